@@ -1,0 +1,217 @@
+// The list arena's blocks: making, growing and trimming the arena, and taking
+// and returning list blocks (first fit, split, merge on free).
+#include "core/list_arena.h"
+
+#include <limits>
+
+#include "core/list_arena_blocks.h"
+#include "core/memory_reserve.h"
+
+namespace trellion {
+
+using namespace list_arena_blocks;
+
+namespace {
+
+constexpr std::uint32_t kNewArenaFreeSlots = 1023;
+constexpr std::uint32_t kGrowthSlots = 2048;  // a header and 2047 free slots
+// A list keeps this many slots beyond its count when the arena is trimmed.
+constexpr int kTrimSpare = 4;
+// A block is split only when at least this many slots would be left over.
+constexpr std::uint32_t kSplitMargin = 3;
+
+ListArena* currentArena = nullptr;
+
+// Returns a span of slots to the free blocks in address order, merging it with
+// a free block that ends where it starts and one that starts where it ends.
+// Returns the offset of the free block that now holds it.
+std::uint32_t insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
+    std::uint32_t previous = 0;
+    std::uint32_t next = firstFree();
+    while (next != 0 && next < offset) {
+        previous = next;
+        next = nextFree(next);
+    }
+    std::uint32_t block = offset;
+    if (previous != 0 && blockEnd(previous, freeSlotCount(previous)) == offset) {
+        block = previous;
+        setFreeSlotCount(block, freeSlotCount(block) + slots + 1);
+    } else {
+        setFreeSlotCount(block, slots);
+        setNextFree(block, next);
+        if (previous != 0) {
+            setNextFree(previous, block);
+        } else {
+            setFirstFree(block);
+        }
+    }
+    if (next != 0 && blockEnd(block, freeSlotCount(block)) == next) {
+        setFreeSlotCount(block, freeSlotCount(block) + freeSlotCount(next) + 1);
+        setNextFree(block, nextFree(next));
+    }
+    return block;
+}
+
+// Visits every list block in address order. The visit may trim the list it
+// is given; the walk then goes on into the freed tail.
+template <typename Visit>
+void forEachListBlock(Visit visit) {
+    std::uint32_t previousFree = 0;
+    std::uint32_t offset = kFirstBlockOffset;
+    while (offset < arenaBytes()) {
+        const std::uint32_t nextFreeBlock =
+            previousFree != 0 ? nextFree(previousFree) : firstFree();
+        if (offset == nextFreeBlock) {
+            previousFree = offset;
+            offset = blockEnd(offset, freeSlotCount(offset));
+            continue;
+        }
+        visit(offset);
+        offset = blockEnd(offset, blockCapacity(offset));
+    }
+}
+
+// A free block can become a list of n items unless taking it whole would
+// leave a capacity that its 16-bit field cannot hold.
+bool freeBlockFits(std::uint32_t slots, std::uint32_t n) {
+    return slots >= n && (slots >= n + kSplitMargin || slots <= kListMaxCount);
+}
+
+}  // namespace
+
+Slot* list_arena_blocks::currentSlots() {
+    return reinterpret_cast<Slot*>(currentArena);
+}
+
+ListArena* newListArena() {
+    const std::uint32_t bytes = (kNewArenaFreeSlots + 2) * kSlotBytes;
+    auto* slots = static_cast<Slot*>(allocWithReserve(bytes, 0));
+    if (slots == nullptr) {
+        return nullptr;
+    }
+    slots[0] = joinWords(kFirstBlockOffset, bytes);
+    slots[1] = 0;  // the only free block: no next one
+    slots[2] = kNewArenaFreeSlots;
+    return reinterpret_cast<ListArena*>(slots);
+}
+
+ListArena* swapListArena(ListArena* arena) {
+    ListArena* previous = currentArena;
+    currentArena = arena;
+    return previous;
+}
+
+void freeListArena() {
+    freeWithReserve(currentArena);
+    currentArena = nullptr;
+}
+
+int growListArena() {
+    if (currentArena == nullptr) {
+        return 0;
+    }
+    const std::uint32_t oldBytes = arenaBytes();
+    const std::uint32_t growthBytes = kGrowthSlots * kSlotBytes;
+    if (oldBytes > std::numeric_limits<std::uint32_t>::max() - growthBytes) {
+        return 0;  // offsets are 32-bit
+    }
+    if (reallocWithReserve(1, &currentArena, oldBytes + growthBytes) == 0) {
+        return 0;
+    }
+    slotAt(0) = joinWords(firstFree(), oldBytes + growthBytes);
+    insertFreeBlock(oldBytes, kGrowthSlots - 1);
+    return 1;
+}
+
+void trimListArena() {
+    if (currentArena == nullptr) {
+        return;
+    }
+    forEachListBlock([](std::uint32_t offset) {
+        const int capacity = blockCapacity(offset);
+        const int keep = blockCount(offset) + kTrimSpare;
+        if (capacity - keep >= static_cast<int>(kSplitMargin)) {
+            setListHeader(offset, keep, blockCount(offset));
+            insertFreeBlock(blockEnd(offset, keep), capacity - keep - 1);
+        }
+    });
+}
+
+std::uint32_t listArenaUsedSlots() {
+    std::uint32_t used = 3;
+    if (currentArena != nullptr) {
+        forEachListBlock([&used](std::uint32_t offset) {
+            const int count = blockCount(offset);
+            used += (count < 2 ? 2 : count) + 1;
+        });
+    }
+    return used;
+}
+
+std::uint32_t listArenaSize(const ListArena* arena) {
+    return highWord(*reinterpret_cast<const Slot*>(arena));
+}
+
+int newList(int capacity, ListRef* list, int trimAllowed) {
+    *list = 0;
+    if (currentArena == nullptr || capacity > kListMaxCount) {
+        return 0;
+    }
+    const std::uint32_t n = capacity < 2 ? 2 : capacity;
+    std::uint32_t previous = 0;
+    std::uint32_t block = 0;
+    for (;;) {
+        previous = 0;
+        block = firstFree();
+        while (block != 0 && !freeBlockFits(freeSlotCount(block), n)) {
+            previous = block;
+            block = nextFree(block);
+        }
+        if (block != 0) {
+            break;
+        }
+        if (trimAllowed != 0) {
+            trimListArena();
+            trimAllowed = 0;
+        } else if (growListArena() == 0) {
+            return 0;
+        }
+    }
+
+    const std::uint32_t slots = freeSlotCount(block);
+    std::uint32_t taken = slots;
+    std::uint32_t successor = nextFree(block);
+    if (slots >= n + kSplitMargin) {
+        taken = n;
+        const std::uint32_t rest = blockEnd(block, n);
+        setFreeSlotCount(rest, slots - n - 1);
+        setNextFree(rest, successor);
+        successor = rest;
+    }
+    if (previous != 0) {
+        setNextFree(previous, successor);
+    } else {
+        setFirstFree(successor);
+    }
+    setListHeader(block, static_cast<int>(taken), 0);
+    *list = block;
+    return 1;
+}
+
+int newListWithCount(int capacity, ListRef* list, int count) {
+    if (newList(capacity, list, 1) == 0) {
+        return 0;
+    }
+    setListCount(*list, count);
+    return 1;
+}
+
+void freeList(ListRef* list) {
+    if (*list == 0) {
+        return;
+    }
+    insertFreeBlock(*list, blockCapacity(*list));
+    *list = 0;
+}
+
+}  // namespace trellion
