@@ -20,18 +20,13 @@ constexpr int kTrimSpare = 4;
 // A block is split only when at least this many slots would be left over.
 constexpr std::uint32_t kSplitMargin = 3;
 
-ListArena* currentArena = nullptr;
-
-// Returns a span of slots to the free blocks in address order, merging it with
-// a free block that ends where it starts and one that starts where it ends.
-// Returns the offset of the free block that now holds it.
-std::uint32_t insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
-    std::uint32_t previous = 0;
-    std::uint32_t next = firstFree();
-    while (next != 0 && next < offset) {
-        previous = next;
-        next = nextFree(next);
-    }
+// Returns a span of slots to the free blocks after `previous` (0 for the head),
+// the last free block before it, merging it with `previous` when that ends
+// where it starts and with the next free block when that starts where it
+// ends. Returns the offset of the free block that now holds it.
+std::uint32_t insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset,
+                                   std::uint32_t slots) {
+    const std::uint32_t next = previous != 0 ? nextFree(previous) : firstFree();
     std::uint32_t block = offset;
     if (previous != 0 && blockEnd(previous, freeSlotCount(previous)) == offset) {
         block = previous;
@@ -52,8 +47,18 @@ std::uint32_t insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
     return block;
 }
 
-// Visits every list block in address order. The visit may trim the list it
-// is given; the walk then goes on into the freed tail.
+// The same, finding its place in address order from the head.
+std::uint32_t insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
+    std::uint32_t previous = 0;
+    for (std::uint32_t next = firstFree(); next != 0 && next < offset; next = nextFree(next)) {
+        previous = next;
+    }
+    return insertFreeBlockAfter(previous, offset, slots);
+}
+
+// Visits every list block in address order, with the last free block before
+// it. The visit may trim the list it is given; the walk then goes on into the
+// freed tail.
 template <typename Visit>
 void forEachListBlock(Visit visit) {
     std::uint32_t previousFree = 0;
@@ -66,7 +71,7 @@ void forEachListBlock(Visit visit) {
             offset = blockEnd(offset, freeSlotCount(offset));
             continue;
         }
-        visit(offset);
+        visit(offset, previousFree);
         offset = blockEnd(offset, blockCapacity(offset));
     }
 }
@@ -78,10 +83,6 @@ bool freeBlockFits(std::uint32_t slots, std::uint32_t n) {
 }
 
 }  // namespace
-
-Slot* list_arena_blocks::currentSlots() {
-    return reinterpret_cast<Slot*>(currentArena);
-}
 
 ListArena* newListArena() {
     const std::uint32_t bytes = (kNewArenaFreeSlots + 2) * kSlotBytes;
@@ -127,12 +128,12 @@ void trimListArena() {
     if (currentArena == nullptr) {
         return;
     }
-    forEachListBlock([](std::uint32_t offset) {
+    forEachListBlock([](std::uint32_t offset, std::uint32_t previousFree) {
         const int capacity = blockCapacity(offset);
         const int keep = blockCount(offset) + kTrimSpare;
         if (capacity - keep >= static_cast<int>(kSplitMargin)) {
             setListHeader(offset, keep, blockCount(offset));
-            insertFreeBlock(blockEnd(offset, keep), capacity - keep - 1);
+            insertFreeBlockAfter(previousFree, blockEnd(offset, keep), capacity - keep - 1);
         }
     });
 }
@@ -140,7 +141,7 @@ void trimListArena() {
 std::uint32_t listArenaUsedSlots() {
     std::uint32_t used = 3;
     if (currentArena != nullptr) {
-        forEachListBlock([&used](std::uint32_t offset) {
+        forEachListBlock([&used](std::uint32_t offset, std::uint32_t) {
             const int count = blockCount(offset);
             used += (count < 2 ? 2 : count) + 1;
         });

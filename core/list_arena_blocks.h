@@ -14,8 +14,12 @@ static_assert(sizeof(Slot) == 8, "the arena's offsets assume 8-byte slots");
 inline constexpr std::uint32_t kSlotBytes = sizeof(Slot);
 inline constexpr std::uint32_t kFirstBlockOffset = kSlotBytes;
 
-// The current arena's slots; null when no arena is current.
-Slot* currentSlots();
+// The current arena: one module-wide pointer, written back by its owner.
+inline ListArena* currentArena = nullptr;
+
+inline Slot* currentSlots() {
+    return reinterpret_cast<Slot*>(currentArena);
+}
 
 inline Slot& slotAt(std::uint32_t offset) {
     return currentSlots()[offset / kSlotBytes];
