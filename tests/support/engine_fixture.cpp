@@ -1,15 +1,24 @@
 #include "support/engine_fixture.h"
 
+#include "core/deferred_callbacks.h"
+#include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "core/task_list.h"
+#include "core/time_base.h"
 
 namespace trellion::testing {
 
 void startTestEngine() {
     setHeapRefusalHook(nullptr);
     initMemoryReserve();
+    resetTaskList();
 }
 
 void stopTestEngine() {
+    flushDeferredCallbacks();
+    closeListeners(&exitListeners);
+    resetTaskList();
+    setTimeSource(nullptr, 0);
     setHeapRefusalHook(nullptr);
     releaseMemoryReserve();
 }
