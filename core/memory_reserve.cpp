@@ -11,7 +11,9 @@ void* largeBlock = nullptr;
 void* smallBlock = nullptr;
 HeapRefusalHook refusalHook;
 
-bool heapRefuses(std::size_t size) { return refusalHook && refusalHook(size); }
+bool heapRefuses(std::size_t size) {
+    return refusalHook && refusalHook(size);
+}
 
 void* heapAlloc(std::size_t size) {
     if (heapRefuses(size)) {
@@ -78,7 +80,9 @@ int reallocWithReserve(int allowReserve, void** block, std::size_t newSize) {
     }
 }
 
-void freeWithReserve(void* block) { std::free(block); }
+void freeWithReserve(void* block) {
+    std::free(block);
+}
 
 int rearmMemoryReserve() {
     // The small block is never re-taken: once both are gone memory stays low.
@@ -94,8 +98,12 @@ int releaseMemoryReserve() {
     return 1;
 }
 
-MemoryReserveState memoryReserveState() { return {largeBlock != nullptr, smallBlock != nullptr}; }
+MemoryReserveState memoryReserveState() {
+    return {largeBlock != nullptr, smallBlock != nullptr};
+}
 
-void setHeapRefusalHook(HeapRefusalHook hook) { refusalHook = std::move(hook); }
+void setHeapRefusalHook(HeapRefusalHook hook) {
+    refusalHook = std::move(hook);
+}
 
 }  // namespace trellion

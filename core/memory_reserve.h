@@ -60,7 +60,9 @@ void freeWithReserve(void* block);
 int rearmMemoryReserve();
 
 // The guard before new work: true when the work may go on.
-inline bool memoryReserveReady() { return rearmMemoryReserve() == 0; }
+inline bool memoryReserveReady() {
+    return rearmMemoryReserve() == 0;
+}
 
 // Frees the large block, then the small one. Harmless when repeated.
 int releaseMemoryReserve();

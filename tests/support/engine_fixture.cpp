@@ -1,7 +1,11 @@
 #include "support/engine_fixture.h"
 
+#include "core/deferred_callbacks.h"
 #include "core/list_arena.h"
+#include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "core/task_list.h"
+#include "core/time_base.h"
 
 namespace trellion::testing {
 
@@ -9,9 +13,14 @@ void startTestEngine() {
     setHeapRefusalHook(nullptr);
     initMemoryReserve();
     swapListArena(nullptr);
+    resetTaskList();
 }
 
 void stopTestEngine() {
+    flushDeferredCallbacks();
+    closeListeners(&exitListeners);
+    resetTaskList();
+    setTimeSource(nullptr, 0);
     swapListArena(nullptr);
     setHeapRefusalHook(nullptr);
     releaseMemoryReserve();

@@ -13,7 +13,7 @@ void startTestEngine();
 void stopTestEngine();
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { startTestEngine(); }
     void TearDown() override { stopTestEngine(); }
 };

@@ -1,0 +1,80 @@
+#include "core/deferred_callbacks.h"
+
+#include "core/memory_reserve.h"
+
+namespace trellion {
+namespace {
+
+DeferredCallback* queueHead = nullptr;
+DeferredCallback* queueTail = nullptr;
+
+void unlinkEntry(DeferredCallback* entry) {
+    (entry->previous != nullptr ? entry->previous->next : queueHead) = entry->next;
+    (entry->next != nullptr ? entry->next->previous : queueTail) = entry->previous;
+}
+
+}  // namespace
+
+std::int32_t deferCallback(void* key, DeferredFunction function) {
+    if (findDeferredCallback(key, function) != nullptr) {
+        return 1;
+    }
+    // A plain heap block: deferring a message must never spend the reserve.
+    auto* entry =
+        static_cast<DeferredCallback*>(allocWithReserve(sizeof(DeferredCallback), kAllocNoReserve));
+    if (entry == nullptr) {
+        return 0;
+    }
+    *entry = {nullptr, queueTail, function, key};
+    (queueTail != nullptr ? queueTail->next : queueHead) = entry;
+    queueTail = entry;
+    return 1;
+}
+
+bool hasDeferredCallbacks() {
+    return queueHead != nullptr;
+}
+
+DeferredCallback* findDeferredCallback(void* key, DeferredFunction function) {
+    for (DeferredCallback* entry = queueHead; entry != nullptr; entry = entry->next) {
+        if (entry->key == key && entry->function == function) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+bool isCallbackDeferred(void* key, DeferredFunction function) {
+    return findDeferredCallback(key, function) != nullptr;
+}
+
+std::int32_t cancelDeferredCallback(void* key, DeferredFunction function) {
+    DeferredCallback* entry = findDeferredCallback(key, function);
+    if (entry == nullptr) {
+        return 0;
+    }
+    unlinkEntry(entry);
+    freeWithReserve(entry);
+    return 1;
+}
+
+void runFirstDeferredCallback() {
+    DeferredCallback* entry = queueHead;
+    if (entry == nullptr) {
+        return;
+    }
+    if (entry->function(entry->key, 0) == 1) {
+        unlinkEntry(entry);
+        freeWithReserve(entry);
+    }
+}
+
+void flushDeferredCallbacks() {
+    while (DeferredCallback* entry = queueHead) {
+        unlinkEntry(entry);
+        entry->function(entry->key, 1);
+        freeWithReserve(entry);
+    }
+}
+
+}  // namespace trellion
