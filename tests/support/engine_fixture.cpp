@@ -4,7 +4,9 @@
 #include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "core/string_groups.h"
 #include "core/task_list.h"
+#include "core/text_encoding.h"
 #include "core/time_base.h"
 
 namespace trellion::testing {
@@ -14,9 +16,11 @@ void startTestEngine() {
     initMemoryReserve();
     swapListArena(nullptr);
     resetTaskList();
+    setDefaultTextEncoding(currentTextLanguageIndex());
 }
 
 void stopTestEngine() {
+    clearGroupStringOverrides();
     flushDeferredCallbacks();
     closeListeners(&exitListeners);
     resetTaskList();
