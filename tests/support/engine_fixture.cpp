@@ -8,6 +8,7 @@
 #include "core/task_list.h"
 #include "core/text_encoding.h"
 #include "core/time_base.h"
+#include "model/constraint_functions.h"
 
 namespace trellion::testing {
 
@@ -20,6 +21,7 @@ void startTestEngine() {
 }
 
 void stopTestEngine() {
+    resetConstraintFunctions();
     clearGroupStringOverrides();
     flushDeferredCallbacks();
     closeListeners(&exitListeners);
