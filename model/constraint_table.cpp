@@ -1,6 +1,7 @@
 #include <initializer_list>
 
 #include "model/constraint.h"
+#include "model/stored_id_map.h"
 
 namespace trellion {
 namespace {
@@ -155,17 +156,8 @@ constexpr Constraint kConstraints[kConstraintCount] = {
 };
 // clang-format on
 
-constexpr std::array<ConstraintId, kConstraintStoredIdLimit> makeConstraintOfStoredId() {
-    std::array<ConstraintId, kConstraintStoredIdLimit> constraintOf{};
-    constraintOf.fill(kUnknownConstraint);
-    for (ConstraintId constraint = 0; constraint < kConstraintCount; ++constraint) {
-        constraintOf[kConstraints[constraint].storedId] = constraint;
-    }
-    return constraintOf;
-}
-
-constexpr std::array<ConstraintId, kConstraintStoredIdLimit> kConstraintOfStoredId =
-    makeConstraintOfStoredId();
+constexpr StoredIdMap<kConstraintStoredIdLimit> kConstraintOfStoredId(kConstraints,
+                                                                      kUnknownConstraint);
 
 }  // namespace
 
@@ -174,9 +166,7 @@ const Constraint* constraintRecord(ConstraintId constraint) {
 }
 
 ConstraintId constraintFromStoredId(std::int32_t storedId) {
-    if (storedId < 0 || storedId >= kConstraintStoredIdLimit)
-        return kUnknownConstraint;
-    return kConstraintOfStoredId[storedId];
+    return kConstraintOfStoredId.find(storedId);
 }
 
 std::int32_t constraintStoredId(ConstraintId constraint) {

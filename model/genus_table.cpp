@@ -1,6 +1,6 @@
 #include "model/genus.h"
 
-#include <array>
+#include "model/stored_id_map.h"
 
 namespace trellion {
 namespace {
@@ -104,15 +104,7 @@ constexpr GenusRec kGenera[kGenusTableSize] = {
 };
 // clang-format on
 
-constexpr std::array<GenusId, kGenusStoredIdLimit> makeGenusOfStoredId() {
-    std::array<GenusId, kGenusStoredIdLimit> genusOf{};
-    genusOf.fill(kNoGenus);
-    for (GenusId genus = 0; genus < kGenusTableSize; ++genus)
-        genusOf[kGenera[genus].storedId] = genus;
-    return genusOf;
-}
-
-constexpr std::array<GenusId, kGenusStoredIdLimit> kGenusOfStoredId = makeGenusOfStoredId();
+constexpr StoredIdMap<kGenusStoredIdLimit> kGenusOfStoredId(kGenera, kNoGenus);
 
 }  // namespace
 
@@ -123,9 +115,7 @@ const GenusRec* genusRecord(GenusId genus) {
 }
 
 GenusId genusFromStoredId(std::int32_t storedId) {
-    if (storedId < 0 || storedId >= kGenusStoredIdLimit)
-        return kNoGenus;
-    return kGenusOfStoredId[storedId];
+    return kGenusOfStoredId.find(storedId);
 }
 
 std::int32_t genusStoredId(GenusId genus) {

@@ -12,24 +12,7 @@ namespace {
 // Every column of a sample of rows, as the tables give them.
 struct Row {
     ConstraintId constraint;
-    std::uint16_t storedId;
-    KindId kind;
-    GenusId genus;
-    std::int32_t duplicateSearch;
-    std::uint16_t parentRule;
-    std::uint16_t transformationLayout;
-    std::uint16_t measurementType;
-    std::uint16_t description;
-    std::uint16_t coordSysPosition;
-    ComputeFamily compute;
-    ConstructionData data;
-    std::uint32_t flags;
-    std::int16_t orientationParent;
-    std::int16_t captionTemplate;
-    std::uint16_t undefinedDescription;
-    std::uint16_t parentMask;
-    std::int32_t toolDuplicateFilter;
-    DragRules dragRules;
+    Constraint expected;
 };
 
 constexpr DragRules same(std::array<std::int32_t, 5> rules) {
@@ -41,70 +24,37 @@ using CD = ConstructionData;
 
 // clang-format off
 const Row kSampleRows[] = {
-    {constraint::Free, 0, kind::Point, genus::Point, 0, kAnyParents, 27, 23, 156, 0, CF::None, CD::None,
-     0x400002, -1, -2, 0, 0x0, 4, {}},
-    {constraint::Midpoint, 1, kind::Point, genus::Midpoint, 1, kAnyParents, 27, 22, 1, 0, CF::Point, CD::None,
-     0x400009, -1, -1, 1, 0x1, 4, {}},
-    {constraint::Segment, 2, kind::Straight, genus::Segment, 4, kDistinctParents, 27, 22, 2, 0, CF::Straight, CD::None,
-     0x404001, -1, -1, 6, 0x30, 0, {}},
-    {constraint::Parallel, 6, kind::Straight, genus::Parallel, 1, kAnyParents, 27, 22, kNoDescription, 0, CF::Straight,
-     CD::None, 0x400001, 1, -1, 1, 0x10, 4, {{{0, 2, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 2, 0, 0, 0}}}},
-    {constraint::PointOnPath, 15, kind::Point, genus::PointOnPath, 0, kAnyParents, 27, 22, kNoDescription, 0, CF::Point,
-     CD::PathPosition, 0x40000d, -1, -1, 7, 0x1, 4, same({2, 0, 0, 0, 0})},
-    {constraint::IterateMapByParametricDepth, 89, kind::Map, genus::IterateMap, 0, kAnyParents, 27, 22, 159, 0,
-     CF::Iteration, CD::None, 0x40020, -1, -1, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::IterateImage, 77, kind::IterateImage, genus::IterateImage, 1, kAnyParents, 27, 22, kNoDescription, 0,
-     CF::Iteration, CD::None, 0x18100, -1, -1, 1, 0x0, 4, {}},
-    {constraint::TranslateVector, 16, kImageOfFirstParentKind, kGenusOfFirstParentImage, 10, kAnyParents, 0, 22,
-     kNoDescription, 0, CF::Transformation, CD::None, 0x400101, 0, -1, 1, 0x0, 4,
-     {{{1, 2, 2, 0, 0}, {1, 3, 3, 0, 0}, {1, 3, 3, 0, 0}}}},
-    {constraint::TranslateFixDistAngleMarker, 117, kImageOfFirstParentKind, kGenusOfFirstParentImage, 2, kAnyParents,
-     9, 22, kNoDescription, 0, CF::Transformation, CD::Transformation, 0x400141, 0, -1, 4, 0x0, 4,
-     same({1, 4, 0, 0, 0})},
-    {constraint::Rotate3, 28, kImageOfFirstParentKind, kGenusOfFirstParentImage, 1, 0x38, 16, 22, kNoDescription, 0,
-     CF::Transformation, CD::None, 0x101, 0, -1, 14, 0x0, 4, same({1, 3, 2, 2, 2})},
-    {constraint::GeomLocus, 35, kind::Sampler, kGenusLocusOfFirstParent, 1, kAnyParents, 27, 22, kNoDescription, 0,
-     CF::Locus, CD::None, 0, -1, -1, 1, 0x0, 4, same({0, 2, 2, 2, 2})},
-    {constraint::MeasurementDistanceAlt, 38, kind::Measure, genus::DistanceMeasure, 13, kAnyParents, 27, 2,
-     kNoDescription, 0, CF::Measurement, CD::None, 0x1, -1, 7, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::MeasurementAngle, 41, kind::Measure, genus::AngleMeasure, 13, 0x60c, 27, 5, kNoDescription, 0,
-     CF::Measurement, CD::None, 0x400001, -1, 7, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::Calculation, 48, kind::Expression, genus::UniMeasure, 14, kAnyParents, 27, 12, 157, 0,
-     CF::Measurement, CD::None, 0x400041, -1, 8, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::QuadraticEquation, 51, kind::Text, genus::QuadraticEquation, 0, kAnyParents, 27, 22, kNoDescription,
-     2, CF::Coordinates, CD::None, 0x1, -1, 37, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::UnitPointInternalSquare, 54, kind::Point, genus::UnitPoint, 1, kAnyParents, 25, 22, kNoDescription,
-     0, CF::UnitPoint, CD::OneReal, 0x8001, -1, -1, 1, 0x0, 4, same({1, 4, 4, 4, 4})},
-    {constraint::AxisExternalDist, 59, kind::Axis, genus::Axis, 0, kAnyParents, 27, 22, kNoDescription, 0, CF::Axis,
-     CD::None, 0x61, -1, -1, 9, 0x10, 4, {{{0, 4, 0, 0, 0}, {}, {}}}},
-    {constraint::ActionButton, 62, kind::Button, genus::Action, 0, kDistinctParents, 27, 22, 155, 0, CF::None,
-     CD::Button, 0, -1, -1, 0, 0x0, 4, same({7, 7, 7, 7, 7})},
-    {constraint::Ray, 64, kind::Straight, genus::Ray, 1, kDistinctParents, 27, 22, kNoDescription, 0, CF::Straight,
-     CD::None, 0x404001, -1, -1, 6, 0x30, 1, {}},
-    {constraint::PlotMarkedRhoMarkedTheta, 70, kind::Point, genus::PlottedPoint, 1, kAnyParents, 27, 22,
-     kNoDescription, 3, CF::PlottedPoint, CD::None, 0x400049, -1, -1, 4, 0x0, 4, same({4, 4, 0, 0, 0})},
-    {constraint::Function, 71, kind::Expression, genus::Function, 14, kAnyParents, 27, 17, kNoDescription, 0,
-     CF::Function, CD::None, 0x201, -1, 1, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::ColorizeUnivariate, 75, kImageOfFirstParentKind, kGenusOfFirstParentImage, 1, kAnyParents, 26, 22,
-     160, 0, CF::Transformation, CD::Colourising, 0x400101, 0, -1, 4, 0x0, 4, same({0, 6, 6, 6, 6})},
-    {constraint::ArcAroundPoint, 80, kind::Arc, genus::SimpleArc, 1, 0xe, 27, 22, kNoDescription, 0, CF::Arc, CD::None,
-     0x6001, -1, -1, 1, 0x60, 3, {}},
-    {constraint::PictureCroppedByInterior, 108, kind::Picture, kNoGenus, 1, 0x6, 27, 22, 161, 0, CF::Picture,
-     CD::None, 0x101, -1, -1, 1, 0x0, 4, {}},
-    {constraint::PictureFunction_C, 122, kind::Expression, genus::DataFunction, 0, kAnyParents, 27, 17,
-     kNoDescription, 2, CF::PictureFunction, CD::TwelveBytes, 0x400201, -1, 1, 1, 0x0, 4, same({5, 5, 5, 5, 5})},
-    {constraint::Pegged, 90, kind::Text, genus::CompositeText, 0, kAnyParents, 27, 22, kNoDescription, 0, CF::Caption,
-     CD::None, 0x800081, -1, 4, 1, 0x10, 4, same({0, 2, 5, 5, 5})},
-    {constraint::InterRayPolgon_C, 93, kind::Point, genus::Intersection, 1, kDistinctParents, 27, 22, kNoDescription,
-     0, CF::Intersection, CD::None, 0x400009, -1, -1, 5, 0x3, 4, {}},
-    {constraint::InterApproxPathStitchedPath_C, 98, kind::Point, genus::Intersection, 3, kAnyParents, 27, 22,
-     kNoDescription, 0, CF::Intersection, CD::FourBytes, 0x80009, -1, -1, 5, 0x3, 4, {}},
-    {constraint::CustomTransformedPoint, 101, kind::Point, genus::CustomTransformedPointImage, 11, kAnyParents, 27,
-     22, kNoDescription, 0, CF::Locus, CD::None, 0x1200000, -1, -1, 1, 0x0, 4, same({2, 0, 2, 2, 2})},
-    {constraint::AngleMarker_CW, 116, kind::AngleMarker, genus::AngleMarker, 1, 0x60c, 27, 22, 149, 0, CF::Marker,
-     CD::None, 0x404001, -1, -1, 1, 0x0, 4, {}},
-    {constraint::ParametricPolarCurvePlot, 127, kind::Sampler, genus::ParametricPlot, 1, kAnyParents, 27, 22,
-     kNoDescription, 3, CF::Plot, CD::None, 0x400001, -1, -1, 1, 0x0, 4, same({4, 4, 0, 0, 0})},
+    {constraint::Free, {0, kind::Point, genus::Point, 0, kAnyParents, kNoParentCheck, 27, 23, 156, 0, CF::None, CD::None, 0x400002, -1, -2, 0, 0x0, 4, {}}},
+    {constraint::Midpoint, {1, kind::Point, genus::Midpoint, 1, kAnyParents, kNoParentCheck, 27, 22, 1, 0, CF::Point, CD::None, 0x400009, -1, -1, 1, 0x1, 4, {}}},
+    {constraint::Segment, {2, kind::Straight, genus::Segment, 4, kDistinctParents, kNoParentCheck, 27, 22, 2, 0, CF::Straight, CD::None, 0x404001, -1, -1, 6, 0x30, 0, {}}},
+    {constraint::Parallel, {6, kind::Straight, genus::Parallel, 1, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Straight, CD::None, 0x400001, 1, -1, 1, 0x10, 4, {{{0, 2, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 2, 0, 0, 0}}}}},
+    {constraint::PointOnPath, {15, kind::Point, genus::PointOnPath, 0, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Point, CD::PathPosition, 0x40000d, -1, -1, 7, 0x1, 4, same({2, 0, 0, 0, 0})}},
+    {constraint::IterateMapByParametricDepth, {89, kind::Map, genus::IterateMap, 0, kAnyParents, kNoParentCheck, 27, 22, 159, 0, CF::Iteration, CD::None, 0x40020, -1, -1, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::IterateImage, {77, kind::IterateImage, genus::IterateImage, 1, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Iteration, CD::None, 0x18100, -1, -1, 1, 0x0, 4, {}}},
+    {constraint::TranslateVector, {16, kImageOfFirstParentKind, kGenusOfFirstParentImage, 10, kAnyParents, kNoParentCheck, 0, 22, kNoDescription, 0, CF::Transformation, CD::None, 0x400101, 0, -1, 1, 0x0, 4, {{{1, 2, 2, 0, 0}, {1, 3, 3, 0, 0}, {1, 3, 3, 0, 0}}}}},
+    {constraint::TranslateFixDistAngleMarker, {117, kImageOfFirstParentKind, kGenusOfFirstParentImage, 2, kAnyParents, kNoParentCheck, 9, 22, kNoDescription, 0, CF::Transformation, CD::Transformation, 0x400141, 0, -1, 4, 0x0, 4, same({1, 4, 0, 0, 0})}},
+    {constraint::Rotate3, {28, kImageOfFirstParentKind, kGenusOfFirstParentImage, 1, 0x38, kNoParentCheck, 16, 22, kNoDescription, 0, CF::Transformation, CD::None, 0x101, 0, -1, 14, 0x0, 4, same({1, 3, 2, 2, 2})}},
+    {constraint::GeomLocus, {35, kind::Sampler, kGenusLocusOfFirstParent, 1, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Locus, CD::None, 0, -1, -1, 1, 0x0, 4, same({0, 2, 2, 2, 2})}},
+    {constraint::MeasurementDistanceAlt, {38, kind::Measure, genus::DistanceMeasure, 13, kAnyParents, kNoParentCheck, 27, 2, kNoDescription, 0, CF::Measurement, CD::None, 0x1, -1, 7, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::MeasurementAngle, {41, kind::Measure, genus::AngleMeasure, 13, 0x60c, kNoParentCheck, 27, 5, kNoDescription, 0, CF::Measurement, CD::None, 0x400001, -1, 7, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::Calculation, {48, kind::Expression, genus::UniMeasure, 14, kAnyParents, kNoParentCheck, 27, 12, 157, 0, CF::Measurement, CD::None, 0x400041, -1, 8, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::QuadraticEquation, {51, kind::Text, genus::QuadraticEquation, 0, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 2, CF::Coordinates, CD::None, 0x1, -1, 37, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::UnitPointInternalSquare, {54, kind::Point, genus::UnitPoint, 1, kAnyParents, kNoParentCheck, 25, 22, kNoDescription, 0, CF::UnitPoint, CD::OneReal, 0x8001, -1, -1, 1, 0x0, 4, same({1, 4, 4, 4, 4})}},
+    {constraint::AxisExternalDist, {59, kind::Axis, genus::Axis, 0, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Axis, CD::None, 0x61, -1, -1, 9, 0x10, 4, {{{0, 4, 0, 0, 0}, {}, {}}}}},
+    {constraint::ActionButton, {62, kind::Button, genus::Action, 0, kDistinctParents, kNoParentCheck, 27, 22, 155, 0, CF::None, CD::Button, 0, -1, -1, 0, 0x0, 4, same({7, 7, 7, 7, 7})}},
+    {constraint::Ray, {64, kind::Straight, genus::Ray, 1, kDistinctParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Straight, CD::None, 0x404001, -1, -1, 6, 0x30, 1, {}}},
+    {constraint::PlotMarkedRhoMarkedTheta, {70, kind::Point, genus::PlottedPoint, 1, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 3, CF::PlottedPoint, CD::None, 0x400049, -1, -1, 4, 0x0, 4, same({4, 4, 0, 0, 0})}},
+    {constraint::Function, {71, kind::Expression, genus::Function, 14, kAnyParents, kNoParentCheck, 27, 17, kNoDescription, 0, CF::Function, CD::None, 0x201, -1, 1, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::ColorizeUnivariate, {75, kImageOfFirstParentKind, kGenusOfFirstParentImage, 1, kAnyParents, kNoParentCheck, 26, 22, 160, 0, CF::Transformation, CD::Colourising, 0x400101, 0, -1, 4, 0x0, 4, same({0, 6, 6, 6, 6})}},
+    {constraint::ArcAroundPoint, {80, kind::Arc, genus::SimpleArc, 1, 0xe, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Arc, CD::None, 0x6001, -1, -1, 1, 0x60, 3, {}}},
+    {constraint::PictureCroppedByInterior, {108, kind::Picture, kNoGenus, 1, 0x6, kNoParentCheck, 27, 22, 161, 0, CF::Picture, CD::None, 0x101, -1, -1, 1, 0x0, 4, {}}},
+    {constraint::PictureFunction_C, {122, kind::Expression, genus::DataFunction, 0, kAnyParents, kNoParentCheck, 27, 17, kNoDescription, 2, CF::PictureFunction, CD::TwelveBytes, 0x400201, -1, 1, 1, 0x0, 4, same({5, 5, 5, 5, 5})}},
+    {constraint::Pegged, {90, kind::Text, genus::CompositeText, 0, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Caption, CD::None, 0x800081, -1, 4, 1, 0x10, 4, same({0, 2, 5, 5, 5})}},
+    {constraint::InterRayPolgon_C, {93, kind::Point, genus::Intersection, 1, kDistinctParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Intersection, CD::None, 0x400009, -1, -1, 5, 0x3, 4, {}}},
+    {constraint::InterApproxPathStitchedPath_C, {98, kind::Point, genus::Intersection, 3, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Intersection, CD::FourBytes, 0x80009, -1, -1, 5, 0x3, 4, {}}},
+    {constraint::CustomTransformedPoint, {101, kind::Point, genus::CustomTransformedPointImage, 11, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 0, CF::Locus, CD::None, 0x1200000, -1, -1, 1, 0x0, 4, same({2, 0, 2, 2, 2})}},
+    {constraint::AngleMarker_CW, {116, kind::AngleMarker, genus::AngleMarker, 1, 0x60c, kNoParentCheck, 27, 22, 149, 0, CF::Marker, CD::None, 0x404001, -1, -1, 1, 0x0, 4, {}}},
+    {constraint::ParametricPolarCurvePlot, {127, kind::Sampler, genus::ParametricPlot, 1, kAnyParents, kNoParentCheck, 27, 22, kNoDescription, 3, CF::Plot, CD::None, 0x400001, -1, -1, 1, 0x0, 4, same({4, 4, 0, 0, 0})}},
 };
 // clang-format on
 
@@ -113,25 +63,26 @@ TEST(ConstraintTable, SampleRowsHoldEveryColumn) {
         const Constraint* c = constraintRecord(row.constraint);
         ASSERT_NE(c, nullptr);
         SCOPED_TRACE(row.constraint);
-        EXPECT_EQ(c->storedId, row.storedId);
-        EXPECT_EQ(c->kind, row.kind);
-        EXPECT_EQ(c->genus, row.genus);
-        EXPECT_EQ(c->duplicateSearch, row.duplicateSearch);
-        EXPECT_EQ(c->parentRule, row.parentRule);
-        EXPECT_EQ(c->parentSignature, kNoParentCheck);
-        EXPECT_EQ(c->transformationLayout, row.transformationLayout);
-        EXPECT_EQ(c->measurementType, row.measurementType);
-        EXPECT_EQ(c->description, row.description);
-        EXPECT_EQ(c->coordSysPosition, row.coordSysPosition);
-        EXPECT_EQ(c->compute, row.compute);
-        EXPECT_EQ(c->data, row.data);
-        EXPECT_EQ(c->flags, row.flags);
-        EXPECT_EQ(c->orientationParent, row.orientationParent);
-        EXPECT_EQ(c->captionTemplate, row.captionTemplate);
-        EXPECT_EQ(c->undefinedDescription, row.undefinedDescription);
-        EXPECT_EQ(c->parentMask, row.parentMask);
-        EXPECT_EQ(c->toolDuplicateFilter, row.toolDuplicateFilter);
-        EXPECT_EQ(c->dragRules, row.dragRules);
+        const Constraint& e = row.expected;
+        EXPECT_EQ(c->storedId, e.storedId);
+        EXPECT_EQ(c->kind, e.kind);
+        EXPECT_EQ(c->genus, e.genus);
+        EXPECT_EQ(c->duplicateSearch, e.duplicateSearch);
+        EXPECT_EQ(c->parentRule, e.parentRule);
+        EXPECT_EQ(c->parentSignature, e.parentSignature);
+        EXPECT_EQ(c->transformationLayout, e.transformationLayout);
+        EXPECT_EQ(c->measurementType, e.measurementType);
+        EXPECT_EQ(c->description, e.description);
+        EXPECT_EQ(c->coordSysPosition, e.coordSysPosition);
+        EXPECT_EQ(c->compute, e.compute);
+        EXPECT_EQ(c->data, e.data);
+        EXPECT_EQ(c->flags, e.flags);
+        EXPECT_EQ(c->orientationParent, e.orientationParent);
+        EXPECT_EQ(c->captionTemplate, e.captionTemplate);
+        EXPECT_EQ(c->undefinedDescription, e.undefinedDescription);
+        EXPECT_EQ(c->parentMask, e.parentMask);
+        EXPECT_EQ(c->toolDuplicateFilter, e.toolDuplicateFilter);
+        EXPECT_EQ(c->dragRules, e.dragRules);
     }
 }
 
