@@ -9,6 +9,7 @@
 #include "core/text_encoding.h"
 #include "core/time_base.h"
 #include "model/constraint_functions.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion::testing {
 
@@ -18,9 +19,11 @@ void startTestEngine() {
     swapListArena(nullptr);
     resetTaskList();
     setDefaultTextEncoding(currentTextLanguageIndex());
+    setDisplayUnits(DisplayUnits{});
 }
 
 void stopTestEngine() {
+    setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();
     clearGroupStringOverrides();
     flushDeferredCallbacks();

@@ -1,0 +1,14 @@
+// Small number routines of the geometry.
+#pragma once
+
+namespace trellion {
+
+// x minus its floor, in [0, 1). A negative x is first moved up by 1 − ceil(x),
+// so that a tiny negative x gives 0 rather than rounding to 1.
+double wrapUnitInterval(double x);
+
+// 0 when either is 0; otherwise Euclid's algorithm with the truncating
+// remainder (so the sign follows the operands).
+int gcdInt(int a, int b);
+
+}  // namespace trellion
