@@ -23,9 +23,8 @@ constexpr std::uint32_t kSplitMargin = 3;
 // Returns a span of slots to the free blocks after `previous` (0 for the head),
 // the last free block before it, merging it with `previous` when that ends
 // where it starts and with the next free block when that starts where it
-// ends. Returns the offset of the free block that now holds it.
-std::uint32_t insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset,
-                                   std::uint32_t slots) {
+// ends.
+void insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset, std::uint32_t slots) {
     const std::uint32_t next = previous != 0 ? nextFree(previous) : firstFree();
     std::uint32_t block = offset;
     if (previous != 0 && blockEnd(previous, freeSlotCount(previous)) == offset) {
@@ -44,16 +43,15 @@ std::uint32_t insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset,
         setFreeSlotCount(block, freeSlotCount(block) + freeSlotCount(next) + 1);
         setNextFree(block, nextFree(next));
     }
-    return block;
 }
 
 // The same, finding its place in address order from the head.
-std::uint32_t insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
+void insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
     std::uint32_t previous = 0;
     for (std::uint32_t next = firstFree(); next != 0 && next < offset; next = nextFree(next)) {
         previous = next;
     }
-    return insertFreeBlockAfter(previous, offset, slots);
+    insertFreeBlockAfter(previous, offset, slots);
 }
 
 // Visits every list block in address order, with the last free block before
