@@ -10,6 +10,7 @@
 #include "core/time_base.h"
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
+#include "model/object_model_state.h"
 
 namespace trellion::testing {
 
@@ -20,9 +21,11 @@ void startTestEngine() {
     resetTaskList();
     setDefaultTextEncoding(currentTextLanguageIndex());
     setDisplayUnits(DisplayUnits{});
+    resetObjectModelState();
 }
 
 void stopTestEngine() {
+    resetObjectModelState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();
     clearGroupStringOverrides();

@@ -1,0 +1,117 @@
+#include "model/gobj_queries.h"
+
+#include <cmath>
+
+#include "core/list_arena.h"
+#include "model/current_sketch.h"
+#include "model/gobj.h"
+#include "model/kind_class.h"
+#include "model/model_services.h"
+#include "model/preferences.h"
+#include "model/rect_ops.h"
+#include "model/sketch.h"
+
+namespace trellion {
+
+namespace {
+constexpr std::int32_t kPointImageLayer = 10;
+constexpr std::int32_t kSamplerFallbackLayer = 5;
+constexpr std::int32_t kFreeConstraint = 0;
+
+std::int32_t iterateImageLayer(const GObj* obj) {
+    const GObj* parent = listPointer<GObj>(obj->parents, 0);
+    if (!parent) {
+        return 0;
+    }
+    if (parent->kind == kind::Point) {
+        return kPointImageLayer;
+    }
+    return gobjLayer(parent);
+}
+
+Rect16 grow(const Rect16& r, int by) {
+    auto clamp = [](int v) {
+        return static_cast<std::int16_t>(std::max(-32768, std::min(32767, v)));
+    };
+    return Rect16{clamp(r.left - by), clamp(r.top - by), clamp(r.right + by), clamp(r.bottom + by)};
+}
+}  // namespace
+
+std::int32_t gobjLayer(const GObj* obj) {
+    const std::int32_t layer = kindClass(obj->kind).layer;
+    if (layer != kLayerByObject) {
+        return layer;
+    }
+    if (obj->kind == kind::IterateImage) {
+        return iterateImageLayer(obj);
+    }
+    if (auto samplerLayer = modelServices().samplerLayer) {
+        return samplerLayer(obj);
+    }
+    return kSamplerFallbackLayer;
+}
+
+bool isOrderedLayerGObj(const GObj* obj) {
+    return gobjLayer(obj) == kOrderedLayer;
+}
+
+bool isPathGObj(const GObj* obj) {
+    const PathAnswer& answer = kindClass(obj->kind).isPath;
+    return answer.test ? answer.test(obj) : answer.constant != 0;
+}
+
+const Rect16& gobjBoundsBox(const GObj* obj) {
+    return kindClass(obj->kind).usesExtentBox ? obj->extentBox : obj->screenBox;
+}
+
+bool dependsOn(const GObj* obj, const GObj* ancestor) {
+    for (const GObj* parent : listPointers<const GObj>(obj->parents)) {
+        if (parent == ancestor) {
+            return true;
+        }
+        if (parent->constraint != kFreeConstraint && dependsOn(parent, ancestor)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool gobjHitAt(Point16 point, GObj* obj) {
+    if (!obj->defined || obj->hidden != kShown) {
+        return false;
+    }
+    const Sketch* sketch = currentSketch();
+    const double zoom = sketch && sketch->zoom > 0 ? sketch->zoom : 1.0;
+    double tolerance = globalPreferences().magnetism / zoom;
+    if (auto allowance = modelServices().lineWidthAllowance) {
+        tolerance += allowance(obj);
+    }
+    if (!rectContains(grow(gobjBoundsBox(obj), static_cast<int>(tolerance)), point)) {
+        return false;
+    }
+    const KindClass& kc = kindClass(obj->kind);
+    return kc.hitTest && kc.hitTest(point, obj);
+}
+
+double pseudoAngle(const DPoint& a, const DPoint& b) {
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double ax = std::fabs(dx);
+    const double ay = std::fabs(dy);
+    if (ax == 0.0 && ay == 0.0) {
+        return 0.0;
+    }
+    const double r = ay < ax ? ay / ax : 2.0 - ax / ay;
+    if (dx >= 0 && dy >= 0) {
+        return r;
+    }
+    if (dx >= 0) {
+        return 8.0 - r;
+    }
+    if (dy > 0) {
+        return 4.0 - r;
+    }
+    return 4.0 + r;
+}
+
+}  // namespace trellion

@@ -1,0 +1,186 @@
+#include "model/sketch.h"
+
+#include <gtest/gtest.h>
+
+#include "core/listeners.h"
+#include "core/memory_reserve.h"
+#include "model/constraint.h"
+#include "model/current_sketch.h"
+#include "model/genus.h"
+#include "model/gobj.h"
+#include "model/model_services.h"
+#include "model_test_support.h"
+
+namespace trellion {
+namespace {
+
+using testing::EngineTest;
+using testing::SketchTest;
+
+using SketchRecordTest = EngineTest;
+
+TEST_F(SketchRecordTest, NewSketchStartsEmptyWithItsOwnArena) {
+    globalPreferences().sketch.lengthUnit = kInches;
+    globalPreferences().pixelsPerUnit[kInches] = 96.0;
+    Sketch* sketch = newSketch(nullptr);
+    ASSERT_NE(sketch, nullptr);
+    ASSERT_NE(sketch->listArena, nullptr);
+    EXPECT_EQ(listArenaSize(sketch->listArena), 8200u);
+    EXPECT_EQ(sketch->prefs.lengthUnit, kInches);
+    EXPECT_EQ(sketch->invalidRect, kWholeSketchRect);
+    EXPECT_EQ(sketch->traceBounds, kEmptyRect16);
+    EXPECT_EQ(sketch->drawPassClip, kEmptyRect16);
+    EXPECT_EQ(sketch->firstObject, nullptr);
+    EXPECT_EQ(sketch->layerRings[11], nullptr);
+    EXPECT_EQ(sketch->zoom, 1.0);
+    EXPECT_EQ(sketch->secondScale, 1.0);
+    EXPECT_EQ(sketch->print.scalePercent, 100.0);
+    EXPECT_EQ(sketch->print.pointX, 32767);
+    EXPECT_EQ(sketch->heartbeat.owner, sketch);
+    EXPECT_EQ(sketch->heartbeat.active, 0);
+    EXPECT_EQ(sketch->transformOptions.distances[0], 96.0);
+    EXPECT_DOUBLE_EQ(sketch->transformOptions.angles[1], 3.1415926535898 / 2);
+    EXPECT_EQ(sketch->transformOptions.scale, 1.0);
+    EXPECT_EQ(sketch->transformOptions.ratio, 2.0);
+    EXPECT_EQ(sketch->labelCounters[20].numbered, 1);
+    EXPECT_EQ(sketch->mode, kSketchPage);
+    EXPECT_FALSE(isCustomToolSketch(*sketch));
+    freeSketch(sketch);
+
+    globalPreferences().sketch.lengthUnit = kPixels;
+    sketch = newSketch(nullptr);
+    EXPECT_EQ(sketch->transformOptions.distances[1], 100.0);
+    freeSketch(sketch);
+}
+
+TEST_F(SketchRecordTest, NewSketchFailsWithoutLeaving) {
+    releaseMemoryReserve();
+    for (int refuseFrom = 0; refuseFrom < 2; ++refuseFrom) {
+        int requests = 0;
+        setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
+        EXPECT_EQ(newSketch(nullptr), nullptr);
+    }
+    setHeapRefusalHook(nullptr);
+}
+
+TEST_F(SketchRecordTest, CurrentSketchHandsTheLiveArenaOver) {
+    Sketch* a = newSketch(nullptr);
+    Sketch* b = newSketch(nullptr);
+    EXPECT_EQ(setCurrentSketch(a), nullptr);
+    // Grow a's arena while it is current, so that it moves.
+    ListRef list = 0;
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(listAppend(&list, static_cast<ListItem>(i)), 1);
+    }
+    Sketch* previous = nullptr;
+    EXPECT_EQ(setCurrentSketch(b, &previous), a);
+    EXPECT_EQ(previous, a);
+    EXPECT_GT(listArenaSize(a->listArena), 8200u);
+    EXPECT_EQ(listItem(list, 4999), 0u) << "b's arena holds no such list";
+    setCurrentSketch(a);
+    EXPECT_EQ(listItem(list, 4999), 4999u);
+    EXPECT_EQ(b->listArena != nullptr, true);
+    setCurrentSketch(nullptr);
+    freeSketch(a);
+    freeSketch(b);
+}
+
+TEST_F(SketchRecordTest, FrontFlagFollowsTheFrontSketch) {
+    Sketch* a = newSketch(nullptr);
+    Sketch* b = newSketch(nullptr);
+    setCurrentSketch(a);
+    activateFrontSketch();
+    EXPECT_EQ(frontSketch(), a);
+    EXPECT_TRUE(currentIsFront());
+    EXPECT_EQ(activationCounter(), 1u);
+    setCurrentSketch(a);  // again: nothing changes
+    EXPECT_TRUE(currentIsFront());
+    setCurrentSketch(b);
+    EXPECT_FALSE(currentIsFront());
+    setCurrentSketch(a);
+    EXPECT_TRUE(currentIsFront());
+    setCurrentSketch(nullptr);
+    setCurrentSketch(nullptr);
+    EXPECT_FALSE(currentIsFront());
+
+    // Freeing the front sketch leaves no front sketch; the sketch that was
+    // current before stays current.
+    setCurrentSketch(b);
+    freeSketch(a);
+    EXPECT_EQ(frontSketch(), nullptr);
+    EXPECT_EQ(currentSketch(), b);
+    freeSketch(b);
+    EXPECT_EQ(currentSketch(), nullptr);
+}
+
+TEST_F(SketchRecordTest, ActivatingStopsThePointerOfTheOldFrontSketch) {
+    static Sketch* stopped = nullptr;
+    static Sketch* currentWhileStopping = nullptr;
+    modelServices().stopPointerActivity = [](Sketch* s) {
+        stopped = s;
+        currentWhileStopping = currentSketch();
+    };
+    Sketch* a = newSketch(nullptr);
+    Sketch* b = newSketch(nullptr);
+    setCurrentSketch(a);
+    activateFrontSketch();
+    setCurrentSketch(b);
+    activateFrontSketch();
+    EXPECT_EQ(stopped, a);
+    EXPECT_EQ(currentWhileStopping, a);
+    EXPECT_EQ(currentSketch(), b);
+    EXPECT_EQ(frontSketch(), b);
+    setCurrentSketch(nullptr);
+    freeSketch(a);
+    freeSketch(b);
+}
+
+using SketchContentTest = SketchTest;
+
+TEST_F(SketchContentTest, PreferencesInForceAndShownObjects) {
+    EXPECT_EQ(sketchPrefs(), &sketch->prefs);
+    sketch->toolObjectCount = 1;
+    EXPECT_EQ(sketchPrefs(), &globalPreferences().sketch);
+    sketch->toolObjectCount = 0;
+
+    EXPECT_FALSE(sketchHasShownGObj());
+    GObj* hidden = make(kind::Point, constraint::Free, genus::Point);
+    hidden->hidden = kHiddenByUser;
+    EXPECT_FALSE(sketchHasShownGObj());
+    make(kind::Point, constraint::Free, genus::Point);
+    EXPECT_TRUE(sketchHasShownGObj());
+}
+
+TEST_F(SketchContentTest, NameIsAnOwnedCopy) {
+    char16_t name[] = u"Page 1";
+    EXPECT_EQ(setSketchName(name, sketch), 0);
+    name[0] = u'X';
+    EXPECT_EQ(std::u16string(sketch->name), u"Page 1");
+    EXPECT_EQ(setSketchName(nullptr, sketch), 0);
+    EXPECT_EQ(sketch->name, nullptr);
+    releaseMemoryReserve();
+    setHeapRefusalHook([](std::size_t) { return true; });
+    EXPECT_EQ(setSketchName(u"Page 2", sketch), 100);
+    setHeapRefusalHook(nullptr);
+    EXPECT_EQ(sketch->name, nullptr);
+}
+
+TEST_F(SketchContentTest, FreeingTellsListenersOfTheSketchAndItsObjects) {
+    static int sketchEvents = 0;
+    static int objectEvents = 0;
+    sketchEvents = objectEvents = 0;
+    GObj* a = make(kind::Point, constraint::Free, genus::Point);
+    make(kind::Straight, constraint::Segment, genus::Segment, {a, a});
+    addListener(&sketch->listeners, nullptr,
+                [](void*, void*, std::int32_t code) { sketchEvents += code == 1; });
+    addListener(&a->listeners, nullptr,
+                [](void*, void*, std::int32_t code) { objectEvents += code == 1; });
+    freeSketch(sketch);
+    sketch = newSketch(nullptr);  // for the fixture to free
+    EXPECT_EQ(sketchEvents, 1);
+    EXPECT_EQ(objectEvents, 1);
+    EXPECT_EQ(currentSketch(), nullptr);
+}
+
+}  // namespace
+}  // namespace trellion
