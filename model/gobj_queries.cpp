@@ -8,6 +8,7 @@
 #include "model/kind_class.h"
 #include "model/model_services.h"
 #include "model/preferences.h"
+#include "model/record_transfer.h"
 #include "model/rect_ops.h"
 #include "model/sketch.h"
 
@@ -62,6 +63,17 @@ bool isPathGObj(const GObj* obj) {
 
 const Rect16& gobjBoundsBox(const GObj* obj) {
     return kindClass(obj->kind).usesExtentBox ? obj->extentBox : obj->screenBox;
+}
+
+std::size_t positionRecordSize(GObj* obj) {
+    const KindClass& kc = kindClass(obj->kind);
+    if (!kc.transferPosition) {
+        return 0;
+    }
+    RecordTransfer measure;
+    measure.mode = TransferMode::Measure;
+    kc.transferPosition(measure, obj);
+    return measure.length;
 }
 
 bool dependsOn(const GObj* obj, const GObj* ancestor) {

@@ -1,6 +1,7 @@
 // Questions about one object that the kinds' tables answer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/rect16.h"
@@ -17,6 +18,9 @@ bool isPathGObj(const GObj* obj);
 
 // The box that bounds checks use: the extent box for kinds that keep one.
 const Rect16& gobjBoundsBox(const GObj* obj);
+
+// The size of the kind's stored position record (0 for kinds without one).
+std::size_t positionRecordSize(GObj* obj);
 
 // Whether `ancestor` is a parent of the object or, through parents that are
 // not free, one of their parents.

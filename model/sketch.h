@@ -31,6 +31,12 @@ struct MarkSlot {
     std::int32_t state = 0;
 };
 
+// A mark set counts the objects that carry its bit (object mark bits 0 to 5).
+struct MarkSet {
+    std::int32_t count = 0;
+    std::int32_t state = 0;
+};
+
 inline constexpr int kMarkSlotCount = 25;  // 0 to 23 transformation marks, 24 the coordinate system
 inline constexpr int kMarkSetCount = 6;    // slots 25 to 30
 inline constexpr int kLabelSequenceCount = 21;
@@ -105,7 +111,7 @@ struct Sketch {
     // The sketch's list arena; valid only while the sketch is not current.
     ListArena* listArena = nullptr;
     std::array<MarkSlot, kMarkSlotCount> markSlots{};
-    std::array<MarkSlot, kMarkSetCount> markSets{};
+    std::array<MarkSet, kMarkSetCount> markSets{};
     std::int32_t selectionCounter = 0;
     std::int32_t structureCounter = 0;
     std::int32_t visitStamp = 0;

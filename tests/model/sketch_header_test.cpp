@@ -1,0 +1,120 @@
+#include "model/sketch_header.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "model/record_transfer.h"
+#include "model/sketch.h"
+#include "model_test_support.h"
+
+namespace trellion {
+namespace {
+
+using testing::SketchTest;
+
+class SketchHeaderTest : public SketchTest {
+  protected:
+    int write(std::int32_t format, std::vector<std::uint8_t>& out) {
+        std::array<std::uint8_t, 40> buffer{};
+        RecordTransfer transfer;
+        transfer.mode = TransferMode::Write;
+        transfer.output = buffer.data();
+        transfer.length = buffer.size();
+        transfer.colourFormat = format;
+        const int result = transferSketchHeader(transfer, *sketch, context);
+        out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(transfer.length));
+        return result;
+    }
+    int read(const std::vector<std::uint8_t>& bytes, std::int32_t format, Sketch& into) {
+        auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), exact.get());
+        RecordTransfer transfer;
+        transfer.mode = TransferMode::Read;
+        transfer.input = exact.get();
+        transfer.length = bytes.size();
+        transfer.colourFormat = format;
+        return transferSketchHeader(transfer, into, context);
+    }
+
+    DocumentWindowSize window;
+    SketchHeaderContext context{&window, 0};
+};
+
+TEST_F(SketchHeaderTest, LaterFormatsStoreThePageIdAndTheDocumentsWindowSize) {
+    window = DocumentWindowSize{640, 480};
+    sketch->window = Rect16{-20, 10, 0, 0};
+    sketch->pageId = 7;
+    sketch->snapToGrid = 1;
+    sketch->prefs.angleUnit = kSignedDegrees;
+    sketch->prefs.lengthUnit = kInches;
+    sketch->prefs.traceFade = 9;
+    context.objectCount = 12;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(write(5, bytes), 0);
+    ASSERT_EQ(bytes.size(), kSketchHeaderSize);
+    EXPECT_EQ(loadU16(&bytes[8]), 7);
+    EXPECT_EQ(loadU16(&bytes[10]), 1);
+    EXPECT_EQ(loadU16(&bytes[16]), 2);
+    EXPECT_EQ(loadU16(&bytes[18]), 2);
+    EXPECT_EQ(loadU16(&bytes[20]), 0) << "the setting travels with the preferences";
+    EXPECT_EQ(loadU32(&bytes[24]), 12u);
+
+    Sketch* copy = newSketch(nullptr);
+    context.objectCount = 0;
+    EXPECT_EQ(read(bytes, 5, *copy), 0);
+    EXPECT_EQ(copy->window, (Rect16{-20, 10, 620, 490}));
+    EXPECT_EQ(copy->pageId, 7);
+    EXPECT_EQ(copy->snapToGrid, 1);
+    EXPECT_EQ(copy->prefs.angleUnit, kSignedDegrees);
+    EXPECT_EQ(copy->prefs.lengthUnit, kInches);
+    EXPECT_EQ(context.objectCount, 12u);
+    freeSketch(copy);
+}
+
+TEST_F(SketchHeaderTest, FormatOneStoresTheCornersAndFixesTheWindowSize) {
+    window = DocumentWindowSize{300, 200};
+    sketch->window = Rect16{10, 20, 0, 0};
+    sketch->pageId = 7;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(write(1, bytes), 0);
+    EXPECT_EQ(loadU16(&bytes[8]), 310);
+    EXPECT_EQ(loadU16(&bytes[10]), 220);
+    window = DocumentWindowSize{};
+    Sketch* copy = newSketch(nullptr);
+    EXPECT_EQ(read(bytes, 1, *copy), 0);
+    EXPECT_EQ(copy->window, (Rect16{10, 20, 310, 220}));
+    EXPECT_EQ(copy->pageId, 0);
+    EXPECT_EQ(window.width, 300);
+    EXPECT_EQ(window.height, 200);
+    storeU16(&bytes[8], 999);  // a later sketch keeps the size the first one fixed
+    EXPECT_EQ(read(bytes, 1, *copy), 0);
+    EXPECT_EQ(window.width, 300);
+    freeSketch(copy);
+}
+
+TEST_F(SketchHeaderTest, LengthsAndUnitsGiveTheirCodes) {
+    std::vector<std::uint8_t> bytes(36, 0);
+    storeU16(&bytes[16], 7);  // angle unit out of range reads as radians
+    storeU16(&bytes[18], 9);  // length unit out of range reads as centimetres
+    EXPECT_EQ(read(bytes, 5, *sketch), 0);
+    EXPECT_EQ(sketch->prefs.angleUnit, kRadians);
+    EXPECT_EQ(sketch->prefs.lengthUnit, kCentimetres);
+    bytes.resize(40, 0);
+    EXPECT_EQ(read(bytes, 5, *sketch), 4);
+    bytes.resize(30);
+    EXPECT_EQ(read(bytes, 5, *sketch), 40);
+
+    sketch->prefs.angleUnit = 3;
+    EXPECT_EQ(write(5, bytes), 5);
+    EXPECT_EQ(loadU16(&bytes[16]), kRadians);
+    sketch->prefs.angleUnit = kDegrees;
+    sketch->prefs.lengthUnit = 3;
+    EXPECT_EQ(write(5, bytes), 5);
+    EXPECT_EQ(loadU16(&bytes[18]), kCentimetres);
+}
+
+}  // namespace
+}  // namespace trellion
