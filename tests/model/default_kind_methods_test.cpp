@@ -69,12 +69,11 @@ TEST_F(DefaultKindMethodsTest, PositionRecordIsTheScreenBox) {
     GObj* copy = make(kind::Text, constraint::Free, genus::Text);
     for (auto [length, result] : {std::pair{8u, 0}, {9u, 4}}) {
         copy->screenBox = Rect16{};
-        auto exact = std::make_unique<std::uint8_t[]>(length);
-        std::copy_n(bytes.begin(), length, exact.get());
+        auto exact = testing::exactCopy({bytes.begin(), bytes.begin() + length});
         EXPECT_EQ(transferBox(TransferMode::Read, exact.get(), length, copy), result);
         EXPECT_EQ(copy->screenBox, text->screenBox);
     }
-    auto shortRecord = std::make_unique<std::uint8_t[]>(7);
+    auto shortRecord = testing::exactCopy(std::vector<std::uint8_t>(7));
     EXPECT_EQ(transferBox(TransferMode::Read, shortRecord.get(), 7, copy), 40);
 }
 

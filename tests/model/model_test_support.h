@@ -2,7 +2,11 @@
 // parent and child lists and their place in the object chain.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "core/list_arena.h"
 #include "model/current_sketch.h"
@@ -11,6 +15,14 @@
 #include "support/engine_fixture.h"
 
 namespace trellion::testing {
+
+// A heap copy of exactly the record's bytes, so that the sanitizer catches a
+// read past its end.
+inline std::unique_ptr<std::uint8_t[]> exactCopy(const std::vector<std::uint8_t>& bytes) {
+    auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
 
 class SketchTest : public EngineTest {
   protected:

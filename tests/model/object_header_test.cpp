@@ -19,11 +19,8 @@ using testing::SketchTest;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Reads from a heap block of exactly the record's size, so that a read past
-// its end is caught.
 int readRecord(const Bytes& bytes, GObjHead& head, std::int32_t format = 5) {
-    auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), exact.get());
+    auto exact = testing::exactCopy(bytes);
     RecordTransfer transfer;
     transfer.mode = TransferMode::Read;
     transfer.input = exact.get();

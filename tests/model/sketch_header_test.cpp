@@ -29,8 +29,7 @@ class SketchHeaderTest : public SketchTest {
         return result;
     }
     int read(const std::vector<std::uint8_t>& bytes, std::int32_t format, Sketch& into) {
-        auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), exact.get());
+        auto exact = testing::exactCopy(bytes);
         RecordTransfer transfer;
         transfer.mode = TransferMode::Read;
         transfer.input = exact.get();
