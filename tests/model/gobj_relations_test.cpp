@@ -107,9 +107,8 @@ TEST_F(RelationTest, AnimatableObjects) {
     GObj* param = make(kind::Expression, constraint::Free, genus::AngleParameter);
     GObj* calc = make(kind::Expression, constraint::Calculation, genus::ScalarMeasure);
     GObj* picture = make(kind::Picture, constraint::Free, genus::ImportedPicture);
-    GObj* image = make(kind::Picture, constraint::CustomTransformedPicture_C,
+    GObj* image = make(kind::Sampler, constraint::CustomTransformedPicture_C,
                        genus::CustomTransformedPictureImage, {picture});
-    image->kind = kind::Sampler;
     EXPECT_TRUE(isAnimatableGObj(point));
     EXPECT_TRUE(isAnimatableGObj(param));
     EXPECT_FALSE(isAnimatableGObj(calc));
@@ -118,7 +117,6 @@ TEST_F(RelationTest, AnimatableObjects) {
     pictureFlag = true;
     EXPECT_TRUE(isAnimatableGObj(picture));
     EXPECT_TRUE(isAnimatableGObj(image));
-    image->kind = kind::Picture;
 }
 
 }  // namespace

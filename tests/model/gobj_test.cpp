@@ -62,6 +62,16 @@ TEST_F(GObjTest, NewObjectIsInNoChainAndTakesTheTemplateStyle) {
     freeGObjRecord(obj);
 }
 
+TEST_F(GObjTest, EveryKindAllocatesARecordOfItsSize) {
+    for (KindId k = 0; k < kKindCount; ++k) {
+        GObj* obj = allocGObj(k, GObjHead{});
+        ASSERT_NE(obj, nullptr) << k;
+        EXPECT_EQ(obj->kind, k);
+        EXPECT_EQ(obj->selectable, 1);
+        freeGObjRecord(obj);
+    }
+}
+
 TEST_F(GObjTest, AllocationFailsCleanly) {
     EXPECT_EQ(allocGObj(kUnknownKind, GObjHead{}), nullptr);
     EXPECT_EQ(allocGObj(-1, GObjHead{}), nullptr);
