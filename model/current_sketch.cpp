@@ -1,6 +1,7 @@
 #include "model/current_sketch.h"
 
 #include "core/list_arena.h"
+#include "model/geometry/display_units.h"
 #include "model/gobj.h"
 #include "model/model_services.h"
 #include "model/sketch.h"
@@ -57,6 +58,7 @@ Sketch* setCurrentSketch(Sketch* sketch, Sketch** previous) {
     if (outgoing) {
         outgoing->listArena = liveArena;
     }
+    refreshDisplayUnits();
     return outgoing;
 }
 
@@ -98,6 +100,17 @@ void dropFrontSketch() {
     gFront = nullptr;
     gFrontDocument = nullptr;
     gFrontFlag = false;
+}
+
+void refreshDisplayUnits() {
+    const SketchPreferences* prefs = sketchPrefs();
+    if (!prefs) {
+        return;
+    }
+    DisplayUnits units = displayUnits();
+    units.angleUnit = prefs->angleUnit;
+    units.lengthUnit = prefs->lengthUnit;
+    setDisplayUnits(units);
 }
 
 SketchPreferences* sketchPrefs() {

@@ -22,8 +22,8 @@ std::uint32_t activationCounter();
 
 // Makes the sketch current (null is allowed) and hands the live list arena
 // over: the outgoing sketch keeps the arena that was live, the incoming one's
-// becomes live. Returns the previous current sketch, also stored through
-// `previous` when that is not null.
+// becomes live. The geometry's display units follow the incoming sketch. Returns the previous
+// current sketch, also stored through `previous` when that is not null.
 Sketch* setCurrentSketch(Sketch* sketch, Sketch** previous = nullptr);
 
 class CurrentSketchScope {
@@ -46,6 +46,10 @@ void dropFrontSketch();
 // The preferences in force: the current sketch's copy, the global block for a
 // custom-tool sketch, null without a current sketch.
 SketchPreferences* sketchPrefs();
+
+// Brings the geometry's display units in line with the current sketch's
+// units, after they changed.
+void refreshDisplayUnits();
 
 // Whether some object of the current sketch is defined and not hidden.
 bool sketchHasShownGObj();

@@ -7,10 +7,10 @@
 #include "model/constraint.h"
 #include "model/current_sketch.h"
 #include "model/genus.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
 #include "model/gobj_alloc.h"
 #include "model/record_transfer.h"
-#include "model/rect_ops.h"
 #include "model/sketch.h"
 
 namespace trellion {

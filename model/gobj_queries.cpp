@@ -4,12 +4,12 @@
 
 #include "core/list_arena.h"
 #include "model/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
 #include "model/preferences.h"
 #include "model/record_transfer.h"
-#include "model/rect_ops.h"
 #include "model/sketch.h"
 
 namespace trellion {

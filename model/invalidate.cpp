@@ -1,8 +1,8 @@
 #include "model/invalidate.h"
 
 #include "model/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
-#include "model/rect_ops.h"
 #include "model/sketch.h"
 
 namespace trellion {

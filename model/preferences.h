@@ -44,9 +44,6 @@ struct PreferencesRecord {
     std::int32_t screenResolution = 100;
     std::int32_t magnetism = 2;  // the pick distance in pixels
     float newInteriorOpacity = 0.5f;
-    // Pixels per distance unit (pixels, centimetres, inches), from the
-    // resolution.
-    std::array<double, 3> pixelsPerUnit{1.0, 100 / 2.54, 100.0};
 };
 
 // The one global record.

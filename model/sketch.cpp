@@ -7,6 +7,7 @@
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "model/current_sketch.h"
+#include "model/geometry/display_units.h"
 #include "model/gobj_alloc.h"
 #include "model/model_services.h"
 #include "model/sketch_heartbeat.h"
@@ -22,7 +23,7 @@ void fillTransformDefaults(Sketch& sketch) {
     const std::int32_t unit = sketch.prefs.lengthUnit;
     const double distance = unit == kPixels || unit < 0 || unit > kInches
                                 ? 100.0
-                                : globalPreferences().pixelsPerUnit[static_cast<std::size_t>(unit)];
+                                : displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)];
     options.distances = {distance, distance};
     options.angles = {kHalfPi, kHalfPi};
     options.scale = 1.0;

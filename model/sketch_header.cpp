@@ -1,5 +1,6 @@
 #include "model/sketch_header.h"
 
+#include "model/current_sketch.h"
 #include "model/record_transfer.h"
 #include "model/sketch.h"
 
@@ -54,6 +55,9 @@ int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderConte
     sketch.prefs.angleUnit = angleUnit > kSignedDegrees ? std::int32_t{kRadians} : angleUnit;
     sketch.prefs.lengthUnit = lengthUnit > kInches ? std::int32_t{kCentimetres} : lengthUnit;
     sketch.prefs.traceFade = loadU16(in + 20);
+    if (&sketch == currentSketch()) {
+        refreshDisplayUnits();
+    }
     context.objectCount = loadU32(in + 24);
     return transfer.length > kSketchHeaderSize ? kRecordLonger : 0;
 }

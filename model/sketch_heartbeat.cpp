@@ -5,8 +5,8 @@
 #include "core/task_list.h"
 #include "core/time_base.h"
 #include "model/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
-#include "model/rect_ops.h"
 #include "model/sketch.h"
 
 namespace trellion {

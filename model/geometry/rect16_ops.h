@@ -18,6 +18,10 @@ bool intersectRects(const Rect16& a, Rect16& b);
 void unionRect(Rect16& dst, const Rect16& src);
 // Rectangles that only touch count as intersecting.
 bool rectsIntersect(const Rect16& a, const Rect16& b);
+// The point lies in the rectangle, edges included.
+inline bool rectContains(const Rect16& r, Point16 p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
 // Either end lies in the rectangle (edges included) or the segment crosses
 // one of its edges.
 bool segmentMeetsRect(const Rect16& rect, Point16 p, Point16 q);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/geometry/display_units.h"
 #include "model/record_transfer.h"
 #include "model/sketch.h"
 #include "model_test_support.h"
@@ -101,6 +102,7 @@ TEST_F(SketchHeaderTest, LengthsAndUnitsGiveTheirCodes) {
     EXPECT_EQ(read(bytes, 5, *sketch), 0);
     EXPECT_EQ(sketch->prefs.angleUnit, kRadians);
     EXPECT_EQ(sketch->prefs.lengthUnit, kCentimetres);
+    EXPECT_EQ(displayUnits().angleUnit, kRadians) << "the current sketch's units changed";
     bytes.resize(40, 0);
     EXPECT_EQ(read(bytes, 5, *sketch), 4);
     bytes.resize(30);

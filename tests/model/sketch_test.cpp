@@ -7,6 +7,7 @@
 #include "model/constraint.h"
 #include "model/current_sketch.h"
 #include "model/genus.h"
+#include "model/geometry/display_units.h"
 #include "model/gobj.h"
 #include "model/model_services.h"
 #include "model_test_support.h"
@@ -21,7 +22,9 @@ using SketchRecordTest = EngineTest;
 
 TEST_F(SketchRecordTest, NewSketchStartsEmptyWithItsOwnArena) {
     globalPreferences().sketch.lengthUnit = kInches;
-    globalPreferences().pixelsPerUnit[kInches] = 96.0;
+    DisplayUnits units;
+    units.pixelsPerUnit[kInches] = 96.0;
+    setDisplayUnits(units);
     Sketch* sketch = newSketch(nullptr);
     ASSERT_NE(sketch, nullptr);
     ASSERT_NE(sketch->listArena, nullptr);
@@ -66,7 +69,9 @@ TEST_F(SketchRecordTest, NewSketchFailsWithoutLeaving) {
 TEST_F(SketchRecordTest, CurrentSketchHandsTheLiveArenaOver) {
     Sketch* a = newSketch(nullptr);
     Sketch* b = newSketch(nullptr);
+    a->prefs.angleUnit = kSignedDegrees;
     EXPECT_EQ(setCurrentSketch(a), nullptr);
+    EXPECT_EQ(displayUnits().angleUnit, kSignedDegrees);
     // Grow a's arena while it is current, so that it moves.
     ListRef list = 0;
     for (int i = 0; i < 5000; ++i) {
