@@ -11,6 +11,7 @@
 #include "core/list_arena.h"
 #include "model/current_sketch.h"
 #include "model/gobj_alloc.h"
+#include "model/record_transfer.h"
 #include "model/sketch.h"
 #include "support/engine_fixture.h"
 
@@ -22,6 +23,36 @@ inline std::unique_ptr<std::uint8_t[]> exactCopy(const std::vector<std::uint8_t>
     auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
     std::copy(bytes.begin(), bytes.end(), copy.get());
     return copy;
+}
+
+// Runs a record routine over a copy of `bytes` of their exact size, with
+// both format words set to `format`.
+template <typename Routine>
+int readRecordWith(const std::vector<std::uint8_t>& bytes, std::int32_t format, Routine routine) {
+    auto exact = exactCopy(bytes);
+    RecordTransfer transfer;
+    transfer.mode = TransferMode::Read;
+    transfer.input = exact.get();
+    transfer.length = bytes.size();
+    transfer.colourFormat = format;
+    transfer.layoutFormat = format;
+    return routine(transfer);
+}
+
+// Runs a record routine that writes; `out` receives what it wrote.
+template <typename Routine>
+int writeRecordWith(std::int32_t format, std::vector<std::uint8_t>& out, Routine routine) {
+    std::vector<std::uint8_t> buffer(64, 0);
+    RecordTransfer transfer;
+    transfer.mode = TransferMode::Write;
+    transfer.output = buffer.data();
+    transfer.length = buffer.size();
+    transfer.colourFormat = format;
+    transfer.layoutFormat = format;
+    const int result = routine(transfer);
+    buffer.resize(transfer.length);
+    out = buffer;
+    return result;
 }
 
 class SketchTest : public EngineTest {

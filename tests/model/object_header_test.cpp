@@ -20,27 +20,15 @@ using testing::SketchTest;
 using Bytes = std::vector<std::uint8_t>;
 
 int readRecord(const Bytes& bytes, GObjHead& head, std::int32_t format = 5) {
-    auto exact = testing::exactCopy(bytes);
-    RecordTransfer transfer;
-    transfer.mode = TransferMode::Read;
-    transfer.input = exact.get();
-    transfer.length = bytes.size();
-    transfer.colourFormat = format;
-    transfer.layoutFormat = format;
-    return transferObjectHeader(transfer, head);
+    return testing::readRecordWith(bytes, format, [&](RecordTransfer& transfer) {
+        return transferObjectHeader(transfer, head);
+    });
 }
 
 int writeRecord(GObjHead& head, std::int32_t format, Bytes& out) {
-    std::array<std::uint8_t, 64> buffer{};
-    RecordTransfer transfer;
-    transfer.mode = TransferMode::Write;
-    transfer.output = buffer.data();
-    transfer.length = buffer.size();
-    transfer.colourFormat = format;
-    transfer.layoutFormat = format;
-    const int result = transferObjectHeader(transfer, head);
-    out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(transfer.length));
-    return result;
+    return testing::writeRecordWith(format, out, [&](RecordTransfer& transfer) {
+        return transferObjectHeader(transfer, head);
+    });
 }
 
 // A 28-byte record with the given ids.

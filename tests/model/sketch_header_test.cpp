@@ -19,24 +19,14 @@ using testing::SketchTest;
 class SketchHeaderTest : public SketchTest {
   protected:
     int write(std::int32_t format, std::vector<std::uint8_t>& out) {
-        std::array<std::uint8_t, 40> buffer{};
-        RecordTransfer transfer;
-        transfer.mode = TransferMode::Write;
-        transfer.output = buffer.data();
-        transfer.length = buffer.size();
-        transfer.colourFormat = format;
-        const int result = transferSketchHeader(transfer, *sketch, context);
-        out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(transfer.length));
-        return result;
+        return testing::writeRecordWith(format, out, [&](RecordTransfer& transfer) {
+            return transferSketchHeader(transfer, *sketch, context);
+        });
     }
     int read(const std::vector<std::uint8_t>& bytes, std::int32_t format, Sketch& into) {
-        auto exact = testing::exactCopy(bytes);
-        RecordTransfer transfer;
-        transfer.mode = TransferMode::Read;
-        transfer.input = exact.get();
-        transfer.length = bytes.size();
-        transfer.colourFormat = format;
-        return transferSketchHeader(transfer, into, context);
+        return testing::readRecordWith(bytes, format, [&](RecordTransfer& transfer) {
+            return transferSketchHeader(transfer, into, context);
+        });
     }
 
     DocumentWindowSize window;
