@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/list_arena.h"
+#include "model/constraint.h"
 #include "model/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
@@ -16,8 +17,8 @@ namespace trellion {
 
 namespace {
 constexpr std::int32_t kPointImageLayer = 10;
+// Until the sampler's module says otherwise: the layer of plotted curves.
 constexpr std::int32_t kSamplerFallbackLayer = 5;
-constexpr std::int32_t kFreeConstraint = 0;
 
 std::int32_t iterateImageLayer(const GObj* obj) {
     const GObj* parent = listPointer<GObj>(obj->parents, 0);
@@ -81,7 +82,7 @@ bool dependsOn(const GObj* obj, const GObj* ancestor) {
         if (parent == ancestor) {
             return true;
         }
-        if (parent->constraint != kFreeConstraint && dependsOn(parent, ancestor)) {
+        if (parent->constraint != constraint::Free && dependsOn(parent, ancestor)) {
             return true;
         }
     }
