@@ -49,8 +49,11 @@ void startSketchHeartbeat(Sketch* sketch) {
 }
 
 std::int32_t sketchHeartbeat(TaskRecord* task, std::int32_t) {
-    SketchHeartbeat& beat = static_cast<SketchHeartbeat&>(*task);
-    Sketch* sketch = beat.owner;
+    Sketch* sketch = task ? static_cast<SketchHeartbeat*>(task)->owner : currentSketch();
+    if (!sketch) {
+        return 0;
+    }
+    SketchHeartbeat& beat = sketch->heartbeat;
     const ModelServices& services = modelServices();
     CurrentSketchScope scope(sketch);
 

@@ -20,7 +20,8 @@ inline constexpr std::int32_t kHeartbeatDelayCeilingMs = 250;
 
 // Arms the heartbeat once; it first runs at the next pass.
 void startSketchHeartbeat(Sketch* sketch);
-// The task's callback: one tick of the owner sketch.
+// The task's callback: one tick of the owner sketch. Without a task it ticks
+// the current sketch (which drives an instant motion to its end).
 std::int32_t sketchHeartbeat(TaskRecord* task, std::int32_t runNow);
 // One pass of the engine task list, then the extra delay follows whether a
 // heartbeat found itself late. Returns whether tasks remain.

@@ -53,6 +53,11 @@ TEST_F(HeartbeatTest, ArmsOnceAndRunsAtTheNextPass) {
     EXPECT_FALSE(passAfter(32));
     EXPECT_TRUE(passAfter(1));
     EXPECT_EQ(currentSketch(), nullptr) << "the previous current sketch is restored";
+    EXPECT_EQ(sketchHeartbeat(nullptr, 1), 0) << "no task and no current sketch";
+    setCurrentSketch(sketch);
+    EXPECT_EQ(sketchHeartbeat(nullptr, 1), 1);
+    EXPECT_EQ(sketch->heartbeat.tickCount, 3);
+    setCurrentSketch(nullptr);
 }
 
 TEST_F(HeartbeatTest, LateRunsRaiseTheExtraDelayTo270AndQuietPassesLowerIt) {
