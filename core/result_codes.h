@@ -1,0 +1,49 @@
+// Result codes: every engine operation reports failure by one. 0 is success,
+// 1 to 19 warnings (the operation stands and the warning is reported), 20 and
+// above errors (the operation stops and undoes what it made). A compound
+// operation keeps the largest code of its parts.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace trellion {
+
+using VqdErrTag = std::int32_t;
+
+inline constexpr VqdErrTag kResultSuccess = 0;
+inline constexpr VqdErrTag kFirstErrorCode = 20;
+inline constexpr VqdErrTag kResultOutOfMemory = 100;
+// Cancelled by the user: never shown.
+inline constexpr VqdErrTag kResultCancelled = 105;
+
+// File codes of the stream layer; only 22, 24 and 32 have alert rows of their
+// own, the rest show the generic texts.
+inline constexpr VqdErrTag kResultAccessDenied = 22;
+inline constexpr VqdErrTag kResultFileNotFound = 24;
+inline constexpr VqdErrTag kResultEndOfData = 25;
+inline constexpr VqdErrTag kResultBadFileHandle = 26;
+inline constexpr VqdErrTag kResultDiskFull = 27;
+inline constexpr VqdErrTag kResultTooManyOpenFiles = 28;
+inline constexpr VqdErrTag kResultFileExists = 29;
+inline constexpr VqdErrTag kResultInvalidArgument = 30;
+inline constexpr VqdErrTag kResultOtherFileError = 31;
+inline constexpr VqdErrTag kResultInvalidName = 32;
+inline constexpr VqdErrTag kResultStreamClosed = 34;
+inline constexpr VqdErrTag kResultFixedBufferFull = 35;
+inline constexpr VqdErrTag kResultBufferTooSmall = 36;
+inline constexpr VqdErrTag kResultNotSupportedByStream = 101;
+
+inline constexpr bool isWarningCode(VqdErrTag code) {
+    return code > 0 && code < kFirstErrorCode;
+}
+inline constexpr bool isErrorCode(VqdErrTag code) {
+    return code >= kFirstErrorCode;
+}
+
+// The code a compound operation keeps.
+inline constexpr VqdErrTag worseResult(VqdErrTag a, VqdErrTag b) {
+    return std::max(a, b);
+}
+
+}  // namespace trellion
