@@ -49,7 +49,8 @@ TEST_F(AlertsTest, EveryRowReachesThePresenterWithItsTextsHelpAndKind) {
         EXPECT_EQ(shown.message, groupStringView(kAlertTextGroup, row.message)) << row.code;
         EXPECT_FALSE(shown.title.empty()) << row.code;
         EXPECT_FALSE(shown.message.empty()) << row.code;
-        EXPECT_LT(shown.message.size(), kAlertTextUnits) << row.code;
+        // Nothing is cut by the 256-unit buffers.
+        EXPECT_LT(groupStringView(kAlertTextGroup, row.message).size(), kAlertTextUnits);
         EXPECT_TRUE(shown.keepTicking);
         EXPECT_EQ(button, row.kind == kAlertKindNotice ? kAlertButtonOk : kAlertButtonCancel);
         if (row.helpTopic != 0) {
