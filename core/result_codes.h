@@ -17,22 +17,8 @@ inline constexpr VqdErrTag kResultOutOfMemory = 100;
 // Cancelled by the user: never shown.
 inline constexpr VqdErrTag kResultCancelled = 105;
 
-// File codes of the stream layer; only 22, 24 and 32 have alert rows of their
-// own, the rest show the generic texts.
-inline constexpr VqdErrTag kResultAccessDenied = 22;
-inline constexpr VqdErrTag kResultFileNotFound = 24;
-inline constexpr VqdErrTag kResultEndOfData = 25;
-inline constexpr VqdErrTag kResultBadFileHandle = 26;
-inline constexpr VqdErrTag kResultDiskFull = 27;
-inline constexpr VqdErrTag kResultTooManyOpenFiles = 28;
-inline constexpr VqdErrTag kResultFileExists = 29;
-inline constexpr VqdErrTag kResultInvalidArgument = 30;
-inline constexpr VqdErrTag kResultOtherFileError = 31;
-inline constexpr VqdErrTag kResultInvalidName = 32;
-inline constexpr VqdErrTag kResultStreamClosed = 34;
-inline constexpr VqdErrTag kResultFixedBufferFull = 35;
-inline constexpr VqdErrTag kResultBufferTooSmall = 36;
-inline constexpr VqdErrTag kResultNotSupportedByStream = 101;
+// The stream layer's file codes (22 to 36, 101) are its own; of them only 22,
+// 24 and 32 have alert rows, the rest show the generic texts.
 
 inline constexpr bool isWarningCode(VqdErrTag code) {
     return code > 0 && code < kFirstErrorCode;
