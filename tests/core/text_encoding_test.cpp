@@ -165,6 +165,18 @@ TEST_F(TextEncodingTest, CharactersWithoutAFormBecomeTheDefaultCharacter) {
     EXPECT_EQ(usedDefault, 0);
 }
 
+TEST_F(TextEncodingTest, EveryCodePageWithAConverterNameConvertsHere) {
+    // Catches a machine whose C library lacks the converter modules.
+    int available = 0;
+    for (const TextEncodingRow& row : textEncodingTable()) {
+        if (codePageConverterName(row.codePage) != nullptr) {
+            EXPECT_TRUE(codePageAvailable(row.codePage)) << row.codePage;
+            ++available;
+        }
+    }
+    EXPECT_EQ(available, 55);
+}
+
 TEST_F(TextEncodingTest, ACodePageThisMachineCannotConvertGivesNothingAndSaysSo) {
     // Encoding 14 is the Macintosh Japanese page; the C library has no converter.
     ASSERT_FALSE(codePageAvailable(10001));
