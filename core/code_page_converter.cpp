@@ -49,6 +49,7 @@ constexpr CodePageName kConverterNames[] = {
 };
 
 constexpr char kWideName[] = "UTF-16LE";
+constexpr std::uint32_t kUtf8CodePage = 65001;
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
 // One conversion descriptor for one call.
@@ -105,6 +106,14 @@ class Converter {
     iconv_t handle_;
 };
 
+// Bytes of the UTF-16LE unit at `in` that cannot be converted: a surrogate
+// pair is skipped whole.
+std::size_t unitBytesAt(const char* in, std::size_t left) {
+    const bool pair = left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8 &&
+                      (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
+    return std::min<std::size_t>(pair ? 4 : 2, left);
+}
+
 std::u16string unitsFromLittleEndian(const std::string& bytes) {
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -156,17 +165,18 @@ std::optional<std::u16string> decodeCodePage(std::uint32_t codePage, std::string
     }
     Converter converter(kWideName, codePageConverterName(codePage));
     std::string wide;
-    const bool done = converter.run(
-        bytes.data(), bytes.size(), wide, [strict](const char*& in, std::size_t& left, auto& out) {
-            if (strict) {
-                return false;
-            }
-            ++in;
-            --left;
-            out.push_back(static_cast<char>(kReplacementCharacter & 0xFF));
-            out.push_back(static_cast<char>(kReplacementCharacter >> 8));
-            return true;
-        });
+    const bool done =
+        converter.run(bytes.data(), bytes.size(), wide,
+                      [strict](const char*& in, std::size_t& left, std::string& out) {
+                          if (strict) {
+                              return false;
+                          }
+                          ++in;
+                          --left;
+                          out.push_back(static_cast<char>(kReplacementCharacter & 0xFF));
+                          out.push_back(static_cast<char>(kReplacementCharacter >> 8));
+                          return true;
+                      });
     if (!done) {
         return std::nullopt;
     }
@@ -178,25 +188,19 @@ std::optional<EncodedText> encodeCodePage(std::uint32_t codePage, std::u16string
         return std::nullopt;
     }
     const char* name = codePageConverterName(codePage);
-    const std::string defaultCharacter = codePage == 65001 ? "\xEF\xBF\xBD" : "?";
+    const std::string defaultCharacter = codePage == kUtf8CodePage ? "\xEF\xBF\xBD" : "?";
     Converter converter(name, kWideName);
     const std::string wide = littleEndianFromUnits(text);
     EncodedText result;
-    const bool done =
-        converter.run(wide.data(), wide.size(), result.bytes,
-                      [&](const char*& in, std::size_t& left, std::string& out) {
-                          // Skip one unit; a pair that cannot be converted is skipped whole.
-                          const std::size_t skipped =
-                              left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8 &&
-                                      (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC
-                                  ? 4
-                                  : 2;
-                          in += std::min(skipped, left);
-                          left -= std::min(skipped, left);
-                          out += defaultCharacter;
-                          result.usedDefault = true;
-                          return true;
-                      });
+    const bool done = converter.run(wide.data(), wide.size(), result.bytes,
+                                    [&](const char*& in, std::size_t& left, std::string& out) {
+                                        const std::size_t skipped = unitBytesAt(in, left);
+                                        in += skipped;
+                                        left -= skipped;
+                                        out += defaultCharacter;
+                                        result.usedDefault = true;
+                                        return true;
+                                    });
     if (!done) {
         return std::nullopt;
     }

@@ -58,7 +58,7 @@ int loadGroupStringA(int group, int index, char* buffer, std::size_t capacity) {
         return 0;
     }
     const std::u16string_view text = groupStringView(group, index);
-    const auto encoded = encodeCodePage(textEncodingCodePage(defaultTextEncoding()), text);
+    const auto encoded = encodeCodePage(kSystemAnsiCodePage, text);
     const std::size_t kept = encoded ? std::min(encoded->bytes.size(), capacity - 1) : 0;
     if (kept > 0) {
         std::copy_n(encoded->bytes.data(), kept, buffer);

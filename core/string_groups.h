@@ -59,8 +59,8 @@ std::span<const StringGroupRange> cacheStringGroups();
 // whatever id first(group) + index names.
 int loadGroupString(int group, int index, char16_t* buffer, std::size_t capacity);
 
-// The same as 8-bit text in the default text encoding's code page; the
-// capacity is in bytes. Characters the code page lacks become '?'.
+// The same as 8-bit text in the system's ANSI code page (kSystemAnsiCodePage);
+// the capacity is in bytes. Characters the code page lacks become '?'.
 int loadGroupStringA(int group, int index, char* buffer, std::size_t capacity);
 inline constexpr std::size_t kGroupStringA256Bytes = 256;
 int loadGroupStringA256(int group, int index, std::span<char, kGroupStringA256Bytes> buffer);

@@ -63,7 +63,7 @@ TEST_F(StringGroupsTest, IndexPastGroupEndReadsTheIdItNames) {
               u"help://Reference Center/menus_trans_rotate.htm");
 }
 
-TEST_F(StringGroupsTest, NarrowFormUsesTheDefaultCodePage) {
+TEST_F(StringGroupsTest, NarrowFormUsesTheSystemsAnsiCodePage) {
     std::array<char, kGroupStringA256Bytes> buffer{};
     EXPECT_EQ(loadGroupStringA256(kAlertTextGroup, 0, buffer), 6);
     EXPECT_STREQ(buffer.data(), "Memory");

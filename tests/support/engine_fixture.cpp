@@ -1,9 +1,14 @@
 #include "support/engine_fixture.h"
 
+#include "core/alert_presenter.h"
+#include "core/default_text_style.h"
 #include "core/deferred_callbacks.h"
+#include "core/engine_strings.h"
+#include "core/font_lookup.h"
 #include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "core/status_prompt.h"
 #include "core/string_groups.h"
 #include "core/task_list.h"
 #include "core/text_encoding.h"
@@ -20,6 +25,8 @@ void startTestEngine() {
     swapListArena(nullptr);
     resetTaskList();
     setDefaultTextEncoding(currentTextLanguageIndex());
+    loadEngineStrings();
+    invalidateStatusPrompt();
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
 }
@@ -28,6 +35,12 @@ void stopTestEngine() {
     resetObjectModelState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();
+    freeStatusPromptText();
+    invalidateStatusPrompt();
+    setShowStatusPrompt(nullptr);
+    setAlertPresenter(nullptr);
+    setFontByFaceLookup(nullptr);
+    forgetDefaultTextStyles();
     clearGroupStringOverrides();
     flushDeferredCallbacks();
     closeListeners(&exitListeners);

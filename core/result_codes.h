@@ -1,0 +1,35 @@
+// Result codes: every engine operation reports failure by one. 0 is success,
+// 1 to 19 warnings (the operation stands and the warning is reported), 20 and
+// above errors (the operation stops and undoes what it made). A compound
+// operation keeps the largest code of its parts.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+namespace trellion {
+
+using VqdErrTag = std::int32_t;
+
+inline constexpr VqdErrTag kResultSuccess = 0;
+inline constexpr VqdErrTag kFirstErrorCode = 20;
+inline constexpr VqdErrTag kResultOutOfMemory = 100;
+// Cancelled by the user: never shown.
+inline constexpr VqdErrTag kResultCancelled = 105;
+
+// The stream layer's file codes (22 to 36, 101) are its own; of them only 22,
+// 24 and 32 have alert rows, the rest show the generic texts.
+
+inline constexpr bool isWarningCode(VqdErrTag code) {
+    return code > 0 && code < kFirstErrorCode;
+}
+inline constexpr bool isErrorCode(VqdErrTag code) {
+    return code >= kFirstErrorCode;
+}
+
+// The code a compound operation keeps.
+inline constexpr VqdErrTag worseResult(VqdErrTag a, VqdErrTag b) {
+    return std::max(a, b);
+}
+
+}  // namespace trellion
