@@ -58,7 +58,7 @@ std::u16string_view loadStyleItem(int item, std::array<char16_t, kStylePairUnits
 
 void parseTextStyleSpec(MfsTextStyle* style, std::u16string_view spec, std::u16string_view faces) {
     *style = kFixedDefaultTextStyle;
-    style->fontId = static_cast<std::int16_t>(findFirstAvailableFont(faces) + 1);
+    style->font = static_cast<std::int16_t>(findFirstAvailableFont(faces) + 1);
     for (std::size_t at = 0; at < spec.size(); ++at) {
         const char16_t c = spec[at];
         if (c == u'B' || c == u'b') {

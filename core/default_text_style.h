@@ -1,5 +1,5 @@
 // The six default text styles, stored in the resources as pairs of strings
-// (string group 3, items 72 + 2i and 73 + 2i: a specification such as "B24"
+// (string group 3, items 72 + 2i and 73 + 2i: a style text such as "B24"
 // and the font faces), and the default font.
 #pragma once
 
@@ -17,7 +17,7 @@ inline constexpr int kDefaultTextStyleCount = 6;
 inline constexpr MfsTextStyle kFixedDefaultTextStyle = {1, 9, 1, 1, 1, 1, 1, 1, 1, 1, 0};
 
 // Parses one pair: the font is the font list's index of the first installed
-// face plus 1 (1 when none is installed); in the specification "B"/"b" turns
+// face plus 1 (1 when none is installed); in the style text "B"/"b" turns
 // bold on and "I"/"i" italic, and at the first other character a decimal
 // number above 6 becomes the size.
 void parseTextStyleSpec(MfsTextStyle* style, std::u16string_view spec, std::u16string_view faces);

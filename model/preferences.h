@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/mfs_text_style.h"
+#include "core/mfs_text_style.h"
 
 namespace trellion {
 

@@ -27,7 +27,7 @@ class DefaultTextStyleTest : public testing::EngineTest {};
 MfsTextStyle styleWith(std::int16_t font, std::int16_t size, std::int16_t bold,
                        std::int16_t italic) {
     MfsTextStyle style = kFixedDefaultTextStyle;
-    style.fontId = font;
+    style.font = font;
     style.size = size;
     style.bold = bold;
     style.italic = italic;
@@ -56,13 +56,13 @@ TEST_F(DefaultTextStyleTest, TheSixStylesComeFromTheResources) {
 TEST_F(DefaultTextStyleTest, StylesAreParsedOnceAndKept) {
     MfsTextStyle style{};
     defaultTextStyle(&style, 0);
-    EXPECT_EQ(style.fontId, 1);  // no font list: the face is missing
+    EXPECT_EQ(style.font, 1);  // no font list: the face is missing
     installFontList({u"Times New Roman"});
     defaultTextStyle(&style, 0);
-    EXPECT_EQ(style.fontId, 1);
+    EXPECT_EQ(style.font, 1);
     forgetDefaultTextStyles();
     defaultTextStyle(&style, 0);
-    EXPECT_EQ(style.fontId, 2);
+    EXPECT_EQ(style.font, 2);
 }
 
 struct SpecCase {
@@ -89,9 +89,9 @@ TEST_F(DefaultTextStyleTest, TheFontIsTheFirstInstalledCandidatePlusOne) {
     installFontList({u"Liberation Serif", u"Times New Roman"});
     MfsTextStyle style{};
     parseTextStyleSpec(&style, u"", u"Missing|Times New Roman|Liberation Serif");
-    EXPECT_EQ(style.fontId, 3);
+    EXPECT_EQ(style.font, 3);
     parseTextStyleSpec(&style, u"", u"Missing|Also Missing");
-    EXPECT_EQ(style.fontId, 1);
+    EXPECT_EQ(style.font, 1);
     EXPECT_EQ(findFirstAvailableFont(u"Liberation Serif"), 1);
     EXPECT_EQ(findFirstAvailableFont(u""), 0);
 }
