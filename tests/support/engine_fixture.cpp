@@ -16,6 +16,7 @@
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
+#include "draw/drawing_state.h"
 
 namespace trellion::testing {
 
@@ -29,9 +30,11 @@ void startTestEngine() {
     invalidateStatusPrompt();
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
+    startDrawing();
 }
 
 void stopTestEngine() {
+    stopDrawing();
     resetObjectModelState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();

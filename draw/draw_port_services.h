@@ -1,0 +1,8 @@
+// The drawing layer's side of the port table the engine below calls.
+#pragma once
+
+namespace trellion {
+
+void installDrawPortServices();
+
+}  // namespace trellion

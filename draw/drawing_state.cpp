@@ -1,0 +1,52 @@
+#include "draw/drawing_state.h"
+
+#include "draw/color_utilities.h"
+#include "draw/draw_port_services.h"
+#include "draw/drawing_utilities.h"
+#include "draw/measuring_port.h"
+#include "draw/pick_region_table.h"
+#include "draw/port_pens.h"
+#include "draw/port_text_style.h"
+#include "draw/resource_image.h"
+#include "draw/symbol_codes.h"
+#include "draw/view_services.h"
+
+namespace trellion {
+
+namespace {
+DrawingState state;
+SystemColors colors;
+}  // namespace
+
+DrawingState& drawingState() { return state; }
+
+SystemColors systemColors() { return colors; }
+
+void setSystemColors(const SystemColors& newColors) { colors = newColors; }
+
+void startDrawing() {
+    startGdiplus();
+    installDrawPortServices();
+}
+
+void stopDrawing() {
+    setDrawPortServices(nullptr);
+    releaseDesktopScratch();
+    freePortPenStack();
+    freeGdiObjectStack(state.portObjectStack);
+    deleteObject(state.penCache.pen);
+    state = DrawingState{};
+    colors = SystemColors{};
+    resetColorUtilities();
+    releasePointBuffer();
+    resetPickRegionOps();
+    setTextStyleFontMaker(nullptr);
+    setFontFaceFinder(nullptr);
+    setSketchServices(nullptr);
+    setShellServices(nullptr);
+    setResourceLookup(nullptr);
+    setSymbolFontOnlyCharacters(u"p");
+    stopGdiplus();
+}
+
+}  // namespace trellion

@@ -1,0 +1,68 @@
+// Module-wide drawing state shared by every port: the current drawing
+// state, text opacity and fade level, the saved-mode stack, the object stack
+// of the drawing levels with its font and pen caches, the XOR device
+// context, the printing state and the system colours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/draw_port.h"
+#include "draw/gdi_object_stack.h"
+
+namespace trellion {
+
+struct FontCache {
+    GdiObject* font = nullptr;
+    MfsTextStyle style;
+};
+
+struct PenCache {
+    GdiObject* pen = nullptr;
+    ColorRef color = 0;
+    int width = 0;
+    DeviceContext* dc = nullptr;
+};
+
+// Read while a sketch is printed: a sketch point v lands on the device
+// point (v + origin) x scale.
+struct PrintState {
+    bool printing = false;
+    bool previewing = false;
+    double scale = 1.0;
+    Point16 origin;
+};
+
+struct DrawingState {
+    CurrentDrawingState current;
+    float textOpacity = 1.0f;
+    int fadeLevel = 0;
+    std::vector<std::int32_t> portModeStack;
+    GdiObjectStack* portObjectStack = nullptr;
+    // One flag per open drawing level: whether its begin opened it, so that
+    // its end knows whether there is anything to close.
+    std::vector<bool> levelOpened;
+    int portDrawingDepth = 0;
+    FontCache fontCache;
+    PenCache penCache;
+    DeviceContext* xorDrawingDC = nullptr;
+    GdiObject* rememberedTextPen = nullptr;
+    PrintState print;
+};
+
+DrawingState& drawingState();
+
+// The window and highlight colours of the system; a seam for tests.
+struct SystemColors {
+    ColorRef window = 0xFFFFFF;
+    ColorRef highlight = makeColorRef(0, 120, 215);
+};
+SystemColors systemColors();
+void setSystemColors(const SystemColors& colors);
+
+// Start-up and shut-down of the module: installs the port services for the
+// engine below and frees the stacks and caches at the end.
+void startDrawing();
+void stopDrawing();
+
+}  // namespace trellion

@@ -1,0 +1,56 @@
+#include "draw/drawing_utilities.h"
+
+namespace trellion {
+
+namespace {
+bool started = false;
+std::vector<QPointF> points;
+}  // namespace
+
+bool startGdiplus() {
+    started = true;
+    return true;
+}
+
+void stopGdiplus() { started = false; }
+
+bool gdiplusStarted() { return started; }
+
+QColor colorFromArgb(std::uint32_t argb) {
+    return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
+}
+
+QPen createDashedPen(std::uint32_t argb, int style, float width) {
+    QPen pen(colorFromArgb(argb), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (style == 0) {
+        // Dots as long as the pen is wide, a width apart, with round caps.
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setDashPattern({0.01, 2.0});
+    } else if (style == 1) {
+        pen.setDashPattern({6.0, 4.0});
+    }
+    return pen;
+}
+
+void pointsFromDoubles(const PointD* from, int count) {
+    points.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = QPointF(static_cast<float>(from[i].x), static_cast<float>(from[i].y));
+    }
+}
+
+void pointsFromPoint16(const Point16* from, int count) {
+    points.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i] = QPointF(from[i].x, from[i].y);
+    }
+}
+
+const std::vector<QPointF>& pointBuffer() { return points; }
+
+void releasePointBuffer() {
+    points.clear();
+    points.shrink_to_fit();
+}
+
+}  // namespace trellion

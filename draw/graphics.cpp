@@ -1,0 +1,183 @@
+#include "draw/graphics.h"
+
+namespace trellion {
+
+namespace {
+constexpr int kVectorVariant = 0;
+constexpr int kImageVariant = 1;
+}  // namespace
+
+Graphics::Graphics(SurfaceRef surface, DeviceContext* dc) : surface_(std::move(surface)), dc_(dc) {}
+
+std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
+    if (dc == nullptr || !dc->surface()) {
+        return nullptr;
+    }
+    return std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
+}
+
+std::unique_ptr<Graphics> Graphics::onSurface(SurfaceRef surface) {
+    if (!surface) {
+        return nullptr;
+    }
+    auto graphics = std::unique_ptr<Graphics>(new Graphics(surface, nullptr));
+    graphics->ownDc_ = std::make_unique<DeviceContext>(surface);
+    graphics->dc_ = graphics->ownDc_.get();
+    return graphics;
+}
+
+DeviceContext* Graphics::getHdc() {
+    if (borrowed_) {
+        lastStatus_ = kStatusObjectBusy;
+        return nullptr;
+    }
+    borrowed_ = true;
+    return dc_;
+}
+
+void Graphics::releaseHdc(DeviceContext* dc) {
+    if (borrowed_ && dc == dc_) {
+        borrowed_ = false;
+    }
+}
+
+void Graphics::setSmoothing(bool on) {
+    state_.smoothing = on;
+    stateChanged();
+}
+
+void Graphics::setSourceCopy(bool on) {
+    state_.sourceCopy = on;
+    stateChanged();
+}
+
+void Graphics::setPixelOffsetHalf(bool on) {
+    state_.pixelOffsetHalf = on;
+    stateChanged();
+}
+
+void Graphics::setRenderingOrigin(int x, int y) {
+    state_.renderingOrigin = QPoint(x, y);
+    stateChanged();
+}
+
+void Graphics::setOpacity(double opacity) {
+    state_.opacity = opacity;
+    stateChanged();
+}
+
+void Graphics::setWorldTransform(const QTransform& transform) {
+    state_.world = transform;
+    stateChanged();
+}
+
+void Graphics::translateTransform(double dx, double dy) {
+    state_.world = QTransform::fromTranslate(dx, dy) * state_.world;
+    stateChanged();
+}
+
+void Graphics::scaleTransform(double sx, double sy) {
+    state_.world = QTransform::fromScale(sx, sy) * state_.world;
+    stateChanged();
+}
+
+void Graphics::setClipRect(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    state_.clip = path;
+    stateChanged();
+}
+
+void Graphics::resetClip() {
+    state_.clip.reset();
+    stateChanged();
+}
+
+int Graphics::save() {
+    saved_.push_back(state_);
+    return static_cast<int>(saved_.size());
+}
+
+void Graphics::restore(int token) {
+    if (token < 1 || token > static_cast<int>(saved_.size())) {
+        return;
+    }
+    state_ = saved_[static_cast<std::size_t>(token - 1)];
+    saved_.resize(static_cast<std::size_t>(token - 1));
+    stateChanged();
+}
+
+void Graphics::applyTo(QPainter& painter, int variant) const {
+    painter.resetTransform();
+    if (state_.clip) {
+        painter.setClipPath(*state_.clip);
+    } else {
+        painter.setClipping(false);
+    }
+    QTransform transform = state_.world;
+    if (variant == kVectorVariant && !state_.pixelOffsetHalf) {
+        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+    }
+    painter.setTransform(transform);
+    painter.setRenderHint(QPainter::Antialiasing, state_.smoothing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, state_.smoothing);
+    painter.setCompositionMode(state_.sourceCopy ? QPainter::CompositionMode_Source
+                                                 : QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(state_.opacity);
+    // The rendering origin is a device position; the painter takes its brush
+    // origin in logical coordinates.
+    painter.setBrushOrigin(transform.inverted().map(QPointF(state_.renderingOrigin)));
+}
+
+QPainter* Graphics::painter(int variant) {
+    if (borrowed_) {
+        lastStatus_ = kStatusObjectBusy;
+        return nullptr;
+    }
+    QPainter* p = surface_->painterFor(*this, variant);
+    if (p == nullptr) {
+        lastStatus_ = kStatusGenericError;
+    }
+    return p;
+}
+
+void Graphics::drawLine(const QPen& pen, QPointF from, QPointF to) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawLine(from, to);
+    }
+}
+
+void Graphics::drawPath(const QPen& pen, const QPainterPath& path) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+    }
+}
+
+void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        p->fillPath(path, brush);
+    }
+}
+
+void Graphics::drawImage(QPointF target, const QImage& image, const QRect& source) {
+    if (QPainter* p = painter(kImageVariant)) {
+        p->drawImage(target, image, source);
+    }
+}
+
+void Graphics::clear(const QColor& color) {
+    if (QPainter* p = painter(kImageVariant)) {
+        p->save();
+        p->resetTransform();
+        p->setClipping(false);
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->fillRect(QRect(QPoint(0, 0), p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()), color);
+        p->restore();
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,119 @@
+#include "draw/measuring_port.h"
+
+#include <QFontInfo>
+
+#include "draw/drawing_state.h"
+#include "draw/view_services.h"
+
+namespace trellion {
+
+namespace {
+
+int noFontList(const QString&) { return 0; }
+
+FontFaceFinder findFontByFace = noFontList;
+
+// The desktop's device context stands on a small scratch image.
+struct DesktopScratch {
+    QImage image{16, 16, QImage::Format_ARGB32_Premultiplied};
+    DeviceContext dc{std::make_shared<Surface>(&image)};
+};
+DesktopScratch* desktop = nullptr;
+int desktopTaken = 0;
+DrawPort desktopPort;
+DrawPort* attachedPort = nullptr;
+
+DrawPort* activeViewPort() {
+    SketchServices* sketches = sketchServices();
+    ShellServices* shell = shellServices();
+    if (sketches == nullptr || shell == nullptr) {
+        return nullptr;
+    }
+    DrawPort* port = nullptr;
+    Sketch* sketch = sketches->currentSketch();
+    if (sketch == nullptr || !shell->getActiveViewPort(sketches->documentOf(sketch), &port)) {
+        return nullptr;
+    }
+    return port;
+}
+
+}  // namespace
+
+void openPortWithTextStyle(const MfsTextStyle* style, DrawPort* port, DrawContext* context,
+                           DeviceContext* dc, bool bold) {
+    openPortOnDC(port, dc);
+    *context = DrawContext{};
+    context->port = port;
+    if (style != nullptr) {
+        context->style = *style;
+    } else if (dc != nullptr) {
+        const QFont& font = dc->selectedFont()->font;
+        MfsTextStyle described{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
+        described.fontId = static_cast<std::int16_t>(findFontByFace(font.family()) + 1);
+        // The text height less its internal leading is the em size.
+        described.size = static_cast<std::int16_t>(font.pixelSize() > 0 ? font.pixelSize()
+                                                                          : QFontInfo(font).pixelSize());
+        context->style = described;
+    }
+    if (bold) {
+        context->style.size = static_cast<std::int16_t>(context->style.size + 2);
+        context->style.bold = 2;
+    }
+}
+
+bool currentDrawingPort(DrawPort** out, bool showTextBar) {
+    DrawPort* port = activeViewPort();
+    if (port != nullptr) {
+        *out = port;
+        drawingState().xorDrawingDC = port->targetDC;
+    }
+    if (showTextBar && shellServices() != nullptr) {
+        shellServices()->showFormatBarIfWanted();
+    }
+    return port != nullptr;
+}
+
+DrawPort* acquireMeasuringPort(DrawPort* port) {
+    if (port != nullptr) {
+        return port;
+    }
+    DrawPort* view = activeViewPort();
+    if (view != nullptr && view->graphics == nullptr && attachedPort == nullptr) {
+        attachGraphicsToPort(view, Graphics::onDeviceContext(view->targetDC));
+        if (view->graphics != nullptr) {
+            attachedPort = view;
+            return view;
+        }
+    }
+    if (desktopTaken++ == 0) {
+        if (desktop == nullptr) {
+            desktop = new DesktopScratch;
+        }
+        openPortOnDC(&desktopPort, &desktop->dc);
+    }
+    return &desktopPort;
+}
+
+void releaseMeasuringPort(DrawPort* port) {
+    if (port != nullptr && port == attachedPort) {
+        closePortGraphics(port);
+        attachedPort = nullptr;
+    } else if (port == &desktopPort && desktopTaken > 0 && --desktopTaken == 0) {
+        closePortGraphics(&desktopPort);
+    }
+}
+
+DrawPort* desktopMeasuringPort() { return &desktopPort; }
+
+void releaseDesktopScratch() {
+    closePortGraphics(&desktopPort);
+    desktopPort = DrawPort{};
+    desktopTaken = 0;
+    attachedPort = nullptr;
+    delete desktop;
+    desktop = nullptr;
+}
+
+void setFontFaceFinder(FontFaceFinder finder) { findFontByFace = finder ? finder : noFontList; }
+
+}  // namespace trellion

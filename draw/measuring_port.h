@@ -1,0 +1,30 @@
+// Ports for measuring text outside a render pass, the port of the current
+// document's main view, and ports opened with a text style.
+#pragma once
+
+#include <QString>
+
+#include "draw/draw_port.h"
+
+namespace trellion {
+
+// Opens `port` on `dc` and fills `context`: the given style, else one
+// describing the device context's font (plain black text).
+void openPortWithTextStyle(const MfsTextStyle* style, DrawPort* port, DrawContext* context,
+                           DeviceContext* dc, bool bold);
+
+// The port of the current document's main view; its target becomes the
+// device context XOR lines are drawn on.
+bool currentDrawingPort(DrawPort** out, bool showTextBar);
+
+DrawPort* acquireMeasuringPort(DrawPort* port);
+void releaseMeasuringPort(DrawPort* port);
+DrawPort* desktopMeasuringPort();
+void releaseDesktopScratch();
+
+// Finds a face in the font list: its index, or 0 when it is not there
+// (entry 0 is never answered). The font list installs its own.
+using FontFaceFinder = int (*)(const QString& face);
+void setFontFaceFinder(FontFaceFinder finder);
+
+}  // namespace trellion

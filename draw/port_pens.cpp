@@ -1,0 +1,112 @@
+#include "draw/port_pens.h"
+
+#include <vector>
+
+#include "draw/drawing_state.h"
+#include "draw/port_text_style.h"
+
+namespace trellion {
+
+namespace {
+
+struct PushedPen {
+    GdiObject* pen;
+    DeviceContext* dc;
+    int saveLevel;
+    ColorRef previousPenColor;
+};
+
+std::vector<PushedPen> penStack;
+ColorRef penColor = 0;
+
+}  // namespace
+
+void selectPortPen(const DrawContext& context, int width) {
+    DrawingState& state = drawingState();
+    DeviceContext* dc = context.port->deviceContext;
+    if (dc == nullptr) {
+        return;
+    }
+    const ColorRef color = colorForStyle(context.style, context.port->backgroundColor, context.opacity);
+    const PenCache& cache = state.penCache;
+    if (cache.pen != nullptr && dc->selectedPen() == cache.pen && cache.color == color &&
+        cache.width == width && cache.dc == dc) {
+        return;
+    }
+    if (GdiObjectStackEntry* entry =
+            pushGdiObjectEntry(state.portObjectStack, nullptr, state.portDrawingDepth)) {
+        entry->object = createPen(kPenSolid, width, color);
+        if (entry->object != nullptr) {
+            dc->selectObject(entry->object);
+            state.penCache = PenCache{entry->object, color, width, dc};
+        }
+    }
+}
+
+void selectPortPenRounded(const DrawContext& context, float width) {
+    const int rounded = static_cast<int>(width + 0.5f);
+    selectPortPen(context, rounded < 1 ? 1 : rounded);
+}
+
+void pushPortPen(const DrawContext& context) {
+    DeviceContext* dc = context.port->deviceContext;
+    const ColorRef color = colorForStyle(context.style, context.port->backgroundColor, context.opacity);
+    PushedPen entry{nullptr, dc, 0, penColor};
+    if (dc != nullptr) {
+        entry.saveLevel = dc->saveDC();
+        entry.pen = createPen(kPenSolid, 1, color);
+        dc->selectObject(entry.pen);
+        dc->selectObject(stockObject(StockObject::NullBrush));
+    }
+    penColor = color;
+    penStack.push_back(entry);
+}
+
+void popPortPen() {
+    if (penStack.empty()) {
+        return;
+    }
+    const PushedPen entry = penStack.back();
+    penStack.pop_back();
+    if (entry.dc != nullptr) {
+        entry.dc->restoreDC(entry.saveLevel);
+    }
+    deleteObject(entry.pen);
+    penColor = entry.previousPenColor;
+}
+
+ColorRef portPenColor() { return penColor; }
+
+void freePortPenStack() {
+    for (const PushedPen& entry : penStack) {
+        deleteObject(entry.pen);
+    }
+    penStack.clear();
+    penStack.shrink_to_fit();
+    penColor = 0;
+}
+
+void drawRectPenColor(DrawPort* port, Rect16 rect) {
+    DeviceContext* dc = port->deviceContext;
+    if (dc == nullptr) {
+        return;
+    }
+    GdiObject* brush = createSolidBrush(penColor);
+    const int level = dc->saveDC();
+    dc->selectObject(brush);
+    dc->rectangle(rect.left, rect.top, rect.right, rect.bottom);
+    dc->restoreDC(level);
+    deleteObject(brush);
+}
+
+void fillRectHighlight(DrawPort* port, Rect16 rect) {
+    DeviceContext* dc = port->deviceContext;
+    if (dc == nullptr) {
+        return;
+    }
+    GdiObject* brush = createSolidBrush(port->highlightColor);
+    dc->fillRect({rect.left, rect.top, rect.right, rect.bottom}, brush);
+    deleteObject(brush);
+}
+
+}  // namespace trellion

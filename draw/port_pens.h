@@ -1,0 +1,23 @@
+// Pens of the immediate-mode layer: the cached pen of a drawing level, the
+// stack of pushed pens with the colour of the innermost one, and the
+// rectangles filled in that colour or the highlight colour.
+#pragma once
+
+#include "draw/draw_port.h"
+
+namespace trellion {
+
+void selectPortPen(const DrawContext& context, int width);
+// The width rounded half up, at least 1.
+void selectPortPenRounded(const DrawContext& context, float width);
+
+void pushPortPen(const DrawContext& context);
+void popPortPen();
+// The colour of the innermost pushed pen.
+ColorRef portPenColor();
+void freePortPenStack();
+
+void drawRectPenColor(DrawPort* port, Rect16 rect);
+void fillRectHighlight(DrawPort* port, Rect16 rect);
+
+}  // namespace trellion

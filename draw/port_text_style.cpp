@@ -1,0 +1,79 @@
+#include "draw/port_text_style.h"
+
+#include "draw/color_utilities.h"
+#include "draw/drawing_state.h"
+
+namespace trellion {
+
+namespace {
+
+QFont pinnedFaceFont(const MfsTextStyle& style) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(style.size < 1 ? 1 : style.size);
+    font.setBold(style.bold == 2);
+    font.setItalic(style.italic == 2);
+    font.setUnderline(style.underline == 2);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+TextStyleFontMaker fontMaker = pinnedFaceFont;
+
+bool sameFont(const MfsTextStyle& a, const MfsTextStyle& b) {
+    return a.fontId == b.fontId && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.overline == b.overline && a.width == b.width &&
+           a.scriptLevel == b.scriptLevel;
+}
+
+}  // namespace
+
+ColorRef colorForStyle(const MfsTextStyle& style, ColorRef background, float opacity) {
+    ColorRef color = 0;
+    colorToColorRef(style, &color);
+    if (opacity >= 1.0f) {
+        return color;
+    }
+    auto blend = [opacity](int back, int front) {
+        return static_cast<int>((1.0f - opacity) * back + opacity * front);
+    };
+    return makeColorRef(blend(colorRefRed(background), colorRefRed(color)),
+                        blend(colorRefGreen(background), colorRefGreen(color)),
+                        blend(colorRefBlue(background), colorRefBlue(color)));
+}
+
+void selectPortTextStyle(const DrawContext& context) {
+    DrawingState& state = drawingState();
+    DeviceContext* dc = context.port->deviceContext;
+    if (dc == nullptr) {
+        return;
+    }
+    dc->setTextColor(colorForStyle(context.style, context.port->backgroundColor, state.textOpacity));
+    colorToColorRef(context.style, &state.current.color);
+    state.current.opacity = state.textOpacity;
+    const GdiObjectStack* stack = state.portObjectStack;
+    if (stack != nullptr && stack->count > 1 && state.fontCache.font != nullptr &&
+        dc->selectedFont() == state.fontCache.font && sameFont(state.fontCache.style, context.style)) {
+        return;
+    }
+    if (GdiObjectStackEntry* entry =
+            pushGdiObjectEntry(state.portObjectStack, nullptr, state.portDrawingDepth)) {
+        entry->object = createFont(textStyleToFont(context.style));
+        if (entry->object != nullptr) {
+            dc->selectObject(entry->object);
+            state.fontCache.font = entry->object;
+        }
+    }
+    state.fontCache.style = context.style;
+}
+
+void setTextColorFromColor(const MfsTextStyle& style, DeviceContext* dc) {
+    ColorRef color = 0;
+    colorToColorRef(style, &color);
+    dc->setTextColor(color);
+}
+
+void setTextStyleFontMaker(TextStyleFontMaker maker) { fontMaker = maker ? maker : pinnedFaceFont; }
+
+QFont textStyleToFont(const MfsTextStyle& style) { return fontMaker(style); }
+
+}  // namespace trellion
