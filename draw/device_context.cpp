@@ -37,6 +37,12 @@ int DeviceContext::setRop2(int rop) {
     return previous;
 }
 
+QPoint DeviceContext::setWindowOrigin(QPoint origin) {
+    const QPoint previous = std::exchange(state_.windowOrigin, origin);
+    stateChanged();
+    return previous;
+}
+
 void DeviceContext::selectClipRect(const DeviceRect* rect) {
     if (rect != nullptr) {
         state_.clip = QRegion(rect->toQRect());
@@ -47,7 +53,7 @@ void DeviceContext::selectClipRect(const DeviceRect* rect) {
 }
 
 void DeviceContext::intersectClipRect(const DeviceRect& rect) {
-    const QRegion region(rect.toQRect());
+    const QRegion region(rect.toQRect().translated(-state_.windowOrigin));
     state_.clip = state_.clip ? state_.clip->intersected(region) : region;
     stateChanged();
 }
@@ -80,6 +86,7 @@ void DeviceContext::applyTo(QPainter& painter, int) const {
     }
     painter.setCompositionMode(state_.rop2 == kRopNot ? QPainter::RasterOp_NotDestination
                                                       : QPainter::CompositionMode_SourceOver);
+    painter.setTransform(QTransform::fromTranslate(-state_.windowOrigin.x(), -state_.windowOrigin.y()));
     painter.setBrushOrigin(0, 0);
 }
 

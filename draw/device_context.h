@@ -44,8 +44,14 @@ public:
     int setRop2(int rop);
     int rop2() const { return state_.rop2; }
 
-    // Null removes the clip region.
+    // The logical point drawn at the device's top-left pixel; drawing is in
+    // logical coordinates. A view moves it when it scrolls.
+    QPoint setWindowOrigin(QPoint origin);
+    QPoint windowOrigin() const { return state_.windowOrigin; }
+
+    // In device pixels; null removes the clip region.
     void selectClipRect(const DeviceRect* rect);
+    // In logical coordinates.
     void intersectClipRect(const DeviceRect& rect);
     const std::optional<QRegion>& clipRegion() const { return state_.clip; }
 
@@ -84,6 +90,7 @@ private:
         int rop2 = kRopCopyPen;
         std::optional<QRegion> clip;
         QPoint position;
+        QPoint windowOrigin;
     };
     QPainter* painter();
     void strokePath(const QPainterPath& path);

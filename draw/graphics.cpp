@@ -13,7 +13,10 @@ std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
     if (dc == nullptr || !dc->surface()) {
         return nullptr;
     }
-    return std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
+    auto graphics = std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
+    const QPoint origin = dc->windowOrigin();
+    graphics->deviceBase_ = QTransform::fromTranslate(-origin.x(), -origin.y());
+    return graphics;
 }
 
 std::unique_ptr<Graphics> Graphics::onSurface(SurfaceRef surface) {
@@ -114,7 +117,7 @@ void Graphics::applyTo(QPainter& painter, int variant) const {
     } else {
         painter.setClipping(false);
     }
-    QTransform transform = state_.world;
+    QTransform transform = state_.world * deviceBase_;
     if (variant == kVectorVariant && !state_.pixelOffsetHalf) {
         transform = transform * QTransform::fromTranslate(0.5, 0.5);
     }
@@ -125,7 +128,7 @@ void Graphics::applyTo(QPainter& painter, int variant) const {
                                                  : QPainter::CompositionMode_SourceOver);
     painter.setOpacity(state_.opacity);
     // The rendering origin is a device position; the painter takes its brush
-    // origin in logical coordinates.
+    // origin in the coordinates it draws in.
     painter.setBrushOrigin(transform.inverted().map(QPointF(state_.renderingOrigin)));
 }
 

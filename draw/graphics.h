@@ -74,6 +74,8 @@ private:
     Graphics(SurfaceRef surface, DeviceContext* dc);
     QPainter* painter(int variant);
 
+    // A graphics made on a device context draws in its logical coordinates.
+    QTransform deviceBase_;
     struct State {
         QTransform world;
         std::optional<QPainterPath> clip;

@@ -46,10 +46,7 @@ void newPixelBitmap(std::unique_ptr<VQDPixelBuffer::BitmapWithPixels>* box, int 
     }
 }
 
-void clearPixelBufferRecord(VQDPixelBuffer* buffer) {
-    buffer->bitmap.release();  // the caller has released or handed it on
-    *buffer = VQDPixelBuffer{};
-}
+void clearPixelBufferRecord(VQDPixelBuffer* buffer) { *buffer = VQDPixelBuffer{}; }
 
 void releasePixelBitmap(VQDPixelBuffer* buffer) { buffer->bitmap.reset(); }
 

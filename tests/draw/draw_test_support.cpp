@@ -141,6 +141,8 @@ void FakeView::scrollBuffer(int dx, int dy) {
     buffer.fill(Qt::black);
     QPainter painter(&buffer);
     painter.drawImage(QPoint(dx, dy), before);
+    // What was at logical x is now drawn dx further right.
+    memoryDC->setWindowOrigin(memoryDC->windowOrigin() - QPoint(dx, dy));
 }
 
 void FakeShellServices::refreshDocumentViews(DocumentRecord* document, bool) {
@@ -163,7 +165,9 @@ bool FakeShellServices::getActiveViewPort(DocumentRecord*, DrawPort** port) {
 
 DeviceRect FakeShellServices::viewClientRect(void* window) {
     auto* view = static_cast<FakeView*>(window);
-    return {0, 0, view->buffer.width(), view->buffer.height()};
+    const QPoint origin = view->memoryDC->windowOrigin();
+    return {origin.x(), origin.y(), origin.x() + view->buffer.width(),
+            origin.y() + view->buffer.height()};
 }
 
 int differingPixels(const QImage& a, const QImage& b, int tolerance) {

@@ -93,8 +93,8 @@ struct FakeView {
     ~FakeView();
     // A render pass over the rectangle, as the shell's view runs one.
     void render(Rect16 rect, FakeSketchServices& sketches);
-    // Moves the off-screen pixels by (dx, dy), as the view does before it
-    // tells the engine.
+    // Moves the off-screen pixels by (dx, dy) and the logical origin with
+    // them, as the view does before it tells the engine.
     void scrollBuffer(int dx, int dy);
 
     DocumentRecord* document;
