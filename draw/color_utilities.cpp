@@ -8,11 +8,11 @@ namespace trellion {
 namespace {
 
 constexpr ColorTable kStandardColors{
-    makeColorRef(0, 0, 0),       makeColorRef(255, 0, 0),     makeColorRef(255, 128, 0),
-    makeColorRef(255, 255, 0),   makeColorRef(0, 255, 0),     makeColorRef(0, 255, 255),
-    makeColorRef(0, 0, 255),     makeColorRef(255, 0, 255),   makeColorRef(138, 102, 217),
-    makeColorRef(128, 0, 128),   makeColorRef(0, 128, 0),     makeColorRef(0, 0, 128),
-    makeColorRef(128, 0, 0),     makeColorRef(192, 133, 74),  makeColorRef(192, 192, 192),
+    makeColorRef(0, 0, 0),      makeColorRef(255, 0, 0),    makeColorRef(255, 128, 0),
+    makeColorRef(255, 255, 0),  makeColorRef(0, 255, 0),    makeColorRef(0, 255, 255),
+    makeColorRef(0, 0, 255),    makeColorRef(255, 0, 255),  makeColorRef(138, 102, 217),
+    makeColorRef(128, 0, 128),  makeColorRef(0, 128, 0),    makeColorRef(0, 0, 128),
+    makeColorRef(128, 0, 0),    makeColorRef(192, 133, 74), makeColorRef(192, 192, 192),
     makeColorRef(128, 128, 128)};
 
 ColorTable custom = kStandardColors;
@@ -22,11 +22,17 @@ constexpr ColorRef kNoStyleColor = 0x10000;
 
 }  // namespace
 
-const ColorTable& standardColors() { return kStandardColors; }
+const ColorTable& standardColors() {
+    return kStandardColors;
+}
 
-ColorTable& customColors() { return custom; }
+ColorTable& customColors() {
+    return custom;
+}
 
-const ColorList* customColorList() { return ownedList; }
+const ColorList* customColorList() {
+    return ownedList;
+}
 
 int colorToColorRef(const MfsTextStyle& style, ColorRef* out) {
     if (style.red < 1) {
@@ -58,7 +64,8 @@ void setCustomColors(ColorList* list) {
 }
 
 ColorList* copyCustomColors() {
-    auto* list = static_cast<ColorList*>(allocWithReserve(sizeof(ColorList) + sizeof(ColorRef) * 16, 0));
+    auto* list =
+        static_cast<ColorList*>(allocWithReserve(sizeof(ColorList) + sizeof(ColorRef) * 16, 0));
     if (list == nullptr) {
         return nullptr;
     }

@@ -21,7 +21,9 @@ ColorTable& customColors();
 struct ColorList {
     std::int32_t count;
 };
-inline ColorRef* colorListColors(ColorList* list) { return reinterpret_cast<ColorRef*>(list + 1); }
+inline ColorRef* colorListColors(ColorList* list) {
+    return reinterpret_cast<ColorRef*>(list + 1);
+}
 inline const ColorRef* colorListColors(const ColorList* list) {
     return reinterpret_cast<const ColorRef*>(list + 1);
 }

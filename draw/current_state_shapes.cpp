@@ -10,7 +10,9 @@ namespace trellion {
 
 namespace {
 
-CurrentDrawingState& current() { return drawingState().current; }
+CurrentDrawingState& current() {
+    return drawingState().current;
+}
 
 // Runs `draw` on the current port switched to the anti-aliased layer.
 template <typename Draw>
@@ -25,9 +27,13 @@ void onCurrentPort(Draw draw) {
     closeGdiplusModeScope(&scope);
 }
 
-QPen currentPen() { return createDashedPen(currentArgb(), current().penStyle, current().penWidth); }
+QPen currentPen() {
+    return createDashedPen(currentArgb(), current().penStyle, current().penWidth);
+}
 
-QBrush currentBrush() { return QBrush(colorFromArgb(currentArgb())); }
+QBrush currentBrush() {
+    return QBrush(colorFromArgb(currentArgb()));
+}
 
 float printOrGiven(float width) {
     const PrintState& print = drawingState().print;
@@ -65,13 +71,13 @@ void fillEllipseCurrentColor(float left, float top, float right, float bottom) {
 
 void fillRectCurrentColor(float left, float top, float right, float bottom) {
     onCurrentPort([&](GdiplusModeScope* scope) {
-        fillRectangleF(scope, currentBrush(), left - 0.5f, top - 0.5f, right - 0.5f,
-                       bottom - 0.5f);
+        fillRectangleF(scope, currentBrush(), left - 0.5f, top - 0.5f, right - 0.5f, bottom - 0.5f);
     });
 }
 
 void drawPolygonCurrentPen(const QPointF* points, int count) {
-    onCurrentPort([&](GdiplusModeScope* scope) { drawPolygonF(points, count, scope, currentPen()); });
+    onCurrentPort(
+        [&](GdiplusModeScope* scope) { drawPolygonF(points, count, scope, currentPen()); });
 }
 
 void drawLinesCurrentPen(const QPointF* fivePoints) {
@@ -98,6 +104,8 @@ void setPenStyleAndWidth(int style, float width) {
     current().penWidth = width;
 }
 
-void setCurrentPort(DrawPort* port) { current().port = port; }
+void setCurrentPort(DrawPort* port) {
+    current().port = port;
+}
 
 }  // namespace trellion

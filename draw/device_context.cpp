@@ -25,9 +25,13 @@ GdiObject* DeviceContext::selectObject(GdiObject* object) {
     return previous;
 }
 
-ColorRef DeviceContext::setTextColor(ColorRef color) { return std::exchange(state_.textColor, color); }
+ColorRef DeviceContext::setTextColor(ColorRef color) {
+    return std::exchange(state_.textColor, color);
+}
 
-int DeviceContext::setBackgroundMode(int mode) { return std::exchange(state_.backgroundMode, mode); }
+int DeviceContext::setBackgroundMode(int mode) {
+    return std::exchange(state_.backgroundMode, mode);
+}
 
 int DeviceContext::setRop2(int rop) {
     const int previous = std::exchange(state_.rop2, rop);
@@ -86,13 +90,18 @@ void DeviceContext::applyTo(QPainter& painter, int) const {
     }
     painter.setCompositionMode(state_.rop2 == kRopNot ? QPainter::RasterOp_NotDestination
                                                       : QPainter::CompositionMode_SourceOver);
-    painter.setTransform(QTransform::fromTranslate(-state_.windowOrigin.x(), -state_.windowOrigin.y()));
+    painter.setTransform(
+        QTransform::fromTranslate(-state_.windowOrigin.x(), -state_.windowOrigin.y()));
     painter.setBrushOrigin(0, 0);
 }
 
-QPainter* DeviceContext::painter() { return surface_ ? surface_->painterFor(*this) : nullptr; }
+QPainter* DeviceContext::painter() {
+    return surface_ ? surface_->painterFor(*this) : nullptr;
+}
 
-void DeviceContext::moveTo(int x, int y) { state_.position = QPoint(x, y); }
+void DeviceContext::moveTo(int x, int y) {
+    state_.position = QPoint(x, y);
+}
 
 void DeviceContext::lineTo(int x, int y) {
     const QPoint from = state_.position;
@@ -153,7 +162,9 @@ void DeviceContext::fillRect(const DeviceRect& rect, const GdiObject* brush) {
     }
 }
 
-void DeviceContext::patBlt(const DeviceRect& rect) { fillRect(rect, state_.brush); }
+void DeviceContext::patBlt(const DeviceRect& rect) {
+    fillRect(rect, state_.brush);
+}
 
 void DeviceContext::arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
                         int yEnd) {

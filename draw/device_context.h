@@ -20,13 +20,13 @@
 
 namespace trellion {
 
-inline constexpr int kRopNot = 6;        // inverts the destination
-inline constexpr int kRopCopyPen = 13;   // the ordinary one
+inline constexpr int kRopNot = 6;       // inverts the destination
+inline constexpr int kRopCopyPen = 13;  // the ordinary one
 inline constexpr int kBackgroundTransparent = 1;
 inline constexpr int kBackgroundOpaque = 2;
 
 class DeviceContext : public PainterState {
-public:
+  public:
     explicit DeviceContext(SurfaceRef surface);
 
     const SurfaceRef& surface() const { return surface_; }
@@ -80,7 +80,7 @@ public:
 
     void applyTo(QPainter& painter, int variant) const override;
 
-private:
+  private:
     struct State {
         GdiObject* font;
         GdiObject* pen;

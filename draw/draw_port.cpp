@@ -62,7 +62,9 @@ GraphicsHolder* newGraphicsHolder(std::unique_ptr<Graphics> graphics) {
     return new GraphicsHolder{nullptr, std::move(graphics)};
 }
 
-void deleteGraphicsHolder(GraphicsHolder* holder) { delete holder; }
+void deleteGraphicsHolder(GraphicsHolder* holder) {
+    delete holder;
+}
 
 void attachGraphicsToPort(DrawPort* port, std::unique_ptr<Graphics> graphics) {
     GraphicsHolder* holder = newGraphicsHolder(std::move(graphics));

@@ -18,13 +18,15 @@ namespace trellion {
 namespace {
 
 class PortServices final : public DrawPortServices {
-public:
+  public:
     void beginPortDrawing(DrawPort* port) override { trellion::beginPortDrawing(port); }
     void endPortDrawing(DrawPort* port) override { trellion::endPortDrawing(port); }
     void beginGdiScope(DrawPort* port) override { trellion::beginGdiScope(port); }
     void endGdiScope(DrawPort* port) override { trellion::endGdiScope(port); }
     int setPortMode(DrawPort* port, int mode) override { return trellion::setPortMode(port, mode); }
-    void beginTextDrawing(const DrawContext& context) override { trellion::beginTextDrawing(context); }
+    void beginTextDrawing(const DrawContext& context) override {
+        trellion::beginTextDrawing(context);
+    }
     void endTextDrawing(const DrawContext& context) override { trellion::endTextDrawing(context); }
     void selectPortTextStyle(const DrawContext& context) override {
         trellion::selectPortTextStyle(context);
@@ -35,7 +37,9 @@ public:
         return trellion::acquireMeasuringPort(port);
     }
     void releaseMeasuringPort(DrawPort* port) override { trellion::releaseMeasuringPort(port); }
-    bool stepPortDrawThrottle(DrawPort* port) override { return trellion::stepPortDrawThrottle(port); }
+    bool stepPortDrawThrottle(DrawPort* port) override {
+        return trellion::stepPortDrawThrottle(port);
+    }
     int portMode(const DrawPort* port) override { return port->mode; }
     ColorRef portBackgroundColor(const DrawPort* port) override { return port->backgroundColor; }
 
@@ -57,8 +61,8 @@ public:
         trellion::drawPolygonCurrentPen(points.data(), count);
     }
     void drawLinesCurrentPen(const float* xy) override {
-        const QPointF points[5] = {{xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]},
-                                   {xy[6], xy[7]}, {xy[8], xy[9]}};
+        const QPointF points[5] = {
+            {xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}, {xy[6], xy[7]}, {xy[8], xy[9]}};
         trellion::drawLinesCurrentPen(points);
     }
     void drawLineCurrentPen(float x1, float y1, float x2, float y2) override {
@@ -121,6 +125,8 @@ PortServices services;
 
 }  // namespace
 
-void installDrawPortServices() { setDrawPortServices(&services); }
+void installDrawPortServices() {
+    setDrawPortServices(&services);
+}
 
 }  // namespace trellion

@@ -18,11 +18,17 @@ DrawingState state;
 SystemColors colors;
 }  // namespace
 
-DrawingState& drawingState() { return state; }
+DrawingState& drawingState() {
+    return state;
+}
 
-SystemColors systemColors() { return colors; }
+SystemColors systemColors() {
+    return colors;
+}
 
-void setSystemColors(const SystemColors& newColors) { colors = newColors; }
+void setSystemColors(const SystemColors& newColors) {
+    colors = newColors;
+}
 
 void startDrawing() {
     startGdiplus();

@@ -12,9 +12,13 @@ bool startGdiplus() {
     return true;
 }
 
-void stopGdiplus() { started = false; }
+void stopGdiplus() {
+    started = false;
+}
 
-bool gdiplusStarted() { return started; }
+bool gdiplusStarted() {
+    return started;
+}
 
 QColor colorFromArgb(std::uint32_t argb) {
     return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
@@ -46,7 +50,9 @@ void pointsFromPoint16(const Point16* from, int count) {
     }
 }
 
-const std::vector<QPointF>& pointBuffer() { return points; }
+const std::vector<QPointF>& pointBuffer() {
+    return points;
+}
 
 void releasePointBuffer() {
     points.clear();

@@ -34,7 +34,8 @@ GdiObject* createFont(const QFont& font) {
 }
 
 GdiObject* createPen(int style, int width, ColorRef color) {
-    return track(new GdiObject{GdiObjectType::Pen, {}, immediatePen(style, width, qColorFromRef(color)), {}});
+    return track(new GdiObject{
+        GdiObjectType::Pen, {}, immediatePen(style, width, qColorFromRef(color)), {}});
 }
 
 GdiObject* createSolidBrush(ColorRef color) {
@@ -50,29 +51,41 @@ void deleteObject(GdiObject* object) {
 }
 
 GdiObject* stockObject(StockObject which) {
-    static GdiObject blackPen{GdiObjectType::Pen, {}, immediatePen(kPenSolid, 1, Qt::black), {}, true};
+    static GdiObject blackPen{
+        GdiObjectType::Pen, {}, immediatePen(kPenSolid, 1, Qt::black), {}, true};
     static GdiObject nullPen{GdiObjectType::Pen, {}, QPen(Qt::NoPen), {}, true};
     static GdiObject blackBrush{GdiObjectType::Brush, {}, {}, QBrush(Qt::black), true};
     static GdiObject nullBrush{GdiObjectType::Brush, {}, {}, QBrush(Qt::NoBrush), true};
     static GdiObject whiteBrush{GdiObjectType::Brush, {}, {}, QBrush(Qt::white), true};
-    static GdiObject systemFont{GdiObjectType::Font, [] {
+    static GdiObject systemFont{GdiObjectType::Font,
+                                [] {
                                     QFont font(QStringLiteral("DejaVu Sans"));
                                     font.setPixelSize(16);
                                     font.setStyleStrategy(QFont::NoFontMerging);
                                     return font;
                                 }(),
-                                {}, {}, true};
+                                {},
+                                {},
+                                true};
     switch (which) {
-        case StockObject::BlackPen: return &blackPen;
-        case StockObject::NullPen: return &nullPen;
-        case StockObject::BlackBrush: return &blackBrush;
-        case StockObject::NullBrush: return &nullBrush;
-        case StockObject::WhiteBrush: return &whiteBrush;
-        case StockObject::SystemFont: return &systemFont;
+        case StockObject::BlackPen:
+            return &blackPen;
+        case StockObject::NullPen:
+            return &nullPen;
+        case StockObject::BlackBrush:
+            return &blackBrush;
+        case StockObject::NullBrush:
+            return &nullBrush;
+        case StockObject::WhiteBrush:
+            return &whiteBrush;
+        case StockObject::SystemFont:
+            return &systemFont;
     }
     return nullptr;
 }
 
-GdiObjectCounts gdiObjectCounts() { return counts; }
+GdiObjectCounts gdiObjectCounts() {
+    return counts;
+}
 
 }  // namespace trellion

@@ -189,8 +189,8 @@ void drawEllipseInBox(GdiplusModeScope* scope, const QPen& pen, double x1, doubl
     stroke(scope, pen, path);
 }
 
-void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1,
-                      double x2, double y2) {
+void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1, double x2,
+                      double y2) {
     QPainterPath path;
     path.addEllipse(rectFromCorners(x1, y1, x2, y2));
     fill(scope, brush, path);
@@ -206,8 +206,8 @@ void drawPieByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box
     stroke(scope, pen, arcPath(box, start, end, true, true));
 }
 
-void fillPieByAngles(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box,
-                     double start, double end) {
+void fillPieByAngles(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box, double start,
+                     double end) {
     fill(scope, brush, arcPath(box, start, end, true, true));
 }
 
@@ -216,8 +216,8 @@ void drawArcChordPath(GdiplusModeScope* scope, const QPen& pen, const QRectF& bo
     stroke(scope, pen, arcPath(box, start, end, false, true));
 }
 
-void fillArcChordPath(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box,
-                      double start, double end) {
+void fillArcChordPath(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box, double start,
+                      double end) {
     fill(scope, brush, arcPath(box, start, end, false, true));
 }
 

@@ -29,19 +29,19 @@ void drawOffsetLinePair(GdiplusModeScope* scope, double distance, const QPen& pe
 
 void drawEllipseInBox(GdiplusModeScope* scope, const QPen& pen, double x1, double y1, double x2,
                       double y2);
-void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1,
-                      double x2, double y2);
+void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1, double x2,
+                      double y2);
 // Angles in radians, clockwise on screen.
 void drawArcByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                      double end);
 void drawPieByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                      double end);
-void fillPieByAngles(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box,
-                     double start, double end);
+void fillPieByAngles(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box, double start,
+                     double end);
 void drawArcChordPath(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                       double end);
-void fillArcChordPath(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box,
-                      double start, double end);
+void fillArcChordPath(GdiplusModeScope* scope, const QBrush& brush, const QRectF& box, double start,
+                      double end);
 
 void drawRectangleF(GdiplusModeScope* scope, const QPen& pen, float x1, float y1, float x2,
                     float y2);

@@ -178,7 +178,10 @@ void Graphics::clear(const QColor& color) {
         p->resetTransform();
         p->setClipping(false);
         p->setCompositionMode(QPainter::CompositionMode_Source);
-        p->fillRect(QRect(QPoint(0, 0), p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()), color);
+        p->fillRect(
+            QRect(QPoint(0, 0),
+                  p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()),
+            color);
         p->restore();
     }
 }

@@ -24,7 +24,7 @@ namespace trellion {
 enum GraphicsStatus { kStatusOk = 0, kStatusGenericError = 1, kStatusObjectBusy = 4 };
 
 class Graphics : public PainterState {
-public:
+  public:
     // On a device context's surface; borrowing gives that device context back.
     static std::unique_ptr<Graphics> onDeviceContext(DeviceContext* dc);
     // On an image of its own; borrowing gives a device context on it.
@@ -70,7 +70,7 @@ public:
 
     void applyTo(QPainter& painter, int variant) const override;
 
-private:
+  private:
     Graphics(SurfaceRef surface, DeviceContext* dc);
     QPainter* painter(int variant);
 

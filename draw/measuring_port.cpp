@@ -9,7 +9,9 @@ namespace trellion {
 
 namespace {
 
-int noFontList(const QString&) { return 0; }
+int noFontList(const QString&) {
+    return 0;
+}
 
 FontFaceFinder findFontByFace = noFontList;
 
@@ -51,8 +53,8 @@ void openPortWithTextStyle(const MfsTextStyle* style, DrawPort* port, DrawContex
         MfsTextStyle described{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
         described.fontId = static_cast<std::int16_t>(findFontByFace(font.family()) + 1);
         // The text height less its internal leading is the em size.
-        described.size = static_cast<std::int16_t>(font.pixelSize() > 0 ? font.pixelSize()
-                                                                          : QFontInfo(font).pixelSize());
+        described.size = static_cast<std::int16_t>(
+            font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
         context->style = described;
     }
     if (bold) {
@@ -103,7 +105,9 @@ void releaseMeasuringPort(DrawPort* port) {
     }
 }
 
-DrawPort* desktopMeasuringPort() { return &desktopPort; }
+DrawPort* desktopMeasuringPort() {
+    return &desktopPort;
+}
 
 void releaseDesktopScratch() {
     closePortGraphics(&desktopPort);
@@ -114,6 +118,8 @@ void releaseDesktopScratch() {
     desktop = nullptr;
 }
 
-void setFontFaceFinder(FontFaceFinder finder) { findFontByFace = finder ? finder : noFontList; }
+void setFontFaceFinder(FontFaceFinder finder) {
+    findFontByFace = finder ? finder : noFontList;
+}
 
 }  // namespace trellion

@@ -43,7 +43,8 @@ void drawHatGlyph(const DrawContext& context, Rect16 rect, float width) {
     const int q = (rect.bottom - rect.top) / 4;
     const int x = (rect.left + rect.right) >> 1;
     if (q < 1) {
-        const QPoint stroke[] = {{rect.left, rect.bottom}, {x, rect.top}, {rect.right, rect.bottom}};
+        const QPoint stroke[] = {
+            {rect.left, rect.bottom}, {x, rect.top}, {rect.right, rect.bottom}};
         dc->polyline(stroke, 3);
         return;
     }

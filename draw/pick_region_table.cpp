@@ -17,12 +17,20 @@ void* allocateSamples(std::size_t count, std::size_t size) {
     return allocWithReserve(count * size, kRegionSampleFlags);
 }
 
-void freeSamples(void* samples) { freeWithReserve(samples); }
+void freeSamples(void* samples) {
+    freeWithReserve(samples);
+}
 
-std::size_t pointRecordSize(int flag) { return flag ? 32 : 24; }
+std::size_t pointRecordSize(int flag) {
+    return flag ? 32 : 24;
+}
 
-bool everyObject(int) { return true; }
-bool kindsAboveFour(int kindNumber) { return kindNumber > 4; }
+bool everyObject(int) {
+    return true;
+}
+bool kindsAboveFour(int kindNumber) {
+    return kindNumber > 4;
+}
 
 struct ClassDefaults {
     std::int16_t tolerance;
@@ -75,7 +83,9 @@ void installPickRegionOps(int regionClass, const PickRegionOps& ops) {
     }
 }
 
-void resetPickRegionOps() { table = makeTable(); }
+void resetPickRegionOps() {
+    table = makeTable();
+}
 
 int pickRegionTolerance(int regionClass, int pickFactor, bool genusDescends) {
     const PickRegionDescriptor* record = pickRegionDescriptor(regionClass);

@@ -13,7 +13,8 @@ VQDPixelBuffer::BitmapWithPixels::BitmapWithPixels(int width, int height) {
         return;
     }
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    auto* memory = static_cast<std::uint8_t*>(allocWithReserve(bytes, kAllocZero | kAllocNoReserve));
+    auto* memory =
+        static_cast<std::uint8_t*>(allocWithReserve(bytes, kAllocZero | kAllocNoReserve));
     if (memory == nullptr) {
         return;
     }
@@ -46,15 +47,20 @@ void newPixelBitmap(std::unique_ptr<VQDPixelBuffer::BitmapWithPixels>* box, int 
     }
 }
 
-void clearPixelBufferRecord(VQDPixelBuffer* buffer) { *buffer = VQDPixelBuffer{}; }
+void clearPixelBufferRecord(VQDPixelBuffer* buffer) {
+    *buffer = VQDPixelBuffer{};
+}
 
-void releasePixelBitmap(VQDPixelBuffer* buffer) { buffer->bitmap.reset(); }
+void releasePixelBitmap(VQDPixelBuffer* buffer) {
+    buffer->bitmap.reset();
+}
 
 void clearPixelBuffer(VQDPixelBuffer* buffer) {
     if (!buffer->bitmap) {
         return;
     }
-    std::memset(buffer->bitmap->pixels(), 0, std::size_t(buffer->bitmap->stride()) * buffer->height);
+    std::memset(buffer->bitmap->pixels(), 0,
+                std::size_t(buffer->bitmap->stride()) * buffer->height);
     buffer->dirtyWidth = 0;
     buffer->dirtyHeight = 0;
 }
@@ -93,9 +99,8 @@ void coverPixelBufferRect(int left, int top, int right, int bottom, VQDPixelBuff
     const int unionBottom = std::max(bottom, areaBottom);
     // Growing to the union only when one range holds the other on each axis
     // keeps a buffer from spanning two far-apart rectangles.
-    const bool nested =
-        unionRight - unionLeft == std::max(right - left, buffer->width) &&
-        unionBottom - unionTop == std::max(bottom - top, buffer->height);
+    const bool nested = unionRight - unionLeft == std::max(right - left, buffer->width) &&
+                        unionBottom - unionTop == std::max(bottom - top, buffer->height);
     std::unique_ptr<VQDPixelBuffer::BitmapWithPixels> fresh;
     int newLeft = left;
     int newTop = top;
@@ -163,9 +168,11 @@ void fadePixelBufferRect(VQDPixelBuffer* buffer, float factor) {
     const int left = std::max(buffer->dirtyX, buffer->originX) - buffer->originX;
     const int top = std::max(buffer->dirtyY, buffer->originY) - buffer->originY;
     const int right =
-        std::min(buffer->dirtyX + buffer->dirtyWidth, buffer->originX + buffer->width) - buffer->originX;
+        std::min(buffer->dirtyX + buffer->dirtyWidth, buffer->originX + buffer->width) -
+        buffer->originX;
     const int bottom =
-        std::min(buffer->dirtyY + buffer->dirtyHeight, buffer->originY + buffer->height) - buffer->originY;
+        std::min(buffer->dirtyY + buffer->dirtyHeight, buffer->originY + buffer->height) -
+        buffer->originY;
     if (right <= left || bottom <= top) {
         return;
     }
@@ -200,16 +207,16 @@ void drawPixelBufferRect(VQDPixelBuffer* buffer, Graphics* graphics, int x, int 
     }
     const int left = std::max({x, buffer->originX, buffer->dirtyX});
     const int top = std::max({y, buffer->originY, buffer->dirtyY});
-    const int right = std::min({x + width, buffer->originX + buffer->width,
-                                buffer->dirtyX + buffer->dirtyWidth});
-    const int bottom = std::min({y + height, buffer->originY + buffer->height,
-                                 buffer->dirtyY + buffer->dirtyHeight});
+    const int right =
+        std::min({x + width, buffer->originX + buffer->width, buffer->dirtyX + buffer->dirtyWidth});
+    const int bottom = std::min(
+        {y + height, buffer->originY + buffer->height, buffer->dirtyY + buffer->dirtyHeight});
     if (right <= left || bottom <= top) {
         return;
     }
-    graphics->drawImage(QPointF(left, top), buffer->bitmap->image(),
-                        QRect(left - buffer->originX, top - buffer->originY, right - left,
-                              bottom - top));
+    graphics->drawImage(
+        QPointF(left, top), buffer->bitmap->image(),
+        QRect(left - buffer->originX, top - buffer->originY, right - left, bottom - top));
 }
 
 }  // namespace trellion

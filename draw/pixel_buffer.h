@@ -16,7 +16,7 @@ namespace trellion {
 struct VQDPixelBuffer {
     // Pixel memory and the image over it; rows top-down, stride 4 x width.
     class BitmapWithPixels {
-    public:
+      public:
         BitmapWithPixels(int width, int height);
         ~BitmapWithPixels();
         BitmapWithPixels(const BitmapWithPixels&) = delete;
@@ -29,7 +29,7 @@ struct VQDPixelBuffer {
         // The surface painters share; made on first use.
         const SurfaceRef& surface();
 
-    private:
+      private:
         std::uint8_t* pixels_ = nullptr;
         QImage image_;
         SurfaceRef surface_;

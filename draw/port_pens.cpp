@@ -27,7 +27,8 @@ void selectPortPen(const DrawContext& context, int width) {
     if (dc == nullptr) {
         return;
     }
-    const ColorRef color = colorForStyle(context.style, context.port->backgroundColor, context.opacity);
+    const ColorRef color =
+        colorForStyle(context.style, context.port->backgroundColor, context.opacity);
     const PenCache& cache = state.penCache;
     if (cache.pen != nullptr && dc->selectedPen() == cache.pen && cache.color == color &&
         cache.width == width && cache.dc == dc) {
@@ -50,7 +51,8 @@ void selectPortPenRounded(const DrawContext& context, float width) {
 
 void pushPortPen(const DrawContext& context) {
     DeviceContext* dc = context.port->deviceContext;
-    const ColorRef color = colorForStyle(context.style, context.port->backgroundColor, context.opacity);
+    const ColorRef color =
+        colorForStyle(context.style, context.port->backgroundColor, context.opacity);
     PushedPen entry{nullptr, dc, 0, penColor};
     if (dc != nullptr) {
         entry.saveLevel = dc->saveDC();
@@ -75,7 +77,9 @@ void popPortPen() {
     penColor = entry.previousPenColor;
 }
 
-ColorRef portPenColor() { return penColor; }
+ColorRef portPenColor() {
+    return penColor;
+}
 
 void freePortPenStack() {
     for (const PushedPen& entry : penStack) {

@@ -47,12 +47,14 @@ void selectPortTextStyle(const DrawContext& context) {
     if (dc == nullptr) {
         return;
     }
-    dc->setTextColor(colorForStyle(context.style, context.port->backgroundColor, state.textOpacity));
+    dc->setTextColor(
+        colorForStyle(context.style, context.port->backgroundColor, state.textOpacity));
     colorToColorRef(context.style, &state.current.color);
     state.current.opacity = state.textOpacity;
     const GdiObjectStack* stack = state.portObjectStack;
     if (stack != nullptr && stack->count > 1 && state.fontCache.font != nullptr &&
-        dc->selectedFont() == state.fontCache.font && sameFont(state.fontCache.style, context.style)) {
+        dc->selectedFont() == state.fontCache.font &&
+        sameFont(state.fontCache.style, context.style)) {
         return;
     }
     if (GdiObjectStackEntry* entry =
@@ -72,8 +74,12 @@ void setTextColorFromColor(const MfsTextStyle& style, DeviceContext* dc) {
     dc->setTextColor(color);
 }
 
-void setTextStyleFontMaker(TextStyleFontMaker maker) { fontMaker = maker ? maker : pinnedFaceFont; }
+void setTextStyleFontMaker(TextStyleFontMaker maker) {
+    fontMaker = maker ? maker : pinnedFaceFont;
+}
 
-QFont textStyleToFont(const MfsTextStyle& style) { return fontMaker(style); }
+QFont textStyleToFont(const MfsTextStyle& style) {
+    return fontMaker(style);
+}
 
 }  // namespace trellion

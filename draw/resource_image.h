@@ -10,11 +10,11 @@
 namespace trellion {
 
 class ResourceImage {
-public:
+  public:
     explicit ResourceImage(QImage image) : image_(std::move(image)) {}
     const QImage& image() const { return image_; }
 
-private:
+  private:
     QImage image_;
 };
 

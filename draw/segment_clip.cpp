@@ -9,7 +9,9 @@ constexpr double kPi = 3.1415926535898;
 constexpr double kThreeHundredSixtyPi = 1130.973355292328;
 }  // namespace
 
-float radiansToDegrees(double radians) { return static_cast<float>(radians * 180.0 / kPi); }
+float radiansToDegrees(double radians) {
+    return static_cast<float>(radians * 180.0 / kPi);
+}
 
 float sweepDegrees(double start, double end) {
     const double d = end - start;

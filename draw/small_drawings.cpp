@@ -8,7 +8,9 @@ namespace trellion {
 
 namespace {
 
-QColor colorWithAlpha(ColorRef color, int alpha) { return qColorFromRef(color, alpha); }
+QColor colorWithAlpha(ColorRef color, int alpha) {
+    return qColorFromRef(color, alpha);
+}
 
 }  // namespace
 

@@ -6,7 +6,9 @@ namespace {
 std::uint64_t lastGeneration = 0;
 }
 
-void PainterState::stateChanged() { generation_ = ++lastGeneration; }
+void PainterState::stateChanged() {
+    generation_ = ++lastGeneration;
+}
 
 QPainter* Surface::painterFor(const PainterState& state, int variant) {
     if (image_ == nullptr || image_->isNull()) {

@@ -15,23 +15,23 @@
 namespace trellion {
 
 class PainterState {
-public:
+  public:
     PainterState() { stateChanged(); }
     virtual ~PainterState() = default;
     virtual void applyTo(QPainter& painter, int variant) const = 0;
 
-protected:
+  protected:
     // Every change takes a number never used before, so that a state object
     // made at the address of a deleted one is never mistaken for it.
     void stateChanged();
 
-private:
+  private:
     friend class Surface;
     std::uint64_t generation_ = 0;
 };
 
 class Surface {
-public:
+  public:
     explicit Surface(QImage* image) : image_(image) {}
     ~Surface() { finish(); }
     Surface(const Surface&) = delete;
@@ -48,7 +48,7 @@ public:
         image_ = nullptr;
     }
 
-private:
+  private:
     QImage* image_;
     std::unique_ptr<QPainter> painter_;
     const PainterState* appliedState_ = nullptr;

@@ -23,7 +23,9 @@ void appendLittleEndian(QByteArray& bytes, std::uint32_t value) {
     }
 }
 
-bool rect16IsEmpty(const Rect16& rect) { return rect.right < rect.left || rect.bottom < rect.top; }
+bool rect16IsEmpty(const Rect16& rect) {
+    return rect.right < rect.left || rect.bottom < rect.top;
+}
 
 Rect16 toRect16(const DeviceRect& rect) {
     auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
@@ -129,7 +131,9 @@ void scrollViewBuffer(Sketch* sketch, DrawPort* port, int dx, int dy) {
 
 void clipPortToPrintPage(DrawPort* port, int pageWidth, int pageHeight) {
     const PrintState& print = drawingState().print;
-    auto toDevice = [&](double v, double origin) { return roundAndClampToDevice((v + origin) * print.scale); };
+    auto toDevice = [&](double v, double origin) {
+        return roundAndClampToDevice((v + origin) * print.scale);
+    };
     const DeviceRect page{toDevice(-print.origin.x, print.origin.x),
                           toDevice(-print.origin.y, print.origin.y),
                           toDevice(pageWidth - print.origin.x, print.origin.x),
@@ -181,8 +185,14 @@ void endMetafileGroup(DrawPort* port) {
     leaveGdiMode(&scope);
 }
 
-void printSetup() { sendCommand(kPrintSetupCommand); }
-void printSketch() { sendCommand(kPrintCommand); }
-void printPreview() { sendCommand(kPrintPreviewCommand); }
+void printSetup() {
+    sendCommand(kPrintSetupCommand);
+}
+void printSketch() {
+    sendCommand(kPrintCommand);
+}
+void printPreview() {
+    sendCommand(kPrintPreviewCommand);
+}
 
 }  // namespace trellion

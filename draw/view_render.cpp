@@ -10,9 +10,13 @@ namespace trellion {
 
 namespace {
 
-bool rect16IsEmpty(const Rect16& rect) { return rect.right < rect.left || rect.bottom < rect.top; }
+bool rect16IsEmpty(const Rect16& rect) {
+    return rect.right < rect.left || rect.bottom < rect.top;
+}
 
-DeviceRect toDeviceRect(const Rect16& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+DeviceRect toDeviceRect(const Rect16& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 void fillWithColor(DeviceContext* dc, const DeviceRect& rect, ColorRef color) {
     GdiObject* brush = createSolidBrush(color);

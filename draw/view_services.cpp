@@ -7,9 +7,17 @@ SketchServices* installedSketch = nullptr;
 ShellServices* installedShell = nullptr;
 }  // namespace
 
-SketchServices* sketchServices() { return installedSketch; }
-void setSketchServices(SketchServices* services) { installedSketch = services; }
-ShellServices* shellServices() { return installedShell; }
-void setShellServices(ShellServices* services) { installedShell = services; }
+SketchServices* sketchServices() {
+    return installedSketch;
+}
+void setSketchServices(SketchServices* services) {
+    installedSketch = services;
+}
+ShellServices* shellServices() {
+    return installedShell;
+}
+void setShellServices(ShellServices* services) {
+    installedShell = services;
+}
 
 }  // namespace trellion

@@ -17,7 +17,7 @@ struct Sketch;
 struct DocumentRecord;
 
 class SketchServices {
-public:
+  public:
     virtual ~SketchServices() = default;
     virtual Sketch* currentSketch() = 0;
     // Makes a sketch current and returns the one that was.
@@ -38,7 +38,7 @@ public:
 };
 
 class ShellServices {
-public:
+  public:
     virtual ~ShellServices() = default;
     // Renders the invalid rectangle of every view of the document (painting
     // at once with `now`) and empties the sketch's invalid rectangle.

@@ -6,8 +6,12 @@ namespace {
 DrawPortServices* installedServices = nullptr;
 }
 
-DrawPortServices* drawPortServices() { return installedServices; }
+DrawPortServices* drawPortServices() {
+    return installedServices;
+}
 
-void setDrawPortServices(DrawPortServices* services) { installedServices = services; }
+void setDrawPortServices(DrawPortServices* services) {
+    installedServices = services;
+}
 
 }  // namespace trellion

@@ -37,7 +37,7 @@ struct CurrentDrawingState {
 };
 
 class DrawPortServices {
-public:
+  public:
     virtual ~DrawPortServices() = default;
 
     // Levels, scopes and modes.
@@ -81,8 +81,8 @@ public:
 
     // Colours.
     virtual int colorToColorRef(const MfsTextStyle& style, ColorRef* out) = 0;
-    virtual void blendRgb(std::uint8_t* out, const std::uint8_t* first,
-                          const std::uint8_t* second, float x) = 0;
+    virtual void blendRgb(std::uint8_t* out, const std::uint8_t* first, const std::uint8_t* second,
+                          float x) = 0;
 
     // The drawing pass.
     virtual void compositeLayersAfterPass(DrawPort* port, int sketchLayer) = 0;

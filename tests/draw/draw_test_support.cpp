@@ -99,7 +99,9 @@ FakeView::FakeView(int width, int height, DocumentRecord* ofDocument)
     }
 }
 
-FakeView::~FakeView() { memoryDC->surface()->finish(); }
+FakeView::~FakeView() {
+    memoryDC->surface()->finish();
+}
 
 void FakeView::render(Rect16 rect, FakeSketchServices& sketches) {
     ++renders;
@@ -181,8 +183,9 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance) {
         for (int x = 0; x < left.width(); ++x) {
             const QRgb p = left.pixel(x, y);
             const QRgb q = right.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
             count += d > tolerance;
         }
     }

@@ -20,7 +20,7 @@ namespace trellion::testing {
 void ensureGuiApplication();
 
 class DrawTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         ensureGuiApplication();
         EngineTest::SetUp();
@@ -59,7 +59,7 @@ struct FakeSketch {
 };
 
 class FakeSketchServices : public SketchServices {
-public:
+  public:
     FakeSketch* current = nullptr;
     Rect16 update{-20000, -20000, 20000, 20000};
 
@@ -82,7 +82,9 @@ public:
     Rect16 updateRect() override { return update; }
     Rect16 gobjBounds(GObj* object) override { return fake(object)->bounds; }
     std::uint8_t drawFlags(GObj* object) override { return fake(object)->drawFlags; }
-    void setDrawFlags(GObj* object, std::uint8_t flags) override { fake(object)->drawFlags = flags; }
+    void setDrawFlags(GObj* object, std::uint8_t flags) override {
+        fake(object)->drawFlags = flags;
+    }
     void drawGObj(DrawPort* port, GObj* object) override;
 };
 
@@ -107,7 +109,7 @@ struct FakeView {
 };
 
 class FakeShellServices : public ShellServices {
-public:
+  public:
     std::vector<FakeView*> views;
     FakeSketchServices* sketches = nullptr;
     int refreshRequests = 0;

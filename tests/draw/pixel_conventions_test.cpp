@@ -44,8 +44,8 @@ TEST_F(PixelConventionsTest, ImmediateRectanglesCoverLeftToRightMinusOne) {
     EXPECT_EQ(canvas.markedInRow(12).back(), 19);
     EXPECT_EQ(canvas.markedInColumn(12).front(), 10);
     EXPECT_EQ(canvas.markedInColumn(12).back(), 14);
-    EXPECT_EQ(canvas.pixel(10, 12), qRgb(0, 0, 0));     // the pen's outline
-    EXPECT_EQ(canvas.pixel(12, 12), qRgb(255, 0, 0));   // the brush inside
+    EXPECT_EQ(canvas.pixel(10, 12), qRgb(0, 0, 0));    // the pen's outline
+    EXPECT_EQ(canvas.pixel(12, 12), qRgb(255, 0, 0));  // the brush inside
     EXPECT_EQ(canvas.markedInRow(31), (std::vector<int>{30, 31, 32}));
     EXPECT_EQ(canvas.markedInColumn(31), (std::vector<int>{30, 31}));
 }

@@ -25,7 +25,7 @@ MfsTextStyle styleOfSize(int size) {
 }
 
 class PortLevelsTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         openPortOnDC(&port, canvas.dc.get());
@@ -184,7 +184,7 @@ TEST_F(PortLevelsTest, OpeningWithAStyleOrTheDeviceContextsFont) {
 }
 
 class MeasuringPortTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         setSketchServices(&sketches);

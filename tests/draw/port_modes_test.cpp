@@ -14,7 +14,7 @@ using testing::DrawTest;
 using testing::TestCanvas;
 
 class PortModesTest : public DrawTest {
-protected:
+  protected:
     TestCanvas canvas;
     DrawPort port;
 };

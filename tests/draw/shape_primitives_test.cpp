@@ -34,15 +34,15 @@ TEST(SegmentClipping, BoundsAreInclusive) {
         PointD clippedP, clippedQ;
     };
     const Case cases[] = {
-        {{10, 10}, {20, 20}, true, {10, 10}, {20, 20}},          // inside
-        {{-50, 25}, {150, 25}, true, {0, 25}, {100, 25}},        // through both sides
-        {{0, -10}, {0, 60}, true, {0, 0}, {0, 50}},              // on the left edge
-        {{10, 50}, {90, 50}, true, {10, 50}, {90, 50}},          // on the bottom edge
-        {{-10, -10}, {-1, 60}, false, {}, {}},                   // left of it
-        {{150, 0}, {200, 50}, false, {}, {}},                    // right of it
-        {{30, 30}, {30, 30}, true, {30, 30}, {30, 30}},          // a point inside
-        {{130, 30}, {130, 30}, false, {}, {}},                   // a point outside
-        {{-10, 60}, {60, -10}, true, {0, 50}, {50, 0}},          // a diagonal
+        {{10, 10}, {20, 20}, true, {10, 10}, {20, 20}},    // inside
+        {{-50, 25}, {150, 25}, true, {0, 25}, {100, 25}},  // through both sides
+        {{0, -10}, {0, 60}, true, {0, 0}, {0, 50}},        // on the left edge
+        {{10, 50}, {90, 50}, true, {10, 50}, {90, 50}},    // on the bottom edge
+        {{-10, -10}, {-1, 60}, false, {}, {}},             // left of it
+        {{150, 0}, {200, 50}, false, {}, {}},              // right of it
+        {{30, 30}, {30, 30}, true, {30, 30}, {30, 30}},    // a point inside
+        {{130, 30}, {130, 30}, false, {}, {}},             // a point outside
+        {{-10, 60}, {60, -10}, true, {0, 50}, {50, 0}},    // a diagonal
     };
     for (const Case& c : cases) {
         PointD p = c.p;
@@ -58,7 +58,7 @@ TEST(SegmentClipping, BoundsAreInclusive) {
 }
 
 class ShapePrimitivesTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         openPortOnDC(&port, canvas.dc.get());

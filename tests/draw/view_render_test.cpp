@@ -19,7 +19,9 @@ using testing::FakeSketch;
 using testing::FakeSketchServices;
 using testing::FakeView;
 
-DocumentRecord* documentNumber(std::uintptr_t n) { return reinterpret_cast<DocumentRecord*>(n); }
+DocumentRecord* documentNumber(std::uintptr_t n) {
+    return reinterpret_cast<DocumentRecord*>(n);
+}
 
 // Fills its bounds in a colour on whatever graphics the port has.
 std::function<void(DrawPort*)> fillBounds(Rect16 bounds, QColor color) {
@@ -33,7 +35,7 @@ std::function<void(DrawPort*)> fillBounds(Rect16 bounds, QColor color) {
 }
 
 class ViewRenderTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         sketch.document = documentNumber(1);
@@ -198,6 +200,26 @@ TEST_F(ViewRenderTest, APrintedPageIsClampedTo30000Pixels) {
     EXPECT_FALSE(view.memoryDC->clipRegion().has_value());
 }
 
+TEST_F(ViewRenderTest, PrintingScalesTheLayersByThePrintScale) {
+    FakeView view(40, 40, documentNumber(1));
+    reinterpret_cast<std::uint32_t*>(view.layers[0].bitmap->pixels())[5 * 40 + 5] = 0xFF000000u;
+    growPixelBufferDirtyRect(0, 0, 40, 40, &view.layers[0]);
+    PrintState& print = drawingState().print;
+    print.printing = true;
+    print.scale = 2.0;
+    print.origin = {1, 0};
+    view.port.deviceContext = view.memoryDC.get();
+    beginViewRender(std::nullopt, nullptr, &view.port);
+    compositePortLayers(&view.port, 0);
+    EXPECT_EQ(view.port.nextLayer, 1);
+    endViewRender(&view.port);
+    view.memoryDC->surface()->finish();
+    // Sketch pixel 5 lands on (5 + 1) x 2 = 12 across and 10 down.
+    EXPECT_EQ(view.buffer.pixel(12, 10), qRgb(0, 0, 0));
+    EXPECT_LT(qRed(view.buffer.pixel(13, 11)), 128);  // smoothed, as scaled images are
+    EXPECT_EQ(view.buffer.pixel(5, 5), qRgb(255, 255, 255));
+}
+
 TEST_F(ViewRenderTest, MetafileGroupsAreStandardCommentRecords) {
     FakeView view(20, 20, documentNumber(1));
     DrawPort port;
@@ -210,8 +232,13 @@ TEST_F(ViewRenderTest, MetafileGroupsAreStandardCommentRecords) {
     EXPECT_EQ(port.mode, kPortModeGdiplus);
     closePortGraphics(&port);
     ASSERT_EQ(comments.size(), 2u);
-    EXPECT_EQ(comments[0], QByteArray::fromHex("47444943" "02000000" "feffffff" "03000000"
-                                               "28000000" "32000000" "00000000"));
+    EXPECT_EQ(comments[0], QByteArray::fromHex("47444943"
+                                               "02000000"
+                                               "feffffff"
+                                               "03000000"
+                                               "28000000"
+                                               "32000000"
+                                               "00000000"));
     EXPECT_EQ(comments[1], QByteArray::fromHex("4744494303000000"));
 }
 

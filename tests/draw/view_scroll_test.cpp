@@ -21,7 +21,7 @@ using testing::FakeView;
 DocumentRecord* const kDocument = reinterpret_cast<DocumentRecord*>(1);
 
 class ViewScrollTest : public DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         sketch.document = kDocument;
