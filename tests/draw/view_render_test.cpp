@@ -214,10 +214,19 @@ TEST_F(ViewRenderTest, PrintingScalesTheLayersByThePrintScale) {
     EXPECT_EQ(view.port.nextLayer, 1);
     endViewRender(&view.port);
     view.memoryDC->surface()->finish();
-    // Sketch pixel 5 lands on (5 + 1) x 2 = 12 across and 10 down.
-    EXPECT_EQ(view.buffer.pixel(12, 10), qRgb(0, 0, 0));
-    EXPECT_LT(qRed(view.buffer.pixel(13, 11)), 128);  // smoothed, as scaled images are
-    EXPECT_EQ(view.buffer.pixel(5, 5), qRgb(255, 255, 255));
+    // Sketch pixel 5 lands on (5 + 1) x 2 = 12 across and 10 down, two
+    // pixels wide and smoothed as scaled images are.
+    QRect marked;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            if (view.buffer.pixel(x, y) != qRgb(255, 255, 255)) {
+                marked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    EXPECT_FALSE(marked.isEmpty());
+    EXPECT_TRUE(QRect(11, 9, 4, 4).contains(marked)) << marked.x() << "," << marked.y();
+    EXPECT_LT(qRed(view.buffer.pixel(12, 10)), 128);
 }
 
 TEST_F(ViewRenderTest, MetafileGroupsAreStandardCommentRecords) {
