@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/mfs_text_style.h"
 #include "draw/draw_port.h"
-#include "model/mfs_text_style.h"
+#include "model/color_ref.h"
 
 namespace trellion {
 

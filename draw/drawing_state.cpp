@@ -39,7 +39,7 @@ void stopDrawing() {
     setDrawPortServices(nullptr);
     releaseDesktopScratch();
     freePortPenStack();
-    freeGdiObjectStack(state.portObjectStack);
+    freePagedTable(state.portObjectStack);
     deleteObject(state.penCache.pen);
     state = DrawingState{};
     colors = SystemColors{};
@@ -47,7 +47,6 @@ void stopDrawing() {
     releasePointBuffer();
     resetPickRegionOps();
     setTextStyleFontMaker(nullptr);
-    setFontFaceFinder(nullptr);
     setSketchServices(nullptr);
     setShellServices(nullptr);
     setResourceLookup(nullptr);

@@ -9,7 +9,8 @@
 #include <QFont>
 #include <QPen>
 
-#include "model/mfs_text_style.h"
+#include "core/mfs_text_style.h"
+#include "model/color_ref.h"
 
 namespace trellion {
 

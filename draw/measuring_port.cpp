@@ -2,18 +2,13 @@
 
 #include <QFontInfo>
 
+#include "core/font_lookup.h"
 #include "draw/drawing_state.h"
 #include "draw/view_services.h"
 
 namespace trellion {
 
 namespace {
-
-int noFontList(const QString&) {
-    return 0;
-}
-
-FontFaceFinder findFontByFace = noFontList;
 
 // The desktop's device context stands on a small scratch image.
 struct DesktopScratch {
@@ -51,7 +46,11 @@ void openPortWithTextStyle(const MfsTextStyle* style, DrawPort* port, DrawContex
     } else if (dc != nullptr) {
         const QFont& font = dc->selectedFont()->font;
         MfsTextStyle described{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0};
-        described.fontId = static_cast<std::int16_t>(findFontByFace(font.family()) + 1);
+        const QString face = font.family();
+        described.font = static_cast<std::int16_t>(
+            findFontByFace(std::u16string_view(reinterpret_cast<const char16_t*>(face.utf16()),
+                                               static_cast<std::size_t>(face.size()))) +
+            1);
         // The text height less its internal leading is the em size.
         described.size = static_cast<std::int16_t>(
             font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
@@ -116,10 +115,6 @@ void releaseDesktopScratch() {
     attachedPort = nullptr;
     delete desktop;
     desktop = nullptr;
-}
-
-void setFontFaceFinder(FontFaceFinder finder) {
-    findFontByFace = finder ? finder : noFontList;
 }
 
 }  // namespace trellion

@@ -2,8 +2,6 @@
 // document's main view, and ports opened with a text style.
 #pragma once
 
-#include <QString>
-
 #include "draw/draw_port.h"
 
 namespace trellion {
@@ -21,10 +19,5 @@ DrawPort* acquireMeasuringPort(DrawPort* port);
 void releaseMeasuringPort(DrawPort* port);
 DrawPort* desktopMeasuringPort();
 void releaseDesktopScratch();
-
-// Finds a face in the font list: its index, or 0 when it is not there
-// (entry 0 is never answered). The font list installs its own.
-using FontFaceFinder = int (*)(const QString& face);
-void setFontFaceFinder(FontFaceFinder finder);
 
 }  // namespace trellion

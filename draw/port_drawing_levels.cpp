@@ -7,9 +7,9 @@ namespace trellion {
 namespace {
 
 // The font of the nearest entry below `index`, or null.
-GdiObject* nearestFontBelow(const GdiObjectStack* stack, int index) {
+GdiObject* nearestFontBelow(GdiObjectStack* stack, int index) {
     for (int i = index - 1; i >= 0; --i) {
-        GdiObject* object = stack->entries[i].object;
+        GdiObject* object = gdiObjectStackEntry(stack, i)->object;
         if (object != nullptr && object->type == GdiObjectType::Font) {
             return object;
         }
@@ -61,9 +61,9 @@ void endPortDrawing(DrawPort* port) {
     }
     GdiObjectStack* stack = state.portObjectStack;
     const int depth = state.portDrawingDepth;
-    int top = stack->count;
-    while (top > 0 && stack->entries[top - 1].depth >= depth) {
-        GdiObject* object = stack->entries[top - 1].object;
+    int top = gdiObjectStackCount(stack);
+    while (top > 0 && gdiObjectStackEntry(stack, top - 1)->depth >= depth) {
+        GdiObject* object = gdiObjectStackEntry(stack, top - 1)->object;
         if (object != nullptr) {
             if (object == state.penCache.pen) {
                 state.penCache = PenCache{};

@@ -20,8 +20,8 @@ QFont pinnedFaceFont(const MfsTextStyle& style) {
 TextStyleFontMaker fontMaker = pinnedFaceFont;
 
 bool sameFont(const MfsTextStyle& a, const MfsTextStyle& b) {
-    return a.fontId == b.fontId && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.overline == b.overline && a.width == b.width &&
+    return a.font == b.font && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.overMark == b.overMark && a.width == b.width &&
            a.scriptLevel == b.scriptLevel;
 }
 
@@ -51,8 +51,7 @@ void selectPortTextStyle(const DrawContext& context) {
         colorForStyle(context.style, context.port->backgroundColor, state.textOpacity));
     colorToColorRef(context.style, &state.current.color);
     state.current.opacity = state.textOpacity;
-    const GdiObjectStack* stack = state.portObjectStack;
-    if (stack != nullptr && stack->count > 1 && state.fontCache.font != nullptr &&
+    if (gdiObjectStackCount(state.portObjectStack) > 1 && state.fontCache.font != nullptr &&
         dc->selectedFont() == state.fontCache.font &&
         sameFont(state.fontCache.style, context.style)) {
         return;

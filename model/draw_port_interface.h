@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
+#include "core/mfs_text_style.h"
 #include "core/rect16.h"
-#include "model/mfs_text_style.h"
+#include "model/color_ref.h"
 
 namespace trellion {
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "core/list_arena.h"
-#include "core/rect16.h"
 #include "core/mfs_text_style.h"
+#include "core/rect16.h"
 #include "model/object_kind.h"
 #include "model/object_label.h"
 

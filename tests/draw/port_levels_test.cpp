@@ -2,6 +2,7 @@
 // port.
 #include <gtest/gtest.h>
 
+#include "core/font_lookup.h"
 #include "core/memory_reserve.h"
 #include "draw/drawing_state.h"
 #include "draw/measuring_port.h"
@@ -169,11 +170,16 @@ TEST_F(PortLevelsTest, OpeningWithAStyleOrTheDeviceContextsFont) {
     DrawContext opened;
     openPortWithTextStyle(nullptr, &other, &opened, canvas.dc.get(), false);
     EXPECT_EQ(opened.port, &other);
-    EXPECT_EQ(opened.style.fontId, 1);  // not in the font list: the default font
+    EXPECT_EQ(opened.style.font, 1);  // not in the font list: the default font
     EXPECT_EQ(opened.style.size, 16);
     EXPECT_EQ(opened.style.red, 1);
     EXPECT_EQ(opened.style.scriptLevel, 0);
     EXPECT_FLOAT_EQ(opened.opacity, 1.0f);
+    closePortGraphics(&other);
+
+    setFontByFaceLookup([](std::u16string_view face) { return face == u"DejaVu Sans" ? 7 : 0; });
+    openPortWithTextStyle(nullptr, &other, &opened, canvas.dc.get(), false);
+    EXPECT_EQ(opened.style.font, 8);
     closePortGraphics(&other);
 
     const MfsTextStyle given = styleOfSize(10);

@@ -13,10 +13,10 @@
 #include "core/task_list.h"
 #include "core/text_encoding.h"
 #include "core/time_base.h"
+#include "draw/drawing_state.h"
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
-#include "draw/drawing_state.h"
 
 namespace trellion::testing {
 
