@@ -14,17 +14,11 @@ CurrentDrawingState& current() {
     return drawingState().current;
 }
 
-// Runs `draw` on the current port switched to the anti-aliased layer.
 template <typename Draw>
 void onCurrentPort(Draw draw) {
-    DrawPort* port = current().port;
-    if (port == nullptr) {
-        return;
+    if (DrawPort* port = current().port) {
+        withGdiplusMode(port, draw);
     }
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
-    draw(&scope);
-    closeGdiplusModeScope(&scope);
 }
 
 QPen currentPen() {

@@ -278,14 +278,13 @@ void drawRoundedHighlightFrame(int mode, Rect16 rect, DrawPort* port) {
     if (mode != 0 && mode != 1) {
         return;
     }
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
     const ColorRef outline = mode == 0 ? port->emphasisColor : port->selectionOutlineColor;
     const QBrush brush =
         mode == 0 ? QBrush(withAlpha(port->emphasisColor, 0x4C)) : QBrush(Qt::NoBrush);
-    drawRoundedRect(&scope, rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom, 2.5,
-                    QPen(withAlpha(outline, 255), 1.0), brush);
-    closeGdiplusModeScope(&scope);
+    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
+        drawRoundedRect(scope, rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom, 2.5,
+                        QPen(withAlpha(outline, 255), 1.0), brush);
+    });
 }
 
 void drawPolygonF(const QPointF* points, int count, GdiplusModeScope* scope, const QPen& pen) {
@@ -335,26 +334,23 @@ QRectF circleBox(double radius, PointD centre) {
 
 void drawArcInCircle(const QPen& pen, double radius, double start, double end, PointD centre,
                      DrawPort* port) {
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
-    drawArcByAngles(&scope, pen, circleBox(radius, centre), start, end);
-    closeGdiplusModeScope(&scope);
+    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
+        drawArcByAngles(scope, pen, circleBox(radius, centre), start, end);
+    });
 }
 
 void drawPieInCircle(const QPen& pen, double radius, double start, double end, PointD centre,
                      DrawPort* port) {
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
-    drawPieByAngles(&scope, pen, circleBox(radius, centre), start, end);
-    closeGdiplusModeScope(&scope);
+    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
+        drawPieByAngles(scope, pen, circleBox(radius, centre), start, end);
+    });
 }
 
 void fillPieInCircle(const QBrush& brush, double radius, double start, double end, PointD centre,
                      DrawPort* port) {
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
-    fillPieByAngles(&scope, brush, circleBox(radius, centre), start, end);
-    closeGdiplusModeScope(&scope);
+    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
+        fillPieByAngles(scope, brush, circleBox(radius, centre), start, end);
+    });
 }
 
 }  // namespace trellion

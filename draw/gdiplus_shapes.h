@@ -20,6 +20,16 @@ void openGdiplusModeScope(GdiplusModeScope* scope, DrawPort* port);
 void closeGdiplusModeScope(GdiplusModeScope* scope);
 void setRenderingOriginInPort(GdiplusModeScope* scope, int x, int y);
 
+// Runs `draw` (given the scope) with the port on the anti-aliased layer, and
+// restores the mode the port was in.
+template <typename Draw>
+void withGdiplusMode(DrawPort* port, Draw draw) {
+    GdiplusModeScope scope;
+    openGdiplusModeScope(&scope, port);
+    draw(&scope);
+    closeGdiplusModeScope(&scope);
+}
+
 // A null pen (Qt::NoPen) or brush (Qt::NoBrush) draws nothing.
 void drawClippedLine(PointD p, PointD q, GdiplusModeScope* scope, const QPen& pen);
 void drawLineWithArrowheads(const QPen& pen, PointD p, GdiplusModeScope* scope, bool arrowAtP,

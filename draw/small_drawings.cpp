@@ -15,15 +15,15 @@ QColor colorWithAlpha(ColorRef color, int alpha) {
 }  // namespace
 
 void drawSelectionRect(DrawPort* port, Rect16 rect) {
-    GdiplusModeScope scope;
-    openGdiplusModeScope(&scope, port);
     const double width = rect.right - rect.left;
     const double height = rect.bottom - rect.top;
-    fillRectangleF(&scope, QBrush(colorWithAlpha(port->selectionFillColor, 0x19)), rect.left - 0.5,
-                   rect.top - 0.5, rect.left - 0.5 + width, rect.top - 0.5 + height);
-    drawRectangleF(&scope, QPen(colorWithAlpha(port->selectionOutlineColor, 0x7F), 1.0), rect.left,
-                   rect.top, rect.right, rect.bottom);
-    closeGdiplusModeScope(&scope);
+    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
+        fillRectangleF(scope, QBrush(colorWithAlpha(port->selectionFillColor, 0x19)),
+                       rect.left - 0.5, rect.top - 0.5, rect.left - 0.5 + width,
+                       rect.top - 0.5 + height);
+        drawRectangleF(scope, QPen(colorWithAlpha(port->selectionOutlineColor, 0x7F), 1.0),
+                       rect.left, rect.top, rect.right, rect.bottom);
+    });
 }
 
 void drawColorSwatch(const std::uint8_t rgb[3], Rect16 rect, DrawContext* context) {
