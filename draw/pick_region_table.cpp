@@ -3,6 +3,7 @@
 #include <array>
 
 #include "draw/view_services.h"
+#include "model/geometry/rect16_ops.h"
 
 namespace trellion {
 
@@ -105,11 +106,7 @@ bool visitRegionObject(RegionWalk* walk, void* item) {
     if (sketches == nullptr || visitor == nullptr) {
         return true;
     }
-    const Rect16 bounds = sketches->gobjBounds(walk->object);
-    const Rect16 update = sketches->updateRect();
-    const bool meets = bounds.left <= update.right && update.left <= bounds.right &&
-                       bounds.top <= update.bottom && update.top <= bounds.bottom;
-    if (meets) {
+    if (rectsIntersect(sketches->gobjBounds(walk->object), sketches->updateRect())) {
         if (walk->mode >= 0 && walk->mode < 3 && visitor->operations[walk->mode] != nullptr) {
             visitor->operations[walk->mode](walk->target, walk->object, item);
         }

@@ -8,6 +8,7 @@
 #include "draw/drawing_state.h"
 #include "draw/pixel_buffer.h"
 #include "draw/view_render.h"
+#include "model/geometry/rect16_ops.h"
 
 namespace trellion {
 
@@ -21,10 +22,6 @@ void appendLittleEndian(QByteArray& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.append(static_cast<char>((value >> shift) & 0xFF));
     }
-}
-
-bool rect16IsEmpty(const Rect16& rect) {
-    return rect.right < rect.left || rect.bottom < rect.top;
 }
 
 Rect16 toRect16(const DeviceRect& rect) {
@@ -57,7 +54,7 @@ void requestViewRedraw(bool now) {
         return;
     }
     Sketch* sketch = sketches->currentSketch();
-    if (sketch == nullptr || rect16IsEmpty(sketches->invalidRect(sketch))) {
+    if (sketch == nullptr || rectIsEmpty(sketches->invalidRect(sketch))) {
         return;
     }
     if (DocumentRecord* document = sketches->documentOf(sketch)) {

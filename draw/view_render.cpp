@@ -5,14 +5,11 @@
 #include "draw/drawing_state.h"
 #include "draw/pixel_buffer.h"
 #include "draw/view_services.h"
+#include "model/geometry/rect16_ops.h"
 
 namespace trellion {
 
 namespace {
-
-bool rect16IsEmpty(const Rect16& rect) {
-    return rect.right < rect.left || rect.bottom < rect.top;
-}
 
 DeviceRect toDeviceRect(const Rect16& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
@@ -115,7 +112,7 @@ void compositePortLayers(DrawPort* port, int last) {
 void compositeLayersAfterPass(DrawPort* port, int sketchLayer) {
     SketchServices* sketches = sketchServices();
     Sketch* sketch = sketches ? sketches->currentSketch() : nullptr;
-    if (port->nextLayer >= 3 || sketch == nullptr || rect16IsEmpty(sketches->traceRect(sketch))) {
+    if (port->nextLayer >= 3 || sketch == nullptr || rectIsEmpty(sketches->traceRect(sketch))) {
         return;
     }
     compositePortLayers(port, sketchLayer == 1 ? 0 : 1);
@@ -139,18 +136,16 @@ void drawObjectIntoTopLayer(GObj* object, Rect16* rect, DrawPort* port, int sket
     sketches->drawGObj(port, object);
     sketches->setDrawFlags(object, flags);
     port->traceFadeCountdown = kTraceFadeStart;
-    if (!rect16IsEmpty(*rect)) {
+    if (!rectIsEmpty(*rect)) {
         growPixelBufferDirtyRect(rect->left, rect->top, rect->right - rect->left,
                                  rect->bottom - rect->top, slot.bitmap);
     }
     // Clip for the caller, in the 16-bit range of sketch rectangles.
     const VQDPixelBuffer& layer = *slot.bitmap;
     auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    Rect16 clipped{std::max(rect->left, clamp16(layer.originX)),
-                   std::max(rect->top, clamp16(layer.originY)),
-                   std::min(rect->right, clamp16(layer.originX + layer.width)),
-                   std::min(rect->bottom, clamp16(layer.originY + layer.height))};
-    *rect = rect16IsEmpty(clipped) ? kEmptyRect16 : clipped;
+    intersectRects({clamp16(layer.originX), clamp16(layer.originY),
+                    clamp16(layer.originX + layer.width), clamp16(layer.originY + layer.height)},
+                   *rect);
     setPortMode(port, kPortModeGdiplus);
     port->graphics = saved;
     port->mode = saved ? kPortModeGdiplus : kPortModeNone;
