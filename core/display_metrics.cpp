@@ -2,7 +2,6 @@
 
 #include <locale.h>
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <string>
