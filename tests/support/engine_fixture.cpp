@@ -3,6 +3,7 @@
 #include "core/alert_presenter.h"
 #include "core/default_text_style.h"
 #include "core/deferred_callbacks.h"
+#include "core/display_metrics.h"
 #include "core/engine_strings.h"
 #include "core/font_lookup.h"
 #include "core/list_arena.h"
@@ -13,6 +14,7 @@
 #include "core/task_list.h"
 #include "core/text_encoding.h"
 #include "core/time_base.h"
+#include "core/worker_pool.h"
 #include "draw/drawing_state.h"
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
@@ -47,7 +49,13 @@ void stopTestEngine() {
     clearGroupStringOverrides();
     flushDeferredCallbacks();
     closeListeners(&exitListeners);
+    setProcessorCount(0);
+    setWallClock(nullptr);
+    setSlotLockRefusal(nullptr);
     resetTaskList();
+    setDisplayServices({});
+    initDisplayMetrics();
+    setNumericLocaleName(nullptr);
     setTimeSource(nullptr, 0);
     swapListArena(nullptr);
     setHeapRefusalHook(nullptr);
