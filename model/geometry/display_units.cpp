@@ -43,12 +43,26 @@ double angleToDisplayUnit(double value, bool directed) {
     }
 }
 
-double lengthToDisplayUnit(double value) {
+namespace {
+
+// The pixels per unit of the current length unit; 1 for pixels and for a
+// unit the table does not hold.
+double pixelsPerLengthUnit() {
     const int unit = currentUnits.lengthUnit;
     if (unit <= 0 || unit >= static_cast<int>(currentUnits.pixelsPerUnit.size())) {
-        return value;
+        return 1.0;
     }
-    return value / currentUnits.pixelsPerUnit[unit];
+    return currentUnits.pixelsPerUnit[unit];
+}
+
+}  // namespace
+
+double lengthToDisplayUnit(double value) {
+    return value / pixelsPerLengthUnit();
+}
+
+double lengthFromDisplayUnit(double value) {
+    return value * pixelsPerLengthUnit();
 }
 
 }  // namespace trellion

@@ -33,5 +33,7 @@ double angleToDisplayUnit(double value, bool directed);
 // Divided by the pixels per unit of the current length unit; unchanged for
 // pixels (and for a unit the table does not hold).
 double lengthToDisplayUnit(double value);
+// The inverse: a length in the current unit as sketch pixels.
+double lengthFromDisplayUnit(double value);
 
 }  // namespace trellion

@@ -13,7 +13,8 @@ bool nearZero(double v) {
     return std::fabs(v) <= kProjectionTolerance;
 }
 
-// floor(v + 0.5), clamped to the sketch's coordinate limits.
+}  // namespace
+
 std::int16_t roundToSketchCoordinate(double v) {
     const double limit = kSketchCoordinateLimit;
     const double rounded = std::floor(v + 0.5);
@@ -22,8 +23,6 @@ std::int16_t roundToSketchCoordinate(double v) {
     }
     return static_cast<std::int16_t>(std::min(rounded, limit));
 }
-
-}  // namespace
 
 int projectPointOnLine(DPoint l0, DPoint q, double* cosine, double* parameter, DPoint l1,
                        double* angle, double* sine, int* side) {

@@ -15,6 +15,13 @@ inline bool pointsEqual(DPoint p, DPoint q) {
     return p.x == q.x && p.y == q.y;
 }
 
+// floor(v + 0.5), clamped to ±30000 (NaN gives −30000): how every screen
+// position is derived from sketch coordinates.
+std::int16_t roundToSketchCoordinate(double v);
+inline Point16 roundToSketchPoint(DPoint p) {
+    return Point16{roundToSketchCoordinate(p.x), roundToSketchCoordinate(p.y)};
+}
+
 // For the line from l0 to l1 and the point q, with u = l1 − l0, w = q − l0.
 // Every output may be null. 0 when |u|² is within the tolerance of 0, or when
 // the cosine or sine is asked for and |u|²·|w|² is; also when the angle is

@@ -19,6 +19,7 @@
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
+#include "model/paths/random_generator.h"
 
 namespace trellion::testing {
 
@@ -33,6 +34,7 @@ void startTestEngine() {
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
     startDrawing();
+    setRandomSeed(kInitialRandomSeed);
 }
 
 void stopTestEngine() {

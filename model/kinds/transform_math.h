@@ -1,0 +1,12 @@
+// A transformation's math function, as the kinds' image operations receive
+// it: count > 0 maps that many points (x, y pairs) from source to destination
+// (which may be the same array), count 0 maps one length, count < 0 one
+// direction angle.
+#pragma once
+
+namespace trellion {
+
+using TransformMath = void (*)(const double* source, double* destination, int count,
+                               const void* params);
+
+}  // namespace trellion
