@@ -242,8 +242,11 @@ bool strictlyBetween(double v, double a, double b) {
 }  // namespace
 
 bool arcThroughPoints(ArcGeometry& arc, DPoint a, DPoint m, DPoint b, Rect16& box) {
+    // +1 when the turn A → M → B runs clockwise on the screen, so that the
+    // arc from the start angle clockwise to the end angle passes through M.
     int side = 0;
     projectPointOnLine(b, a, nullptr, nullptr, m, nullptr, nullptr, &side);
+    side = -side;
     arc.direction = side;
     if (side != 0) {
         const DPoint centre = meetBisectors(bisectorOf(a, m), bisectorOf(m, b));

@@ -7,6 +7,7 @@
 #include "model/paths/ordered_span.h"
 #include "model/paths/random_generator.h"
 #include "model/paths/straight_path.h"
+#include "path_test_support.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -22,17 +23,8 @@ StraightLine lineFrom(DPoint p1, DPoint p2) {
     return line;
 }
 
-struct Samples {
-    std::vector<double> parameters;
-    std::vector<DPoint> points;
-};
-
-int collect(void* user, double parameter, DPoint point, int) {
-    auto* samples = static_cast<Samples*>(user);
-    samples->parameters.push_back(parameter);
-    samples->points.push_back(point);
-    return static_cast<int>(samples->parameters.size());
-}
+using testing::collectSample;
+using testing::Samples;
 
 TEST(StraightLineTest, SlopeIsInfiniteForAVerticalLine) {
     EXPECT_EQ(lineFrom({3, 1}, {3, 9}).slope, kInfinity);
@@ -202,10 +194,10 @@ TEST(StraightPathTest, SamplingIncludesBothEnds) {
     const StraightLine line = lineFrom({0, 0}, {10, 0});
     const StraightPath path{&line, kSegmentStraight};
     Samples one;
-    EXPECT_EQ(sampleStraight(path, 1, {0.2, 0.7}, collect, &one), 1);
+    EXPECT_EQ(sampleStraight(path, 1, {0.2, 0.7}, collectSample, &one), 1);
     EXPECT_EQ(one.parameters, std::vector<double>{0.7});
     Samples four;
-    EXPECT_EQ(sampleStraight(path, 4, {0.1, 0.7}, collect, &four), 4);
+    EXPECT_EQ(sampleStraight(path, 4, {0.1, 0.7}, collectSample, &four), 4);
     ASSERT_EQ(four.parameters.size(), 4u);
     EXPECT_DOUBLE_EQ(four.parameters[1], 0.3);
     EXPECT_EQ(four.parameters[3], 0.7);
