@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "model/geometry/points_and_lines.h"
+#include "model/gobj_queries.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/kinds/position_record.h"
@@ -44,27 +45,8 @@ double normaliseDirection(double a) {
     return a;
 }
 
-// Where p lies around the centre, 0 along +x, 2 down, 4 along −x, 6 up.
-double pseudoAngleAbout(DPoint p, DPoint centre) {
-    const double dx = p.x - centre.x;
-    const double dy = p.y - centre.y;
-    const double ax = std::fabs(dx);
-    const double ay = std::fabs(dy);
-    if (ax == 0.0 && ay == 0.0) {
-        return 0.0;
-    }
-    const double r = ay < ax ? ay / ax : 2.0 - ax / ay;
-    if (dx >= 0 && dy >= 0) {
-        return r;
-    }
-    if (dx >= 0) {
-        return 8.0 - r;
-    }
-    return dy > 0 ? 4.0 - r : 4.0 + r;
-}
-
 bool pseudoAngleInRange(DPoint p, DPoint centre, double startPseudo, double endPseudo) {
-    double a = pseudoAngleAbout(p, centre);
+    double a = pseudoAngle(p, centre);
     if (a < startPseudo) {
         a += 8;
     }
@@ -118,8 +100,8 @@ bool refreshArcGeometry(ArcGeometry& arc, bool recomputeEnds, ArcForm form, Rect
     arc.screenRadius = roundToSketchCoordinate(r);
     arc.screenStart = roundToSketchPoint(arc.startPoint);
     arc.screenEnd = roundToSketchPoint(arc.endPoint);
-    arc.startPseudo = pseudoAngleAbout(arc.startPoint, centre);
-    arc.endPseudo = pseudoAngleAbout(arc.endPoint, centre);
+    arc.startPseudo = pseudoAngle(arc.startPoint, centre);
+    arc.endPseudo = pseudoAngle(arc.endPoint, centre);
     if (arc.endPseudo < arc.startPseudo) {
         arc.endPseudo += 8;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/dpoint.h"
+#include "model/record_transfer.h"
 
 namespace trellion {
 
@@ -20,24 +21,6 @@ inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {
         return kRecordDamaged;
     }
     return stored > needed ? kRecordReadWithWarning : 0;
-}
-
-inline std::uint16_t loadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t loadU32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-inline void storeU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-inline void storeU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
 }
 
 inline double loadF64(const std::uint8_t* p) {
