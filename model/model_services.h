@@ -47,6 +47,10 @@ struct ModelServices {
     // Drawing metrics: the pick allowance of the object's line width, in
     // sketch units.
     double (*lineWidthAllowance)(const GObj* obj);
+    // The pen width of the object's line width, and the radius and outline
+    // width of its point size, in pixels.
+    double (*penWidth)(const GObj* obj);
+    void (*pointMetrics)(const GObj* obj, double* radius, double* outlineWidth);
     // Whether a picture may be driven by a motion controller.
     bool (*pictureAnimatable)(const GObj* picture);
     // The drawing layer a sampler stores in its own data.

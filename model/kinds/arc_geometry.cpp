@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "model/geometry/points_and_lines.h"
-#include "model/gobj_queries.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/gobj_queries.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/kinds/position_record.h"
 #include "model/kinds/straight_geometry.h"

@@ -114,16 +114,6 @@ bool polygonMeetsRect(const PolygonGeometry& polygon, const Rect16& rect) {
     return false;
 }
 
-int distinctCyclicCount(const void* const* parents, int count) {
-    int distinct = 0;
-    for (int i = 0; i < count; ++i) {
-        if (parents[i] != parents[(i + count - 1) % count]) {
-            ++distinct;
-        }
-    }
-    return std::max(distinct, 1);
-}
-
 GenusId polygonGenusForCount(int count) {
     switch (count) {
         case 3:

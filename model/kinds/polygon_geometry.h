@@ -44,9 +44,6 @@ bool polygonHit(const PolygonGeometry& polygon, Point16 press);
 bool polygonEdgeHit(const PolygonGeometry& polygon, Point16 press, double tolerance);
 bool polygonMeetsRect(const PolygonGeometry& polygon, const Rect16& rect);
 
-// The vertex count that decides the genus of a polygon made from points: the
-// parents that differ from their cyclic predecessor, at least 1.
-int distinctCyclicCount(const void* const* parents, int count);
 // Triangle to Hexagon for 3 to 6, Polygon otherwise.
 GenusId polygonGenusForCount(int count);
 

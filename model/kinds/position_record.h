@@ -14,6 +14,7 @@ namespace trellion {
 
 inline constexpr int kRecordReadWithWarning = 4;
 inline constexpr int kRecordDamaged = 40;
+inline constexpr int kRecordNotWritable = 13;
 
 // 0 when the record has exactly `needed` bytes, else the warning or the error.
 inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {

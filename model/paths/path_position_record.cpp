@@ -5,12 +5,6 @@
 #include "model/kinds/position_record.h"
 
 namespace trellion {
-namespace {
-
-constexpr std::size_t kTypeWordBytes = 4;
-
-}  // namespace
-
 std::size_t writePathPositionWords(int family, const PathPosition& position, std::uint8_t* out) {
     const auto bytes = static_cast<std::size_t>(4 * pathPositionWordCount(family));
     std::fill(out, out + bytes, std::uint8_t{0});
@@ -26,11 +20,10 @@ std::size_t writePathPositionWords(int family, const PathPosition& position, std
     return bytes;
 }
 
-int readPathPositionWords(int family, const std::uint8_t* words, std::size_t recordLength,
+int readPathPositionWords(int family, const std::uint8_t* words, std::size_t length,
                           PathPosition& position) {
     const int count = pathPositionWordCount(family);
-    if (count == 0 || recordLength < kTypeWordBytes ||
-        recordLength - kTypeWordBytes != 4 * static_cast<std::size_t>(count)) {
+    if (count == 0 || length != 4 * static_cast<std::size_t>(count)) {
         return kRecordDamaged;
     }
     PathPosition read;

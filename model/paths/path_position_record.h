@@ -14,10 +14,10 @@ namespace trellion {
 // Writes the family's words; answers the bytes written (4 per word).
 std::size_t writePathPositionWords(int family, const PathPosition& position, std::uint8_t* out);
 
-// `recordLength` counts the type word. The word count the record carries
-// must be the family's own: any other record (or a family that is no path)
-// is damaged, and the position is left alone.
-int readPathPositionWords(int family, const std::uint8_t* words, std::size_t recordLength,
+// `length` is the record's length after its type word. The word count the
+// record carries must be the family's own: any other record (or a family
+// that is no path) is damaged, and the position is left alone.
+int readPathPositionWords(int family, const std::uint8_t* words, std::size_t length,
                           PathPosition& position);
 
 }  // namespace trellion

@@ -19,6 +19,7 @@
 #include "model/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
+#include "model/paths/path_methods.h"
 #include "model/paths/random_generator.h"
 
 namespace trellion::testing {
@@ -39,6 +40,7 @@ void startTestEngine() {
 
 void stopTestEngine() {
     stopDrawing();
+    resetPathMethods();
     resetObjectModelState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();

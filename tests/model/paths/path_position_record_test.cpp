@@ -33,7 +33,7 @@ TEST(PathPositionRecordTest, RoundTripsEachForm) {
         const std::size_t bytes = writePathPositionWords(c.family, c.position, words.data());
         EXPECT_EQ(bytes, 4u * pathPositionWordCount(c.family));
         PathPosition read;
-        EXPECT_EQ(readPathPositionWords(c.family, words.data(), bytes + 4, read), 0);
+        EXPECT_EQ(readPathPositionWords(c.family, words.data(), bytes, read), 0);
         EXPECT_EQ(read, c.position);
     }
 }
@@ -42,19 +42,17 @@ TEST(PathPositionRecordTest, ARecordOfTheWrongWordCountIsDamaged) {
     std::array<std::uint8_t, 24> words{};
     struct Case {
         int family;
-        std::size_t recordLength;
+        std::size_t length;  // after the record's type word
     };
     const Case cases[] = {
-        {kCirclePath, 12},  // a straight's two words under a circle point
-        {kPolygonPath, 12},
-        {kSegmentPath, 20},  // four words under a segment point
-        {kSegmentPath, 13},  // not whole words
-        {kSegmentPath, 2},   // shorter than the type word
-        {9, 12},             // no path at all
+        {kCirclePath, 8},                       // a straight's two words under a circle point
+        {kPolygonPath, 8}, {kSegmentPath, 16},  // four words under a segment point
+        {kSegmentPath, 9},                      // not whole words
+        {kSegmentPath, 0}, {9, 8},              // no path at all
     };
     for (const Case& c : cases) {
         PathPosition position{0.5, 0.5, 2};
-        EXPECT_EQ(readPathPositionWords(c.family, words.data(), c.recordLength, position), 40);
+        EXPECT_EQ(readPathPositionWords(c.family, words.data(), c.length, position), 40);
         EXPECT_EQ(position, (PathPosition{0.5, 0.5, 2}));
     }
 }

@@ -127,16 +127,7 @@ TEST(PolygonGeometryTest, DefinedWhenSomeVertexDiffers) {
     EXPECT_FALSE(refreshPolygonScreen(same.polygon, box));
 }
 
-TEST(PolygonGeometryTest, GenusFollowsDistinctPoints) {
-    int a, b, c, d;
-    const void* abca[] = {&a, &b, &c, &a};  // A, B, C, A: the last A repeats the first
-    const void* aabbc[] = {&a, &a, &b, &b, &c};
-    const void* abcd[] = {&a, &b, &c, &d};
-    const void* aaa[] = {&a, &a, &a};
-    EXPECT_EQ(distinctCyclicCount(abca, 4), 3);
-    EXPECT_EQ(distinctCyclicCount(aabbc, 5), 3);
-    EXPECT_EQ(distinctCyclicCount(abcd, 4), 4);
-    EXPECT_EQ(distinctCyclicCount(aaa, 3), 1);
+TEST(PolygonGeometryTest, GenusByVertexCount) {
     const GenusId expected[] = {genus::Polygon,       genus::Polygon,  genus::Triangle,
                                 genus::Quadrilateral, genus::Pentagon, genus::Hexagon,
                                 genus::Polygon};

@@ -1,0 +1,98 @@
+// The arc and arc-interior kinds' table entries and the computes of arcs,
+// sectors and segments.
+#include <cmath>
+
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/gobj.h"
+#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/kinds/position_record.h"
+#include "model/record_transfer.h"
+
+namespace trellion {
+namespace {
+
+bool initArc(GObj* obj, void*) {
+    arcData(obj).cacheStamp = obj->computeCount - 1;
+    return true;
+}
+
+bool arcHitTest(Point16 press, GObj* obj) {
+    return arcHit(arcData(obj), arcFormOf(obj), press, penWidthOf(obj), pickToleranceInSketch());
+}
+
+bool arcMeets(const Rect16& rect, GObj* obj) {
+    return arcMeetsRect(arcData(obj), arcFormOf(obj), rect);
+}
+
+int transferArcPosition(RecordTransfer& transfer, GObj* obj) {
+    ArcGeometry& arc = arcData(obj);
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = kArcPositionRecordSize;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < kArcPositionRecordSize) {
+                return kRecordNotWritable;
+            }
+            transfer.length = writeArcPositionRecord(arc, transfer.output, false);
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = readArcPositionRecord(arc, transfer.input, transfer.length, false);
+    if (code != kRecordDamaged) {
+        obj->defined = refreshArc(obj, true) ? 1 : 0;
+    }
+    return code;
+}
+
+void finish(GObj* arc, bool defined) {
+    arc->defined = defined ? 1 : 0;
+}
+
+DPoint centreOf(GObj* obj) {
+    return obj->kind == kind::Circle ? circleData(obj).centre : pointData(obj).location;
+}
+
+void computeArcOnCircle(GObj* arc, GObj* const* parents) {
+    finish(arc, arcOnCircle(arcData(arc), centreOf(parents[0]), pointData(parents[1]).location,
+                            pointData(parents[2]).location, arc->screenBox));
+}
+
+void computeArcThroughPoints(GObj* arc, GObj* const* parents) {
+    finish(arc, arcThroughPoints(arcData(arc), pointData(parents[0]).location,
+                                 pointData(parents[1]).location, pointData(parents[2]).location,
+                                 arc->screenBox));
+}
+
+void computeArcInterior(GObj* interior, GObj* const* parents) {
+    finish(interior,
+           parents[0]->defined && arcInteriorOfArc(arcData(interior), arcData(parents[0]),
+                                                   arcFormOf(interior), interior->screenBox));
+}
+
+void installOne(KindId kind) {
+    KindClass& c = kindClassForSetup(kind);
+    c.recordSize = sizeof(GObj) + sizeof(ArcGeometry);
+    c.initData = initArc;
+    c.hitTest = arcHitTest;
+    c.meetsRect = arcMeets;
+    c.transferPosition = transferArcPosition;
+}
+
+}  // namespace
+
+void installArcKinds() {
+    installOne(kind::Arc);
+    installOne(kind::ArcInterior);
+    setConstraintCompute(constraint::ArcOnCircle, computeArcOnCircle);
+    setConstraintCompute(constraint::ArcAroundPoint, computeArcOnCircle);
+    setConstraintCompute(constraint::Arc3Points, computeArcThroughPoints);
+    setConstraintCompute(constraint::ArcSector, computeArcInterior);
+    setConstraintCompute(constraint::ArcSegment, computeArcInterior);
+}
+
+}  // namespace trellion

@@ -1,0 +1,103 @@
+// The circle and circle-interior kinds' table entries and the computes of
+// circles and their interiors.
+#include <cmath>
+
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/gobj.h"
+#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/kinds/position_record.h"
+#include "model/record_transfer.h"
+
+namespace trellion {
+namespace {
+
+bool circleHitTest(Point16 press, GObj* obj) {
+    const CircleGeometry& circle = circleData(obj);
+    if (obj->kind == kind::CircleInterior) {
+        return circleInteriorHit(circle, press);
+    }
+    return circleOutlineHit(circle.screenCentre, press, circle.screenRadius,
+                            static_cast<int>(std::ceil(penWidthOf(obj))), pickToleranceInSketch());
+}
+
+bool circleMeets(const Rect16& rect, GObj* obj) {
+    const CircleGeometry& circle = circleData(obj);
+    return circleMeetsRect(rect, circle.screenCentre, circle.screenRadius,
+                           obj->kind == kind::Circle);
+}
+
+int transferCirclePosition(RecordTransfer& transfer, GObj* obj) {
+    CircleGeometry& circle = circleData(obj);
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = kCirclePositionRecordSize;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < kCirclePositionRecordSize) {
+                return kRecordNotWritable;
+            }
+            writeCirclePositionRecord(circle, transfer.output);
+            transfer.length = kCirclePositionRecordSize;
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = readCirclePositionRecord(circle, transfer.input, transfer.length);
+    if (code != kRecordDamaged) {
+        refreshCircle(obj);
+    }
+    return code;
+}
+
+void finish(GObj* circle, bool defined) {
+    circle->defined = defined ? 1 : 0;
+    if (defined) {
+        refreshCircle(circle);
+    }
+}
+
+void computeCircleFromTwoPoints(GObj* circle, GObj* const* parents) {
+    finish(circle, circleFromTwoPoints(circleData(circle), pointData(parents[0]).location,
+                                       pointData(parents[1]).location));
+}
+
+// The radius comes from a straight; a measured distance needs the
+// measurement's value, which its own kind supplies.
+void computeCircleByRadius(GObj* circle, GObj* const* parents) {
+    if (parents[1]->kind != kind::Straight) {
+        circle->defined = 0;
+        return;
+    }
+    finish(circle, circleByRadiusOfStraight(circleData(circle), pointData(parents[0]).location,
+                                            straightData(parents[1]).line));
+}
+
+void computeCircleInterior(GObj* interior, GObj* const* parents) {
+    const CircleGeometry& circle = circleData(parents[0]);
+    circleData(interior).centre = circle.centre;
+    circleData(interior).radius = circle.radius;
+    finish(interior, true);
+}
+
+void installOne(KindId kind) {
+    KindClass& c = kindClassForSetup(kind);
+    c.recordSize = sizeof(GObj) + sizeof(CircleGeometry);
+    c.hitTest = circleHitTest;
+    c.meetsRect = circleMeets;
+    c.transferPosition = transferCirclePosition;
+}
+
+}  // namespace
+
+void installCircleKinds() {
+    installOne(kind::Circle);
+    installOne(kind::CircleInterior);
+    setConstraintCompute(constraint::CircleFromTwoPoints, computeCircleFromTwoPoints);
+    setConstraintCompute(constraint::CircleByRadius, computeCircleByRadius);
+    setConstraintCompute(constraint::CircleInterior, computeCircleInterior);
+}
+
+}  // namespace trellion

@@ -1,0 +1,259 @@
+// The point kind's table entries and the computes of the point constructions.
+#include <cstdint>
+
+#include "core/list_arena.h"
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/genus.h"
+#include "model/gobj.h"
+#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/intersections.h"
+#include "model/kinds/kind_data.h"
+#include "model/kinds/position_record.h"
+#include "model/paths/path_methods.h"
+#include "model/record_transfer.h"
+
+namespace trellion {
+namespace {
+
+bool pointHitTest(Point16 press, GObj* obj) {
+    double radius = 0;
+    double outline = 0;
+    pointMetricsOf(obj, radius, outline);
+    return pointHit(pointData(obj).location, press, pickToleranceInSketch(), radius, outline);
+}
+
+bool pointMeets(const Rect16& rect, GObj* obj) {
+    double radius = 0;
+    double outline = 0;
+    pointMetricsOf(obj, radius, outline);
+    return pointMeetsRect(pointData(obj).location, radius, rect);
+}
+
+int transferPointPosition(RecordTransfer& transfer, GObj* obj) {
+    DPoint& location = pointData(obj).location;
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = kPointPositionRecordSize;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < kPointPositionRecordSize) {
+                return kRecordNotWritable;
+            }
+            storePoint(transfer.output, location);
+            transfer.length = kPointPositionRecordSize;
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = readPointPositionRecord(location, transfer.input, transfer.length);
+    if (code != kRecordDamaged) {
+        refreshPointBox(obj);
+    }
+    return code;
+}
+
+void copyPointValue(GObj* to, const GObj* from) {
+    to->defined = from->defined;
+    if (from->defined) {
+        pointData(to).location = pointData(const_cast<GObj*>(from)).location;
+    }
+}
+
+void transformPoint(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+    mapping(argument, pointData(obj).location, pointData(image).location);
+    const Constraint* record = constraintRecord(image->constraint);
+    if (record != nullptr && (record->flags & kCarriesDraggedValue) != 0) {
+        recomputeAttachedPoint(image);
+    }
+    if (image->defined) {
+        refreshPointBox(image);
+    }
+}
+
+// Ends every point compute: the defined flag, and the box of a defined point.
+void finish(GObj* point, bool defined) {
+    point->defined = defined ? 1 : 0;
+    if (defined) {
+        refreshPointBox(point);
+    }
+}
+
+void computeMidpoint(GObj* point, GObj* const* parents) {
+    const StraightLine& segment = straightData(parents[0]).line;
+    pointData(point).location = midpointOf(segment.p1, segment.p2);
+    finish(point, true);
+}
+
+void computeIntersection(GObj* point, GObj* const* parents) {
+    finish(point, intersectLines(straightData(parents[0]).line, straightData(parents[1]).line,
+                                 straightTypeOf(parents[1]), straightTypeOf(parents[0]),
+                                 pointData(point).location, nullptr));
+}
+
+void computeRayPolygonIntersection(GObj* point, GObj* const* parents) {
+    finish(point, intersectLinePolygon(straightData(parents[0]).line, polygonData(parents[1]),
+                                       parents[1]->screenBox, pointData(point).location));
+}
+
+bool isArcObject(const GObj* obj) {
+    return obj->kind == kind::Arc || obj->kind == kind::ArcInterior;
+}
+
+CircleLike circleLikeOfObject(GObj* obj) {
+    if (isArcObject(obj)) {
+        refreshPathCache(obj);
+        return circleLikeOf(arcData(obj), arcFormOf(obj));
+    }
+    return circleLikeOf(circleData(obj));
+}
+
+// Only arcs through three collinear points have one.
+bool straightFormOf(GObj* obj, StraightLine& line) {
+    return obj->kind != kind::Circle && isArcObject(obj) &&
+           straightOrChord(arcData(obj), arcFormOf(obj), line);
+}
+
+int sideOf(const GObj* point) {
+    return point->constraint == constraint::Intersection1 ||
+                   point->constraint == constraint::CircleIntersection1
+               ? 1
+               : -1;
+}
+
+void computeStraightCircleIntersection(GObj* point, GObj* const* parents) {
+    const int side = sideOf(point);
+    const StraightLine& line = straightData(parents[0]).line;
+    const StraightType type = straightTypeOf(parents[0]);
+    DPoint& location = pointData(point).location;
+    StraightLine chord;
+    if (straightFormOf(parents[1], chord)) {
+        finish(point, intersectLines(line, chord, kSegmentStraight, type, location, nullptr));
+        return;
+    }
+    finish(point, intersectStraightCircleEitherSide(line, type, circleLikeOfObject(parents[1]),
+                                                    side, location));
+}
+
+void computeCircleCircleIntersection(GObj* point, GObj* const* parents) {
+    const int side = sideOf(point);
+    DPoint& location = pointData(point).location;
+    StraightLine first;
+    StraightLine second;
+    const bool firstStraight = straightFormOf(parents[0], first);
+    const bool secondStraight = straightFormOf(parents[1], second);
+    if (firstStraight && secondStraight) {
+        finish(point, intersectLines(first, second, kSegmentStraight, kSegmentStraight, location,
+                                     nullptr));
+    } else if (firstStraight) {
+        finish(point, intersectStraightCircleEitherSide(
+                          first, kSegmentStraight, circleLikeOfObject(parents[1]), side, location));
+    } else if (secondStraight) {
+        finish(point,
+               intersectStraightCircleEitherSide(second, kSegmentStraight,
+                                                 circleLikeOfObject(parents[0]), -side, location));
+    } else {
+        finish(point, intersectCirclesEitherSide(circleLikeOfObject(parents[0]),
+                                                 circleLikeOfObject(parents[1]), side, location));
+    }
+}
+
+void computePointOnPath(GObj* point, GObj* const* parents) {
+    GObj* path = parents[0];
+    const PathMethods* methods = pathMethodsOf(path);
+    if (!path->defined || methods == nullptr || methods->placePointOnPath == nullptr) {
+        point->defined = 0;
+        return;
+    }
+    point->defined = 1;
+    methods->placePointOnPath(path, point);
+    finish(point, point->defined != 0);
+}
+
+int pathFamilyOf(const GObj* path) {
+    const GenusRec* record = genusRecord(path->genus);
+    return record != nullptr ? record->pathFamily : kNotAPath;
+}
+
+// The family comes from the point's path, its first parent.
+std::int32_t streamPointOnPath(RecordTransfer& transfer, GObj* point) {
+    GObj* path = listPointer<GObj>(point->parents, 0);
+    const int family = path != nullptr ? pathFamilyOf(path) : kNotAPath;
+    if (family < 0 || family >= kPathFamilyCount) {
+        return kRecordNotWritable;
+    }
+    return streamPathPosition(transfer, point, family);
+}
+
+}  // namespace
+
+void setPointLocation(const double* parameter, GObj* point, bool defined, double x, double y) {
+    pointData(point).location = DPoint{x, y};
+    point->defined = defined ? 1 : 0;
+    if (point->constraint == constraint::PointOnPath) {
+        GObj* path = listPointer<GObj>(point->parents, 0);
+        const PathMethods* methods = path != nullptr ? pathMethodsOf(path) : nullptr;
+        if (path == nullptr || !path->defined || methods == nullptr ||
+            methods->projectOntoPath == nullptr) {
+            point->defined = 0;
+        } else if (parameter != nullptr) {
+            setPointPathPosition(point, pathFamilyOf(path),
+                                 methods->parameterToPosition(path, *parameter));
+        } else if (point->defined) {
+            recomputeAttachedPoint(point);
+        }
+    } else {
+        const Constraint* record = constraintRecord(point->constraint);
+        if (record != nullptr && (record->flags & kCarriesDraggedValue) != 0) {
+            recomputeAttachedPoint(point);
+        }
+    }
+    if (point->defined) {
+        refreshPointBox(point);
+    }
+}
+
+void recomputeAttachedPoint(GObj* point) {
+    GObj* path = listPointer<GObj>(point->parents, 0);
+    if (path == nullptr || !path->defined) {
+        point->defined = 0;
+        return;
+    }
+    if (point->constraint != constraint::PointOnPath) {
+        return;
+    }
+    const PathMethods* methods = pathMethodsOf(path);
+    if (methods == nullptr || methods->projectOntoPath == nullptr) {
+        point->defined = 0;
+        return;
+    }
+    const PathPoint projected = methods->projectOntoPath(path, pointData(point).location);
+    pointData(point).location = projected.point;
+    const PathPosition position =
+        pathFamilyOf(path) == kCirclePath || pathFamilyOf(path) == kPolygonPath
+            ? projected.position
+            : PathPosition{projected.parameter, 0, 0};
+    setPointPathPosition(point, pathFamilyOf(path), position);
+}
+
+void installPointKind() {
+    KindClass& c = kindClassForSetup(kind::Point);
+    c.recordSize = sizeof(GObj) + sizeof(PointData);
+    c.hitTest = pointHitTest;
+    c.meetsRect = pointMeets;
+    c.transferPosition = transferPointPosition;
+    c.copyValue = copyPointValue;
+    c.transformImage = transformPoint;
+    setConstraintCompute(constraint::Midpoint, computeMidpoint);
+    setConstraintCompute(constraint::Intersection, computeIntersection);
+    setConstraintCompute(constraint::Intersection1, computeStraightCircleIntersection);
+    setConstraintCompute(constraint::Intersection2, computeStraightCircleIntersection);
+    setConstraintCompute(constraint::CircleIntersection1, computeCircleCircleIntersection);
+    setConstraintCompute(constraint::CircleIntersection2, computeCircleCircleIntersection);
+    setConstraintCompute(constraint::InterRayPolgon_C, computeRayPolygonIntersection);
+    setConstraintCompute(constraint::PointOnPath, computePointOnPath);
+    setConstructionDataStream(ConstructionData::PathPosition, streamPointOnPath);
+}
+
+}  // namespace trellion

@@ -1,0 +1,110 @@
+// The straight kind's table entries and the computes of segments, rays,
+// lines, perpendiculars, parallels and angle bisectors.
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/gobj.h"
+#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/kinds/position_record.h"
+#include "model/record_transfer.h"
+
+namespace trellion {
+namespace {
+
+bool straightHitTest(Point16 press, GObj* obj) {
+    return straightHit(straightData(obj), obj->screenBox, press, penWidthOf(obj),
+                       pickToleranceInSketch());
+}
+
+bool straightMeets(const Rect16& rect, GObj* obj) {
+    return straightMeetsRect(straightData(obj), rect);
+}
+
+int transferStraightPosition(RecordTransfer& transfer, GObj* obj) {
+    StraightLine& line = straightData(obj).line;
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = kStraightPositionRecordSize;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < kStraightPositionRecordSize) {
+                return kRecordNotWritable;
+            }
+            writeStraightPositionRecord(line, transfer.output);
+            transfer.length = kStraightPositionRecordSize;
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = readStraightPositionRecord(line, transfer.input, transfer.length);
+    if (code != kRecordDamaged) {
+        refreshStraight(obj);
+    }
+    return code;
+}
+
+// Sets P1 and P2 and refreshes; the straight is defined when they differ.
+void placeStraight(GObj* straight, DPoint p1, DPoint p2) {
+    StraightLine& line = straightData(straight).line;
+    line.p1 = p1;
+    line.p2 = p2;
+    straight->defined = refreshStraight(straight) ? 1 : 0;
+}
+
+void transformStraight(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+    const StraightLine& line = straightData(obj).line;
+    DPoint p1;
+    DPoint p2;
+    mapping(argument, line.p1, p1);
+    mapping(argument, line.p2, p2);
+    placeStraight(image, p1, p2);
+}
+
+void computeThroughPoints(GObj* straight, GObj* const* parents) {
+    placeStraight(straight, pointData(parents[0]).location, pointData(parents[1]).location);
+}
+
+void computePerpendicular(GObj* straight, GObj* const* parents) {
+    DPoint p1;
+    DPoint p2;
+    perpendicularThrough(pointData(parents[0]).location, straightData(parents[1]).line, p1, p2);
+    placeStraight(straight, p1, p2);
+}
+
+void computeParallel(GObj* straight, GObj* const* parents) {
+    DPoint p1;
+    DPoint p2;
+    parallelThrough(pointData(parents[0]).location, straightData(parents[1]).line, p1, p2);
+    placeStraight(straight, p1, p2);
+}
+
+void computeAngleBisector(GObj* straight, GObj* const* parents) {
+    DPoint p1;
+    DPoint p2;
+    if (!angleBisector(pointData(parents[0]).location, pointData(parents[1]).location,
+                       pointData(parents[2]).location, p1, p2)) {
+        straight->defined = 0;
+        return;
+    }
+    placeStraight(straight, p1, p2);
+}
+
+}  // namespace
+
+void installStraightKind() {
+    KindClass& c = kindClassForSetup(kind::Straight);
+    c.recordSize = sizeof(GObj) + sizeof(StraightGeometry);
+    c.hitTest = straightHitTest;
+    c.meetsRect = straightMeets;
+    c.transferPosition = transferStraightPosition;
+    c.transformImage = transformStraight;
+    setConstraintCompute(constraint::Segment, computeThroughPoints);
+    setConstraintCompute(constraint::Ray, computeThroughPoints);
+    setConstraintCompute(constraint::Line, computeThroughPoints);
+    setConstraintCompute(constraint::Perpendicular, computePerpendicular);
+    setConstraintCompute(constraint::Parallel, computeParallel);
+    setConstraintCompute(constraint::AngleBisector, computeAngleBisector);
+}
+
+}  // namespace trellion

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../model_test_support.h"
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/genus.h"
+#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/model_services.h"
+#include "model/paths/path_methods.h"
+#include "model/preferences.h"
+
+namespace trellion {
+namespace {
+
+// Geometric objects made in a sketch and computed through their
+// construction types, as the engine does after start-up.
+class GeometricKindsTest : public testing::SketchTest {
+  protected:
+    void SetUp() override {
+        SketchTest::SetUp();
+        installGeometricKinds();
+        sketch->window = Rect16{0, 0, 400, 300};
+    }
+
+    GObj* freePoint(double x, double y) {
+        GObj* p = make(kind::Point, constraint::Free, genus::Point);
+        pointData(p).location = DPoint{x, y};
+        refreshPointBox(p);
+        return p;
+    }
+
+    GObj* build(KindId kind, ConstraintId constraint, GenusId genus,
+                std::initializer_list<GObj*> parents) {
+        GObj* obj = make(kind, constraint, genus, parents);
+        if (auto init = kindClass(kind).initData) {
+            EXPECT_TRUE(init(obj, nullptr));
+        }
+        recompute(obj);
+        return obj;
+    }
+
+    static void recompute(GObj* obj) {
+        std::vector<GObj*> parents;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            parents.push_back(parent);
+        }
+        ++obj->computeCount;
+        constraintCompute(obj->constraint)(obj, parents.data());
+    }
+
+    static DPoint location(GObj* point) { return pointData(point).location; }
+};
+
+void expectNear(DPoint actual, DPoint expected, double tolerance = 1e-9) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
+
+TEST_F(GeometricKindsTest, PointsOnPathsKeepTheirParameterThroughRecomputes) {
+    GObj* a = freePoint(100, 100);
+    GObj* b = freePoint(200, 100);
+    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {a, b});
+    GObj* circle = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {a, b});
+    GObj* c = freePoint(100, 200);
+    GObj* triangle = build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c});
+
+    GObj* onSegment = build(kind::Point, constraint::PointOnPath, genus::Point, {segment});
+    setPointLocation(nullptr, onSegment, true, 130, 40);  // projected onto the segment
+    expectNear(location(onSegment), {130, 100});
+    GObj* onCircle = build(kind::Point, constraint::PointOnPath, genus::Point, {circle});
+    setPointLocation(nullptr, onCircle, true, 100, 0);  // straight up from the centre
+    expectNear(location(onCircle), {100, 0});
+    GObj* onTriangle = build(kind::Point, constraint::PointOnPath, genus::Point, {triangle});
+    setPointLocation(nullptr, onTriangle, true, 150, 90);
+    expectNear(location(onTriangle), {150, 100});
+
+    // Doubling the figure about A keeps each point where it was on its path.
+    pointData(b).location = DPoint{300, 100};
+    pointData(c).location = DPoint{100, 300};
+    for (GObj* obj : {segment, circle, triangle, onSegment, onCircle, onTriangle}) {
+        recompute(obj);
+        EXPECT_EQ(obj->defined, 1);
+    }
+    expectNear(location(onSegment), {160, 100});
+    expectNear(location(onCircle), {100, -100});
+    expectNear(location(onTriangle), {200, 100});
+
+    // A parameter given directly is kept as the stored position.
+    const double t = 0.25;
+    setPointLocation(&t, onSegment, true, 0, 0);
+    recompute(onSegment);
+    expectNear(location(onSegment), {150, 100});
+}
+
+TEST_F(GeometricKindsTest, StoredPathPositionsMustHaveTheFamilysWordCount) {
+    GObj* a = freePoint(100, 100);
+    GObj* b = freePoint(200, 100);
+    GObj* circle = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {a, b});
+    GObj* onCircle = build(kind::Point, constraint::PointOnPath, genus::Point, {circle});
+    setPointLocation(nullptr, onCircle, true, 100, 200);
+
+    const ConstructionDataStream stream = constructionDataStream(constraint::PointOnPath);
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::uint8_t> words;
+    ASSERT_EQ(
+        testing::writeRecordWith(5, words, [&](RecordTransfer& t) { return stream(t, onCircle); }),
+        0);
+    EXPECT_EQ(words.size(), 16u);
+
+    const PathPosition stored = pointPathPosition(onCircle, kCirclePath);
+    EXPECT_NEAR(stored.sine, -1, 1e-12);
+    std::vector<std::uint8_t> shortRecord(words.begin(), words.begin() + 8);
+    EXPECT_EQ(testing::readRecordWith(shortRecord, 5,
+                                      [&](RecordTransfer& t) { return stream(t, onCircle); }),
+              40);
+    EXPECT_EQ(pointPathPosition(onCircle, kCirclePath), stored);
+    pointData(onCircle).location = DPoint{};
+    EXPECT_EQ(
+        testing::readRecordWith(words, 5, [&](RecordTransfer& t) { return stream(t, onCircle); }),
+        0);
+    recompute(onCircle);
+    expectNear(location(onCircle), {100, 200});
+}
+
+TEST_F(GeometricKindsTest, IntersectionsThroughTheirConstructionTypes) {
+    GObj* centre = freePoint(0, 0);
+    GObj* rim = freePoint(10, 0);
+    GObj* circle =
+        build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {centre, rim});
+    GObj* from = freePoint(-20, 0);
+    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {from, centre});
+    // The segment ends inside the circle: both choices give its one crossing.
+    for (const ConstraintId type : {constraint::Intersection1, constraint::Intersection2}) {
+        GObj* hit = build(kind::Point, type, genus::Intersection, {segment, circle});
+        EXPECT_EQ(hit->defined, 1);
+        expectNear(location(hit), {-10, 0});
+    }
+    GObj* otherCentre = freePoint(10, 0);
+    GObj* otherRim = freePoint(20, 0);
+    GObj* other = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                        {otherCentre, otherRim});
+    GObj* up =
+        build(kind::Point, constraint::CircleIntersection1, genus::Intersection, {circle, other});
+    expectNear(location(up), {5, -std::sqrt(75.0)});
+    GObj* down =
+        build(kind::Point, constraint::CircleIntersection2, genus::Intersection, {circle, other});
+    expectNear(location(down), {5, std::sqrt(75.0)});
+
+    GObj* vertical =
+        build(kind::Straight, constraint::Line, genus::Line, {freePoint(5, -50), freePoint(5, 50)});
+    GObj* crossing =
+        build(kind::Point, constraint::Intersection, genus::Intersection, {segment, vertical});
+    EXPECT_EQ(crossing->defined, 0);  // x = 5 lies beyond the segment
+    GObj* line = build(kind::Straight, constraint::Line, genus::Line, {from, centre});
+    crossing = build(kind::Point, constraint::Intersection, genus::Intersection, {line, vertical});
+    EXPECT_EQ(crossing->defined, 1);
+    expectNear(location(crossing), {5, 0});
+
+    GObj* square = build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon,
+                         {freePoint(0, 0), freePoint(10, 0), freePoint(10, 10), freePoint(0, 10)});
+    GObj* ray =
+        build(kind::Straight, constraint::Ray, genus::Ray, {freePoint(5, 0), freePoint(5, 5)});
+    GObj* exit =
+        build(kind::Point, constraint::InterRayPolgon_C, genus::Intersection, {ray, square});
+    expectNear(location(exit), {5, 10});
+}
+
+TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    GObj* c = freePoint(0, 40);
+    GObj* polygon =
+        build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c, a});
+    EXPECT_EQ(polygonData(polygon).count, 4);
+    EXPECT_EQ(polygon->genus, genus::Triangle);
+    EXPECT_EQ(polygon->defined, 1);
+    EXPECT_TRUE(kindClass(kind::Polygon).hitTest({5, 5}, polygon));
+    EXPECT_FALSE(kindClass(kind::Polygon).hitTest({25, 25}, polygon));
+
+    const auto transfer = kindClass(kind::Polygon).transferPosition;
+    std::vector<std::uint8_t> record(72);
+    RecordTransfer write;
+    write.mode = TransferMode::Write;
+    write.output = record.data();
+    write.length = record.size();
+    ASSERT_EQ(transfer(write, polygon), 0);
+    EXPECT_EQ(write.length, 72u);
+    record[0] = 9;  // a count beyond the polygon's vertices
+    EXPECT_EQ(
+        testing::readRecordWith(record, 5, [&](RecordTransfer& t) { return transfer(t, polygon); }),
+        40);
+    EXPECT_EQ(polygonData(polygon).vertices[1], (DPoint{30, 0}));
+}
+
+TEST_F(GeometricKindsTest, HitTestsUseThePickTolerance) {
+    globalPreferences().magnetism = 3;
+    modelServices().penWidth = [](const GObj*) { return 1.0; };
+    GObj* a = freePoint(0, 100);
+    GObj* b = freePoint(100, 100);
+    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {a, b});
+    const KindClass& straights = kindClass(kind::Straight);
+    EXPECT_TRUE(straights.hitTest({50, 103}, segment));
+    EXPECT_FALSE(straights.hitTest({50, 104}, segment));
+    sketch->zoom = 3;  // the tolerance shrinks to 1 in sketch units
+    EXPECT_FALSE(straights.hitTest({50, 103}, segment));
+
+    GObj* circle = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {a, b});
+    EXPECT_TRUE(kindClass(kind::Circle).hitTest({0, 2}, circle));
+    EXPECT_FALSE(kindClass(kind::Circle).hitTest({0, 100}, circle));
+    GObj* interior =
+        build(kind::CircleInterior, constraint::CircleInterior, genus::CircleInt, {circle});
+    EXPECT_TRUE(kindClass(kind::CircleInterior).hitTest({0, 100}, interior));
+}
+
+TEST_F(GeometricKindsTest, ArcsAndTheirInteriors) {
+    GObj* a = freePoint(90, 100);
+    GObj* m = freePoint(100, 110);
+    GObj* b = freePoint(110, 100);
+    GObj* arc = build(kind::Arc, constraint::Arc3Points, genus::SimpleArc, {a, m, b});
+    EXPECT_EQ(arc->defined, 1);
+    EXPECT_EQ(arc->screenBox, (Rect16{90, 100, 110, 111}));
+    GObj* onArc = build(kind::Point, constraint::PointOnPath, genus::Point, {arc});
+    setPointLocation(nullptr, onArc, true, 100, 130);
+    expectNear(location(onArc), {100, 110});
+    GObj* sector = build(kind::ArcInterior, constraint::ArcSector, genus::ArcSector, {arc});
+    EXPECT_EQ(sector->defined, 1);
+    EXPECT_EQ(pathMethodsOf(sector)->pathShape(sector), kClosedPath);
+    EXPECT_EQ(pathMethodsOf(arc)->pathShape(arc), kTwoEndedPath);
+
+    pointData(m).location = DPoint{100, 100};  // collinear, between: a straight arc
+    recompute(arc);
+    EXPECT_EQ(arc->defined, 1);
+    EXPECT_EQ(arcData(arc).direction, 0);
+    recompute(sector);
+    EXPECT_EQ(sector->defined, 0);
+
+    GObj* circle = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                         {freePoint(0, 0), freePoint(10, 0)});
+    GObj* onCircle = build(kind::Arc, constraint::ArcOnCircle, genus::SimpleArc,
+                           {circle, freePoint(10, 0), freePoint(0, -30)});
+    EXPECT_EQ(onCircle->defined, 1);
+    DPoint middle;
+    ASSERT_TRUE(pathMethodsOf(onCircle)->pointAtParameter(onCircle, 0.5, middle));
+    expectNear(middle, {10 / std::sqrt(2.0), -10 / std::sqrt(2.0)});
+}
+
+}  // namespace
+}  // namespace trellion
