@@ -80,6 +80,7 @@ void installOne(KindId kind) {
     c.initData = initArc;
     c.hitTest = arcHitTest;
     c.meetsRect = arcMeets;
+    c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferArcPosition;
 }
 

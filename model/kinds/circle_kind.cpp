@@ -87,6 +87,7 @@ void installOne(KindId kind) {
     c.recordSize = sizeof(GObj) + sizeof(CircleGeometry);
     c.hitTest = circleHitTest;
     c.meetsRect = circleMeets;
+    c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferCirclePosition;
 }
 

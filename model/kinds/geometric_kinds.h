@@ -2,6 +2,8 @@
 // and the computes of their construction types.
 #pragma once
 
+#include "core/rect16.h"
+#include "model/constraint.h"
 #include "model/dpoint.h"
 
 namespace trellion {
@@ -23,5 +25,18 @@ void installArcKinds();
 void setPointLocation(const double* parameter, GObj* point, bool defined, double x, double y);
 // Re-places a point whose position depends on its path and its own location.
 void recomputeAttachedPoint(GObj* point);
+
+// The other end shared by every shown straight through a free point, or null.
+GObj* soleSegmentNeighbour(GObj* point);
+
+// The duplicate filter of the intersection constructions: whether `existing`
+// already is the intersection of the two parents that the construction type
+// asks for (all three defined).
+bool intersectionMatches(ConstraintId type, GObj* existing, GObj* first, GObj* second);
+
+// The label anchor of every path kind for label slot n: a point at the
+// (n + 1)/6 mark of the visible range, or a random visible point, or the
+// middle of the window.
+bool pathLabelAnchor(GObj* path, int slot, Point16& out);
 
 }  // namespace trellion

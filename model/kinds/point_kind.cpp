@@ -5,6 +5,7 @@
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
 #include "model/genus.h"
+#include "model/geometry/points_and_lines.h"
 #include "model/gobj.h"
 #include "model/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
@@ -122,41 +123,52 @@ int sideOf(const GObj* point) {
                : -1;
 }
 
-void computeStraightCircleIntersection(GObj* point, GObj* const* parents) {
-    const int side = sideOf(point);
-    const StraightLine& line = straightData(parents[0]).line;
-    const StraightType type = straightTypeOf(parents[0]);
-    DPoint& location = pointData(point).location;
+// The intersection of a straight and a circle-like on the given side; with
+// `fallBack` the other side when that one does not exist.
+bool straightCircleIntersection(GObj* straight, GObj* circleLike, int side, bool fallBack,
+                                DPoint& location) {
+    const StraightLine& line = straightData(straight).line;
+    const StraightType type = straightTypeOf(straight);
     StraightLine chord;
-    if (straightFormOf(parents[1], chord)) {
-        finish(point, intersectLines(line, chord, kSegmentStraight, type, location, nullptr));
-        return;
+    if (straightFormOf(circleLike, chord)) {
+        return intersectLines(line, chord, kSegmentStraight, type, location, nullptr);
     }
-    finish(point, intersectStraightCircleEitherSide(line, type, circleLikeOfObject(parents[1]),
-                                                    side, location));
+    const CircleLike circle = circleLikeOfObject(circleLike);
+    return fallBack ? intersectStraightCircleEitherSide(line, type, circle, side, location)
+                    : intersectStraightCircle(nullptr, line, circle, type, side, location);
+}
+
+// Of two circle-likes, either of which may be an arc through collinear
+// points; the sides are tried as the constructions try them.
+bool circleCircleIntersection(GObj* first, GObj* second, int side, DPoint& location) {
+    StraightLine firstLine;
+    StraightLine secondLine;
+    const bool firstStraight = straightFormOf(first, firstLine);
+    const bool secondStraight = straightFormOf(second, secondLine);
+    if (firstStraight && secondStraight) {
+        return intersectLines(firstLine, secondLine, kSegmentStraight, kSegmentStraight, location,
+                              nullptr);
+    }
+    if (firstStraight) {
+        return intersectStraightCircleEitherSide(firstLine, kSegmentStraight,
+                                                 circleLikeOfObject(second), side, location);
+    }
+    if (secondStraight) {
+        return intersectStraightCircleEitherSide(secondLine, kSegmentStraight,
+                                                 circleLikeOfObject(first), -side, location);
+    }
+    return intersectCirclesEitherSide(circleLikeOfObject(first), circleLikeOfObject(second), side,
+                                      location);
+}
+
+void computeStraightCircleIntersection(GObj* point, GObj* const* parents) {
+    finish(point, straightCircleIntersection(parents[0], parents[1], sideOf(point), true,
+                                             pointData(point).location));
 }
 
 void computeCircleCircleIntersection(GObj* point, GObj* const* parents) {
-    const int side = sideOf(point);
-    DPoint& location = pointData(point).location;
-    StraightLine first;
-    StraightLine second;
-    const bool firstStraight = straightFormOf(parents[0], first);
-    const bool secondStraight = straightFormOf(parents[1], second);
-    if (firstStraight && secondStraight) {
-        finish(point, intersectLines(first, second, kSegmentStraight, kSegmentStraight, location,
-                                     nullptr));
-    } else if (firstStraight) {
-        finish(point, intersectStraightCircleEitherSide(
-                          first, kSegmentStraight, circleLikeOfObject(parents[1]), side, location));
-    } else if (secondStraight) {
-        finish(point,
-               intersectStraightCircleEitherSide(second, kSegmentStraight,
-                                                 circleLikeOfObject(parents[0]), -side, location));
-    } else {
-        finish(point, intersectCirclesEitherSide(circleLikeOfObject(parents[0]),
-                                                 circleLikeOfObject(parents[1]), side, location));
-    }
+    finish(point, circleCircleIntersection(parents[0], parents[1], sideOf(point),
+                                           pointData(point).location));
 }
 
 void computePointOnPath(GObj* point, GObj* const* parents) {
@@ -235,6 +247,84 @@ void recomputeAttachedPoint(GObj* point) {
             ? projected.position
             : PathPosition{projected.parameter, 0, 0};
     setPointPathPosition(point, pathFamilyOf(path), position);
+}
+
+GObj* soleSegmentNeighbour(GObj* point) {
+    if (point->constraint != constraint::Free) {
+        return nullptr;
+    }
+    GObj* neighbour = nullptr;
+    for (GObj* child : listPointers<GObj>(point->children)) {
+        if (!child->defined || child->hidden != kShown ||
+            (child->constraint != constraint::Segment && child->constraint != constraint::Line &&
+             child->constraint != constraint::Ray)) {
+            continue;
+        }
+        GObj* first = listPointer<GObj>(child->parents, 0);
+        GObj* other = first == point ? listPointer<GObj>(child->parents, 1) : first;
+        if (neighbour != nullptr && neighbour != other) {
+            return nullptr;
+        }
+        neighbour = other;
+    }
+    return neighbour;
+}
+
+bool intersectionMatches(ConstraintId type, GObj* existing, GObj* first, GObj* second) {
+    if (!existing->defined || !first->defined || !second->defined) {
+        return false;
+    }
+    if (type == constraint::Intersection) {
+        return true;
+    }
+    StraightLine firstLine;
+    StraightLine secondLine;
+    DPoint computed;
+    bool found = false;
+    if (type == constraint::Intersection1 || type == constraint::Intersection2) {
+        if (straightFormOf(second, secondLine)) {
+            return true;
+        }
+        found = straightCircleIntersection(
+            first, second, type == constraint::Intersection1 ? 1 : -1, false, computed);
+    } else if (type == constraint::CircleIntersection1 || type == constraint::CircleIntersection2) {
+        if (straightFormOf(first, firstLine) && straightFormOf(second, secondLine)) {
+            return true;
+        }
+        found = circleCircleIntersection(
+            first, second, type == constraint::CircleIntersection1 ? 1 : -1, computed);
+    }
+    return found && sameIntersectionPoint(computed, pointData(existing).location);
+}
+
+bool pathLabelAnchor(GObj* path, int slot, Point16& out) {
+    const Rect16* visible = currentVisibleRect();
+    const PathMethods* methods = pathMethodsOf(path);
+    if (visible == nullptr || methods == nullptr || methods->pointAtParameter == nullptr) {
+        return false;
+    }
+    const ParameterRange range = methods->parameterRange(path, visible);
+    DPoint placed;
+    const bool onPath = methods->pointAtParameter(
+        path, range.low + (slot + 1) / 6.0 * (range.high - range.low), placed);
+    if (onPath) {
+        if (roundedPointInRect(placed, *visible)) {
+            out = roundToSketchPoint(placed);
+            return true;
+        }
+        constexpr int kAnchorTries = 10;
+        for (int i = 0; i < kAnchorTries; ++i) {
+            const DPoint tried =
+                methods->randomPointOnPath(path, RandomRequest{true, visible}).point;
+            if (roundedPointInRect(tried, *visible)) {
+                out = roundToSketchPoint(tried);
+                return true;
+            }
+        }
+    }
+    out = Point16{static_cast<std::int16_t>((visible->left + visible->right) / 2),
+                  static_cast<std::int16_t>((visible->top + visible->bottom) / 2)};
+    return true;
 }
 
 void installPointKind() {

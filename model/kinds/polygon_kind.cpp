@@ -125,6 +125,7 @@ void installPolygonKind() {
     c.freeData = freePolygon;
     c.hitTest = polygonHitTest;
     c.meetsRect = polygonMeets;
+    c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferPolygonPosition;
     c.transformImage = transformPolygon;
     setConstraintCompute(constraint::PolygonFromPoints, computePolygonFromPoints);

@@ -97,6 +97,7 @@ void installStraightKind() {
     c.recordSize = sizeof(GObj) + sizeof(StraightGeometry);
     c.hitTest = straightHitTest;
     c.meetsRect = straightMeets;
+    c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferStraightPosition;
     c.transformImage = transformStraight;
     setConstraintCompute(constraint::Segment, computeThroughPoints);

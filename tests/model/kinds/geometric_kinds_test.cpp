@@ -249,5 +249,45 @@ TEST_F(GeometricKindsTest, ArcsAndTheirInteriors) {
     expectNear(middle, {10 / std::sqrt(2.0), -10 / std::sqrt(2.0)});
 }
 
+TEST_F(GeometricKindsTest, DuplicateIntersectionsAndNeighbours) {
+    GObj* centre = freePoint(0, 0);
+    GObj* rim = freePoint(10, 0);
+    GObj* circle =
+        build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {centre, rim});
+    GObj* from = freePoint(-20, 0);
+    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {from, centre});
+    GObj* hit =
+        build(kind::Point, constraint::Intersection2, genus::Intersection, {segment, circle});
+    // The construction fell back to side +1; the filter does not.
+    EXPECT_TRUE(intersectionMatches(constraint::Intersection1, hit, segment, circle));
+    EXPECT_FALSE(intersectionMatches(constraint::Intersection2, hit, segment, circle));
+    pointData(hit).location.x += 1e-3;
+    EXPECT_FALSE(intersectionMatches(constraint::Intersection1, hit, segment, circle));
+
+    EXPECT_EQ(soleSegmentNeighbour(from), centre);
+    EXPECT_EQ(soleSegmentNeighbour(centre), from);
+    GObj* lone = freePoint(50, 50);
+    EXPECT_EQ(soleSegmentNeighbour(lone), nullptr);
+    build(kind::Straight, constraint::Ray, genus::Ray, {lone, from});
+    build(kind::Straight, constraint::Line, genus::Line, {from, lone});
+    EXPECT_EQ(soleSegmentNeighbour(lone), from);
+    EXPECT_EQ(soleSegmentNeighbour(from), nullptr);  // centre and lone
+}
+
+TEST_F(GeometricKindsTest, LabelAnchorsOnPaths) {
+    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment,
+                          {freePoint(0, 100), freePoint(600, 100)});
+    Point16 anchor;
+    ASSERT_TRUE(pathLabelAnchor(segment, 0, anchor));
+    EXPECT_EQ(anchor, (Point16{100, 100}));            // the first sixth
+    ASSERT_TRUE(pathLabelAnchor(segment, 3, anchor));  // at 400, past the window: a random point
+    EXPECT_LE(anchor.x, 400);
+    EXPECT_EQ(anchor.y, 100);
+    GObj* away = build(kind::Straight, constraint::Segment, genus::Segment,
+                       {freePoint(0, 500), freePoint(600, 500)});
+    ASSERT_TRUE(pathLabelAnchor(away, 0, anchor));
+    EXPECT_EQ(anchor, (Point16{200, 150}));  // the middle of the window
+}
+
 }  // namespace
 }  // namespace trellion
