@@ -22,9 +22,6 @@ struct RecordTransfer;
 // index (−1 for none).
 using IntersectionSink = void (*)(void* buffer, DPoint point, double pieceParameter,
                                   double pathParameter, int pathPiece);
-// Receives one straight piece of a path: its ends, their parameters, its index.
-using PathPieceCallback = void (*)(void* user, DPoint start, double startParameter, DPoint end,
-                                   double endParameter, int piece);
 
 struct PathEvaluator {
     void (*acquire)(GObj* path);

@@ -62,6 +62,10 @@ struct ParameterRange {
 // is what sampling returns.
 using PathSampleCallback = int (*)(void* user, double parameter, DPoint point, int onPath);
 
+// Receives one straight piece of a path: its ends, their parameters, its index.
+using PathPieceCallback = void (*)(void* user, DPoint start, double startParameter, DPoint end,
+                                   double endParameter, int piece);
+
 // The ordered form of two parameters and the length between them.
 struct OrderedSpan {
     ParameterRange range;

@@ -37,9 +37,7 @@ double polygonPositionToFraction(const PathPosition& position);
 int polygonPointAtFraction(const PolygonGeometry& polygon, double fraction, DPoint& point);
 
 // The evaluator's pieces: one per edge, with the parameters at its ends.
-using PolygonPieceCallback = void (*)(void* user, DPoint start, double startParameter, DPoint end,
-                                      double endParameter, int piece);
-void polygonSampleSegments(const PolygonGeometry& polygon, PolygonPieceCallback callback,
+void polygonSampleSegments(const PolygonGeometry& polygon, PathPieceCallback callback,
                            void* user);
 // (edge, fraction along it) → the parameter; an edge outside the polygon is
 // clamped to it.
