@@ -29,24 +29,13 @@ bool arcMeets(const Rect16& rect, GObj* obj) {
 
 int transferArcPosition(RecordTransfer& transfer, GObj* obj) {
     ArcGeometry& arc = arcData(obj);
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = kArcPositionRecordSize;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < kArcPositionRecordSize) {
-                return kRecordNotWritable;
-            }
-            transfer.length = writeArcPositionRecord(arc, transfer.output, false);
-            return 0;
-        case TransferMode::Read:
-            break;
-    }
-    const int code = readArcPositionRecord(arc, transfer.input, transfer.length, false);
-    if (code != kRecordDamaged) {
-        obj->defined = refreshArc(obj, true) ? 1 : 0;
-    }
-    return code;
+    return transferPositionRecord(
+        transfer, kArcPositionRecordSize,
+        [&](std::uint8_t* out) { return writeArcPositionRecord(arc, out, false); },
+        [&](const std::uint8_t* in, std::size_t length) {
+            return readArcPositionRecord(arc, in, length, false);
+        },
+        [&] { obj->defined = refreshArc(obj, true) ? 1 : 0; });
 }
 
 void finish(GObj* arc, bool defined) {

@@ -31,25 +31,16 @@ bool circleMeets(const Rect16& rect, GObj* obj) {
 
 int transferCirclePosition(RecordTransfer& transfer, GObj* obj) {
     CircleGeometry& circle = circleData(obj);
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = kCirclePositionRecordSize;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < kCirclePositionRecordSize) {
-                return kRecordNotWritable;
-            }
-            writeCirclePositionRecord(circle, transfer.output);
-            transfer.length = kCirclePositionRecordSize;
-            return 0;
-        case TransferMode::Read:
-            break;
-    }
-    const int code = readCirclePositionRecord(circle, transfer.input, transfer.length);
-    if (code != kRecordDamaged) {
-        refreshCircle(obj);
-    }
-    return code;
+    return transferPositionRecord(
+        transfer, kCirclePositionRecordSize,
+        [&](std::uint8_t* out) {
+            writeCirclePositionRecord(circle, out);
+            return kCirclePositionRecordSize;
+        },
+        [&](const std::uint8_t* in, std::size_t length) {
+            return readCirclePositionRecord(circle, in, length);
+        },
+        [&] { refreshCircle(obj); });
 }
 
 void finish(GObj* circle, bool defined) {

@@ -34,25 +34,16 @@ bool pointMeets(const Rect16& rect, GObj* obj) {
 
 int transferPointPosition(RecordTransfer& transfer, GObj* obj) {
     DPoint& location = pointData(obj).location;
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = kPointPositionRecordSize;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < kPointPositionRecordSize) {
-                return kRecordNotWritable;
-            }
-            storePoint(transfer.output, location);
-            transfer.length = kPointPositionRecordSize;
-            return 0;
-        case TransferMode::Read:
-            break;
-    }
-    const int code = readPointPositionRecord(location, transfer.input, transfer.length);
-    if (code != kRecordDamaged) {
-        refreshPointBox(obj);
-    }
-    return code;
+    return transferPositionRecord(
+        transfer, kPointPositionRecordSize,
+        [&](std::uint8_t* out) {
+            storePoint(out, location);
+            return kPointPositionRecordSize;
+        },
+        [&](const std::uint8_t* in, std::size_t length) {
+            return readPointPositionRecord(location, in, length);
+        },
+        [&] { refreshPointBox(obj); });
 }
 
 void copyPointValue(GObj* to, const GObj* from) {

@@ -74,25 +74,13 @@ bool polygonMeets(const Rect16& rect, GObj* obj) {
 
 int transferPolygonPosition(RecordTransfer& transfer, GObj* obj) {
     PolygonGeometry& polygon = polygonData(obj);
-    const std::size_t size = polygonPositionRecordSize(polygon.count);
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < size) {
-                return kRecordNotWritable;
-            }
-            transfer.length = writePolygonPositionRecord(polygon, transfer.output);
-            return 0;
-        case TransferMode::Read:
-            break;
-    }
-    const int code = readPolygonPositionRecord(polygon, transfer.input, transfer.length);
-    if (code != kRecordDamaged) {
-        obj->defined = refreshPolygon(obj) ? 1 : 0;
-    }
-    return code;
+    return transferPositionRecord(
+        transfer, polygonPositionRecordSize(polygon.count),
+        [&](std::uint8_t* out) { return writePolygonPositionRecord(polygon, out); },
+        [&](const std::uint8_t* in, std::size_t length) {
+            return readPolygonPositionRecord(polygon, in, length);
+        },
+        [&] { obj->defined = refreshPolygon(obj) ? 1 : 0; });
 }
 
 void transformPolygon(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {

@@ -24,6 +24,33 @@ inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {
     return stored > needed ? kRecordReadWithWarning : 0;
 }
 
+// The kind-table transfer of a position record: its size when measured,
+// `write` (answering the bytes written) when writing into room enough, and
+// `read` (answering the length code) when reading, followed by `afterRead`
+// unless the record was damaged.
+template <typename Write, typename Read, typename AfterRead>
+int transferPositionRecord(RecordTransfer& transfer, std::size_t size, Write write, Read read,
+                           AfterRead afterRead) {
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = size;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < size) {
+                return kRecordNotWritable;
+            }
+            transfer.length = write(transfer.output);
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = read(transfer.input, transfer.length);
+    if (code != kRecordDamaged) {
+        afterRead();
+    }
+    return code;
+}
+
 inline double loadF64(const std::uint8_t* p) {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) {

@@ -23,25 +23,16 @@ bool straightMeets(const Rect16& rect, GObj* obj) {
 
 int transferStraightPosition(RecordTransfer& transfer, GObj* obj) {
     StraightLine& line = straightData(obj).line;
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = kStraightPositionRecordSize;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < kStraightPositionRecordSize) {
-                return kRecordNotWritable;
-            }
-            writeStraightPositionRecord(line, transfer.output);
-            transfer.length = kStraightPositionRecordSize;
-            return 0;
-        case TransferMode::Read:
-            break;
-    }
-    const int code = readStraightPositionRecord(line, transfer.input, transfer.length);
-    if (code != kRecordDamaged) {
-        refreshStraight(obj);
-    }
-    return code;
+    return transferPositionRecord(
+        transfer, kStraightPositionRecordSize,
+        [&](std::uint8_t* out) {
+            writeStraightPositionRecord(line, out);
+            return kStraightPositionRecordSize;
+        },
+        [&](const std::uint8_t* in, std::size_t length) {
+            return readStraightPositionRecord(line, in, length);
+        },
+        [&] { refreshStraight(obj); });
 }
 
 // Sets P1 and P2 and refreshes; the straight is defined when they differ.
