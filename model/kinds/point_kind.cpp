@@ -233,11 +233,7 @@ void recomputeAttachedPoint(GObj* point) {
     }
     const PathPoint projected = methods->projectOntoPath(path, pointData(point).location);
     pointData(point).location = projected.point;
-    const PathPosition position =
-        pathFamilyOf(path) == kCirclePath || pathFamilyOf(path) == kPolygonPath
-            ? projected.position
-            : PathPosition{projected.parameter, 0, 0};
-    setPointPathPosition(point, pathFamilyOf(path), position);
+    setPointPathPosition(point, pathFamilyOf(path), projected.position);
 }
 
 GObj* soleSegmentNeighbour(GObj* point) {
