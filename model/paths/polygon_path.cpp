@@ -153,8 +153,7 @@ int polygonPointAtFraction(const PolygonGeometry& polygon, double fraction, DPoi
     return kFractionOnPath;
 }
 
-void polygonSampleSegments(const PolygonGeometry& polygon, PathPieceCallback callback,
-                           void* user) {
+void polygonSampleSegments(const PolygonGeometry& polygon, PathPieceCallback callback, void* user) {
     for (int i = 0; i < polygon.count; ++i) {
         callback(user, vertexAt(polygon, i), edgeStart(polygon, i), vertexAt(polygon, i + 1),
                  polygon.perimeterTable[i].endFraction, i);

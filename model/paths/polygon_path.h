@@ -37,8 +37,7 @@ double polygonPositionToFraction(const PathPosition& position);
 int polygonPointAtFraction(const PolygonGeometry& polygon, double fraction, DPoint& point);
 
 // The evaluator's pieces: one per edge, with the parameters at its ends.
-void polygonSampleSegments(const PolygonGeometry& polygon, PathPieceCallback callback,
-                           void* user);
+void polygonSampleSegments(const PolygonGeometry& polygon, PathPieceCallback callback, void* user);
 // (edge, fraction along it) → the parameter; an edge outside the polygon is
 // clamped to it.
 double polygonMapParameter(const PolygonGeometry& polygon, int edge, double fraction);

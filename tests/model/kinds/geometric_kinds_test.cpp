@@ -54,6 +54,23 @@ class GeometricKindsTest : public testing::SketchTest {
     }
 
     static DPoint location(GObj* point) { return pointData(point).location; }
+
+    // A circle of radius 10 about the origin and a segment from (−20, 0) that
+    // ends at its centre.
+    struct SegmentIntoCircle {
+        GObj* centre;
+        GObj* circle;
+        GObj* from;
+        GObj* segment;
+    };
+    SegmentIntoCircle segmentIntoCircle() {
+        GObj* centre = freePoint(0, 0);
+        GObj* circle = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                             {centre, freePoint(10, 0)});
+        GObj* from = freePoint(-20, 0);
+        GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {from, centre});
+        return SegmentIntoCircle{centre, circle, from, segment};
+    }
 };
 
 void expectNear(DPoint actual, DPoint expected, double tolerance = 1e-9) {
@@ -128,12 +145,11 @@ TEST_F(GeometricKindsTest, StoredPathPositionsMustHaveTheFamilysWordCount) {
 }
 
 TEST_F(GeometricKindsTest, IntersectionsThroughTheirConstructionTypes) {
-    GObj* centre = freePoint(0, 0);
-    GObj* rim = freePoint(10, 0);
-    GObj* circle =
-        build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {centre, rim});
-    GObj* from = freePoint(-20, 0);
-    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {from, centre});
+    const SegmentIntoCircle figure = segmentIntoCircle();
+    GObj* centre = figure.centre;
+    GObj* circle = figure.circle;
+    GObj* from = figure.from;
+    GObj* segment = figure.segment;
     // The segment ends inside the circle: both choices give its one crossing.
     for (const ConstraintId type : {constraint::Intersection1, constraint::Intersection2}) {
         GObj* hit = build(kind::Point, type, genus::Intersection, {segment, circle});
@@ -250,12 +266,11 @@ TEST_F(GeometricKindsTest, ArcsAndTheirInteriors) {
 }
 
 TEST_F(GeometricKindsTest, DuplicateIntersectionsAndNeighbours) {
-    GObj* centre = freePoint(0, 0);
-    GObj* rim = freePoint(10, 0);
-    GObj* circle =
-        build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {centre, rim});
-    GObj* from = freePoint(-20, 0);
-    GObj* segment = build(kind::Straight, constraint::Segment, genus::Segment, {from, centre});
+    const SegmentIntoCircle figure = segmentIntoCircle();
+    GObj* centre = figure.centre;
+    GObj* circle = figure.circle;
+    GObj* from = figure.from;
+    GObj* segment = figure.segment;
     GObj* hit =
         build(kind::Point, constraint::Intersection2, genus::Intersection, {segment, circle});
     // The construction fell back to side +1; the filter does not.
