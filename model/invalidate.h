@@ -1,4 +1,5 @@
-// Growing the current sketch's invalid rectangle.
+// Growing the current sketch's invalid rectangle, and the boxes an object
+// covers on the screen.
 #pragma once
 
 #include "core/rect16.h"
@@ -7,10 +8,26 @@ namespace trellion {
 
 struct GObj;
 
-// Adds a defined, shown object's screen box to the current sketch's invalid
-// rectangle.
+// Everything the sketch can show: what an invalidation without a rectangle
+// makes invalid.
+inline constexpr Rect16 kEverythingRect{-20000, -20000, 20000, 20000};
+
+// The label box: the screen box's top-left corner plus the label offset,
+// with the label's width and height. False while the label is not shown or
+// not measured.
+bool gobjLabelRect(const GObj* obj, Rect16* out);
+
+// Unites a defined, shown object's screen box and label box into `rect`.
+void unionGObjBounds(const GObj* obj, Rect16& rect);
+
+// Adds a defined, shown object's screen box and label box to the current
+// sketch's invalid rectangle.
 void invalidateGObj(const GObj* obj);
-// Unites the rectangle into the current sketch's invalid rectangle.
-void sketchInvalidateRect(const Rect16& rect);
+// Unites the rectangle into the current sketch's invalid rectangle; null
+// makes everything invalid.
+void sketchInvalidateRect(const Rect16* rect);
+inline void sketchInvalidateRect(const Rect16& rect) {
+    sketchInvalidateRect(&rect);
+}
 
 }  // namespace trellion

@@ -3,8 +3,12 @@
 #include "model/current_sketch.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
+#include "model/new_gobj.h"
+#include "model/object_services.h"
 #include "model/preferences.h"
 #include "model/sketch_heartbeat.h"
+#include "model/undo_records.h"
+#include "model/used_dependents.h"
 
 namespace trellion {
 
@@ -14,6 +18,10 @@ void resetObjectModelState() {
     resetKindClasses();
     resetModelServices();
     resetGlobalPreferences();
+    resetObjectServices();
+    resetUndoServices();
+    resetRandomColourState();
+    setComputeSkipLevel(0);
 }
 
 }  // namespace trellion

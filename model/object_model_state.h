@@ -4,7 +4,8 @@
 namespace trellion {
 
 // No current or front sketch, the built-in preferences, the kinds' own
-// entries and the services of the modules above removed.
+// entries, the services of the modules above and the drawing port removed,
+// and the settings of creation and drawing back to their start.
 void resetObjectModelState();
 
 }  // namespace trellion

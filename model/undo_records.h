@@ -1,0 +1,84 @@
+// The undo records the object model makes. The undo list itself belongs to
+// the command layer, which fills the two entries below at engine start-up;
+// without it nothing is recorded and every step still succeeds.
+//
+// A record's payload is a row of sub-records. Each begins with one 32-bit
+// word, the type in the top 8 bits and the byte length of what follows in the
+// low 24; the object-list sub-records made here follow it with object
+// pointers (pointer-wide, unaligned: read them with objectListItem).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trellion {
+
+struct GObj;
+struct UndoRecord;
+
+namespace undo_type {
+inline constexpr std::uint32_t Created = 1;
+inline constexpr std::uint32_t Removed = 2;
+inline constexpr std::uint32_t Hidden = 7;
+inline constexpr std::uint32_t Shown = 8;
+inline constexpr std::uint32_t SelectObjects = 26;
+inline constexpr std::uint32_t PreviousSelection = 28;
+}  // namespace undo_type
+
+// The undo name that records nothing.
+inline constexpr std::int32_t kNoUndoName = -999;
+
+inline constexpr std::uint32_t undoSubrecordWord(std::uint32_t type, std::uint32_t length) {
+    return (type << 24) | (length & 0xFFFFFFu);
+}
+inline constexpr std::uint32_t undoSubrecordType(std::uint32_t word) {
+    return word >> 24;
+}
+inline constexpr std::uint32_t undoSubrecordLength(std::uint32_t word) {
+    return word & 0xFFFFFFu;
+}
+
+// Bytes of an object-list sub-record of `count` objects, header included.
+inline constexpr std::size_t objectListSubrecordSize(int count) {
+    return sizeof(std::uint32_t) + static_cast<std::size_t>(count) * sizeof(GObj*);
+}
+// Writes the sub-record at `position`; returns the position after it.
+std::byte* writeObjectListSubrecord(std::byte* position, std::uint32_t type, GObj* const* objects,
+                                    int count);
+// The header word of the sub-record at `position`.
+std::uint32_t readUndoSubrecordWord(const std::byte* position);
+// Object `index` of an object-list sub-record (index below its count, which
+// is the length divided by the pointer size).
+GObj* objectListItem(const std::byte* subrecord, int index);
+
+// The record header: the record's own type and its name (a string-group name
+// id, or one of the special negative names).
+struct UndoRecordHeader {
+    std::int32_t type = 0;
+    std::int32_t nameId = 0;
+};
+
+struct UndoServices {
+    // A record with room for the sub-records; the caller fills the payload
+    // from *firstSubrecord. Null when memory runs out.
+    UndoRecord* (*newUndoRecord)(const UndoRecordHeader& header, int subrecordCount,
+                                 std::size_t payloadBytes, std::byte** firstSubrecord);
+    // Links the record after the current position and makes it current.
+    void (*pushUndoRecord)(UndoRecord* record, int perform);
+};
+
+UndoServices& undoServices();
+void resetUndoServices();
+
+// Builds and pushes a record from object lists (empty lists are left out).
+// 1 when recorded or when no undo list is installed, 0 when the record
+// could not be made.
+struct ObjectListPart {
+    std::uint32_t type;
+    GObj* const* objects;
+    int count;
+};
+int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* parts,
+                         int partCount);
+
+}  // namespace trellion

@@ -1,0 +1,254 @@
+#include "model/create_gobj.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "construction_support.h"
+#include "model/hidden_state.h"
+#include "model/kind_class.h"
+#include "model/make_batch.h"
+#include "model/object_chain.h"
+#include "model/object_services.h"
+#include "model/selection.h"
+
+namespace trellion::testing {
+namespace {
+
+using CreateGObjTest = ConstructionTest;
+
+TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* c = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    GObj* line = construct(constraint::Line, {b, c});
+    setGObjHidden(line, kHiddenByUser, false);
+
+    struct Case {
+        const char* what;
+        ConstraintId constraint;
+        std::vector<GObj*> parents;
+        GObj* expected;
+        std::int16_t status;
+    };
+    const Case cases[] = {
+        {"same midpoint again", constraint::Midpoint, {ab}, mid, kFoundExisting},
+        {"segment BA", constraint::Segment, {b, a}, ab, kFoundReversed},
+        {"hidden line CB shown", constraint::Line, {c, b}, line, kFoundReversed | kShownByCreation},
+        {"intersection of segments sharing B",
+         constraint::Intersection,
+         {ab, line},
+         b,
+         kFoundExisting},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ListRef parents = 0;
+        for (GObj* parent : test.parents) {
+            listAppendPointer(&parents, parent);
+        }
+        std::int16_t status = -1;
+        GObj* found =
+            newGObjOfConstraint(kShown, parents, test.constraint, nullptr, 0, true, false, &status);
+        EXPECT_EQ(found, test.expected);
+        EXPECT_EQ(status, test.status);
+    }
+    EXPECT_EQ(line->hidden, kShown);
+    EXPECT_EQ(sketch->hiddenCount, 0);
+    EXPECT_EQ(objectCount(), 6);
+}
+
+// Transformation shortcuts: rotating back onto the start, reflecting a
+// reflection, translating by a null vector.
+TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {
+    objectServices().fixedRotationAngle = [](std::int32_t, ListRef data, double* radians) {
+        *radians = static_cast<double>(listItem(data, 0)) * 3.1415926535898 / 180;
+        return true;
+    };
+    GObj* p = freePoint();
+    GObj* centre = freePoint();
+    auto rotate = [&](GObj* source, ListItem degrees, std::int16_t* status) {
+        ListRef data = 0;
+        listAppend(&data, degrees);
+        return newGObjOfConstraint(kShown, listOf({source, centre}), constraint::Rotate, nullptr,
+                                   data, true, false, status);
+    };
+    std::int16_t status = -1;
+    GObj* once = rotate(p, 120, &status);
+    GObj* twice = rotate(once, 120, &status);
+    EXPECT_EQ(status, kCreatedNew);
+    EXPECT_EQ(rotate(twice, 120, &status), p);
+    EXPECT_EQ(status, kFoundExisting);
+    EXPECT_EQ(rotate(p, 360, &status), p);
+
+    GObj* mirror = construct(constraint::Line, {p, centre});
+    GObj* q = freePoint();
+    GObj* image = construct(constraint::Reflect, {q, mirror});
+    EXPECT_EQ(construct(constraint::Reflect, {image, mirror}, &status), q);
+
+    EXPECT_EQ(construct(constraint::TranslateVector, {q, p, p}, &status), q);
+    EXPECT_EQ(construct(constraint::TranslateVector, {p, p, q}, &status), q);
+    EXPECT_EQ(status, kFoundExisting);
+}
+
+TEST_F(CreateGObjTest, ObjectWithoutParentsBecomesFreeAndLinksNothing) {
+    GObjHead templ;
+    templ.constraint = constraint::Midpoint;
+    int reuse = 1;
+    std::int16_t status = -1;
+    GObj* obj = newGObjFromTemplate(&reuse, nullptr, &status, templ, nullptr, 0, 0);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->constraint, constraint::Free);
+    EXPECT_EQ(obj->kind, kind::Point);
+    EXPECT_EQ(obj->genus, genus::Midpoint);
+    EXPECT_EQ(status, kCreatedNew);
+    EXPECT_EQ(sketch->lastObject, obj);
+}
+
+TEST_F(CreateGObjTest, ParentsChildrenChainAndGenusAreLinked) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* ray = construct(constraint::Ray, {a, b});
+    EXPECT_EQ(ab->genus, genus::Segment);
+    EXPECT_EQ(ray->genus, genus::Ray);
+    EXPECT_EQ(listPointer<GObj>(ab->parents, 1), b);
+    EXPECT_EQ(childCount(a), 2);
+    EXPECT_EQ(listPointer<GObj>(b->children, 1), ray);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->next, ab);
+    EXPECT_EQ(ray->previous, ab);
+    EXPECT_EQ(sketch->lastObject, ray);
+    EXPECT_EQ(ab->defined, 1);
+}
+
+std::vector<GObj*> ring(const Sketch* sketch, int layer) {
+    std::vector<GObj*> order;
+    GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)];
+    if (GObj* obj = entry) {
+        do {
+            order.push_back(obj);
+            obj = obj->ringNext;
+        } while (obj != entry);
+    }
+    return order;
+}
+
+TEST_F(CreateGObjTest, LayerRingsKeepTheirDrawingOrder) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* onPath = construct(constraint::PointOnPath, {ab});
+    GObj* c = freePoint();
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    // Constructed points come first, then free points, then points on paths.
+    EXPECT_EQ(ring(sketch, 11), (std::vector<GObj*>{mid, a, b, c, onPath}));
+
+    GObj* line = construct(constraint::Line, {a, c});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    GObj* ray = construct(constraint::Ray, {c, a});
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{line, ray, ab, bc}));
+
+    std::vector<GObj*> interiors;
+    for (GObj* centre : {a, b, c}) {
+        GObj* circle = construct(constraint::CircleFromTwoPoints, {centre, mid});
+        const int i = static_cast<int>(interiors.size());
+        interiors.push_back(construct(constraint::CircleInterior, {circle}));
+        EXPECT_EQ(interiors.back()->layerOrder, i);
+    }
+    EXPECT_EQ(ring(sketch, 1), interiors);
+    EXPECT_FLOAT_EQ(interiors[0]->opacity, globalPreferences().newInteriorOpacity);
+
+    interiors[1]->layerOrder = 5;
+    relinkLayerRing(interiors[1]);
+    EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[0], interiors[2], interiors[1]}));
+    removeGObj(interiors[0]);
+    EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1]}));
+    destroyGObj(interiors[0], false, true);
+}
+
+// The hidden count equals the number of objects in hidden state 1 after
+// every kind of change, repeated ones included.
+TEST_F(CreateGObjTest, HiddenCountMatchesHiddenObjects) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    const struct {
+        GObj* obj;
+        std::int32_t state;
+    } steps[] = {{a, kHiddenByUser},         {a, kHiddenByUser},  {a, kHiddenAsFirstParent},
+                 {a, kHiddenByUser},         {b, kHiddenByUser},  {a, kShown},
+                 {ab, kHiddenAsFirstParent}, {ab, kHiddenByUser}, {b, kShown}};
+    for (const auto& step : steps) {
+        setGObjHidden(step.obj, step.state, false);
+        EXPECT_EQ(sketch->hiddenCount, hiddenObjects());
+    }
+    removeGObj(ab);
+    EXPECT_EQ(sketch->hiddenCount, hiddenObjects());
+    insertGObj(ab, kChainEnd);
+    EXPECT_EQ(sketch->hiddenCount, hiddenObjects());
+    EXPECT_EQ(sketch->hiddenCount, 1);
+}
+
+TEST_F(CreateGObjTest, HidingAndShowingRecordUndoAndShowingRecomputes) {
+    UndoRecorder undo;
+    GObj* a = freePoint();
+    setGObjHidden(a, kHiddenByUser, true);
+    computeTrace().clear();
+    setGObjHidden(a, kShown, true);
+    EXPECT_EQ(computeTrace(), std::vector<GObj*>{a});
+    ASSERT_EQ(undo.pushed.size(), 2u);
+    EXPECT_EQ(undo.pushed[0].objects(undo_type::Hidden), std::vector<GObj*>{a});
+    EXPECT_EQ(undo.pushed[1].objects(undo_type::Shown), std::vector<GObj*>{a});
+    EXPECT_EQ(undo.pushed[1].header.nameId, 2 * genus::Point - 2);
+}
+
+TEST_F(CreateGObjTest, CreationUndoRecordsOnlyWhatTheConstructionDid) {
+    UndoRecorder undo;
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    selectGObj(a);
+    selectGObj(b);
+
+    EXPECT_EQ(recordGObjCreationUndo(kCreatedNew, ab, true), ab);
+    ASSERT_EQ(undo.pushed.size(), 1u);
+    EXPECT_EQ(undo.pushed[0].header.type, 1);
+    EXPECT_EQ(undo.pushed[0].types(), (std::vector<std::uint32_t>{1, 28}));
+    EXPECT_EQ(undo.pushed[0].objects(undo_type::PreviousSelection), (std::vector<GObj*>{a, b}));
+
+    // An object found as it was belongs to the sketch already: nothing to
+    // record, and nothing to take back when recording fails.
+    undo.refuse = true;
+    EXPECT_EQ(recordGObjCreationUndo(kFoundReversed, ab, true), ab);
+    EXPECT_EQ(recordGObjCreationUndo(kFoundExisting, ab, true), ab);
+    EXPECT_EQ(undo.pushed.size(), 1u);
+    EXPECT_EQ(objectCount(), 3);
+
+    // One that the creation showed is hidden again.
+    setGObjHidden(ab, kShown, false);
+    EXPECT_EQ(recordGObjCreationUndo(kFoundExisting | kShownByCreation, ab, true), nullptr);
+    EXPECT_EQ(ab->hidden, kHiddenByUser);
+    EXPECT_EQ(childCount(a), 1);
+}
+
+TEST_F(CreateGObjTest, ReversedMatchWithUndoKeepsTheExistingSegment) {
+    UndoRecorder undo;
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    undo.refuse = true;
+    std::int16_t status = -1;
+    EXPECT_EQ(newGObjOfConstraint(kShown, listOf({b, a}), constraint::Segment, nullptr, 0, true,
+                                  true, &status),
+              ab);
+    EXPECT_EQ(status, kFoundReversed);
+    EXPECT_EQ(listPointer<GObj>(mid->parents, 0), ab);
+    EXPECT_TRUE(undo.pushed.empty());
+}
+
+}  // namespace
+}  // namespace trellion::testing
