@@ -1,10 +1,13 @@
 #include "model/object_model_state.h"
 
 #include "model/current_sketch.h"
+#include "model/draw_pass.h"
+#include "model/draw_port_interface.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
 #include "model/new_gobj.h"
 #include "model/object_services.h"
+#include "model/overlay_listeners.h"
 #include "model/preferences.h"
 #include "model/sketch_heartbeat.h"
 #include "model/undo_records.h"
@@ -20,8 +23,11 @@ void resetObjectModelState() {
     resetGlobalPreferences();
     resetObjectServices();
     resetUndoServices();
+    resetOverlayListeners();
     resetRandomColourState();
     setComputeSkipLevel(0);
+    setBoxMargin(0);
+    setDrawPortServices(nullptr);
 }
 
 }  // namespace trellion

@@ -1,0 +1,39 @@
+// The drawing pass over a sketch: layers 1 to 11, each layer's ring from its
+// entry, every defined and shown object that meets the rectangle drawn by
+// its kind, with selection marks, labels, traces and highlighted objects
+// placed by each layer's rules. The screen pass also gathers the used bounds.
+#pragma once
+
+#include "core/rect16.h"
+
+namespace trellion {
+
+struct DrawContext;
+struct GObj;
+struct Sketch;
+
+enum DrawPass : int {
+    kScreenPass = 0,
+    kPrintPass = 1,   // printing and embedding
+    kExportPass = 2,  // the selection as a picture
+};
+
+// The pixels every box grows by when a pass or a trace tests it.
+void setBoxMargin(int pixels);
+int boxMargin();
+
+void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra);
+void drawSketchScreen(const Rect16& rect, DrawContext* context);
+void drawSketchPrint(void* extra, DrawContext* context, const Rect16& rect);
+void drawSelectionExport(DrawContext* context);
+
+// The selection marks of the layer's selected, defined objects that meet the
+// rectangle.
+void drawLayerSelectionMarks(int layer, DrawContext* context, const Rect16& rect);
+
+// Draws a moving traced object into the port's trace layer and adds its box
+// to the trace bounds.
+void drawTracedGObj(GObj* obj, DrawContext* context, int layer);
+void eraseSketchTraces(Sketch* sketch);
+
+}  // namespace trellion
