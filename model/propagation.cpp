@@ -15,22 +15,26 @@
 namespace trellion {
 
 namespace {
-bool parentsDefined(const GObj* obj) {
-    for (const GObj* parent : listPointers<const GObj>(obj->parents)) {
-        if (!parent->defined) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool hasStampedParent(const GObj* obj, std::int32_t stamp) {
-    for (const GObj* parent : listPointers<const GObj>(obj->parents)) {
-        if (parent->visitStamp == stamp) {
+// The parent list read in place: propagation visits every object of the
+// sketch, and nothing here allocates, so the items cannot move meanwhile.
+template <typename Test>
+bool anyParent(const GObj* obj, Test test) {
+    int count = 0;
+    const ListItem* items = listItems(obj->parents, &count);
+    for (int i = 0; i < count; ++i) {
+        if (test(*reinterpret_cast<const GObj*>(items[i]))) {
             return true;
         }
     }
     return false;
+}
+
+bool parentsDefined(const GObj* obj) {
+    return !anyParent(obj, [](const GObj& parent) { return !parent.defined; });
+}
+
+bool hasStampedParent(const GObj* obj, std::int32_t stamp) {
+    return anyParent(obj, [stamp](const GObj& parent) { return parent.visitStamp == stamp; });
 }
 
 void computeFromParents(GObj* obj, bool moveLabel) {
