@@ -11,6 +11,7 @@
 #include "model/object_chain.h"
 #include "model/object_services.h"
 #include "model/selection.h"
+#include "model/used_dependents.h"
 
 namespace trellion::testing {
 namespace {
@@ -248,6 +249,66 @@ TEST_F(CreateGObjTest, ReversedMatchWithUndoKeepsTheExistingSegment) {
     EXPECT_EQ(status, kFoundReversed);
     EXPECT_EQ(listPointer<GObj>(mid->parents, 0), ab);
     EXPECT_TRUE(undo.pushed.empty());
+}
+
+// An intersection point that already lies on both paths is reused only when
+// the intersection hook confirms it is the one this construction computes.
+TEST_F(CreateGObjTest, ExistingIntersectionNeedsTheHooksConfirmation) {
+    GObj* centre = freePoint();
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {centre, a});
+    GObj* line = construct(constraint::Line, {a, b});
+    std::int16_t status = -1;
+    GObj* first = construct(constraint::Intersection1, {line, circle}, &status);
+    EXPECT_NE(first, a);
+    EXPECT_EQ(status, kCreatedNew);
+
+    objectServices().intersectionMatches = [](std::int32_t constraint, GObj* candidate, GObj*,
+                                              GObj*) {
+        return constraint == constraint::Intersection2 && candidate->constraint == constraint::Free;
+    };
+    EXPECT_EQ(construct(constraint::Intersection2, {line, circle}, &status), a);
+    EXPECT_EQ(status, kFoundExisting);
+}
+
+TEST_F(CreateGObjTest, NewInteriorTakesItsColourFromTheColourList) {
+    static const GObjColor kColours[] = {0x0000ff, 0x00ff00, 0xff0000};
+    objectServices().colourListCount = [] { return 3; };
+    objectServices().colourListEntry = [](int index) { return kColours[index]; };
+    sketch->prefs.randomInteriorColors = 1;
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    std::vector<GObjColor> colours;
+    for (GObj* centre : {a, b}) {
+        GObj* circle = construct(constraint::CircleFromTwoPoints, {centre, a == centre ? b : a});
+        colours.push_back(construct(constraint::CircleInterior, {circle})->color);
+    }
+    // The generator's first draws give indexes 0 and 1.
+    EXPECT_EQ(colours, (std::vector<GObjColor>{0x0000ff, 0x00ff00}));
+    EXPECT_EQ(sketch->prefs.componentColors[3], 0x00ff00u);
+}
+
+TEST_F(CreateGObjTest, ValuesInUseAreNotSkipped) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    EXPECT_FALSE(hasUsedDependent(ab));
+    GObj* text = construct(constraint::CompositeText, {ab});
+    EXPECT_TRUE(hasUsedDependent(ab));
+    setGObjHidden(text, kHiddenByUser, false);
+    EXPECT_FALSE(hasUsedDependent(ab));
+
+    int mark = -1;
+    EXPECT_FALSE(canSkipCompute(ab, &mark));
+    setGObjHidden(ab, kHiddenByUser, false);
+    EXPECT_TRUE(canSkipCompute(ab, &mark));
+    EXPECT_EQ(mark, 1);
+    setGObjHidden(text, kShown, false);
+    EXPECT_FALSE(canSkipCompute(ab, &mark));
+    setComputeSkipLevel(2);
+    EXPECT_TRUE(canSkipCompute(ab, &mark));
+    EXPECT_EQ(mark, 0);
 }
 
 }  // namespace
