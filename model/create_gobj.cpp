@@ -7,8 +7,8 @@
 #include "model/gobj_alloc.h"
 #include "model/hidden_state.h"
 #include "model/kind_class.h"
+#include "model/model_services.h"
 #include "model/object_chain.h"
-#include "model/object_services.h"
 #include "model/opacity.h"
 #include "model/preferences.h"
 #include "model/selection.h"
@@ -19,7 +19,7 @@ namespace trellion {
 
 namespace {
 void releaseGivenLabel(ObjectLabel* label) {
-    auto release = objectServices().releaseLabel;
+    auto release = modelServices().releaseLabel;
     if (label && release) {
         release(label);
     }
@@ -178,7 +178,7 @@ GObj* createGObj(const GObjCreateRec& rec) {
         return nullptr;
     }
     if (!rec.label) {
-        if (auto setup = objectServices().setupAutomaticLabel) {
+        if (auto setup = modelServices().setupAutomaticLabel) {
             setup(obj);
         }
     }
@@ -225,7 +225,7 @@ void initGObjTextStyle(GObj* obj) {
             style.green = static_cast<std::int16_t>(((colour >> 8) & 0xFF) + 1);
             style.blue = static_cast<std::int16_t>(((colour >> 16) & 0xFF) + 1);
         }
-        if (auto caption = objectServices().setCaptionStyle) {
+        if (auto caption = modelServices().setCaptionStyle) {
             caption(obj, style);
         }
     }
@@ -233,7 +233,7 @@ void initGObjTextStyle(GObj* obj) {
 }
 
 void destroyGObj(GObj* obj, bool takeOut, bool freeLists) {
-    const ObjectServices& services = objectServices();
+    const ModelServices& services = modelServices();
     if (services.freeIntersectionCache) {
         services.freeIntersectionCache(obj);
     }

@@ -11,7 +11,6 @@
 #include "model/invalidate.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
-#include "model/object_services.h"
 #include "model/overlay_listeners.h"
 #include "model/sketch.h"
 #include "model/sketch_bounds.h"
@@ -45,7 +44,7 @@ void markTraceGroupDirty(const Sketch* sketch) {
 
 void paintSeparateLabel(DrawContext* context, GObj* obj) {
     const KindClass& kc = kindClass(obj->kind);
-    auto paint = objectServices().paintLabel;
+    auto paint = modelServices().paintLabel;
     if (obj->label.showLabel && paint && kc.hasSeparateLabel && kc.hasSeparateLabel(obj)) {
         paint(context, obj);
     }
@@ -107,7 +106,7 @@ class LayerPass {
             unionRect(used_, gobjBoundsBox(obj));
         }
         if (obj->label.showLabel) {
-            auto measure = objectServices().measureLabel;
+            auto measure = modelServices().measureLabel;
             if (obj->labelBox.width < 0 && measure) {
                 measure(obj);
             }
@@ -204,7 +203,7 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
     Rect16 used = kEmptyRect16;
-    auto editBox = objectServices().activeTextEditBox;
+    auto editBox = modelServices().activeTextEditBox;
     Rect16 edit;
     if (editBox && editBox(sketch, &edit)) {
         used = edit;
@@ -226,7 +225,7 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
         runOverlayListeners(rect, context);
         if (!(used == sketch->usedBounds)) {
             sketch->usedBounds = used;
-            if (auto refresh = objectServices().scheduleDeferredRefresh) {
+            if (auto refresh = modelServices().scheduleDeferredRefresh) {
                 refresh(sketch);
             }
         }
@@ -286,7 +285,7 @@ void drawTracedGObj(GObj* obj, DrawContext* context, int layer) {
 void eraseSketchTraces(Sketch* sketch) {
     markTraceGroupDirty(sketch);
     CurrentSketchScope scope(sketch);
-    if (auto clear = objectServices().clearViewLayers) {
+    if (auto clear = modelServices().clearViewLayers) {
         clear(sketch);
     }
     Rect16 traces;

@@ -5,7 +5,7 @@
 #include "model/constraint.h"
 #include "model/gobj.h"
 #include "model/gobj_relations.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 
 namespace trellion {
 
@@ -16,7 +16,7 @@ constexpr int kMaskedParents = 4;
 constexpr int kParentMaskSelfShift = 4;
 
 bool sameTransformationData(const GObj* candidate, ListRef data) {
-    if (auto same = objectServices().sameTransformationData) {
+    if (auto same = modelServices().sameTransformationData) {
         return same(candidate, data);
     }
     return listsEqual(candidate->constructionData, data, 0, nullptr) != 0;
@@ -39,7 +39,7 @@ bool candidateMatches(const GObj* candidate, std::int32_t code, ListRef parents,
     if (!listsEqual(candidate->parents, parents, allowReverse, reversed)) {
         return false;
     }
-    const ObjectServices& services = objectServices();
+    const ModelServices& services = modelServices();
     switch (code) {
         case kDuplicateSameTransformData:
         case kDuplicateAccumulatedRotation:
@@ -59,7 +59,7 @@ bool candidateMatches(const GObj* candidate, std::int32_t code, ListRef parents,
 }
 
 bool fixedRotationAngle(std::int32_t constraint, ListRef data, double* radians) {
-    auto angle = objectServices().fixedRotationAngle;
+    auto angle = modelServices().fixedRotationAngle;
     return angle && angle(constraint, data, radians);
 }
 
@@ -96,7 +96,7 @@ GObj* intersectionConfirmed(std::int32_t constraint, GObj* first, GObj* second) 
     if (!first->defined || !second->defined) {
         return nullptr;
     }
-    auto matches = objectServices().intersectionMatches;
+    auto matches = modelServices().intersectionMatches;
     GObj* found = nullptr;
     if (!findCommonIntersection(first, second, nullptr, &found)) {
         return nullptr;

@@ -5,7 +5,6 @@
 #include "model/invalidate.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
-#include "model/object_services.h"
 #include "model/propagation.h"
 #include "model/sketch.h"
 #include "model/undo_records.h"
@@ -17,7 +16,7 @@ constexpr std::uint32_t kObjectListGroup = 1u << 12;
 
 void placeSeparateLabel(GObj* obj) {
     const KindClass& kc = kindClass(obj->kind);
-    auto place = objectServices().placeLabel;
+    auto place = modelServices().placeLabel;
     if (obj->label.showLabel && place && kc.hasSeparateLabel && kc.hasSeparateLabel(obj)) {
         place(obj);
         invalidateGObj(obj);
@@ -53,7 +52,7 @@ void setGObjHidden(GObj* obj, std::int32_t state, bool recordUndo) {
     if (recordUndo) {
         recordHiddenUndo(obj, state == kShown);
     }
-    if (auto refresh = objectServices().refreshHideShowButtons) {
+    if (auto refresh = modelServices().refreshHideShowButtons) {
         refresh(obj);
     }
 }

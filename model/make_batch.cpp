@@ -7,7 +7,7 @@
 #include "model/hidden_state.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/propagation.h"
 #include "model/selection.h"
 #include "model/undo_records.h"
@@ -81,7 +81,7 @@ bool recordBatch(const Batch& batch, std::int32_t undoName) {
     if (!pushObjectListRecord({type, undoName}, parts, 3)) {
         return false;
     }
-    if (auto note = objectServices().noteCreatedObjects) {
+    if (auto note = modelServices().noteCreatedObjects) {
         note(batch.created, batch.createdCount);
     }
     return true;

@@ -4,13 +4,23 @@
 // the model works on its own in tests and tools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "core/list_arena.h"
+#include "core/rect16.h"
 
 namespace trellion {
 
+struct DrawContext;
 struct GObj;
+struct GObjHead;
 struct MfsNode;
+struct MfsTextStyle;
+struct ObjectLabel;
 struct Sketch;
+struct UndoRecord;
+struct UndoRecordHeader;
 
 struct ModelServices {
     // Heartbeat steps. The motion tick answers whether motions go on; the
@@ -63,6 +73,67 @@ struct ModelServices {
     GObj* (*referenceNodeObject)(MfsNode* node);
     void (*setHighlightedObject)(GObj* obj, bool highlighted);
     void (*setLinkCursor)(bool link);
+
+    // Creating, hiding, recomputing and drawing objects. An empty entry
+    // keeps creation correct on its own: a duplicate that cannot be
+    // recognised is simply made again.
+    //
+    // Labels: the automatic label of a new object, releasing a label's text
+    // and tree, placing a label after a compute, measuring a label
+    // whose width is not known yet, and painting a separate label.
+    void (*setupAutomaticLabel)(GObj* obj);
+    void (*releaseLabel)(ObjectLabel* label);
+    void (*placeLabel)(GObj* obj);
+    void (*measureLabel)(GObj* obj);
+    void (*paintLabel)(DrawContext* context, GObj* obj);
+    // The style fields of new objects from the preference defaults.
+    void (*defaultObjectStyle)(GObjHead* head);
+    // The caption style of text and value objects follows their label style.
+    void (*setCaptionStyle)(GObj* obj, const MfsTextStyle& style);
+
+    // Marks take note of objects entering the sketch and forget destroyed ones.
+    void (*marksNoteInsert)(GObj* obj);
+    void (*marksForget)(GObj* obj);
+    // Motions and button actions that involve the object stop.
+    void (*stopObjectActivity)(GObj* obj);
+    // Hide/show buttons that control the object refresh their state.
+    void (*refreshHideShowButtons)(GObj* obj);
+    void (*freeIntersectionCache)(GObj* obj);
+
+    // Duplicate search. Whether the candidate already is the intersection
+    // that the construction computes from the two parents; whether two
+    // objects carry equal data by their transformation layout, equal
+    // expression tokens, equal path-marker properties; the angle of a
+    // rotation by a fixed angle, read from its construction data.
+    bool (*intersectionMatches)(std::int32_t constraint, GObj* candidate, GObj* first,
+                                GObj* second);
+    bool (*sameTransformationData)(const GObj* obj, ListRef data);
+    bool (*sameExpressionTokens)(const GObj* obj, void* kindArgument);
+    bool (*sameMarkerProperties)(const GObj* obj, void* kindArgument);
+    bool (*fixedRotationAngle)(std::int32_t constraint, ListRef data, double* radians);
+    // The construction tools look for duplicates among the objects a batch made.
+    void (*noteCreatedObjects)(GObj* const* objects, int count);
+
+    // The colour list of the drawing layer: its count and colours.
+    int (*colourListCount)();
+    std::uint32_t (*colourListEntry)(int index);
+
+    // The box of the in-place text edit under way, false when none.
+    bool (*activeTextEditBox)(const Sketch* sketch, Rect16* box);
+    // The shell refreshes scroll bars and views at the next idle pass.
+    void (*scheduleDeferredRefresh)(Sketch* sketch);
+    // The view clears its off-screen layers (traces are erased).
+    void (*clearViewLayers)(Sketch* sketch);
+    // The display metric of sampler cells in pixels.
+    int (*samplerCellMetric)();
+
+    // The undo list of the command layer: a record with room for the
+    // sub-records, whose payload the caller fills from *firstSubrecord (null
+    // when memory runs out); and linking it after the current position.
+    // Without them nothing is recorded and every step still succeeds.
+    UndoRecord* (*newUndoRecord)(const UndoRecordHeader& header, int subrecordCount,
+                                 std::size_t payloadBytes, std::byte** firstSubrecord);
+    void (*pushUndoRecord)(UndoRecord* record, int perform);
 };
 
 ModelServices& modelServices();

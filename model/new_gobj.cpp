@@ -7,7 +7,7 @@
 #include "model/current_sketch.h"
 #include "model/gobj.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/preferences.h"
 
 namespace trellion {
@@ -94,7 +94,7 @@ GObj* newGObjOfConstraint(std::int32_t hidden, ListRef parents, std::int32_t con
     templ.opacity = 1.0f;
     templ.genus = constraint == constraint::Derivative_C ? genus::ApproxDerivative : genus::Point;
     templ.frameFlags = 0;
-    if (auto style = objectServices().defaultObjectStyle) {
+    if (auto style = modelServices().defaultObjectStyle) {
         style(&templ);
     }
     if (kc.kindFlags & kKindFlagPlainStyle) {
@@ -148,7 +148,7 @@ GObj* newShownGObjOfConstraint(std::int16_t* status, bool insert, bool recordUnd
 }
 
 void pickRandomColour() {
-    const ObjectServices& services = objectServices();
+    const ModelServices& services = modelServices();
     SketchPreferences* prefs = sketchPrefs();
     if (!services.colourListCount || !services.colourListEntry || !prefs) {
         return;

@@ -8,7 +8,6 @@
 #include "model/gobj_queries.h"
 #include "model/kind_class.h"
 #include "model/model_services.h"
-#include "model/object_services.h"
 #include "model/sketch.h"
 
 namespace trellion {
@@ -119,7 +118,7 @@ void insertGObj(GObj* obj, GObj* after) {
     Sketch* sketch = currentSketch();
     notifyListeners(kInsertedEvent, &obj->listeners, obj);
     ++sketch->structureCounter;
-    if (auto note = objectServices().marksNoteInsert) {
+    if (auto note = modelServices().marksNoteInsert) {
         note(obj);
     }
     if (after == kChainEnd) {
@@ -140,7 +139,7 @@ void insertGObj(GObj* obj, GObj* after) {
 void removeGObj(GObj* obj) {
     Sketch* sketch = currentSketch();
     notifyListeners(kRemovedEvent, &obj->listeners, obj);
-    if (auto stop = objectServices().stopObjectActivity) {
+    if (auto stop = modelServices().stopObjectActivity) {
         stop(obj);
     }
     ++sketch->structureCounter;

@@ -6,7 +6,6 @@
 #include "model/kind_class.h"
 #include "model/model_services.h"
 #include "model/new_gobj.h"
-#include "model/object_services.h"
 #include "model/overlay_listeners.h"
 #include "model/preferences.h"
 #include "model/sketch_heartbeat.h"
@@ -21,8 +20,6 @@ void resetObjectModelState() {
     resetKindClasses();
     resetModelServices();
     resetGlobalPreferences();
-    resetObjectServices();
-    resetUndoServices();
     resetOverlayListeners();
     resetRandomColourState();
     setComputeSkipLevel(0);

@@ -9,7 +9,7 @@
 #include "model/gobj.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/sketch.h"
 
 namespace trellion {
@@ -48,7 +48,7 @@ void computeFromParents(GObj* obj, bool moveLabel) {
     }
     if (moveLabel && obj->label.showLabel) {
         const KindClass& kc = kindClass(obj->kind);
-        auto place = objectServices().placeLabel;
+        auto place = modelServices().placeLabel;
         if (place && kc.hasSeparateLabel && kc.hasSeparateLabel(obj)) {
             place(obj);
         }

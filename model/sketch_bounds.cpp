@@ -5,7 +5,7 @@
 #include "model/gobj.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/preferences.h"
 #include "model/sketch.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kOversizedCells = 7;
 
 bool oversizedSampler(const GObj* obj, const Rect16& box) {
-    auto metric = objectServices().samplerCellMetric;
+    auto metric = modelServices().samplerCellMetric;
     if (obj->kind != kind::Sampler || !metric) {
         return false;
     }
@@ -52,7 +52,7 @@ void sketchUsedBounds(bool clipOversized) {
     Rect16 used;
     boundsOfGObjs(false, true, clipOversized, &used);
     Rect16 edit;
-    auto editBox = objectServices().activeTextEditBox;
+    auto editBox = modelServices().activeTextEditBox;
     if (editBox && editBox(sketch, &edit)) {
         unionRect(used, edit);
     }
@@ -68,7 +68,7 @@ void checkSketchExtentChanged() {
     Sketch* sketch = currentSketch();
     const Rect16 old = sketch->usedBounds;
     sketchUsedBounds(true);
-    auto refresh = objectServices().scheduleDeferredRefresh;
+    auto refresh = modelServices().scheduleDeferredRefresh;
     if (refresh && !(old == sketch->usedBounds)) {
         refresh(sketch);
     }

@@ -2,19 +2,9 @@
 
 #include <cstring>
 
+#include "model/model_services.h"
+
 namespace trellion {
-
-namespace {
-UndoServices gServices{};
-}
-
-UndoServices& undoServices() {
-    return gServices;
-}
-
-void resetUndoServices() {
-    gServices = UndoServices{};
-}
 
 std::byte* writeObjectListSubrecord(std::byte* position, std::uint32_t type, GObj* const* objects,
                                     int count) {
@@ -44,7 +34,7 @@ GObj* objectListItem(const std::byte* subrecord, int index) {
 
 int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* parts,
                          int partCount) {
-    const UndoServices& services = undoServices();
+    const ModelServices& services = modelServices();
     if (!services.newUndoRecord || !services.pushUndoRecord) {
         return 1;
     }

@@ -1,6 +1,6 @@
 // The undo records the object model makes. The undo list itself belongs to
-// the command layer, which fills the two entries below at engine start-up;
-// without it nothing is recorded and every step still succeeds.
+// the command layer, which fills the undo entries of ModelServices at engine
+// start-up; without it nothing is recorded and every step still succeeds.
 //
 // A record's payload is a row of sub-records. Each begins with one 32-bit
 // word, the type in the top 8 bits and the byte length of what follows in the
@@ -14,7 +14,6 @@
 namespace trellion {
 
 struct GObj;
-struct UndoRecord;
 
 namespace undo_type {
 inline constexpr std::uint32_t Created = 1;
@@ -57,18 +56,6 @@ struct UndoRecordHeader {
     std::int32_t type = 0;
     std::int32_t nameId = 0;
 };
-
-struct UndoServices {
-    // A record with room for the sub-records; the caller fills the payload
-    // from *firstSubrecord. Null when memory runs out.
-    UndoRecord* (*newUndoRecord)(const UndoRecordHeader& header, int subrecordCount,
-                                 std::size_t payloadBytes, std::byte** firstSubrecord);
-    // Links the record after the current position and makes it current.
-    void (*pushUndoRecord)(UndoRecord* record, int perform);
-};
-
-UndoServices& undoServices();
-void resetUndoServices();
 
 // Builds and pushes a record from object lists (empty lists are left out).
 // 1 when recorded or when no undo list is installed, 0 when the record

@@ -10,6 +10,7 @@
 #include "core/list_arena.h"
 #include "model/constraint_functions.h"
 #include "model/gobj.h"
+#include "model/model_services.h"
 #include "model/new_gobj.h"
 #include "model/propagation.h"
 #include "model/undo_records.h"
@@ -55,11 +56,12 @@ class UndoRecorder {
   public:
     UndoRecorder() {
         instance() = this;
-        undoServices().newUndoRecord = &UndoRecorder::newRecord;
-        undoServices().pushUndoRecord = &UndoRecorder::push;
+        modelServices().newUndoRecord = &UndoRecorder::newRecord;
+        modelServices().pushUndoRecord = &UndoRecorder::push;
     }
     ~UndoRecorder() {
-        resetUndoServices();
+        modelServices().newUndoRecord = nullptr;
+        modelServices().pushUndoRecord = nullptr;
         instance() = nullptr;
     }
     std::vector<RecordedUndo> pushed;

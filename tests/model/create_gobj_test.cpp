@@ -8,8 +8,8 @@
 #include "model/hidden_state.h"
 #include "model/kind_class.h"
 #include "model/make_batch.h"
+#include "model/model_services.h"
 #include "model/object_chain.h"
-#include "model/object_services.h"
 #include "model/selection.h"
 #include "model/used_dependents.h"
 
@@ -64,7 +64,7 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
 // Transformation shortcuts: rotating back onto the start, reflecting a
 // reflection, translating by a null vector.
 TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {
-    objectServices().fixedRotationAngle = [](std::int32_t, ListRef data, double* radians) {
+    modelServices().fixedRotationAngle = [](std::int32_t, ListRef data, double* radians) {
         *radians = static_cast<double>(listItem(data, 0)) * 3.1415926535898 / 180;
         return true;
     };
@@ -264,8 +264,8 @@ TEST_F(CreateGObjTest, ExistingIntersectionNeedsTheHooksConfirmation) {
     EXPECT_NE(first, a);
     EXPECT_EQ(status, kCreatedNew);
 
-    objectServices().intersectionMatches = [](std::int32_t constraint, GObj* candidate, GObj*,
-                                              GObj*) {
+    modelServices().intersectionMatches = [](std::int32_t constraint, GObj* candidate, GObj*,
+                                             GObj*) {
         return constraint == constraint::Intersection2 && candidate->constraint == constraint::Free;
     };
     EXPECT_EQ(construct(constraint::Intersection2, {line, circle}, &status), a);
@@ -274,8 +274,8 @@ TEST_F(CreateGObjTest, ExistingIntersectionNeedsTheHooksConfirmation) {
 
 TEST_F(CreateGObjTest, NewInteriorTakesItsColourFromTheColourList) {
     static const GObjColor kColours[] = {0x0000ff, 0x00ff00, 0xff0000};
-    objectServices().colourListCount = [] { return 3; };
-    objectServices().colourListEntry = [](int index) { return kColours[index]; };
+    modelServices().colourListCount = [] { return 3; };
+    modelServices().colourListEntry = [](int index) { return kColours[index]; };
     sketch->prefs.randomInteriorColors = 1;
     GObj* a = freePoint();
     GObj* b = freePoint();

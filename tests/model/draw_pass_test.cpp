@@ -9,7 +9,7 @@
 #include "model/create_gobj.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/overlay_listeners.h"
 #include "model/selection.h"
 #include "recording_draw_port.h"
@@ -102,7 +102,7 @@ TEST_F(DrawPassTest, ScreenPassGathersUsedBoundsAndRunsOverlays) {
     int refreshes = 0;
     static int* refreshCount = nullptr;
     refreshCount = &refreshes;
-    objectServices().scheduleDeferredRefresh = [](Sketch*) { ++*refreshCount; };
+    modelServices().scheduleDeferredRefresh = [](Sketch*) { ++*refreshCount; };
     object(kind::Point, "near", {10, 10, 14, 14});
     object(kind::Straight, "far", {300, 300, 320, 340});
 

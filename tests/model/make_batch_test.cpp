@@ -9,7 +9,7 @@
 #include "model/create_gobj.h"
 #include "model/hidden_state.h"
 #include "model/kind_class.h"
-#include "model/object_services.h"
+#include "model/model_services.h"
 #include "model/selection.h"
 
 namespace trellion::testing {
