@@ -6,6 +6,7 @@
 #include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "model/create_gobj.h"
 #include "model/current_sketch.h"
 #include "model/geometry/display_units.h"
 #include "model/gobj_alloc.h"
@@ -86,7 +87,7 @@ void freeSketch(Sketch* sketch) {
     }
     for (GObj* obj = sketch->lastObject; obj && obj != kUnlinked;) {
         GObj* previous = obj->previous;
-        freeGObjRecord(obj);
+        destroyGObj(obj, false, true);
         obj = previous;
     }
     sketch->firstObject = nullptr;
