@@ -10,6 +10,7 @@
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
+#include "core/stream.h"
 #include "core/string_groups.h"
 #include "core/task_list.h"
 #include "core/text_encoding.h"
@@ -36,9 +37,11 @@ void startTestEngine() {
     resetObjectModelState();
     startDrawing();
     setRandomSeed(kInitialRandomSeed);
+    initStreamTable();
 }
 
 void stopTestEngine() {
+    freeStreamTable();
     stopDrawing();
     resetPathMethods();
     resetObjectModelState();
