@@ -1,60 +1,43 @@
 // The table of stream records and the handles that index it.
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/paged_table.h"
 #include "core/stream_record.h"
 
 namespace trellion {
 namespace {
 
 constexpr int kRecordsPerPage = 8;
+constexpr int kExpectedStreams = 24;
+constexpr AllocFlags kStreamTableFlags = 0x01;
 constexpr int kHighestHandle = 32767;
-constexpr int kPageCount = (kHighestHandle + kRecordsPerPage) / kRecordsPerPage;
 
-// Pages of records, made on first use and never moved, so a record's address
-// stays valid while other handles are handed out.
-StreamRecord** pages = nullptr;
+// Pages never move, so a record's address stays valid while other handles
+// are handed out.
+PagedTable* streamTable = nullptr;
 int freeHandleHint = 1;
-
-StreamRecord* locateRecord(int index) {
-    if (pages == nullptr || index < 0 || index > kHighestHandle) {
-        return nullptr;
-    }
-    StreamRecord*& page = pages[index / kRecordsPerPage];
-    if (page == nullptr) {
-        page = static_cast<StreamRecord*>(
-            allocWithReserve(sizeof(StreamRecord) * kRecordsPerPage, kAllocZero));
-        if (page == nullptr) {
-            return nullptr;
-        }
-    }
-    return &page[index % kRecordsPerPage];
-}
 
 }  // namespace
 
 void initStreamTable() {
-    if (pages == nullptr) {
-        pages = static_cast<StreamRecord**>(
-            allocWithReserve(sizeof(StreamRecord*) * kPageCount, kAllocZero));
+    if (streamTable == nullptr) {
+        streamTable = newPagedTable(kRecordsPerPage, sizeof(StreamRecord), kExpectedStreams,
+                                    kStreamTableFlags);
     }
     freeHandleHint = 1;
 }
 
 void freeStreamTable() {
-    if (pages == nullptr) {
-        return;
-    }
-    for (int i = 0; i < kPageCount; ++i) {
-        freeWithReserve(pages[i]);
-    }
-    freeWithReserve(pages);
-    pages = nullptr;
+    freePagedTable(streamTable);
+    streamTable = nullptr;
 }
 
 StreamRef newStreamRef() {
+    if (streamTable == nullptr) {
+        return 0;
+    }
     for (int handle = freeHandleHint; handle <= kHighestHandle; ++handle) {
-        StreamRecord* record = locateRecord(handle);
+        auto* record = pagedTableAt<StreamRecord>(streamTable, handle);
         if (record == nullptr) {
             return 0;
         }
@@ -68,8 +51,8 @@ StreamRef newStreamRef() {
 }
 
 void releaseStreamRef(StreamRef ref) {
-    StreamRecord* record = locateRecord(ref);
-    if (ref <= 0 || record == nullptr) {
+    StreamRecord* record = streamRecordAt(ref);
+    if (record == nullptr) {
         return;
     }
     std::memset(static_cast<void*>(record), 0, sizeof(StreamRecord));
@@ -79,7 +62,11 @@ void releaseStreamRef(StreamRef ref) {
 }
 
 StreamRecord* streamRecordAt(StreamRef ref) {
-    return ref <= 0 ? nullptr : locateRecord(ref);
+    // A handle above every record made so far was never handed out.
+    if (streamTable == nullptr || ref <= 0 || ref > pagedTableHighIndex(streamTable)) {
+        return nullptr;
+    }
+    return pagedTableAt<StreamRecord>(streamTable, ref);
 }
 
 StreamRecord* openStreamRecord(StreamRef ref) {
