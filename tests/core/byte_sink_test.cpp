@@ -12,7 +12,7 @@ namespace trellion {
 namespace {
 
 class ByteSinkTest : public testing::EngineTest {
-protected:
+  protected:
     StreamRef memoryStream(std::uint32_t bytes) {
         std::vector<unsigned char> data(bytes);
         for (std::uint32_t i = 0; i < bytes; ++i) {
@@ -175,9 +175,7 @@ TEST_F(ByteSinkTest, LimitingSinkDestructorSwallowsAFailingInnerSink) {
     const StreamRef ref = memoryStream(8);
     qrn_charade_CSink inner(ref);
     ASSERT_EQ(streamSeek(ref, 6, kSeekFromStart), 0);
-    {
-        qrn_CLimitingReadSink limited(inner, 5);
-    }
+    { qrn_CLimitingReadSink limited(inner, 5); }
     EXPECT_EQ(streamError(ref), kErrEndOfData);
     freeStream(ref);
 }

@@ -61,15 +61,12 @@ TEST_F(DibBlockTest, SizeArithmetic) {
         std::uint64_t length;
     };
     const Case cases[] = {
-        {{3, 2, 24, 0}, 0, 12, 64},
-        {{1, 1, 8, 0}, 256, 4, 1068},
-        {{1, 1, 8, 16}, 16, 4, 108},
-        {{3, -2, 24, 0}, 0, 12, 64},
-        {{33, 1, 1, 0}, 2, 8, 56},
+        {{3, 2, 24, 0}, 0, 12, 64},  {{1, 1, 8, 0}, 256, 4, 1068}, {{1, 1, 8, 16}, 16, 4, 108},
+        {{3, -2, 24, 0}, 0, 12, 64}, {{33, 1, 1, 0}, 2, 8, 56},
     };
     for (const Case& c : cases) {
-        const DibHeader header{40, c.spec.width, c.spec.height, 1, c.spec.bitCount, 0,
-                               c.spec.usedColours};
+        const DibHeader header{40, c.spec.width,      c.spec.height, 1, c.spec.bitCount,
+                               0,  c.spec.usedColours};
         EXPECT_EQ(dibColourCount(header), c.colours);
         EXPECT_EQ(dibRowBytes(header.width, dibBitsPerPixel(header)), c.rowBytes);
         EXPECT_EQ(packedDibLength(header, false), c.length);
@@ -100,7 +97,8 @@ TEST_F(DibBlockTest, WritesAndReadsBackByteForByte) {
         writeDibBlock(out, holder.handle());
     }
     const std::vector<unsigned char> bytes = streamBytes(ref);
-    const std::vector<unsigned char> header = {0x20, 0x44, 0x49, 0x42, 0, 0, 0, 2, 0, 0, 0x04, 0x2C};
+    const std::vector<unsigned char> header = {0x20, 0x44, 0x49, 0x42, 0,    0,
+                                               0,    2,    0,    0,    0x04, 0x2C};
     ASSERT_EQ(bytes.size(), 12u + 1068u);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), bytes.begin() + 12));

@@ -12,6 +12,7 @@
 #include "core/status_prompt.h"
 #include "core/stream.h"
 #include "core/string_groups.h"
+#include "core/support_files.h"
 #include "core/task_list.h"
 #include "core/text_encoding.h"
 #include "core/time_base.h"
@@ -41,6 +42,7 @@ void startTestEngine() {
 }
 
 void stopTestEngine() {
+    setSupportFileFolder({});
     freeStreamTable();
     stopDrawing();
     resetPathMethods();
