@@ -26,6 +26,33 @@ StreamResult backOnFailure(StreamRecord& stream, std::uint32_t start, StreamResu
     return result;
 }
 
+StreamResult writeChunkHeader(StreamRecord& stream, std::uint32_t length, std::uint32_t tag) {
+    unsigned char header[kChunkHeaderBytes];
+    storeLittle32(header, length);
+    storeLittle32(header + 4, tag);
+    return writeStreamBytes(stream, header, kChunkHeaderBytes);
+}
+
+StreamResult readChunkHeader(StreamRecord& stream, std::uint32_t* tag, std::uint32_t* length,
+                             std::uint64_t* paddedLength) {
+    unsigned char header[kChunkHeaderBytes] = {};
+    const StreamResult result = readStreamBytes(stream, header, kChunkHeaderBytes);
+    if (result != 0) {
+        return result;
+    }
+    const std::uint32_t storedLength = loadLittle32(header);
+    if (tag != nullptr) {
+        *tag = loadLittle32(header + 4);
+    }
+    if (length != nullptr) {
+        *length = storedLength;
+    }
+    if (paddedLength != nullptr) {
+        *paddedLength = paddedFor(stream, storedLength);
+    }
+    return 0;
+}
+
 }  // namespace
 
 StreamResult streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
@@ -34,15 +61,11 @@ StreamResult streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
     if (stream == nullptr) {
         return kErrBadFileHandle;
     }
-    unsigned char header[kChunkHeaderBytes];
-    storeLittle32(header, length);
-    storeLittle32(header + 4, tag);
-    const std::uint32_t start = stream->position;
-    const StreamResult result = streamWrite(kChunkHeaderBytes, ref, header);
+    const StreamResult result = writeChunkHeader(*stream, length, tag);
     if (result == 0 && paddedLength != nullptr) {
         *paddedLength = paddedFor(*stream, length);
     }
-    return backOnFailure(*stream, start, result);
+    return result;
 }
 
 StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
@@ -55,13 +78,13 @@ StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t
         return stream->stickyError;
     }
     const std::uint32_t start = stream->position;
-    std::uint64_t padded = 0;
-    StreamResult result = streamWriteChunkHeader(length, tag, &padded, ref);
+    const std::uint64_t padded = paddedFor(*stream, length);
+    StreamResult result = writeChunkHeader(*stream, length, tag);
     if (result == 0 && length > 0) {
-        result = streamWrite(length, ref, body);
+        result = writeStreamBytes(*stream, body, length);
         if (result == 0 && padded > length) {
             const unsigned char pad = 0;
-            result = streamWrite(1, ref, &pad);
+            result = writeStreamBytes(*stream, &pad, 1);
         }
     }
     if (result == 0) {
@@ -72,22 +95,9 @@ StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t
 
 StreamResult streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
                                    std::uint64_t* paddedLength) {
-    unsigned char header[kChunkHeaderBytes] = {};
-    const StreamResult result = streamRead(header, ref, kChunkHeaderBytes);
-    if (result != 0) {
-        return result;
-    }
-    const std::uint32_t storedLength = loadLittle32(header);
-    if (tag != nullptr) {
-        *tag = loadLittle32(header + 4);
-    }
-    if (length != nullptr) {
-        *length = storedLength;
-    }
-    if (paddedLength != nullptr) {
-        *paddedLength = paddedFor(*openStreamRecord(ref), storedLength);
-    }
-    return 0;
+    StreamRecord* stream = openStreamRecord(ref);
+    return stream == nullptr ? kErrBadFileHandle
+                             : readChunkHeader(*stream, tag, length, paddedLength);
 }
 
 StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
@@ -113,7 +123,7 @@ StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
         return kErrOutOfMemory;
     }
     const StreamResult result =
-        streamRead(stream->scratch, ref, static_cast<std::uint32_t>(paddedLength));
+        readStreamBytes(*stream, stream->scratch, static_cast<std::uint32_t>(paddedLength));
     if (result == 0) {
         noteChunk(*stream, paddedLength);
         *body = stream->scratch;
@@ -154,12 +164,12 @@ StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_
     std::uint32_t storedTag = 0;
     std::uint32_t storedLength = 0;
     std::uint64_t padded = 0;
-    StreamResult result = streamReadChunkHeader(ref, &storedTag, &storedLength, &padded);
+    StreamResult result = readChunkHeader(*stream, &storedTag, &storedLength, &padded);
     if (result != 0) {
         return backOnFailure(*stream, start, result);
     }
     if (bufferSize < padded) {
-        result = streamRead(buffer, ref, bufferSize);
+        result = readStreamBytes(*stream, buffer, bufferSize);
         if (result == 0) {
             result =
                 streamSeek(ref, static_cast<std::int64_t>(padded - bufferSize), kSeekFromCurrent);
@@ -168,11 +178,11 @@ StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_
         return result != 0 ? result : kChunkLongerThanBuffer;
     }
     if (padded < bufferSize) {
-        result = streamRead(buffer, ref, static_cast<std::uint32_t>(padded));
+        result = readStreamBytes(*stream, buffer, static_cast<std::uint32_t>(padded));
         restorePosition(*stream, start);
         return result != 0 ? result : kChunkShorterThanBuffer;
     }
-    result = streamRead(buffer, ref, bufferSize);
+    result = readStreamBytes(*stream, buffer, bufferSize);
     if (result != 0) {
         return backOnFailure(*stream, start, result);
     }
@@ -195,7 +205,7 @@ bool peekChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length) {
         return false;
     }
     const std::uint32_t start = stream->position;
-    const bool read = streamReadChunkHeader(ref, tag, length, nullptr) == 0;
+    const bool read = readChunkHeader(*stream, tag, length, nullptr) == 0;
     restorePosition(*stream, start);
     stream->stickyError = 0;
     return read;

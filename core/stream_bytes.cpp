@@ -106,49 +106,51 @@ bool growScratch(StreamRecord& stream, std::uint64_t size) {
     return true;
 }
 
-StreamResult streamWrite(std::uint32_t count, StreamRef ref, const void* bytes) {
-    StreamRecord* stream = openStreamRecord(ref);
-    if (stream == nullptr) {
-        return kErrBadFileHandle;
+StreamResult writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
+    if (stream.stickyError != 0) {
+        return stream.stickyError;
     }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
-    }
-    const std::uint32_t start = stream->position;
+    const std::uint32_t start = stream.position;
     StreamResult result = std::uint64_t{start} + count > kHighestPosition
                               ? kErrInvalidArgument
-                              : writeBytes(*stream, bytes, count);
+                              : writeBytes(stream, bytes, count);
     if (result != 0) {
-        restorePosition(*stream, start);
-        stream->stickyError = result;
+        restorePosition(stream, start);
+        stream.stickyError = result;
         return result;
     }
-    stream->position = start + count;
-    if (stream->size < stream->position) {
-        stream->size = stream->position;
+    stream.position = start + count;
+    if (stream.size < stream.position) {
+        stream.size = stream.position;
     }
     return 0;
 }
 
-StreamResult streamRead(void* buffer, StreamRef ref, std::uint32_t count) {
+StreamResult streamWrite(std::uint32_t count, StreamRef ref, const void* bytes) {
     StreamRecord* stream = openStreamRecord(ref);
-    if (stream == nullptr) {
-        return kErrBadFileHandle;
+    return stream == nullptr ? kErrBadFileHandle : writeStreamBytes(*stream, bytes, count);
+}
+
+StreamResult readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
+    if (stream.stickyError != 0) {
+        return stream.stickyError;
     }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
-    }
-    const std::uint32_t start = stream->position;
+    const std::uint32_t start = stream.position;
     StreamResult result = std::uint64_t{start} + count > kHighestPosition
                               ? kErrEndOfData
-                              : readBytes(*stream, buffer, count);
+                              : readBytes(stream, buffer, count);
     if (result == 0) {
-        stream->position = start + count;
+        stream.position = start + count;
     } else {
-        restorePosition(*stream, start);
+        restorePosition(stream, start);
     }
-    stream->stickyError = result;
+    stream.stickyError = result;
     return result;
+}
+
+StreamResult streamRead(void* buffer, StreamRef ref, std::uint32_t count) {
+    StreamRecord* stream = openStreamRecord(ref);
+    return stream == nullptr ? kErrBadFileHandle : readStreamBytes(*stream, buffer, count);
 }
 
 StreamResult streamSeek(StreamRef ref, std::int64_t offset, int whence) {
@@ -227,7 +229,7 @@ StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::
     if (!growScratch(*stream, count < kMinimumScratch ? kMinimumScratch : count)) {
         return kErrOutOfMemory;
     }
-    const StreamResult result = streamRead(stream->scratch, ref, count);
+    const StreamResult result = readStreamBytes(*stream, stream->scratch, count);
     if (result == 0) {
         *out = stream->scratch;
     }
@@ -251,7 +253,7 @@ StreamResult streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, 
     if (block == nullptr) {
         return kErrOutOfMemory;
     }
-    const StreamResult result = streamRead(block, ref, static_cast<std::uint32_t>(count));
+    const StreamResult result = readStreamBytes(*stream, block, static_cast<std::uint32_t>(count));
     if (result != 0) {
         freeWithReserve(block);
         return result;

@@ -38,6 +38,10 @@ StreamRecord* openStreamRecord(StreamRef ref);
 // The record of a handle just handed out by newStreamRef (still free).
 StreamRecord* streamRecordAt(StreamRef ref);
 
+// streamWrite and streamRead on a record already looked up.
+StreamResult writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count);
+StreamResult readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count);
+
 // Moves the position without looking at or changing the sticky error: the way
 // back to a record boundary after a failure.
 void restorePosition(StreamRecord& stream, std::uint32_t position);
