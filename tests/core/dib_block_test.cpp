@@ -1,5 +1,6 @@
 #include "core/dib_block.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct DibSpec {
 // `length` 0 takes the length the header asks for.
 std::vector<unsigned char> packedDib(const DibSpec& spec, std::size_t length = 0) {
     DibHeader header{40, spec.width, spec.height, 1, spec.bitCount, 0, spec.usedColours};
-    std::vector<unsigned char> bytes(length != 0 ? length : packedDibLength(header, false), 0x5A);
+    const std::size_t wanted = length != 0 ? length : packedDibLength(header, false);
+    std::vector<unsigned char> bytes(std::max<std::size_t>(wanted, 40), 0x5A);
     storeLittle32(&bytes[0], 40);
     storeLittle32(&bytes[4], static_cast<std::uint32_t>(spec.width));
     storeLittle32(&bytes[8], static_cast<std::uint32_t>(spec.height));
@@ -35,6 +37,7 @@ std::vector<unsigned char> packedDib(const DibSpec& spec, std::size_t length = 0
         bytes[i] = 0;
     }
     storeLittle32(&bytes[32], spec.usedColours);
+    bytes.resize(wanted);
     return bytes;
 }
 
