@@ -70,12 +70,10 @@ StreamResult streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
 
 StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
                               const void* body) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     const std::uint32_t start = stream->position;
     const std::uint64_t padded = paddedFor(*stream, length);
@@ -102,12 +100,10 @@ StreamResult streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint3
 
 StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
                                  const unsigned char** body) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     if (paddedLength == 0) {
         return 0;
@@ -153,12 +149,10 @@ StreamResult streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t
 
 StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
                                  void* buffer, std::uint32_t bufferSize) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     const std::uint32_t start = stream->position;
     std::uint32_t storedTag = 0;

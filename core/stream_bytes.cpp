@@ -216,12 +216,10 @@ StreamResult streamTell(StreamRef ref, std::uint32_t* out) {
 }
 
 StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::uint32_t count) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     if (!sizeAllows(*stream, count)) {
         return stream->stickyError = kErrEndOfData;
@@ -237,12 +235,10 @@ StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::
 }
 
 StreamResult streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, AllocFlags flags) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     // The count usually comes from the data itself: check it against what the
     // stream holds before asking for memory, and never spend the reserve on it.

@@ -232,12 +232,10 @@ void* streamTakeContents(StreamRef ref, std::uint32_t* length) {
 
 StreamResult streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity,
                            std::uint32_t* length) {
-    StreamRecord* stream = openStreamRecord(ref);
+    StreamResult unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
-        return kErrBadFileHandle;
-    }
-    if (stream->stickyError != 0) {
-        return stream->stickyError;
+        return unusable;
     }
     std::uint32_t size = 0;
     StreamResult result = streamSize(ref, &size);

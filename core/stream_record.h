@@ -35,6 +35,10 @@ struct StreamRecord {
 // The open record of a handle, or null for 0, a handle out of range or a free record.
 StreamRecord* openStreamRecord(StreamRef ref);
 
+// The open record of a handle whose sticky error is clear; otherwise null,
+// with the code to return in *result (26 for no stream, else the sticky error).
+StreamRecord* usableStreamRecord(StreamRef ref, StreamResult* result);
+
 // The record of a handle just handed out by newStreamRef (still free).
 StreamRecord* streamRecordAt(StreamRef ref);
 

@@ -74,4 +74,17 @@ StreamRecord* openStreamRecord(StreamRef ref) {
     return record != nullptr && record->kind != StreamKind::free ? record : nullptr;
 }
 
+StreamRecord* usableStreamRecord(StreamRef ref, StreamResult* result) {
+    StreamRecord* record = openStreamRecord(ref);
+    if (record == nullptr) {
+        *result = kErrBadFileHandle;
+        return nullptr;
+    }
+    if (record->stickyError != 0) {
+        *result = record->stickyError;
+        return nullptr;
+    }
+    return record;
+}
+
 }  // namespace trellion

@@ -5,17 +5,12 @@
 
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
+#include "fuzz_engine.h"
 
 using namespace trellion;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    initMemoryReserve();
-    initStreamTable();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 1 << 20) {
+    if (size > kLargestFuzzInput) {
         return 0;
     }
     StreamRef ref = 0;

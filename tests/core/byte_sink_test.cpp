@@ -6,6 +6,7 @@
 
 #include "core/byte_stream.h"
 #include "core/chunk_record.h"
+#include "stream_contents.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -21,14 +22,6 @@ class ByteSinkTest : public testing::EngineTest {
         StreamRef ref = 0;
         EXPECT_EQ(newMemoryStreamCopy(&ref, bytes, data.data(), 1), 0);
         return ref;
-    }
-    std::vector<unsigned char> written(StreamRef ref) {
-        std::uint32_t size = 0;
-        streamSize(ref, &size);
-        std::vector<unsigned char> bytes(size);
-        std::uint32_t length = 0;
-        streamReadAll(ref, bytes.data(), size, &length);
-        return bytes;
     }
 };
 
@@ -86,7 +79,7 @@ TEST_F(ByteSinkTest, SwapFlagPicksTheByteOrder) {
             out.write64(1.0);
             out.writeUInt8(7);
         }
-        EXPECT_EQ(written(ref), c.expected);
+        EXPECT_EQ(testing::streamContents(ref), c.expected);
 
         ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
         qrn_charade_CSink sink(ref);
@@ -117,7 +110,7 @@ TEST_F(ByteSinkTest, ArraysRoundTripInBothOrders) {
             out.writeArray32(floats, 2);
             out.writeArray64(doubles, 2);
         }
-        EXPECT_EQ(written(ref)[0], swap ? 0 : 1);
+        EXPECT_EQ(testing::streamContents(ref)[0], swap ? 0 : 1);
         ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
         qrn_charade_CSink sink(ref);
         qrn_CReadStream in(sink);

@@ -4,22 +4,13 @@
 #include <vector>
 
 #include "core/memory_reserve.h"
+#include "stream_contents.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
 namespace {
 
 using ChunkRecordTest = testing::EngineTest;
-
-// The bytes a stream holds, without taking them from it.
-std::vector<unsigned char> contentsOf(StreamRef ref) {
-    std::uint32_t size = 0;
-    streamSize(ref, &size);
-    std::vector<unsigned char> bytes(size);
-    std::uint32_t length = 0;
-    EXPECT_EQ(streamReadAll(ref, bytes.data(), size, &length), 0);
-    return bytes;
-}
 
 StreamRef streamOver(const std::vector<unsigned char>& bytes) {
     StreamRef ref = 0;
@@ -44,7 +35,7 @@ TEST_F(ChunkRecordTest, FramingIsExactWithThePadByte) {
         StreamRef ref = 0;
         ASSERT_EQ(newMemoryStream(0, &ref, c.padFlag), 0);
         ASSERT_EQ(streamWriteChunk(ref, c.length, 8002, "abcde"), 0);
-        EXPECT_EQ(contentsOf(ref), c.expected) << c.length;
+        EXPECT_EQ(testing::streamContents(ref), c.expected) << c.length;
         StreamStatistics statistics{};
         streamStatistics(ref, &statistics);
         EXPECT_EQ(statistics.largestChunk, c.expected.size() - 8);
@@ -104,7 +95,7 @@ TEST_F(ChunkRecordTest, ReadIntoComparesThePaddedLengthWithTheBuffer) {
     StreamRef source = 0;
     ASSERT_EQ(newMemoryStream(0, &source, 1), 0);
     ASSERT_EQ(streamWriteChunk(source, 5, 77, "abcde"), 0);
-    const std::vector<unsigned char> record = contentsOf(source);
+    const std::vector<unsigned char> record = testing::streamContents(source);
     freeStream(source);
 
     struct Case {

@@ -6,6 +6,7 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "stream_contents.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -45,15 +46,6 @@ GlobalHandle globalCopy(const std::vector<unsigned char>& bytes) {
     GlobalHandle handle = globalAlloc(bytes.size(), 0);
     std::memcpy(globalLock(handle), bytes.data(), bytes.size());
     return handle;
-}
-
-std::vector<unsigned char> streamBytes(StreamRef ref) {
-    std::uint32_t size = 0;
-    streamSize(ref, &size);
-    std::vector<unsigned char> bytes(size);
-    std::uint32_t length = 0;
-    streamReadAll(ref, bytes.data(), size, &length);
-    return bytes;
 }
 
 TEST_F(DibBlockTest, SizeArithmetic) {
@@ -99,7 +91,7 @@ TEST_F(DibBlockTest, WritesAndReadsBackByteForByte) {
         qrn_CWriteStream out(sink);
         writeDibBlock(out, holder.handle());
     }
-    const std::vector<unsigned char> bytes = streamBytes(ref);
+    const std::vector<unsigned char> bytes = testing::streamContents(ref);
     const std::vector<unsigned char> header = {0x20, 0x44, 0x49, 0x42, 0,    0,
                                                0,    2,    0,    0,    0x04, 0x2C};
     ASSERT_EQ(bytes.size(), 12u + 1068u);
