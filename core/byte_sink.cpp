@@ -10,7 +10,7 @@
 namespace trellion {
 namespace {
 
-void throwIfFailed(StreamResult result) {
+void throwIfFailed(VqdErrTag result) {
     if (result != 0) {
         throw result;
     }
@@ -59,7 +59,7 @@ std::uint32_t qrn_charade_CSink::reset() {
 }
 
 void qrn_charade_CSink::read(void* buffer, std::uint32_t count) {
-    const StreamResult result = streamRead(buffer, ref_, count);
+    const VqdErrTag result = streamRead(buffer, ref_, count);
     if (result != 0) {
         readable_ = 0;
         throw result;
@@ -68,7 +68,7 @@ void qrn_charade_CSink::read(void* buffer, std::uint32_t count) {
 }
 
 std::uint32_t qrn_charade_CSink::write(const void* bytes, std::uint32_t count) {
-    const StreamResult result = streamWrite(count, ref_, bytes);
+    const VqdErrTag result = streamWrite(count, ref_, bytes);
     if (result != 0) {
         writable_ = 0;
         throw result;

@@ -1,6 +1,6 @@
 // Byte sinks: objects with a position, a size and counts of how much can still
 // be read or written, that move raw bytes. Unlike the rest of the engine they
-// report failure by throwing: a stream layer code as a StreamResult value,
+// report failure by throwing: a stream layer code as a VqdErrTag value,
 // limits as std::underflow_error and std::overflow_error. Their callers catch
 // everything at their own boundary.
 #pragma once

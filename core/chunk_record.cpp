@@ -19,24 +19,24 @@ void noteChunk(StreamRecord& stream, std::uint64_t paddedLength) {
 }
 
 // On failure the stream goes back to `start` and the failure's code stays sticky.
-StreamResult backOnFailure(StreamRecord& stream, std::uint32_t start, StreamResult result) {
+VqdErrTag backOnFailure(StreamRecord& stream, std::uint32_t start, VqdErrTag result) {
     if (result != 0) {
         restorePosition(stream, start);
     }
     return result;
 }
 
-StreamResult writeChunkHeader(StreamRecord& stream, std::uint32_t length, std::uint32_t tag) {
+VqdErrTag writeChunkHeader(StreamRecord& stream, std::uint32_t length, std::uint32_t tag) {
     unsigned char header[kChunkHeaderBytes];
     storeLittle32(header, length);
     storeLittle32(header + 4, tag);
     return writeStreamBytes(stream, header, kChunkHeaderBytes);
 }
 
-StreamResult readChunkHeader(StreamRecord& stream, std::uint32_t* tag, std::uint32_t* length,
-                             std::uint64_t* paddedLength) {
+VqdErrTag readChunkHeader(StreamRecord& stream, std::uint32_t* tag, std::uint32_t* length,
+                          std::uint64_t* paddedLength) {
     unsigned char header[kChunkHeaderBytes] = {};
-    const StreamResult result = readStreamBytes(stream, header, kChunkHeaderBytes);
+    const VqdErrTag result = readStreamBytes(stream, header, kChunkHeaderBytes);
     if (result != 0) {
         return result;
     }
@@ -55,29 +55,29 @@ StreamResult readChunkHeader(StreamRecord& stream, std::uint32_t* tag, std::uint
 
 }  // namespace
 
-StreamResult streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
-                                    std::uint64_t* paddedLength, StreamRef ref) {
+VqdErrTag streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
+                                 std::uint64_t* paddedLength, StreamRef ref) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
     }
-    const StreamResult result = writeChunkHeader(*stream, length, tag);
+    const VqdErrTag result = writeChunkHeader(*stream, length, tag);
     if (result == 0 && paddedLength != nullptr) {
         *paddedLength = paddedFor(*stream, length);
     }
     return result;
 }
 
-StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
-                              const void* body) {
-    StreamResult unusable = 0;
+VqdErrTag streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
+                           const void* body) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
     }
     const std::uint32_t start = stream->position;
     const std::uint64_t padded = paddedFor(*stream, length);
-    StreamResult result = writeChunkHeader(*stream, length, tag);
+    VqdErrTag result = writeChunkHeader(*stream, length, tag);
     if (result == 0 && length > 0) {
         result = writeStreamBytes(*stream, body, length);
         if (result == 0 && padded > length) {
@@ -91,16 +91,16 @@ StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t
     return backOnFailure(*stream, start, result);
 }
 
-StreamResult streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                   std::uint64_t* paddedLength) {
+VqdErrTag streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
+                                std::uint64_t* paddedLength) {
     StreamRecord* stream = openStreamRecord(ref);
     return stream == nullptr ? kErrBadFileHandle
                              : readChunkHeader(*stream, tag, length, paddedLength);
 }
 
-StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
-                                 const unsigned char** body) {
-    StreamResult unusable = 0;
+VqdErrTag streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
+                              const unsigned char** body) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
@@ -116,9 +116,9 @@ StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
         return stream->stickyError = kErrEndOfData;
     }
     if (!growScratch(*stream, paddedLength)) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
-    const StreamResult result =
+    const VqdErrTag result =
         readStreamBytes(*stream, stream->scratch, static_cast<std::uint32_t>(paddedLength));
     if (result == 0) {
         noteChunk(*stream, paddedLength);
@@ -127,17 +127,17 @@ StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
     return result;
 }
 
-StreamResult streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
-                             const unsigned char** body) {
+VqdErrTag streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
+                          const unsigned char** body) {
     std::uint64_t padded = 0;
-    const StreamResult result = streamReadChunkHeader(ref, tag, length, &padded);
+    const VqdErrTag result = streamReadChunkHeader(ref, tag, length, &padded);
     return result != 0 ? result : streamReadChunkBody(ref, padded, body);
 }
 
-StreamResult streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                void** block, AllocFlags flags) {
+VqdErrTag streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length, void** block,
+                             AllocFlags flags) {
     std::uint64_t padded = 0;
-    StreamResult result = streamReadChunkHeader(ref, tag, length, &padded);
+    VqdErrTag result = streamReadChunkHeader(ref, tag, length, &padded);
     if (result == 0) {
         result = streamReadNew(ref, padded, block, flags);
     }
@@ -147,9 +147,9 @@ StreamResult streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t
     return result;
 }
 
-StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                 void* buffer, std::uint32_t bufferSize) {
-    StreamResult unusable = 0;
+VqdErrTag streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
+                              void* buffer, std::uint32_t bufferSize) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
@@ -158,7 +158,7 @@ StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_
     std::uint32_t storedTag = 0;
     std::uint32_t storedLength = 0;
     std::uint64_t padded = 0;
-    StreamResult result = readChunkHeader(*stream, &storedTag, &storedLength, &padded);
+    VqdErrTag result = readChunkHeader(*stream, &storedTag, &storedLength, &padded);
     if (result != 0) {
         return backOnFailure(*stream, start, result);
     }

@@ -23,33 +23,33 @@ constexpr std::uint64_t roundUpEven(std::uint32_t length) {
 }
 
 // Writes L and the tag. On failure the position goes back and the code stays sticky.
-StreamResult streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
-                                    std::uint64_t* paddedLength, StreamRef ref);
+VqdErrTag streamWriteChunkHeader(std::uint32_t length, std::uint32_t tag,
+                                 std::uint64_t* paddedLength, StreamRef ref);
 // The whole record with its pad byte. On failure the position goes back to
 // where the record started, so the stream stays at a record boundary.
-StreamResult streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
-                              const void* body);
+VqdErrTag streamWriteChunk(StreamRef ref, std::uint32_t length, std::uint32_t tag,
+                           const void* body);
 
 // Reads the 8 header bytes; any output may be null.
-StreamResult streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                   std::uint64_t* paddedLength);
+VqdErrTag streamReadChunkHeader(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
+                                std::uint64_t* paddedLength);
 // Reads P bytes into the stream's scratch buffer. A P above 65535 that runs
 // past the data moves the stream to its end and gives 25 without reading.
-StreamResult streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
-                                 const unsigned char** body);
+VqdErrTag streamReadChunkBody(StreamRef ref, std::uint64_t paddedLength,
+                              const unsigned char** body);
 // Header and body, the body in the scratch buffer.
-StreamResult streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
-                             const unsigned char** body);
+VqdErrTag streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
+                          const unsigned char** body);
 // Header and body, the body in a new heap block the caller owns. The length is
 // checked against what the stream holds before any memory is asked for.
-StreamResult streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                void** block, AllocFlags flags);
+VqdErrTag streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length, void** block,
+                             AllocFlags flags);
 // For fixed-size records: 0 when the padded body fills the buffer exactly,
 // 3 when the chunk is shorter, 4 when it is longer (the buffer then holds its
 // first bytes). Only on 0 is the chunk consumed; otherwise the position is
 // back at the chunk.
-StreamResult streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
-                                 void* buffer, std::uint32_t bufferSize);
+VqdErrTag streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* length,
+                              void* buffer, std::uint32_t bufferSize);
 
 // The tag or stored length of the chunk at the position, the stream left as it
 // was; 0 at the end of data or on any error.

@@ -49,8 +49,8 @@ std::uint32_t memoryBlockGrowth(std::uint32_t size, std::uint32_t needed) {
     return std::max<std::uint32_t>(needed, static_cast<std::uint32_t>(size / divisor));
 }
 
-StreamResult writeMemoryChain(StreamRecord& stream, std::uint32_t position, const void* bytes,
-                              std::uint32_t count) {
+VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const void* bytes,
+                           std::uint32_t count) {
     const std::uint64_t capacity = memoryChainCapacity(stream);
     const std::uint64_t end = std::uint64_t{position} + count;
     if (end > capacity) {
@@ -59,7 +59,7 @@ StreamResult writeMemoryChain(StreamRecord& stream, std::uint32_t position, cons
         auto* block =
             static_cast<MemoryBlock*>(allocWithReserve(sizeof(MemoryBlock) + length, kAllocZero));
         if (block == nullptr) {
-            return kErrOutOfMemory;
+            return kResultOutOfMemory;
         }
         block->size = length;
         block->next = nullptr;
@@ -77,8 +77,8 @@ StreamResult writeMemoryChain(StreamRecord& stream, std::uint32_t position, cons
     return 0;
 }
 
-StreamResult readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
-                             std::uint32_t count) {
+VqdErrTag readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
+                          std::uint32_t count) {
     if (std::uint64_t{position} + count > memoryChainCapacity(stream)) {
         return kErrEndOfData;
     }

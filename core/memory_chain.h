@@ -10,12 +10,12 @@ namespace trellion {
 
 // Copies `count` bytes at `position` into the blocks, adding a block when they
 // run out. 0, or 100 when no block can be made.
-StreamResult writeMemoryChain(StreamRecord& stream, std::uint32_t position, const void* bytes,
-                              std::uint32_t count);
+VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const void* bytes,
+                           std::uint32_t count);
 
 // Copies `count` bytes from `position`; 25 when the blocks end first.
-StreamResult readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
-                             std::uint32_t count);
+VqdErrTag readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
+                          std::uint32_t count);
 
 // The length of the block to add to a stream of `size` bytes when `needed`
 // more bytes do not fit: the larger of `needed` and size / d, where d is 2

@@ -29,7 +29,7 @@ enum class StreamKind : std::uint32_t {
 };
 
 struct StreamStatistics {
-    StreamResult stickyError;
+    VqdErrTag stickyError;
     std::uint32_t size;
     std::uint64_t largestChunk;
 };
@@ -44,57 +44,53 @@ StreamRef newStreamRef();
 void releaseStreamRef(StreamRef ref);
 
 // Opening. Files always pad chunk records to even lengths.
-StreamResult openWriteFileStream(StreamRef* out, std::u16string_view path);
-StreamResult openReadFileStream(std::u16string_view path, StreamRef* out);
+VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path);
+VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out);
 // A first block of `firstBlockSize` bytes (2048 when 0).
-StreamResult newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag);
+VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag);
 // Takes ownership of `heapBlock` (from allocWithReserve), holding `length` bytes to read.
-StreamResult openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length);
-StreamResult newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes,
-                                 int padFlag);
+VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length);
+VqdErrTag newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes, int padFlag);
 // The caller keeps the buffer for as long as the stream lives.
-StreamResult newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag,
-                                  StreamRef* out);
-StreamResult newNullStream(StreamRef* out);
+VqdErrTag newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag, StreamRef* out);
+VqdErrTag newNullStream(StreamRef* out);
 
 // Closes a file stream and frees its record. Any other stream is only marked
 // closed and keeps its data for streamTakeContents. The result is the sticky
 // error, with end of data counted as success.
-StreamResult closeFileStream(StreamStatistics* statistics, StreamRef ref);
+VqdErrTag closeFileStream(StreamStatistics* statistics, StreamRef ref);
 // Frees a memory or buffer stream's record and what it owns; files are closed
 // with closeFileStream.
 void freeStream(StreamRef ref);
 // The sticky error; a closed mark is cleared and reads as 0.
-StreamResult streamError(StreamRef ref);
+VqdErrTag streamError(StreamRef ref);
 void streamStatistics(StreamRef ref, StreamStatistics* out);
 // The whole contents as one heap block the caller owns (freeWithReserve).
 // A memory stream is freed by this; a file stream stays open. Null with
 // length 0 on a sticky error, and for a stream that holds no bytes.
 void* streamTakeContents(StreamRef ref, std::uint32_t* length);
 // Reads the whole stream from offset 0 and restores the position.
-StreamResult streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity,
-                           std::uint32_t* length);
+VqdErrTag streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity, std::uint32_t* length);
 
 // Bytes. Failed writes leave the position where they began; failed reads do
 // not advance it. Both leave their code sticky.
-StreamResult streamWrite(std::uint32_t count, StreamRef ref, const void* bytes);
-StreamResult streamRead(void* buffer, StreamRef ref, std::uint32_t count);
+VqdErrTag streamWrite(std::uint32_t count, StreamRef ref, const void* bytes);
+VqdErrTag streamRead(void* buffer, StreamRef ref, std::uint32_t count);
 // Reads into the stream's own scratch buffer; the pointer is valid until the
 // next scratch read.
-StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::uint32_t count);
+VqdErrTag streamReadToScratch(StreamRef ref, const unsigned char** out, std::uint32_t count);
 // Reads into a new heap block the caller owns (freeWithReserve). The count is
 // checked against what the stream holds before any memory is asked for.
-StreamResult streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock,
-                           AllocFlags flags = 0);
+VqdErrTag streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, AllocFlags flags = 0);
 
 enum SeekWhence : int { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
-StreamResult streamSeek(StreamRef ref, std::int64_t offset, int whence);
-StreamResult streamSize(StreamRef ref, std::uint32_t* out);
-StreamResult streamTell(StreamRef ref, std::uint32_t* out);
+VqdErrTag streamSeek(StreamRef ref, std::int64_t offset, int whence);
+VqdErrTag streamSize(StreamRef ref, std::uint32_t* out);
+VqdErrTag streamTell(StreamRef ref, std::uint32_t* out);
 
 // One line of UTF-8 text ended by LF, CR or CR LF. Data that ends before a
 // line end gives 25 and no line: a last line without a line end is never
 // delivered, so text files read this way must end their last line.
-StreamResult streamReadLine(StreamRef ref, std::u16string* out);
+VqdErrTag streamReadLine(StreamRef ref, std::u16string* out);
 
 }  // namespace trellion

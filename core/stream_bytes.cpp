@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kMinimumScratch = 256;
 constexpr std::int64_t kHighestPosition = std::numeric_limits<std::uint32_t>::max();
 
-StreamResult writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
+VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
             errno = 0;
@@ -42,7 +42,7 @@ StreamResult writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t c
     }
 }
 
-StreamResult readBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
+VqdErrTag readBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
             errno = 0;
@@ -106,14 +106,14 @@ bool growScratch(StreamRecord& stream, std::uint64_t size) {
     return true;
 }
 
-StreamResult writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
+VqdErrTag writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     if (stream.stickyError != 0) {
         return stream.stickyError;
     }
     const std::uint32_t start = stream.position;
-    StreamResult result = std::uint64_t{start} + count > kHighestPosition
-                              ? kErrInvalidArgument
-                              : writeBytes(stream, bytes, count);
+    VqdErrTag result = std::uint64_t{start} + count > kHighestPosition
+                           ? kErrInvalidArgument
+                           : writeBytes(stream, bytes, count);
     if (result != 0) {
         restorePosition(stream, start);
         stream.stickyError = result;
@@ -126,19 +126,19 @@ StreamResult writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint
     return 0;
 }
 
-StreamResult streamWrite(std::uint32_t count, StreamRef ref, const void* bytes) {
+VqdErrTag streamWrite(std::uint32_t count, StreamRef ref, const void* bytes) {
     StreamRecord* stream = openStreamRecord(ref);
     return stream == nullptr ? kErrBadFileHandle : writeStreamBytes(*stream, bytes, count);
 }
 
-StreamResult readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
+VqdErrTag readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
     if (stream.stickyError != 0) {
         return stream.stickyError;
     }
     const std::uint32_t start = stream.position;
-    StreamResult result = std::uint64_t{start} + count > kHighestPosition
-                              ? kErrEndOfData
-                              : readBytes(stream, buffer, count);
+    VqdErrTag result = std::uint64_t{start} + count > kHighestPosition
+                           ? kErrEndOfData
+                           : readBytes(stream, buffer, count);
     if (result == 0) {
         stream.position = start + count;
     } else {
@@ -148,12 +148,12 @@ StreamResult readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t c
     return result;
 }
 
-StreamResult streamRead(void* buffer, StreamRef ref, std::uint32_t count) {
+VqdErrTag streamRead(void* buffer, StreamRef ref, std::uint32_t count) {
     StreamRecord* stream = openStreamRecord(ref);
     return stream == nullptr ? kErrBadFileHandle : readStreamBytes(*stream, buffer, count);
 }
 
-StreamResult streamSeek(StreamRef ref, std::int64_t offset, int whence) {
+VqdErrTag streamSeek(StreamRef ref, std::int64_t offset, int whence) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -168,7 +168,7 @@ StreamResult streamSeek(StreamRef ref, std::int64_t offset, int whence) {
     } else if (whence == kSeekFromEnd) {
         target += stream->size;
     }
-    StreamResult result = 0;
+    VqdErrTag result = 0;
     // Positions are unsigned 32-bit: a target before the start cannot wrap round.
     if (target < 0 || target > kHighestPosition ||
         (whence != kSeekFromStart && whence != kSeekFromCurrent && whence != kSeekFromEnd)) {
@@ -186,7 +186,7 @@ StreamResult streamSeek(StreamRef ref, std::int64_t offset, int whence) {
     return result;
 }
 
-StreamResult streamSize(StreamRef ref, std::uint32_t* out) {
+VqdErrTag streamSize(StreamRef ref, std::uint32_t* out) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -198,7 +198,7 @@ StreamResult streamSize(StreamRef ref, std::uint32_t* out) {
     return 0;
 }
 
-StreamResult streamTell(StreamRef ref, std::uint32_t* out) {
+VqdErrTag streamTell(StreamRef ref, std::uint32_t* out) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -215,8 +215,8 @@ StreamResult streamTell(StreamRef ref, std::uint32_t* out) {
     return 0;
 }
 
-StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::uint32_t count) {
-    StreamResult unusable = 0;
+VqdErrTag streamReadToScratch(StreamRef ref, const unsigned char** out, std::uint32_t count) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
@@ -225,17 +225,17 @@ StreamResult streamReadToScratch(StreamRef ref, const unsigned char** out, std::
         return stream->stickyError = kErrEndOfData;
     }
     if (!growScratch(*stream, count < kMinimumScratch ? kMinimumScratch : count)) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
-    const StreamResult result = readStreamBytes(*stream, stream->scratch, count);
+    const VqdErrTag result = readStreamBytes(*stream, stream->scratch, count);
     if (result == 0) {
         *out = stream->scratch;
     }
     return result;
 }
 
-StreamResult streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, AllocFlags flags) {
-    StreamResult unusable = 0;
+VqdErrTag streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, AllocFlags flags) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
@@ -247,9 +247,9 @@ StreamResult streamReadNew(StreamRef ref, std::uint64_t count, void** outBlock, 
     }
     void* block = allocFromOutsideData(count, flags);
     if (block == nullptr) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
-    const StreamResult result = readStreamBytes(*stream, block, static_cast<std::uint32_t>(count));
+    const VqdErrTag result = readStreamBytes(*stream, block, static_cast<std::uint32_t>(count));
     if (result != 0) {
         freeWithReserve(block);
         return result;

@@ -4,7 +4,7 @@
 
 namespace trellion {
 
-StreamResult fileCodeForErrno(int error, ErrnoContext context) {
+VqdErrTag fileCodeForErrno(int error, ErrnoContext context) {
     switch (error) {
         case ENOENT:
             return kErrFileNotFound;

@@ -47,7 +47,7 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-StreamResult deleteFileByName(std::u16string_view path) {
+VqdErrTag deleteFileByName(std::u16string_view path) {
     std::string native;
     if (!toNativePath(path, &native)) {
         return kErrInvalidName;
@@ -58,8 +58,8 @@ StreamResult deleteFileByName(std::u16string_view path) {
     return 0;
 }
 
-StreamResult makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
-                              int* descriptor) {
+VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
+                           int* descriptor) {
     std::string target;
     if (!toNativePath(targetPath, &target)) {
         return kErrAccessDenied;
@@ -81,29 +81,29 @@ StreamResult makeTempFileName(std::u16string_view targetPath, std::u16string* te
     return 0;
 }
 
-StreamResult openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
-                                 std::u16string* tempPath) {
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
+                              std::u16string* tempPath) {
     int descriptor = -1;
-    const StreamResult made = makeTempFileName(targetPath, tempPath, &descriptor);
+    const VqdErrTag made = makeTempFileName(targetPath, tempPath, &descriptor);
     if (made != 0) {
         return made;
     }
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
-        const StreamResult result = fileCodeForErrno(errno);
+        const VqdErrTag result = fileCodeForErrno(errno);
         close(descriptor);
         deleteFileByName(*tempPath);
         return result;
     }
-    const StreamResult adopted = adoptFileStream(file, out);
+    const VqdErrTag adopted = adoptFileStream(file, out);
     if (adopted != 0) {
         deleteFileByName(*tempPath);
     }
     return adopted;
 }
 
-StreamResult replaceFileKeepAttributes(std::u16string_view targetPath,
-                                       std::u16string_view newFilePath) {
+VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
+                                    std::u16string_view newFilePath) {
     std::string target;
     std::string newFile;
     if (!toNativePath(targetPath, &target) || !toNativePath(newFilePath, &newFile)) {
@@ -125,7 +125,7 @@ StreamResult replaceFileKeepAttributes(std::u16string_view targetPath,
     return 0;
 }
 
-StreamResult fileSizeBySeek(std::FILE* file, std::uint32_t* out) {
+VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out) {
     const off_t start = ftello(file);
     if (start < 0 || fseeko(file, 0, SEEK_END) != 0) {
         return fileCodeForErrno(errno);

@@ -16,27 +16,27 @@
 
 namespace trellion {
 
-StreamResult deleteFileByName(std::u16string_view path);
+VqdErrTag deleteFileByName(std::u16string_view path);
 
 // Makes and opens a new file with a unique "tmp" name in the target's folder.
 // The file is created exclusively and stays open: `*descriptor` is the caller's
 // to write and close, so nobody can slip another file in under the name.
 // 22 when the target exists and may not be written or no name can be made.
-StreamResult makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
-                              int* descriptor);
+VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
+                           int* descriptor);
 
 // makeTempFileName beside the target, as a file stream for writing.
-StreamResult openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
-                                 std::u16string* tempPath);
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
+                              std::u16string* tempPath);
 
 // Moves a completely written file into the target's place in one step: the
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
-StreamResult replaceFileKeepAttributes(std::u16string_view targetPath,
-                                       std::u16string_view newFilePath);
+VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
+                                    std::u16string_view newFilePath);
 
 // The length of an open file, by seeking to its end and back.
-StreamResult fileSizeBySeek(std::FILE* file, std::uint32_t* out);
+VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out);
 
 }  // namespace trellion

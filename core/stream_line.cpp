@@ -7,7 +7,7 @@
 
 namespace trellion {
 
-StreamResult streamReadLine(StreamRef ref, std::u16string* out) {
+VqdErrTag streamReadLine(StreamRef ref, std::u16string* out) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -15,7 +15,7 @@ StreamResult streamReadLine(StreamRef ref, std::u16string* out) {
     std::string line;
     for (;;) {
         unsigned char byte = 0;
-        StreamResult result = streamRead(&byte, ref, 1);
+        VqdErrTag result = streamRead(&byte, ref, 1);
         if (result != 0) {
             return result;
         }
@@ -43,7 +43,7 @@ StreamResult streamReadLine(StreamRef ref, std::u16string* out) {
     const int units = encodedTextToWide(kUtf8TextEncoding, 0, line.data(),
                                         static_cast<int>(line.size()), &text, nullptr);
     if (units == 0) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     out->assign(text, static_cast<std::size_t>(units));
     freeWithReserve(text);

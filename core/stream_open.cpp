@@ -24,7 +24,7 @@ StreamRecord* newRecord(StreamRef* out, StreamKind kind, std::uint32_t padFlag) 
     return stream;
 }
 
-StreamResult openFile(std::u16string_view path, const char* mode, std::FILE** file) {
+VqdErrTag openFile(std::u16string_view path, const char* mode, std::FILE** file) {
     std::string native;
     if (!toNativePath(path, &native)) {
         return kErrInvalidName;
@@ -50,25 +50,25 @@ void freeStreamStorage(StreamRecord& stream) {
     stream.scratchCapacity = 0;
 }
 
-StreamResult adoptFileStream(std::FILE* file, StreamRef* out) {
+VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out) {
     StreamRecord* stream = newRecord(out, StreamKind::file, 1);
     if (stream == nullptr) {
         std::fclose(file);
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     stream->file = file;
     return 0;
 }
 
-StreamResult openWriteFileStream(StreamRef* out, std::u16string_view path) {
+VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path) {
     std::FILE* file = nullptr;
-    const StreamResult opened = openFile(path, "wb", &file);
+    const VqdErrTag opened = openFile(path, "wb", &file);
     return opened != 0 ? opened : adoptFileStream(file, out);
 }
 
-StreamResult openReadFileStream(std::u16string_view path, StreamRef* out) {
+VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
     std::FILE* file = nullptr;
-    StreamResult result = openFile(path, "rb", &file);
+    VqdErrTag result = openFile(path, "rb", &file);
     if (result == 0) {
         result = adoptFileStream(file, out);
     }
@@ -79,29 +79,29 @@ StreamResult openReadFileStream(std::u16string_view path, StreamRef* out) {
     return result;
 }
 
-StreamResult newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag) {
+VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag) {
     if (firstBlockSize == 0) {
         firstBlockSize = kDefaultFirstBlockSize;
     }
     StreamRef ref = 0;
     StreamRecord* stream = newRecord(&ref, StreamKind::chainedMemory, padFlag);
     if (stream == nullptr) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     stream->data = static_cast<unsigned char*>(allocWithReserve(firstBlockSize, kAllocZero));
     if (stream->data == nullptr) {
         releaseStreamRef(ref);
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     stream->firstBlockCapacity = firstBlockSize;
     *out = ref;
     return 0;
 }
 
-StreamResult openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length) {
+VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length) {
     StreamRecord* stream = newRecord(out, StreamKind::chainedMemory, 1);
     if (stream == nullptr) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     stream->data = static_cast<unsigned char*>(heapBlock);
     stream->firstBlockCapacity = length;
@@ -109,9 +109,9 @@ StreamResult openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t l
     return 0;
 }
 
-StreamResult newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes,
-                                 int padFlag) {
-    const StreamResult made = newMemoryStream(length, out, padFlag);
+VqdErrTag newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes,
+                              int padFlag) {
+    const VqdErrTag made = newMemoryStream(length, out, padFlag);
     if (made != 0) {
         return made;
     }
@@ -123,22 +123,21 @@ StreamResult newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const voi
     return 0;
 }
 
-StreamResult newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag,
-                                  StreamRef* out) {
+VqdErrTag newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag, StreamRef* out) {
     StreamRecord* stream = newRecord(out, StreamKind::fixedBuffer, padFlag);
     if (stream == nullptr) {
-        return kErrOutOfMemory;
+        return kResultOutOfMemory;
     }
     stream->data = static_cast<unsigned char*>(buffer);
     stream->bufferCapacity = capacity;
     return 0;
 }
 
-StreamResult newNullStream(StreamRef* out) {
-    return newRecord(out, StreamKind::null, 0) == nullptr ? kErrOutOfMemory : 0;
+VqdErrTag newNullStream(StreamRef* out) {
+    return newRecord(out, StreamKind::null, 0) == nullptr ? kResultOutOfMemory : 0;
 }
 
-StreamResult closeFileStream(StreamStatistics* statistics, StreamRef ref) {
+VqdErrTag closeFileStream(StreamStatistics* statistics, StreamRef ref) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -149,7 +148,7 @@ StreamResult closeFileStream(StreamStatistics* statistics, StreamRef ref) {
     if (statistics != nullptr) {
         streamStatistics(ref, statistics);
     }
-    StreamResult result = stream->stickyError == kErrEndOfData ? 0 : stream->stickyError;
+    VqdErrTag result = stream->stickyError == kErrEndOfData ? 0 : stream->stickyError;
     if (stream->kind == StreamKind::file) {
         errno = 0;
         if (std::fclose(stream->file) != 0 && result == 0) {
@@ -173,7 +172,7 @@ void freeStream(StreamRef ref) {
     releaseStreamRef(ref);
 }
 
-StreamResult streamError(StreamRef ref) {
+VqdErrTag streamError(StreamRef ref) {
     StreamRecord* stream = openStreamRecord(ref);
     if (stream == nullptr) {
         return kErrBadFileHandle;
@@ -230,15 +229,15 @@ void* streamTakeContents(StreamRef ref, std::uint32_t* length) {
     return block;
 }
 
-StreamResult streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity,
-                           std::uint32_t* length) {
-    StreamResult unusable = 0;
+VqdErrTag streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity,
+                        std::uint32_t* length) {
+    VqdErrTag unusable = 0;
     StreamRecord* stream = usableStreamRecord(ref, &unusable);
     if (stream == nullptr) {
         return unusable;
     }
     std::uint32_t size = 0;
-    StreamResult result = streamSize(ref, &size);
+    VqdErrTag result = streamSize(ref, &size);
     if (result != 0) {
         return result;
     }

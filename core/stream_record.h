@@ -27,7 +27,7 @@ struct StreamRecord {
     std::uint32_t position;
     std::uint64_t largestChunk;
     std::uint32_t size;
-    StreamResult stickyError;
+    VqdErrTag stickyError;
     MemoryBlock* chain;
     std::uint32_t firstBlockCapacity;
 };
@@ -37,14 +37,14 @@ StreamRecord* openStreamRecord(StreamRef ref);
 
 // The open record of a handle whose sticky error is clear; otherwise null,
 // with the code to return in *result (26 for no stream, else the sticky error).
-StreamRecord* usableStreamRecord(StreamRef ref, StreamResult* result);
+StreamRecord* usableStreamRecord(StreamRef ref, VqdErrTag* result);
 
 // The record of a handle just handed out by newStreamRef (still free).
 StreamRecord* streamRecordAt(StreamRef ref);
 
 // streamWrite and streamRead on a record already looked up.
-StreamResult writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count);
-StreamResult readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count);
+VqdErrTag writeStreamBytes(StreamRecord& stream, const void* bytes, std::uint32_t count);
+VqdErrTag readStreamBytes(StreamRecord& stream, void* buffer, std::uint32_t count);
 
 // Moves the position without looking at or changing the sticky error: the way
 // back to a record boundary after a failure.
@@ -66,6 +66,6 @@ namespace trellion {
 
 // A file stream over an open file (which the stream then owns): kind file,
 // padding on. 100 when no handle is left (the file is then closed).
-StreamResult adoptFileStream(std::FILE* file, StreamRef* out);
+VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out);
 
 }  // namespace trellion

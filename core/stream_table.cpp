@@ -74,7 +74,7 @@ StreamRecord* openStreamRecord(StreamRef ref) {
     return record != nullptr && record->kind != StreamKind::free ? record : nullptr;
 }
 
-StreamRecord* usableStreamRecord(StreamRef ref, StreamResult* result) {
+StreamRecord* usableStreamRecord(StreamRef ref, VqdErrTag* result) {
     StreamRecord* record = openStreamRecord(ref);
     if (record == nullptr) {
         *result = kErrBadFileHandle;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (streamPeekChunkTag(ref) == 0 && streamPeekChunkLength(ref) == 0 && (mode & 2)) {
             break;
         }
-        StreamResult result = 0;
+        VqdErrTag result = 0;
         switch ((mode >> 2) % 4) {
             case 0: {
                 const unsigned char* body = nullptr;

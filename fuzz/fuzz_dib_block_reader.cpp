@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 qrn_CWriteStream out(outSink);
                 writeDibBlock(out, dib.handle());
             }
-        } catch (StreamResult) {
+        } catch (VqdErrTag) {
         } catch (const std::exception&) {
         }
     }

@@ -50,12 +50,12 @@ TEST_F(ByteSinkTest, StreamSinkThrowsTheStickyError) {
         {
             try {
                 sink.write("a", 1);
-            } catch (StreamResult code) {
+            } catch (VqdErrTag code) {
                 EXPECT_EQ(code, kErrFixedBufferFull);
                 throw;
             }
         },
-        StreamResult);
+        VqdErrTag);
     EXPECT_EQ(sink.writeAvailable(), 0u);
     freeStream(ref);
 }
@@ -184,7 +184,7 @@ TEST_F(ByteSinkTest, FileSinkReadsAndWritesARunTimeFile) {
         sink.reset();
         qrn_CReadStream in(sink);
         EXPECT_EQ(in.readInt32(), -2);
-        EXPECT_THROW(in.readUInt8(), StreamResult);
+        EXPECT_THROW(in.readUInt8(), VqdErrTag);
     }
     std::fclose(file);
 }

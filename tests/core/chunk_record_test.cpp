@@ -100,7 +100,7 @@ TEST_F(ChunkRecordTest, ReadIntoComparesThePaddedLengthWithTheBuffer) {
 
     struct Case {
         std::uint32_t bufferSize;
-        StreamResult result;
+        VqdErrTag result;
         std::uint32_t positionAfter;
     };
     for (const Case& c : {Case{6, 0, 14}, Case{8, kChunkShorterThanBuffer, 0},

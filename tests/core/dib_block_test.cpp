@@ -157,7 +157,7 @@ ReadOutcome readBlock(const std::vector<unsigned char>& bytes) {
         try {
             GlobalMemoryHolder dib(readDibBlock(in));
             outcome.picture = dib.handle() != nullptr;
-        } catch (StreamResult) {
+        } catch (VqdErrTag) {
         }
     }
     streamTell(ref, &outcome.positionAfter);

@@ -135,9 +135,9 @@ TEST_F(StreamTest, ContentsOfAStreamThatMissedAWriteAreNeverTaken) {
     ASSERT_EQ(streamWrite(5, ref, "hello"), 0);
     setHeapRefusalHook([](std::size_t) { return true; });
     std::vector<char> big(5000, 'x');
-    EXPECT_EQ(streamWrite(5000, ref, big.data()), kErrOutOfMemory);
+    EXPECT_EQ(streamWrite(5000, ref, big.data()), kResultOutOfMemory);
     setHeapRefusalHook(nullptr);
-    EXPECT_EQ(closeFileStream(nullptr, ref), kErrOutOfMemory);
+    EXPECT_EQ(closeFileStream(nullptr, ref), kResultOutOfMemory);
     std::uint32_t length = 9;
     EXPECT_EQ(streamTakeContents(ref, &length), nullptr);
     EXPECT_EQ(length, 0u);
@@ -197,7 +197,7 @@ TEST_F(StreamTest, ReadLineSplitsOnEveryLineEndAndDropsAnUnterminatedLast) {
                   0);
         std::vector<std::u16string> lines;
         std::u16string line;
-        StreamResult result = 0;
+        VqdErrTag result = 0;
         while ((result = streamReadLine(ref, &line)) == 0) {
             lines.push_back(line);
         }
