@@ -10,7 +10,9 @@
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
+#include "core/stream.h"
 #include "core/string_groups.h"
+#include "core/support_files.h"
 #include "core/task_list.h"
 #include "core/text_encoding.h"
 #include "core/time_base.h"
@@ -36,9 +38,12 @@ void startTestEngine() {
     resetObjectModelState();
     startDrawing();
     setRandomSeed(kInitialRandomSeed);
+    initStreamTable();
 }
 
 void stopTestEngine() {
+    setSupportFileFolder({});
+    freeStreamTable();
     stopDrawing();
     resetPathMethods();
     resetObjectModelState();

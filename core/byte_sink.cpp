@@ -1,0 +1,159 @@
+#include "core/byte_sink.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/stream_files.h"
+
+namespace trellion {
+namespace {
+
+void throwIfFailed(VqdErrTag result) {
+    if (result != 0) {
+        throw result;
+    }
+}
+
+std::uint32_t readableOf(qrn_CSink& sink) {
+    const std::uint32_t size = sink.size();
+    const std::uint32_t position = sink.position();
+    return size > position ? size - position : 0;
+}
+
+std::uint32_t lessWritable(std::uint32_t writable, std::uint32_t count) {
+    if (writable == kUnlimitedWritable) {
+        return writable;
+    }
+    return writable > count ? writable - count : 0;
+}
+
+}  // namespace
+
+qrn_charade_CSink::qrn_charade_CSink(StreamRef ref) : ref_(ref), readable_(0) {
+    readable_ = readableOf(*this);
+}
+
+std::uint32_t qrn_charade_CSink::size() {
+    std::uint32_t size = 0;
+    throwIfFailed(streamSize(ref_, &size));
+    return size;
+}
+
+std::uint32_t qrn_charade_CSink::position() {
+    std::uint32_t position = 0;
+    throwIfFailed(streamTell(ref_, &position));
+    return position;
+}
+
+void qrn_charade_CSink::seek(std::uint32_t position) {
+    throwIfFailed(streamSeek(ref_, position, kSeekFromStart));
+    readable_ = readableOf(*this);
+    writable_ = kUnlimitedWritable;
+}
+
+std::uint32_t qrn_charade_CSink::reset() {
+    seek(0);
+    return readable_;
+}
+
+void qrn_charade_CSink::read(void* buffer, std::uint32_t count) {
+    const VqdErrTag result = streamRead(buffer, ref_, count);
+    if (result != 0) {
+        readable_ = 0;
+        throw result;
+    }
+    readable_ = readable_ > count ? readable_ - count : 0;
+}
+
+std::uint32_t qrn_charade_CSink::write(const void* bytes, std::uint32_t count) {
+    const VqdErrTag result = streamWrite(count, ref_, bytes);
+    if (result != 0) {
+        writable_ = 0;
+        throw result;
+    }
+    writable_ = lessWritable(writable_, count);
+    return writable_;
+}
+
+qrn_COS_FileSink::qrn_COS_FileSink(std::FILE* file) : file_(file), readable_(0) {
+    readable_ = readableOf(*this);
+}
+
+std::uint32_t qrn_COS_FileSink::size() {
+    std::uint32_t size = 0;
+    throwIfFailed(fileSizeBySeek(file_, &size));
+    return size;
+}
+
+std::uint32_t qrn_COS_FileSink::position() {
+    const off_t position = ftello(file_);
+    if (position < 0) {
+        throw fileCodeForErrno(errno);
+    }
+    return static_cast<std::uint32_t>(position);
+}
+
+void qrn_COS_FileSink::seek(std::uint32_t position) {
+    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
+        throw fileCodeForErrno(errno);
+    }
+    readable_ = readableOf(*this);
+    writable_ = kUnlimitedWritable;
+}
+
+std::uint32_t qrn_COS_FileSink::reset() {
+    seek(0);
+    return readable_;
+}
+
+void qrn_COS_FileSink::read(void* buffer, std::uint32_t count) {
+    errno = 0;
+    if (std::fread(buffer, 1, count, file_) != count) {
+        readable_ = 0;
+        throw std::feof(file_) ? kErrEndOfData : fileCodeForErrno(errno);
+    }
+    readable_ = readable_ > count ? readable_ - count : 0;
+}
+
+std::uint32_t qrn_COS_FileSink::write(const void* bytes, std::uint32_t count) {
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, file_) != count) {
+        writable_ = 0;
+        throw fileCodeForErrno(errno);
+    }
+    writable_ = lessWritable(writable_, count);
+    return writable_;
+}
+
+qrn_CLimitingReadSink::~qrn_CLimitingReadSink() {
+    // A destructor must not throw: a failing inner sink simply ends the draining.
+    try {
+        unsigned char byte = 0;
+        while (left_ > 0 && inner_.canRead()) {
+            inner_.read(&byte, 1);
+            --left_;
+        }
+    } catch (...) {
+    }
+}
+
+std::uint32_t qrn_CLimitingReadSink::readAvailable() {
+    return std::min(left_, inner_.readAvailable());
+}
+
+void qrn_CLimitingReadSink::read(void* buffer, std::uint32_t count) {
+    const std::uint32_t allowed = std::min(left_, count);
+    inner_.read(buffer, allowed);
+    left_ -= allowed;
+    if (allowed < count) {
+        throw std::underflow_error("qrn_CLimitingReadSink - underflow");
+    }
+}
+
+std::uint32_t qrn_CLimitingReadSink::write(const void*, std::uint32_t) {
+    throw std::overflow_error("qrn_CLimitingReadSink - overflow");
+}
+
+}  // namespace trellion

@@ -1,0 +1,42 @@
+// Files by name: deleting, the temporary file of a safe save and the replace
+// that ends it.
+//
+// A safe save writes everything into a temporary file beside the target
+// (openTempWriteStream), closes it, and only on success calls
+// replaceFileKeepAttributes; on an error it deletes the temporary file and the
+// target stays as it was.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/stream.h"
+
+namespace trellion {
+
+VqdErrTag deleteFileByName(std::u16string_view path);
+
+// Makes and opens a new file with a unique "tmp" name in the target's folder.
+// The file is created exclusively and stays open: `*descriptor` is the caller's
+// to write and close, so nobody can slip another file in under the name.
+// 22 when the target exists and may not be written or no name can be made.
+VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
+                           int* descriptor);
+
+// makeTempFileName beside the target, as a file stream for writing.
+VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
+                              std::u16string* tempPath);
+
+// Moves a completely written file into the target's place in one step: the
+// new file gets the target's permissions (or the usual ones for a new file),
+// is synced to disk, then renamed over the target. The target is never
+// deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
+VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
+                                    std::u16string_view newFilePath);
+
+// The length of an open file, by seeking to its end and back.
+VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out);
+
+}  // namespace trellion

@@ -1,0 +1,259 @@
+// Opening, closing and freeing streams, and taking their contents.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory_chain.h"
+#include "core/memory_reserve.h"
+#include "core/native_path.h"
+#include "core/stream_files.h"
+#include "core/stream_record.h"
+
+namespace trellion {
+namespace {
+
+StreamRecord* newRecord(StreamRef* out, StreamKind kind, std::uint32_t padFlag) {
+    const StreamRef ref = newStreamRef();
+    StreamRecord* stream = streamRecordAt(ref);
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    stream->kind = kind;
+    stream->padFlag = padFlag;
+    *out = ref;
+    return stream;
+}
+
+VqdErrTag openFile(std::u16string_view path, const char* mode, std::FILE** file) {
+    std::string native;
+    if (!toNativePath(path, &native)) {
+        return kErrInvalidName;
+    }
+    errno = 0;
+    *file = std::fopen(native.c_str(), mode);
+    if (*file == nullptr) {
+        return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void freeStreamStorage(StreamRecord& stream) {
+    if (stream.kind == StreamKind::chainedMemory) {
+        freeMemoryChain(stream);
+        freeWithReserve(stream.data);
+        stream.data = nullptr;
+    }
+    freeWithReserve(stream.scratch);
+    stream.scratch = nullptr;
+    stream.scratchCapacity = 0;
+}
+
+VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out) {
+    StreamRecord* stream = newRecord(out, StreamKind::file, 1);
+    if (stream == nullptr) {
+        std::fclose(file);
+        return kResultOutOfMemory;
+    }
+    stream->file = file;
+    return 0;
+}
+
+VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path) {
+    std::FILE* file = nullptr;
+    const VqdErrTag opened = openFile(path, "wb", &file);
+    return opened != 0 ? opened : adoptFileStream(file, out);
+}
+
+VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
+    std::FILE* file = nullptr;
+    VqdErrTag result = openFile(path, "rb", &file);
+    if (result == 0) {
+        result = adoptFileStream(file, out);
+    }
+    if (result == 0) {
+        StreamRecord* stream = openStreamRecord(*out);
+        result = fileSizeBySeek(stream->file, &stream->size);
+    }
+    return result;
+}
+
+VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag) {
+    if (firstBlockSize == 0) {
+        firstBlockSize = kDefaultFirstBlockSize;
+    }
+    StreamRef ref = 0;
+    StreamRecord* stream = newRecord(&ref, StreamKind::chainedMemory, padFlag);
+    if (stream == nullptr) {
+        return kResultOutOfMemory;
+    }
+    stream->data = static_cast<unsigned char*>(allocWithReserve(firstBlockSize, kAllocZero));
+    if (stream->data == nullptr) {
+        releaseStreamRef(ref);
+        return kResultOutOfMemory;
+    }
+    stream->firstBlockCapacity = firstBlockSize;
+    *out = ref;
+    return 0;
+}
+
+VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length) {
+    StreamRecord* stream = newRecord(out, StreamKind::chainedMemory, 1);
+    if (stream == nullptr) {
+        return kResultOutOfMemory;
+    }
+    stream->data = static_cast<unsigned char*>(heapBlock);
+    stream->firstBlockCapacity = length;
+    stream->size = length;
+    return 0;
+}
+
+VqdErrTag newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes,
+                              int padFlag) {
+    const VqdErrTag made = newMemoryStream(length, out, padFlag);
+    if (made != 0) {
+        return made;
+    }
+    StreamRecord* stream = openStreamRecord(*out);
+    if (length > 0) {
+        std::memcpy(stream->data, bytes, length);
+    }
+    stream->size = length;
+    return 0;
+}
+
+VqdErrTag newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag, StreamRef* out) {
+    StreamRecord* stream = newRecord(out, StreamKind::fixedBuffer, padFlag);
+    if (stream == nullptr) {
+        return kResultOutOfMemory;
+    }
+    stream->data = static_cast<unsigned char*>(buffer);
+    stream->bufferCapacity = capacity;
+    return 0;
+}
+
+VqdErrTag newNullStream(StreamRef* out) {
+    return newRecord(out, StreamKind::null, 0) == nullptr ? kResultOutOfMemory : 0;
+}
+
+VqdErrTag closeFileStream(StreamStatistics* statistics, StreamRef ref) {
+    StreamRecord* stream = openStreamRecord(ref);
+    if (stream == nullptr) {
+        return kErrBadFileHandle;
+    }
+    freeWithReserve(stream->scratch);
+    stream->scratch = nullptr;
+    stream->scratchCapacity = 0;
+    if (statistics != nullptr) {
+        streamStatistics(ref, statistics);
+    }
+    VqdErrTag result = stream->stickyError == kErrEndOfData ? 0 : stream->stickyError;
+    if (stream->kind == StreamKind::file) {
+        errno = 0;
+        if (std::fclose(stream->file) != 0 && result == 0) {
+            result = fileCodeForErrno(errno);
+        }
+        releaseStreamRef(ref);
+    } else if (result == 0) {
+        // An earlier failure stays sticky, so the contents of a stream that
+        // missed a write can never be taken as if they were whole.
+        stream->stickyError = kStreamClosedMark;
+    }
+    return result;
+}
+
+void freeStream(StreamRef ref) {
+    StreamRecord* stream = openStreamRecord(ref);
+    if (stream == nullptr || stream->kind == StreamKind::file) {
+        return;
+    }
+    freeStreamStorage(*stream);
+    releaseStreamRef(ref);
+}
+
+VqdErrTag streamError(StreamRef ref) {
+    StreamRecord* stream = openStreamRecord(ref);
+    if (stream == nullptr) {
+        return kErrBadFileHandle;
+    }
+    if (stream->stickyError == kStreamClosedMark) {
+        stream->stickyError = 0;
+    }
+    return stream->stickyError;
+}
+
+void streamStatistics(StreamRef ref, StreamStatistics* out) {
+    const StreamRecord* stream = openStreamRecord(ref);
+    *out = stream == nullptr
+               ? StreamStatistics{kErrBadFileHandle, 0, 0}
+               : StreamStatistics{stream->stickyError, stream->size, stream->largestChunk};
+}
+
+void* streamTakeContents(StreamRef ref, std::uint32_t* length) {
+    *length = 0;
+    if (streamError(ref) != 0) {
+        return nullptr;
+    }
+    StreamRecord* stream = openStreamRecord(ref);
+    const std::uint32_t size = stream->size;
+    const bool memory = stream->kind == StreamKind::chainedMemory;
+    if (size == 0) {
+        if (memory) {
+            freeStream(ref);
+        }
+        return nullptr;
+    }
+    if (memory && stream->chain == nullptr) {
+        void* block = stream->data;
+        if (stream->firstBlockCapacity > size && reallocWithReserve(0, &block, size) == 0) {
+            return nullptr;
+        }
+        stream->data = nullptr;
+        freeStream(ref);
+        *length = size;
+        return block;
+    }
+    void* block = allocWithReserve(size, 0);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    if (streamSeek(ref, 0, kSeekFromStart) != 0 || streamRead(block, ref, size) != 0) {
+        freeWithReserve(block);
+        return nullptr;
+    }
+    if (memory) {
+        freeStream(ref);
+    }
+    *length = size;
+    return block;
+}
+
+VqdErrTag streamReadAll(StreamRef ref, void* buffer, std::uint32_t capacity,
+                        std::uint32_t* length) {
+    VqdErrTag unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
+    if (stream == nullptr) {
+        return unusable;
+    }
+    std::uint32_t size = 0;
+    VqdErrTag result = streamSize(ref, &size);
+    if (result != 0) {
+        return result;
+    }
+    if (capacity < size) {
+        return kErrBufferTooSmall;
+    }
+    const std::uint32_t start = stream->position;
+    result = streamSeek(ref, 0, kSeekFromStart);
+    if (result == 0) {
+        result = streamRead(buffer, ref, size);
+    }
+    restorePosition(*stream, start);
+    if (result == 0) {
+        *length = size;
+    }
+    return result;
+}
+
+}  // namespace trellion

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the DIB block reader, bare and as the body of a
+// picture chunk: a picture it accepts must hold its header, colour table and
+// every pixel row inside its block, and no read may leave the chunk.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+#include "core/dib_block.h"
+#include "core/picture_chunk.h"
+#include "fuzz_engine.h"
+
+using namespace trellion;
+
+namespace {
+
+// Touches the last pixel byte: AddressSanitizer reports any access past the block.
+void touchPixels(GlobalHandle dib) {
+    const auto* bytes = static_cast<const unsigned char*>(globalLock(dib));
+    DibHeader header{};
+    readDibHeader(bytes, globalSize(dib), &header);
+    const std::uint64_t rows =
+        dibRowBytes(header.width, dibBitsPerPixel(header)) *
+        static_cast<std::uint64_t>(std::llabs(static_cast<long long>(header.height)));
+    volatile unsigned char last = dibBitsPointer(bytes)[rows - 1];
+    (void)last;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kLargestFuzzInput) {
+        return 0;
+    }
+    StreamRef ref = 0;
+    if (newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) {
+        return 0;
+    }
+    // The last byte picks the path: a picture chunk body of most of the input
+    // (so some blocks run past it), or a bare block in either byte order.
+    const std::uint8_t mode = size > 0 ? data[size - 1] : 0;
+    GlobalHandle picture = nullptr;
+    if ((mode & 2) != 0) {
+        readPictureChunkBody(ref, static_cast<std::uint32_t>(size - size / 4), &picture);
+    } else {
+        qrn_charade_CSink sink(ref);
+        qrn_CReadStream stream(sink);
+        stream.setSwapsBytes((mode & 1) == 0);
+        try {
+            picture = readDibBlock(stream);
+        } catch (VqdErrTag) {
+        } catch (const std::exception&) {
+        }
+    }
+    if (picture != nullptr) {
+        touchPixels(picture);
+        writePictureChunk(ref, picture);
+        globalFree(picture);
+    }
+    freeStream(ref);
+    return 0;
+}

@@ -1,0 +1,120 @@
+#include "core/stream_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/chunk_record.h"
+#include "support/engine_fixture.h"
+#include "temp_folder.h"
+
+namespace trellion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StreamFilesTest : public testing::EngineTest {
+  protected:
+    std::u16string path(const char* name) const { return folder_ / name; }
+    std::size_t entriesInFolder() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.path()), {}));
+    }
+    static std::string contentsOf(const fs::path& file) { return testing::TempFolder::read(file); }
+    static void writeFile(const fs::path& file, const std::string& text) {
+        testing::TempFolder::write(file, text);
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(StreamFilesTest, OpeningErrors) {
+    StreamRef ref = 0;
+    EXPECT_EQ(openReadFileStream(path("missing.vqd"), &ref), kErrFileNotFound);
+    const char16_t loneSurrogate[] = {u'a', 0xD800, 0};
+    EXPECT_EQ(openReadFileStream(loneSurrogate, &ref), kErrInvalidName);
+    EXPECT_EQ(openWriteFileStream(&ref, path("no-folder/x.vqd")), kErrFileNotFound);
+    EXPECT_EQ(deleteFileByName(path("missing.vqd")), kErrFileNotFound);
+}
+
+TEST_F(StreamFilesTest, FileStreamRoundTripsChunksAndMeasuresItsLength) {
+    StreamRef out = 0;
+    ASSERT_EQ(openWriteFileStream(&out, path("a.bin")), 0);
+    ASSERT_EQ(streamWriteChunk(out, 3, 5, "abc"), 0);
+    StreamStatistics statistics{};
+    ASSERT_EQ(closeFileStream(&statistics, out), 0);
+    EXPECT_EQ(statistics.size, 12u);
+    EXPECT_EQ(contentsOf(folder_.path() / "a.bin"), std::string("\3\0\0\0\5\0\0\0abc\0", 12));
+
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("a.bin"), &in), 0);
+    std::uint32_t size = 0;
+    ASSERT_EQ(streamSize(in, &size), 0);
+    EXPECT_EQ(size, 12u);
+    void* body = nullptr;
+    std::uint32_t tag = 0, length = 0;
+    ASSERT_EQ(streamReadChunkNew(in, &tag, &length, &body, 0), 0);
+    EXPECT_EQ(std::string(static_cast<char*>(body), length), "abc");
+    freeWithReserve(body);
+    char more = 0;
+    EXPECT_EQ(streamRead(&more, in, 1), kErrEndOfData);
+    EXPECT_EQ(streamSeek(in, 4, kSeekFromStart), 0);
+    std::uint32_t position = 0;
+    streamTell(in, &position);
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
+TEST_F(StreamFilesTest, SafeSaveReplacesTheTargetAndKeepsItsPermissions) {
+    const fs::path target = folder_.path() / "doc.vqd";
+    writeFile(target, "old");
+    chmod(target.c_str(), 0640);
+
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    EXPECT_EQ(fs::path(temp).parent_path(), folder_.path());
+    EXPECT_EQ(fs::path(temp).filename().string().rfind("tmp", 0), 0u);
+    ASSERT_EQ(streamWrite(3, ref, "new"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+TEST_F(StreamFilesTest, SafeSaveOfANewFileGetsTheUsualPermissions) {
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, path("new.vqd"), &temp), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(replaceFileKeepAttributes(path("new.vqd"), temp), 0);
+    EXPECT_EQ(fs::status(folder_.path() / "new.vqd").permissions(), fs::perms(0666 & ~mask));
+}
+
+TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
+    // A target that cannot be replaced: a folder holding a file.
+    const fs::path target = folder_.path() / "doc.vqd";
+    fs::create_directories(target);
+    writeFile(target / "inside", "old");
+    const fs::path fresh = folder_.path() / "fresh";
+    writeFile(fresh, "new");
+
+    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), fresh.u16string()), kErrAccessDenied);
+    EXPECT_EQ(contentsOf(target / "inside"), "old");
+    EXPECT_EQ(contentsOf(fresh), "new");
+    EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), path("absent")), kErrAccessDenied);
+}
+
+TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {
+    StreamRef ref = 0;
+    std::u16string temp;
+    EXPECT_EQ(openTempWriteStream(&ref, path("no-folder/doc.vqd"), &temp), kErrAccessDenied);
+    EXPECT_EQ(entriesInFolder(), 0u);
+}
+
+}  // namespace
+}  // namespace trellion
