@@ -28,6 +28,9 @@ void setStatusPrompt(const StatusPromptProvider* newProvider, int now) {
     ++changeCount;
     if (provider != nullptr && newProvider->callback == installedCallback &&
         newProvider->context == installedContext) {
+        // Nothing to rebuild, but the newer record is the one its owner keeps
+        // alive: the earlier one may be gone by the next rebuild.
+        provider = newProvider;
         return;
     }
     provider = newProvider;

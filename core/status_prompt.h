@@ -20,10 +20,10 @@ struct StatusPromptProvider {
     void* context;
 };
 
-// Counts a change; unless the installed provider was installed with the same
-// callback and context, makes `provider` the provider, marks the prompt dirty
-// and tells the status bar to refresh (at once when `now` is 1, else at the
-// next idle pass).
+// Counts a change and makes `provider` the provider; unless the installed one
+// was installed with the same callback and context, also marks the prompt
+// dirty and tells the status bar to refresh (at once when `now` is 1, else at
+// the next idle pass).
 void setStatusPrompt(const StatusPromptProvider* provider, int now);
 
 // Counts a change; drops the provider, if any, marks the prompt dirty and

@@ -1,5 +1,6 @@
 #include "core/status_prompt.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,21 @@ TEST_F(StatusPromptTest, TheSameCallbackAndContextChangeNothing) {
     setStatusPrompt(&sameAgain, 0);
     EXPECT_EQ(prompt(), u"Select or drag objects");
     EXPECT_EQ(refreshes, (std::vector<int>{0, 0, 1, 0}));
+}
+
+// The record installed first may be gone once an equal one has been installed
+// in its place; the rebuild asks the newer one.
+TEST_F(StatusPromptTest, AnEqualRecordTakesTheEarlierOnesPlace) {
+    auto first = std::make_unique<StatusPromptProvider>(select);
+    setStatusPrompt(first.get(), 0);
+    StatusPromptProvider second = select;
+    setStatusPrompt(&second, 0);
+    EXPECT_EQ(refreshes.size(), 1u);
+    first.reset();
+    int rebuilt = 0;
+    EXPECT_EQ(prompt(&rebuilt), u"Select or drag objects");
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(builds, 1);
 }
 
 TEST_F(StatusPromptTest, ClearingWithoutAProviderOnlyCounts) {
