@@ -1,5 +1,7 @@
 #include "core/deferred_callbacks.h"
 
+#include <utility>
+
 #include "core/memory_reserve.h"
 
 namespace trellion {
@@ -7,6 +9,20 @@ namespace {
 
 DeferredCallback* queueHead = nullptr;
 DeferredCallback* queueTail = nullptr;
+// The entry whose function is running (its message box may run idle passes
+// of its own), and whether it left the queue meanwhile: it is then freed when
+// its function returns, not under it.
+DeferredCallback* runningEntry = nullptr;
+bool runningEntryUnlinked = false;
+
+// Frees an entry already unlinked, unless its function is still running.
+void releaseEntry(DeferredCallback* entry) {
+    if (entry == runningEntry) {
+        runningEntryUnlinked = true;
+    } else {
+        freeWithReserve(entry);
+    }
+}
 
 void unlinkEntry(DeferredCallback* entry) {
     (entry->previous != nullptr ? entry->previous->next : queueHead) = entry->next;
@@ -54,16 +70,24 @@ std::int32_t cancelDeferredCallback(void* key, DeferredFunction function) {
         return 0;
     }
     unlinkEntry(entry);
-    freeWithReserve(entry);
+    releaseEntry(entry);
     return 1;
 }
 
 void runFirstDeferredCallback() {
     DeferredCallback* entry = queueHead;
-    if (entry == nullptr) {
+    // A head whose function is running is not called again from inside it.
+    if (entry == nullptr || entry == runningEntry) {
         return;
     }
-    if (entry->function(entry->key, 0) == 1) {
+    DeferredCallback* const outerEntry = std::exchange(runningEntry, entry);
+    const bool outerUnlinked = std::exchange(runningEntryUnlinked, false);
+    const std::int32_t finished = entry->function(entry->key, 0);
+    const bool unlinked = std::exchange(runningEntryUnlinked, outerUnlinked);
+    runningEntry = outerEntry;
+    if (unlinked) {
+        freeWithReserve(entry);
+    } else if (finished == 1) {
         unlinkEntry(entry);
         freeWithReserve(entry);
     }
@@ -73,7 +97,7 @@ void flushDeferredCallbacks() {
     while (DeferredCallback* entry = queueHead) {
         unlinkEntry(entry);
         entry->function(entry->key, 1);
-        freeWithReserve(entry);
+        releaseEntry(entry);
     }
 }
 

@@ -90,6 +90,36 @@ TEST_F(DeferredCallbacksTest, CancelRemovesWithoutCallingAndKeepsTheOrder) {
     EXPECT_EQ(calls, "a1b1");
 }
 
+// A function that cancels its own pair, or whose message box runs idle passes
+// (and so the queue) while it is open, must not free or re-enter the entry
+// under itself.
+std::int32_t cancelItself(void* key, std::int32_t flush) {
+    logJob(key, flush);
+    cancelDeferredCallback(key, cancelItself);
+    return 1;
+}
+
+std::int32_t runIdlePasses(void* key, std::int32_t flush) {
+    logJob(key, flush);
+    runFirstDeferredCallback();
+    runFirstDeferredCallback();
+    return 1;
+}
+
+TEST_F(DeferredCallbacksTest, RunningEntryIsNeitherFreedNorCalledUnderItself) {
+    Job a{'a'}, b{'b'}, c{'c'};
+    deferCallback(&a, cancelItself);
+    deferCallback(&b, runIdlePasses);
+    deferCallback(&c, logJob);
+    runFirstDeferredCallback();
+    EXPECT_FALSE(isCallbackDeferred(&a, cancelItself));
+    runFirstDeferredCallback();
+    EXPECT_EQ(calls, "a0b0");
+    runFirstDeferredCallback();
+    EXPECT_EQ(calls, "a0b0c0");
+    EXPECT_FALSE(hasDeferredCallbacks());
+}
+
 TEST_F(DeferredCallbacksTest, OutOfMemoryQueuesNothingAndLeavesTheReserve) {
     Job a{'a'};
     setHeapRefusalHook([](std::size_t) { return true; });
