@@ -6,6 +6,29 @@ namespace trellion {
 
 ListenerEntry* exitListeners = nullptr;
 
+namespace {
+
+// The notifications under way, innermost first. A list is purged only once
+// no notification walks it any more: a listener may notify its own list
+// again (or close it), and the outer walk still holds entries of it.
+struct Notification {
+    ListenerEntry** list;
+    bool purgeWanted;
+    Notification* outer;
+};
+Notification* notifications = nullptr;
+
+Notification* notificationOf(ListenerEntry** list) {
+    for (Notification* walk = notifications; walk != nullptr; walk = walk->outer) {
+        if (walk->list == list) {
+            return walk;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 ListenerEntry* addListener(ListenerEntry** list, void* context, ListenerCallback callback) {
     // Plain heap blocks, outside the emergency reserve.
     auto* entry =
@@ -19,14 +42,16 @@ ListenerEntry* addListener(ListenerEntry** list, void* context, ListenerCallback
 }
 
 void notifyListeners(std::int32_t code, ListenerEntry** list, void* argument) {
-    bool anyRemoved = false;
+    Notification self{list, false, notifications};
+    notifications = &self;
     for (ListenerEntry* entry = *list; entry != nullptr; entry = entry->next) {
         if (entry->removed == 0) {
             entry->callback(argument, entry->context, code);
         }
-        anyRemoved = anyRemoved || entry->removed != 0;
+        self.purgeWanted = self.purgeWanted || entry->removed != 0;
     }
-    if (anyRemoved) {
+    notifications = self.outer;
+    if (self.purgeWanted) {
         purgeListeners(list);
     }
 }
@@ -46,6 +71,10 @@ void closeListeners(ListenerEntry** list) {
 }
 
 void purgeListeners(ListenerEntry** list) {
+    if (Notification* walking = notificationOf(list)) {
+        walking->purgeWanted = true;
+        return;
+    }
     ListenerEntry** link = list;
     while (ListenerEntry* entry = *link) {
         if (entry->removed != 0) {

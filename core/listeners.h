@@ -34,7 +34,8 @@ void notifyListeners(std::int32_t code, ListenerEntry** list, void* argument);
 void closeListener(ListenerEntry* entry);
 // Closes every unmarked entry, then purges: the list ends empty.
 void closeListeners(ListenerEntry** list);
-// Frees the marked entries and keeps the others in their order.
+// Frees the marked entries and keeps the others in their order. While a
+// notification walks the list, the purge waits until that walk ends.
 void purgeListeners(ListenerEntry** list);
 
 // Closed by the engine shut-down: the worker pool and the audio player

@@ -90,6 +90,32 @@ TEST_F(ListenersTest, RemovalDuringANotificationSkipsAndFreesTheMarkedEntries) {
     EXPECT_EQ(log, "f2+a2+");
 }
 
+// A listener that leaves and then notifies (or closes) its own list again:
+// the outer notification still walks entries of that list, so nothing is
+// freed under it.
+TEST_F(ListenersTest, NestedNotificationOrCloseOfTheSameListFreesNothingUnderTheWalk) {
+    Listener a{'a'}, nests{'n'}, closes{'c'};
+    listen(a);
+    listen(nests).onNotify = [](Listener& me) {
+        me.entry->removed = 1;
+        notifyListeners(7, me.list, me.list);
+    };
+    notifyListeners(1, &list, &argument);
+    EXPECT_EQ(log, "n1+a7+a1+");
+    EXPECT_EQ(list, a.entry);
+
+    log.clear();
+    listen(closes).onNotify = [](Listener& me) {
+        if (me.other == nullptr) {
+            me.other = &me;
+            closeListeners(me.list);
+        }
+    };
+    notifyListeners(2, &list, &argument);
+    EXPECT_EQ(log, "c2+c0-a0-");
+    EXPECT_EQ(list, nullptr);
+}
+
 TEST_F(ListenersTest, ClosingCallsEachUnmarkedListenerOnceAndEmptiesTheList) {
     Listener a{'a'}, b{'b'}, gone{'g'};
     listen(a);
