@@ -124,7 +124,10 @@ std::uint32_t textEncodingCodePage(int encoding) {
     if (encoding > 0 && encoding < kTextEncodingCount && kTextEncodings[encoding].codePage != 0) {
         return kTextEncodings[encoding].codePage;
     }
-    if (defaultEncoding > 0 && defaultEncoding < kTextEncodingCount) {
+    // A default without a code page of its own (start-up may pick any row
+    // below 8) stands for the system's ANSI code page.
+    if (defaultEncoding > 0 && defaultEncoding < kTextEncodingCount &&
+        kTextEncodings[defaultEncoding].codePage != 0) {
         return kTextEncodings[defaultEncoding].codePage;
     }
     return kSystemAnsiCodePage;

@@ -31,7 +31,8 @@ int defaultTextEncoding();
 void setDefaultTextEncoding(int encoding);
 
 // The code page an encoding converts with: encoding 0, one above 134 and one
-// whose row has no code page use the default encoding's.
+// whose row has no code page use the default encoding's, or the system's ANSI
+// code page when the default's row has none either.
 std::uint32_t textEncodingCodePage(int encoding);
 
 // 1 for the code pages that refuse conversion flags, else 0.

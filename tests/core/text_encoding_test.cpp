@@ -61,6 +61,13 @@ TEST_F(TextEncodingTest, EncodingsWithoutACodePageUseTheDefaultOne) {
     EXPECT_EQ(textEncodingCodePage(0), 1251u);
     EXPECT_EQ(toWide(200, "\xE9"), u"\u0439");
     EXPECT_EQ(toWide(3, "\xE9"), u"\u00E9");
+
+    // A default row without a code page falls back to the system's.
+    for (const int fallback : {0, 1, 6, 7}) {
+        setDefaultTextEncoding(fallback);
+        EXPECT_EQ(textEncodingCodePage(0), 1252u) << fallback;
+        EXPECT_EQ(toWide(1, "\xE9"), u"\u00E9") << fallback;
+    }
 }
 
 TEST_F(TextEncodingTest, CodePagesThatTakeNoFlags) {
