@@ -9,10 +9,10 @@ namespace trellion {
 namespace {
 
 constexpr int kBuildTagItem = 4;
-constexpr int kRangeSeparatorItem = 30;
+constexpr int kFirstEllipsisItem = 30;
 constexpr int kEllipsisItem = 31;
 
-std::array<char16_t, kEllipsisTextUnits> rangeSeparator{};
+std::array<char16_t, kEllipsisTextUnits> firstEllipsis{};
 std::array<char16_t, kEllipsisTextUnits> ellipsis{};
 
 }  // namespace
@@ -26,14 +26,14 @@ int checkLocalizedStringTag() {
 }
 
 int loadEngineStrings() {
-    loadGroupString(kToolMenuAndTemplateGroup, kRangeSeparatorItem, rangeSeparator.data(),
-                    rangeSeparator.size());
+    loadGroupString(kToolMenuAndTemplateGroup, kFirstEllipsisItem, firstEllipsis.data(),
+                    firstEllipsis.size());
     loadGroupString(kToolMenuAndTemplateGroup, kEllipsisItem, ellipsis.data(), ellipsis.size());
     return checkLocalizedStringTag();
 }
 
-const char16_t* rangeSeparatorText() {
-    return rangeSeparator.data();
+const char16_t* firstEllipsisText() {
+    return firstEllipsis.data();
 }
 
 const char16_t* ellipsisText() {

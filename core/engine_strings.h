@@ -22,9 +22,9 @@ int checkLocalizedStringTag();
 // then returns checkLocalizedStringTag(); engine start-up fails on 0.
 int loadEngineStrings();
 
-// Item 30: the range separator (between the two numbers of a speed range).
-const char16_t* rangeSeparatorText();
-// Item 31: the ellipsis that replaces what a shortened text leaves out.
+// The two ellipsis texts with which text output shortens texts: item 30,
+// and item 31, the one that replaces what a shortened text leaves out.
+const char16_t* firstEllipsisText();
 const char16_t* ellipsisText();
 
 }  // namespace trellion

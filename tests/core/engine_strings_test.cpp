@@ -14,7 +14,7 @@ TEST_F(EngineStringsTest, TheResourcesCarryThisBuildsTag) {
     EXPECT_EQ(std::u16string(groupStringView(kHelpSettingsGroup, 4)).size(), 10u);
     EXPECT_EQ(checkLocalizedStringTag(), 1);
     EXPECT_EQ(loadEngineStrings(), 1);
-    EXPECT_EQ(std::u16string(rangeSeparatorText()), u"…");
+    EXPECT_EQ(std::u16string(firstEllipsisText()), u"…");
     EXPECT_EQ(std::u16string(ellipsisText()), u"…");
 }
 
@@ -34,10 +34,10 @@ TEST_F(EngineStringsTest, AnyOtherTagFailsTheCheck) {
 
 TEST_F(EngineStringsTest, EllipsisTextsAreCutToSixteenUnits) {
     setGroupStringOverride(kToolMenuAndTemplateGroup, 31, std::u16string(40, u'.'));
-    setGroupStringOverride(kToolMenuAndTemplateGroup, 30, u" to ");
+    setGroupStringOverride(kToolMenuAndTemplateGroup, 30, u"..");
     loadEngineStrings();
     EXPECT_EQ(std::u16string(ellipsisText()), std::u16string(15, u'.'));
-    EXPECT_EQ(std::u16string(rangeSeparatorText()), u" to ");
+    EXPECT_EQ(std::u16string(firstEllipsisText()), u"..");
 }
 
 }  // namespace
