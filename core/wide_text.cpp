@@ -35,25 +35,18 @@ std::size_t boundedLength(const char16_t* text, std::size_t limit) {
     return length;
 }
 
-template <typename Fold>
-int compareFolded(const char16_t* a, const char16_t* b, std::size_t n, Fold fold) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = fold(a[i]);
-        const char16_t y = fold(b[i]);
-        if (x != y) {
-            return orderOf(x, y);
-        }
-        if (x == 0) {
-            break;
-        }
-    }
-    return 0;
+char16_t widen(char16_t unit) {
+    return unit;
+}
+char16_t widen(char byte) {
+    return widenAsciiByte(byte);
 }
 
-template <typename Fold>
-int compareNarrowFolded(const char* a, const char16_t* b, std::size_t n, Fold fold) {
+// `a` is wide text, or 8-bit text widened unit by unit.
+template <typename Unit, typename Fold>
+int compareFolded(const Unit* a, const char16_t* b, std::size_t n, Fold fold) {
     for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = fold(widenAsciiByte(a[i]));
+        const char16_t x = fold(widen(a[i]));
         const char16_t y = fold(b[i]);
         if (x != y) {
             return orderOf(x, y);
@@ -231,15 +224,15 @@ int wideCompareNoCaseN(const char16_t* a, const char16_t* b, std::size_t n) {
 }
 
 int wideCompareNarrow(const char* a, const char16_t* b) {
-    return compareNarrowFolded(a, b, kUnlimited, kSame);
+    return compareFolded(a, b, kUnlimited, kSame);
 }
 
 int wideCompareNarrowNoCase(const char* a, const char16_t* b) {
-    return compareNarrowFolded(a, b, kUnlimited, kLower);
+    return compareFolded(a, b, kUnlimited, kLower);
 }
 
 int wideCompareNarrowNoCaseN(const char* a, const char16_t* b, std::size_t n) {
-    return compareNarrowFolded(a, b, n, kLower);
+    return compareFolded(a, b, n, kLower);
 }
 
 int wideCutAtLineEnd(char16_t* text) {
