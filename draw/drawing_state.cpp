@@ -8,6 +8,7 @@
 #include "draw/port_pens.h"
 #include "draw/port_text_style.h"
 #include "draw/resource_image.h"
+#include "draw/style_metrics.h"
 #include "draw/symbol_codes.h"
 #include "draw/view_services.h"
 
@@ -44,6 +45,7 @@ void stopDrawing() {
     state = DrawingState{};
     colors = SystemColors{};
     resetColorUtilities();
+    scaleStyleMetrics(1.0);
     releasePointBuffer();
     resetPickRegionOps();
     setTextStyleFontMaker(nullptr);
