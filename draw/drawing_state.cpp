@@ -3,6 +3,7 @@
 #include "draw/color_utilities.h"
 #include "draw/draw_port_services.h"
 #include "draw/drawing_utilities.h"
+#include "draw/kind_draw_slots.h"
 #include "draw/measuring_port.h"
 #include "draw/pick_region_table.h"
 #include "draw/port_pens.h"
@@ -34,6 +35,7 @@ void setSystemColors(const SystemColors& newColors) {
 void startDrawing() {
     startGdiplus();
     installDrawPortServices();
+    installKindDrawing();
 }
 
 void stopDrawing() {
