@@ -47,7 +47,8 @@ struct View {
         port.targetDC = dc.get();
         port.memoryDC = dc.get();
         port.bufferExtent = {0, 0, kWidth, kHeight};
-        port.pageRect = {0, 0, kWidth, kHeight};
+        // The client area widened by its own size on every side.
+        port.pageRect = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
         initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
         for (std::size_t i = 0; i < layers.size(); ++i) {
             coverPixelBufferRect(0, 0, kWidth, kHeight, &layers[i]);
@@ -62,7 +63,7 @@ struct View {
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
         port.deviceContext = dc.get();
         port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        const DeviceRect clip{0, 0, kWidth, kHeight};
+        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
         beginViewRender(rect, &clip, &port);
         DrawContext context;
         context.port = &port;

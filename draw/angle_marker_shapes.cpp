@@ -21,18 +21,11 @@ struct MarkerColors {
     float width;
 };
 
-// Unlike the objects' factor, a trace always draws at three quarters and a
-// fade group's alpha does not apply.
+// Unlike an object's factor, a trace always draws at three quarters and a
+// fade group's alpha does not apply: the rules of an interior without fading.
 float markerAlphaFactor(std::uint8_t drawFlags) {
-    int c = 0;
-    if ((drawFlags & kDrawBlinking) != 0) {
-        c = drawingState().fadeLevel;
-    } else if ((drawFlags & kDrawProvisional) != 0) {
-        c = 10;
-    } else if ((drawFlags & kDrawTrace) != 0) {
-        c = 5;
-    }
-    return static_cast<float>(20 - c) / 20.0f;
+    return opacityFromDrawFlags(genus::Interior,
+                                static_cast<std::uint8_t>(drawFlags & ~kDrawFading), 0);
 }
 
 MarkerColors markerColors(const DrawPort* port, const ColorRef* color, float penWidth,
