@@ -13,28 +13,13 @@
 namespace trellion {
 namespace {
 
-using testing::DrawTest;
-using testing::TestCanvas;
-
 constexpr double kPi = std::numbers::pi;
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kEmphasis = qRgb(250, 5, 5);
 
-class MarkerShapesTest : public DrawTest {
+class MarkerShapesTest : public testing::PortOnCanvasTest {
   protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        openPortOnDC(&port, canvas.dc.get());
-        port.pageRect = {0, 0, 80, 80};
-        port.backgroundColor = makeColorRef(255, 255, 255);
-        port.emphasisColor = makeColorRef(250, 5, 5);
-        port.selectionOutlineColor = makeColorRef(255, 0, 255);
-        port.selectionFillColor = makeColorRef(0, 0, 255);
-    }
-    void TearDown() override {
-        closePortGraphics(&port);
-        DrawTest::TearDown();
-    }
+    MarkerShapesTest() : PortOnCanvasTest(80) {}
     int count(QRgb color) {
         canvas.surface->finish();
         int n = 0;
@@ -46,8 +31,6 @@ class MarkerShapesTest : public DrawTest {
         return n;
     }
 
-    TestCanvas canvas{80, 80};
-    DrawPort port;
     const ColorRef navy = makeColorRef(0, 0, 128);
 };
 

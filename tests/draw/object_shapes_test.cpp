@@ -13,7 +13,6 @@
 namespace trellion {
 namespace {
 
-using testing::DrawTest;
 using testing::TestCanvas;
 
 constexpr QRgb kWhite = qRgb(255, 255, 255);
@@ -64,27 +63,9 @@ TEST(RayExitPoint, LeavesThroughTheEdgeItHeadsFor) {
     EXPECT_DOUBLE_EQ(untouched.x, 7);
 }
 
-class ObjectShapesTest : public DrawTest {
+class ObjectShapesTest : public testing::PortOnCanvasTest {
   protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        openPortOnDC(&port, canvas.dc.get());
-        port.pageRect = {0, 0, 64, 64};
-        port.emphasisColor = makeColorRef(250, 5, 5);
-        port.selectionOutlineColor = makeColorRef(255, 0, 255);
-        port.selectionFillColor = makeColorRef(0, 0, 255);
-    }
-    void TearDown() override {
-        closePortGraphics(&port);
-        DrawTest::TearDown();
-    }
-    QRgb pixel(int x, int y) {
-        canvas.surface->finish();
-        return canvas.image.pixel(x, y);
-    }
-
-    TestCanvas canvas{64, 64};
-    DrawPort port;
+    ObjectShapesTest() : PortOnCanvasTest(64) {}
 };
 
 TEST_F(ObjectShapesTest, StraightEndsByGenus) {
