@@ -179,5 +179,22 @@ TEST_F(ObjectShapesTest, PrintedRaysGetOneArrowheadAndSegmentsNone) {
     EXPECT_EQ(pixel(60, 53), kWhite);
 }
 
+TEST_F(ObjectShapesTest, PathMarksAreCentredOnTheAnchor) {
+    GObj marker = objectOf(genus::PathMarker, kind::PathMarker);
+    // A path running down the page: crossbars lie across it, half a step apart.
+    PathMarkerShape bars{2, kCrossbarMarker, {20, 20}, {0, 8}, {}};
+    drawPathMarkerShape(&port, &marker, bars);
+    EXPECT_EQ(canvas.markedInColumn(14), (std::vector<int>{16, 20}));
+    EXPECT_EQ(pixel(27, 20), kWhite);
+
+    PathMarkerShape solid{1, kSolidArrowMarker, {44, 40}, {0, 8}, {}};
+    drawPathMarkerShape(&port, &marker, solid);
+    EXPECT_EQ(pixel(44, 39), qRgb(200, 0, 0));  // the chevron is filled
+    PathMarkerShape hollow{1, kHollowArrowMarker, {20, 50}, {0, 8}, {}};
+    drawPathMarkerShape(&port, &marker, hollow);
+    EXPECT_EQ(pixel(20, 49), kWhite);  // filled with the background
+    EXPECT_NE(pixel(20, 54), kWhite);  // the tip
+}
+
 }  // namespace
 }  // namespace trellion
