@@ -3,11 +3,13 @@
 #include "draw/color_utilities.h"
 #include "draw/draw_port_services.h"
 #include "draw/drawing_utilities.h"
+#include "draw/kind_draw_slots.h"
 #include "draw/measuring_port.h"
 #include "draw/pick_region_table.h"
 #include "draw/port_pens.h"
 #include "draw/port_text_style.h"
 #include "draw/resource_image.h"
+#include "draw/style_metrics.h"
 #include "draw/symbol_codes.h"
 #include "draw/view_services.h"
 
@@ -33,6 +35,7 @@ void setSystemColors(const SystemColors& newColors) {
 void startDrawing() {
     startGdiplus();
     installDrawPortServices();
+    installKindDrawing();
 }
 
 void stopDrawing() {
@@ -44,6 +47,7 @@ void stopDrawing() {
     state = DrawingState{};
     colors = SystemColors{};
     resetColorUtilities();
+    scaleStyleMetrics(1.0);
     releasePointBuffer();
     resetPickRegionOps();
     setTextStyleFontMaker(nullptr);

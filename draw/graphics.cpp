@@ -16,6 +16,12 @@ std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
     auto graphics = std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
     const QPoint origin = dc->windowOrigin();
     graphics->deviceBase_ = QTransform::fromTranslate(-origin.x(), -origin.y());
+    // It also draws within the clip region the context has when it is made.
+    if (const std::optional<QRegion>& clip = dc->clipRegion()) {
+        QPainterPath path;
+        path.addRegion(*clip);
+        graphics->state_.clip = path;
+    }
     return graphics;
 }
 

@@ -25,7 +25,8 @@ enum GraphicsStatus { kStatusOk = 0, kStatusGenericError = 1, kStatusObjectBusy 
 
 class Graphics : public PainterState {
   public:
-    // On a device context's surface; borrowing gives that device context back.
+    // On a device context's surface, within the clip region it has now;
+    // borrowing gives that device context back.
     static std::unique_ptr<Graphics> onDeviceContext(DeviceContext* dc);
     // On an image of its own; borrowing gives a device context on it.
     static std::unique_ptr<Graphics> onSurface(SurfaceRef surface);

@@ -44,6 +44,8 @@ struct PreferencesRecord {
     std::int32_t screenResolution = 100;
     std::int32_t magnetism = 2;  // the pick distance in pixels
     float newInteriorOpacity = 0.5f;
+    // Lines and rays are printed and exported with arrowheads.
+    std::int32_t exportArrowheads = 1;
 };
 
 // The one global record.

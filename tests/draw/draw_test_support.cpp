@@ -61,6 +61,21 @@ int TestCanvas::markedCount(QRgb background) {
     return count;
 }
 
+void PortOnCanvasTest::SetUp() {
+    DrawTest::SetUp();
+    openPortOnDC(&port, canvas.dc.get());
+    port.pageRect = {0, 0, canvas.image.width(), canvas.image.height()};
+    port.backgroundColor = makeColorRef(255, 255, 255);
+    port.emphasisColor = makeColorRef(250, 5, 5);
+    port.selectionOutlineColor = makeColorRef(255, 0, 255);
+    port.selectionFillColor = makeColorRef(0, 0, 255);
+}
+
+void PortOnCanvasTest::TearDown() {
+    closePortGraphics(&port);
+    DrawTest::TearDown();
+}
+
 void FakeSketchServices::invalidateRect(const Rect16& rect) {
     if (current == nullptr) {
         return;

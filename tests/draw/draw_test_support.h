@@ -41,6 +41,19 @@ struct TestCanvas {
     int markedCount(QRgb background = qRgb(255, 255, 255));
 };
 
+// A port on a white square canvas with a view's colours (emphasis red,
+// selection outline magenta, selection fill blue), lines clipped to the canvas.
+class PortOnCanvasTest : public DrawTest {
+  protected:
+    explicit PortOnCanvasTest(int size) : canvas(size, size) {}
+    void SetUp() override;
+    void TearDown() override;
+    QRgb pixel(int x, int y) { return canvas.pixel(x, y); }
+
+    TestCanvas canvas;
+    DrawPort port;
+};
+
 struct FakeObject {
     std::uint8_t drawFlags = 0;
     int layer = 1;

@@ -111,6 +111,17 @@ TEST_F(PortModesTest, TheAntiAliasedTransformSurvivesImmediateDrawingInBetween) 
     EXPECT_EQ(canvas.markedInRow(20), (std::vector<int>{40, 41}));
 }
 
+TEST_F(PortModesTest, AGraphicsOnADeviceContextKeepsWithinItsClip) {
+    TestCanvas clipped(40, 20);
+    const DeviceRect clip{10, 0, 20, 20};
+    clipped.dc->selectClipRect(&clip);
+    GraphicsHolder* holder = openGraphicsOnDC(clipped.dc.get());
+    ASSERT_NE(holder, nullptr);
+    holder->graphics->drawLine(QPen(Qt::black, 1), QPointF(0, 10), QPointF(39, 10));
+    deleteGraphicsHolder(holder);
+    EXPECT_EQ(clipped.markedInRow(10), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
 TEST_F(PortModesTest, TheThrottleLetsEveryPeriodPlusOneStepThrough) {
     port.drawThrottle.period = 2;
     std::vector<int> drawn;

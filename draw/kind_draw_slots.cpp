@@ -1,0 +1,150 @@
+#include "draw/kind_draw_slots.h"
+
+#include <vector>
+
+#include "draw/object_shapes.h"
+#include "draw/style_metrics.h"
+#include "model/draw_port_interface.h"
+#include "model/kind_class.h"
+#include "model/kinds/kind_data.h"
+#include "model/model_services.h"
+
+namespace trellion {
+
+namespace {
+
+PointD pointD(DPoint p) {
+    return {p.x, p.y};
+}
+
+StraightShape straightShape(GObj* obj) {
+    const StraightLine& line = straightData(obj).line;
+    return {pointD(line.p1), pointD(line.p2), line.slope};
+}
+
+CircleShape circleShape(GObj* obj) {
+    const CircleGeometry& circle = circleData(obj);
+    return {pointD(circle.centre), circle.radius};
+}
+
+ArcShape arcShape(GObj* obj) {
+    const ArcGeometry& arc = arcData(obj);
+    ArcShape shape{pointD(arcCentre(arc)), arc.radius,          arc.startAngle,
+                   arc.endAngle,           !isStraightArc(arc), {}};
+    if (!shape.proper) {
+        shape.ends[0] = pointD(straightArcStart(arc));
+        shape.ends[1] = pointD(straightArcEnd(arc));
+    }
+    return shape;
+}
+
+// The vertices as the shapes take them; reused from draw to draw.
+const PointD* polygonVertices(GObj* obj, int* count) {
+    static std::vector<PointD> vertices;
+    const PolygonGeometry& polygon = polygonData(obj);
+    *count = polygon.vertices != nullptr ? polygon.count : 0;
+    vertices.resize(static_cast<std::size_t>(*count > 0 ? *count : 0));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = pointD(polygon.vertices[i]);
+    }
+    return vertices.data();
+}
+
+double penWidthMetric(const GObj* obj) {
+    return lineStyleMetric(obj->lineWidth).width;
+}
+
+void pointMetricsOfStyle(const GObj* obj, double* radius, double* outlineWidth) {
+    const PointStyleMetric& metric = pointStyleMetric(obj->pointSize);
+    *radius = metric.radius;
+    *outlineWidth = metric.outlineWidth;
+}
+
+}  // namespace
+
+void drawPointGObj(DrawContext* context, GObj* obj) {
+    drawPointShape(context->port, obj, pointD(pointData(obj).location));
+}
+
+void drawPointHalo(DrawContext* context, GObj* obj) {
+    drawPointHaloShape(context->port, obj, pointD(pointData(obj).location));
+}
+
+void drawStraightGObj(DrawContext* context, GObj* obj) {
+    drawStraightShape(context->port, obj, straightShape(obj));
+}
+
+void drawStraightHalo(DrawContext* context, GObj* obj) {
+    drawStraightHaloShape(context->port, obj, straightShape(obj));
+}
+
+void drawCircleGObj(DrawContext* context, GObj* obj) {
+    drawCircleShape(context->port, obj, circleShape(obj));
+}
+
+void drawCircleHalo(DrawContext* context, GObj* obj) {
+    drawCircleHaloShape(context->port, obj, circleShape(obj));
+}
+
+void drawCircleInteriorGObj(DrawContext* context, GObj* obj) {
+    drawCircleInteriorShape(context->port, obj, circleShape(obj));
+}
+
+void drawCircleInteriorHalo(DrawContext* context, GObj* obj) {
+    drawCircleInteriorHaloShape(context->port, obj, circleShape(obj));
+}
+
+void drawPolygonGObj(DrawContext* context, GObj* obj) {
+    int count = 0;
+    const PointD* vertices = polygonVertices(obj, &count);
+    drawPolygonShape(context->port, obj, vertices, count);
+}
+
+void drawPolygonHalo(DrawContext* context, GObj* obj) {
+    int count = 0;
+    const PointD* vertices = polygonVertices(obj, &count);
+    drawPolygonHaloShape(context->port, obj, vertices, count);
+}
+
+void drawArcGObj(DrawContext* context, GObj* obj) {
+    drawArcShape(context->port, obj, arcShape(obj));
+}
+
+void drawArcHalo(DrawContext* context, GObj* obj) {
+    drawArcHaloShape(context->port, obj, arcShape(obj));
+}
+
+void drawArcInteriorGObj(DrawContext* context, GObj* obj) {
+    drawArcInteriorShape(context->port, obj, arcShape(obj));
+}
+
+void drawArcInteriorHalo(DrawContext* context, GObj* obj) {
+    drawArcInteriorHaloShape(context->port, obj, arcShape(obj));
+}
+
+void installKindDrawing() {
+    struct Entry {
+        KindId kind;
+        void (*draw)(DrawContext*, GObj*);
+        void (*halo)(DrawContext*, GObj*);
+    };
+    static constexpr Entry kEntries[] = {
+        {kind::Point, drawPointGObj, drawPointHalo},
+        {kind::Straight, drawStraightGObj, drawStraightHalo},
+        {kind::Circle, drawCircleGObj, drawCircleHalo},
+        {kind::CircleInterior, drawCircleInteriorGObj, drawCircleInteriorHalo},
+        {kind::Polygon, drawPolygonGObj, drawPolygonHalo},
+        {kind::Arc, drawArcGObj, drawArcHalo},
+        {kind::ArcInterior, drawArcInteriorGObj, drawArcInteriorHalo},
+    };
+    for (const Entry& entry : kEntries) {
+        KindClass& c = kindClassForSetup(entry.kind);
+        c.draw = entry.draw;
+        c.drawSelection = entry.halo;
+    }
+    ModelServices& services = modelServices();
+    services.penWidth = penWidthMetric;
+    services.pointMetrics = pointMetricsOfStyle;
+}
+
+}  // namespace trellion

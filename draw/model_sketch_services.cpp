@@ -1,0 +1,54 @@
+#include "draw/model_sketch_services.h"
+
+#include "draw/gobj_draw_scope.h"
+#include "draw/view_services.h"
+#include "model/current_sketch.h"
+#include "model/gobj_queries.h"
+#include "model/invalidate.h"
+#include "model/kind_class.h"
+#include "model/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+class ModelSketchServices final : public SketchServices {
+  public:
+    Sketch* currentSketch() override { return trellion::currentSketch(); }
+    Sketch* setCurrentSketch(Sketch* sketch) override {
+        Sketch* previous = nullptr;
+        trellion::setCurrentSketch(sketch, &previous);
+        return previous;
+    }
+    DocumentRecord* documentOf(Sketch* sketch) override { return sketch->document; }
+    Rect16 invalidRect(Sketch* sketch) override { return sketch->invalidRect; }
+    Rect16 traceRect(Sketch* sketch) override { return sketch->traceBounds; }
+    // Sketches are drawn on white.
+    ColorRef backgroundColor(Sketch*) override { return 0xFFFFFF; }
+    void invalidateRect(const Rect16& rect) override { sketchInvalidateRect(rect); }
+    Rect16 updateRect() override {
+        const Sketch* sketch = trellion::currentSketch();
+        return sketch != nullptr ? sketch->drawPassClip : kEmptyRect16;
+    }
+    Rect16 gobjBounds(GObj* object) override { return gobjBoundsBox(object); }
+    std::uint8_t drawFlags(GObj* object) override { return gobjDrawFlags(object); }
+    void setDrawFlags(GObj* object, std::uint8_t flags) override {
+        setGObjDrawFlags(object, flags);
+    }
+    void drawGObj(DrawPort* port, GObj* object) override {
+        if (auto draw = kindClass(object->kind).draw) {
+            DrawContext context;
+            context.port = port;
+            draw(&context, object);
+        }
+    }
+};
+
+}  // namespace
+
+void installModelSketchServices() {
+    static ModelSketchServices services;
+    setSketchServices(&services);
+}
+
+}  // namespace trellion

@@ -1,0 +1,175 @@
+// A sketch built through the engine, rendered by the view's render pass into
+// its off-screen buffer and compared with the reference image kept in
+// tests/draw/reference. Set TRELLION_UPDATE_REFERENCE=1 to write a new
+// reference after a deliberate change; the rendered picture is also left in
+// the working directory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "draw/gobj_draw_scope.h"
+#include "draw/model_sketch_services.h"
+#include "draw/view_render.h"
+#include "draw_test_support.h"
+#include "model/constraint.h"
+#include "model/current_sketch.h"
+#include "model/draw_pass.h"
+#include "model/invalidate.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/new_gobj.h"
+#include "model/propagation.h"
+#include "model/selection.h"
+#include "model/sketch.h"
+
+namespace trellion {
+namespace {
+
+using testing::DrawTest;
+using testing::FakeView;
+
+class SketchRenderTest : public DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        installGeometricKinds();
+        installModelSketchServices();
+        sketch = newSketch(nullptr);
+        ASSERT_NE(sketch, nullptr);
+        setCurrentSketch(sketch);
+        sketch->window = Rect16{0, 0, 320, 240};
+        setBoxMargin(kMargin);
+    }
+    void TearDown() override {
+        setBoxMargin(0);
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        DrawTest::TearDown();
+    }
+
+    GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
+        ListRef list = 0;
+        for (GObj* parent : parents) {
+            listAppendPointer(&list, parent);
+        }
+        std::int16_t status = 0;
+        GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
+        EXPECT_NE(obj, nullptr);
+        if (obj != nullptr && status == 0) {
+            recomputeGObj(obj, nullptr, true);
+        }
+        return obj;
+    }
+    GObj* freePoint(double x, double y) {
+        GObj* point = construct(constraint::Free, {});
+        setPointLocation(nullptr, point, true, x, y);
+        return point;
+    }
+    void movePoint(GObj* point, double x, double y) {
+        invalidateGObj(point);
+        setPointLocation(nullptr, point, true, x, y);
+        recomputeDependents(point);
+        invalidateGObj(point);
+    }
+    // One render pass of the view over the rectangle grown by the box
+    // margin (a point's own box has no size), as the shell runs it.
+    void render(FakeView& view, Rect16 invalid) {
+        const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
+        const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
+                          grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
+        view.port.deviceContext = view.memoryDC.get();
+        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        beginViewRender(rect, nullptr, &view.port);
+        fillPortBackground(&view.port);
+        DrawContext context;
+        context.port = &view.port;
+        drawSketchScreen(rect, &context);
+        endViewRender(&view.port);
+        view.memoryDC->surface()->finish();
+        sketch->invalidRect = kEmptyRect16;
+    }
+
+    static constexpr int kMargin = 8;
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(SketchRenderTest, MatchesTheReferenceImage) {
+    GObj* a = freePoint(40, 40);
+    GObj* b = freePoint(150, 60);
+    GObj* c = freePoint(70, 170);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    GObj* ca = construct(constraint::Segment, {c, a});
+    GObj* triangle = construct(constraint::PolygonFromPoints, {a, b, c});
+    construct(constraint::Midpoint, {ab});
+    GObj* middle = construct(constraint::Midpoint, {bc});
+    construct(constraint::Midpoint, {ca});
+    GObj* centre = freePoint(235, 70);
+    GObj* through = freePoint(280, 95);
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {centre, through});
+    GObj* disc = construct(constraint::CircleInterior, {circle});
+    GObj* arcStart = freePoint(190, 200);
+    GObj* arcMiddle = freePoint(240, 170);
+    GObj* arcEnd = freePoint(300, 205);
+    GObj* arc = construct(constraint::Arc3Points, {arcStart, arcMiddle, arcEnd});
+    GObj* sector = construct(constraint::ArcSector, {arc});
+    construct(constraint::Ray, {a, middle});
+    GObj* line = construct(constraint::Line, {centre, arcMiddle});
+    GObj* dragged = freePoint(20, 225);
+    for (GObj* obj : {a, b, c, ab, bc, ca, triangle, circle, disc, arc, sector, line}) {
+        ASSERT_NE(obj, nullptr);
+        ASSERT_TRUE(obj->defined);
+    }
+    const ColorRef red = makeColorRef(220, 30, 30);
+    const ColorRef navy = makeColorRef(20, 40, 140);
+    const ColorRef green = makeColorRef(30, 150, 60);
+    const ColorRef orange = makeColorRef(240, 140, 20);
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        obj->color = obj->kind == kind::Point ? red : navy;
+    }
+    triangle->color = makeColorRef(80, 140, 255);
+    triangle->frameFlags = kFramePerimeter;
+    circle->color = green;
+    disc->color = green;
+    disc->opacity = 0.3f;
+    arc->color = orange;
+    sector->color = orange;
+    line->linePattern = kDashedLine;
+    line->color = makeColorRef(120, 120, 120);
+    arc->lineWidth = kThickLine;
+    dragged->pointSize = kLargePoint;
+    setGObjDrawFlags(bc, kDrawHighlighted);
+    selectGObj(triangle);
+    selectGObj(circle);
+    selectGObj(through);
+    selectGObj(sector);
+    selectGObj(ca);
+
+    FakeView view(320, 240, nullptr);
+    render(view, sketch->window);
+    // A traced point dragged in steps leaves its trace behind.
+    dragged->traced = 1;
+    dragged->motionState = 1;
+    for (double x : {40.0, 60.0, 80.0, 100.0, 120.0}) {
+        movePoint(dragged, x, 225 - (x - 20) / 5);
+        render(view, sketch->invalidRect);
+    }
+    dragged->motionState = 0;
+
+    const QImage picture = view.buffer.convertToFormat(QImage::Format_ARGB32);
+    picture.save(QDir::current().filePath("sketch_render.png"), "PNG");
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const QString reference = QString::fromUtf8(source) + "/tests/draw/reference/sketch_render.png";
+    if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(picture.save(reference, "PNG"));
+    }
+    QImage expected(reference);
+    ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
+    EXPECT_LE(testing::differingPixels(picture, expected, 8), 16)
+        << "compare sketch_render.png in the test's working directory with the reference";
+}
+
+}  // namespace
+}  // namespace trellion
