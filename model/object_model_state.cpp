@@ -8,9 +8,12 @@
 #include "model/new_gobj.h"
 #include "model/overlay_listeners.h"
 #include "model/preferences.h"
+#include "model/marks/mark_indicator.h"
 #include "model/sketch_heartbeat.h"
 #include "model/undo_records.h"
 #include "model/used_dependents.h"
+#include "model/stroke/stroke_recording.h"
+#include "model/transform/transform_sources.h"
 
 namespace trellion {
 
@@ -25,6 +28,9 @@ void resetObjectModelState() {
     setComputeSkipLevel(0);
     setBoxMargin(0);
     setDrawPortServices(nullptr);
+    resetStrokeState();
+    resetMarkIndicator();
+    resetTransformSources();
 }
 
 }  // namespace trellion

@@ -35,6 +35,7 @@ struct SketchPreferences {
     std::array<std::int32_t, 3> precision{2, 2, 2};
     std::int32_t lengthUnit = kCentimetres;
     std::int32_t angleUnit = kDegrees;
+    std::uint32_t markerColor = 0;  // the freehand marker's ink
 };
 
 struct PreferencesRecord {
@@ -46,6 +47,9 @@ struct PreferencesRecord {
     float newInteriorOpacity = 0.5f;
     // Lines and rays are printed and exported with arrowheads.
     std::int32_t exportArrowheads = 1;
+    // The freehand marker: a pen twice as wide, strokes taken as tablet ink.
+    std::int32_t markerWidePen = 0;
+    std::int32_t markerTabletInk = 0;
 };
 
 // The one global record.

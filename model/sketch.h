@@ -53,8 +53,12 @@ struct TransformOptions {
     std::int32_t translateMode = 0;
     std::int32_t vectorWord = 0;
     std::int32_t markedAngleWord = 0;
+    std::int32_t secondMarkedAngleWord = 0;
     std::int32_t ratioWord = 0;
     std::int32_t distanceWord = 0;
+    std::int32_t secondDistanceWord = 0;
+    // Set while the single slot of that index (2 to 23) is valid.
+    std::array<std::int32_t, 24> singleSlotValid{};
     std::array<double, 2> distances{};
     std::array<double, 2> angles{};
     double scale = 0.0;

@@ -1,0 +1,118 @@
+#include "model/stroke/stroke_recording.h"
+
+#include <memory>
+
+#include "model/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/invalidate.h"
+#include "model/preferences.h"
+#include "model/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+StrokeBuffer& theBuffer() {
+    static const auto buffer = std::make_unique<StrokeBuffer>();
+    return *buffer;
+}
+
+StrokeRecording gRecording;
+StrokeHandler gHandler = nullptr;
+
+GObjColor markerColour() {
+    const SketchPreferences* prefs = nullptr;
+    if (frontSketch() != nullptr) {
+        prefs = &frontSketch()->prefs;
+    }
+    return prefs != nullptr ? prefs->markerColor : globalPreferences().sketch.markerColor;
+}
+
+}  // namespace
+
+StrokeBuffer& strokeBuffer() {
+    return theBuffer();
+}
+
+StrokeRecording& strokeRecording() {
+    return gRecording;
+}
+
+void setStrokeHandler(StrokeHandler handler) {
+    gHandler = handler;
+}
+
+void resetStroke(std::int32_t command) {
+    const PreferencesRecord& prefs = globalPreferences();
+    switch (command) {
+        case kStrokeClear:
+            theBuffer().first = 0;
+            theBuffer().count = 0;
+            gRecording.bounds = kEmptyRect16;
+            gRecording.clip = kEmptyRect16;
+            gRecording.ink = prefs.markerTabletInk ? 1 : 0;
+            break;
+        case kStrokeBegin:
+        case kStrokeBeginClipped:
+            gRecording.recording = 1;
+            gRecording.colour = markerColour();
+            gRecording.penWidth = prefs.markerWidePen ? 8.0f : 4.0f;
+            gRecording.clipMode = command == kStrokeBeginClipped ? kStrokeClipped : gRecording.ink;
+            break;
+        case kStrokeEnd:
+            gRecording.recording = 0;
+            break;
+        default:
+            break;
+    }
+    if (gHandler != nullptr) {
+        gHandler(command);
+    }
+    if (command == kStrokeEnd && gRecording.clipMode == kStrokeClipped) {
+        gRecording.clipMode = gRecording.ink;
+    }
+}
+
+void addStrokePoint(const StrokePoint& point) {
+    appendStrokePoint(theBuffer(), point);
+    sketchInvalidateRect(gRecording.bounds);
+    unionRect(gRecording.bounds, strokeBounds(theBuffer()));
+    if (gRecording.clipMode == kStrokeClipped) {
+        intersectRects(gRecording.clip, gRecording.bounds);
+    }
+    sketchInvalidateRect(gRecording.bounds);
+}
+
+std::int32_t simplifyStroke(StrokeBuffer& out, double tolerance) {
+    const StrokeBuffer& in = theBuffer();
+    out.first = 0;
+    out.count = 0;
+    if (in.count == 0) {
+        return 0;
+    }
+    appendStrokePoint(out, in[0]);
+    int lastKept = 0;
+    for (int i = 1; i + 1 < in.count; ++i) {
+        bool straight = true;
+        for (int j = lastKept + 1; j <= i && straight; ++j) {
+            straight = pointNearLine(in[lastKept], in[i + 1], in[j], tolerance);
+        }
+        if (!straight) {
+            appendStrokePoint(out, in[i]);
+            lastKept = i;
+        }
+    }
+    if (in.count > 1) {
+        appendStrokePoint(out, in[in.count - 1]);
+    }
+    return out.count;
+}
+
+void resetStrokeState() {
+    theBuffer().first = 0;
+    theBuffer().count = 0;
+    gRecording = StrokeRecording{};
+    gHandler = nullptr;
+}
+
+}  // namespace trellion

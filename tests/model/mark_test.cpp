@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/task_list.h"
+#include "model/constraint.h"
+#include "model/marks/mark_indicator.h"
+#include "model/marks/mark_slots.h"
+#include "model_test_support.h"
+#include "transform_test_support.h"
+
+namespace trellion {
+namespace {
+
+using testing::FakeTransformSources;
+using testing::SketchTest;
+
+class MarkTest : public SketchTest {
+  protected:
+    void SetUp() override {
+        SketchTest::SetUp();
+        FakeTransformSources::install();
+    }
+    GObj* point(DPoint at = {}) {
+        GObj* obj = make(kind::Point, constraint::Free, genus::Point);
+        FakeTransformSources::points[obj] = at;
+        return obj;
+    }
+    const MarkSlot& slot(int s) { return sketch->markSlots[static_cast<std::size_t>(s)]; }
+};
+
+TEST_F(MarkTest, SlotsTakeOnlyTheirGenusAndGroupsBecomeValidWhenFull) {
+    GObj* a = point();
+    GObj* b = point();
+    GObj* distance = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    EXPECT_FALSE(setMark(kMarkCentre, distance, false));
+    EXPECT_EQ(slot(kMarkCentre).object, nullptr);
+
+    ASSERT_TRUE(setMark(3, a, false));
+    EXPECT_FALSE(isMarkGroupValid(kMarkVector));
+    ASSERT_TRUE(setMark(kMarkVectorEnd, b, false));
+    EXPECT_TRUE(isMarkGroupValid(kMarkVector));
+    EXPECT_EQ(slot(kMarkVector).state, kMarkValid);
+    EXPECT_EQ(slot(kMarkVector).object, a);
+    EXPECT_EQ(sketch->transformOptions.translateMode, 2);
+    EXPECT_EQ(sketch->transformOptions.vectorWord, 2);
+    EXPECT_TRUE(hasMarkBit(3, a));
+    EXPECT_EQ(markSlotOf(b), kMarkVectorEnd);
+}
+
+TEST_F(MarkTest, ThreePointAngleEmptiesTheMarkedAngleMeasurementButNotTheRatio) {
+    GObj* angle = make(kind::Measure, constraint::Free, genus::AngleMeasure);
+    GObj* ratio = make(kind::Measure, constraint::Free, genus::ScalarMeasure);
+    ASSERT_TRUE(setMark(kMarkAngleMeasure, angle, false));
+    ASSERT_TRUE(setMark(kMarkRatioMeasure, ratio, false));
+    EXPECT_EQ(sketch->transformOptions.markedAngleWord, 1);
+    for (int s : {6, 7, 8}) {
+        ASSERT_TRUE(setMark(s, point(), false));
+    }
+    EXPECT_EQ(slot(kMarkAngleMeasure).object, nullptr);
+    EXPECT_EQ(angle->markBits & kInMarkSlot, 0u);
+    EXPECT_EQ(markSlotObject(kMarkRatioMeasure), ratio);
+    EXPECT_TRUE(isMarkGroupValid(kMarkThreePointAngle));
+    EXPECT_EQ(sketch->transformOptions.markedAngleWord, 1);
+}
+
+TEST_F(MarkTest, SecondDistanceAlsoFillsTheFirstAndPushesTheOldOneDown) {
+    GObj* d1 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    GObj* d2 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    ASSERT_TRUE(setMark(kMarkSecondDistance, d1, false));
+    EXPECT_EQ(markSlotObject(kMarkFirstDistance), d1);
+    ASSERT_TRUE(setMark(kMarkSecondDistance, d2, false));
+    EXPECT_EQ(markSlotObject(kMarkFirstDistance), d1);
+    EXPECT_EQ(markSlotObject(kMarkSecondDistance), d2);
+    EXPECT_EQ(sketch->transformOptions.distanceWord, 1);
+    EXPECT_EQ(sketch->transformOptions.secondDistanceWord, 1);
+}
+
+TEST_F(MarkTest, DetachingKeepsTheSlotForUndoAndDestroyingEmptiesIt) {
+    GObj* centre = point();
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    ASSERT_TRUE(setMark(kFirstMarkSet + 2, centre, false));
+    EXPECT_EQ(sketch->markSets[2].count, 1);
+
+    updateMarksForGObj(centre, kMarkObjectDetached);
+    EXPECT_EQ(slot(kMarkCentre).state, kMarkDetached);
+    EXPECT_EQ(markSlotObject(kMarkCentre), nullptr);
+    EXPECT_EQ(sketch->markSets[2].count, 0);
+    updateMarksForGObj(centre, kMarkObjectInserted);
+    EXPECT_EQ(markSlotObject(kMarkCentre), centre);
+
+    updateMarksForGObj(centre, kMarkObjectDestroyed);
+    EXPECT_EQ(slot(kMarkCentre).object, nullptr);
+    EXPECT_EQ(centre->markBits, 0u);
+}
+
+TEST_F(MarkTest, MarkSetsCountTheirMembers) {
+    GObj* a = point();
+    GObj* b = point();
+    for (GObj* obj : {a, b, a}) {
+        ASSERT_TRUE(setMark(kLastMarkSet, obj, false));
+    }
+    EXPECT_EQ(sketch->markSets[5].count, 2);
+    clearMark(kLastMarkSet);
+    EXPECT_EQ(sketch->markSets[5].count, 0);
+    EXPECT_FALSE(hasMarkBit(kLastMarkSet, a));
+}
+
+TEST_F(MarkTest, CentreIsFoundFromMarksOrTheNearestPoint) {
+    GObj* far = point({500, 500});
+    GObj* near = point({110, 90});
+    GObj* vertex = point({300, 300});
+    EXPECT_EQ(findOrMakeCentrePoint(1), near);
+    EXPECT_EQ(markSlotObject(kMarkCentre), near);
+    updateMarksForGObj(near, kMarkObjectDestroyed);
+    for (int s : {6, 7, 8}) {
+        ASSERT_TRUE(setMark(s, s == 7 ? vertex : far, false));
+    }
+    EXPECT_EQ(findOrMakeCentrePoint(1), vertex);
+    finishMarkIndicator();
+}
+
+TEST_F(MarkTest, IndicatorRunsFramesOnTheTaskListAndCanBeSkipped) {
+    struct Case {
+        int slot;
+        std::vector<int> rings;
+    };
+    const Case cases[] = {
+        {kMarkCentre, {1, 2, 3, 4, 5, 5, 4, 3, 2, 1}},
+        {kMarkFirstDistance, {1, 2, 3, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        const auto frames = static_cast<int>(c.rings.size());
+        std::vector<int> seen;
+        for (int f = 1; f <= frames; ++f) {
+            seen.push_back(markIndicatorVisibleCount(frames, frames / 2, f));
+        }
+        EXPECT_EQ(seen, c.rings) << c.slot;
+    }
+
+    GObj* centre = point();
+    centre->screenBox = Rect16{50, 50, 50, 50};
+    ASSERT_TRUE(setMark(kMarkCentre, centre, true));
+    const MarkIndicator* ind = activeMarkIndicator();
+    ASSERT_NE(ind, nullptr);
+    EXPECT_EQ(ind->frameCount, 10);
+    sketch->invalidRect = kEmptyRect16;
+    runDueTasks();  // the first frame runs at the next pass, without blocking
+    EXPECT_EQ(ind->frame, 1);
+    EXPECT_EQ(sketch->invalidRect, (Rect16{30, 30, 70, 70}));
+    finishMarkIndicator();
+    EXPECT_EQ(activeMarkIndicator(), nullptr);
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/stroke/stroke_recording.h"
+#include "model_test_support.h"
+
+namespace trellion {
+namespace {
+
+using testing::SketchTest;
+
+class StrokeTest : public SketchTest {};
+
+TEST_F(StrokeTest, FullBufferDropsTheOldestAndKeepsTheOrder) {
+    resetStroke(kStrokeClear);
+    StrokeBuffer& b = strokeBuffer();
+    for (int i = 0; i < kStrokeCapacity + 2; ++i) {
+        appendStrokePoint(b, {static_cast<float>(i), 0, 1});
+    }
+    addStrokePoint({static_cast<float>(kStrokeCapacity + 2), 0, 1});
+    ASSERT_EQ(b.count, kStrokeCapacity);
+    EXPECT_EQ(b[0].x, 3.0f);
+    for (int i = 1; i < b.count; ++i) {
+        ASSERT_EQ(b[i].x, b[i - 1].x + 1) << i;
+    }
+    EXPECT_EQ(b[kStrokeCapacity - 1].x, static_cast<float>(kStrokeCapacity + 2));
+}
+
+TEST_F(StrokeTest, OnePointReachesSevenUnitsAround) {
+    resetStroke(kStrokeClear);
+    sketch->invalidRect = kEmptyRect16;
+    addStrokePoint({10.4f, -20.6f, 1});
+    EXPECT_EQ(strokeRecording().bounds, (Rect16{3, -28, 17, -14}));
+    EXPECT_EQ(sketch->invalidRect, (Rect16{3, -28, 17, -14}));
+}
+
+TEST_F(StrokeTest, SegmentsPassThroughThePointsWithQuarterTangents) {
+    StrokeBuffer b;
+    for (StrokePoint p : {StrokePoint{0, 0, 1}, {30, 0, 3}, {30, 30, 1}}) {
+        appendStrokePoint(b, p);
+    }
+    StrokeSegmentIterator it;
+    initStrokeIterator(it, b);
+    ASSERT_TRUE(strokeSegmentStep(it));
+    // First tangent p1 - p0; at p1 (p2 - p0) / 4 = (7.5, 7.5).
+    EXPECT_EQ(it.controls, (std::array<float, 8>{0, 0, 10, 0, 27.5f, -2.5f, 30, 0}));
+    EXPECT_EQ(it.width, 2.0f);
+    ASSERT_TRUE(strokeSegmentStep(it));
+    // Last tangent p2 - p1.
+    EXPECT_EQ(it.controls, (std::array<float, 8>{30, 0, 32.5f, 2.5f, 30, 20, 30, 30}));
+    EXPECT_FALSE(strokeSegmentStep(it));
+    EXPECT_EQ(strokeBounds(b), (Rect16{-7, -10, 40, 37}));
+}
+
+TEST_F(StrokeTest, SimplifyingKeepsTheEndsOfAStraightStrokeAndTheCorners) {
+    resetStroke(kStrokeClear);
+    for (int i = 0; i <= 20; ++i) {
+        addStrokePoint({static_cast<float>(i * 5), static_cast<float>(i % 2) * 0.1f, 1});
+    }
+    StrokeBuffer out;
+    ASSERT_EQ(simplifyStroke(out, 1.0), 2);
+    EXPECT_EQ(out[0].x, 0.0f);
+    EXPECT_EQ(out[1].x, 100.0f);
+
+    resetStroke(kStrokeClear);
+    for (StrokePoint p : {StrokePoint{0, 0, 1}, {10, 0, 1}, {20, 0, 1}, {20, 10, 1}, {20, 20, 1}}) {
+        addStrokePoint(p);
+    }
+    ASSERT_EQ(simplifyStroke(out, 1.0), 3);
+    EXPECT_EQ(out[1].x, 20.0f);
+    EXPECT_EQ(out[1].y, 0.0f);
+}
+
+std::vector<std::int32_t> gSeenCommands;
+
+TEST_F(StrokeTest, RecordingTakesThePreferencesAndAClippedStrokeStaysInside) {
+    gSeenCommands.clear();
+    setStrokeHandler([](std::int32_t command) { gSeenCommands.push_back(command); });
+    globalPreferences().markerWidePen = 1;
+    globalPreferences().markerTabletInk = 1;
+    globalPreferences().sketch.markerColor = 0x0000ff;
+    resetStroke(kStrokeClear);
+    strokeRecording().clip = Rect16{0, 0, 20, 20};
+    resetStroke(kStrokeBeginClipped);
+    EXPECT_EQ(strokeRecording().recording, 1);
+    EXPECT_EQ(strokeRecording().penWidth, 8.0f);
+    EXPECT_EQ(strokeRecording().colour, 0x0000ffu);
+    EXPECT_EQ(strokeRecording().clipMode, kStrokeClipped);
+    addStrokePoint({10, 10, 1});
+    EXPECT_EQ(strokeRecording().bounds, (Rect16{3, 3, 17, 17}));
+    addStrokePoint({100, 10, 1});
+    EXPECT_EQ(strokeRecording().bounds, (Rect16{3, 3, 20, 17}));
+    resetStroke(kStrokeEnd);
+    EXPECT_EQ(strokeRecording().recording, 0);
+    EXPECT_EQ(strokeRecording().clipMode, 1);  // back to the ink flag
+    EXPECT_EQ(gSeenCommands, (std::vector<std::int32_t>{0, 3, 4}));
+}
+
+}  // namespace
+}  // namespace trellion
