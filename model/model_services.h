@@ -53,6 +53,9 @@ struct ModelServices {
     void (*markCommandGroupsDirty)(std::uint32_t groups);
     void (*freeUndoHistory)(Sketch* sketch);
     void (*sketchNameChanged)(Sketch* sketch);
+    // The undo record of a drag or motion: it saves the state of the objects
+    // that will move. 0 on success.
+    int (*recordMotionUndo)(GObj* const* objects, int count, std::int32_t undoName);
 
     // Drawing metrics: the pick allowance of the object's line width, in
     // sketch units.

@@ -8,6 +8,7 @@
 #include "model/new_gobj.h"
 #include "model/overlay_listeners.h"
 #include "model/preferences.h"
+#include "model/drag/tracked_drag.h"
 #include "model/marks/mark_indicator.h"
 #include "model/sketch_heartbeat.h"
 #include "model/undo_records.h"
@@ -30,6 +31,7 @@ void resetObjectModelState() {
     setDrawPortServices(nullptr);
     resetStrokeState();
     resetMarkIndicator();
+    resetTrackedDrag();
     resetTransformSources();
 }
 

@@ -1,0 +1,136 @@
+// One heartbeat tick of dragging a free point that 10,000 objects depend on:
+// the plan is made once when the drag begins, then every tick moves the point
+// from its saved start and recomputes each dependant once, in order.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
+#include "model/constraint.h"
+#include "model/current_sketch.h"
+#include "model/drag/tracked_drag.h"
+#include "model/gobj_alloc.h"
+#include "model/kind_class.h"
+#include "model/object_model_state.h"
+#include "model/record_transfer.h"
+#include "model/sketch.h"
+#include "model/transform/transform_extra.h"
+#include "model/transform/transform_sources.h"
+#include "model/transform/transformed_image.h"
+
+namespace {
+
+using namespace trellion;
+
+DPoint& at(GObj* point) {
+    return *gobjKindData<DPoint>(point);
+}
+
+int transferLocation(RecordTransfer& t, GObj* point) {
+    if (t.mode == TransferMode::Write) {
+        std::memcpy(t.output, &at(point), sizeof(DPoint));
+    } else if (t.mode == TransferMode::Read) {
+        std::memcpy(&at(point), t.input, sizeof(DPoint));
+    }
+    t.length = sizeof(DPoint);
+    return 0;
+}
+
+void mapLocation(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+    mapping(argument, at(obj), at(image));
+}
+
+void installPointGeometry() {
+    KindClass& point = kindClassForSetup(kind::Point);
+    point.recordSize = sizeof(GObj) + sizeof(DPoint);
+    point.transferPosition = transferLocation;
+    point.transformImage = mapLocation;
+    transformSources().pointLocation = [](const GObj* p, DPoint& out) {
+        out = at(const_cast<GObj*>(p));
+        return true;
+    };
+    installTransformComputes();
+}
+
+GObj* append(Sketch* sketch, std::int32_t constraint, GObj* parent) {
+    GObjHead head;
+    head.constraint = constraint;
+    GObj* obj = allocGObj(kind::Point, head);
+    obj->genus = genus::Point;
+    obj->defined = 1;
+    if (parent != nullptr) {
+        listAppendPointer(&obj->parents, parent);
+        listAppendPointer(&parent->children, obj);
+    }
+    obj->previous = sketch->lastObject;
+    obj->next = nullptr;
+    (sketch->lastObject ? sketch->lastObject->next : sketch->firstObject) = obj;
+    sketch->lastObject = obj;
+    return obj;
+}
+
+// Each image translates the dragged point by its own fixed vector.
+GObj* translatedImage(Sketch* sketch, GObj* source, int i) {
+    GObj* image = append(sketch, constraint::TranslateFixXFixY, source);
+    newListWithCount(6, &image->constructionData, 6);
+    setTransformExtraValue(image->constructionData, 0, i % 100);
+    setTransformExtraValue(image->constructionData, 3, i / 100);
+    return image;
+}
+
+void dragTickOfFreePoint(benchmark::State& state) {
+    initMemoryReserve();
+    resetObjectModelState();
+    installPointGeometry();
+    Sketch* sketch = newSketch(nullptr);
+    setCurrentSketch(sketch);
+    GObj* dragged = append(sketch, constraint::Free, nullptr);
+    const auto dependants = static_cast<int>(state.range(0));
+    for (int i = 0; i < dependants; ++i) {
+        translatedImage(sketch, dragged, i);
+    }
+    DragPlan plan;
+    planDrag(kDragTranslate, &dragged, 1, plan);
+    beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
+    double x = 0;
+    for (auto _ : state) {
+        x = x < 500 ? x + 1 : 0;
+        trackDragTo(DPoint{x, x / 2});
+        runTrackedDragTick(sketch);
+    }
+    benchmark::DoNotOptimize(at(sketch->lastObject));
+    endTrackedDrag();
+    setCurrentSketch(nullptr);
+    freeSketch(sketch);
+    resetObjectModelState();
+    releaseMemoryReserve();
+    state.SetItemsProcessed(state.iterations() * dependants);
+}
+
+void planDragOfFreePoint(benchmark::State& state) {
+    initMemoryReserve();
+    resetObjectModelState();
+    installPointGeometry();
+    Sketch* sketch = newSketch(nullptr);
+    setCurrentSketch(sketch);
+    GObj* dragged = append(sketch, constraint::Free, nullptr);
+    for (int i = 0; i < state.range(0); ++i) {
+        translatedImage(sketch, dragged, i);
+    }
+    for (auto _ : state) {
+        DragPlan plan;
+        planDrag(kDragTranslate, &dragged, 1, plan);
+        benchmark::DoNotOptimize(plan.ordered.data());
+    }
+    setCurrentSketch(nullptr);
+    freeSketch(sketch);
+    resetObjectModelState();
+    releaseMemoryReserve();
+}
+
+}  // namespace
+
+BENCHMARK(dragTickOfFreePoint)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(planDragOfFreePoint)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,259 @@
+#include "model/drag/tracked_drag.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "model/constraint_functions.h"
+#include "model/current_sketch.h"
+#include "model/gobj.h"
+#include "model/invalidate.h"
+#include "model/kind_class.h"
+#include "model/marks/mark_slots.h"
+#include "model/model_services.h"
+#include "model/record_transfer.h"
+#include "model/sketch.h"
+#include "model/sketch_heartbeat.h"
+#include "model/transform/transform_sources.h"
+#include "model/transform/transformed_image.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr double kDegenerate = 0.0004;
+constexpr std::uint32_t kDragEndCommandGroups = (1u << 7) | (1u << 8);
+
+struct TrackedDrag {
+    bool active = false;
+    Sketch* sketch = nullptr;
+    int mode = kDragTranslate;
+    DragPlan plan;
+    // The start position record of each repositioned move entry.
+    std::vector<std::vector<std::uint8_t>> saved;
+    DPoint start{};
+    DPoint current{};
+    DPoint centre{};
+};
+
+TrackedDrag gDrag;
+
+GObj* const* parentArray(const GObj* obj) {
+    return reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr));
+}
+
+bool saveStartPositions() {
+    gDrag.saved.assign(gDrag.plan.moves.size(), {});
+    for (std::size_t i = 0; i < gDrag.plan.moves.size(); ++i) {
+        const DragMoveEntry& entry = gDrag.plan.moves[i];
+        const KindClass& kc = kindClass(entry.object->kind);
+        if (!(entry.flags & kPlanRepositioned) || kc.transferPosition == nullptr) {
+            continue;
+        }
+        RecordTransfer measure;
+        measure.mode = TransferMode::Measure;
+        kc.transferPosition(measure, entry.object);
+        std::vector<std::uint8_t>& record = gDrag.saved[i];
+        record.resize(measure.length);
+        RecordTransfer write;
+        write.mode = TransferMode::Write;
+        write.output = record.data();
+        write.length = record.size();
+        if (kc.transferPosition(write, entry.object) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void restoreStartPosition(std::size_t index) {
+    const std::vector<std::uint8_t>& record = gDrag.saved[index];
+    GObj* obj = gDrag.plan.moves[index].object;
+    if (record.empty()) {
+        return;
+    }
+    RecordTransfer read;
+    read.mode = TransferMode::Read;
+    read.input = record.data();
+    read.length = record.size();
+    kindClass(obj->kind).transferPosition(read, obj);
+}
+
+bool recordUndo(std::int32_t undoName) {
+    auto record = modelServices().recordMotionUndo;
+    if (record == nullptr) {
+        return true;
+    }
+    std::vector<GObj*> moving;
+    for (const DragMoveEntry& entry : gDrag.plan.moves) {
+        if (entry.flags & kPlanRepositioned) {
+            moving.push_back(entry.object);
+        }
+    }
+    return record(moving.data(), static_cast<int>(moving.size()), undoName) == 0;
+}
+
+// The parameters that carry a drag step through the kinds' image operation.
+TransformParams stepParams(const DragStep& step) {
+    TransformParams p;
+    p.dx = step.dx;
+    p.dy = step.dy;
+    p.cosA = step.cosA;
+    p.sinA = step.sinA;
+    p.factor = step.factor;
+    p.centreX = step.reference.x;
+    p.centreY = step.reference.y;
+    return p;
+}
+
+TransformMath stepMath(int mode) {
+    switch (mode) {
+        case kDragRotate:
+            return rotatePoints;
+        case kDragDilate:
+            return dilatePoints;
+        default:
+            return translatePoints;
+    }
+}
+
+void repositionEntry(std::size_t index, const DragStep& step) {
+    GObj* obj = gDrag.plan.moves[index].object;
+    invalidateGObj(obj);
+    restoreStartPosition(index);
+    const KindClass& kc = kindClass(obj->kind);
+    if (kc.transformImage != nullptr) {
+        const TransformParams params = stepParams(step);
+        const MathMapping mapping{stepMath(gDrag.mode), &params};
+        kc.transformImage(obj, obj, &mapping, mapThroughMath);
+    }
+    ++obj->computeCount;
+    invalidateGObj(obj);
+}
+
+// Every planned object the step did not place itself follows its parents,
+// once, parents first.
+void recomputeDependants() {
+    for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
+        if (entry.flags & (kPlanRepositioned | kPlanValueObject)) {
+            continue;
+        }
+        GObj* obj = entry.object;
+        ConstraintCompute compute = constraintCompute(obj->constraint);
+        if (compute == nullptr) {
+            continue;
+        }
+        invalidateGObj(obj);
+        ++obj->computeCount;
+        compute(obj, parentArray(obj));
+        invalidateGObj(obj);
+    }
+}
+
+}  // namespace
+
+bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName) {
+    resetTrackedDrag();
+    gDrag.sketch = currentSketch();
+    gDrag.mode = mode;
+    if (gDrag.sketch == nullptr) {
+        return false;
+    }
+    if (mode == kDragRotate || mode == kDragDilate) {
+        GObj* centre = findOrMakeCentrePoint(mode);
+        auto locate = transformSources().pointLocation;
+        if (centre == nullptr || locate == nullptr || !locate(centre, gDrag.centre)) {
+            resetTrackedDrag();
+            return false;
+        }
+    }
+    gDrag.plan = std::move(plan);
+    gDrag.active = true;
+    gDrag.start = DPoint{static_cast<double>(press.x), static_cast<double>(press.y)};
+    gDrag.current = gDrag.start;
+    if (!saveStartPositions() || !recordUndo(undoName)) {
+        endTrackedDrag();
+        return false;
+    }
+    startSketchHeartbeat(gDrag.sketch);
+    return true;
+}
+
+void trackDragTo(DPoint current) {
+    gDrag.current = current;
+}
+
+DragStep dragTransformation() {
+    DragStep step;
+    step.reference = gDrag.centre;
+    if (gDrag.mode == kDragTranslate) {
+        step.dx = gDrag.current.x - gDrag.start.x;
+        step.dy = gDrag.current.y - gDrag.start.y;
+        return step;
+    }
+    const DPoint s{gDrag.start.x - gDrag.centre.x, gDrag.start.y - gDrag.centre.y};
+    const DPoint v{gDrag.current.x - gDrag.centre.x, gDrag.current.y - gDrag.centre.y};
+    const double ss = s.x * s.x + s.y * s.y;
+    const double dot = s.x * v.x + s.y * v.y;
+    if (gDrag.mode == kDragRotate) {
+        const double cross = s.x * v.y - s.y * v.x;
+        const double pair = dot * dot + cross * cross;
+        if (std::fabs(ss) > kDegenerate && std::fabs(pair) > kDegenerate) {
+            const double length = std::sqrt(pair);
+            step.cosA = dot / length;
+            step.sinA = cross / length;
+        }
+    } else if (std::fabs(ss) > kDegenerate) {
+        step.factor = dot / ss;
+    }
+    return step;
+}
+
+void applyDragStep() {
+    const DragStep root = dragTransformation();
+    std::vector<DragMoveEntry>& moves = gDrag.plan.moves;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        DragMoveEntry& entry = moves[i];
+        if (entry.base < 0) {
+            entry.step = root;
+        } else {
+            const DragMoveEntry& base = moves[static_cast<std::size_t>(entry.base)];
+            entry.step = base.step;
+            if (entry.differentGroup) {
+                applyTransformToGObj(gDrag.mode, entry.step, base.object, parentArray(base.object));
+            }
+        }
+        if (entry.flags & kPlanRepositioned) {
+            repositionEntry(i, entry.step);
+        }
+    }
+}
+
+int runTrackedDragTick(Sketch* sketch) {
+    if (!gDrag.active || sketch != gDrag.sketch) {
+        return 0;
+    }
+    CurrentSketchScope scope(sketch);
+    applyDragStep();
+    recomputeDependants();
+    return 1;
+}
+
+void endTrackedDrag() {
+    if (gDrag.active && gDrag.sketch == frontSketch()) {
+        if (auto dirty = modelServices().markCommandGroupsDirty) {
+            dirty(kDragEndCommandGroups);
+        }
+    }
+    resetTrackedDrag();
+}
+
+bool isTrackedDragActive() {
+    return gDrag.active;
+}
+
+void resetTrackedDrag() {
+    gDrag = TrackedDrag{};
+}
+
+}  // namespace trellion

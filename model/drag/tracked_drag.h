@@ -1,0 +1,38 @@
+// Running a planned drag. The press begins it (positions saved, one undo
+// record, the heartbeat armed); pointer moves only store the pointer; each
+// heartbeat tick maps the pointer into a transformation for the mode, applies
+// it to the move list from the saved start positions (so no error
+// accumulates) and recomputes the dependants once each in order; the release
+// ends it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/rect16.h"
+#include "model/dpoint.h"
+#include "model/drag/drag_plan.h"
+
+namespace trellion {
+
+struct Sketch;
+
+// False, with nothing started, when the rotation or dilation centre cannot be
+// found or made, the positions cannot be saved or the undo record cannot be
+// made. `mode` is the arrow tool's.
+bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName);
+// A pointer move: only stored until the next tick.
+void trackDragTo(DPoint current);
+// The transformation of the pointer since the press for the drag's mode.
+DragStep dragTransformation();
+// One step: the move list from the saved positions, then the dependants.
+void applyDragStep();
+// The motion tick of the drag's sketch: one step while a drag is active.
+// 1 while the drag goes on.
+int runTrackedDragTick(Sketch* sketch);
+void endTrackedDrag();
+bool isTrackedDragActive();
+
+// Engine start-up and tests: no drag.
+void resetTrackedDrag();
+
+}  // namespace trellion

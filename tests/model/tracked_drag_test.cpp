@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/task_list.h"
+#include "core/time_base.h"
+#include "model/constraint.h"
+#include "model/constraint_functions.h"
+#include "model/drag/tracked_drag.h"
+#include "model/kind_class.h"
+#include "model/marks/mark_indicator.h"
+#include "model/marks/mark_slots.h"
+#include "model/model_services.h"
+#include "model/record_transfer.h"
+#include "model/sketch_heartbeat.h"
+#include "model/transform/transform_extra.h"
+#include "model/transform/transform_sources.h"
+#include "model/transform/transformed_image.h"
+#include "model_test_support.h"
+
+namespace trellion {
+namespace {
+
+using testing::SketchTest;
+
+// A point kind whose data is its location, and the midpoint of a segment
+// computed from the segment's ends: enough geometry to drag without a window.
+DPoint& at(GObj* point) {
+    return *gobjKindData<DPoint>(point);
+}
+
+int transferLocation(RecordTransfer& t, GObj* point) {
+    switch (t.mode) {
+        case TransferMode::Measure:
+            t.length = sizeof(DPoint);
+            return 0;
+        case TransferMode::Write:
+            std::memcpy(t.output, &at(point), sizeof(DPoint));
+            t.length = sizeof(DPoint);
+            return 0;
+        case TransferMode::Read:
+            std::memcpy(&at(point), t.input, sizeof(DPoint));
+            return 0;
+    }
+    return 0;
+}
+
+void mapLocation(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+    mapping(argument, at(obj), at(image));
+}
+
+std::map<const GObj*, int> gComputes;
+
+void computeMidpoint(GObj* mid, GObj* const* parents) {
+    ++gComputes[mid];
+    GObj* a = listPointer<GObj>(parents[0]->parents, 0);
+    GObj* b = listPointer<GObj>(parents[0]->parents, 1);
+    at(mid) = DPoint{(at(a).x + at(b).x) / 2, (at(a).y + at(b).y) / 2};
+}
+
+void computeSegment(GObj* segment, GObj* const*) {
+    ++gComputes[segment];
+}
+
+int gUndoRecords = 0;
+TimeValue gNow = 0;
+
+class TrackedDragTest : public SketchTest {
+  protected:
+    void SetUp() override {
+        SketchTest::SetUp();
+        gComputes.clear();
+        gUndoRecords = 0;
+        gNow = 0;
+        setTimeSource([] { return gNow; }, 0);
+        KindClass& point = kindClassForSetup(kind::Point);
+        point.recordSize = sizeof(GObj) + sizeof(DPoint);
+        point.transferPosition = transferLocation;
+        point.transformImage = mapLocation;
+        transformSources().pointLocation = [](const GObj* p, DPoint& out) {
+            out = at(const_cast<GObj*>(p));
+            return true;
+        };
+        setConstraintCompute(constraint::Midpoint, computeMidpoint);
+        setConstraintCompute(constraint::Segment, computeSegment);
+        installTransformComputes();
+        modelServices().runMotionTick = runTrackedDragTick;
+        modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) {
+            ++gUndoRecords;
+            return 0;
+        };
+    }
+    void TearDown() override {
+        endTrackedDrag();
+        finishMarkIndicator();
+        unlinkTask(&sketch->heartbeat);
+        SketchTest::TearDown();
+    }
+    GObj* point(DPoint where) {
+        GObj* p = make(kind::Point, constraint::Free, genus::Point);
+        at(p) = where;
+        return p;
+    }
+    GObj* segment(GObj* a, GObj* b) {
+        return make(kind::Straight, constraint::Segment, genus::Segment, {a, b});
+    }
+    GObj* midpoint(GObj* s) {
+        GObj* m = make(kind::Point, constraint::Midpoint, genus::Midpoint, {s});
+        computeMidpoint(m, reinterpret_cast<GObj* const*>(listItems(m->parents, nullptr)));
+        gComputes.clear();
+        return m;
+    }
+    bool begin(GObj* dragged, DPoint press, int mode = kDragTranslate) {
+        DragPlan plan;
+        if (!planDrag(mode, &dragged, 1, plan))
+            return false;
+        return beginTrackedDrag(
+            mode, std::move(plan),
+            Point16{static_cast<std::int16_t>(press.x), static_cast<std::int16_t>(press.y)}, 1);
+    }
+    // Pointer moves, then the next heartbeat.
+    void moveTo(std::initializer_list<DPoint> pointer) {
+        for (DPoint p : pointer)
+            trackDragTo(p);
+        gNow += kHeartbeatPeriodMs;
+        runDueTasks();
+    }
+};
+
+TEST_F(TrackedDragTest, FreePointMovesOnTheHeartbeatAndDependantsFollowOncePerTick) {
+    GObj* a = point({10, 20});
+    GObj* b = point({30, 40});
+    GObj* ab = segment(a, b);
+    GObj* mid = midpoint(ab);
+    ASSERT_TRUE(begin(a, {10, 20}));
+    EXPECT_EQ(gUndoRecords, 1);
+    trackDragTo({50, 60});
+    EXPECT_EQ(at(a), (DPoint{10, 20}));  // nothing moves before the tick
+
+    moveTo({{45, 55}, {50, 60}, {50, 100}});
+    EXPECT_EQ(at(a), (DPoint{50, 100}));
+    EXPECT_EQ(at(mid), (DPoint{40, 70}));
+    EXPECT_EQ(gComputes[mid], 1);
+    EXPECT_EQ(gComputes[ab], 1);
+
+    moveTo({{10.25, 20.5}});
+    moveTo({{10, 20}});
+    EXPECT_EQ(at(a), (DPoint{10, 20}));
+    EXPECT_EQ(at(mid), (DPoint{20, 30}));
+    EXPECT_EQ(gComputes[mid], 3);
+    EXPECT_EQ(gUndoRecords, 1);
+    endTrackedDrag();
+    EXPECT_FALSE(isTrackedDragActive());
+}
+
+TEST_F(TrackedDragTest, SegmentDragsBothEnds) {
+    GObj* a = point({0, 0});
+    GObj* b = point({10, 0});
+    GObj* ab = segment(a, b);
+    GObj* mid = midpoint(ab);
+    ASSERT_TRUE(begin(ab, {5, 0}));
+    moveTo({{8, 4}});
+    EXPECT_EQ(at(a), (DPoint{3, 4}));
+    EXPECT_EQ(at(b), (DPoint{13, 4}));
+    EXPECT_EQ(at(mid), (DPoint{8, 4}));
+}
+
+TEST_F(TrackedDragTest, TranslatedImageCarriesItsSourceAlong) {
+    GObj* source = point({10, 10});
+    GObj* image = make(kind::Point, constraint::TranslateFixXFixY, genus::Point, {source});
+    ASSERT_EQ(newListWithCount(6, &image->constructionData, 6), 1);
+    setTransformExtraValue(image->constructionData, 0, 30);  // dx in pixels
+    setTransformExtraValue(image->constructionData, 3, 5);   // dy, up the screen
+    computeTransformedImage(image, &source);
+    ASSERT_EQ(at(image), (DPoint{40, 5}));
+
+    ASSERT_TRUE(begin(image, {40, 5}));
+    moveTo({{42, 9}});
+    EXPECT_EQ(at(source), (DPoint{12, 14}));
+    EXPECT_EQ(at(image), (DPoint{42, 9}));
+}
+
+TEST_F(TrackedDragTest, RotationAndDilationAboutTheMarkedCentre) {
+    struct Case {
+        int mode;
+        DPoint pointer;
+        DPoint expected;
+    };
+    const Case cases[] = {
+        {kDragRotate, {0, 100}, {0, 100}},  // a quarter turn
+        {kDragRotate, {0, 0}, {100, 0}},    // on the centre: the identity
+        {kDragDilate, {50, 7}, {50, 0}},    // factor 0.5
+        {kDragDilate, {0, 30}, {0, 0}},     // factor 0
+    };
+    GObj* centre = point({0, 0});
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    for (const Case& c : cases) {
+        GObj* a = point({100, 0});
+        ASSERT_TRUE(begin(a, {100, 0}, c.mode)) << c.mode;
+        moveTo({c.pointer});
+        EXPECT_EQ(at(a), c.expected) << c.mode << " " << c.pointer.x << "," << c.pointer.y;
+        moveTo({{100, 0}});
+        EXPECT_EQ(at(a), (DPoint{100, 0}));
+        endTrackedDrag();
+    }
+    EXPECT_EQ(at(centre), (DPoint{0, 0}));
+}
+
+TEST_F(TrackedDragTest, RotatingWithoutAMarkedCentreFindsOneFirst) {
+    GObj* a = point({100, 0});
+    GObj* centre = point({100, 100});  // nearest to the window's middle
+    ASSERT_TRUE(begin(a, {100, 0}, kDragRotate));
+    EXPECT_EQ(markSlotObject(kMarkCentre), centre);
+    moveTo({{200, 100}});
+    EXPECT_EQ(at(a), (DPoint{200, 100}));
+}
+
+TEST_F(TrackedDragTest, RefusedUndoRecordStartsNothing) {
+    modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) { return 1; };
+    GObj* a = point({1, 2});
+    EXPECT_FALSE(begin(a, {1, 2}));
+    EXPECT_FALSE(isTrackedDragActive());
+    EXPECT_FALSE(sketch->heartbeat.active);
+}
+
+}  // namespace
+}  // namespace trellion
