@@ -30,7 +30,6 @@ enum DragPlanFlag : std::int16_t {
 struct DragPlanRec {
     GObj* object = nullptr;
     GObj* chainNext = nullptr;
-    GObj* chainPrevious = nullptr;
     bool inChain = false;
     GObj* workNext = nullptr;
     GObj* workPrevious = nullptr;
@@ -39,6 +38,7 @@ struct DragPlanRec {
     std::int32_t pending = 0;
     std::int16_t flags = 0;
     std::uint32_t walk = 0;
+    std::int32_t moveIndex = -1;  // while the move list is built
 };
 
 struct DragOrderedEntry {
@@ -62,6 +62,12 @@ struct DragPlan {
 
 // False, with both lists empty, when the plan cannot be made.
 bool planDrag(int mode, GObj* const* objects, int count, DragPlan& out);
+
+// What a change of the chained objects (through their chain links, without a
+// drag) affects: the objects themselves (mark bits 2 and 3) and every object
+// that depends on them through a parent that is asked in a translation (mark
+// bit 0), in construction order. Undo recomputes these after restoring moves.
+std::vector<DragOrderedEntry> collectDragAffected(GObj* chain);
 
 // The code of the object's constraint for the current mode and parent position.
 std::int32_t ruleOf(const GObj* obj, int position);

@@ -115,5 +115,21 @@ TEST_F(DragPlanTest, CycleAmongDependantsFailsThePlanInsteadOfSpinning) {
     EXPECT_TRUE(result.moves.empty());
 }
 
+TEST_F(DragPlanTest, RestoredMovesAffectTheObjectsAndTheirDependantsInOrder) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    freePoint();  // unrelated
+    GObj* ab = segment(a, b);
+    GObj* mid = make(kind::Point, constraint::Midpoint, genus::Midpoint, {ab});
+    make(kind::Button, constraint::ActionButton, genus::No, {mid});  // never a dependant
+    b->chainLink = nullptr;
+    a->chainLink = b;
+    const std::vector<DragOrderedEntry> affected = collectDragAffected(a);
+    std::vector<std::pair<GObj*, int>> got;
+    for (const DragOrderedEntry& e : affected)
+        got.emplace_back(e.object, e.flags);
+    EXPECT_EQ(got, (std::vector<std::pair<GObj*, int>>{{a, 0xC}, {b, 0xC}, {ab, 1}, {mid, 1}}));
+}
+
 }  // namespace
 }  // namespace trellion
