@@ -9,6 +9,7 @@
 #include "model/gobj.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
+#include "model/marks/mark_finders.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/record_transfer.h"

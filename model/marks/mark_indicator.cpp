@@ -1,5 +1,8 @@
 #include "model/marks/mark_indicator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
@@ -7,13 +10,16 @@
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/sketch.h"
-#include "model/sketch_heartbeat.h"
+#include "model/transform/transform_sources.h"
 
 namespace trellion {
 
 namespace {
 
 MarkIndicator gIndicator;
+
+constexpr int kLeastAngleRadius = 25;
+constexpr int kMostAngleRadius = 225;
 
 bool isShortType(int slot) {
     return slot == kMarkAngleMeasure || slot == kMarkRatioMeasure || slot == kMarkFirstDistance ||
@@ -29,18 +35,62 @@ Rect16 grown(Rect16 r, int by) {
                   static_cast<std::int16_t>(r.bottom + by)};
 }
 
-// The area the frame covers: the members' boxes grown by the rings.
+// A three-point angle's ticks run at a radius of 25 to 225 pixels: the last
+// point's distance from the vertex when it lies in that range, else the first
+// point's, clamped.
+int angleRadius(const MarkIndicator& ind) {
+    auto locate = transformSources().pointLocation;
+    DPoint first;
+    DPoint vertex;
+    DPoint last;
+    if (locate == nullptr || !locate(ind.objects[0], first) || !locate(ind.objects[1], vertex) ||
+        !locate(ind.objects[2], last)) {
+        return -1;
+    }
+    const auto whole = [&](DPoint p) {
+        return static_cast<int>(std::lround(std::hypot(p.x - vertex.x, p.y - vertex.y)));
+    };
+    const int toLast = whole(last);
+    if (toLast >= kLeastAngleRadius && toLast <= kMostAngleRadius) {
+        return toLast;
+    }
+    return std::clamp(whole(first), kLeastAngleRadius, kMostAngleRadius);
+}
+
+// The area each frame covers, by the indicator's type. Types whose shapes
+// come from a view or from kind data this model does not hold cover nothing.
 void markIndicatorGeometry(MarkIndicator& ind) {
     ind.bounds = kEmptyRect16;
+    Rect16 boxes = kEmptyRect16;
     for (int i = 0; i < ind.objectCount; ++i) {
         const GObj* obj = ind.objects[static_cast<std::size_t>(i)];
         if (!obj->defined) {
-            ind.bounds = kEmptyRect16;
             return;
         }
-        unionRect(ind.bounds, obj->screenBox);
+        unionRect(boxes, obj->screenBox);
     }
-    ind.bounds = grown(ind.bounds, 4 * ind.ringCount);
+    switch (ind.slot) {
+        case kMarkCentre:
+        case kMarkAngleMeasure:
+        case kMarkRatioMeasure:
+        case kMarkFirstDistance:
+        case kMarkSecondDistance:
+            ind.bounds = grown(boxes, 4 * ind.ringCount);
+            break;
+        case kMarkVectorEnd:
+        case 17:
+        case kMarkRatioThirdPoint:
+            ind.bounds = grown(boxes, 4);
+            break;
+        case kMarkAngleLast:
+            ind.radius = ind.objectCount == 3 ? angleRadius(ind) : -1;
+            if (ind.radius > 0) {
+                ind.bounds = grown(ind.objects[1]->screenBox, ind.radius - 4);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void redrawViews(Sketch* sketch) {

@@ -26,6 +26,7 @@ struct MarkIndicator : TaskRecord {
     Rect16 bounds = kEmptyRect16;
     std::array<GObj*, 3> objects{};
     std::int32_t objectCount = 0;
+    std::int32_t radius = -1;  // a three-point angle's, in pixels
 };
 
 // Shows the indicator of the group that ends at `slot` (slots up to 24),

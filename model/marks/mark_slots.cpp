@@ -1,15 +1,12 @@
 #include "model/marks/mark_slots.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "model/current_sketch.h"
 #include "model/gobj.h"
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
 #include "model/sketch.h"
-#include "model/transform/transform_sources.h"
 
 namespace trellion {
 
@@ -336,66 +333,6 @@ bool hasMarkBit(int slot, const GObj* obj) {
         return (obj->markBits & (1u << (slot - kFirstMarkSet))) != 0;
     }
     return (obj->markBits & kInMarkSlot) != 0;
-}
-
-namespace {
-
-GObj* usablePoint(int slot, bool shownOnly) {
-    GObj* obj = markSlotObject(slot);
-    if (obj == nullptr || !obj->defined || (shownOnly && obj->hidden != kShown) ||
-        !genusIsA(obj->genus, genus::Point)) {
-        return nullptr;
-    }
-    return obj;
-}
-
-GObj* nearestPoint(DPoint centre, bool shownOnly) {
-    auto locate = transformSources().pointLocation;
-    GObj* best = nullptr;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (GObj* obj = currentSketch()->firstObject; obj != nullptr && locate != nullptr;
-         obj = obj->next) {
-        DPoint at;
-        if (!obj->defined || !genusIsA(obj->genus, genus::Point) ||
-            (shownOnly && obj->hidden != kShown) || !locate(obj, at)) {
-            continue;
-        }
-        const double d = std::hypot(at.x - centre.x, at.y - centre.y);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = obj;
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
-GObj* findOrMakeCentrePoint(int kind) {
-    if (GObj* centre = markSlotObject(kMarkCentre); centre != nullptr && centre->defined) {
-        return centre;
-    }
-    const DPoint windowCentre{100, 100};
-    GObj* found = nullptr;
-    for (int pass = 0; pass < 2 && found == nullptr; ++pass) {
-        const bool shownOnly = pass == 0;
-        if (kind == 1) {
-            found = usablePoint(kMarkAngleVertex, shownOnly);
-        }
-        if (found == nullptr) {
-            found = usablePoint(kMarkRatioThirdPoint, shownOnly);
-        }
-        if (found == nullptr && kind == 2) {
-            found = usablePoint(kMarkAngleVertex, shownOnly);
-        }
-        if (found == nullptr) {
-            found = nearestPoint(windowCentre, shownOnly);
-        }
-    }
-    if (found != nullptr) {
-        setMark(kMarkCentre, found, true);
-    }
-    return found;
 }
 
 }  // namespace trellion

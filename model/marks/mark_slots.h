@@ -84,9 +84,4 @@ int markSlotOf(const GObj* obj);
 GObj* markSlotObject(int slot);
 bool hasMarkBit(int slot, const GObj* obj);
 
-// The marked centre when valid and defined; otherwise a marked vertex or
-// ratio point, or the point nearest the middle of the window (shown ones
-// first), which becomes the centre. Null when no point can be found.
-GObj* findOrMakeCentrePoint(int kind);
-
 }  // namespace trellion

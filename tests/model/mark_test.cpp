@@ -4,6 +4,7 @@
 
 #include "core/task_list.h"
 #include "model/constraint.h"
+#include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model_test_support.h"
@@ -120,6 +121,32 @@ TEST_F(MarkTest, CentreIsFoundFromMarksOrTheNearestPoint) {
     finishMarkIndicator();
 }
 
+TEST_F(MarkTest, MirrorIsTheStraightNearestTheMiddleOfTheWindowShownOnesFirst) {
+    struct Line {
+        DPoint p, q;
+        std::int32_t hidden;
+    };
+    const Line lines[] = {
+        {{0, 0}, {10, 0}, kShown},        // 100 from (100, 100)
+        {{90, 0}, {90, 5}, kShown},       // vertical, 10
+        {{0, 0}, {1, 1}, kHiddenByUser},  // through the middle, but hidden
+    };
+    std::vector<GObj*> made;
+    for (const Line& l : lines) {
+        GObj* s = make(kind::Straight, constraint::Segment, genus::Segment);
+        s->hidden = l.hidden;
+        FakeTransformSources::straights[s] = {l.p, l.q};
+        made.push_back(s);
+    }
+    EXPECT_EQ(findOrMarkMirror(), made[1]);
+    EXPECT_EQ(markSlotObject(kMarkMirror), made[1]);
+    updateMarksForGObj(made[1], kMarkObjectDestroyed);
+    made[0]->hidden = kHiddenByUser;
+    made[1]->defined = 0;
+    EXPECT_EQ(findOrMarkMirror(), made[2]);
+    finishMarkIndicator();
+}
+
 TEST_F(MarkTest, IndicatorRunsFramesOnTheTaskListAndCanBeSkipped) {
     struct Case {
         int slot;
@@ -150,6 +177,33 @@ TEST_F(MarkTest, IndicatorRunsFramesOnTheTaskListAndCanBeSkipped) {
     EXPECT_EQ(sketch->invalidRect, (Rect16{30, 30, 70, 70}));
     finishMarkIndicator();
     EXPECT_EQ(activeMarkIndicator(), nullptr);
+}
+
+TEST_F(MarkTest, AngleIndicatorTakesItsRadiusFromTheNearerUsablePoint) {
+    struct Case {
+        DPoint first, last;
+        int radius;
+    };
+    const Case cases[] = {
+        {{400, 0}, {10, 0}, 225},  // the last point too near, the first too far
+        {{400, 0}, {0, 60}, 60},
+        {{10, 0}, {0, 5}, 25},
+    };
+    for (const Case& c : cases) {
+        GObj* vertex = point({0, 0});
+        vertex->screenBox = Rect16{0, 0, 0, 0};
+        ASSERT_TRUE(setMark(6, point(c.first), false));
+        ASSERT_TRUE(setMark(kMarkAngleVertex, vertex, false));
+        ASSERT_TRUE(setMark(kMarkAngleLast, point(c.last), true));
+        runDueTasks();
+        const MarkIndicator* ind = activeMarkIndicator();
+        ASSERT_NE(ind, nullptr);
+        EXPECT_EQ(ind->radius, c.radius);
+        const auto r = static_cast<std::int16_t>(c.radius - 4);
+        EXPECT_EQ(ind->bounds,
+                  (Rect16{static_cast<std::int16_t>(-r), static_cast<std::int16_t>(-r), r, r}));
+        finishMarkIndicator();
+    }
 }
 
 }  // namespace

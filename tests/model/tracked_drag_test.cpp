@@ -11,6 +11,7 @@
 #include "model/drag/tracked_drag.h"
 #include "model/kind_class.h"
 #include "model/marks/mark_indicator.h"
+#include "model/marks/mark_finders.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/record_transfer.h"
