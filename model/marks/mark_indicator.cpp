@@ -182,7 +182,11 @@ void finishMarkIndicator() {
 }
 
 void resetMarkIndicator() {
-    unlinkTask(&gIndicator);
+    // Only a queued indicator is looked for: the list may hold records of
+    // tasks whose owners are gone, which only a reset of the list forgets.
+    if (gIndicator.active) {
+        unlinkTask(&gIndicator);
+    }
     gIndicator.sketch = nullptr;
 }
 

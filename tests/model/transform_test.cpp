@@ -256,6 +256,45 @@ TEST_F(TransformTest, ExtraDataRoundTripsInBothFormats) {
     freeList(&extra);
 }
 
+TEST_F(TransformTest, EveryRowWithExtraDataRoundTrips) {
+    for (int index = 0; index < kTransformRowCount; ++index) {
+        const TransformRow& row = *transformRow(index);
+        const TransformExtraLayout layout = transformExtraLayout(row);
+        if (layout.slots == 0)
+            continue;
+        ListRef extra = 0;
+        ASSERT_EQ(newListWithCount(layout.slots, &extra, layout.slots), 1);
+        for (int i = 0; i < layout.slots; ++i)
+            setTransformExtraValue(extra, i, 0.5 + i);
+        if (layout.angle >= 0)
+            setTransformExtraValue(extra, layout.angle + 3, kRadians);
+        for (int at : layout.distance) {
+            if (at < 0)
+                continue;
+            setTransformExtraValue(extra, at, 3 * 100.0);  // three inches
+            setTransformExtraValue(extra, at + 1, 3);
+            setTransformExtraValue(extra, at + 2, kInches);
+        }
+        std::vector<std::uint8_t> bytes(128);
+        RecordTransfer t;
+        t.mode = TransferMode::Write;
+        t.output = bytes.data();
+        t.length = bytes.size();
+        ConstraintId type = constraint::Rotate;
+        ASSERT_EQ(streamTransformExtra(t, {}, row, type, extra), 0) << index;
+        EXPECT_EQ(t.length, 4u + 4u * static_cast<unsigned>(row.extraWords)) << index;
+        bytes.resize(t.length);
+        ListRef back = 0;
+        ASSERT_EQ(readExtra(bytes, row, {}, back), 0) << index;
+        for (int i = 0; i < layout.slots; ++i) {
+            EXPECT_EQ(transformExtraValue(back, i), transformExtraValue(extra, i))
+                << index << " " << i;
+        }
+        freeList(&back);
+        freeList(&extra);
+    }
+}
+
 TEST_F(TransformTest, StoredUnitIndexAndFileCodesAreChecked) {
     const TransformRow& row = *transformRow(2);  // one fixed distance
     std::vector<std::uint8_t> bytes(28, 0);
