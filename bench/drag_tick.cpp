@@ -80,17 +80,42 @@ GObj* translatedImage(Sketch* sketch, GObj* source, int i) {
     return image;
 }
 
-void dragTickOfFreePoint(benchmark::State& state) {
-    initMemoryReserve();
-    resetObjectModelState();
-    installPointGeometry();
-    Sketch* sketch = newSketch(nullptr);
-    setCurrentSketch(sketch);
-    GObj* dragged = append(sketch, constraint::Free, nullptr);
-    const auto dependants = static_cast<int>(state.range(0));
-    for (int i = 0; i < dependants; ++i) {
-        translatedImage(sketch, dragged, i);
+// A sketch of one free point and `dependants` images of it, current for the
+// scene's lifetime.
+class FreePointScene {
+  public:
+    explicit FreePointScene(int dependants) {
+        initMemoryReserve();
+        resetObjectModelState();
+        installPointGeometry();
+        sketch_ = newSketch(nullptr);
+        setCurrentSketch(sketch_);
+        dragged_ = append(sketch_, constraint::Free, nullptr);
+        for (int i = 0; i < dependants; ++i) {
+            translatedImage(sketch_, dragged_, i);
+        }
     }
+    ~FreePointScene() {
+        setCurrentSketch(nullptr);
+        freeSketch(sketch_);
+        resetObjectModelState();
+        releaseMemoryReserve();
+    }
+    FreePointScene(const FreePointScene&) = delete;
+    FreePointScene& operator=(const FreePointScene&) = delete;
+
+    Sketch* sketch() const { return sketch_; }
+    GObj* dragged() { return dragged_; }
+
+  private:
+    Sketch* sketch_ = nullptr;
+    GObj* dragged_ = nullptr;
+};
+
+void dragTickOfFreePoint(benchmark::State& state) {
+    const auto dependants = static_cast<int>(state.range(0));
+    FreePointScene scene(dependants);
+    GObj* dragged = scene.dragged();
     DragPlan plan;
     planDrag(kDragTranslate, &dragged, 1, plan);
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
@@ -98,36 +123,21 @@ void dragTickOfFreePoint(benchmark::State& state) {
     for (auto _ : state) {
         x = x < 500 ? x + 1 : 0;
         trackDragTo(DPoint{x, x / 2});
-        runTrackedDragTick(sketch);
+        runTrackedDragTick(scene.sketch());
     }
-    benchmark::DoNotOptimize(at(sketch->lastObject));
+    benchmark::DoNotOptimize(at(scene.sketch()->lastObject));
     endTrackedDrag();
-    setCurrentSketch(nullptr);
-    freeSketch(sketch);
-    resetObjectModelState();
-    releaseMemoryReserve();
     state.SetItemsProcessed(state.iterations() * dependants);
 }
 
 void planDragOfFreePoint(benchmark::State& state) {
-    initMemoryReserve();
-    resetObjectModelState();
-    installPointGeometry();
-    Sketch* sketch = newSketch(nullptr);
-    setCurrentSketch(sketch);
-    GObj* dragged = append(sketch, constraint::Free, nullptr);
-    for (int i = 0; i < state.range(0); ++i) {
-        translatedImage(sketch, dragged, i);
-    }
+    FreePointScene scene(static_cast<int>(state.range(0)));
+    GObj* dragged = scene.dragged();
     for (auto _ : state) {
         DragPlan plan;
         planDrag(kDragTranslate, &dragged, 1, plan);
         benchmark::DoNotOptimize(plan.ordered.data());
     }
-    setCurrentSketch(nullptr);
-    freeSketch(sketch);
-    resetObjectModelState();
-    releaseMemoryReserve();
 }
 
 }  // namespace

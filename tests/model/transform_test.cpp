@@ -215,6 +215,18 @@ TEST_F(TransformTest, UnmeasurableValueLeavesNoParameters) {
 }
 
 // Builds a stored record of a fixed-distance row, then reads it back.
+std::vector<std::uint8_t> writeExtra(const TransformRow& row, const TransformExtraFraming& framing,
+                                     ListRef extra) {
+    std::vector<std::uint8_t> bytes;
+    ConstraintId type = constraint::Rotate;
+    EXPECT_EQ(
+        testing::writeRecordWith(
+            5, bytes,
+            [&](RecordTransfer& t) { return streamTransformExtra(t, framing, row, type, extra); }),
+        0);
+    return bytes;
+}
+
 std::int32_t readExtra(const std::vector<std::uint8_t>& bytes, const TransformRow& row,
                        const TransformExtraFraming& framing, ListRef& extra) {
     ConstraintId type = 0;
@@ -234,15 +246,8 @@ TEST_F(TransformTest, ExtraDataRoundTripsInBothFormats) {
     for (bool older : {false, true}) {
         TransformExtraFraming framing;
         framing.olderFormat = older;
-        std::vector<std::uint8_t> bytes(80);
-        RecordTransfer t;
-        t.mode = TransferMode::Write;
-        t.output = bytes.data();
-        t.length = bytes.size();
-        ConstraintId type = constraint::TranslateFixDistFixAngle;
-        ASSERT_EQ(streamTransformExtra(t, framing, row, type, extra), 0);
-        EXPECT_EQ(t.length, older ? 28u : 60u);
-        bytes.resize(t.length);
+        const std::vector<std::uint8_t> bytes = writeExtra(row, framing, extra);
+        EXPECT_EQ(bytes.size(), older ? 28u : 60u);
         ListRef back = 0;
         ASSERT_EQ(readExtra(bytes, row, framing, back), 0) << older;
         for (int i = 0; i < 7; ++i) {
@@ -275,15 +280,8 @@ TEST_F(TransformTest, EveryRowWithExtraDataRoundTrips) {
             setTransformExtraValue(extra, at + 1, 3);
             setTransformExtraValue(extra, at + 2, kInches);
         }
-        std::vector<std::uint8_t> bytes(128);
-        RecordTransfer t;
-        t.mode = TransferMode::Write;
-        t.output = bytes.data();
-        t.length = bytes.size();
-        ConstraintId type = constraint::Rotate;
-        ASSERT_EQ(streamTransformExtra(t, {}, row, type, extra), 0) << index;
-        EXPECT_EQ(t.length, 4u + 4u * static_cast<unsigned>(row.extraWords)) << index;
-        bytes.resize(t.length);
+        const std::vector<std::uint8_t> bytes = writeExtra(row, {}, extra);
+        EXPECT_EQ(bytes.size(), 4u + 4u * static_cast<unsigned>(row.extraWords)) << index;
         ListRef back = 0;
         ASSERT_EQ(readExtra(bytes, row, {}, back), 0) << index;
         for (int i = 0; i < layout.slots; ++i) {
