@@ -113,6 +113,8 @@ TEST_F(DragPlanTest, CycleAmongDependantsFailsThePlanInsteadOfSpinning) {
     EXPECT_FALSE(plan({a}));
     EXPECT_TRUE(result.ordered.empty());
     EXPECT_TRUE(result.moves.empty());
+    listRemovePointer(ab->parents, mid, 1);
+    listRemovePointer(mid->children, ab, 1);
 }
 
 TEST_F(DragPlanTest, RestoredMovesAffectTheObjectsAndTheirDependantsInOrder) {
