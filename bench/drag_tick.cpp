@@ -38,8 +38,8 @@ int transferLocation(RecordTransfer& t, GObj* point) {
     return 0;
 }
 
-void mapLocation(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
-    mapping(argument, at(obj), at(image));
+void mapLocation(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    at(image) = mapPoint(math, params, at(obj));
 }
 
 void installPointGeometry() {

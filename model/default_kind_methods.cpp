@@ -102,9 +102,8 @@ GObj* gobjShallowCopy(GObj* obj) {
     return copy;
 }
 
-void moveBoxWithCentre(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
-    DPoint mapped;
-    mapping(argument, boxCentre(obj->screenBox), mapped);
+void moveBoxWithCentre(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    const DPoint mapped = mapPoint(math, params, boxCentre(obj->screenBox));
     const DPoint own = boxCentre(image->screenBox);
     const double dx = mapped.x - own.x;
     const double dy = mapped.y - own.y;

@@ -34,7 +34,7 @@ GObj* gobjShallowCopy(GObj* obj);
 
 // Slot 15: moves the image's box so that its centre is the mapped centre of
 // the object's box.
-void moveBoxWithCentre(GObj* obj, GObj* image, const void* argument, PointMapping mapping);
+void moveBoxWithCentre(GObj* obj, GObj* image, const void* params, TransformMath math);
 
 // Slot 18.
 bool yesFunction(const GObj* obj);

@@ -11,6 +11,7 @@
 
 #include "core/rect16.h"
 #include "model/dpoint.h"
+#include "model/kinds/transform_math.h"
 #include "model/object_kind.h"
 
 namespace trellion {
@@ -69,9 +70,6 @@ inline constexpr std::int32_t kOrderedLayer = 1;
 // Placement row (slot 26) of kinds that are never placed as text is.
 inline constexpr std::int32_t kNotPlaced = 3;
 
-// Maps a point under a transformation; slot 15 receives it with its argument.
-using PointMapping = void (*)(const void* argument, const DPoint& in, DPoint& out);
-
 // Slot 25: a constant answer (0 no, -1 yes) or, when `test` is set, the
 // object's own answer.
 struct PathAnswer {
@@ -95,8 +93,10 @@ struct KindClass {
     int (*writeSupplementary)(GObj* obj, void* writer);                   // 12
     GObj* (*shallowCopy)(GObj* obj);                                      // 13
     void (*copyValue)(GObj* to, const GObj* from);                        // 14
-    void (*transformImage)(GObj* obj, GObj* image, const void* argument,  // 15
-                           PointMapping mapping);
+    // Maps the object's geometry into the image through a transformation's
+    // math function and its parameters.
+    void (*transformImage)(GObj* obj, GObj* image, const void* params,  // 15
+                           TransformMath math);
     KindId imageKind;                                                           // 16
     int (*streamData)(RecordTransfer& transfer, GObj* obj);                     // 17
     bool (*hasSeparateLabel)(const GObj* obj);                                  // 18

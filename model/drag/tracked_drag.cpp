@@ -15,8 +15,8 @@
 #include "model/record_transfer.h"
 #include "model/sketch.h"
 #include "model/sketch_heartbeat.h"
+#include "model/transform/transform_params.h"
 #include "model/transform/transform_sources.h"
-#include "model/transform/transformed_image.h"
 
 namespace trellion {
 
@@ -125,8 +125,7 @@ void repositionEntry(std::size_t index, const DragStep& step) {
     const KindClass& kc = kindClass(obj->kind);
     if (kc.transformImage != nullptr) {
         const TransformParams params = stepParams(step);
-        const MathMapping mapping{stepMath(gDrag.mode), &params};
-        kc.transformImage(obj, obj, &mapping, mapThroughMath);
+        kc.transformImage(obj, obj, &params, stepMath(gDrag.mode));
     }
     ++obj->computeCount;
     invalidateGObj(obj);

@@ -12,6 +12,7 @@
 #include "model/kinds/position_record.h"
 #include "model/kinds/straight_geometry.h"
 #include "model/paths/path_types.h"
+#include "model/transform/transform_params.h"
 
 namespace trellion {
 namespace {
@@ -32,17 +33,6 @@ std::int16_t clampToSketch(double v) {
 
 double angleAbout(DPoint p, DPoint centre) {
     return std::atan2(p.y - centre.y, p.x - centre.x);
-}
-
-// Into (−π, π].
-double normaliseDirection(double a) {
-    if (a > kPathPi) {
-        return a - kPathTwoPi;
-    }
-    if (a <= -kPathPi) {
-        return a + kPathTwoPi;
-    }
-    return a;
 }
 
 bool pseudoAngleInRange(DPoint p, DPoint centre, double startPseudo, double endPseudo) {

@@ -10,6 +10,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
 #include "model/record_transfer.h"
+#include "model/transform/transform_params.h"
 
 namespace trellion {
 namespace {
@@ -63,6 +64,12 @@ void computeArcInterior(GObj* interior, GObj* const* parents) {
                                                    arcFormOf(interior), interior->screenBox));
 }
 
+// A reflection reverses the arc's orientation.
+void transformArcObject(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    finish(image, transformArc(arcData(image), arcData(obj), arcFormOf(image), math, params,
+                               math == reflectPoints, image->screenBox));
+}
+
 void installOne(KindId kind) {
     KindClass& c = kindClassForSetup(kind);
     c.recordSize = sizeof(GObj) + sizeof(ArcGeometry);
@@ -71,6 +78,7 @@ void installOne(KindId kind) {
     c.meetsRect = arcMeets;
     c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferArcPosition;
+    c.transformImage = transformArcObject;
 }
 
 }  // namespace

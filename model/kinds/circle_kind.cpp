@@ -73,6 +73,11 @@ void computeCircleInterior(GObj* interior, GObj* const* parents) {
     finish(interior, true);
 }
 
+void transformCircleObject(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    transformCircle(circleData(image), circleData(obj), math, params);
+    finish(image, true);
+}
+
 void installOne(KindId kind) {
     KindClass& c = kindClassForSetup(kind);
     c.recordSize = sizeof(GObj) + sizeof(CircleGeometry);
@@ -80,6 +85,7 @@ void installOne(KindId kind) {
     c.meetsRect = circleMeets;
     c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferCirclePosition;
+    c.transformImage = transformCircleObject;
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ void copyPointValue(GObj* to, const GObj* from) {
     }
 }
 
-void transformPoint(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
-    mapping(argument, pointData(obj).location, pointData(image).location);
+void transformPoint(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    pointData(image).location = mapPoint(math, params, pointData(obj).location);
     const Constraint* record = constraintRecord(image->constraint);
     if (record != nullptr && (record->flags & kCarriesDraggedValue) != 0) {
         recomputeAttachedPoint(image);

@@ -83,12 +83,12 @@ int transferPolygonPosition(RecordTransfer& transfer, GObj* obj) {
         [&] { obj->defined = refreshPolygon(obj) ? 1 : 0; });
 }
 
-void transformPolygon(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+void transformPolygon(GObj* obj, GObj* image, const void* params, TransformMath math) {
     const PolygonGeometry& from = polygonData(obj);
     PolygonGeometry& to = polygonData(image);
     const int count = std::min(from.count, to.count);
     for (int i = 0; i < count; ++i) {
-        mapping(argument, from.vertices[i], to.vertices[i]);
+        to.vertices[i] = mapPoint(math, params, from.vertices[i]);
     }
     image->defined = refreshPolygon(image) ? 1 : 0;
 }

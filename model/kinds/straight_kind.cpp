@@ -43,13 +43,9 @@ void placeStraight(GObj* straight, DPoint p1, DPoint p2) {
     straight->defined = refreshStraight(straight) ? 1 : 0;
 }
 
-void transformStraight(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
+void transformStraight(GObj* obj, GObj* image, const void* params, TransformMath math) {
     const StraightLine& line = straightData(obj).line;
-    DPoint p1;
-    DPoint p2;
-    mapping(argument, line.p1, p1);
-    mapping(argument, line.p2, p2);
-    placeStraight(image, p1, p2);
+    placeStraight(image, mapPoint(math, params, line.p1), mapPoint(math, params, line.p2));
 }
 
 void computeThroughPoints(GObj* straight, GObj* const* parents) {

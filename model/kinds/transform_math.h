@@ -4,9 +4,17 @@
 // direction angle.
 #pragma once
 
+#include "model/dpoint.h"
+
 namespace trellion {
 
 using TransformMath = void (*)(const double* source, double* destination, int count,
                                const void* params);
+
+inline DPoint mapPoint(TransformMath math, const void* params, DPoint p) {
+    double xy[2] = {p.x, p.y};
+    math(xy, xy, 1, params);
+    return DPoint{xy[0], xy[1]};
+}
 
 }  // namespace trellion

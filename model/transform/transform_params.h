@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/kinds/transform_math.h"
+#include "model/paths/path_types.h"
 
 namespace trellion {
 
@@ -31,9 +32,7 @@ struct TransformParams {
     double mirror[4] = {0, 0, 0, 0};
 };
 
-inline constexpr double kPi = 3.1415926535898;
-inline constexpr double kTwoPi = 6.2831853071796;
-inline constexpr double kHalfPi = 1.5707963267949;
+inline constexpr double kPathHalfPi = 1.5707963267949;
 
 void translatePoints(const double* source, double* destination, int count, const void* params);
 void rotatePoints(const double* source, double* destination, int count, const void* params);

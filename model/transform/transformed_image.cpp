@@ -8,13 +8,6 @@
 
 namespace trellion {
 
-void mapThroughMath(const void* argument, const DPoint& in, DPoint& out) {
-    const auto& mapping = *static_cast<const MathMapping*>(argument);
-    double xy[2] = {in.x, in.y};
-    mapping.math(xy, xy, 1, mapping.params);
-    out = DPoint{xy[0], xy[1]};
-}
-
 void computeTransformedImage(GObj* image, GObj* const* parents) {
     TransformParams params;
     GObj* preImage = parents[0];
@@ -24,8 +17,7 @@ void computeTransformedImage(GObj* image, GObj* const* parents) {
         return;
     }
     image->defined = 1;
-    const MathMapping mapping{transformMathOf(imageTransformRow(image)->kind), &params};
-    kc.transformImage(preImage, image, &mapping, mapThroughMath);
+    kc.transformImage(preImage, image, &params, transformMathOf(imageTransformRow(image)->kind));
 }
 
 void installTransformComputes() {

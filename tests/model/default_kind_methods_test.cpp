@@ -98,8 +98,11 @@ TEST_F(DefaultKindMethodsTest, ShallowCopySharesTheConstructionData) {
     EXPECT_EQ(listItem(original->constructionData, 0), 1234u);
 }
 
-void translateBy10And5(const void*, const DPoint& in, DPoint& out) {
-    out = DPoint{in.x + 10.5, in.y - 5};
+void translateBy10And5(const double* source, double* destination, int count, const void*) {
+    for (int i = 0; i < count; ++i) {
+        destination[2 * i] = source[2 * i] + 10.5;
+        destination[2 * i + 1] = source[2 * i + 1] - 5;
+    }
 }
 
 TEST_F(DefaultKindMethodsTest, ImageBoxMovesWithTheMappedCentre) {

@@ -10,8 +10,8 @@
 #include "model/constraint_functions.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kind_class.h"
-#include "model/marks/mark_indicator.h"
 #include "model/marks/mark_finders.h"
+#include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/record_transfer.h"
@@ -48,8 +48,8 @@ int transferLocation(RecordTransfer& t, GObj* point) {
     return 0;
 }
 
-void mapLocation(GObj* obj, GObj* image, const void* argument, PointMapping mapping) {
-    mapping(argument, at(obj), at(image));
+void mapLocation(GObj* obj, GObj* image, const void* params, TransformMath math) {
+    at(image) = mapPoint(math, params, at(obj));
 }
 
 std::map<const GObj*, int> gComputes;
