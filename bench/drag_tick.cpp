@@ -3,7 +3,6 @@
 // from its saved start and recomputes each dependant once, in order.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "core/list_arena.h"
@@ -12,47 +11,16 @@
 #include "model/current_sketch.h"
 #include "model/drag/tracked_drag.h"
 #include "model/gobj_alloc.h"
-#include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
 #include "model/object_model_state.h"
-#include "model/record_transfer.h"
 #include "model/sketch.h"
 #include "model/transform/transform_extra.h"
-#include "model/transform/transform_sources.h"
 #include "model/transform/transformed_image.h"
 
 namespace {
 
 using namespace trellion;
-
-DPoint& at(GObj* point) {
-    return *gobjKindData<DPoint>(point);
-}
-
-int transferLocation(RecordTransfer& t, GObj* point) {
-    if (t.mode == TransferMode::Write) {
-        std::memcpy(t.output, &at(point), sizeof(DPoint));
-    } else if (t.mode == TransferMode::Read) {
-        std::memcpy(&at(point), t.input, sizeof(DPoint));
-    }
-    t.length = sizeof(DPoint);
-    return 0;
-}
-
-void mapLocation(GObj* obj, GObj* image, const void* params, TransformMath math) {
-    at(image) = mapPoint(math, params, at(obj));
-}
-
-void installPointGeometry() {
-    KindClass& point = kindClassForSetup(kind::Point);
-    point.recordSize = sizeof(GObj) + sizeof(DPoint);
-    point.transferPosition = transferLocation;
-    point.transformImage = mapLocation;
-    transformSources().pointLocation = [](const GObj* p, DPoint& out) {
-        out = at(const_cast<GObj*>(p));
-        return true;
-    };
-    installTransformComputes();
-}
 
 GObj* append(Sketch* sketch, std::int32_t constraint, GObj* parent) {
     GObjHead head;
@@ -87,7 +55,8 @@ class FreePointScene {
     explicit FreePointScene(int dependants) {
         initMemoryReserve();
         resetObjectModelState();
-        installPointGeometry();
+        installGeometricKinds();
+        installTransformations();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
         dragged_ = append(sketch_, constraint::Free, nullptr);
@@ -125,7 +94,7 @@ void dragTickOfFreePoint(benchmark::State& state) {
         trackDragTo(DPoint{x, x / 2});
         runTrackedDragTick(scene.sketch());
     }
-    benchmark::DoNotOptimize(at(scene.sketch()->lastObject));
+    benchmark::DoNotOptimize(pointData(scene.sketch()->lastObject).location);
     endTrackedDrag();
     state.SetItemsProcessed(state.iterations() * dependants);
 }

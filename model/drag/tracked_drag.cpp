@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/constraint_functions.h"
 #include "model/current_sketch.h"
 #include "model/gobj.h"
 #include "model/invalidate.h"
@@ -12,6 +11,7 @@
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
+#include "model/propagation.h"
 #include "model/record_transfer.h"
 #include "model/sketch.h"
 #include "model/sketch_heartbeat.h"
@@ -138,15 +138,9 @@ void recomputeDependants() {
         if (entry.flags & (kPlanRepositioned | kPlanValueObject)) {
             continue;
         }
-        GObj* obj = entry.object;
-        ConstraintCompute compute = constraintCompute(obj->constraint);
-        if (compute == nullptr) {
-            continue;
-        }
-        invalidateGObj(obj);
-        ++obj->computeCount;
-        compute(obj, parentArray(obj));
-        invalidateGObj(obj);
+        invalidateGObj(entry.object);
+        recomputeGObj(entry.object, nullptr, true);
+        invalidateGObj(entry.object);
     }
 }
 

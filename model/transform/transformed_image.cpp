@@ -4,7 +4,9 @@
 #include "model/constraint_functions.h"
 #include "model/gobj.h"
 #include "model/kind_class.h"
+#include "model/kinds/kind_data.h"
 #include "model/transform/transform_compute.h"
+#include "model/transform/transform_sources.h"
 
 namespace trellion {
 
@@ -20,7 +22,31 @@ void computeTransformedImage(GObj* image, GObj* const* parents) {
     kc.transformImage(preImage, image, &params, transformMathOf(imageTransformRow(image)->kind));
 }
 
-void installTransformComputes() {
+namespace {
+
+bool pointLocationOf(const GObj* obj, DPoint& out) {
+    if (obj->kind != kind::Point) {
+        return false;
+    }
+    out = pointData(const_cast<GObj*>(obj)).location;
+    return true;
+}
+
+bool straightPointsOf(const GObj* obj, DPoint& p1, DPoint& p2) {
+    if (obj->kind != kind::Straight && obj->kind != kind::Axis) {
+        return false;
+    }
+    const StraightLine& line = straightData(const_cast<GObj*>(obj)).line;
+    p1 = line.p1;
+    p2 = line.p2;
+    return true;
+}
+
+}  // namespace
+
+void installTransformations() {
+    transformSources().pointLocation = pointLocationOf;
+    transformSources().straightPoints = straightPointsOf;
     for (ConstraintId c = constraint::TranslateVector; c <= constraint::Reflect; ++c) {
         setConstraintCompute(c, computeTransformedImage);
     }

@@ -11,7 +11,8 @@ struct GObj;
 // (constructions 20 to 41) and of the unit point of construction 62.
 void computeTransformedImage(GObj* image, GObj* const* parents);
 
-// Fills the compute of those constructions.
-void installTransformComputes();
+// Engine start-up: the compute of those constructions, and the points and
+// straights that parameters are read from.
+void installTransformations();
 
 }  // namespace trellion

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <vector>
 
 #include "core/task_list.h"
@@ -10,14 +8,14 @@
 #include "model/constraint_functions.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
-#include "model/record_transfer.h"
 #include "model/sketch_heartbeat.h"
 #include "model/transform/transform_extra.h"
-#include "model/transform/transform_sources.h"
 #include "model/transform/transformed_image.h"
 #include "model_test_support.h"
 
@@ -26,67 +24,20 @@ namespace {
 
 using testing::SketchTest;
 
-// A point kind whose data is its location, and the midpoint of a segment
-// computed from the segment's ends: enough geometry to drag without a window.
-DPoint& at(GObj* point) {
-    return *gobjKindData<DPoint>(point);
-}
-
-int transferLocation(RecordTransfer& t, GObj* point) {
-    switch (t.mode) {
-        case TransferMode::Measure:
-            t.length = sizeof(DPoint);
-            return 0;
-        case TransferMode::Write:
-            std::memcpy(t.output, &at(point), sizeof(DPoint));
-            t.length = sizeof(DPoint);
-            return 0;
-        case TransferMode::Read:
-            std::memcpy(&at(point), t.input, sizeof(DPoint));
-            return 0;
-    }
-    return 0;
-}
-
-void mapLocation(GObj* obj, GObj* image, const void* params, TransformMath math) {
-    at(image) = mapPoint(math, params, at(obj));
-}
-
-std::map<const GObj*, int> gComputes;
-
-void computeMidpoint(GObj* mid, GObj* const* parents) {
-    ++gComputes[mid];
-    GObj* a = listPointer<GObj>(parents[0]->parents, 0);
-    GObj* b = listPointer<GObj>(parents[0]->parents, 1);
-    at(mid) = DPoint{(at(a).x + at(b).x) / 2, (at(a).y + at(b).y) / 2};
-}
-
-void computeSegment(GObj* segment, GObj* const*) {
-    ++gComputes[segment];
-}
-
 int gUndoRecords = 0;
 TimeValue gNow = 0;
 
+// Drags without a window: pointer positions go to the engine and the
+// heartbeat runs on an injected clock.
 class TrackedDragTest : public SketchTest {
   protected:
     void SetUp() override {
         SketchTest::SetUp();
-        gComputes.clear();
         gUndoRecords = 0;
         gNow = 0;
         setTimeSource([] { return gNow; }, 0);
-        KindClass& point = kindClassForSetup(kind::Point);
-        point.recordSize = sizeof(GObj) + sizeof(DPoint);
-        point.transferPosition = transferLocation;
-        point.transformImage = mapLocation;
-        transformSources().pointLocation = [](const GObj* p, DPoint& out) {
-            out = at(const_cast<GObj*>(p));
-            return true;
-        };
-        setConstraintCompute(constraint::Midpoint, computeMidpoint);
-        setConstraintCompute(constraint::Segment, computeSegment);
-        installTransformComputes();
+        installGeometricKinds();
+        installTransformations();
         modelServices().runMotionTick = runTrackedDragTick;
         modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) {
             ++gUndoRecords;
@@ -101,18 +52,28 @@ class TrackedDragTest : public SketchTest {
     }
     GObj* point(DPoint where) {
         GObj* p = make(kind::Point, constraint::Free, genus::Point);
-        at(p) = where;
+        pointData(p).location = where;
+        refreshPointBox(p);
         return p;
     }
+    GObj* build(KindId kind, ConstraintId constraint, GenusId genus,
+                std::initializer_list<GObj*> parents) {
+        GObj* obj = make(kind, constraint, genus, parents);
+        if (auto init = kindClass(kind).initData) {
+            EXPECT_TRUE(init(obj, nullptr));
+        }
+        constraintCompute(constraint)(
+            obj, reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr)));
+        return obj;
+    }
     GObj* segment(GObj* a, GObj* b) {
-        return make(kind::Straight, constraint::Segment, genus::Segment, {a, b});
+        return build(kind::Straight, constraint::Segment, genus::Segment, {a, b});
     }
     GObj* midpoint(GObj* s) {
-        GObj* m = make(kind::Point, constraint::Midpoint, genus::Midpoint, {s});
-        computeMidpoint(m, reinterpret_cast<GObj* const*>(listItems(m->parents, nullptr)));
-        gComputes.clear();
-        return m;
+        return build(kind::Point, constraint::Midpoint, genus::Midpoint, {s});
     }
+    static DPoint at(GObj* p) { return pointData(p).location; }
+
     bool begin(GObj* dragged, DPoint press, int mode = kDragTranslate) {
         DragPlan plan;
         if (!planDrag(mode, &dragged, 1, plan))
@@ -135,6 +96,7 @@ TEST_F(TrackedDragTest, FreePointMovesOnTheHeartbeatAndDependantsFollowOncePerTi
     GObj* b = point({30, 40});
     GObj* ab = segment(a, b);
     GObj* mid = midpoint(ab);
+    const std::int32_t computed = mid->computeCount;
     ASSERT_TRUE(begin(a, {10, 20}));
     EXPECT_EQ(gUndoRecords, 1);
     trackDragTo({50, 60});
@@ -143,14 +105,14 @@ TEST_F(TrackedDragTest, FreePointMovesOnTheHeartbeatAndDependantsFollowOncePerTi
     moveTo({{45, 55}, {50, 60}, {50, 100}});
     EXPECT_EQ(at(a), (DPoint{50, 100}));
     EXPECT_EQ(at(mid), (DPoint{40, 70}));
-    EXPECT_EQ(gComputes[mid], 1);
-    EXPECT_EQ(gComputes[ab], 1);
+    EXPECT_EQ(mid->computeCount, computed + 1);
 
     moveTo({{10.25, 20.5}});
     moveTo({{10, 20}});
     EXPECT_EQ(at(a), (DPoint{10, 20}));
     EXPECT_EQ(at(mid), (DPoint{20, 30}));
-    EXPECT_EQ(gComputes[mid], 3);
+    EXPECT_EQ(straightData(ab).line.p1, (DPoint{10, 20}));
+    EXPECT_EQ(mid->computeCount, computed + 3);
     EXPECT_EQ(gUndoRecords, 1);
     endTrackedDrag();
     EXPECT_FALSE(isTrackedDragActive());
@@ -166,6 +128,18 @@ TEST_F(TrackedDragTest, SegmentDragsBothEnds) {
     EXPECT_EQ(at(a), (DPoint{3, 4}));
     EXPECT_EQ(at(b), (DPoint{13, 4}));
     EXPECT_EQ(at(mid), (DPoint{8, 4}));
+    EXPECT_EQ(straightData(ab).line.p2, (DPoint{13, 4}));
+}
+
+TEST_F(TrackedDragTest, PointOnAPathStaysOnIt) {
+    GObj* ab = segment(point({0, 0}), point({100, 0}));
+    GObj* onPath = build(kind::Point, constraint::PointOnPath, genus::Point, {ab});
+    setPointLocation(nullptr, onPath, true, 30, 0);
+    ASSERT_TRUE(begin(onPath, {30, 0}));
+    moveTo({{60, 40}});
+    EXPECT_EQ(at(onPath), (DPoint{60, 0}));
+    moveTo({{30, 0}});
+    EXPECT_EQ(at(onPath), (DPoint{30, 0}));
 }
 
 TEST_F(TrackedDragTest, TranslatedImageCarriesItsSourceAlong) {
