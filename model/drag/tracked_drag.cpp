@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "model/constraint.h"
 #include "model/current_sketch.h"
+#include "model/geometry/points_and_lines.h"
 #include "model/gobj.h"
 #include "model/invalidate.h"
 #include "model/kind_class.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
@@ -35,6 +39,7 @@ struct TrackedDrag {
     DPoint start{};
     DPoint current{};
     DPoint centre{};
+    bool shift = false;
 };
 
 TrackedDrag gDrag;
@@ -118,6 +123,25 @@ TransformMath stepMath(int mode) {
     }
 }
 
+// The direction from the other end of the point's one segment, when that end
+// stands still, goes to the nearest multiple of 15 degrees.
+void snapToSoleNeighbour(GObj* point) {
+    GObj* other = soleSegmentNeighbour(point);
+    if (other == nullptr || !other->defined || other->motionState != 0) {
+        return;
+    }
+    DPoint at = pointData(point).location;
+    snapDirection15(at, pointData(other).location);
+    setPointLocation(nullptr, point, true, at.x, at.y);
+}
+
+// Objects that move in the drag carry a motion state until it ends.
+void setMotionStates(std::int32_t state) {
+    for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
+        entry.object->motionState = state;
+    }
+}
+
 void repositionEntry(std::size_t index, const DragStep& step) {
     GObj* obj = gDrag.plan.moves[index].object;
     invalidateGObj(obj);
@@ -126,6 +150,10 @@ void repositionEntry(std::size_t index, const DragStep& step) {
     if (kc.transformImage != nullptr) {
         const TransformParams params = stepParams(step);
         kc.transformImage(obj, obj, &params, stepMath(gDrag.mode));
+    }
+    if (gDrag.shift && obj->kind == kind::Point && obj->constraint == constraint::Free &&
+        obj->defined) {
+        snapToSoleNeighbour(obj);
     }
     ++obj->computeCount;
     invalidateGObj(obj);
@@ -163,6 +191,7 @@ bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t und
     }
     gDrag.plan = std::move(plan);
     gDrag.active = true;
+    setMotionStates(1);
     gDrag.start = DPoint{static_cast<double>(press.x), static_cast<double>(press.y)};
     gDrag.current = gDrag.start;
     if (!saveStartPositions() || !recordUndo(undoName)) {
@@ -175,6 +204,10 @@ bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t und
 
 void trackDragTo(DPoint current) {
     gDrag.current = current;
+}
+
+void setTrackedDragShift(bool shift) {
+    gDrag.shift = shift;
 }
 
 DragStep dragTransformation() {
@@ -234,6 +267,7 @@ int runTrackedDragTick(Sketch* sketch) {
 }
 
 void endTrackedDrag() {
+    setMotionStates(0);
     if (gDrag.active && gDrag.sketch == frontSketch()) {
         if (auto dirty = modelServices().markCommandGroupsDirty) {
             dirty(kDragEndCommandGroups);

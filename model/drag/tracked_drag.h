@@ -22,6 +22,9 @@ struct Sketch;
 bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName);
 // A pointer move: only stored until the next tick.
 void trackDragTo(DPoint current);
+// While Shift is held, a dragged free point at the end of its one segment
+// keeps that segment at a multiple of 15 degrees.
+void setTrackedDragShift(bool shift);
 // The transformation of the pointer since the press for the drag's mode.
 DragStep dragTransformation();
 // One step: the move list from the saved positions, then the dependants.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/task_list.h"
@@ -16,6 +17,7 @@
 #include "model/model_services.h"
 #include "model/sketch_heartbeat.h"
 #include "model/transform/transform_extra.h"
+#include "model/transform/transform_params.h"
 #include "model/transform/transformed_image.h"
 #include "model_test_support.h"
 
@@ -140,6 +142,33 @@ TEST_F(TrackedDragTest, PointOnAPathStaysOnIt) {
     EXPECT_EQ(at(onPath), (DPoint{60, 0}));
     moveTo({{30, 0}});
     EXPECT_EQ(at(onPath), (DPoint{30, 0}));
+}
+
+TEST_F(TrackedDragTest, ShiftKeepsTheFreeEndOfASegmentAtFifteenDegreeSteps) {
+    GObj* a = point({0, 0});
+    GObj* b = point({100, 0});
+    segment(a, b);
+    ASSERT_TRUE(begin(b, {100, 0}));
+    setTrackedDragShift(true);
+    moveTo({{100, 10}});  // about 6 degrees: back onto the horizontal
+    EXPECT_EQ(at(b), (DPoint{100, 0}));
+    moveTo({{100, 30}});  // about 17 degrees: 15, at the same distance
+    const double length = std::hypot(100.0, 30.0);
+    EXPECT_NEAR(at(b).x, length * std::cos(kPathPi / 12), 1e-9);
+    EXPECT_NEAR(at(b).y, length * std::sin(kPathPi / 12), 1e-9);
+    moveTo({{0, 100}});  // 90 degrees already
+    EXPECT_EQ(at(b), (DPoint{0, 100}));
+    setTrackedDragShift(false);
+    moveTo({{100, 10}});
+    EXPECT_EQ(at(b), (DPoint{100, 10}));
+    endTrackedDrag();
+
+    // Dragging the segment moves both ends: nothing to snap against.
+    GObj* ab = listPointer<GObj>(a->children, 0);
+    ASSERT_TRUE(begin(ab, {50, 0}));
+    setTrackedDragShift(true);
+    moveTo({{50, 7}});
+    EXPECT_EQ(at(a), (DPoint{0, 7}));
 }
 
 TEST_F(TrackedDragTest, TranslatedImageCarriesItsSourceAlong) {
