@@ -7,6 +7,7 @@
 #include "model/gobj_alloc.h"
 #include "model/hidden_state.h"
 #include "model/kind_class.h"
+#include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/object_chain.h"
 #include "model/opacity.h"
@@ -250,9 +251,7 @@ void destroyGObj(GObj* obj, bool takeOut, bool freeLists) {
                !isCustomToolSketch(*currentSketch())) {
         services.stopObjectActivity(obj);
     }
-    if (services.marksForget) {
-        services.marksForget(obj);
-    }
+    updateMarksForGObj(obj, kMarkObjectDestroyed);
     if (!freeLists) {
         obj->parents = 0;
         obj->children = 0;

@@ -94,9 +94,6 @@ struct ModelServices {
     // The caption style of text and value objects follows their label style.
     void (*setCaptionStyle)(GObj* obj, const MfsTextStyle& style);
 
-    // Marks take note of objects entering the sketch and forget destroyed ones.
-    void (*marksNoteInsert)(GObj* obj);
-    void (*marksForget)(GObj* obj);
     // Motions and button actions that involve the object stop.
     void (*stopObjectActivity)(GObj* obj);
     // Hide/show buttons that control the object refresh their state.

@@ -7,6 +7,7 @@
 #include "model/gobj.h"
 #include "model/gobj_queries.h"
 #include "model/kind_class.h"
+#include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/sketch.h"
 
@@ -118,9 +119,7 @@ void insertGObj(GObj* obj, GObj* after) {
     Sketch* sketch = currentSketch();
     notifyListeners(kInsertedEvent, &obj->listeners, obj);
     ++sketch->structureCounter;
-    if (auto note = modelServices().marksNoteInsert) {
-        note(obj);
-    }
+    updateMarksForGObj(obj, kMarkObjectInserted);
     if (after == kChainEnd) {
         after = sketch->lastObject;
     }

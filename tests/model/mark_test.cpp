@@ -4,6 +4,8 @@
 
 #include "core/task_list.h"
 #include "model/constraint.h"
+#include "model/create_gobj.h"
+#include "model/kinds/geometric_kinds.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
@@ -93,6 +95,17 @@ TEST_F(MarkTest, DetachingKeepsTheSlotForUndoAndDestroyingEmptiesIt) {
     updateMarksForGObj(centre, kMarkObjectDestroyed);
     EXPECT_EQ(slot(kMarkCentre).object, nullptr);
     EXPECT_EQ(centre->markBits, 0u);
+}
+
+TEST_F(MarkTest, DestroyingAMarkedObjectEmptiesItsSlotAndSets) {
+    installGeometricKinds();
+    GObj* centre = point();
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    ASSERT_TRUE(setMark(kFirstMarkSet, centre, false));
+    destroyGObj(centre, true, true);
+    EXPECT_EQ(slot(kMarkCentre).object, nullptr);
+    EXPECT_EQ(slot(kMarkCentre).state, kMarkEmpty);
+    EXPECT_EQ(sketch->markSets[0].count, 0);
 }
 
 TEST_F(MarkTest, MarkSetsCountTheirMembers) {
