@@ -1,16 +1,12 @@
 #include "model/marks/mark_indicator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "model/current_sketch.h"
-#include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
 #include "model/invalidate.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
+#include "model/overlay_listeners.h"
 #include "model/sketch.h"
-#include "model/transform/transform_sources.h"
 
 namespace trellion {
 
@@ -18,99 +14,26 @@ namespace {
 
 MarkIndicator gIndicator;
 
-constexpr int kLeastAngleRadius = 25;
-constexpr int kMostAngleRadius = 225;
-
-bool isShortType(int slot) {
-    return slot == kMarkAngleMeasure || slot == kMarkRatioMeasure || slot == kMarkFirstDistance ||
-           slot == kMarkSecondDistance;
-}
-
-Rect16 grown(Rect16 r, int by) {
-    if (rectIsEmpty(r)) {
-        return r;
-    }
-    return Rect16{static_cast<std::int16_t>(r.left - by), static_cast<std::int16_t>(r.top - by),
-                  static_cast<std::int16_t>(r.right + by),
-                  static_cast<std::int16_t>(r.bottom + by)};
-}
-
-// A three-point angle's ticks run at a radius of 25 to 225 pixels: the last
-// point's distance from the vertex when it lies in that range, else the first
-// point's, clamped.
-int angleRadius(const MarkIndicator& ind) {
-    auto locate = transformSources().pointLocation;
-    DPoint first;
-    DPoint vertex;
-    DPoint last;
-    if (locate == nullptr || !locate(ind.objects[0], first) || !locate(ind.objects[1], vertex) ||
-        !locate(ind.objects[2], last)) {
-        return -1;
-    }
-    const auto whole = [&](DPoint p) {
-        return static_cast<int>(std::lround(std::hypot(p.x - vertex.x, p.y - vertex.y)));
-    };
-    const int toLast = whole(last);
-    if (toLast >= kLeastAngleRadius && toLast <= kMostAngleRadius) {
-        return toLast;
-    }
-    return std::clamp(whole(first), kLeastAngleRadius, kMostAngleRadius);
-}
-
-// The area each frame covers, by the indicator's type. Types whose shapes
-// come from a view or from kind data this model does not hold cover nothing.
-void markIndicatorGeometry(MarkIndicator& ind) {
-    ind.bounds = kEmptyRect16;
-    Rect16 boxes = kEmptyRect16;
-    for (int i = 0; i < ind.objectCount; ++i) {
-        const GObj* obj = ind.objects[static_cast<std::size_t>(i)];
-        if (!obj->defined) {
-            return;
-        }
-        unionRect(boxes, obj->screenBox);
-    }
-    switch (ind.slot) {
-        case kMarkCentre:
-        case kMarkAngleMeasure:
-        case kMarkRatioMeasure:
-        case kMarkFirstDistance:
-        case kMarkSecondDistance:
-            ind.bounds = grown(boxes, 4 * ind.ringCount);
-            break;
-        case kMarkVectorEnd:
-        case 17:
-        case kMarkRatioThirdPoint:
-            ind.bounds = grown(boxes, 4);
-            break;
-        case kMarkAngleLast:
-            ind.radius = ind.objectCount == 3 ? angleRadius(ind) : -1;
-            if (ind.radius > 0) {
-                ind.bounds = grown(ind.objects[1]->screenBox, ind.radius - 4);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 void redrawViews(Sketch* sketch) {
     if (auto redraw = modelServices().requestViewRedraw) {
         redraw(sketch, true);
     }
 }
 
+// One frame per run; the run after the last frame erases it and ends.
 std::int32_t markIndicatorFrame(TaskRecord* task, std::int32_t runNow) {
     auto& ind = static_cast<MarkIndicator&>(*task);
     CurrentSketchScope scope(ind.sketch);
-    ++ind.frame;
-    markIndicatorGeometry(ind);
-    sketchInvalidateRect(ind.bounds);
-    redrawViews(ind.sketch);
-    // Invalid again, so the next update erases this frame.
-    sketchInvalidateRect(ind.bounds);
     if (ind.frame < ind.frameCount) {
+        ++ind.frame;
+        markIndicatorGeometry(ind);
+        sketchInvalidateRect(ind.bounds);
+        redrawViews(ind.sketch);
+        // Invalid again, so the next update erases this frame.
+        sketchInvalidateRect(ind.bounds);
         return 1;
     }
+    removeOverlayListener(&ind);
     redrawViews(ind.sketch);
     ind.sketch = nullptr;
     if (runNow == 0) {
@@ -133,13 +56,14 @@ void showMarkIndicator(GObj* const* objects, int count, int slot) {
     MarkIndicator& ind = gIndicator;
     ind.sketch = currentSketch();
     ind.slot = slot;
-    ind.frameCount = isShortType(slot) ? 6 : 10;
-    ind.ringCount = isShortType(slot) ? 3 : 5;
+    ind.frameCount = isShortMarkIndicator(slot) ? 6 : 10;
+    ind.ringCount = isShortMarkIndicator(slot) ? 3 : 5;
     ind.frame = 0;
     ind.objectCount = count < 3 ? count : 3;
     for (int i = 0; i < ind.objectCount; ++i) {
         ind.objects[static_cast<std::size_t>(i)] = objects[i];
     }
+    addOverlayListener(&ind, drawMarkIndicator);
     addTimedTask(&ind, markIndicatorFrame, 0, kMarkIndicatorFrameMs);
 }
 
@@ -152,7 +76,7 @@ void refreshMarkIndicator(int slot, GObj* extra) {
     }
     std::array<GObj*, 4> objects{};
     int count = 0;
-    if (extra != nullptr && isShortType(slot)) {
+    if (extra != nullptr && isShortMarkIndicator(slot)) {
         objects[static_cast<std::size_t>(count++)] = extra;
     }
     int start = slot;
@@ -186,6 +110,7 @@ void resetMarkIndicator() {
     // tasks whose owners are gone, which only a reset of the list forgets.
     if (gIndicator.active) {
         unlinkTask(&gIndicator);
+        removeOverlayListener(&gIndicator);
     }
     gIndicator.sketch = nullptr;
 }

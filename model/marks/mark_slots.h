@@ -38,6 +38,7 @@ enum MarkSlotIndex : int {
     kMarkAngleMarker = 13,
     kMarkRatioMeasure = 14,
     kMarkSegmentRatio = 15,
+    kMarkSegmentRatioEnd = 17,
     kMarkPointRatio = 18,
     kMarkRatioThirdPoint = 21,
     kMarkFirstDistance = 22,

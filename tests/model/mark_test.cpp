@@ -3,13 +3,18 @@
 #include <vector>
 
 #include "core/task_list.h"
+#include "core/time_base.h"
 #include "model/constraint.h"
 #include "model/create_gobj.h"
+#include "model/draw_port_interface.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
+#include "model/overlay_listeners.h"
 #include "model_test_support.h"
+#include "recording_draw_port.h"
 #include "transform_test_support.h"
 
 namespace trellion {
@@ -190,6 +195,59 @@ TEST_F(MarkTest, IndicatorRunsFramesOnTheTaskListAndCanBeSkipped) {
     EXPECT_EQ(sketch->invalidRect, (Rect16{30, 30, 70, 70}));
     finishMarkIndicator();
     EXPECT_EQ(activeMarkIndicator(), nullptr);
+}
+
+// Counts the shapes an indicator's frames draw.
+class ShapeCountingPort : public testing::RecordingDrawPort {
+  public:
+    int ellipses = 0;
+    int polygons = 0;
+    int lines = 0;
+    void drawEllipseCurrentPen(float, float, float, float) override { ++ellipses; }
+    void drawPolygonCurrentPen(const float*, int) override { ++polygons; }
+    void drawLineCurrentPen(float, float, float, float) override { ++lines; }
+};
+
+TEST_F(MarkTest, IndicatorFramesDrawGrowingThenShrinkingShapes) {
+    ShapeCountingPort port;
+    setDrawPortServices(&port);
+    TimeValue now = 0;
+    static TimeValue* clock = &now;
+    setTimeSource([] { return *clock; }, 0);
+    // Each frame as the next drawing pass draws it.
+    const auto frames = [&](auto count) {
+        std::vector<int> seen;
+        while (activeMarkIndicator() != nullptr) {
+            runDueTasks();
+            now += kMarkIndicatorFrameMs;
+            const MarkIndicator* ind = activeMarkIndicator();
+            if (ind == nullptr || rectIsEmpty(ind->bounds))
+                break;
+            port.ellipses = port.polygons = port.lines = 0;
+            runOverlayListeners(ind->bounds, nullptr);
+            seen.push_back(count());
+        }
+        return seen;
+    };
+
+    GObj* centre = point();
+    centre->screenBox = Rect16{50, 50, 50, 50};
+    ASSERT_TRUE(setMark(kMarkCentre, centre, true));
+    EXPECT_EQ(frames([&] { return port.ellipses; }),
+              (std::vector<int>{1, 2, 3, 4, 5, 5, 4, 3, 2, 1}));
+
+    GObj* distance = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    distance->screenBox = Rect16{0, 0, 40, 12};
+    ASSERT_TRUE(setMark(kMarkFirstDistance, distance, true));
+    EXPECT_EQ(frames([&] { return port.polygons; }), (std::vector<int>{1, 2, 3, 3, 2, 1}));
+
+    GObj* start = point({0, 0});
+    GObj* end = point({190, 0});
+    ASSERT_TRUE(setMark(3, start, false));
+    ASSERT_TRUE(setMark(kMarkVectorEnd, end, true));
+    EXPECT_EQ(frames([&] { return port.lines; }),
+              (std::vector<int>{1, 3, 5, 7, 9, 10, 8, 6, 4, 2}));
+    setTimeSource(nullptr, 0);
 }
 
 TEST_F(MarkTest, AngleIndicatorTakesItsRadiusFromTheNearerUsablePoint) {

@@ -1,0 +1,259 @@
+// The shapes of the mark indicators and how each frame draws them.
+#include <algorithm>
+#include <cmath>
+
+#include "model/draw_port_interface.h"
+#include "model/geometry/points_and_lines.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/gobj.h"
+#include "model/marks/mark_indicator.h"
+#include "model/marks/mark_slots.h"
+#include "model/transform/transform_sources.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kLeastAngleRadius = 25;
+constexpr int kMostAngleRadius = 225;
+constexpr double kAngleReference = 128;  // pixels to the right of the vertex
+constexpr float kStrokeWidth = 4;
+constexpr int kRingStep = 4;
+
+Rect16 grown(Rect16 r, int by) {
+    if (rectIsEmpty(r)) {
+        return r;
+    }
+    return Rect16{static_cast<std::int16_t>(r.left - by), static_cast<std::int16_t>(r.top - by),
+                  static_cast<std::int16_t>(r.right + by),
+                  static_cast<std::int16_t>(r.bottom + by)};
+}
+
+DPoint rounded(DPoint p) {
+    return DPoint{std::round(p.x), std::round(p.y)};
+}
+
+bool locate(const GObj* obj, DPoint& out) {
+    auto reader = transformSources().pointLocation;
+    return reader != nullptr && reader(obj, out);
+}
+
+bool straightEnds(const GObj* obj, std::array<DPoint, 2>& out) {
+    auto reader = transformSources().straightPoints;
+    if (reader == nullptr || !reader(obj, out[0], out[1])) {
+        return false;
+    }
+    out = {rounded(out[0]), rounded(out[1])};
+    return true;
+}
+
+// The direction from the vertex, measured from the one to its right.
+bool directionFrom(DPoint vertex, DPoint q, double& angle) {
+    const DPoint right{vertex.x + kAngleReference, vertex.y};
+    return projectPointOnLine(vertex, q, nullptr, nullptr, right, &angle, nullptr, nullptr) != 0;
+}
+
+// A three-point angle's ticks run at a radius of 25 to 225 pixels: the last
+// point's distance from the vertex when it lies in that range, else the first
+// point's, clamped; they sweep from the last point's direction to the first's.
+void angleShape(MarkIndicator& ind) {
+    DPoint first;
+    DPoint last;
+    ind.angleFlag = false;
+    if (ind.objectCount != 3 || !locate(ind.objects[0], first) ||
+        !locate(ind.objects[1], ind.vertex) || !locate(ind.objects[2], last)) {
+        return;
+    }
+    const auto whole = [&](DPoint p) {
+        return static_cast<int>(std::lround(std::hypot(p.x - ind.vertex.x, p.y - ind.vertex.y)));
+    };
+    const int toLast = whole(last);
+    ind.radius = toLast >= kLeastAngleRadius && toLast <= kMostAngleRadius
+                     ? toLast
+                     : std::clamp(whole(first), kLeastAngleRadius, kMostAngleRadius);
+    ind.angleFlag = directionFrom(ind.vertex, last, ind.startAngle) &&
+                    directionFrom(ind.vertex, first, ind.endAngle);
+}
+
+// The vector's strokes run from just behind its start to its end.
+void vectorShape(MarkIndicator& ind) {
+    DPoint s;
+    DPoint e;
+    if (ind.objectCount != 2 || !locate(ind.objects[0], s) || !locate(ind.objects[1], e)) {
+        return;
+    }
+    s = rounded(s);
+    e = rounded(e);
+    const double steps = 2.0 * ind.frameCount - 1;
+    const DPoint step{(e.x - s.x) / steps, (e.y - s.y) / steps};
+    ind.shapeA = {s, DPoint{s.x - step.x, s.y - step.y}};
+    ind.shapeB = {DPoint{e.x + step.x, e.y + step.y}, e};
+}
+
+void threePointRatioShape(MarkIndicator& ind) {
+    std::array<DPoint, 3> p;
+    for (int i = 0; i < 3; ++i) {
+        if (ind.objectCount != 3 ||
+            !locate(ind.objects[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(i)])) {
+            return;
+        }
+        p[static_cast<std::size_t>(i)] = rounded(p[static_cast<std::size_t>(i)]);
+    }
+    ind.shapeA = {p[1], p[2]};
+    ind.shapeB = {p[0], p[2]};
+}
+
+void ringShape(MarkIndicator& ind) {
+    const Rect16& box = ind.objects[0]->screenBox;
+    ind.shapeA = {DPoint{static_cast<double>(box.left), static_cast<double>(box.top)},
+                  DPoint{static_cast<double>(box.right), static_cast<double>(box.bottom)}};
+}
+
+DPoint between(DPoint a, DPoint b, double t) {
+    return DPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// Strokes and ticks grow by two a frame while the rings grow, then leave
+// from the start.
+void strokeRange(const MarkIndicator& ind, int& first, int& last) {
+    const int f = ind.frame;
+    const int n = ind.ringCount;
+    if (f <= n) {
+        first = 1;
+        last = 2 * f - 1;
+    } else {
+        first = 2 * f - 2 * n - 1;
+        last = ind.frameCount;
+    }
+}
+
+void drawRings(DrawPortServices& port, const MarkIndicator& ind) {
+    const int k = markIndicatorVisibleCount(ind.frameCount, ind.ringCount, ind.frame);
+    for (int i = 1; i <= k; ++i) {
+        const auto out = static_cast<float>(kRingStep * i);
+        const float l = static_cast<float>(ind.shapeA[0].x) - out;
+        const float t = static_cast<float>(ind.shapeA[0].y) - out;
+        const float r = static_cast<float>(ind.shapeA[1].x) + out;
+        const float b = static_cast<float>(ind.shapeA[1].y) + out;
+        if (ind.slot == kMarkCentre) {
+            port.drawEllipseCurrentPen(l, t, r, b);
+        } else {
+            const float corners[8] = {l, t, r, t, r, b, l, b};
+            port.drawPolygonCurrentPen(corners, 4);
+        }
+    }
+}
+
+void drawStrokes(DrawPortServices& port, const MarkIndicator& ind) {
+    int first = 0;
+    int last = 0;
+    strokeRange(ind, first, last);
+    for (int j = first; j <= last; ++j) {
+        const double t = static_cast<double>(j) / (ind.frameCount + 1);
+        const DPoint p = between(ind.shapeA[0], ind.shapeB[0], t);
+        const DPoint q = between(ind.shapeA[1], ind.shapeB[1], t);
+        port.drawLineCurrentPen(static_cast<float>(p.x), static_cast<float>(p.y),
+                                static_cast<float>(q.x), static_cast<float>(q.y));
+    }
+}
+
+void drawTicks(DrawPortServices& port, const MarkIndicator& ind) {
+    int first = 0;
+    int last = 0;
+    strokeRange(ind, first, last);
+    for (int j = first; j <= last; ++j) {
+        const double a = ind.startAngle + static_cast<double>(j) / (ind.frameCount + 1) *
+                                              (ind.endAngle - ind.startAngle);
+        const DPoint u{std::cos(a), std::sin(a)};
+        const DPoint p{ind.vertex.x + ind.radius * u.x, ind.vertex.y + ind.radius * u.y};
+        const auto at = [&](double back, int coordinate) {
+            return static_cast<float>(coordinate == 0 ? p.x - back * u.x : p.y - back * u.y);
+        };
+        port.drawLineCurrentPen(at(0, 0), at(0, 1), at(8, 0), at(8, 1));
+        port.drawLineCurrentPen(at(16, 0), at(16, 1), at(24, 0), at(24, 1));
+    }
+}
+
+}  // namespace
+
+bool isShortMarkIndicator(int slot) {
+    return slot == kMarkAngleMeasure || slot == kMarkRatioMeasure || slot == kMarkFirstDistance ||
+           slot == kMarkSecondDistance;
+}
+
+void markIndicatorGeometry(MarkIndicator& ind) {
+    ind.bounds = kEmptyRect16;
+    Rect16 boxes = kEmptyRect16;
+    for (int i = 0; i < ind.objectCount; ++i) {
+        const GObj* obj = ind.objects[static_cast<std::size_t>(i)];
+        if (!obj->defined) {
+            return;
+        }
+        unionRect(boxes, obj->screenBox);
+    }
+    switch (ind.slot) {
+        case kMarkCentre:
+        case kMarkAngleMeasure:
+        case kMarkRatioMeasure:
+        case kMarkFirstDistance:
+        case kMarkSecondDistance:
+            ringShape(ind);
+            ind.bounds = grown(boxes, kRingStep * ind.ringCount);
+            break;
+        case kMarkVectorEnd:
+            vectorShape(ind);
+            ind.bounds = grown(boxes, kRingStep);
+            break;
+        case kMarkSegmentRatioEnd:
+            if (ind.objectCount == 2 && straightEnds(ind.objects[0], ind.shapeA) &&
+                straightEnds(ind.objects[1], ind.shapeB)) {
+                ind.bounds = grown(boxes, kRingStep);
+            }
+            break;
+        case kMarkRatioThirdPoint:
+            threePointRatioShape(ind);
+            ind.bounds = grown(boxes, kRingStep);
+            break;
+        case kMarkAngleLast:
+            angleShape(ind);
+            if (ind.angleFlag) {
+                ind.bounds = grown(ind.objects[1]->screenBox, ind.radius - kRingStep);
+            }
+            break;
+        default:
+            // The mirror's points come from a view, the marker's and the
+            // coordinate system's from their own kinds: nothing is covered.
+            break;
+    }
+}
+
+OverlayListener* drawMarkIndicator(OverlayListener* listener, const Rect16&, DrawContext*) {
+    auto& ind = static_cast<MarkIndicator&>(*listener);
+    DrawPortServices* port = drawPortServices();
+    if (port == nullptr || rectIsEmpty(ind.bounds)) {
+        return listener;
+    }
+    CurrentDrawingState& state = port->currentDrawingState();
+    const CurrentDrawingState saved = state;
+    state.color = 0;
+    state.penWidth = kStrokeWidth;
+    state.penStyle = 2;
+    switch (ind.slot) {
+        case kMarkVectorEnd:
+        case kMarkSegmentRatioEnd:
+        case kMarkRatioThirdPoint:
+            drawStrokes(*port, ind);
+            break;
+        case kMarkAngleLast:
+            drawTicks(*port, ind);
+            break;
+        default:
+            state.penWidth = 1;
+            drawRings(*port, ind);
+            break;
+    }
+    state = saved;
+    return listener;
+}
+
+}  // namespace trellion
