@@ -3,9 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "model/constraint.h"
+#include "model/create_gobj.h"
 #include "model/current_sketch.h"
 #include "model/genus.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/gobj.h"
+#include "model/hidden_state.h"
+#include "model/kinds/geometric_kinds.h"
 #include "model/marks/mark_slots.h"
 #include "model/sketch.h"
 #include "model/transform/transform_sources.h"
@@ -15,10 +20,26 @@ namespace trellion {
 namespace {
 
 // Without a view the middle of the window is taken as (100, 100).
-constexpr DPoint kWindowMiddle{100, 100};
+DPoint windowMiddle() {
+    const Sketch* sketch = currentSketch();
+    if (sketch->view == nullptr) {
+        return DPoint{100, 100};
+    }
+    const Rect16& w = sketch->window;
+    return DPoint{(w.left + w.right) / 2.0, (w.top + w.bottom) / 2.0};
+}
+
+// The first pass looks only at shown objects (inside the window when there
+// is a view), the second also at objects the user hid.
+bool inFirstPass(const GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    return obj->hidden == kShown &&
+           (sketch->view == nullptr || rectsIntersect(obj->screenBox, sketch->window));
+}
 
 bool searchable(const GObj* obj, bool shownOnly) {
-    return obj->defined && (obj->hidden == kShown || (!shownOnly && obj->hidden == kHiddenByUser));
+    return obj->defined &&
+           (shownOnly ? inFirstPass(obj) : obj->hidden == kShown || obj->hidden == kHiddenByUser);
 }
 
 GObj* markedPoint(int slot, bool shownOnly) {
@@ -53,7 +74,8 @@ double pointDistance(const GObj* obj) {
     if (!genusIsA(obj->genus, genus::Point) || locate == nullptr || !locate(obj, at)) {
         return std::numeric_limits<double>::infinity();
     }
-    return std::hypot(at.x - kWindowMiddle.x, at.y - kWindowMiddle.y);
+    const DPoint middle = windowMiddle();
+    return std::hypot(at.x - middle.x, at.y - middle.y);
 }
 
 double straightDistance(const GObj* obj) {
@@ -64,13 +86,33 @@ double straightDistance(const GObj* obj) {
         !ends(obj, p, q)) {
         return std::numeric_limits<double>::infinity();
     }
-    const double cx = kWindowMiddle.x;
-    const double cy = kWindowMiddle.y;
+    const DPoint middle = windowMiddle();
+    const double cx = middle.x;
+    const double cy = middle.y;
     if (q.x == p.x) {
         return std::fabs(p.x - cx);
     }
     const double m = (q.y - p.y) / (q.x - p.x);
     return std::fabs(m * (cx - p.x) + (p.y - cy)) / std::sqrt(m * m + 1);
+}
+
+// A hidden find is shown, with undo.
+void showFound(GObj* obj) {
+    if (obj->hidden != kShown) {
+        setGObjHidden(obj, kShown, true);
+    }
+}
+
+GObj* newFreePoint(DPoint at) {
+    GObjHead templ;
+    templ.constraint = constraint::Free;
+    templ.kind = kind::Point;
+    templ.genus = genus::Point;
+    GObj* point = createGObj({.templ = &templ, .insert = true, .recordUndo = true});
+    if (point != nullptr) {
+        setPointLocation(nullptr, point, true, at.x, at.y);
+    }
+    return point;
 }
 
 }  // namespace
@@ -98,7 +140,11 @@ GObj* findOrMakeCentrePoint(int kind) {
             found = nearestBy(shownOnly, pointDistance);
         }
     }
+    if (found == nullptr) {
+        found = newFreePoint(windowMiddle());
+    }
     if (found != nullptr) {
+        showFound(found);
         setMark(kMarkCentre, found, true);
     }
     return found;
@@ -114,6 +160,9 @@ GObj* findOrMarkMirror() {
     GObj* found = nullptr;
     for (int pass = 0; pass < 2 && found == nullptr; ++pass) {
         found = nearestBy(pass == 0, straightDistance);
+    }
+    if (found != nullptr) {
+        showFound(found);
     }
     if (found != nullptr && genusIsA(found->genus, genus::Straight)) {
         setMark(kMarkMirror, found, true);

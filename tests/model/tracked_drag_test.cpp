@@ -8,6 +8,7 @@
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
 #include "model/drag/tracked_drag.h"
+#include "model/hidden_state.h"
 #include "model/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
@@ -219,6 +220,20 @@ TEST_F(TrackedDragTest, RotatingWithoutAMarkedCentreFindsOneFirst) {
     EXPECT_EQ(markSlotObject(kMarkCentre), centre);
     moveTo({{200, 100}});
     EXPECT_EQ(at(a), (DPoint{200, 100}));
+}
+
+TEST_F(TrackedDragTest, CentreIsMadeInAnEmptySketchAndAHiddenOneIsShown) {
+    GObj* made = findOrMakeCentrePoint(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(sketch->lastObject, made);
+    EXPECT_EQ(at(made), (DPoint{100, 100}));
+    EXPECT_EQ(markSlotObject(kMarkCentre), made);
+    finishMarkIndicator();
+
+    clearMark(kMarkCentre);
+    setGObjHidden(made, kHiddenByUser, false);
+    EXPECT_EQ(findOrMakeCentrePoint(2), made);
+    EXPECT_EQ(made->hidden, kShown);
 }
 
 TEST_F(TrackedDragTest, RefusedUndoRecordStartsNothing) {
