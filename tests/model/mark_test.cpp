@@ -9,10 +9,12 @@
 #include "model/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/marks/mark_command.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/overlay_listeners.h"
+#include "model/selection.h"
 #include "model_test_support.h"
 #include "recording_draw_port.h"
 #include "transform_test_support.h"
@@ -111,6 +113,37 @@ TEST_F(MarkTest, DestroyingAMarkedObjectEmptiesItsSlotAndSets) {
     EXPECT_EQ(slot(kMarkCentre).object, nullptr);
     EXPECT_EQ(slot(kMarkCentre).state, kMarkEmpty);
     EXPECT_EQ(sketch->markSets[0].count, 0);
+}
+
+TEST_F(MarkTest, CommandMarksTheSelectionInOrderSkippingWhatDoesNotFit) {
+    GObj* a = point();
+    GObj* value = make(kind::Measure, constraint::Free, genus::AngleMeasure);
+    GObj* b = point();
+    GObj* c = point();
+    for (GObj* obj : {a, value, b, c})
+        selectGObj(obj);
+    markCommand(6);
+    EXPECT_EQ(markSlotObject(6), a);
+    EXPECT_EQ(markSlotObject(7), b);
+    EXPECT_EQ(markSlotObject(8), c);
+    EXPECT_TRUE(isMarkGroupValid(kMarkThreePointAngle));
+    EXPECT_FALSE(isSelectedGObj(*c));
+    EXPECT_TRUE(isSelectedGObj(*a));
+    finishMarkIndicator();
+}
+
+TEST_F(MarkTest, SecondDistanceCommandGoesOnIntoTheFirst) {
+    GObj* d1 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    GObj* d2 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
+    sketch->transformOptions.translateMode = 2;
+    selectGObj(d1);
+    selectGObj(d2);
+    markCommand(kMarkSecondDistance);
+    EXPECT_EQ(markSlotObject(kMarkSecondDistance), d1);
+    EXPECT_EQ(markSlotObject(kMarkFirstDistance), d2);
+    EXPECT_EQ(sketch->transformOptions.translateMode, 1);
+    EXPECT_FALSE(isSelectedGObj(*d2));
+    finishMarkIndicator();
 }
 
 TEST_F(MarkTest, MarkSetsCountTheirMembers) {

@@ -1,0 +1,80 @@
+#include "model/marks/mark_command.h"
+
+#include <vector>
+
+#include "core/list_arena.h"
+#include "model/current_sketch.h"
+#include "model/genus.h"
+#include "model/gobj.h"
+#include "model/marks/mark_slots.h"
+#include "model/selection.h"
+#include "model/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kTranslateByVector = 2;
+constexpr std::int32_t kTranslateByDistances = 1;
+
+std::vector<GObj*> selectionOldestFirst() {
+    std::vector<GObj*> objects;
+    ListRef list = 0;
+    int count = 0;
+    if (selectionToList(0, &count, true, nullptr, &list) != 0) {
+        for (GObj* obj : listPointers<GObj>(list)) {
+            objects.push_back(obj);
+        }
+        freeList(&list);
+    }
+    return objects;
+}
+
+}  // namespace
+
+void markCommand(int slot) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || slot < 0 || slot > kMarkCoordSys) {
+        return;
+    }
+    const std::vector<GObj*> selected = selectionOldestFirst();
+    TransformOptions& options = sketch->transformOptions;
+    if (slot == kMarkCoordSys) {
+        deselectAll();
+        if (!selected.empty() && genusIsA(selected.front()->genus, genus::CoordSys)) {
+            setMark(kMarkCoordSys, selected.front(), true);
+        }
+        return;
+    }
+    std::size_t next = 0;
+    if (slot == kMarkSecondDistance && !selected.empty()) {
+        GObj* first = selected[next++];
+        if (!setMark(kMarkSecondDistance, first, true)) {
+            return;
+        }
+        if (options.translateMode == kTranslateByVector) {
+            options.translateMode = 0;
+        }
+        if (options.translateMode == 0 && genusIsA(first->genus, genus::DistanceMeasure)) {
+            setMark(kMarkFirstDistance, first, false);
+            options.distanceWord = 1;
+        }
+        slot = kMarkFirstDistance;
+    }
+    for (; next < selected.size(); ++next) {
+        GObj* obj = selected[next];
+        if (!setMark(slot, obj, true)) {
+            continue;
+        }
+        if (isMarkGroupEnd(slot)) {
+            deselectGObj(obj);
+            if (slot == kMarkFirstDistance) {
+                options.translateMode = kTranslateByDistances;
+            }
+            return;
+        }
+        ++slot;
+    }
+}
+
+}  // namespace trellion
