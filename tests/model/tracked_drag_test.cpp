@@ -5,6 +5,7 @@
 
 #include "core/task_list.h"
 #include "core/time_base.h"
+#include "geometric_sketch_test.h"
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
 #include "model/drag/tracked_drag.h"
@@ -20,27 +21,22 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transformed_image.h"
-#include "model_test_support.h"
 
 namespace trellion {
 namespace {
-
-using testing::SketchTest;
 
 int gUndoRecords = 0;
 TimeValue gNow = 0;
 
 // Drags without a window: pointer positions go to the engine and the
 // heartbeat runs on an injected clock.
-class TrackedDragTest : public SketchTest {
+class TrackedDragTest : public testing::GeometricSketchTest {
   protected:
     void SetUp() override {
-        SketchTest::SetUp();
+        GeometricSketchTest::SetUp();
         gUndoRecords = 0;
         gNow = 0;
         setTimeSource([] { return gNow; }, 0);
-        installGeometricKinds();
-        installTransformations();
         modelServices().runMotionTick = runTrackedDragTick;
         modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) {
             ++gUndoRecords;
@@ -51,23 +47,7 @@ class TrackedDragTest : public SketchTest {
         endTrackedDrag();
         finishMarkIndicator();
         unlinkTask(&sketch->heartbeat);
-        SketchTest::TearDown();
-    }
-    GObj* point(DPoint where) {
-        GObj* p = make(kind::Point, constraint::Free, genus::Point);
-        pointData(p).location = where;
-        refreshPointBox(p);
-        return p;
-    }
-    GObj* build(KindId kind, ConstraintId constraint, GenusId genus,
-                std::initializer_list<GObj*> parents) {
-        GObj* obj = make(kind, constraint, genus, parents);
-        if (auto init = kindClass(kind).initData) {
-            EXPECT_TRUE(init(obj, nullptr));
-        }
-        constraintCompute(constraint)(
-            obj, reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr)));
-        return obj;
+        GeometricSketchTest::TearDown();
     }
     GObj* segment(GObj* a, GObj* b) {
         return build(kind::Straight, constraint::Segment, genus::Segment, {a, b});
@@ -75,7 +55,6 @@ class TrackedDragTest : public SketchTest {
     GObj* midpoint(GObj* s) {
         return build(kind::Point, constraint::Midpoint, genus::Midpoint, {s});
     }
-    static DPoint at(GObj* p) { return pointData(p).location; }
 
     bool begin(GObj* dragged, DPoint press, int mode = kDragTranslate) {
         DragPlan plan;
@@ -174,11 +153,9 @@ TEST_F(TrackedDragTest, ShiftKeepsTheFreeEndOfASegmentAtFifteenDegreeSteps) {
 
 TEST_F(TrackedDragTest, TranslatedImageCarriesItsSourceAlong) {
     GObj* source = point({10, 10});
-    GObj* image = make(kind::Point, constraint::TranslateFixXFixY, genus::Point, {source});
-    ASSERT_EQ(newListWithCount(6, &image->constructionData, 6), 1);
-    setTransformExtraValue(image->constructionData, 0, 30);  // dx in pixels
-    setTransformExtraValue(image->constructionData, 3, 5);   // dy, up the screen
-    computeTransformedImage(image, &source);
+    // 30 pixels right, 5 up the screen.
+    GObj* image = build(kind::Point, constraint::TranslateFixXFixY, genus::Point, {source},
+                        {30, 0, 0, 5, 0, 0});
     ASSERT_EQ(at(image), (DPoint{40, 5}));
 
     ASSERT_TRUE(begin(image, {40, 5}));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometric_sketch_test.h"
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
 #include "model/kind_class.h"
@@ -11,12 +12,9 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transformed_image.h"
-#include "model_test_support.h"
 
 namespace trellion {
 namespace {
-
-using testing::SketchTest;
 
 void expectNear(DPoint actual, DPoint expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-9);
@@ -24,35 +22,11 @@ void expectNear(DPoint actual, DPoint expected) {
 }
 
 // Images of the geometric kinds, computed as the engine computes them.
-class TransformedImageTest : public SketchTest {
+class TransformedImageTest : public testing::GeometricSketchTest {
   protected:
     void SetUp() override {
-        SketchTest::SetUp();
-        installGeometricKinds();
-        installTransformations();
+        GeometricSketchTest::SetUp();
         sketch->window = Rect16{0, 0, 400, 300};
-    }
-    GObj* point(DPoint at) {
-        GObj* p = make(kind::Point, constraint::Free, genus::Point);
-        pointData(p).location = at;
-        refreshPointBox(p);
-        return p;
-    }
-    GObj* build(KindId kind, ConstraintId constraint, GenusId genus,
-                std::initializer_list<GObj*> parents, std::vector<double> extra = {}) {
-        GObj* obj = make(kind, constraint, genus, parents);
-        if (auto init = kindClass(kind).initData) {
-            EXPECT_TRUE(init(obj, nullptr));
-        }
-        if (!extra.empty()) {
-            const int n = static_cast<int>(extra.size());
-            EXPECT_EQ(newListWithCount(n, &obj->constructionData, n), 1);
-            for (int i = 0; i < n; ++i)
-                setTransformExtraValue(obj->constructionData, i, extra[i]);
-        }
-        constraintCompute(constraint)(
-            obj, reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr)));
-        return obj;
     }
     // The image of the object under each of four transformations about the
     // origin: a translation by (10, 5), a quarter turn, a dilation by -1 and
