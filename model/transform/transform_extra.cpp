@@ -7,6 +7,7 @@
 #include "core/result_codes.h"
 #include "model/constraint.h"
 #include "model/geometry/display_units.h"
+#include "model/kinds/position_record.h"
 #include "model/preferences.h"
 #include "model/record_transfer.h"
 #include "model/transform/transform_params.h"
@@ -15,24 +16,8 @@ namespace trellion {
 
 namespace {
 
-constexpr std::int32_t kExtraDamaged = 40;
 constexpr int kDistanceUnitCount = 3;
 constexpr double kOlderDistanceDpi = 96;
-
-double loadF64(const std::uint8_t* p) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) {
-        bits = (bits << 8) | p[i];
-    }
-    return std::bit_cast<double>(bits);
-}
-
-void storeF64(std::uint8_t* p, double v) {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i) {
-        p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-}
 
 // Stored bytes of each block, current and older forms.
 constexpr std::size_t kAngleBytes = 28;
@@ -123,7 +108,7 @@ std::int32_t readBlocks(const std::uint8_t* in, const TransformRow& row, bool ol
         const auto unit = static_cast<std::int32_t>(loadU32(in + 8));
         // The unit index indexes the pixels-per-unit table.
         if (unit < 0 || unit >= kDistanceUnitCount) {
-            return kExtraDamaged;
+            return kRecordDamaged;
         }
         setTransformExtraValue(
             extra, at, value * displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)]);
@@ -213,7 +198,7 @@ std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtra
             return kResultSuccess;
         case TransferMode::Write:
             if (transfer.length < size) {
-                return kExtraDamaged;
+                return kRecordDamaged;
             }
             std::memset(transfer.output, 0, size);
             storeU32(transfer.output, static_cast<std::uint32_t>(constraintStoredId(type)));
@@ -224,7 +209,7 @@ std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtra
             break;
     }
     if (transfer.input == nullptr || transfer.length < 4 + contentBytes(row, older)) {
-        return kExtraDamaged;
+        return kRecordDamaged;
     }
     if (const std::int32_t result = readType(transfer.input, framing, type)) {
         return result;
