@@ -45,7 +45,12 @@ void applyPolygonGenus(GObj* polygon) {
     polygon->genus = polygonGenusForCount(genusCount(polygon));
 }
 
+// Called with no object only to release the kind argument, which polygons
+// do not use.
 bool initPolygon(GObj* obj, void*) {
+    if (obj == nullptr) {
+        return true;
+    }
     int count = 0;
     if (obj->constraint == constraint::PolygonFromPoints) {
         listCount(obj->parents, &count);

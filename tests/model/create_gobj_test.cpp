@@ -26,6 +26,9 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
     GObj* mid = construct(constraint::Midpoint, {ab});
     GObj* line = construct(constraint::Line, {b, c});
     setGObjHidden(line, kHiddenByUser, false);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* hiddenMid = construct(constraint::Midpoint, {ac});
+    setGObjHidden(hiddenMid, kHiddenByUser, false);
 
     struct Case {
         const char* what;
@@ -38,6 +41,11 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
         {"same midpoint again", constraint::Midpoint, {ab}, mid, kFoundExisting},
         {"segment BA", constraint::Segment, {b, a}, ab, kFoundReversed},
         {"hidden line CB shown", constraint::Line, {c, b}, line, kFoundReversed | kShownByCreation},
+        {"hidden midpoint shown",
+         constraint::Midpoint,
+         {ac},
+         hiddenMid,
+         kFoundExisting | kShownByCreation},
         {"intersection of segments sharing B",
          constraint::Intersection,
          {ab, line},
@@ -57,8 +65,9 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
         EXPECT_EQ(status, test.status);
     }
     EXPECT_EQ(line->hidden, kShown);
+    EXPECT_EQ(hiddenMid->hidden, kShown);
     EXPECT_EQ(sketch->hiddenCount, 0);
-    EXPECT_EQ(objectCount(), 6);
+    EXPECT_EQ(objectCount(), 8);
 }
 
 // Transformation shortcuts: rotating back onto the start, reflecting a

@@ -6,11 +6,13 @@
 #include "../model_test_support.h"
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
+#include "model/create_gobj.h"
 #include "model/genus.h"
 #include "model/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
+#include "model/new_gobj.h"
 #include "model/paths/path_methods.h"
 #include "model/preferences.h"
 
@@ -112,6 +114,98 @@ TEST_F(GeometricKindsTest, PointsOnPathsKeepTheirParameterThroughRecomputes) {
     setPointLocation(&t, onSegment, true, 0, 0);
     recompute(onSegment);
     expectNear(location(onSegment), {150, 100});
+}
+
+// On every kind of path, a point placed at a parameter stays at that
+// parameter when the path moves, and the protocol's parameter, position,
+// fraction and projection agree with one another.
+TEST_F(GeometricKindsTest, EveryPathKindKeepsItsPointsParameter) {
+    GObj* a = freePoint(100, 100);
+    GObj* b = freePoint(200, 100);
+    GObj* c = freePoint(150, 150);
+    struct Case {
+        const char* what;
+        GObj* path;
+        double t;
+    };
+    const Case cases[] = {
+        {"segment", build(kind::Straight, constraint::Segment, genus::Segment, {a, b}), 0.3},
+        {"ray", build(kind::Straight, constraint::Ray, genus::Ray, {a, b}), 1.7},
+        {"line", build(kind::Straight, constraint::Line, genus::Line, {a, b}), -0.4},
+        {"circle", build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {a, b}), 2},
+        {"polygon", build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c}),
+         0.6},
+        {"arc", build(kind::Arc, constraint::Arc3Points, genus::SimpleArc, {a, c, b}), 0.7},
+    };
+    auto expectAgreement = [](GObj* path, double t, DPoint at) {
+        const PathMethods& methods = *pathMethodsOf(path);
+        const PathPosition position = methods.parameterToPosition(path, t);
+        const double fraction = methods.parameterToFraction(path, t);
+        EXPECT_NEAR(methods.positionToFraction(path, position), fraction, 1e-12);
+        DPoint placed;
+        EXPECT_EQ(methods.pointAtFraction(path, &fraction, placed, nullptr), kFractionOnPath);
+        expectNear(placed, at);
+        const PathPoint projected = methods.projectOntoPath(path, at);
+        expectNear(projected.point, at);
+        EXPECT_NEAR(projected.parameter, t, 1e-9);
+        DPoint nearest;
+        EXPECT_NEAR(methods.pointToFraction(path, at, nearest), fraction, 1e-9);
+    };
+    std::vector<GObj*> points;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GObj* point = build(kind::Point, constraint::PointOnPath, genus::Point, {test.path});
+        setPointLocation(&test.t, point, true, 0, 0);
+        recompute(point);
+        DPoint at;
+        ASSERT_TRUE(pathMethodsOf(test.path)->pointAtParameter(test.path, test.t, at));
+        expectNear(location(point), at);
+        expectAgreement(test.path, test.t, at);
+        points.push_back(point);
+    }
+    // Doubling the figure about A.
+    pointData(b).location = DPoint{300, 100};
+    pointData(c).location = DPoint{200, 200};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        recompute(cases[i].path);
+        recompute(points[i]);
+        DPoint at;
+        ASSERT_TRUE(pathMethodsOf(cases[i].path)->pointAtParameter(cases[i].path, cases[i].t, at));
+        EXPECT_EQ(points[i]->defined, 1);
+        expectNear(location(points[i]), at);
+        expectAgreement(cases[i].path, cases[i].t, at);
+    }
+}
+
+// Finding an existing polygon or arc releases the kind argument through the
+// kind's initialiser, which then has no object.
+TEST_F(GeometricKindsTest, DuplicatePolygonsAndArcsAreFoundAgain) {
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    GObj* c = freePoint(0, 40);
+    auto parents = [](std::initializer_list<GObj*> objects) {
+        ListRef list = 0;
+        for (GObj* obj : objects) {
+            listAppendPointer(&list, obj);
+        }
+        return list;
+    };
+    const struct {
+        ConstraintId constraint;
+        std::initializer_list<GObj*> parents;
+    } cases[] = {{constraint::PolygonFromPoints, {a, b, c}}, {constraint::Arc3Points, {a, c, b}}};
+    for (const auto& test : cases) {
+        std::int16_t status = -1;
+        GObj* first = newGObjOfConstraint(kShown, parents(test.parents), test.constraint, nullptr,
+                                          0, true, false, &status);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(status, kCreatedNew);
+        GObj* again = newGObjOfConstraint(kShown, parents(test.parents), test.constraint, nullptr,
+                                          0, true, false, &status);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(status, kFoundExisting);
+    }
 }
 
 TEST_F(GeometricKindsTest, StoredPathPositionsMustHaveTheFamilysWordCount) {
