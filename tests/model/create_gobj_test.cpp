@@ -296,6 +296,15 @@ TEST_F(CreateGObjTest, NewInteriorTakesItsColourFromTheColourList) {
     // The generator's first draws give indexes 0 and 1.
     EXPECT_EQ(colours, (std::vector<GObjColor>{0x0000ff, 0x00ff00}));
     EXPECT_EQ(sketch->prefs.componentColors[3], 0x00ff00u);
+
+    // Constructing an existing interior again leaves its colour, and draws none.
+    GObj* interior = sketch->lastObject;
+    GObj* circle = listPointer<GObj>(interior->parents, 0);
+    std::int16_t status = -1;
+    EXPECT_EQ(construct(constraint::CircleInterior, {circle}, &status), interior);
+    EXPECT_EQ(status, kFoundExisting);
+    EXPECT_EQ(interior->color, 0x00ff00u);
+    EXPECT_EQ(sketch->prefs.componentColors[3], 0x00ff00u);
 }
 
 TEST_F(CreateGObjTest, ValuesInUseAreNotSkipped) {
