@@ -280,6 +280,98 @@ TEST_F(GeometricKindsTest, IntersectionsThroughTheirConstructionTypes) {
     expectNear(location(exit), {5, 10});
 }
 
+// Every pair of straights, circles, curved arcs and straight arcs, with the
+// side each intersection construction takes and its fallback.
+TEST_F(GeometricKindsTest, IntersectionsOfEveryPairTakeTheirSide) {
+    GObj* c0 = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                     {freePoint(0, 0), freePoint(10, 0)});
+    GObj* c1 = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                     {freePoint(10, 0), freePoint(20, 0)});
+    GObj* lowerOfC1 = build(kind::Arc, constraint::ArcOnCircle, genus::SimpleArc,
+                            {c1, freePoint(0, 0), freePoint(20, 0)});
+    GObj* upperOfC0 = build(kind::Arc, constraint::ArcOnCircle, genus::SimpleArc,
+                            {c0, freePoint(10, 0), freePoint(-10, 0)});
+    GObj* chord = build(kind::Arc, constraint::Arc3Points, genus::SimpleArc,
+                        {freePoint(-20, 5), freePoint(0, 5), freePoint(20, 5)});
+    GObj* across =
+        build(kind::Straight, constraint::Line, genus::Line, {freePoint(-20, 0), freePoint(20, 0)});
+    GObj* upright = build(kind::Straight, constraint::Segment, genus::Segment,
+                          {freePoint(10, -20), freePoint(10, 20)});
+    ASSERT_EQ(arcData(chord).direction, 0);
+    const double h = std::sqrt(75.0);
+    struct Case {
+        const char* what;
+        ConstraintId type;
+        GObj* first;
+        GObj* second;
+        bool defined;
+        DPoint expected;
+    };
+    const Case cases[] = {
+        {"line, circle: +1 the first crossing",
+         constraint::Intersection1,
+         across,
+         c0,
+         true,
+         {-10, 0}},
+        {"line, circle: -1 the second", constraint::Intersection2, across, c0, true, {10, 0}},
+        {"segment, arc of direction -1: +1 takes the second",
+         constraint::Intersection1,
+         upright,
+         lowerOfC1,
+         true,
+         {10, 10}},
+        {"segment, arc: -1 falls back to the crossing on the arc",
+         constraint::Intersection2,
+         upright,
+         lowerOfC1,
+         true,
+         {10, 10}},
+        {"segment, straight arc", constraint::Intersection2, upright, chord, true, {10, 5}},
+        {"circle, straight arc: the side negated first",
+         constraint::CircleIntersection1,
+         c0,
+         chord,
+         true,
+         {h, 5}},
+        {"circle, straight arc: -1", constraint::CircleIntersection2, c0, chord, true, {-h, 5}},
+        {"straight arc, circle: the side itself first",
+         constraint::CircleIntersection1,
+         chord,
+         c0,
+         true,
+         {-h, 5}},
+        {"straight arc, circle: -1", constraint::CircleIntersection2, chord, c0, true, {h, 5}},
+        {"circles: +1 left of the way between the centres",
+         constraint::CircleIntersection1,
+         c0,
+         c1,
+         true,
+         {5, -h}},
+        {"circle, lower arc: +1 falls back below",
+         constraint::CircleIntersection1,
+         c0,
+         lowerOfC1,
+         true,
+         {5, h}},
+        {"upper arc, lower arc: no common crossing",
+         constraint::CircleIntersection1,
+         upperOfC0,
+         lowerOfC1,
+         false,
+         {}},
+        {"straight arcs", constraint::CircleIntersection2, chord, chord, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GObj* point = build(kind::Point, test.type, genus::Intersection, {test.first, test.second});
+        ASSERT_EQ(point->defined, test.defined ? 1 : 0);
+        if (test.defined) {
+            expectNear(location(point), test.expected);
+        }
+    }
+}
+
 TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
     GObj* a = freePoint(0, 0);
     GObj* b = freePoint(30, 0);
