@@ -15,6 +15,7 @@
 #include "model/new_gobj.h"
 #include "model/paths/path_methods.h"
 #include "model/preferences.h"
+#include "model/sketch.h"
 
 namespace trellion {
 namespace {
@@ -397,6 +398,28 @@ TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
         testing::readRecordWith(record, 5, [&](RecordTransfer& t) { return transfer(t, polygon); }),
         40);
     EXPECT_EQ(polygonData(polygon).vertices[1], (DPoint{30, 0}));
+}
+
+TEST_F(GeometricKindsTest, NewPolygonsOfAPageFrameByThePreference) {
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    GObj* c = freePoint(0, 40);
+    const struct {
+        std::int32_t preference;
+        SketchMode mode;
+        std::int32_t frameFlags;
+    } cases[] = {{0, kSketchPage, 0},
+                 {1, kSketchPage, kFramePerimeter},
+                 {1, kSketchApplyingTool, 0},
+                 {1, kSketchReadingPage, 0}};
+    for (const auto& test : cases) {
+        globalPreferences().frameNewInteriors = test.preference;
+        sketch->mode = test.mode;
+        GObj* polygon =
+            build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c});
+        EXPECT_EQ(polygon->frameFlags, test.frameFlags) << test.preference << " " << test.mode;
+    }
+    sketch->mode = kSketchPage;
 }
 
 TEST_F(GeometricKindsTest, HitTestsUseThePickTolerance) {
