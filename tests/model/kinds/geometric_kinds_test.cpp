@@ -400,6 +400,37 @@ TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
     EXPECT_EQ(polygonData(polygon).vertices[1], (DPoint{30, 0}));
 }
 
+// A new object takes the sketch's colour of its kind's class.
+TEST_F(GeometricKindsTest, NewObjectsTakeTheirClassColour) {
+    for (std::uint32_t i = 0; i < kColourClassCount; ++i) {
+        sketch->prefs.componentColors[i] = 0x010101u * (i + 1);
+    }
+    sketch->prefs.randomInteriorColors = 0;
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    auto make = [](ConstraintId constraint, std::initializer_list<GObj*> parents) {
+        ListRef list = 0;
+        for (GObj* parent : parents) {
+            listAppendPointer(&list, parent);
+        }
+        return newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, nullptr);
+    };
+    GObj* segment = make(constraint::Segment, {a, b});
+    GObj* circle = make(constraint::CircleFromTwoPoints, {a, b});
+    const struct {
+        GObj* obj;
+        int colourClass;
+    } cases[] = {{segment, 1},
+                 {make(constraint::Midpoint, {segment}), 0},
+                 {circle, 2},
+                 {make(constraint::CircleInterior, {circle}), 3}};
+    for (const auto& test : cases) {
+        ASSERT_NE(test.obj, nullptr);
+        EXPECT_EQ(kindClass(test.obj->kind).colourClass(nullptr), test.colourClass);
+        EXPECT_EQ(test.obj->color, 0x010101u * (test.colourClass + 1)) << test.colourClass;
+    }
+}
+
 TEST_F(GeometricKindsTest, NewPolygonsOfAPageFrameByThePreference) {
     GObj* a = freePoint(0, 0);
     GObj* b = freePoint(30, 0);
