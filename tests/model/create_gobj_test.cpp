@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "construction_support.h"
@@ -177,6 +178,13 @@ TEST_F(CreateGObjTest, LayerRingsKeepTheirDrawingOrder) {
     removeGObj(interiors[0]);
     EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1]}));
     destroyGObj(interiors[0], false, true);
+
+    // A stored order at the top of the range: the next interior goes after it.
+    interiors[1]->layerOrder = std::numeric_limits<std::int32_t>::max();
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {a, c});
+    GObj* last = construct(constraint::CircleInterior, {circle});
+    EXPECT_EQ(last->layerOrder, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1], last}));
 }
 
 // The hidden count equals the number of objects in hidden state 1 after
