@@ -1,6 +1,5 @@
 #include "model/draw_pass.h"
 
-#include <algorithm>
 #include <array>
 
 #include "model/current_sketch.h"
@@ -29,11 +28,6 @@ constexpr int kPortsWithoutTraces = 3;
 constexpr std::uint32_t kTraceCommandGroup = 1u << 13;
 
 int gBoxMargin = 0;
-
-Rect16 grownBy(const Rect16& r, int by) {
-    auto clamp = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    return Rect16{clamp(r.left - by), clamp(r.top - by), clamp(r.right + by), clamp(r.bottom + by)};
-}
 
 void markTraceGroupDirty(const Sketch* sketch) {
     auto mark = modelServices().markCommandGroupsDirty;
@@ -210,7 +204,7 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
     }
     const bool visits = pass == kExportPass || !rectIsEmpty(rect);
     if (visits) {
-        const Rect16 passRect = grownBy(rect, gBoxMargin);
+        const Rect16 passRect = grownRect(rect, gBoxMargin);
         sketch->drawPassClip = passRect;
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
             LayerPass(context, passRect, pass, extra, used).run(layer);
@@ -271,7 +265,7 @@ void drawLayerSelectionMarks(int layer, DrawContext* context, const Rect16& rect
 
 void drawTracedGObj(GObj* obj, DrawContext* context, int layer) {
     Sketch* sketch = currentSketch();
-    Rect16 box = grownBy(obj->screenBox, gBoxMargin);
+    Rect16 box = grownRect(obj->screenBox, gBoxMargin);
     if (DrawPortServices* port = drawPortServices()) {
         port->drawObjectIntoTopLayer(obj, &box, context->port, layer);
     }

@@ -30,13 +30,6 @@ std::int32_t iterateImageLayer(const GObj* obj) {
     }
     return gobjLayer(parent);
 }
-
-Rect16 grow(const Rect16& r, int by) {
-    auto clamp = [](int v) {
-        return static_cast<std::int16_t>(std::max(-32768, std::min(32767, v)));
-    };
-    return Rect16{clamp(r.left - by), clamp(r.top - by), clamp(r.right + by), clamp(r.bottom + by)};
-}
 }  // namespace
 
 std::int32_t gobjLayer(const GObj* obj) {
@@ -99,7 +92,7 @@ bool gobjHitAt(Point16 point, GObj* obj) {
     if (auto allowance = modelServices().lineWidthAllowance) {
         tolerance += allowance(obj);
     }
-    if (!rectContains(grow(gobjBoundsBox(obj), static_cast<int>(tolerance)), point)) {
+    if (!rectContains(grownRect(gobjBoundsBox(obj), static_cast<int>(tolerance)), point)) {
         return false;
     }
     const KindClass& kc = kindClass(obj->kind);

@@ -119,16 +119,21 @@ GObj* newGObjOfConstraint(std::int32_t hidden, ListRef parents, std::int32_t con
         }
     }
     int reuse = 1;
+    std::int16_t made = kCreatedNew;
     GObj* obj = createGObj({.templ = &templ,
                             .kindArgument = kindArgument,
                             .parents = parents,
                             .constructionData = data,
                             .insert = insert,
                             .recordUndo = recordUndo,
-                            .status = status,
+                            .status = &made,
                             .reuse = &reuse});
-    if (!obj) {
-        return nullptr;
+    if (status) {
+        *status = made;
+    }
+    // An object the duplicate search found keeps the style it has.
+    if (!obj || made != kCreatedNew) {
+        return obj;
     }
     const int flags = styleFlags(obj);
     settleStyle(obj, flags);

@@ -1,5 +1,7 @@
 #include "model/object_chain.h"
 
+#include <limits>
+
 #include "core/listeners.h"
 #include "model/constraint.h"
 #include "model/current_sketch.h"
@@ -55,7 +57,9 @@ void linkAfter(GObj* obj, GObj* at) {
 
 void insertInOrderedRing(GObj* obj, GObj*& entry) {
     if (obj->layerOrder == kLayerOrderUnset) {
-        obj->layerOrder = entry->ringPrevious->layerOrder + 1;
+        // Stored orders come from documents and may sit at the top already.
+        const std::int32_t last = entry->ringPrevious->layerOrder;
+        obj->layerOrder = last < std::numeric_limits<std::int32_t>::max() ? last + 1 : last;
     }
     if (obj->layerOrder <= entry->layerOrder) {
         linkBefore(obj, entry);

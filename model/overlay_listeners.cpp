@@ -29,12 +29,6 @@ OverlayListener* newerThan(OverlayListener* listener) {
 std::int16_t between(std::int16_t from, std::int16_t to, float t) {
     return static_cast<std::int16_t>((1.0f - t) * from + t * to);
 }
-
-Rect16 grown(const Rect16& r, int by) {
-    return Rect16{static_cast<std::int16_t>(r.left - by), static_cast<std::int16_t>(r.top - by),
-                  static_cast<std::int16_t>(r.right + by),
-                  static_cast<std::int16_t>(r.bottom + by)};
-}
 }  // namespace
 
 void addOverlayListener(OverlayListener* listener, OverlayCallback callback) {
@@ -106,9 +100,10 @@ OverlayListener* drawMovingHighlight(OverlayListener* listener, const Rect16& re
     }
     const Rect16& a = highlight->start;
     const Rect16& b = highlight->end;
-    const Rect16 frame = grown(Rect16{between(a.left, b.left, t), between(a.top, b.top, t),
-                                      between(a.right, b.right, t), between(a.bottom, b.bottom, t)},
-                               kHighlightGrowth);
+    const Rect16 frame =
+        grownRect(Rect16{between(a.left, b.left, t), between(a.top, b.top, t),
+                         between(a.right, b.right, t), between(a.bottom, b.bottom, t)},
+                  kHighlightGrowth);
     if (rectsIntersect(frame, rect)) {
         port->drawRoundedHighlightFrame(kFilledFrame, frame, context->port);
     }
@@ -119,8 +114,8 @@ std::int32_t stepMovingHighlight(TaskRecord* task, std::int32_t finish) {
     auto* highlight = static_cast<MovingHighlight*>(task);
     highlight->t += highlight->increment;
     // The frame is drawn grown, so that is what must be redrawn.
-    sketchInvalidateRect(grown(highlight->start, kHighlightGrowth));
-    sketchInvalidateRect(grown(highlight->end, kHighlightGrowth));
+    sketchInvalidateRect(grownRect(highlight->start, kHighlightGrowth));
+    sketchInvalidateRect(grownRect(highlight->end, kHighlightGrowth));
     if (finish || highlight->t > 1.0f) {
         removeOverlayListener(static_cast<OverlayListener*>(highlight));
         unlinkTask(static_cast<TaskRecord*>(highlight));

@@ -42,6 +42,8 @@ struct PreferencesRecord {
     SketchPreferences sketch;
     // A sketch that is not the front one ticks with the adaptive extra delay.
     std::int32_t slowBackgroundSketches = 1;
+    // New polygons of a page draw their perimeter too.
+    std::int32_t frameNewInteriors = 0;
     std::int32_t screenResolution = 100;
     std::int32_t magnetism = 2;  // the pick distance in pixels
     float newInteriorOpacity = 0.5f;

@@ -34,6 +34,11 @@ void unionRect(Rect16& dst, const Rect16& src) {
     dst.bottom = std::max(dst.bottom, src.bottom);
 }
 
+Rect16 grownRect(const Rect16& r, int by) {
+    auto clamp = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    return Rect16{clamp(r.left - by), clamp(r.top - by), clamp(r.right + by), clamp(r.bottom + by)};
+}
+
 bool rectsIntersect(const Rect16& a, const Rect16& b) {
     return std::max(a.left, b.left) <= std::min(a.right, b.right) &&
            std::max(a.top, b.top) <= std::min(a.bottom, b.bottom);

@@ -18,6 +18,9 @@ bool intersectRects(const Rect16& a, Rect16& b);
 void unionRect(Rect16& dst, const Rect16& src);
 // Rectangles that only touch count as intersecting.
 bool rectsIntersect(const Rect16& a, const Rect16& b);
+// The rectangle grown by `by` on every side, each edge kept within the 16-bit
+// range.
+Rect16 grownRect(const Rect16& r, int by);
 // The point lies in the rectangle, edges included.
 inline bool rectContains(const Rect16& r, Point16 p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;

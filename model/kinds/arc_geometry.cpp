@@ -449,9 +449,12 @@ int readArcPositionRecord(ArcGeometry& arc, const std::uint8_t* record, std::siz
     for (int i = 0; i < 5; ++i) {
         *numbers[i] = loadF64(record + 8 * i);
     }
-    arc.direction = memoryCopy ? static_cast<std::int32_t>(loadU32(record + 40))
-                               : static_cast<std::int16_t>(loadU16(record + 40));
-    return code;
+    const std::int32_t direction = memoryCopy ? static_cast<std::int32_t>(loadU32(record + 40))
+                                              : static_cast<std::int16_t>(loadU16(record + 40));
+    // Only +1, −1 and 0 (a straight arc) mean anything; the parameter and
+    // the derivatives are scaled by it.
+    arc.direction = (direction > 0) - (direction < 0);
+    return arc.direction == direction ? code : kRecordReadWithWarning;
 }
 
 }  // namespace trellion

@@ -15,7 +15,12 @@
 namespace trellion {
 namespace {
 
+// Called with no object only to release the kind argument, which arcs do
+// not use.
 bool initArc(GObj* obj, void*) {
+    if (obj == nullptr) {
+        return true;
+    }
     arcData(obj).cacheStamp = obj->computeCount - 1;
     return true;
 }

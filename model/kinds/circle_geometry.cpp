@@ -50,8 +50,9 @@ bool circleOutlineHit(Point16 centre, Point16 press, int radius, int penWidth, d
 }
 
 bool circleInteriorHit(const CircleGeometry& circle, Point16 press) {
-    const auto limit = static_cast<std::int64_t>(circle.radius * circle.radius);
-    return squaredDistance(press, circle.screenCentre) < limit;
+    // Compared as doubles: a stored radius may be too large for an integer.
+    const double limit = std::floor(circle.radius * circle.radius);
+    return static_cast<double>(squaredDistance(press, circle.screenCentre)) < limit;
 }
 
 bool circleMeetsRect(const Rect16& rect, Point16 centre, int radius, bool outline) {

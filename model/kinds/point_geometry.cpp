@@ -27,6 +27,10 @@ bool pointHit(DPoint location, Point16 press, double tolerance, double radius,
 }
 
 bool pointMeetsRect(DPoint location, double radius, const Rect16& rect) {
+    // A location that is not a number (from a damaged record) meets nothing.
+    if (std::isnan(location.x) || std::isnan(location.y)) {
+        return false;
+    }
     const auto whole = [](double v) {
         return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
     };

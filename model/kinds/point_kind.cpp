@@ -174,6 +174,11 @@ void computePointOnPath(GObj* point, GObj* const* parents) {
     finish(point, point->defined != 0);
 }
 
+// Points take the sketch's colour of class 0.
+int pointColourClass(const GObj*) {
+    return 0;
+}
+
 int pathFamilyOf(const GObj* path) {
     const GenusRec* record = genusRecord(path->genus);
     return record != nullptr ? record->pathFamily : kNotAPath;
@@ -322,6 +327,7 @@ void installPointKind() {
     c.transferPosition = transferPointPosition;
     c.copyValue = copyPointValue;
     c.transformImage = transformPoint;
+    c.colourClass = pointColourClass;
     setConstraintCompute(constraint::Midpoint, computeMidpoint);
     setConstraintCompute(constraint::Intersection, computeIntersection);
     setConstraintCompute(constraint::Intersection1, computeStraightCircleIntersection);

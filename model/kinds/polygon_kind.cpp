@@ -6,12 +6,15 @@
 #include "core/list_arena.h"
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
+#include "model/current_sketch.h"
 #include "model/gobj.h"
 #include "model/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
+#include "model/preferences.h"
 #include "model/record_transfer.h"
+#include "model/sketch.h"
 
 namespace trellion {
 namespace {
@@ -45,7 +48,12 @@ void applyPolygonGenus(GObj* polygon) {
     polygon->genus = polygonGenusForCount(genusCount(polygon));
 }
 
+// Called with no object only to release the kind argument, which polygons
+// do not use.
 bool initPolygon(GObj* obj, void*) {
+    if (obj == nullptr) {
+        return true;
+    }
     int count = 0;
     if (obj->constraint == constraint::PolygonFromPoints) {
         listCount(obj->parents, &count);
@@ -57,6 +65,11 @@ bool initPolygon(GObj* obj, void*) {
         return false;
     }
     applyPolygonGenus(obj);
+    const Sketch* sketch = currentSketch();
+    if (sketch != nullptr && sketch->mode == kSketchPage &&
+        globalPreferences().frameNewInteriors != 0) {
+        obj->frameFlags |= kFramePerimeter;
+    }
     return true;
 }
 

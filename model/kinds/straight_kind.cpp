@@ -77,6 +77,11 @@ void computeAngleBisector(GObj* straight, GObj* const* parents) {
     placeStraight(straight, p1, p2);
 }
 
+// Straights take the sketch's colour of class 1.
+int straightColourClass(const GObj*) {
+    return 1;
+}
+
 }  // namespace
 
 void installStraightKind() {
@@ -87,6 +92,7 @@ void installStraightKind() {
     c.labelAnchor = pathLabelAnchor;
     c.transferPosition = transferStraightPosition;
     c.transformImage = transformStraight;
+    c.colourClass = straightColourClass;
     setConstraintCompute(constraint::Segment, computeThroughPoints);
     setConstraintCompute(constraint::Ray, computeThroughPoints);
     setConstraintCompute(constraint::Line, computeThroughPoints);

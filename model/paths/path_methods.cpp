@@ -268,8 +268,8 @@ OrderedSpan polygonSpan(GObj* path, double t0, double t1) {
     return defaultOrderedSpan(t0, t1, kClosedPath, polygonOf(path).perimeter);
 }
 
-double polygonPositionFraction(GObj*, const PathPosition& position) {
-    return polygonPositionToFraction(position);
+double polygonPositionFraction(GObj* path, const PathPosition& position) {
+    return polygonPositionToFraction(polygonOf(path), position);
 }
 
 int polygonAtFraction(GObj* path, const double* fraction, DPoint& point, ParameterRange* range) {

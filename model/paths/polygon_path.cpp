@@ -144,8 +144,10 @@ PathPosition polygonParameterToPosition(const PolygonGeometry& polygon, bool def
     return PathPosition{e - s != 0 ? 1 - (e - t) / (e - s) : 0.0, 0, edge};
 }
 
-double polygonPositionToFraction(const PathPosition& position) {
-    return position.parameter;
+// The stored position is a share of one edge; the fraction is of the whole
+// perimeter.
+double polygonPositionToFraction(const PolygonGeometry& polygon, const PathPosition& position) {
+    return polygonMapParameter(polygon, position.edge, position.parameter);
 }
 
 int polygonPointAtFraction(const PolygonGeometry& polygon, double fraction, DPoint& point) {

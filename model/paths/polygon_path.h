@@ -33,7 +33,7 @@ int samplePolygon(const PolygonGeometry& polygon, int n, PathSampleCallback call
 double polygonLengthBetween(const PolygonGeometry& polygon, ParameterRange range);
 // {0.79, 1} for an undefined polygon.
 PathPosition polygonParameterToPosition(const PolygonGeometry& polygon, bool defined, double t);
-double polygonPositionToFraction(const PathPosition& position);
+double polygonPositionToFraction(const PolygonGeometry& polygon, const PathPosition& position);
 int polygonPointAtFraction(const PolygonGeometry& polygon, double fraction, DPoint& point);
 
 // The evaluator's pieces: one per edge, with the parameters at its ends.

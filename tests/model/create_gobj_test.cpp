@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "construction_support.h"
@@ -26,6 +27,9 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
     GObj* mid = construct(constraint::Midpoint, {ab});
     GObj* line = construct(constraint::Line, {b, c});
     setGObjHidden(line, kHiddenByUser, false);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* hiddenMid = construct(constraint::Midpoint, {ac});
+    setGObjHidden(hiddenMid, kHiddenByUser, false);
 
     struct Case {
         const char* what;
@@ -38,6 +42,11 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
         {"same midpoint again", constraint::Midpoint, {ab}, mid, kFoundExisting},
         {"segment BA", constraint::Segment, {b, a}, ab, kFoundReversed},
         {"hidden line CB shown", constraint::Line, {c, b}, line, kFoundReversed | kShownByCreation},
+        {"hidden midpoint shown",
+         constraint::Midpoint,
+         {ac},
+         hiddenMid,
+         kFoundExisting | kShownByCreation},
         {"intersection of segments sharing B",
          constraint::Intersection,
          {ab, line},
@@ -57,8 +66,9 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
         EXPECT_EQ(status, test.status);
     }
     EXPECT_EQ(line->hidden, kShown);
+    EXPECT_EQ(hiddenMid->hidden, kShown);
     EXPECT_EQ(sketch->hiddenCount, 0);
-    EXPECT_EQ(objectCount(), 6);
+    EXPECT_EQ(objectCount(), 8);
 }
 
 // Transformation shortcuts: rotating back onto the start, reflecting a
@@ -168,6 +178,13 @@ TEST_F(CreateGObjTest, LayerRingsKeepTheirDrawingOrder) {
     removeGObj(interiors[0]);
     EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1]}));
     destroyGObj(interiors[0], false, true);
+
+    // A stored order at the top of the range: the next interior goes after it.
+    interiors[1]->layerOrder = std::numeric_limits<std::int32_t>::max();
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {a, c});
+    GObj* last = construct(constraint::CircleInterior, {circle});
+    EXPECT_EQ(last->layerOrder, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1], last}));
 }
 
 // The hidden count equals the number of objects in hidden state 1 after
@@ -286,6 +303,15 @@ TEST_F(CreateGObjTest, NewInteriorTakesItsColourFromTheColourList) {
     }
     // The generator's first draws give indexes 0 and 1.
     EXPECT_EQ(colours, (std::vector<GObjColor>{0x0000ff, 0x00ff00}));
+    EXPECT_EQ(sketch->prefs.componentColors[3], 0x00ff00u);
+
+    // Constructing an existing interior again leaves its colour, and draws none.
+    GObj* interior = sketch->lastObject;
+    GObj* circle = listPointer<GObj>(interior->parents, 0);
+    std::int16_t status = -1;
+    EXPECT_EQ(construct(constraint::CircleInterior, {circle}, &status), interior);
+    EXPECT_EQ(status, kFoundExisting);
+    EXPECT_EQ(interior->color, 0x00ff00u);
     EXPECT_EQ(sketch->prefs.componentColors[3], 0x00ff00u);
 }
 

@@ -74,6 +74,13 @@ TEST(Rect16OpsTest, IntersectUnionAndEmptiness) {
     EXPECT_FALSE(rectIsEmpty(Rect16{5, 5, 5, 5}));
 }
 
+TEST(Rect16OpsTest, GrowingStaysWithinTheSixteenBitRange) {
+    EXPECT_EQ(grownRect(Rect16{0, 0, 10, 10}, 5), (Rect16{-5, -5, 15, 15}));
+    EXPECT_EQ(grownRect(Rect16{-32765, -32765, 32765, 32765}, 5),
+              (Rect16{-32768, -32768, 32767, 32767}));
+    EXPECT_EQ(grownRect(Rect16{0, 0, 10, 10}, -2), (Rect16{2, 2, 8, 8}));
+}
+
 TEST(Rect16OpsTest, SegmentsMeetingSegmentsAndRectangles) {
     struct SegmentCase {
         Point16 a, b, p, q;

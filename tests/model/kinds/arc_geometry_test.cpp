@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "model/kinds/arc_geometry.h"
@@ -221,6 +222,16 @@ TEST(ArcGeometryTest, PositionRecordLengths) {
     EXPECT_EQ(writeArcPositionRecord(arc, record.data(), true), 48u);
     EXPECT_EQ(readArcPositionRecord(copy, record.data(), 48, true), 0);
     EXPECT_EQ(copy.direction, -1);
+
+    // A stored direction other than +1, −1 or 0 keeps its sign, with a warning.
+    writeArcPositionRecord(arc, record.data(), false);
+    for (const auto& [stored, direction] : {std::pair{5, 1}, {-3, -1}, {0, 0}, {1, 1}}) {
+        record[40] = static_cast<std::uint8_t>(stored);
+        record[41] = static_cast<std::uint8_t>(stored < 0 ? 0xff : 0);
+        EXPECT_EQ(readArcPositionRecord(copy, record.data(), 42, false),
+                  direction == stored ? 0 : 4);
+        EXPECT_EQ(copy.direction, direction);
+    }
 }
 
 TEST(ArcGeometryTest, HitsAndMarquees) {

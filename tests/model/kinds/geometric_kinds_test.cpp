@@ -6,13 +6,16 @@
 #include "../model_test_support.h"
 #include "model/constraint.h"
 #include "model/constraint_functions.h"
+#include "model/create_gobj.h"
 #include "model/genus.h"
 #include "model/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
+#include "model/new_gobj.h"
 #include "model/paths/path_methods.h"
 #include "model/preferences.h"
+#include "model/sketch.h"
 
 namespace trellion {
 namespace {
@@ -114,6 +117,98 @@ TEST_F(GeometricKindsTest, PointsOnPathsKeepTheirParameterThroughRecomputes) {
     expectNear(location(onSegment), {150, 100});
 }
 
+// On every kind of path, a point placed at a parameter stays at that
+// parameter when the path moves, and the protocol's parameter, position,
+// fraction and projection agree with one another.
+TEST_F(GeometricKindsTest, EveryPathKindKeepsItsPointsParameter) {
+    GObj* a = freePoint(100, 100);
+    GObj* b = freePoint(200, 100);
+    GObj* c = freePoint(150, 150);
+    struct Case {
+        const char* what;
+        GObj* path;
+        double t;
+    };
+    const Case cases[] = {
+        {"segment", build(kind::Straight, constraint::Segment, genus::Segment, {a, b}), 0.3},
+        {"ray", build(kind::Straight, constraint::Ray, genus::Ray, {a, b}), 1.7},
+        {"line", build(kind::Straight, constraint::Line, genus::Line, {a, b}), -0.4},
+        {"circle", build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle, {a, b}), 2},
+        {"polygon", build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c}),
+         0.6},
+        {"arc", build(kind::Arc, constraint::Arc3Points, genus::SimpleArc, {a, c, b}), 0.7},
+    };
+    auto expectAgreement = [](GObj* path, double t, DPoint at) {
+        const PathMethods& methods = *pathMethodsOf(path);
+        const PathPosition position = methods.parameterToPosition(path, t);
+        const double fraction = methods.parameterToFraction(path, t);
+        EXPECT_NEAR(methods.positionToFraction(path, position), fraction, 1e-12);
+        DPoint placed;
+        EXPECT_EQ(methods.pointAtFraction(path, &fraction, placed, nullptr), kFractionOnPath);
+        expectNear(placed, at);
+        const PathPoint projected = methods.projectOntoPath(path, at);
+        expectNear(projected.point, at);
+        EXPECT_NEAR(projected.parameter, t, 1e-9);
+        DPoint nearest;
+        EXPECT_NEAR(methods.pointToFraction(path, at, nearest), fraction, 1e-9);
+    };
+    std::vector<GObj*> points;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GObj* point = build(kind::Point, constraint::PointOnPath, genus::Point, {test.path});
+        setPointLocation(&test.t, point, true, 0, 0);
+        recompute(point);
+        DPoint at;
+        ASSERT_TRUE(pathMethodsOf(test.path)->pointAtParameter(test.path, test.t, at));
+        expectNear(location(point), at);
+        expectAgreement(test.path, test.t, at);
+        points.push_back(point);
+    }
+    // Doubling the figure about A.
+    pointData(b).location = DPoint{300, 100};
+    pointData(c).location = DPoint{200, 200};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        recompute(cases[i].path);
+        recompute(points[i]);
+        DPoint at;
+        ASSERT_TRUE(pathMethodsOf(cases[i].path)->pointAtParameter(cases[i].path, cases[i].t, at));
+        EXPECT_EQ(points[i]->defined, 1);
+        expectNear(location(points[i]), at);
+        expectAgreement(cases[i].path, cases[i].t, at);
+    }
+}
+
+// Finding an existing polygon or arc releases the kind argument through the
+// kind's initialiser, which then has no object.
+TEST_F(GeometricKindsTest, DuplicatePolygonsAndArcsAreFoundAgain) {
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    GObj* c = freePoint(0, 40);
+    auto parents = [](std::initializer_list<GObj*> objects) {
+        ListRef list = 0;
+        for (GObj* obj : objects) {
+            listAppendPointer(&list, obj);
+        }
+        return list;
+    };
+    const struct {
+        ConstraintId constraint;
+        std::initializer_list<GObj*> parents;
+    } cases[] = {{constraint::PolygonFromPoints, {a, b, c}}, {constraint::Arc3Points, {a, c, b}}};
+    for (const auto& test : cases) {
+        std::int16_t status = -1;
+        GObj* first = newGObjOfConstraint(kShown, parents(test.parents), test.constraint, nullptr,
+                                          0, true, false, &status);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(status, kCreatedNew);
+        GObj* again = newGObjOfConstraint(kShown, parents(test.parents), test.constraint, nullptr,
+                                          0, true, false, &status);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(status, kFoundExisting);
+    }
+}
+
 TEST_F(GeometricKindsTest, StoredPathPositionsMustHaveTheFamilysWordCount) {
     GObj* a = freePoint(100, 100);
     GObj* b = freePoint(200, 100);
@@ -186,6 +281,98 @@ TEST_F(GeometricKindsTest, IntersectionsThroughTheirConstructionTypes) {
     expectNear(location(exit), {5, 10});
 }
 
+// Every pair of straights, circles, curved arcs and straight arcs, with the
+// side each intersection construction takes and its fallback.
+TEST_F(GeometricKindsTest, IntersectionsOfEveryPairTakeTheirSide) {
+    GObj* c0 = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                     {freePoint(0, 0), freePoint(10, 0)});
+    GObj* c1 = build(kind::Circle, constraint::CircleFromTwoPoints, genus::Circle,
+                     {freePoint(10, 0), freePoint(20, 0)});
+    GObj* lowerOfC1 = build(kind::Arc, constraint::ArcOnCircle, genus::SimpleArc,
+                            {c1, freePoint(0, 0), freePoint(20, 0)});
+    GObj* upperOfC0 = build(kind::Arc, constraint::ArcOnCircle, genus::SimpleArc,
+                            {c0, freePoint(10, 0), freePoint(-10, 0)});
+    GObj* chord = build(kind::Arc, constraint::Arc3Points, genus::SimpleArc,
+                        {freePoint(-20, 5), freePoint(0, 5), freePoint(20, 5)});
+    GObj* across =
+        build(kind::Straight, constraint::Line, genus::Line, {freePoint(-20, 0), freePoint(20, 0)});
+    GObj* upright = build(kind::Straight, constraint::Segment, genus::Segment,
+                          {freePoint(10, -20), freePoint(10, 20)});
+    ASSERT_EQ(arcData(chord).direction, 0);
+    const double h = std::sqrt(75.0);
+    struct Case {
+        const char* what;
+        ConstraintId type;
+        GObj* first;
+        GObj* second;
+        bool defined;
+        DPoint expected;
+    };
+    const Case cases[] = {
+        {"line, circle: +1 the first crossing",
+         constraint::Intersection1,
+         across,
+         c0,
+         true,
+         {-10, 0}},
+        {"line, circle: -1 the second", constraint::Intersection2, across, c0, true, {10, 0}},
+        {"segment, arc of direction -1: +1 takes the second",
+         constraint::Intersection1,
+         upright,
+         lowerOfC1,
+         true,
+         {10, 10}},
+        {"segment, arc: -1 falls back to the crossing on the arc",
+         constraint::Intersection2,
+         upright,
+         lowerOfC1,
+         true,
+         {10, 10}},
+        {"segment, straight arc", constraint::Intersection2, upright, chord, true, {10, 5}},
+        {"circle, straight arc: the side negated first",
+         constraint::CircleIntersection1,
+         c0,
+         chord,
+         true,
+         {h, 5}},
+        {"circle, straight arc: -1", constraint::CircleIntersection2, c0, chord, true, {-h, 5}},
+        {"straight arc, circle: the side itself first",
+         constraint::CircleIntersection1,
+         chord,
+         c0,
+         true,
+         {-h, 5}},
+        {"straight arc, circle: -1", constraint::CircleIntersection2, chord, c0, true, {h, 5}},
+        {"circles: +1 left of the way between the centres",
+         constraint::CircleIntersection1,
+         c0,
+         c1,
+         true,
+         {5, -h}},
+        {"circle, lower arc: +1 falls back below",
+         constraint::CircleIntersection1,
+         c0,
+         lowerOfC1,
+         true,
+         {5, h}},
+        {"upper arc, lower arc: no common crossing",
+         constraint::CircleIntersection1,
+         upperOfC0,
+         lowerOfC1,
+         false,
+         {}},
+        {"straight arcs", constraint::CircleIntersection2, chord, chord, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GObj* point = build(kind::Point, test.type, genus::Intersection, {test.first, test.second});
+        ASSERT_EQ(point->defined, test.defined ? 1 : 0);
+        if (test.defined) {
+            expectNear(location(point), test.expected);
+        }
+    }
+}
+
 TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
     GObj* a = freePoint(0, 0);
     GObj* b = freePoint(30, 0);
@@ -211,6 +398,59 @@ TEST_F(GeometricKindsTest, PolygonGenusAndRecords) {
         testing::readRecordWith(record, 5, [&](RecordTransfer& t) { return transfer(t, polygon); }),
         40);
     EXPECT_EQ(polygonData(polygon).vertices[1], (DPoint{30, 0}));
+}
+
+// A new object takes the sketch's colour of its kind's class.
+TEST_F(GeometricKindsTest, NewObjectsTakeTheirClassColour) {
+    for (std::uint32_t i = 0; i < kColourClassCount; ++i) {
+        sketch->prefs.componentColors[i] = 0x010101u * (i + 1);
+    }
+    sketch->prefs.randomInteriorColors = 0;
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    auto make = [](ConstraintId constraint, std::initializer_list<GObj*> parents) {
+        ListRef list = 0;
+        for (GObj* parent : parents) {
+            listAppendPointer(&list, parent);
+        }
+        return newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, nullptr);
+    };
+    GObj* segment = make(constraint::Segment, {a, b});
+    GObj* circle = make(constraint::CircleFromTwoPoints, {a, b});
+    const struct {
+        GObj* obj;
+        int colourClass;
+    } cases[] = {{segment, 1},
+                 {make(constraint::Midpoint, {segment}), 0},
+                 {circle, 2},
+                 {make(constraint::CircleInterior, {circle}), 3}};
+    for (const auto& test : cases) {
+        ASSERT_NE(test.obj, nullptr);
+        EXPECT_EQ(kindClass(test.obj->kind).colourClass(nullptr), test.colourClass);
+        EXPECT_EQ(test.obj->color, 0x010101u * (test.colourClass + 1)) << test.colourClass;
+    }
+}
+
+TEST_F(GeometricKindsTest, NewPolygonsOfAPageFrameByThePreference) {
+    GObj* a = freePoint(0, 0);
+    GObj* b = freePoint(30, 0);
+    GObj* c = freePoint(0, 40);
+    const struct {
+        std::int32_t preference;
+        SketchMode mode;
+        std::int32_t frameFlags;
+    } cases[] = {{0, kSketchPage, 0},
+                 {1, kSketchPage, kFramePerimeter},
+                 {1, kSketchApplyingTool, 0},
+                 {1, kSketchReadingPage, 0}};
+    for (const auto& test : cases) {
+        globalPreferences().frameNewInteriors = test.preference;
+        sketch->mode = test.mode;
+        GObj* polygon =
+            build(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon, {a, b, c});
+        EXPECT_EQ(polygon->frameFlags, test.frameFlags) << test.preference << " " << test.mode;
+    }
+    sketch->mode = kSketchPage;
 }
 
 TEST_F(GeometricKindsTest, HitTestsUseThePickTolerance) {

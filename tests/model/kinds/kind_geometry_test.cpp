@@ -24,6 +24,8 @@ TEST(PointGeometryTest, BoxHitAndUnitPoints) {
     EXPECT_FALSE(pointHit({10, 10}, {17, 17}, 3, 4, 2));
     EXPECT_TRUE(pointMeetsRect({10.5, 10.5}, 2, Rect16{13, 13, 20, 20}));
     EXPECT_FALSE(pointMeetsRect({10.5, 10.5}, 2, Rect16{14, 0, 20, 20}));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(pointMeetsRect({nan, 0}, 2, Rect16{-5, -5, 5, 5}));
 
     double unit = 0;
     EXPECT_EQ(horizontalUnitPoint({100, 50}, 40, unit), (DPoint{100.1, 50}));
@@ -169,6 +171,9 @@ TEST(CircleGeometryTest, InteriorAndMarquee) {
     EXPECT_EQ(refreshCircleBox(circle), (Rect16{49, 49, 151, 151}));
     EXPECT_TRUE(circleInteriorHit(circle, {100, 150}));  // 2500 < 2560
     EXPECT_FALSE(circleInteriorHit(circle, {100, 151}));
+    // Radii from stored records: far beyond any integer, or not a number.
+    EXPECT_TRUE(circleInteriorHit(CircleGeometry{{0, 0}, 1e30}, {100, 150}));
+    EXPECT_FALSE(circleInteriorHit(CircleGeometry{{0, 0}, std::nan("")}, {0, 0}));
     const Rect16 inside{90, 90, 110, 110};
     EXPECT_TRUE(circleMeetsRect(inside, circle.screenCentre, circle.screenRadius, false));
     EXPECT_FALSE(circleMeetsRect(inside, circle.screenCentre, circle.screenRadius, true));
