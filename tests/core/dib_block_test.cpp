@@ -133,11 +133,11 @@ TEST_F(DibBlockTest, PictureChunkCarriesTheBlock) {
 // The body of a DIB block (as written with swapping on) around `dib`.
 std::vector<unsigned char> dibBlock(std::uint32_t tag, std::uint32_t version,
                                     const std::vector<unsigned char>& dib, std::uint32_t length) {
-    std::vector<unsigned char> bytes(12);
+    std::vector<unsigned char> bytes(12 + dib.size());
     storeLittle32(&bytes[0], reverseBytes32(tag));
     storeLittle32(&bytes[4], reverseBytes32(version));
     storeLittle32(&bytes[8], reverseBytes32(length));
-    bytes.insert(bytes.end(), dib.begin(), dib.end());
+    std::copy(dib.begin(), dib.end(), bytes.begin() + 12);
     return bytes;
 }
 
