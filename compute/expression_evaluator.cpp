@@ -1,0 +1,134 @@
+#include "compute/expression_evaluator.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "compute/expression_math.h"
+#include "compute/sketch_units.h"
+
+namespace trellion {
+
+namespace {
+
+// A function applied to the same argument several times in one expression is
+// evaluated once.
+class CallCache {
+  public:
+    bool find(int function, double argument, double* result) const {
+        for (int k = 0; k < count_; ++k) {
+            if (entries_[k].function == function && entries_[k].argument == argument) {
+                *result = entries_[k].result;
+                return true;
+            }
+        }
+        return false;
+    }
+    void add(int function, double argument, double result) {
+        if (count_ < kEntries) {
+            entries_[count_++] = {function, argument, result};
+        }
+    }
+
+  private:
+    static constexpr int kEntries = 5;
+    struct Entry {
+        int function;
+        double argument;
+        double result;
+    };
+    Entry entries_[kEntries];
+    int count_ = 0;
+};
+
+bool callFunction(const ExpressionOwner& owner, int parent, double x, double* result) {
+    const ParentFunction f = owner.parentFunction(parent);
+    switch (f.kind) {
+        case ParentFunction::kDefinedByTokens:
+            return f.code != nullptr && f.owner != nullptr &&
+                   evaluateExpression(*f.code, *f.owner, &x, result) != 0;
+        case ParentFunction::kDefinedByData:
+            return f.data != nullptr && f.data->valueAt(x, result);
+        default:
+            *result = x;
+            return true;
+    }
+}
+
+}  // namespace
+
+int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const double* variable,
+                       double* result) {
+    double stack[kEvaluationStackSize];
+    int depth = 0;
+    CallCache calls;
+    SketchUnits units;
+    bool unitsRead = false;
+    auto sketchUnits = [&]() -> const SketchUnits& {
+        if (!unitsRead) {
+            units = owner.sketchUnits();
+            unitsRead = true;
+        }
+        return units;
+    };
+    for (int p = 0; p < code.opCount; ++p) {
+        const ExprToken op = code.ops[p];
+        const int index = tokenIndex(op);
+        assert(depth < kEvaluationStackSize);
+        switch (tokenClass(op)) {
+            case kClassOperator:
+                if (op == kOpNegate) {
+                    stack[depth - 1] = -stack[depth - 1];
+                } else if (op <= kOpPower) {
+                    --depth;
+                    if (!applyBinaryOperator(op, stack[depth - 1], stack[depth],
+                                             &stack[depth - 1])) {
+                        return 0;
+                    }
+                }
+                break;
+            case kClassFunction:
+                if (!applyBuiltinFunction(index, stack[depth - 1], sketchUnits().angleUnit,
+                                          &stack[depth - 1])) {
+                    return 0;
+                }
+                break;
+            case kClassConstant:
+                stack[depth++] =
+                    index == 0 && variable != nullptr ? *variable : code.constants[index];
+                break;
+            case kClassAngleConstant:
+                stack[depth++] = radiansToAngleUnit(code.constants[index], sketchUnits().angleUnit);
+                break;
+            case kClassDistanceConstant:
+                stack[depth++] = code.constants[index] / pixelsPerUnit(sketchUnits());
+                break;
+            case kClassReference:
+                if (!owner.parentValue(index, &stack[depth])) {
+                    return 0;
+                }
+                ++depth;
+                break;
+            case kClassCall: {
+                double& x = stack[depth - 1];
+                double y;
+                if (!calls.find(index, x, &y)) {
+                    if (!callFunction(owner, index, x, &y)) {
+                        return 0;
+                    }
+                    calls.add(index, x, y);
+                }
+                x = y;
+                break;
+            }
+            default:
+                return 0;
+        }
+    }
+    if (depth == 0 || std::isnan(stack[depth - 1])) {
+        return 0;
+    }
+    *result = stack[depth - 1];
+    return 1;
+}
+
+}  // namespace trellion

@@ -1,0 +1,91 @@
+#include "compute/expression_math.h"
+
+#include "compute/sketch_units.h"
+
+namespace trellion {
+
+bool powerOfNegativeBase(double x, double y, double* result) {
+    for (int k = 3; k <= 11; k += 2) {
+        const double c = std::fabs(k * y) + 1e-13;
+        const double m = std::floor(c);
+        if (c - m <= 2e-13) {
+            const double magnitude = std::pow(-x, y);
+            *result = std::fmod(m, 2.0) == 0.0 ? magnitude : -magnitude;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool applyBinaryOperator(ExprToken op, double a, double b, double* result) {
+    switch (op) {
+        case kOpAdd:
+            *result = a + b;
+            return true;
+        case kOpSubtract:
+            *result = a - b;
+            return true;
+        case kOpMultiply:
+            *result = a * b;
+            return true;
+        case kOpDivide:
+            *result = a / b;
+            return true;
+        case kOpPower:
+            return evaluatePower(a, b, result);
+        default:
+            *result = a;
+            return true;
+    }
+}
+
+bool applyBuiltinFunction(int f, double x, std::int32_t angleUnit, double* result) {
+    switch (f) {
+        case kFnSin:
+            *result = std::sin(angleToRadians(x, angleUnit));
+            return true;
+        case kFnCos:
+            *result = std::cos(angleToRadians(x, angleUnit));
+            return true;
+        case kFnTan:
+            *result = std::tan(angleToRadians(x, angleUnit));
+            return true;
+        case kFnArcsin:
+            *result = radiansToAngleUnit(std::asin(x), angleUnit);
+            return true;
+        case kFnArccos:
+            *result = radiansToAngleUnit(std::acos(x), angleUnit);
+            return true;
+        case kFnArctan:
+            *result = radiansToAngleUnit(std::atan(x), angleUnit);
+            return true;
+        case kFnAbs:
+            *result = std::fabs(x);
+            return true;
+        case kFnSqrt:
+        case kFnLn:
+        case kFnLog:
+            if (x < 0.0 || std::isnan(x)) {
+                return false;
+            }
+            *result = f == kFnSqrt ? std::sqrt(x) : (f == kFnLn ? std::log(x) : std::log10(x));
+            return true;
+        case kFnSgn:
+            if (std::isnan(x)) {
+                return false;
+            }
+            *result = signOf(x);
+            return true;
+        case kFnRound:
+            *result = std::floor(x + 0.5);
+            return true;
+        case kFnTrunc:
+            *result = std::trunc(x);
+            return true;
+        default:
+            *result = x;
+            return true;
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,38 @@
+// The arithmetic of expressions, shared by the evaluator and the folding done
+// when batch programs are built, so both give the same bits.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "compute/expression_tokens.h"
+
+namespace trellion {
+
+// x^y for negative x and non-integer y when y is m/k for a small odd k; false
+// (result untouched) when it is not.
+bool powerOfNegativeBase(double x, double y, double* result);
+
+// x^y: the library's power unless the base is negative and the exponent not
+// an integer. False when undefined.
+inline bool evaluatePower(double x, double y, double* result) {
+    if (!(x < 0.0) || y == std::floor(y)) {
+        *result = std::pow(x, y);
+        return true;
+    }
+    return powerOfNegativeBase(x, y, result);
+}
+
+// + − × ÷ ^ on a and b; negation and other indexes leave a. False when undefined.
+bool applyBinaryOperator(ExprToken op, double a, double b, double* result);
+
+// Built-in function f (trigonometric arguments and inverse results in the
+// given angle unit). False on a domain failure; indexes above 12 leave x.
+bool applyBuiltinFunction(int f, double x, std::int32_t angleUnit, double* result);
+
+// sgn as both evaluators compute it: 0 and NaN stay as they are.
+inline double signOf(double x) {
+    return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : x);
+}
+
+}  // namespace trellion

@@ -1,0 +1,61 @@
+// Small stand-ins for measurements, calculations and functions, so the
+// expression code can be tested without the object model.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "compute/expression_compiler.h"
+#include "compute/expression_owner.h"
+#include "compute/expression_program.h"
+#include "compute/expression_tokens.h"
+
+namespace trellion::testing {
+
+// A token row from a compact notation: digits . ( ) + - * / ^, "pi", "e",
+// "x" the variable, "~" the negation token, "sin(" to "trunc(" the built-in
+// functions, "m3" reference 3, "f2(" a call of parent 2, and the suffixes
+// "[rad]" "[deg]" "[ddeg]" "[px]" "[cm]" "[in]". Spaces are ignored.
+std::vector<ExprToken> tokensOf(std::string_view text);
+
+class TestObject : public ExpressionOwner {
+  public:
+    explicit TestObject(const SketchUnits* units) : units_(units) {}
+    ~TestObject() override;
+
+    // Compiles `text` in `form` against `candidates` (reference i names
+    // candidates[i]); on success the parents become the compiled reference list.
+    int define(std::int32_t form, std::string_view text, std::vector<TestObject*> candidates,
+               int* errorPosition = nullptr);
+    // Evaluates the object's own code.
+    int evaluate(const double* variable, double* result) const;
+    // This object's batch program, with one reference for the caller.
+    ExprProgram* program(bool* undefined);
+
+    // As a measurement or parameter.
+    double value = 0.0;
+    bool valueDefined = true;
+    UnitPowers units;
+    // As a function defined from data.
+    const DataFunction* data = nullptr;
+    // Stands for the object's compute count: programs are rebuilt when it changes.
+    std::int32_t computeCount = 0;
+
+    CalcTokens row;
+    CalcCode code;
+    std::vector<TestObject*> parents;
+
+    SketchUnits sketchUnits() const override { return *units_; }
+    int parentCount() const override { return static_cast<int>(parents.size()); }
+    bool parentValue(int i, double* v) const override;
+    UnitPowers parentUnits(int i) const override;
+    ParentFunction parentFunction(int i) const override;
+    ExprProgram* parentProgram(int i, bool* undefined) override;
+
+  private:
+    const SketchUnits* units_;
+    ExprProgramCache cache_;
+};
+
+}  // namespace trellion::testing
