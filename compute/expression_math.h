@@ -13,9 +13,32 @@ namespace trellion {
 // (result untouched) when it is not.
 bool powerOfNegativeBase(double x, double y, double* result);
 
+// x² and x³ rounded once from the exact product: what a correctly rounded
+// power gives, without the cost of the general routine.
+inline double squareOf(double x) {
+    return x * x;
+}
+inline double cubeOf(double x) {
+    const double square = x * x;
+    if (!std::isfinite(square)) {
+        return square * x;
+    }
+    const double squareError = std::fma(x, x, -square);  // x² = square + squareError exactly
+    return std::fma(square, x, squareError * x);
+}
+
 // x^y: the library's power unless the base is negative and the exponent not
-// an integer. False when undefined.
+// an integer; squares and cubes are the correctly rounded products. False
+// when undefined.
 inline bool evaluatePower(double x, double y, double* result) {
+    if (y == 2.0) {
+        *result = squareOf(x);
+        return true;
+    }
+    if (y == 3.0) {
+        *result = cubeOf(x);
+        return true;
+    }
     if (!(x < 0.0) || y == std::floor(y)) {
         *result = std::pow(x, y);
         return true;

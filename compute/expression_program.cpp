@@ -59,6 +59,28 @@ double batchPower(double x, double y) {
     return evaluatePower(x, y, &r) ? r : NAN;
 }
 
+// A row to a constant power, the commonest case in plots: whether the
+// exponent is an integer is decided once for the row.
+void powerRowToConstant(const double* xs, double y, int m, double* out) {
+    if (y == 2.0) {
+        mapRow(StackRow{xs, 0.0}, m, out, squareOf);
+        return;
+    }
+    if (y == 3.0) {
+        mapRow(StackRow{xs, 0.0}, m, out, cubeOf);
+        return;
+    }
+    if (y == std::floor(y)) {
+        for (int j = 0; j < m; ++j) {
+            out[j] = std::pow(xs[j], y);
+        }
+        return;
+    }
+    for (int j = 0; j < m; ++j) {
+        out[j] = xs[j] < 0.0 ? batchPower(xs[j], y) : std::pow(xs[j], y);
+    }
+}
+
 // Element-wise built-in functions of a run: the plain library functions.
 bool mapFunction(int f, const StackRow& a, int m, double* out) {
     switch (f) {
@@ -121,7 +143,11 @@ void combineOperator(ExprToken op, const StackRow& a, const StackRow& b, int m, 
             combineRows(a, b, m, out, [](double x, double y) { return x / y; });
             break;
         default:
-            combineRows(a, b, m, out, batchPower);
+            if (a.values != nullptr && b.values == nullptr) {
+                powerRowToConstant(a.values, b.constant, m, out);
+            } else {
+                combineRows(a, b, m, out, batchPower);
+            }
             break;
     }
 }
@@ -233,10 +259,10 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
 }
 
 void evaluateDataFunction(const ExprProgram& program, int n, const double* arguments, bool range,
-                          double* values, std::uint8_t* defined) {
+                          int begin, int end, double* values, std::uint8_t* defined) {
     double row[kBatchSize];
-    for (int first = 0; first < n; first += kBatchSize) {
-        const int m = std::min(kBatchSize, n - first);
+    for (int first = begin; first < end; first += kBatchSize) {
+        const int m = std::min(kBatchSize, end - first);
         const double* xs = arguments + first;
         if (range) {
             fillRangeRow(arguments[0], n > 1 ? arguments[1] : 0.0, first, m, row);
@@ -255,15 +281,21 @@ void evaluateDataFunction(const ExprProgram& program, int n, const double* argum
 
 void evaluateExpressionBatch(const ExprProgram& program, int n, const double* arguments, bool range,
                              double* values, std::uint8_t* defined) {
-    if (n <= 0) {
+    evaluateExpressionBatchSlice(program, n, arguments, range, 0, n, values, defined);
+}
+
+void evaluateExpressionBatchSlice(const ExprProgram& program, int n, const double* arguments,
+                                  bool range, int begin, int end, double* values,
+                                  std::uint8_t* defined) {
+    if (end <= begin) {
         return;
     }
     if (!program.defined) {
-        std::fill(defined, defined + n, 0);
+        std::fill(defined + begin, defined + end, 0);
         return;
     }
     if (program.dataFunction != nullptr) {
-        evaluateDataFunction(program, n, arguments, range, values, defined);
+        evaluateDataFunction(program, n, arguments, range, begin, end, values, defined);
         return;
     }
     const int width = std::min(n, kBatchSize);
@@ -277,17 +309,17 @@ void evaluateExpressionBatch(const ExprProgram& program, int n, const double* ar
         const std::size_t rowBytes = sizeof(double) * static_cast<std::size_t>(rowCount) * width;
         block = allocWithReserve(rowBytes + sizeof(StackRow) * program.maxDepth, 0);
         if (block == nullptr) {
-            std::fill(defined, defined + n, 0);
+            std::fill(defined + begin, defined + end, 0);
             return;
         }
         rows = static_cast<double*>(block);
         stack = reinterpret_cast<StackRow*>(static_cast<char*>(block) + rowBytes);
     }
     const BatchRun run(program, n, arguments, range);
-    for (int first = 0; first < n; first += kBatchSize) {
-        const int m = std::min(kBatchSize, n - first);
+    for (int first = begin; first < end; first += kBatchSize) {
+        const int m = std::min(kBatchSize, end - first);
         if (!run.runBatch(first, m, rows, stack, values, defined)) {
-            std::fill(defined, defined + n, 0);
+            std::fill(defined + begin, defined + end, 0);
             break;
         }
     }

@@ -75,4 +75,11 @@ void clearExpressionProgramCache(ExprProgramCache* cache);
 void evaluateExpressionBatch(const ExprProgram& program, int n, const double* arguments, bool range,
                              double* values, std::uint8_t* defined);
 
+// Arguments begin to end of such a run, writing only their values and flags.
+// begin is a multiple of kBatchSize, so slices run on different threads give
+// the same bits as one whole run.
+void evaluateExpressionBatchSlice(const ExprProgram& program, int n, const double* arguments,
+                                  bool range, int begin, int end, double* values,
+                                  std::uint8_t* defined);
+
 }  // namespace trellion

@@ -8,6 +8,7 @@
 
 #include "compute/expression_compiler.h"
 #include "compute/expression_evaluator.h"
+#include "compute/expression_math.h"
 #include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
@@ -250,6 +251,35 @@ TEST_F(ExpressionCompileTest, UnitLiteralsFollowTheSketchUnits) {
     units.pixelsPerInch = 50;  // the literal was read at 100 pixels per inch
     ASSERT_EQ(calc.evaluate(nullptr, &result), 1);
     EXPECT_DOUBLE_EQ(result, 4);
+}
+
+TEST_F(ExpressionCompileTest, SquaresAndCubesAreRoundedOnceFromTheExactProduct) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tie = 1 + std::ldexp(1.0, -27);  // its square lies halfway between doubles
+    struct PowerCase {
+        double x, y, expected;
+    };
+    const PowerCase cases[] = {
+        {tie, 2, 1 + std::ldexp(1.0, -26)},
+        {-3, 3, -27},
+        {0.1, 3, 0.0010000000000000002},  // the double nearest 0.1 cubed
+        {-0.0, 3, -0.0},
+        {inf, 3, inf},
+        {-inf, 3, -inf},
+        {1e200, 3, inf},
+        {-inf, 2, inf},
+        {2, 10, 1024},
+    };
+    for (const PowerCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        double result = 0;
+        ASSERT_TRUE(evaluatePower(c.x, c.y, &result));
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(std::signbit(result), std::signbit(c.expected));
+    }
+    double result = 0;
+    EXPECT_TRUE(std::isnan(cubeOf(std::nan(""))));
+    EXPECT_FALSE(evaluatePower(-1, 0.5, &result));
 }
 
 TEST_F(ExpressionCompileTest, PrecedenceClassesFoldTokensForTheTextWriters) {
