@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "compute/expression_program.h"
-#include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
+#include "model/geometry/display_units.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<double> arguments() {
 
 class CompiledFunction {
   public:
-    explicit CompiledFunction(const char* text) : object_(&units_) {
+    explicit CompiledFunction(const char* text) {
         initMemoryReserve();
         object_.define(kFormYOfX, text, {});
         bool undefined = false;
@@ -50,7 +50,6 @@ class CompiledFunction {
     const ExprProgram& program() const { return *program_; }
 
   private:
-    SketchUnits units_;
     testing::TestObject object_;
     ExprProgram* program_ = nullptr;
 };

@@ -107,7 +107,6 @@ struct CompileState {
     CodeBuilder code;
     ReferenceNumbering numbering;
     int parentLimit;
-    double pixelsPerInch;
     ExprToken stack[kOperatorStackSize];
     int depth = 0;
     int errorPosition = 0;
@@ -156,7 +155,7 @@ int CompileState::run() {
             } else if (t == kOpSubtract) {
                 stack[depth++] = kOpNegate;
                 ++i;
-            } else if (parseNumberTokens(tokens + i, count - i, pixelsPerInch, &literal)) {
+            } else if (parseNumberTokens(tokens + i, count - i, &literal)) {
                 errorPosition = i + literal.consumed - 1;
                 if (code.building()) {
                     const int slot = code.constantSlot(literal.value);
@@ -297,8 +296,6 @@ int compileExpression(int numberFirst, CalcTokens* tokens, ExpressionOwner* owne
     const int parentCount = owner != nullptr ? owner->parentCount() : 0;
     CompileState state{tokens};
     state.parentLimit = building || owner != nullptr ? parentCount : INT_MAX;
-    state.pixelsPerInch =
-        owner != nullptr ? owner->sketchUnits().pixelsPerInch : kDefaultPixelsPerInch;
 
     auto freeAll = [&] {
         freeWithReserve(state.code.ops);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "compute/expression_math.h"
-#include "compute/sketch_units.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion {
 
@@ -61,15 +61,6 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
     double stack[kEvaluationStackSize];
     int depth = 0;
     CallCache calls;
-    SketchUnits units;
-    bool unitsRead = false;
-    auto sketchUnits = [&]() -> const SketchUnits& {
-        if (!unitsRead) {
-            units = owner.sketchUnits();
-            unitsRead = true;
-        }
-        return units;
-    };
     for (int p = 0; p < code.opCount; ++p) {
         const ExprToken op = code.ops[p];
         const int index = tokenIndex(op);
@@ -87,8 +78,7 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
                 }
                 break;
             case kClassFunction:
-                if (!applyBuiltinFunction(index, stack[depth - 1], sketchUnits().angleUnit,
-                                          &stack[depth - 1])) {
+                if (!applyBuiltinFunction(index, stack[depth - 1], &stack[depth - 1])) {
                     return 0;
                 }
                 break;
@@ -97,10 +87,10 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
                     index == 0 && variable != nullptr ? *variable : code.constants[index];
                 break;
             case kClassAngleConstant:
-                stack[depth++] = radiansToAngleUnit(code.constants[index], sketchUnits().angleUnit);
+                stack[depth++] = radiansToAngleUnit(code.constants[index]);
                 break;
             case kClassDistanceConstant:
-                stack[depth++] = code.constants[index] / pixelsPerUnit(sketchUnits());
+                stack[depth++] = lengthToDisplayUnit(code.constants[index]);
                 break;
             case kClassReference:
                 if (!owner.parentValue(index, &stack[depth])) {

@@ -1,6 +1,6 @@
 #include "compute/expression_math.h"
 
-#include "compute/sketch_units.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion {
 
@@ -39,25 +39,33 @@ bool applyBinaryOperator(ExprToken op, double a, double b, double* result) {
     }
 }
 
-bool applyBuiltinFunction(int f, double x, std::int32_t angleUnit, double* result) {
+double radiansToAngleUnit(double value) {
+    return angleToDisplayUnit(value, true);
+}
+
+double angleUnitToRadians(double value) {
+    return angleFromDisplayUnit(displayUnits().angleUnit, value);
+}
+
+bool applyBuiltinFunction(int f, double x, double* result) {
     switch (f) {
         case kFnSin:
-            *result = std::sin(angleToRadians(x, angleUnit));
+            *result = std::sin(angleUnitToRadians(x));
             return true;
         case kFnCos:
-            *result = std::cos(angleToRadians(x, angleUnit));
+            *result = std::cos(angleUnitToRadians(x));
             return true;
         case kFnTan:
-            *result = std::tan(angleToRadians(x, angleUnit));
+            *result = std::tan(angleUnitToRadians(x));
             return true;
         case kFnArcsin:
-            *result = radiansToAngleUnit(std::asin(x), angleUnit);
+            *result = radiansToAngleUnit(std::asin(x));
             return true;
         case kFnArccos:
-            *result = radiansToAngleUnit(std::acos(x), angleUnit);
+            *result = radiansToAngleUnit(std::acos(x));
             return true;
         case kFnArctan:
-            *result = radiansToAngleUnit(std::atan(x), angleUnit);
+            *result = radiansToAngleUnit(std::atan(x));
             return true;
         case kFnAbs:
             *result = std::fabs(x);

@@ -50,8 +50,13 @@ inline bool evaluatePower(double x, double y, double* result) {
 bool applyBinaryOperator(ExprToken op, double a, double b, double* result);
 
 // Built-in function f (trigonometric arguments and inverse results in the
-// given angle unit). False on a domain failure; indexes above 12 leave x.
-bool applyBuiltinFunction(int f, double x, std::int32_t angleUnit, double* result);
+// current angle unit). False on a domain failure; indexes above 12 leave x.
+bool applyBuiltinFunction(int f, double x, double* result);
+
+// A radian value in the current angle unit, with its sign.
+double radiansToAngleUnit(double value);
+// A value in the current angle unit, in radians.
+double angleUnitToRadians(double value);
 
 // sgn as both evaluators compute it: 0 and NaN stay as they are.
 inline double signOf(double x) {

@@ -1,12 +1,12 @@
-// What the expression code needs of the object that owns a piece of code: the
-// units of its sketch and its parents, reached by their index in its parent
-// list. The object model fills it in; tests use a small fake.
+// What the expression code needs of the object that owns a piece of code: its
+// parents, reached by their index in its parent list. The object model fills
+// it in; tests use a small fake. The current sketch's units come from
+// displayUnits().
 #pragma once
 
 #include <cstdint>
 
 #include "compute/expression_tokens.h"
-#include "compute/sketch_units.h"
 
 namespace trellion {
 
@@ -45,7 +45,6 @@ class ExpressionOwner {
   public:
     virtual ~ExpressionOwner() = default;
 
-    virtual SketchUnits sketchUnits() const = 0;
     virtual int parentCount() const = 0;
     // The value of parent i; false when it is not defined.
     virtual bool parentValue(int i, double* value) const = 0;

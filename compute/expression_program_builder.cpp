@@ -5,8 +5,8 @@
 
 #include "compute/expression_math.h"
 #include "compute/expression_program.h"
-#include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion {
 
@@ -83,10 +83,7 @@ bool isTemporary(ExprToken op) {
 class ProgramBuilder {
   public:
     ProgramBuilder(const CalcCode& code, std::int32_t form, ExpressionOwner& owner)
-        : code_(code),
-          owner_(owner),
-          units_(owner.sketchUnits()),
-          argCount_(isFunctionForm(form) ? 1 : 0) {}
+        : code_(code), owner_(owner), argCount_(isFunctionForm(form) ? 1 : 0) {}
     ~ProgramBuilder() {
         for (int k = 0; k < subPrograms_.size(); ++k) {
             releaseExpressionProgram(subPrograms_[k]);
@@ -111,7 +108,6 @@ class ProgramBuilder {
 
     const CalcCode& code_;
     ExpressionOwner& owner_;
-    SketchUnits units_;
     int argCount_;
     bool defined_ = true;
     int depth_ = 0;
@@ -197,7 +193,7 @@ bool ProgramBuilder::appendFunction(int f) {
     double c;
     if (f < kBuiltinFunctionCount && isConstantAt(list_.size() - 1, &c)) {
         double folded;
-        if (!applyBuiltinFunction(f, c, units_.angleUnit, &folded) || std::isnan(folded)) {
+        if (!applyBuiltinFunction(f, c, &folded) || std::isnan(folded)) {
             markUndefined();
             folded = 0.0;
         }
@@ -206,7 +202,7 @@ bool ProgramBuilder::appendFunction(int f) {
         return appendConstant(folded);
     }
     if (f == kFnSin || f == kFnCos || f == kFnTan) {
-        const double toRadians = angleToRadians(1.0, units_.angleUnit);
+        const double toRadians = angleUnitToRadians(1.0);
         if (toRadians != 1.0) {
             const int span = list_.back().span;
             if (!appendConstant(toRadians) || !pushInstruction(kOpMultiply, span + 2, -1)) {
@@ -223,7 +219,7 @@ bool ProgramBuilder::appendFunction(int f) {
         return false;
     }
     if (f == kFnArcsin || f == kFnArccos || f == kFnArctan) {
-        const double fromRadians = radiansToAngleUnit(1.0, units_.angleUnit);
+        const double fromRadians = radiansToAngleUnit(1.0);
         if (fromRadians != 1.0) {
             const int span = list_.back().span;
             return appendConstant(fromRadians) && pushInstruction(kOpMultiply, span + 2, -1);
@@ -267,9 +263,9 @@ bool ProgramBuilder::translate(ExprToken op) {
             }
             return appendConstant(code_.constants[index]);
         case kClassAngleConstant:
-            return appendConstant(radiansToAngleUnit(code_.constants[index], units_.angleUnit));
+            return appendConstant(radiansToAngleUnit(code_.constants[index]));
         case kClassDistanceConstant:
-            return appendConstant(code_.constants[index] / pixelsPerUnit(units_));
+            return appendConstant(lengthToDisplayUnit(code_.constants[index]));
         case kClassReference: {
             double value = 0.0;
             if (!owner_.parentValue(index, &value)) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
+#include "model/geometry/display_units.h"
 
 namespace trellion {
 
@@ -19,8 +19,7 @@ bool isConstantClass(ExprToken op) {
 
 }  // namespace
 
-bool parseNumberTokens(const ExprToken* tokens, int available, double pixelsPerInch,
-                       NumberLiteral* literal) {
+bool parseNumberTokens(const ExprToken* tokens, int available, NumberLiteral* literal) {
     int i = 0;
     bool negative = false;
     if (i < available && (tokens[i] == kOpSubtract || tokens[i] == kOpNegate)) {
@@ -64,12 +63,12 @@ bool parseNumberTokens(const ExprToken* tokens, int available, double pixelsPerI
     int opClass = kClassConstant;
     if (i < available && isAngleSuffix(tokens[i])) {
         if (tokens[i] != kTokenRadians) {
-            value *= kDegreesToRadians;
+            value *= kRadiansPerDegree;
         }
         opClass = kClassAngleConstant;
         ++i;
     } else if (i < available && isDistanceSuffix(tokens[i])) {
-        value *= distanceUnitScale(tokens[i] - kTokenPixels, pixelsPerInch);
+        value *= displayUnits().pixelsPerUnit[tokens[i] - kTokenPixels];
         opClass = kClassDistanceConstant;
         ++i;
     }
@@ -101,8 +100,7 @@ int nextImpliedProduct(const ExprToken* tokens, int count, int from) {
         NumberLiteral literal;
         const bool mayStartLiteral =
             isDigitToken(t) || t == kTokenDecimalPoint || t == kTokenPi || t == kTokenE;
-        if (!mayStartLiteral ||
-            !parseNumberTokens(tokens + i, count - i, kDefaultPixelsPerInch, &literal)) {
+        if (!mayStartLiteral || !parseNumberTokens(tokens + i, count - i, &literal)) {
             ++i;
             continue;
         }

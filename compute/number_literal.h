@@ -19,10 +19,9 @@ struct NumberLiteral {
 };
 
 // Reads one literal at the start of `tokens` (of which `available` can be
-// read); false when none starts there. pixelsPerInch converts the centimetre
-// and inch suffixes.
-bool parseNumberTokens(const ExprToken* tokens, int available, double pixelsPerInch,
-                       NumberLiteral* literal);
+// read); false when none starts there. Distance suffixes convert with the
+// pixels per unit of displayUnits().
+bool parseNumberTokens(const ExprToken* tokens, int available, NumberLiteral* literal);
 
 // Whether `next`, following a literal, makes a product with it.
 bool tokenImpliesProduct(ExprToken next);

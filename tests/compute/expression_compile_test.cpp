@@ -9,9 +9,9 @@
 #include "compute/expression_compiler.h"
 #include "compute/expression_evaluator.h"
 #include "compute/expression_math.h"
-#include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
+#include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -37,7 +37,7 @@ std::string nested(int depth) {
 
 class ExpressionCompileTest : public testing::EngineTest {
   protected:
-    SketchUnits units;
+    DisplayUnits units;
 };
 
 TEST_F(ExpressionCompileTest, EdgeCasesCompileAndEvaluateAsDocumented) {
@@ -45,8 +45,8 @@ TEST_F(ExpressionCompileTest, EdgeCasesCompileAndEvaluateAsDocumented) {
     const std::string tooDeep = nested(24);
     constexpr int P = kFormPlainCalculation;
     constexpr int F = kFormYOfX;
-    constexpr int R = kAngleRadians;
-    constexpr int D = kAngleDegrees;
+    constexpr int R = 0;
+    constexpr int D = 1;
     const EdgeCase cases[] = {
         {"2^3^2", P, R, kCompiled, 0, 512},
         {"-2^2", P, R, kCompiled, 0, -4},
@@ -70,8 +70,8 @@ TEST_F(ExpressionCompileTest, EdgeCasesCompileAndEvaluateAsDocumented) {
         {"round(2.5)", P, R, kCompiled, 0, 3},
         {"trunc(-2.7)", P, R, kCompiled, 0, -2},
         {"Arcsin(2)", P, R, kCompiled, 0, kUndefined},
-        {"sin(30)", P, D, kCompiled, 0, std::sin(30 * kDegreesToRadians)},
-        {"Arcsin(1)", P, D, kCompiled, 0, std::asin(1.0) * kRadiansToDegrees},
+        {"sin(30)", P, D, kCompiled, 0, std::sin(30 * kRadiansPerDegree)},
+        {"Arcsin(1)", P, D, kCompiled, 0, std::asin(1.0) * kDegreesPerRadian},
         {"1[rad]", P, D, kCompiled, 0, 57.295779513082195},
         {"30[deg]", P, R, kCompiled, 0, 30 * 0.017453292519943334},
         {"(-8)^(1/3)", P, R, kCompiled, 0, -2},
@@ -97,7 +97,7 @@ TEST_F(ExpressionCompileTest, EdgeCasesCompileAndEvaluateAsDocumented) {
         {"pi2", P, R, kUnexpectedToken, 1, 0},
         {"x(2)", F, R, kUnexpectedToken, 1, 0},
         {")(", P, R, kUnexpectedToken, 0, 0},
-        {"2[deg]x", F, R, kCompiled, 0, 2 * kDegreesToRadians * 2},
+        {"2[deg]x", F, R, kCompiled, 0, 2 * kRadiansPerDegree * 2},
         {"x[deg]", F, R, kUnexpectedToken, 1, 0},
         {"", P, R, kNoTokens, 0, 0},
         {tooDeep.c_str(), P, R, kNestingTooDeep, 23, 0},
@@ -110,7 +110,8 @@ TEST_F(ExpressionCompileTest, EdgeCasesCompileAndEvaluateAsDocumented) {
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.text);
         units.angleUnit = c.angleUnit;
-        TestObject object(&units);
+        setDisplayUnits(units);
+        TestObject object;
         int position = -1;
         ASSERT_EQ(object.define(c.form, c.text, {}, &position), c.compileResult);
         EXPECT_EQ(position, c.errorPosition);
@@ -159,10 +160,10 @@ TEST_F(ExpressionCompileTest, OutOfMemoryGivesCodeFiveAndLeavesNothing) {
 }
 
 TEST_F(ExpressionCompileTest, ReferencesAreNumberedInOrderOfFirstUse) {
-    TestObject a(&units), b(&units), unused(&units);
+    TestObject a, b, unused;
     a.value = 1;
     b.value = 10;
-    TestObject calc(&units);
+    TestObject calc;
     ASSERT_EQ(calc.define(kFormPlainCalculation, "m2+m0*m2", {&a, &unused, &b}), kCompiled);
     // The same parent used twice gets one reference; the unused one is dropped.
     EXPECT_EQ(calc.parents, (std::vector<TestObject*>{&b, &a}));
@@ -176,7 +177,7 @@ TEST_F(ExpressionCompileTest, ReferencesAreNumberedInOrderOfFirstUse) {
 }
 
 TEST_F(ExpressionCompileTest, ObjectNumberedFirstStandsFirstEvenWhenUnused) {
-    TestObject a(&units), b(&units);
+    TestObject a, b;
     std::vector<ExprToken> tokens = testing::tokensOf("m1+1");
     CalcTokens row{kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()), tokens.data()};
     a.parents = {&a, &b};
@@ -191,27 +192,27 @@ TEST_F(ExpressionCompileTest, ObjectNumberedFirstStandsFirstEvenWhenUnused) {
 }
 
 TEST_F(ExpressionCompileTest, FunctionCallsEvaluateTheirFunctionOnce) {
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "x^2+1", {}), kCompiled);
-    TestObject g(&units);
+    TestObject g;
     ASSERT_EQ(g.define(kFormYOfX, "f0(x)*f0(x)-f0(3)", {&f}), kCompiled);
     const double x = 2;
     double result = 0;
     ASSERT_EQ(g.evaluate(&x, &result), 1);
     EXPECT_EQ(result, 25 - 10);
     // A parent that is not a function leaves the argument as it is.
-    TestObject plain(&units);
-    TestObject h(&units);
+    TestObject plain;
+    TestObject h;
     ASSERT_EQ(h.define(kFormYOfX, "f0(x+1)", {&plain}), kCompiled);
     ASSERT_EQ(h.evaluate(&x, &result), 1);
     EXPECT_EQ(result, 3);
 }
 
 TEST_F(ExpressionCompileTest, UnitAnalysisOfPlainCalculations) {
-    TestObject area(&units), length(&units), number(&units);
+    TestObject area, length, number;
     area.units = {0, 2, 0};
     length.units = {0, 1, 0};
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "x*2", {}), kCompiled);
     struct UnitCase {
         const char* text;
@@ -228,7 +229,7 @@ TEST_F(ExpressionCompileTest, UnitAnalysisOfPlainCalculations) {
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
-        TestObject calc(&units);
+        TestObject calc;
         ASSERT_EQ(calc.define(kFormPlainCalculation, c.text, {&area, &length, &number, &f}),
                   kCompiled);
         EXPECT_EQ(calc.code.anglePower, c.expected.anglePower);
@@ -240,15 +241,17 @@ TEST_F(ExpressionCompileTest, UnitAnalysisOfPlainCalculations) {
 }
 
 TEST_F(ExpressionCompileTest, UnitLiteralsFollowTheSketchUnits) {
-    TestObject calc(&units);
+    TestObject calc;
     ASSERT_EQ(calc.define(kFormPlainCalculation, "2.54[cm]+1[in]", {}), kCompiled);
     double result = 0;
     ASSERT_EQ(calc.evaluate(nullptr, &result), 1);
     EXPECT_DOUBLE_EQ(result, 200);  // pixels at 100 pixels per inch
-    units.distanceUnit = kDistanceInches;
+    units.lengthUnit = 2;
+    setDisplayUnits(units);
     ASSERT_EQ(calc.evaluate(nullptr, &result), 1);
     EXPECT_DOUBLE_EQ(result, 2);
-    units.pixelsPerInch = 50;  // the literal was read at 100 pixels per inch
+    units.pixelsPerUnit = {1, 50 / 2.54, 50};  // the literal was read at 100 pixels per inch
+    setDisplayUnits(units);
     ASSERT_EQ(calc.evaluate(nullptr, &result), 1);
     EXPECT_DOUBLE_EQ(result, 4);
 }

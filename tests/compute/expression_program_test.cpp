@@ -9,8 +9,8 @@
 
 #include "compute/expression_evaluator.h"
 #include "compute/expression_program.h"
-#include "compute/sketch_units.h"
 #include "expression_test_objects.h"
+#include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -65,12 +65,13 @@ void expectAgreesWithEvaluator(const TestObject& function, const std::vector<dou
 
 class ExpressionProgramTest : public testing::EngineTest {
   protected:
-    SketchUnits units;
+    DisplayUnits units;
 };
 
 TEST_F(ExpressionProgramTest, RepeatedSubexpressionIsComputedOnceAsATemporary) {
-    units.angleUnit = kAngleDegrees;
-    TestObject f(&units);
+    units.angleUnit = 1;
+    setDisplayUnits(units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "sin(x)+sin(x)", {}), kCompiled);
     ProgramRef p(f);
     ASSERT_FALSE(p.undefined);
@@ -80,14 +81,14 @@ TEST_F(ExpressionProgramTest, RepeatedSubexpressionIsComputedOnceAsATemporary) {
     EXPECT_EQ(p.program->constants[0], 0.017453292519943334);
     EXPECT_EQ(p.program->maxDepth, 4);
 
-    TestObject g(&units);
+    TestObject g;
     ASSERT_EQ(g.define(kFormYOfX, "1*x+0", {}), kCompiled);
     ProgramRef q(g);
     EXPECT_EQ(opsOf(*q), std::vector<ExprToken>{x});
 }
 
 TEST_F(ExpressionProgramTest, NestedRepeatsBecomeSeveralTemporaries) {
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "(x^2+1)*sqrt(x^2+1)-x^2", {}), kCompiled);
     ProgramRef p(f);
     int temporaries = 0;
@@ -103,11 +104,12 @@ TEST_F(ExpressionProgramTest, NestedRepeatsBecomeSeveralTemporaries) {
 }
 
 TEST_F(ExpressionProgramTest, ReferencesUnitsAndConstantsAreFoldedAtBuildTime) {
-    units.angleUnit = kAngleDegrees;
-    units.distanceUnit = kDistanceCentimetres;
-    TestObject m(&units);
+    units.angleUnit = 1;
+    units.lengthUnit = 1;
+    setDisplayUnits(units);
+    TestObject m;
     m.value = 3;
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "x*m0+2.54[cm]*Arcsin(1)+round(x)", {&m}), kCompiled);
     ProgramRef p(f);
     std::vector<double> xs = {-2.5, -0.5, 0, 0.5, 1.5, 7};
@@ -123,23 +125,23 @@ TEST_F(ExpressionProgramTest, ReferencesUnitsAndConstantsAreFoldedAtBuildTime) {
 }
 
 TEST_F(ExpressionProgramTest, UndefinedAtBuildTimeMakesEveryArgumentUndefined) {
-    TestObject m(&units);
+    TestObject m;
     m.valueDefined = false;
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "x+m0", {&m}), kCompiled);
     ProgramRef p(f);
     EXPECT_TRUE(p.undefined);
     const Samples s = runBatch(*p, {1, 2, 3}, false, 3);
     EXPECT_EQ(s.defined, (std::vector<std::uint8_t>{0, 0, 0}));
 
-    TestObject g(&units);
+    TestObject g;
     ASSERT_EQ(g.define(kFormYOfX, "x+sqrt(-1)", {}), kCompiled);
     ProgramRef q(g);
     EXPECT_TRUE(q.undefined);
 }
 
 TEST_F(ExpressionProgramTest, DomainFailuresGiveUndefinedElements) {
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "sqrt(x)", {}), kCompiled);
     ProgramRef p(f);
     const Samples s = runBatch(*p, {-1, 0, 4}, false, 3);
@@ -149,7 +151,7 @@ TEST_F(ExpressionProgramTest, DomainFailuresGiveUndefinedElements) {
 }
 
 TEST_F(ExpressionProgramTest, CalledFunctionsBecomeSharedSubPrograms) {
-    TestObject inner(&units), outer(&units), f(&units);
+    TestObject inner, outer, f;
     ASSERT_EQ(inner.define(kFormYOfX, "x^2-1", {}), kCompiled);
     ASSERT_EQ(outer.define(kFormYOfX, "f0(x)/2+f0(1-x)", {&inner}), kCompiled);
     ASSERT_EQ(f.define(kFormYOfX, "f0(x)*f0(x+1)+f1(3)+ln(f1(x))", {&outer, &inner}), kCompiled);
@@ -173,9 +175,9 @@ TEST_F(ExpressionProgramTest, DataFunctionsAreLookedUpPerArgument) {
             return x >= 0;
         }
     } steps;
-    TestObject data(&units);
+    TestObject data;
     data.data = &steps;
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "2*f0(x)", {&data}), kCompiled);
     ProgramRef p(f);
     const std::vector<double> xs = {-0.5, 0, 1.5, 2.25};
@@ -206,11 +208,12 @@ TEST_F(ExpressionProgramTest, BatchesAgreeWithTheEvaluatorBitForBit) {
     }
     xs[17] = 0;
     xs[18] = 1;
-    for (std::int32_t angleUnit : {kAngleRadians, kAngleDegrees}) {
+    for (std::int32_t angleUnit : {0, 1}) {
         units.angleUnit = angleUnit;
+        setDisplayUnits(units);
         for (const char* text : functions) {
             SCOPED_TRACE(std::string(text) + (angleUnit ? " in degrees" : " in radians"));
-            TestObject f(&units);
+            TestObject f;
             ASSERT_EQ(f.define(kFormYOfX, text, {}), kCompiled);
             ProgramRef p(f);
             ASSERT_FALSE(p.undefined);
@@ -234,9 +237,9 @@ TEST_F(ExpressionProgramTest, BatchesAgreeWithTheEvaluatorBitForBit) {
 }
 
 TEST_F(ExpressionProgramTest, PlainCalculationsRunWithoutArguments) {
-    TestObject m(&units);
+    TestObject m;
     m.value = 2;
-    TestObject calc(&units);
+    TestObject calc;
     ASSERT_EQ(calc.define(kFormPlainCalculation, "m0^10-1", {&m}), kCompiled);
     ProgramRef p(calc);
     EXPECT_EQ(p.program->argCount, 0);
@@ -245,7 +248,7 @@ TEST_F(ExpressionProgramTest, PlainCalculationsRunWithoutArguments) {
 }
 
 TEST_F(ExpressionProgramTest, ThreadsShareOneProgram) {
-    TestObject f(&units);
+    TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "sin(x)^2+x*cos(x)/(1+x^2)", {}), kCompiled);
     ProgramRef p(f);
     constexpr int kCount = 20000;

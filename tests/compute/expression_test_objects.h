@@ -21,7 +21,9 @@ std::vector<ExprToken> tokensOf(std::string_view text);
 
 class TestObject : public ExpressionOwner {
   public:
-    explicit TestObject(const SketchUnits* units) : units_(units) {}
+    TestObject() = default;
+    TestObject(const TestObject&) = delete;
+    TestObject& operator=(const TestObject&) = delete;
     ~TestObject() override;
 
     // Compiles `text` in `form` against `candidates` (reference i names
@@ -46,7 +48,6 @@ class TestObject : public ExpressionOwner {
     CalcCode code;
     std::vector<TestObject*> parents;
 
-    SketchUnits sketchUnits() const override { return *units_; }
     int parentCount() const override { return static_cast<int>(parents.size()); }
     bool parentValue(int i, double* v) const override;
     UnitPowers parentUnits(int i) const override;
@@ -54,7 +55,6 @@ class TestObject : public ExpressionOwner {
     ExprProgram* parentProgram(int i, bool* undefined) override;
 
   private:
-    const SketchUnits* units_;
     ExprProgramCache cache_;
 };
 

@@ -6,9 +6,9 @@
 
 #include "compute/expression_tokens.h"
 #include "compute/number_literal.h"
-#include "compute/sketch_units.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
+#include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -47,8 +47,7 @@ TEST_F(NumberLiteralTest, ReadsLiteralsWithSignsConstantsAndSuffixes) {
         SCOPED_TRACE(c.text);
         const std::vector<ExprToken> tokens = tokensOf(c.text);
         NumberLiteral literal;
-        ASSERT_TRUE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()),
-                                      kDefaultPixelsPerInch, &literal));
+        ASSERT_TRUE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()), &literal));
         EXPECT_EQ(literal.consumed, c.consumed);
         EXPECT_EQ(literal.opClass, c.opClass);
         EXPECT_EQ(literal.value, c.value);
@@ -58,27 +57,25 @@ TEST_F(NumberLiteralTest, ReadsLiteralsWithSignsConstantsAndSuffixes) {
         SCOPED_TRACE(notLiteral);
         const std::vector<ExprToken> tokens = tokensOf(notLiteral);
         NumberLiteral literal;
-        EXPECT_FALSE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()),
-                                       kDefaultPixelsPerInch, &literal));
+        EXPECT_FALSE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()), &literal));
     }
 }
 
 TEST_F(NumberLiteralTest, NegatedZeroStaysPositiveAndLongFractionsKeep38Digits) {
     std::vector<ExprToken> tokens = tokensOf("-0.0");
     NumberLiteral literal;
-    ASSERT_TRUE(parseNumberTokens(tokens.data(), 4, kDefaultPixelsPerInch, &literal));
+    ASSERT_TRUE(parseNumberTokens(tokens.data(), 4, &literal));
     EXPECT_FALSE(std::signbit(literal.value));
 
     // 0.1 followed by 39 more fraction digits: only the first 38 count, all are consumed.
     const std::string digits = "0." + std::string(37, '0') + "1" + "99";
     tokens = tokensOf(digits);
-    ASSERT_TRUE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()),
-                                  kDefaultPixelsPerInch, &literal));
+    ASSERT_TRUE(parseNumberTokens(tokens.data(), static_cast<int>(tokens.size()), &literal));
     EXPECT_EQ(literal.consumed, static_cast<int>(tokens.size()));
     EXPECT_DOUBLE_EQ(literal.value, 1e-38);
     // The count of tokens available bounds the read.
     tokens = tokensOf("123");
-    ASSERT_TRUE(parseNumberTokens(tokens.data(), 2, kDefaultPixelsPerInch, &literal));
+    ASSERT_TRUE(parseNumberTokens(tokens.data(), 2, &literal));
     EXPECT_EQ(literal.value, 12);
 }
 
@@ -108,8 +105,7 @@ TEST_F(NumberLiteralTest, ImpliedProductsAreMadeExplicit) {
 }
 
 TEST_F(NumberLiteralTest, ImplicitProductsCompileToTheSameCode) {
-    SketchUnits units;
-    testing::TestObject implicit(&units), written(&units);
+    testing::TestObject implicit, written;
     ASSERT_EQ(implicit.define(kFormYOfX, "2x(3+x)4sin(x)", {}), 4);  // x( is no product
     ASSERT_EQ(implicit.define(kFormYOfX, "2pi3", {}), 4);
     ASSERT_EQ(implicit.define(kFormYOfX, "3x+2(x-1)+5sin(2x)", {}), 0);
@@ -119,7 +115,6 @@ TEST_F(NumberLiteralTest, ImplicitProductsCompileToTheSameCode) {
 }
 
 TEST_F(NumberLiteralTest, RecognisesLiteralCodeShapes) {
-    SketchUnits units;
     struct Case {
         const char* text;
         std::int32_t form;
@@ -137,7 +132,7 @@ TEST_F(NumberLiteralTest, RecognisesLiteralCodeShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        testing::TestObject object(&units);
+        testing::TestObject object;
         ASSERT_EQ(object.define(c.form, c.text, {}), 0);
         EXPECT_EQ(isNumberLiteralCode(c.form, object.code), c.literal);
     }
