@@ -307,7 +307,8 @@ void evaluateExpressionBatchSlice(const ExprProgram& program, int n, const doubl
     void* block = nullptr;
     if (program.maxDepth > kSmallStackRows || n > 1) {
         const std::size_t rowBytes = sizeof(double) * static_cast<std::size_t>(rowCount) * width;
-        block = allocWithReserve(rowBytes + sizeof(StackRow) * program.maxDepth, 0);
+        // Runs may be on worker threads, which must leave the reserve alone.
+        block = allocWithReserve(rowBytes + sizeof(StackRow) * program.maxDepth, kAllocNoReserve);
         if (block == nullptr) {
             std::fill(defined + begin, defined + end, 0);
             return;
