@@ -72,27 +72,14 @@ void BM_BatchProgramOneCore(benchmark::State& state) {
     setItems(state);
 }
 
-void BM_MuparserBulkOneCore(benchmark::State& state) {
+// range(1) threads for muparser's OpenMP loop.
+void BM_MuparserBulk(benchmark::State& state) {
     std::vector<double> xs = arguments();
     std::vector<double> values(kArguments);
     mu::Parser parser;
     parser.DefineVar("x", xs.data());
     parser.SetExpr(kFunctions[state.range(0)].muparser);
-    omp_set_num_threads(1);
-    for (auto _ : state) {
-        parser.Eval(values.data(), kArguments);
-        benchmark::DoNotOptimize(values.data());
-    }
-    setItems(state);
-}
-
-void BM_MuparserBulkAllCores(benchmark::State& state) {
-    std::vector<double> xs = arguments();
-    std::vector<double> values(kArguments);
-    mu::Parser parser;
-    parser.DefineVar("x", xs.data());
-    parser.SetExpr(kFunctions[state.range(0)].muparser);
-    omp_set_num_threads(static_cast<int>(std::thread::hardware_concurrency()));
+    omp_set_num_threads(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         parser.Eval(values.data(), kArguments);
         benchmark::DoNotOptimize(values.data());
@@ -101,7 +88,9 @@ void BM_MuparserBulkAllCores(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BatchProgramOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MuparserBulkOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MuparserBulkAllCores)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MuparserBulk)
+    ->ArgsProduct({{0, 1, 2}, {1, static_cast<long>(std::thread::hardware_concurrency())}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
