@@ -14,8 +14,8 @@ bool tokenReferencesInRange(const CalcTokens& row, int parentCount) {
     return true;
 }
 
-int readStoredTokenRow(const std::uint8_t* bytes, std::size_t size, int count, int parentCount,
-                       CalcTokens* row) {
+VqdErrTag readStoredTokenRow(const std::uint8_t* bytes, std::size_t size, int count,
+                             int parentCount, CalcTokens* row) {
     if (count < 0 || static_cast<std::size_t>(count) > size / 2) {
         return kResultDocumentDamaged;
     }
@@ -37,7 +37,7 @@ int readStoredTokenRow(const std::uint8_t* bytes, std::size_t size, int count, i
     freeWithReserve(row->tokens);
     row->tokens = tokens;
     row->count = count;
-    return 0;
+    return kResultSuccess;
 }
 
 }  // namespace trellion

@@ -6,18 +6,19 @@
 #include <cstdint>
 
 #include "compute/expression_tokens.h"
+#include "core/result_codes.h"
 
 namespace trellion {
 
-inline constexpr int kResultDocumentDamaged = 40;
-inline constexpr int kResultOutOfMemory = 100;
+// "That document appears to be damaged, and cannot be opened."
+inline constexpr VqdErrTag kResultDocumentDamaged = 40;
 
 // Reads `count` tokens from the `size` bytes at `bytes` into row->tokens
 // (row->count set, form untouched). 40 when the bytes hold fewer tokens than
 // the count claims or a reference or call token names no parent of the
 // `parentCount` the object has; 100 when memory runs out; 0 on success.
-int readStoredTokenRow(const std::uint8_t* bytes, std::size_t size, int count, int parentCount,
-                       CalcTokens* row);
+VqdErrTag readStoredTokenRow(const std::uint8_t* bytes, std::size_t size, int count,
+                             int parentCount, CalcTokens* row);
 
 // Every reference and call index of the row below parentCount.
 bool tokenReferencesInRange(const CalcTokens& row, int parentCount);
