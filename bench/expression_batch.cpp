@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "compute/expression_batch_parallel.h"
 #include "compute/expression_program.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
@@ -72,6 +73,19 @@ void BM_BatchProgramOneCore(benchmark::State& state) {
     setItems(state);
 }
 
+void BM_BatchProgramOnPool(benchmark::State& state) {
+    const CompiledFunction f(kFunctions[state.range(0)].ours);
+    const std::vector<double> xs = arguments();
+    std::vector<double> values(kArguments);
+    std::vector<std::uint8_t> defined(kArguments);
+    for (auto _ : state) {
+        evaluateExpressionBatchOnPool(f.program(), kArguments, xs.data(), false, values.data(),
+                                      defined.data());
+        benchmark::DoNotOptimize(values.data());
+    }
+    setItems(state);
+}
+
 // range(1) threads for muparser's OpenMP loop.
 void BM_MuparserBulk(benchmark::State& state) {
     std::vector<double> xs = arguments();
@@ -88,6 +102,7 @@ void BM_MuparserBulk(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BatchProgramOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchProgramOnPool)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MuparserBulk)
     ->ArgsProduct({{0, 1, 2}, {1, static_cast<long>(std::thread::hardware_concurrency())}})
     ->Unit(benchmark::kMillisecond)

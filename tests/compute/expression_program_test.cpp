@@ -7,8 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include "compute/expression_batch_parallel.h"
 #include "compute/expression_evaluator.h"
 #include "compute/expression_program.h"
+#include "core/worker_pool.h"
 #include "expression_test_objects.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
@@ -274,6 +276,30 @@ TEST_F(ExpressionProgramTest, ThreadsShareOneProgram) {
     EXPECT_EQ(parallel.defined, single.defined);
     EXPECT_EQ(std::memcmp(parallel.values.data(), single.values.data(), sizeof(double) * kCount),
               0);
+}
+
+TEST_F(ExpressionProgramTest, WorkerPoolSlicesGiveTheBitsOfOneRun) {
+    setProcessorCount(4);
+    TestObject f;
+    ASSERT_EQ(f.define(kFormYOfX, "sqrt(x)*sin(x)^2+round(x/3)", {}), kCompiled);
+    ProgramRef p(f);
+    for (const int n : {1, 1000, 5000, 100003}) {
+        SCOPED_TRACE(n);
+        std::vector<double> xs(n);
+        for (int j = 0; j < n; ++j) {
+            xs[j] = -20 + j * 0.0007;
+        }
+        for (const bool range : {false, true}) {
+            const std::vector<double> arguments = range ? std::vector<double>{-20, 0.0007} : xs;
+            const Samples single = runBatch(*p, arguments, range, n);
+            Samples pooled{std::vector<double>(n), std::vector<std::uint8_t>(n)};
+            evaluateExpressionBatchOnPool(*p, n, arguments.data(), range, pooled.values.data(),
+                                          pooled.defined.data());
+            EXPECT_EQ(pooled.defined, single.defined);
+            EXPECT_EQ(std::memcmp(pooled.values.data(), single.values.data(), sizeof(double) * n),
+                      0);
+        }
+    }
 }
 
 }  // namespace
