@@ -60,27 +60,15 @@ void setItems(benchmark::State& state) {
     state.SetLabel(kLabels[state.range(0)]);
 }
 
-void BM_BatchProgramOneCore(benchmark::State& state) {
+// range(1): 0 on the calling thread, 1 on the worker pool.
+void BM_BatchProgram(benchmark::State& state) {
     const CompiledFunction f(kFunctions[state.range(0)].ours);
+    const auto run = state.range(1) == 0 ? evaluateExpressionBatch : evaluateExpressionBatchOnPool;
     const std::vector<double> xs = arguments();
     std::vector<double> values(kArguments);
     std::vector<std::uint8_t> defined(kArguments);
     for (auto _ : state) {
-        evaluateExpressionBatch(f.program(), kArguments, xs.data(), false, values.data(),
-                                defined.data());
-        benchmark::DoNotOptimize(values.data());
-    }
-    setItems(state);
-}
-
-void BM_BatchProgramOnPool(benchmark::State& state) {
-    const CompiledFunction f(kFunctions[state.range(0)].ours);
-    const std::vector<double> xs = arguments();
-    std::vector<double> values(kArguments);
-    std::vector<std::uint8_t> defined(kArguments);
-    for (auto _ : state) {
-        evaluateExpressionBatchOnPool(f.program(), kArguments, xs.data(), false, values.data(),
-                                      defined.data());
+        run(f.program(), kArguments, xs.data(), false, values.data(), defined.data());
         benchmark::DoNotOptimize(values.data());
     }
     setItems(state);
@@ -101,8 +89,10 @@ void BM_MuparserBulk(benchmark::State& state) {
     setItems(state);
 }
 
-BENCHMARK(BM_BatchProgramOneCore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchProgramOnPool)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchProgram)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MuparserBulk)
     ->ArgsProduct({{0, 1, 2}, {1, static_cast<long>(std::thread::hardware_concurrency())}})
     ->Unit(benchmark::kMillisecond)
