@@ -1,5 +1,6 @@
 #include "compute/token_text.h"
 
+#include "core/display_metrics.h"
 #include "core/string_groups.h"
 
 namespace trellion {
@@ -23,12 +24,11 @@ std::u16string characterOf(int item, int index) {
 
 }  // namespace
 
-std::u16string tokenToText(ExprToken token, bool appendParenthesis, char16_t decimalSeparator,
-                           bool* namedConstant) {
+std::u16string tokenToText(ExprToken token, bool appendParenthesis, bool* namedConstant) {
     *namedConstant = token == kTokenPi || token == kTokenE;
     std::u16string text;
     if (token == kTokenDecimalPoint) {
-        text = std::u16string(1, decimalSeparator);
+        text = std::u16string(1, decimalSeparator());
     } else if (token <= kTokenE) {
         text = characterOf(kTokenCharactersItem, token);
     } else if (isAngleSuffix(token)) {

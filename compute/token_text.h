@@ -13,12 +13,11 @@ namespace trellion {
 inline constexpr std::size_t kTokenTextCapacity = 255;
 
 // The text of `token`: digits, parentheses, π and e as their characters, the
-// decimal point as `decimalSeparator`, operators as their signs (negation as a
+// decimal point as the locale's separator, operators as their signs (negation as a
 // minus), a function by its name (with "(" when asked), unit suffixes by
 // their suffix texts. The variable, references and calls give "" (the caller
 // draws them by name). *namedConstant tells whether the token is π or e.
-std::u16string tokenToText(ExprToken token, bool appendParenthesis, char16_t decimalSeparator,
-                           bool* namedConstant);
+std::u16string tokenToText(ExprToken token, bool appendParenthesis, bool* namedConstant);
 
 struct FunctionVariableNames {
     std::u16string independent;

@@ -18,7 +18,7 @@ TEST_F(TokenTextTest, EveryKindOfTokenHasItsText) {
     };
     const Case cases[] = {
         {7, false, u"7", false},
-        {kTokenDecimalPoint, false, u",", false},
+        {kTokenDecimalPoint, false, u".", false},
         {kTokenOpenParen, false, u"(", false},
         {kTokenCloseParen, false, u")", false},
         {kTokenPi, false, u"π", true},
@@ -40,7 +40,7 @@ TEST_F(TokenTextTest, EveryKindOfTokenHasItsText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.token);
         bool named = !c.named;
-        EXPECT_EQ(tokenToText(c.token, c.parenthesis, u',', &named), c.text);
+        EXPECT_EQ(tokenToText(c.token, c.parenthesis, &named), c.text);
         EXPECT_EQ(named, c.named);
     }
 }
