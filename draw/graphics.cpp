@@ -21,6 +21,9 @@ std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
         QPainterPath path;
         path.addRegion(*clip);
         graphics->state_.clip = path;
+        if (clip->rectCount() == 1) {
+            graphics->state_.clipRect = clip->boundingRect();
+        }
     }
     return graphics;
 }
@@ -94,11 +97,16 @@ void Graphics::setClipRect(const QRectF& rect) {
     QPainterPath path;
     path.addRect(rect);
     state_.clip = path;
+    state_.clipRect.reset();
+    if (QRectF(rect.toRect()) == rect) {
+        state_.clipRect = rect.toRect();
+    }
     stateChanged();
 }
 
 void Graphics::resetClip() {
     state_.clip.reset();
+    state_.clipRect.reset();
     stateChanged();
 }
 
@@ -168,7 +176,11 @@ void Graphics::drawPath(const QPen& pen, const QPainterPath& path) {
 
 void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
     if (QPainter* p = painter(kVectorVariant)) {
-        p->fillPath(path, brush);
+        const QRect* clipRect = state_.clipRect ? &*state_.clipRect : nullptr;
+        const bool tileCanClip = !state_.clip || clipRect != nullptr;
+        if (!tileCanClip || !surface_->translucentFillTile().fill(*p, path, brush, clipRect)) {
+            p->fillPath(path, brush);
+        }
     }
 }
 

@@ -80,6 +80,8 @@ class Graphics : public PainterState {
     struct State {
         QTransform world;
         std::optional<QPainterPath> clip;
+        // The clip when it is a rectangle of whole pixels.
+        std::optional<QRect> clipRect;
         bool smoothing = true;
         bool sourceCopy = false;
         bool pixelOffsetHalf = false;

@@ -32,6 +32,13 @@ QPainter* Surface::painterFor(const PainterState& state, int variant) {
     return painter_.get();
 }
 
+TranslucentFillTile& Surface::translucentFillTile() {
+    if (!translucentFillTile_) {
+        translucentFillTile_ = std::make_unique<TranslucentFillTile>();
+    }
+    return *translucentFillTile_;
+}
+
 void Surface::finish() {
     if (painter_) {
         painter_->end();

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "draw/translucent_fill_tile.h"
+
 namespace trellion {
 
 class PainterState {
@@ -40,6 +42,8 @@ class Surface {
     QImage* image() const { return image_; }
     // The painter with `state` in force; null when the image cannot be painted.
     QPainter* painterFor(const PainterState& state, int variant = 0);
+    // Where translucent solid fills are rasterised before they are blended on.
+    TranslucentFillTile& translucentFillTile();
     // Ends the painter; the next draw begins it again.
     void finish();
     // For an image about to be freed: ends the painter and draws no more.
@@ -51,6 +55,7 @@ class Surface {
   private:
     QImage* image_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TranslucentFillTile> translucentFillTile_;
     const PainterState* appliedState_ = nullptr;
     std::uint64_t appliedGeneration_ = 0;
     int appliedVariant_ = 0;
