@@ -7,6 +7,9 @@ namespace trellion {
 
 namespace {
 
+// The rows of the tile, and so of the bands a tall shape is drawn in.
+constexpr int kBandRows = 64;
+
 // Solid translucent colours blended over a premultiplied image: the fills
 // the library would hand off, and whose arithmetic the tile reproduces.
 bool takesFillOf(const QPainter& target, const QBrush& brush) {
@@ -27,14 +30,14 @@ TranslucentFillTile::~TranslucentFillTile() {
     }
 }
 
-bool TranslucentFillTile::reserve(QSize size) {
-    if (image_.width() >= size.width() && image_.height() >= size.height()) {
+bool TranslucentFillTile::reserve(int width) {
+    if (image_.width() >= width) {
         return true;
     }
     if (painter_.isActive()) {
         painter_.end();
     }
-    image_ = QImage(size.expandedTo(image_.size()), QImage::Format_ARGB32_Premultiplied);
+    image_ = QImage(width, kBandRows, QImage::Format_ARGB32_Premultiplied);
     if (image_.isNull()) {
         return false;
     }
@@ -64,30 +67,32 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
     if (drawn.isEmpty()) {
         return true;
     }
-    if (!reserve(drawn.size())) {
+    if (!reserve(drawn.width())) {
         return false;
     }
-    // Moved by whole pixels, the shape's coverage of each pixel is unchanged.
-    const QRect tileRect(QPoint(0, 0), drawn.size());
-    painter_.resetTransform();
-    painter_.setClipRect(tileRect);
-    painter_.setTransform(transform * QTransform::fromTranslate(-drawn.left(), -drawn.top()));
     painter_.setRenderHint(QPainter::Antialiasing, target.testRenderHint(QPainter::Antialiasing));
-    painter_.fillPath(path, brush);
-
     // One pixel to one pixel; with smoothing on, the library would blend
     // through its general path, which it hands to its worker threads again.
     const bool smooth = target.testRenderHint(QPainter::SmoothPixmapTransform);
     target.setTransform(QTransform());
     target.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    target.drawImage(drawn.topLeft(), image_, tileRect);
+    // Band by band: the rasteriser works only within the image it paints, so
+    // a shape much larger than what is drawn costs no more than its band.
+    for (int top = drawn.top(); top <= drawn.bottom(); top += kBandRows) {
+        const QRect band(0, 0, drawn.width(), std::min(kBandRows, drawn.bottom() + 1 - top));
+        painter_.resetTransform();
+        painter_.setClipRect(band);
+        // Moved by whole pixels, the shape's coverage of each pixel is unchanged.
+        painter_.setTransform(transform * QTransform::fromTranslate(-drawn.left(), -top));
+        painter_.fillPath(path, brush);
+        target.drawImage(QPoint(drawn.left(), top), image_, band);
+        const std::size_t rowBytes = static_cast<std::size_t>(band.width()) * 4;
+        for (int y = 0; y < band.height(); ++y) {
+            std::memset(image_.scanLine(y), 0, rowBytes);
+        }
+    }
     target.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     target.setTransform(transform);
-
-    const std::size_t rowBytes = static_cast<std::size_t>(drawn.width()) * 4;
-    for (int y = 0; y < drawn.height(); ++y) {
-        std::memset(image_.scanLine(y), 0, rowBytes);
-    }
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Translucent solid fills, rasterised in a scratch tile and blended onto the
-// target image in one pass.
+// Translucent solid fills, rasterised band by band in a scratch tile and
+// blended onto the target image.
 //
 // The painting library hands every translucent span batch of more than a few
 // dozen spans to its worker threads and waits for them, which for the many
@@ -8,7 +8,9 @@
 // colour times coverage that the direct fill would blend; the library's
 // one-to-one image blending, which stays on the calling thread, then puts it
 // over the target with the same arithmetic, so the pixels are those of the
-// direct fill.
+// direct fill. The rasteriser works over the whole image it paints whatever
+// the clip, so the short tile also spares it the rows a small redraw does
+// not show.
 #pragma once
 
 #include <QBrush>
@@ -34,10 +36,9 @@ class TranslucentFillTile {
               const QRect* deviceClip);
 
   private:
-    bool reserve(QSize size);
+    bool reserve(int width);
 
-    // Grows to the largest fill drawn, at most the target's size; it is
-    // clear between fills.
+    // A band of rows as wide as the widest fill drawn, clear between fills.
     QImage image_;
     QPainter painter_;
 };

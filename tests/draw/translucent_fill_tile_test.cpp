@@ -13,10 +13,10 @@ namespace {
 
 // Opaque and translucent pixels of every level, so that blending errors show.
 QImage patternedImage() {
-    QImage image(120, 90, QImage::Format_ARGB32_Premultiplied);
+    QImage image(120, 200, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const int alpha = y < 45 ? 255 : (x * 7 + y * 3) % 256;
+            const int alpha = y % 90 < 45 ? 255 : (x * 7 + y * 3) % 256;
             image.setPixelColor(x, y, QColor((x * 13) % 256, (y * 29) % 256, (x * y) % 256, alpha));
         }
     }
@@ -67,6 +67,8 @@ TEST(TranslucentFillTile, GivesThePixelsOfTheDirectFill) {
          QRect(0, 30, 120, 60)},
         {polygon({{200, 10}, {260, 10}, {230, 60}}), QColor(9, 9, 9, 99), true, halfPixel,
          std::nullopt},  // off the image
+        {ellipse({-40, -60, 200, 330}), QColor(90, 60, 30, 150), true, halfPixel,
+         QRect(10, 5, 100, 190)},  // in several bands
     };
     TranslucentFillTile tile;
     QImage viaTile = patternedImage();
