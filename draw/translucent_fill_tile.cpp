@@ -17,8 +17,9 @@ bool takesFillOf(const QPainter& target, const QBrush& brush) {
     const QPaintDevice* device = target.device();
     return brush.style() == Qt::SolidPattern && alpha > 0 && alpha < 255 &&
            target.compositionMode() == QPainter::CompositionMode_SourceOver &&
-           target.opacity() == 1.0 && target.transform().type() <= QTransform::TxShear &&
-           device != nullptr && device->devType() == QInternal::Image &&
+           target.opacity() == 1.0 && !target.viewTransformEnabled() &&
+           target.transform().type() <= QTransform::TxShear && device != nullptr &&
+           device->devType() == QInternal::Image &&
            static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied;
 }
 
