@@ -1,7 +1,6 @@
 #include "draw/translucent_fill_tile.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace trellion {
 
@@ -24,12 +23,6 @@ bool takesFillOf(const QPainter& target, const QBrush& brush) {
 }
 
 }  // namespace
-
-TranslucentFillTile::~TranslucentFillTile() {
-    if (painter_.isActive()) {
-        painter_.end();
-    }
-}
 
 bool TranslucentFillTile::reserve(int width) {
     if (image_.width() >= width) {
@@ -87,10 +80,8 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         painter_.setTransform(transform * QTransform::fromTranslate(-drawn.left(), -top));
         painter_.fillPath(path, brush);
         target.drawImage(QPoint(drawn.left(), top), image_, band);
-        const std::size_t rowBytes = static_cast<std::size_t>(band.width()) * 4;
-        for (int y = 0; y < band.height(); ++y) {
-            std::memset(image_.scanLine(y), 0, rowBytes);
-        }
+        painter_.resetTransform();
+        painter_.fillRect(band, Qt::transparent);
     }
     target.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     target.setTransform(transform);

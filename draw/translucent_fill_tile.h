@@ -23,11 +23,6 @@ namespace trellion {
 
 class TranslucentFillTile {
   public:
-    TranslucentFillTile() = default;
-    ~TranslucentFillTile();
-    TranslucentFillTile(const TranslucentFillTile&) = delete;
-    TranslucentFillTile& operator=(const TranslucentFillTile&) = delete;
-
     // Fills `path` with `brush` through `target` in its present state, whose
     // clip is `deviceClip` (in device pixels; null when it has none). False,
     // having drawn nothing, when the fill is not one the tile takes: the
