@@ -47,7 +47,7 @@ void leavePrintModeDefault(GObj* obj) {
 }
 
 bool boxHitTest(Point16 point, GObj* obj) {
-    return rectContains(obj->screenBox, point);
+    return pointInRect16(obj->screenBox, point);
 }
 
 bool boxMeetsRect(const Rect16& rect, GObj* obj) {
@@ -164,7 +164,7 @@ bool defaultLabelAnchor(GObj* obj, int placement, Point16& out) {
     out = Point16{static_cast<std::int16_t>(x),
                   static_cast<std::int16_t>((box.top + box.bottom) / 2)};
     const Sketch* sketch = currentSketch();
-    if (!sketch || rectContains(sketch->window, out)) {
+    if (!sketch || pointInRect16(sketch->window, out)) {
         return placement != 2;
     }
     Rect16 area = sketch->window;

@@ -92,7 +92,7 @@ bool gobjHitAt(Point16 point, GObj* obj) {
     if (auto allowance = modelServices().lineWidthAllowance) {
         tolerance += allowance(obj);
     }
-    if (!rectContains(grownRect(gobjBoundsBox(obj), static_cast<int>(tolerance)), point)) {
+    if (!pointInRect16(grownRect(gobjBoundsBox(obj), static_cast<int>(tolerance)), point)) {
         return false;
     }
     const KindClass& kc = kindClass(obj->kind);

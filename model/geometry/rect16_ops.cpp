@@ -10,10 +10,6 @@ std::int64_t cross(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64
     return ux * vy - uy * vx;
 }
 
-bool containsPoint(const Rect16& r, Point16 p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 }  // namespace
 
 bool intersectRects(const Rect16& a, Rect16& b) {
@@ -45,7 +41,7 @@ bool rectsIntersect(const Rect16& a, const Rect16& b) {
 }
 
 bool segmentMeetsRect(const Rect16& rect, Point16 p, Point16 q) {
-    if (containsPoint(rect, p) || containsPoint(rect, q)) {
+    if (pointInRect16(rect, p) || pointInRect16(rect, q)) {
         return true;
     }
     const Point16 topLeft{rect.left, rect.top};

@@ -21,10 +21,6 @@ bool rectsIntersect(const Rect16& a, const Rect16& b);
 // The rectangle grown by `by` on every side, each edge kept within the 16-bit
 // range.
 Rect16 grownRect(const Rect16& r, int by);
-// The point lies in the rectangle, edges included.
-inline bool rectContains(const Rect16& r, Point16 p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
 // Either end lies in the rectangle (edges included) or the segment crosses
 // one of its edges.
 bool segmentMeetsRect(const Rect16& rect, Point16 p, Point16 q);

@@ -43,10 +43,6 @@ bool pseudoAngleInRange(DPoint p, DPoint centre, double startPseudo, double endP
     return a <= endPseudo;
 }
 
-bool pressInRect(Point16 p, const Rect16& r) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 DPoint asPoint(Point16 p) {
     return DPoint{double(p.x), double(p.y)};
 }
@@ -362,7 +358,7 @@ bool arcMeetsRect(const ArcGeometry& arc, ArcForm form, const Rect16& rect) {
     if (!circleMeetsRect(rect, c, r, false)) {
         return false;
     }
-    if (pressInRect(arc.screenStart, rect) || pressInRect(arc.screenEnd, rect)) {
+    if (pointInRect16(rect, arc.screenStart) || pointInRect16(rect, arc.screenEnd)) {
         return true;
     }
     const Point16 corners[] = {{rect.left, rect.top},

@@ -15,8 +15,7 @@ int randomDrawLimit(const RandomRequest& request, bool defined, const Rect16& pa
 }
 
 bool roundedPointInRect(DPoint point, const Rect16& rect) {
-    const Point16 p = roundToSketchPoint(point);
-    return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
+    return pointInRect16(rect, roundToSketchPoint(point));
 }
 
 }  // namespace trellion
