@@ -24,10 +24,13 @@ inline constexpr Rect16 kEmptyRect16{32767, 32767, -32768, -32768};
 
 inline constexpr int kSketchCoordinateLimit = 30000;
 
+constexpr std::int16_t clampToInt16(int value) {
+    return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
 // A 16-bit add clamped to -32768..32767.
 constexpr std::int16_t addSaturated16(int a, int b) {
-    const int sum = a + b;
-    return static_cast<std::int16_t>(sum < -32768 ? -32768 : sum > 32767 ? 32767 : sum);
+    return clampToInt16(a + b);
 }
 
 // Edges included.

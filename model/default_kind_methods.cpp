@@ -167,13 +167,11 @@ bool defaultLabelAnchor(GObj* obj, int placement, Point16& out) {
     if (!sketch || pointInRect16(sketch->window, out)) {
         return placement != 2;
     }
-    Rect16 area = sketch->window;
-    if (rectsIntersect(box, area)) {
-        area = Rect16{std::max(box.left, area.left), std::max(box.top, area.top),
-                      std::min(box.right, area.right), std::min(box.bottom, area.bottom)};
+    Rect16 area = box;
+    if (!intersectRects(sketch->window, area)) {
+        area = sketch->window;
     }
-    out = Point16{static_cast<std::int16_t>((area.left + area.right) / 2),
-                  static_cast<std::int16_t>((area.top + area.bottom) / 2)};
+    out = rectCenter(area);
     return false;
 }
 

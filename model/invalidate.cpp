@@ -7,21 +7,14 @@
 
 namespace trellion {
 
-namespace {
-std::int16_t clampCoordinate(int value) {
-    return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
-}
-}  // namespace
-
 bool gobjLabelRect(const GObj* obj, Rect16* out) {
     if (!obj->label.showLabel || obj->labelBox.width < 0) {
         return false;
     }
     const int left = obj->screenBox.left + obj->labelBox.offsetX;
     const int top = obj->screenBox.top + obj->labelBox.offsetY;
-    *out = Rect16{clampCoordinate(left), clampCoordinate(top),
-                  clampCoordinate(left + obj->labelBox.width),
-                  clampCoordinate(top + obj->labelBox.height)};
+    *out = Rect16{clampToInt16(left), clampToInt16(top), clampToInt16(left + obj->labelBox.width),
+                  clampToInt16(top + obj->labelBox.height)};
     return true;
 }
 

@@ -31,8 +31,9 @@ void unionRect(Rect16& dst, const Rect16& src) {
 }
 
 Rect16 grownRect(const Rect16& r, int by) {
-    auto clamp = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    return Rect16{clamp(r.left - by), clamp(r.top - by), clamp(r.right + by), clamp(r.bottom + by)};
+    Rect16 grown = r;
+    insetRect16(grown, -by, -by);
+    return grown;
 }
 
 bool rectsIntersect(const Rect16& a, const Rect16& b) {

@@ -314,8 +314,7 @@ bool pathLabelAnchor(GObj* path, int slot, Point16& out) {
             }
         }
     }
-    out = Point16{static_cast<std::int16_t>((visible->left + visible->right) / 2),
-                  static_cast<std::int16_t>((visible->top + visible->bottom) / 2)};
+    out = rectCenter(*visible);
     return true;
 }
 
