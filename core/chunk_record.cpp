@@ -28,8 +28,8 @@ VqdErrTag backOnFailure(StreamRecord& stream, std::uint32_t start, VqdErrTag res
 
 VqdErrTag writeChunkHeader(StreamRecord& stream, std::uint32_t length, std::uint32_t tag) {
     unsigned char header[kChunkHeaderBytes];
-    storeLittle32(header, length);
-    storeLittle32(header + 4, tag);
+    storeU32(header, length);
+    storeU32(header + 4, tag);
     return writeStreamBytes(stream, header, kChunkHeaderBytes);
 }
 
@@ -40,9 +40,9 @@ VqdErrTag readChunkHeader(StreamRecord& stream, std::uint32_t* tag, std::uint32_
     if (result != 0) {
         return result;
     }
-    const std::uint32_t storedLength = loadLittle32(header);
+    const std::uint32_t storedLength = loadU32(header);
     if (tag != nullptr) {
-        *tag = loadLittle32(header + 4);
+        *tag = loadU32(header + 4);
     }
     if (length != nullptr) {
         *length = storedLength;

@@ -49,23 +49,23 @@ bool readDibHeader(const unsigned char* bytes, std::size_t available, DibHeader*
         return false;
     }
     *out = DibHeader{};
-    out->headerSize = loadLittle32(bytes);
+    out->headerSize = loadU32(bytes);
     if (out->headerSize == kDibCoreHeaderBytes && available >= kDibCoreHeaderBytes) {
-        out->width = loadLittle16(bytes + 4);
-        out->height = loadLittle16(bytes + 6);
-        out->planes = loadLittle16(bytes + 8);
-        out->bitCount = loadLittle16(bytes + 10);
+        out->width = loadU16(bytes + 4);
+        out->height = loadU16(bytes + 6);
+        out->planes = loadU16(bytes + 8);
+        out->bitCount = loadU16(bytes + 10);
         return true;
     }
     if (available < kDibInfoHeaderBytes) {
         return false;
     }
-    out->width = static_cast<std::int32_t>(loadLittle32(bytes + 4));
-    out->height = static_cast<std::int32_t>(loadLittle32(bytes + 8));
-    out->planes = loadLittle16(bytes + 12);
-    out->bitCount = loadLittle16(bytes + 14);
-    out->compression = loadLittle32(bytes + 16);
-    out->usedColours = loadLittle32(bytes + 32);
+    out->width = static_cast<std::int32_t>(loadU32(bytes + 4));
+    out->height = static_cast<std::int32_t>(loadU32(bytes + 8));
+    out->planes = loadU16(bytes + 12);
+    out->bitCount = loadU16(bytes + 14);
+    out->compression = loadU32(bytes + 16);
+    out->usedColours = loadU32(bytes + 32);
     return true;
 }
 

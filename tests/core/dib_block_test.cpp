@@ -27,9 +27,9 @@ std::vector<unsigned char> packedDib(const DibSpec& spec, std::size_t length = 0
     DibHeader header{40, spec.width, spec.height, 1, spec.bitCount, 0, spec.usedColours};
     const std::size_t wanted = length != 0 ? length : packedDibLength(header, false);
     std::vector<unsigned char> bytes(std::max<std::size_t>(wanted, 40), 0x5A);
-    storeLittle32(&bytes[0], 40);
-    storeLittle32(&bytes[4], static_cast<std::uint32_t>(spec.width));
-    storeLittle32(&bytes[8], static_cast<std::uint32_t>(spec.height));
+    storeU32(&bytes[0], 40);
+    storeU32(&bytes[4], static_cast<std::uint32_t>(spec.width));
+    storeU32(&bytes[8], static_cast<std::uint32_t>(spec.height));
     bytes[12] = 1;
     bytes[13] = 0;
     bytes[14] = static_cast<unsigned char>(spec.bitCount);
@@ -37,7 +37,7 @@ std::vector<unsigned char> packedDib(const DibSpec& spec, std::size_t length = 0
     for (int i = 16; i < 40; ++i) {
         bytes[i] = 0;
     }
-    storeLittle32(&bytes[32], spec.usedColours);
+    storeU32(&bytes[32], spec.usedColours);
     bytes.resize(wanted);
     return bytes;
 }
@@ -75,7 +75,7 @@ TEST_F(DibBlockTest, SizeArithmetic) {
 TEST_F(DibBlockTest, BitsPointerSkipsHeaderColoursAndBitFields) {
     std::vector<unsigned char> dib = packedDib({1, 1, 8, 16});
     EXPECT_EQ(dibBitsPointer(dib.data()) - dib.data(), 40 + 64);
-    storeLittle32(&dib[16], kDibBitFields);
+    storeU32(&dib[16], kDibBitFields);
     EXPECT_EQ(dibBitsPointer(dib.data()) - dib.data(), 40 + 64 + 12);
     const unsigned char core[12] = {12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 4, 0};
     EXPECT_EQ(dibBitsPointer(core) - core, 12 + 3 * 16);
@@ -134,9 +134,9 @@ TEST_F(DibBlockTest, PictureChunkCarriesTheBlock) {
 std::vector<unsigned char> dibBlock(std::uint32_t tag, std::uint32_t version,
                                     const std::vector<unsigned char>& dib, std::uint32_t length) {
     std::vector<unsigned char> bytes(12 + dib.size());
-    storeLittle32(&bytes[0], reverseBytes32(tag));
-    storeLittle32(&bytes[4], reverseBytes32(version));
-    storeLittle32(&bytes[8], reverseBytes32(length));
+    storeU32(&bytes[0], reverseBytes32(tag));
+    storeU32(&bytes[4], reverseBytes32(version));
+    storeU32(&bytes[8], reverseBytes32(length));
     std::copy(dib.begin(), dib.end(), bytes.begin() + 12);
     return bytes;
 }
@@ -189,7 +189,7 @@ TEST_F(DibBlockTest, DamagedDibsNeverYieldAPicture) {
         std::vector<unsigned char> dib;
     };
     std::vector<unsigned char> wideHeader = packedDib({1, 1, 24, 0});
-    storeLittle32(&wideHeader[0], 4000);
+    storeU32(&wideHeader[0], 4000);
     std::vector<unsigned char> shortHeader = packedDib({1, 1, 24, 0}, 30);
     std::vector<unsigned char> oddDepth = packedDib({1, 1, 24, 0});
     oddDepth[14] = 7;

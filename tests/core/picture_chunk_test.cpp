@@ -21,9 +21,9 @@ GlobalHandle smallDib(std::int32_t width) {
     const auto length = static_cast<std::size_t>(packedDibLength(header, false));
     GlobalHandle dib = globalAlloc(length, kAllocZero);
     auto* bytes = static_cast<unsigned char*>(globalLock(dib));
-    storeLittle32(bytes, 40);
-    storeLittle32(bytes + 4, static_cast<std::uint32_t>(width));
-    storeLittle32(bytes + 8, 1);
+    storeU32(bytes, 40);
+    storeU32(bytes + 4, static_cast<std::uint32_t>(width));
+    storeU32(bytes + 8, 1);
     bytes[12] = 1;
     bytes[14] = 24;
     for (std::size_t i = 40; i < length; ++i) {
