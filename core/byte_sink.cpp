@@ -1,9 +1,6 @@
 #include "core/byte_sink.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "core/stream_files.h"
 
@@ -88,17 +85,13 @@ std::uint32_t qrn_COS_FileSink::size() {
 }
 
 std::uint32_t qrn_COS_FileSink::position() {
-    const off_t position = ftello(file_);
-    if (position < 0) {
-        throw fileCodeForErrno(errno);
-    }
-    return static_cast<std::uint32_t>(position);
+    std::uint32_t position = 0;
+    throwIfFailed(fileTell(file_, &position));
+    return position;
 }
 
 void qrn_COS_FileSink::seek(std::uint32_t position) {
-    if (fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
-        throw fileCodeForErrno(errno);
-    }
+    throwIfFailed(fileSeek(file_, position));
     readable_ = readableOf(*this);
     writable_ = kUnlimitedWritable;
 }
@@ -109,19 +102,19 @@ std::uint32_t qrn_COS_FileSink::reset() {
 }
 
 void qrn_COS_FileSink::read(void* buffer, std::uint32_t count) {
-    errno = 0;
-    if (std::fread(buffer, 1, count, file_) != count) {
+    const VqdErrTag result = readFileBytes(file_, buffer, count);
+    if (result != 0) {
         readable_ = 0;
-        throw std::feof(file_) ? kErrEndOfData : fileCodeForErrno(errno);
+        throw result;
     }
     readable_ = readable_ > count ? readable_ - count : 0;
 }
 
 std::uint32_t qrn_COS_FileSink::write(const void* bytes, std::uint32_t count) {
-    errno = 0;
-    if (std::fwrite(bytes, 1, count, file_) != count) {
+    const VqdErrTag result = writeFileBytes(file_, bytes, count);
+    if (result != 0) {
         writable_ = 0;
-        throw fileCodeForErrno(errno);
+        throw result;
     }
     writable_ = lessWritable(writable_, count);
     return writable_;

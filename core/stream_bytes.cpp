@@ -1,7 +1,6 @@
 // Reading, writing and seeking the bytes of a stream of any kind.
 #include <sys/types.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -20,11 +19,7 @@ constexpr std::int64_t kHighestPosition = std::numeric_limits<std::uint32_t>::ma
 VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
-            errno = 0;
-            if (std::fwrite(bytes, 1, count, stream.file) != count) {
-                return fileCodeForErrno(errno);
-            }
-            return 0;
+            return writeFileBytes(stream.file, bytes, count);
         case StreamKind::chainedMemory:
             return writeMemoryChain(stream, stream.position, bytes, count);
         case StreamKind::fixedBuffer:
@@ -45,11 +40,7 @@ VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t coun
 VqdErrTag readBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
-            errno = 0;
-            if (std::fread(buffer, 1, count, stream.file) != count) {
-                return std::feof(stream.file) ? kErrEndOfData : fileCodeForErrno(errno);
-            }
-            return 0;
+            return readFileBytes(stream.file, buffer, count);
         case StreamKind::chainedMemory:
             return readMemoryChain(stream, stream.position, buffer, count);
         case StreamKind::fixedBuffer:
@@ -175,9 +166,8 @@ VqdErrTag streamSeek(StreamRef ref, std::int64_t offset, int whence) {
         result = kErrInvalidArgument;
     } else if (stream->size != 0 && stream->size < target) {
         result = kErrEndOfData;
-    } else if (stream->kind == StreamKind::file &&
-               fseeko(stream->file, static_cast<off_t>(target), SEEK_SET) != 0) {
-        result = fileCodeForErrno(errno);
+    } else if (stream->kind == StreamKind::file) {
+        result = fileSeek(stream->file, static_cast<std::uint32_t>(target));
     }
     if (result == 0) {
         stream->position = static_cast<std::uint32_t>(target);
@@ -204,12 +194,7 @@ VqdErrTag streamTell(StreamRef ref, std::uint32_t* out) {
         return kErrBadFileHandle;
     }
     if (stream->kind == StreamKind::file) {
-        const off_t position = ftello(stream->file);
-        if (position < 0) {
-            return fileCodeForErrno(errno);
-        }
-        *out = static_cast<std::uint32_t>(position);
-        return 0;
+        return fileTell(stream->file, out);
     }
     *out = stream->position;
     return 0;

@@ -146,4 +146,36 @@ VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out) {
     return 0;
 }
 
+VqdErrTag readFileBytes(std::FILE* file, void* buffer, std::uint32_t count) {
+    errno = 0;
+    if (std::fread(buffer, 1, count, file) != count) {
+        return std::feof(file) ? kErrEndOfData : fileCodeForErrno(errno);
+    }
+    return 0;
+}
+
+VqdErrTag writeFileBytes(std::FILE* file, const void* bytes, std::uint32_t count) {
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, file) != count) {
+        return fileCodeForErrno(errno);
+    }
+    return 0;
+}
+
+VqdErrTag fileTell(std::FILE* file, std::uint32_t* out) {
+    const off_t position = ftello(file);
+    if (position < 0) {
+        return fileCodeForErrno(errno);
+    }
+    *out = static_cast<std::uint32_t>(position);
+    return 0;
+}
+
+VqdErrTag fileSeek(std::FILE* file, std::uint32_t position) {
+    if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) {
+        return fileCodeForErrno(errno);
+    }
+    return 0;
+}
+
 }  // namespace trellion

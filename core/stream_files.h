@@ -1,5 +1,6 @@
 // Files by name: deleting, the temporary file of a safe save and the replace
-// that ends it.
+// that ends it; and the raw operations on an open file that file streams and
+// file sinks share.
 //
 // A safe save writes everything into a temporary file beside the target
 // (openTempWriteStream), closes it, and only on success calls
@@ -38,5 +39,12 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
 
 // The length of an open file, by seeking to its end and back.
 VqdErrTag fileSizeBySeek(std::FILE* file, std::uint32_t* out);
+
+// Each gives 0 or the stream code of the failure; reading past the end of the
+// file is kErrEndOfData.
+VqdErrTag readFileBytes(std::FILE* file, void* buffer, std::uint32_t count);
+VqdErrTag writeFileBytes(std::FILE* file, const void* bytes, std::uint32_t count);
+VqdErrTag fileTell(std::FILE* file, std::uint32_t* out);
+VqdErrTag fileSeek(std::FILE* file, std::uint32_t position);
 
 }  // namespace trellion
