@@ -193,22 +193,30 @@ bool readLines(const std::string& file, std::vector<std::string>& lines) {
     return true;
 }
 
-std::vector<Group> readGroups(const std::string& file) {
-    std::vector<Group> groups;
+// Hands each line of numbers (a line with more than a comment) to `row`, with
+// where it stands.
+template <typename Row>
+void forEachNumberRow(const std::string& file, Row row) {
     std::vector<std::string> lines;
     readLines(file, lines);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string content = stripComment(lines[i]);
         if (content.empty())
             continue;
-        const std::string where = location(file, static_cast<int>(i + 1));
         std::istringstream in(content);
+        row(in, location(file, static_cast<int>(i + 1)));
+    }
+}
+
+std::vector<Group> readGroups(const std::string& file) {
+    std::vector<Group> groups;
+    forEachNumberRow(file, [&](std::istringstream& in, const std::string& where) {
         const auto index = readNumber(in);
         const auto first = readNumber(in);
         const auto last = readNumber(in);
         if (!index || !first || !last) {
             fault(where, "expected: group first last description");
-            continue;
+            return;
         }
         if (*index != static_cast<long>(groups.size())) {
             fault(where, "groups must be numbered 0, 1, 2 ... in order");
@@ -222,7 +230,7 @@ std::vector<Group> readGroups(const std::string& file) {
             }
         }
         groups.push_back({*first, *last});
-    }
+    });
     return groups;
 }
 
@@ -287,14 +295,7 @@ bool hasItem(const std::map<long, Item>& items, const std::vector<Group>& groups
 std::vector<Alert> readAlerts(const std::string& file, const std::vector<Group>& groups,
                               const std::map<long, Item>& items) {
     std::vector<Alert> alerts;
-    std::vector<std::string> lines;
-    readLines(file, lines);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string content = stripComment(lines[i]);
-        if (content.empty())
-            continue;
-        const std::string where = location(file, static_cast<int>(i + 1));
-        std::istringstream in(content);
+    forEachNumberRow(file, [&](std::istringstream& in, const std::string& where) {
         const auto code = readNumber(in);
         const auto kind = readNumber(in);
         const auto help = readNumber(in);
@@ -303,7 +304,7 @@ std::vector<Alert> readAlerts(const std::string& file, const std::vector<Group>&
         std::string rest;
         if (!code || !kind || !help || !title || !message || (in >> rest)) {
             fault(where, "expected: code kind help title message");
-            continue;
+            return;
         }
         if (*kind != 0 && *kind != 1)
             fault(where, "kind must be 0 or 1");
@@ -321,7 +322,7 @@ std::vector<Alert> readAlerts(const std::string& file, const std::vector<Group>&
                 fault(where, "code already has a row at " + other.where);
         }
         alerts.push_back({*code, *kind, *help, *title, *message, where});
-    }
+    });
     return alerts;
 }
 
