@@ -249,6 +249,9 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
                 return false;
         }
     }
+    if (sp == 0) {
+        return false;  // code that leaves nothing, e.g. of a row that failed to compile
+    }
     const StackRow& top = stack[sp - 1];
     for (int j = 0; j < m; ++j) {
         const double v = top.values != nullptr ? top.values[j] : top.constant;

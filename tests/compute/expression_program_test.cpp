@@ -170,6 +170,22 @@ TEST_F(ExpressionProgramTest, CalledFunctionsBecomeSharedSubPrograms) {
     expectAgreesWithEvaluator(f, xs, runBatch(*p, xs, false, 700));
 }
 
+TEST_F(ExpressionProgramTest, ProgramsThatLeaveNoValueAreUndefined) {
+    TestObject owner;
+    const CalcCode empty;
+    bool undefined = true;
+    ExprProgram* fromEmptyCode = buildExprProgram(empty, kFormYOfX, owner, &undefined);
+    ExprProgram* withoutData = makeDataFunctionProgram(nullptr);
+    for (ExprProgram* program : {fromEmptyCode, withoutData}) {
+        ASSERT_NE(program, nullptr);
+        for (int n : {1, 300}) {
+            const Samples s = runBatch(*program, std::vector<double>(n, 1.0), false, n);
+            EXPECT_EQ(s.defined, std::vector<std::uint8_t>(n, 0)) << "n = " << n;
+        }
+        releaseExpressionProgram(program);
+    }
+}
+
 TEST_F(ExpressionProgramTest, DataFunctionsAreLookedUpPerArgument) {
     struct Steps : DataFunction {
         bool valueAt(double x, double* value) const override {
