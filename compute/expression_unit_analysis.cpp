@@ -10,6 +10,37 @@ namespace {
 
 constexpr double kIntegerLimit = 1073741823.0;
 
+// Powers far past any real dimension do not fit 32 bits: the units no longer
+// add up, and the left operand's powers stay.
+void combinePowers(UnitPowers& left, const UnitPowers& right, ExprToken op, int exponent) {
+    std::int32_t angle = 0;
+    std::int32_t distance = 0;
+    bool overflow = false;
+    switch (op) {
+        case kOpMultiply:
+            overflow = __builtin_add_overflow(left.anglePower, right.anglePower, &angle) ||
+                       __builtin_add_overflow(left.distancePower, right.distancePower, &distance);
+            break;
+        case kOpDivide:
+            overflow = __builtin_sub_overflow(left.anglePower, right.anglePower, &angle) ||
+                       __builtin_sub_overflow(left.distancePower, right.distancePower, &distance);
+            break;
+        default:  // ^ with an integer exponent
+            overflow = __builtin_mul_overflow(left.anglePower, exponent, &angle) ||
+                       __builtin_mul_overflow(left.distancePower, exponent, &distance);
+            break;
+    }
+    if (overflow) {
+        left.conflict = 1;
+        return;
+    }
+    left.anglePower = angle;
+    left.distancePower = distance;
+    if (op != kOpPower) {
+        left.conflict |= right.conflict;
+    }
+}
+
 bool hasUnits(const UnitPowers& u) {
     return u.anglePower != 0 || u.distancePower != 0 || u.conflict != 0;
 }
@@ -66,19 +97,12 @@ UnitPowers analyse(const CalcCode& code, ExpressionOwner* owner, const std::int3
                         }
                         break;
                     case kOpMultiply:
-                        left = {left.anglePower + right.anglePower,
-                                left.distancePower + right.distancePower,
-                                left.conflict | right.conflict};
-                        break;
                     case kOpDivide:
-                        left = {left.anglePower - right.anglePower,
-                                left.distancePower - right.distancePower,
-                                left.conflict | right.conflict};
+                        combinePowers(left, right, op, 0);
                         break;
                     default:  // ^
                         if (lastIntegerAt == p - 1) {
-                            left.anglePower *= lastInteger;
-                            left.distancePower *= lastInteger;
+                            combinePowers(left, right, op, lastInteger);
                         } else if (hasUnits(left)) {
                             left.conflict = 1;
                         } else {

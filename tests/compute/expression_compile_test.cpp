@@ -214,18 +214,29 @@ TEST_F(ExpressionCompileTest, UnitAnalysisOfPlainCalculations) {
     length.units = {0, 1, 0};
     TestObject f;
     ASSERT_EQ(f.define(kFormYOfX, "x*2", {}), kCompiled);
+    // Powers that do not fit 32 bits make a conflict.
     struct UnitCase {
         const char* text;
         UnitPowers expected;
     };
     const UnitCase cases[] = {
-        {"m0+m1", {0, 2, 1}},       {"m1^2", {0, 2, 0}},
-        {"m1^m2", {0, 1, 1}},       {"m1^0.5", {0, 1, 1}},
-        {"m2^m1", {0, 0, 1}},       {"sqrt(m0)", {0, 1, 0}},
-        {"sqrt(m1)", {0, 1, 1}},    {"m0/m1", {0, 1, 0}},
-        {"3[cm]*2[in]", {0, 2, 0}}, {"Arcsin(0.5)+30[deg]", {1, 0, 0}},
-        {"sin(m1)", {0, 0, 0}},     {"ln(m1)", {0, 1, 1}},
-        {"abs(-m1)", {0, 1, 0}},    {"f3(3[cm])", {0, 1, 0}},
+        {"m0+m1", {0, 2, 1}},
+        {"m1^2", {0, 2, 0}},
+        {"m1^m2", {0, 1, 1}},
+        {"m1^0.5", {0, 1, 1}},
+        {"m2^m1", {0, 0, 1}},
+        {"sqrt(m0)", {0, 1, 0}},
+        {"sqrt(m1)", {0, 1, 1}},
+        {"m0/m1", {0, 1, 0}},
+        {"3[cm]*2[in]", {0, 2, 0}},
+        {"Arcsin(0.5)+30[deg]", {1, 0, 0}},
+        {"sin(m1)", {0, 0, 0}},
+        {"ln(m1)", {0, 1, 1}},
+        {"abs(-m1)", {0, 1, 0}},
+        {"f3(3[cm])", {0, 1, 0}},
+        {"(m1^50000)^50000", {0, 50000, 1}},
+        {"(m1^1000000000)*(m1^1000000000)*(m1^1000000000)", {0, 2000000000, 1}},
+        {"m1/(m1^1000000000)/(m1^1000000000)/(m1^1000000000)", {0, -1999999999, 1}},
     };
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
