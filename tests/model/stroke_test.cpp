@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "model/stroke/stroke_recording.h"
@@ -33,6 +35,20 @@ TEST_F(StrokeTest, OnePointReachesSevenUnitsAround) {
     addStrokePoint({10.4f, -20.6f, 1});
     EXPECT_EQ(strokeRecording().bounds, (Rect16{3, -28, 17, -14}));
     EXPECT_EQ(sketch->invalidRect, (Rect16{3, -28, 17, -14}));
+}
+
+TEST_F(StrokeTest, PointsOutOfRangeGiveBoundsWithinTheCoordinateLimits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (StrokePoint p : {StrokePoint{1e9f, -1e9f, 1}, {inf, -inf, 1}, {nan, nan, 1}}) {
+        StrokeBuffer b;
+        appendStrokePoint(b, p);
+        const Rect16 r = strokeBounds(b);
+        for (int edge : {r.left, r.top, r.right, r.bottom}) {
+            EXPECT_LE(std::abs(edge), 30007) << p.x << ", " << p.y;
+        }
+        EXPECT_EQ(r.right - r.left, 14);
+    }
 }
 
 TEST_F(StrokeTest, SegmentsPassThroughThePointsWithQuarterTangents) {
