@@ -175,7 +175,8 @@ void recomputeDependants() {
 }  // namespace
 
 bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName) {
-    resetTrackedDrag();
+    // One drag at a time: an unfinished one must not leave its objects marked moving.
+    endTrackedDrag();
     gDrag.sketch = currentSketch();
     gDrag.mode = mode;
     if (gDrag.sketch == nullptr) {

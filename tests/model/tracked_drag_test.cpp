@@ -213,6 +213,23 @@ TEST_F(TrackedDragTest, CentreIsMadeInAnEmptySketchAndAHiddenOneIsShown) {
     EXPECT_EQ(made->hidden, kShown);
 }
 
+TEST_F(TrackedDragTest, ADragBegunOverAnUnfinishedOneLeavesNothingMoving) {
+    GObj* a = point({1, 2});
+    GObj* b = point({5, 6});
+    ASSERT_TRUE(begin(a, {1, 2}));
+    ASSERT_EQ(a->motionState, 1);
+    ASSERT_TRUE(begin(b, {5, 6}));
+    EXPECT_EQ(a->motionState, 0);
+    EXPECT_EQ(b->motionState, 1);
+    moveTo({{7, 9}});
+    EXPECT_EQ(at(a), (DPoint{1, 2}));
+    EXPECT_EQ(at(b), (DPoint{7, 9}));
+    modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) { return 1; };
+    EXPECT_FALSE(begin(a, {1, 2}));
+    EXPECT_EQ(a->motionState, 0);
+    EXPECT_EQ(b->motionState, 0);
+}
+
 TEST_F(TrackedDragTest, RefusedUndoRecordStartsNothing) {
     modelServices().recordMotionUndo = [](GObj* const*, int, std::int32_t) { return 1; };
     GObj* a = point({1, 2});
