@@ -105,6 +105,18 @@ void finishMarkIndicator() {
     gIndicator.sketch = nullptr;
 }
 
+void forgetMarkIndicatorObject(const GObj* obj) {
+    if (!gIndicator.active) {
+        return;
+    }
+    for (int i = 0; i < gIndicator.objectCount; ++i) {
+        if (gIndicator.objects[static_cast<std::size_t>(i)] == obj) {
+            resetMarkIndicator();
+            return;
+        }
+    }
+}
+
 void resetMarkIndicator() {
     // Only a queued indicator is looked for: the list may hold records of
     // tasks whose owners are gone, which only a reset of the list forgets.

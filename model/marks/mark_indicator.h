@@ -66,6 +66,9 @@ int markIndicatorVisibleCount(int frameCount, int ringCount, int frame);
 const MarkIndicator* activeMarkIndicator();
 // Runs the remaining frames at once (tests, shut-down).
 void finishMarkIndicator();
+// An object leaving memory ends an animation that shows it, without drawing
+// another frame.
+void forgetMarkIndicatorObject(const GObj* obj);
 // Engine start-up and tests: no animation.
 void resetMarkIndicator();
 

@@ -288,6 +288,9 @@ void updateMarksForGObj(GObj* obj, int event) {
         }
         markGroupState(s);
     }
+    if (event == kMarkObjectDestroyed) {
+        forgetMarkIndicatorObject(obj);
+    }
     if (event == kMarkObjectDestroyed || (event == kMarkObjectInserted && !held)) {
         if (!inSomeSlot(*sketch, obj)) {
             obj->markBits &= ~kInMarkSlot;

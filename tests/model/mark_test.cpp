@@ -230,6 +230,22 @@ TEST_F(MarkTest, IndicatorRunsFramesOnTheTaskListAndCanBeSkipped) {
     EXPECT_EQ(activeMarkIndicator(), nullptr);
 }
 
+TEST_F(MarkTest, DestroyingAnObjectWhileItsIndicatorRunsEndsTheAnimation) {
+    installGeometricKinds();
+    GObj* kept = point();
+    GObj* centre = point();
+    centre->screenBox = Rect16{50, 50, 50, 50};
+    ASSERT_TRUE(setMark(kMarkCentre, centre, true));
+    runDueTasks();
+    destroyGObj(kept, true, true);
+    ASSERT_NE(activeMarkIndicator(), nullptr);  // it did not show that one
+    destroyGObj(centre, true, true);
+    EXPECT_EQ(activeMarkIndicator(), nullptr);
+    for (int pass = 0; pass < 12; ++pass) {
+        runDueTasks();  // no frame may read the freed object
+    }
+}
+
 // Counts the shapes an indicator's frames draw.
 class ShapeCountingPort : public testing::RecordingDrawPort {
   public:
