@@ -26,12 +26,15 @@ QColor colorFromArgb(std::uint32_t argb) {
 
 QPen createDashedPen(std::uint32_t argb, int style, float width) {
     QPen pen(colorFromArgb(argb), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // The painter measures dashes in widths of at least a pixel; a thinner
+    // pen's dashes are measured in its own width all the same.
+    const qreal unit = width > 0 && width < 1 ? width : 1;
     if (style == 0) {
         // Dots as long as the pen is wide, a width apart, with round caps.
         pen.setCapStyle(Qt::RoundCap);
-        pen.setDashPattern({0.01, 2.0});
+        pen.setDashPattern({0.01 * unit, 2.0 * unit});
     } else if (style == 1) {
-        pen.setDashPattern({6.0, 4.0});
+        pen.setDashPattern({6.0 * unit, 4.0 * unit});
     }
     return pen;
 }

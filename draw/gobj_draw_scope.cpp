@@ -1,5 +1,8 @@
 #include "draw/gobj_draw_scope.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
 #include "model/genus.h"
@@ -14,6 +17,13 @@ Graphics* portGraphics(DrawPort* port) {
 
 bool isOrdinaryGenusOf(GenusId genus, GenusId ancestor) {
     return isGenusId(genus) && genusIsA(genus, ancestor);
+}
+
+// A reference point far off every view (the centre of a nearly straight
+// arc) or undefined still anchors the hatch at some whole pixel.
+int truncatedPixel(double v) {
+    constexpr double kFarthest = 1 << 30;
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFarthest, kFarthest));
 }
 
 std::uint32_t withAlphaByte(ColorRef color, std::uint32_t alpha) {
@@ -190,7 +200,7 @@ QBrush makeAreaGObjSelectionBrush(const DrawPort* port) {
 
 void setHatchOriginAt(GObjDrawScope* scope, double x, double y) {
     if (scope->port()->drawThrottle.counter <= 2) {
-        setRenderingOriginInPort(&scope->shapes, static_cast<int>(x), static_cast<int>(y));
+        setRenderingOriginInPort(&scope->shapes, truncatedPixel(x), truncatedPixel(y));
     }
 }
 

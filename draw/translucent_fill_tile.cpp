@@ -51,10 +51,11 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
     }
     const QTransform transform = target.transform();
     // Whole pixels around everything the shape can touch, anti-aliased edges
-    // included, that the target shows.
-    QRect drawn =
-        transform.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1) &
-        QRect(0, 0, target.device()->width(), target.device()->height());
+    // included, that the target shows; cut to the image before it is made
+    // whole, as a shape can reach far beyond the range of whole pixels.
+    QRect drawn = (transform.mapRect(path.controlPointRect()).adjusted(-1, -1, 1, 1) &
+                   QRectF(0, 0, target.device()->width(), target.device()->height()))
+                      .toAlignedRect();
     if (deviceClip != nullptr) {
         drawn &= *deviceClip;
     }

@@ -46,6 +46,8 @@ void beginViewRender(const std::optional<Rect16>& rect, const DeviceRect* clip, 
 }
 
 void endViewRender(DrawPort* port) {
+    // The pass leaves the off-screen bitmap and the layers complete, with no
+    // painter on them, for the paint to copy and the fader to change.
     GraphicsHolder* render = port->renderGraphics;
     if (render != nullptr) {
         if (port->deviceContext != nullptr) {
@@ -53,10 +55,16 @@ void endViewRender(DrawPort* port) {
         }
         if (render->originDC != nullptr) {
             render->originDC->selectClipRect(nullptr);
+            if (render->originDC->surface()) {
+                render->originDC->surface()->finish();
+            }
         }
         deleteGraphicsHolder(render);
     }
     for (PortLayerSlot& slot : port->layers) {
+        if (slot.graphics != nullptr && slot.bitmap != nullptr && slot.bitmap->bitmap) {
+            slot.bitmap->bitmap->surface()->finish();
+        }
         deleteGraphicsHolder(slot.graphics);
         slot.graphics = nullptr;
     }

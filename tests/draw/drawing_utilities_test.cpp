@@ -2,6 +2,9 @@
 // the pick-region descriptor table.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <string>
+
 #include "draw/drawing_utilities.h"
 #include "draw/notation_marks.h"
 #include "draw/pick_region_table.h"
@@ -27,6 +30,28 @@ TEST_F(DrawingUtilitiesTest, DashedPensByStyle) {
     EXPECT_EQ(createDashedPen(0xFF000000, 1, 1.0f).dashPattern(), (QList<qreal>{6, 4}));
     EXPECT_EQ(createDashedPen(0xFF000000, 5, 1.0f).style(), Qt::SolidLine);
     EXPECT_FLOAT_EQ(createDashedPen(0xFF000000, 2, 3.5f).widthF(), 3.5f);
+}
+
+TEST_F(DrawingUtilitiesTest, DashesAreMeasuredInPenWidthsAlsoBelowOnePixel) {
+    // 6 on, 4 off in widths of the pen, the hairline's half pixel included.
+    struct Case {
+        float width;
+        const char* dashes;
+    };
+    for (const Case& c : {Case{0.5f, "###..###..###..###.."}, Case{1.0f, "######....######...."},
+                          Case{2.0f, "############........"}}) {
+        QImage image(20, 5, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(createDashedPen(0xFF000000, 1, c.width));
+        painter.drawLine(QPointF(0, 2.5), QPointF(20, 2.5));
+        painter.end();
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) {
+            row += qRed(image.pixel(x, 2)) < 250 ? '#' : '.';
+        }
+        EXPECT_EQ(row, c.dashes) << c.width;
+    }
 }
 
 TEST_F(DrawingUtilitiesTest, ThePointBufferHoldsExactlyTheLastConversion) {

@@ -2,6 +2,8 @@
 // metric scaling, the throttle and the graphics state of traces.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "draw/drawing_state.h"
 #include "draw/gobj_draw_scope.h"
 #include "draw_test_support.h"
@@ -133,6 +135,30 @@ TEST_F(GObjDrawScopeTest, TraceOfAnInteriorCopiesWithoutSmoothingAndRestores) {
         EXPECT_EQ(port.mode, kPortModeGdi);
         EXPECT_TRUE(graphics->smoothing());
         EXPECT_FALSE(graphics->sourceCopy());
+    }
+    closePortGraphics(&port);
+}
+
+TEST_F(GObjDrawScopeTest, HatchOriginOfAFarOrUndefinedReferencePoint) {
+    // The centre of a nearly straight arc lies far beyond any whole number of
+    // pixels, and an undefined one is not a number: the hatch still anchors.
+    TestCanvas canvas;
+    DrawPort port;
+    openPortOnDC(&port, canvas.dc.get());
+    port.origin = {7, -7};
+    Graphics* graphics = port.graphics->graphics.get();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x, y;
+        QPoint expected;
+    };
+    const int far = 1 << 30;
+    for (const Case& c : {Case{12.9, -3.9, {5, 4}}, Case{1e12, -1e12, {far - 7, -far + 7}},
+                          Case{nan, nan, {-7, 7}}}) {
+        GObj obj = styledObject(genus::CircleInt);
+        GObjDrawing drawing(&port, &obj);
+        setHatchOriginAt(drawing.scope(), c.x, c.y);
+        EXPECT_EQ(graphics->renderingOrigin(), c.expected) << c.x << ", " << c.y;
     }
     closePortGraphics(&port);
 }

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "draw/translucent_fill_tile.h"
@@ -89,6 +91,38 @@ TEST(TranslucentFillTile, GivesThePixelsOfTheDirectFill) {
             painter.fillPath(fill.path, QBrush(fill.color));
         }
         EXPECT_TRUE(viaTile == direct) << fill.color.name(QColor::HexArgb).toStdString();
+    }
+    EXPECT_FALSE(direct == patternedImage());
+}
+
+TEST(TranslucentFillTile, FillsTheVisiblePartOfAShapeBeyondWholePixels) {
+    // The disc of a circle through three nearly collinear points: its left
+    // edge crosses the image, the rest reaches far past the range of int.
+    const QPainterPath disc = ellipse({30, 100 - 1e10, 2e10, 2e10});
+    const QColor color(20, 90, 160, 77);
+    QImage viaTile = patternedImage();
+    QImage direct = patternedImage();
+    {
+        QPainter painter(&viaTile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        TranslucentFillTile tile;
+        EXPECT_TRUE(tile.fill(painter, disc, QBrush(color), nullptr));
+    }
+    {
+        QPainter painter(&direct);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(disc, QBrush(color));
+    }
+    // At such a distance the edge's coverage may round one level apart.
+    for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = viaTile.pixel(x, y);
+            const QRgb b = direct.pixel(x, y);
+            ASSERT_LE(std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))}),
+                      1)
+                << x << ", " << y;
+        }
     }
     EXPECT_FALSE(direct == patternedImage());
 }

@@ -175,6 +175,29 @@ TEST_F(ViewRenderTest, WhileATraceIsDrawnThePortDrawsIntoTheLayer) {
     endViewRender(&view.port);
 }
 
+TEST_F(ViewRenderTest, APassLeavesNoPainterOnTheBufferOrTheLayers) {
+    FakeView view(40, 30, documentNumber(1));
+    view.port.deviceContext = view.memoryDC.get();
+    beginViewRender(std::nullopt, nullptr, &view.port);
+    FakeObject object;
+    object.draw = [](DrawPort* port) {
+        GdiplusModeScope scope;
+        openGdiplusModeScope(&scope, port);
+        fillRectangleF(&scope, QBrush(QColor(10, 20, 30, 100)), 2, 2, 20, 20);
+        closeGdiplusModeScope(&scope);
+    };
+    Rect16 rect{0, 0, 25, 25};
+    drawObjectIntoTopLayer(FakeSketchServices::asGObj(&object), &rect, &view.port, 1);
+    view.port.graphics->graphics->clear(Qt::white);
+    ASSERT_TRUE(view.buffer.paintingActive());
+    ASSERT_TRUE(view.layers[0].bitmap->image().paintingActive());
+    endViewRender(&view.port);
+    // Nothing paints on them now: the view may replace or resize them, and a
+    // copy shares their pixels.
+    EXPECT_FALSE(view.buffer.paintingActive());
+    EXPECT_FALSE(view.layers[0].bitmap->image().paintingActive());
+}
+
 TEST_F(ViewRenderTest, ANonWhiteSketchBackgroundFillsTheFrame) {
     FakeView view(20, 20, documentNumber(1));
     sketch.background = makeColorRef(10, 20, 30);
