@@ -20,14 +20,8 @@ constexpr double kAngleReference = 128;  // pixels to the right of the vertex
 constexpr float kStrokeWidth = 4;
 constexpr int kRingStep = 4;
 
-Rect16 grown(Rect16 r, int by) {
-    if (rectIsEmpty(r)) {
-        return r;
-    }
-    return Rect16{static_cast<std::int16_t>(r.left - by), static_cast<std::int16_t>(r.top - by),
-                  static_cast<std::int16_t>(r.right + by),
-                  static_cast<std::int16_t>(r.bottom + by)};
-}
+// An empty box stays empty: there is nothing to ring.
+Rect16 grown(const Rect16& r, int by) { return rectIsEmpty(r) ? r : grownRect(r, by); }
 
 DPoint rounded(DPoint p) {
     return DPoint{std::round(p.x), std::round(p.y)};
