@@ -21,7 +21,9 @@ constexpr float kStrokeWidth = 4;
 constexpr int kRingStep = 4;
 
 // An empty box stays empty: there is nothing to ring.
-Rect16 grown(const Rect16& r, int by) { return rectIsEmpty(r) ? r : grownRect(r, by); }
+Rect16 grown(const Rect16& r, int by) {
+    return rectIsEmpty(r) ? r : grownRect(r, by);
+}
 
 DPoint rounded(DPoint p) {
     return DPoint{std::round(p.x), std::round(p.y)};
