@@ -26,6 +26,25 @@ std::uint32_t lessWritable(std::uint32_t writable, std::uint32_t count) {
     return writable > count ? writable - count : 0;
 }
 
+// The bookkeeping both positioned sinks share after a transfer: a failure
+// leaves nothing more to read (or write) and reaches the caller as the error.
+void settleRead(VqdErrTag result, std::uint32_t& readable, std::uint32_t count) {
+    if (result != 0) {
+        readable = 0;
+        throw result;
+    }
+    readable = readable > count ? readable - count : 0;
+}
+
+std::uint32_t settleWrite(VqdErrTag result, std::uint32_t& writable, std::uint32_t count) {
+    if (result != 0) {
+        writable = 0;
+        throw result;
+    }
+    writable = lessWritable(writable, count);
+    return writable;
+}
+
 }  // namespace
 
 qrn_charade_CSink::qrn_charade_CSink(StreamRef ref) : ref_(ref), readable_(0) {
@@ -56,22 +75,11 @@ std::uint32_t qrn_charade_CSink::reset() {
 }
 
 void qrn_charade_CSink::read(void* buffer, std::uint32_t count) {
-    const VqdErrTag result = streamRead(buffer, ref_, count);
-    if (result != 0) {
-        readable_ = 0;
-        throw result;
-    }
-    readable_ = readable_ > count ? readable_ - count : 0;
+    settleRead(streamRead(buffer, ref_, count), readable_, count);
 }
 
 std::uint32_t qrn_charade_CSink::write(const void* bytes, std::uint32_t count) {
-    const VqdErrTag result = streamWrite(count, ref_, bytes);
-    if (result != 0) {
-        writable_ = 0;
-        throw result;
-    }
-    writable_ = lessWritable(writable_, count);
-    return writable_;
+    return settleWrite(streamWrite(count, ref_, bytes), writable_, count);
 }
 
 qrn_COS_FileSink::qrn_COS_FileSink(std::FILE* file) : file_(file), readable_(0) {
@@ -102,22 +110,11 @@ std::uint32_t qrn_COS_FileSink::reset() {
 }
 
 void qrn_COS_FileSink::read(void* buffer, std::uint32_t count) {
-    const VqdErrTag result = readFileBytes(file_, buffer, count);
-    if (result != 0) {
-        readable_ = 0;
-        throw result;
-    }
-    readable_ = readable_ > count ? readable_ - count : 0;
+    settleRead(readFileBytes(file_, buffer, count), readable_, count);
 }
 
 std::uint32_t qrn_COS_FileSink::write(const void* bytes, std::uint32_t count) {
-    const VqdErrTag result = writeFileBytes(file_, bytes, count);
-    if (result != 0) {
-        writable_ = 0;
-        throw result;
-    }
-    writable_ = lessWritable(writable_, count);
-    return writable_;
+    return settleWrite(writeFileBytes(file_, bytes, count), writable_, count);
 }
 
 qrn_CLimitingReadSink::~qrn_CLimitingReadSink() {
