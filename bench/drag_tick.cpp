@@ -7,14 +7,14 @@
 
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
-#include "model/constraint.h"
-#include "model/current_sketch.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
 #include "model/drag/tracked_drag.h"
-#include "model/gobj_alloc.h"
+#include "model/objects/gobj_alloc.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/object_model_state.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 

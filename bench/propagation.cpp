@@ -5,13 +5,13 @@
 
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
-#include "model/constraint_functions.h"
-#include "model/create_gobj.h"
-#include "model/current_sketch.h"
-#include "model/gobj.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/creation/create_gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj.h"
 #include "model/object_model_state.h"
-#include "model/propagation.h"
-#include "model/sketch.h"
+#include "model/update/propagation.h"
+#include "model/sketch/sketch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/mfs_text_style.h"
 #include "draw/draw_port.h"
-#include "model/color_ref.h"
+#include "model/objects/color_ref.h"
 
 namespace trellion {
 

@@ -10,7 +10,7 @@
 #include "core/rect16.h"
 #include "draw/device_context.h"
 #include "draw/graphics.h"
-#include "model/draw_port_interface.h"
+#include "model/update/draw_port_interface.h"
 
 namespace trellion {
 

@@ -10,7 +10,7 @@
 #include <QPen>
 
 #include "core/mfs_text_style.h"
-#include "model/color_ref.h"
+#include "model/objects/color_ref.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
-#include "model/genus.h"
+#include "model/constraints/genus.h"
 
 namespace trellion {
 

@@ -9,8 +9,8 @@
 
 #include "draw/gdiplus_shapes.h"
 #include "draw/style_metrics.h"
-#include "model/genus.h"
-#include "model/gobj.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
 
 namespace trellion {
 

@@ -4,8 +4,8 @@
 
 #include "draw/object_shapes.h"
 #include "draw/style_metrics.h"
-#include "model/draw_port_interface.h"
-#include "model/kind_class.h"
+#include "model/update/draw_port_interface.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 

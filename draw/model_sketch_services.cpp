@@ -2,11 +2,11 @@
 
 #include "draw/gobj_draw_scope.h"
 #include "draw/view_services.h"
-#include "model/current_sketch.h"
-#include "model/gobj_queries.h"
-#include "model/invalidate.h"
-#include "model/kind_class.h"
-#include "model/sketch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj_queries.h"
+#include "model/update/invalidate.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

@@ -7,7 +7,7 @@
 
 #include "draw/draw_port.h"
 #include "draw/segment_clip.h"
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 
 namespace trellion {
 

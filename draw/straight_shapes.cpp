@@ -3,7 +3,7 @@
 #include "draw/drawing_state.h"
 #include "draw/gobj_draw_scope.h"
 #include "draw/object_shapes.h"
-#include "model/preferences.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 
 #include "core/rect16.h"
 #include "draw/device_rect.h"
-#include "model/draw_port_interface.h"
+#include "model/update/draw_port_interface.h"
 
 namespace trellion {
 

@@ -4,10 +4,10 @@
 
 #include "core/list_arena.h"
 #include "core/paged_table.h"
-#include "model/constraint.h"
-#include "model/current_sketch.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
 #include "model/drag/drag_planner.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

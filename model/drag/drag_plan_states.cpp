@@ -3,9 +3,9 @@
 // by the drag rules its constraint gives its parents.
 #include <algorithm>
 
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 #include "model/drag/drag_planner.h"
-#include "model/gobj_relations.h"
+#include "model/objects/gobj_relations.h"
 
 namespace trellion {
 

@@ -8,7 +8,7 @@
 #include "core/list_arena.h"
 #include "core/paged_table.h"
 #include "model/drag/drag_plan.h"
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 
 namespace trellion::drag_planner {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/drag/drag_plan.h"
 
 namespace trellion {

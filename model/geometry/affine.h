@@ -1,7 +1,7 @@
 // 2×3 affine matrices: (x, y) maps to (a·x + b·y + tx, c·x + d·y + ty).
 #pragma once
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

@@ -7,7 +7,7 @@
 
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/gobj_queries.h"
+#include "model/objects/gobj_queries.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/kinds/position_record.h"
 #include "model/kinds/straight_geometry.h"

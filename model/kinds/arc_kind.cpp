@@ -2,14 +2,14 @@
 // sectors and segments.
 #include <cmath>
 
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/gobj.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
-#include "model/record_transfer.h"
+#include "model/objects/record_transfer.h"
 #include "model/transform/transform_params.h"
 
 namespace trellion {

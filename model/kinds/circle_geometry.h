@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/kinds/transform_math.h"
 #include "model/paths/straight_line.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/rect16.h"
-#include "model/constraint.h"
-#include "model/dpoint.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 // side of +1 or −1.
 #pragma once
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/kinds/arc_geometry.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/kinds/polygon_geometry.h"

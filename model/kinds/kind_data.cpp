@@ -1,10 +1,10 @@
 #include "model/kinds/kind_data.h"
 
-#include "model/current_sketch.h"
-#include "model/genus.h"
+#include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
 #include "model/model_services.h"
-#include "model/preferences.h"
-#include "model/sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

@@ -3,8 +3,8 @@
 // metrics.
 #pragma once
 
-#include "model/dpoint.h"
-#include "model/gobj.h"
+#include "model/objects/dpoint.h"
+#include "model/objects/gobj.h"
 #include "model/kinds/arc_geometry.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/kinds/point_geometry.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

@@ -2,18 +2,18 @@
 #include <cstdint>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/genus.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/gobj.h"
-#include "model/kind_class.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
 #include "model/paths/path_methods.h"
-#include "model/record_transfer.h"
+#include "model/objects/record_transfer.h"
 
 namespace trellion {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
-#include "model/genus.h"
+#include "model/objects/dpoint.h"
+#include "model/constraints/genus.h"
 
 namespace trellion {
 

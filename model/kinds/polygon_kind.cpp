@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/current_sketch.h"
-#include "model/gobj.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
-#include "model/preferences.h"
-#include "model/record_transfer.h"
-#include "model/sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/objects/record_transfer.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 namespace {

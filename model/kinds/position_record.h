@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/dpoint.h"
-#include "model/record_transfer.h"
+#include "model/objects/dpoint.h"
+#include "model/objects/record_transfer.h"
 
 namespace trellion {
 

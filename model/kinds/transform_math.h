@@ -4,7 +4,7 @@
 // direction angle.
 #pragma once
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

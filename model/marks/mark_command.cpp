@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/current_sketch.h"
-#include "model/genus.h"
-#include "model/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
 #include "model/marks/mark_slots.h"
-#include "model/selection.h"
-#include "model/sketch.h"
+#include "model/update/selection.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

@@ -3,16 +3,16 @@
 #include <cmath>
 #include <limits>
 
-#include "model/constraint.h"
-#include "model/create_gobj.h"
-#include "model/current_sketch.h"
-#include "model/genus.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/create_gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/gobj.h"
-#include "model/hidden_state.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/marks/mark_slots.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/transform/transform_sources.h"
 
 namespace trellion {

@@ -1,12 +1,12 @@
 #include "model/marks/mark_indicator.h"
 
-#include "model/current_sketch.h"
-#include "model/gobj.h"
-#include "model/invalidate.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj.h"
+#include "model/update/invalidate.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
-#include "model/overlay_listeners.h"
-#include "model/sketch.h"
+#include "model/update/overlay_listeners.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

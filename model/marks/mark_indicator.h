@@ -11,8 +11,8 @@
 
 #include "core/rect16.h"
 #include "core/task_list.h"
-#include "model/dpoint.h"
-#include "model/overlay_listeners.h"
+#include "model/objects/dpoint.h"
+#include "model/update/overlay_listeners.h"
 
 namespace trellion {
 

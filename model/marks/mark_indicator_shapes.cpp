@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/draw_port_interface.h"
+#include "model/update/draw_port_interface.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/transform/transform_sources.h"

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "model/current_sketch.h"
-#include "model/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj.h"
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/genus.h"
+#include "model/constraints/genus.h"
 
 namespace trellion {
 

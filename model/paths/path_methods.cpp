@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/list_arena.h"
-#include "model/genus.h"
-#include "model/gobj.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
@@ -14,7 +14,7 @@
 #include "model/paths/ordered_span.h"
 #include "model/paths/path_position_record.h"
 #include "model/paths/polygon_path.h"
-#include "model/record_transfer.h"
+#include "model/objects/record_transfer.h"
 
 namespace trellion {
 namespace {

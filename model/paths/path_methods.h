@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/paths/path_types.h"
 #include "model/paths/random_placement.h"
 #include "model/paths/straight_line.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

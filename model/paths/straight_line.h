@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/rect16.h"
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/paths/path_types.h"
 
 namespace trellion {

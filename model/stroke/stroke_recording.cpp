@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "model/current_sketch.h"
+#include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/invalidate.h"
-#include "model/preferences.h"
-#include "model/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 

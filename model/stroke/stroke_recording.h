@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 #include "model/stroke/stroke_buffer.h"
 
 namespace trellion {

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
-#include "model/current_sketch.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/points_and_lines.h"
-#include "model/gobj.h"
-#include "model/preferences.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/preferences.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_sources.h"
 

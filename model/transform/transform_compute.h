@@ -2,7 +2,7 @@
 // extra data, and running a drag of an image back onto its pre-image.
 #pragma once
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/transform/transform_params.h"
 #include "model/transform/transform_rows.h"
 

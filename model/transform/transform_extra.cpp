@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/result_codes.h"
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/position_record.h"
-#include "model/preferences.h"
-#include "model/record_transfer.h"
+#include "model/sketch/preferences.h"
+#include "model/objects/record_transfer.h"
 #include "model/transform/transform_params.h"
 
 namespace trellion {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 #include "model/transform/transform_rows.h"
 
 namespace trellion {

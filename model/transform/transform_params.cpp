@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 #include "model/geometry/points_and_lines.h"
 
 namespace trellion {

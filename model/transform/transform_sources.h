@@ -3,7 +3,7 @@
 // each fills its entry at engine start-up. An empty entry answers false.
 #pragma once
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 

@@ -1,9 +1,9 @@
 #include "model/transform/transformed_image.h"
 
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/gobj.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/kind_data.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_sources.h"

@@ -8,7 +8,7 @@
 #include "draw/gobj_draw_scope.h"
 #include "draw/object_shapes.h"
 #include "draw_test_support.h"
-#include "model/preferences.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion {
 namespace {

@@ -13,15 +13,15 @@
 #include "draw/model_sketch_services.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
-#include "model/constraint.h"
-#include "model/current_sketch.h"
-#include "model/draw_pass.h"
-#include "model/invalidate.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/invalidate.h"
 #include "model/kinds/geometric_kinds.h"
-#include "model/new_gobj.h"
-#include "model/propagation.h"
-#include "model/selection.h"
-#include "model/sketch.h"
+#include "model/creation/new_gobj.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 namespace {

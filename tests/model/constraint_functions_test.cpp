@@ -1,4 +1,4 @@
-#include "model/constraint_functions.h"
+#include "model/constraints/constraint_functions.h"
 
 #include <gtest/gtest.h>
 

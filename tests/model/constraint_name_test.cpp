@@ -1,4 +1,4 @@
-#include "model/constraint_name.h"
+#include "model/constraints/constraint_name.h"
 
 #include <map>
 #include <string>

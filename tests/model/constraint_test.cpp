@@ -1,4 +1,4 @@
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 
 #include <climits>
 #include <set>

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/constraint_functions.h"
-#include "model/gobj.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
 #include "model/model_services.h"
-#include "model/new_gobj.h"
-#include "model/propagation.h"
-#include "model/undo_records.h"
+#include "model/creation/new_gobj.h"
+#include "model/update/propagation.h"
+#include "model/creation/undo_records.h"
 #include "model_test_support.h"
 
 namespace trellion::testing {

@@ -1,4 +1,4 @@
-#include "model/create_gobj.h"
+#include "model/creation/create_gobj.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "construction_support.h"
-#include "model/hidden_state.h"
-#include "model/kind_class.h"
-#include "model/make_batch.h"
+#include "model/objects/hidden_state.h"
+#include "model/objects/kind_class.h"
+#include "model/creation/make_batch.h"
 #include "model/model_services.h"
-#include "model/object_chain.h"
-#include "model/selection.h"
-#include "model/used_dependents.h"
+#include "model/creation/object_chain.h"
+#include "model/update/selection.h"
+#include "model/objects/used_dependents.h"
 
 namespace trellion::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/default_kind_methods.h"
+#include "model/objects/default_kind_methods.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
-#include "model/genus.h"
-#include "model/gobj.h"
-#include "model/gobj_queries.h"
-#include "model/record_transfer.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/objects/record_transfer.h"
 #include "model_test_support.h"
 
 namespace trellion {

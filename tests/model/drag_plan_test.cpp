@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 #include "model/drag/drag_plan.h"
 #include "model_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "model/draw_pass.h"
+#include "model/update/draw_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "construction_support.h"
-#include "model/create_gobj.h"
-#include "model/invalidate.h"
-#include "model/kind_class.h"
+#include "model/creation/create_gobj.h"
+#include "model/update/invalidate.h"
+#include "model/objects/kind_class.h"
 #include "model/model_services.h"
-#include "model/overlay_listeners.h"
-#include "model/selection.h"
+#include "model/update/overlay_listeners.h"
+#include "model/update/selection.h"
 #include "recording_draw_port.h"
 
 namespace trellion::testing {

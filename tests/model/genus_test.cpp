@@ -1,4 +1,4 @@
-#include "model/genus.h"
+#include "model/constraints/genus.h"
 
 #include <climits>
 #include <set>

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/transform/transform_extra.h"

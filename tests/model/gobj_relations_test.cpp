@@ -1,14 +1,14 @@
-#include "model/gobj_relations.h"
+#include "model/objects/gobj_relations.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/constraint.h"
-#include "model/genus.h"
-#include "model/gobj.h"
-#include "model/gobj_walks.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_walks.h"
 #include "model/model_services.h"
 #include "model_test_support.h"
 

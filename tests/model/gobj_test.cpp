@@ -1,14 +1,14 @@
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/memory_reserve.h"
-#include "model/constraint.h"
-#include "model/genus.h"
-#include "model/gobj_queries.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj_queries.h"
+#include "model/objects/kind_class.h"
 #include "model_test_support.h"
 
 namespace trellion {

@@ -1,13 +1,13 @@
-#include "model/hot_reference.h"
+#include "model/objects/hot_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "model/constraint.h"
-#include "model/genus.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/model_services.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 #include "model_test_support.h"
 
 namespace trellion {

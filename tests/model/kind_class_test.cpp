@@ -1,11 +1,11 @@
-#include "model/kind_class.h"
+#include "model/objects/kind_class.h"
 
 #include <gtest/gtest.h>
 
-#include "model/default_kind_methods.h"
-#include "model/gobj.h"
-#include "model/kind_names.h"
-#include "model/opacity.h"
+#include "model/objects/default_kind_methods.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_names.h"
+#include "model/objects/opacity.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

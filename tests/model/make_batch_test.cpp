@@ -1,4 +1,4 @@
-#include "model/make_batch.h"
+#include "model/creation/make_batch.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "construction_support.h"
 #include "core/memory_reserve.h"
-#include "model/create_gobj.h"
-#include "model/hidden_state.h"
-#include "model/kind_class.h"
+#include "model/creation/create_gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/objects/kind_class.h"
 #include "model/model_services.h"
-#include "model/selection.h"
+#include "model/update/selection.h"
 
 namespace trellion::testing {
 namespace {

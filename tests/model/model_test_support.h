@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "model/current_sketch.h"
-#include "model/gobj_alloc.h"
-#include "model/record_transfer.h"
-#include "model/sketch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/objects/record_transfer.h"
+#include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
 
 namespace trellion::testing {

@@ -1,4 +1,4 @@
-#include "model/object_header.h"
+#include "model/objects/object_header.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "model/constraint.h"
-#include "model/genus.h"
-#include "model/gobj.h"
-#include "model/record_transfer.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/record_transfer.h"
 #include "model_test_support.h"
 
 namespace trellion {

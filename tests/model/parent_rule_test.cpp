@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 
 namespace trellion {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/propagation.h"
+#include "model/update/propagation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "construction_support.h"
 #include "core/memory_reserve.h"
-#include "model/create_gobj.h"
+#include "model/creation/create_gobj.h"
 
 namespace trellion::testing {
 namespace {

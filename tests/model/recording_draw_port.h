@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/draw_port_interface.h"
-#include "model/gobj.h"
+#include "model/update/draw_port_interface.h"
+#include "model/objects/gobj.h"
 
 namespace trellion::testing {
 

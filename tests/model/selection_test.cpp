@@ -1,4 +1,4 @@
-#include "model/selection.h"
+#include "model/update/selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/sketch_header.h"
+#include "model/sketch/sketch_header.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/geometry/display_units.h"
-#include "model/record_transfer.h"
-#include "model/sketch.h"
+#include "model/objects/record_transfer.h"
+#include "model/sketch/sketch.h"
 #include "model_test_support.h"
 
 namespace trellion {

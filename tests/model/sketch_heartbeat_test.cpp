@@ -1,13 +1,13 @@
-#include "model/sketch_heartbeat.h"
+#include "model/sketch/sketch_heartbeat.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/task_list.h"
-#include "model/current_sketch.h"
+#include "model/sketch/current_sketch.h"
 #include "model/model_services.h"
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 #include "model_test_support.h"
 #include "support/manual_clock.h"
 

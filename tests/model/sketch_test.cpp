@@ -1,14 +1,14 @@
-#include "model/sketch.h"
+#include "model/sketch/sketch.h"
 
 #include <gtest/gtest.h>
 
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
-#include "model/constraint.h"
-#include "model/current_sketch.h"
-#include "model/genus.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
-#include "model/gobj.h"
+#include "model/objects/gobj.h"
 #include "model/model_services.h"
 #include "model_test_support.h"
 

@@ -1,12 +1,12 @@
-#include "model/style_word.h"
+#include "model/objects/style_word.h"
 
 #include <gtest/gtest.h>
 
-#include "model/constraint.h"
-#include "model/genus.h"
-#include "model/gobj.h"
-#include "model/opacity.h"
-#include "model/preferences.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/opacity.h"
+#include "model/sketch/preferences.h"
 #include "model_test_support.h"
 
 namespace trellion {

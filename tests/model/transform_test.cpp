@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "model/constraint.h"
+#include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
-#include "model/record_transfer.h"
+#include "model/objects/record_transfer.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_extra.h"
 #include "model_test_support.h"

@@ -18,7 +18,7 @@
 #include "core/time_base.h"
 #include "core/worker_pool.h"
 #include "draw/drawing_state.h"
-#include "model/constraint_functions.h"
+#include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
 #include "model/paths/path_methods.h"

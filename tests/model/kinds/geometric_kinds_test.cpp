@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "../model_test_support.h"
-#include "model/constraint.h"
-#include "model/constraint_functions.h"
-#include "model/create_gobj.h"
-#include "model/genus.h"
-#include "model/kind_class.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/creation/create_gobj.h"
+#include "model/constraints/genus.h"
+#include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
-#include "model/new_gobj.h"
+#include "model/creation/new_gobj.h"
 #include "model/paths/path_methods.h"
-#include "model/preferences.h"
-#include "model/sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "model/dpoint.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion::testing {
 

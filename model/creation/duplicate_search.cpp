@@ -1,0 +1,220 @@
+#include "model/creation/duplicate_search.h"
+
+#include <cmath>
+
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_relations.h"
+#include "model/model_services.h"
+
+namespace trellion {
+
+namespace {
+constexpr double kTwoPi = 6.2831853071796;
+constexpr double kWholeTurnTolerance = 1e-12;
+constexpr int kMaskedParents = 4;
+constexpr int kParentMaskSelfShift = 4;
+
+bool sameTransformationData(const GObj* candidate, ListRef data) {
+    if (auto same = modelServices().sameTransformationData) {
+        return same(candidate, data);
+    }
+    return listsEqual(candidate->constructionData, data, 0, nullptr) != 0;
+}
+
+bool callHook(bool (*hook)(const GObj*, void*), const GObj* candidate, void* argument) {
+    return hook && hook(candidate, argument);
+}
+
+// Whether the candidate holds the same construction; *reversed for a match
+// in reverse parent order.
+bool candidateMatches(const GObj* candidate, std::int32_t code, ListRef parents, ListRef data,
+                      void* kindArgument, int* reversed) {
+    *reversed = 0;
+    if (code == kDuplicateDerivative) {
+        return listItem(candidate->parents, 0) == listItem(parents, 0);
+    }
+    const int allowReverse =
+        code == kDuplicateSameOrReversedParents || code == kDuplicateOrStraightsIntersection;
+    if (!listsEqual(candidate->parents, parents, allowReverse, reversed)) {
+        return false;
+    }
+    const ModelServices& services = modelServices();
+    switch (code) {
+        case kDuplicateSameTransformData:
+        case kDuplicateAccumulatedRotation:
+            return sameTransformationData(candidate, data);
+        case kDuplicateSameDataItems:
+            return listsEqual(candidate->constructionData, data, 0, nullptr) != 0;
+        case kDuplicateOrStraightsIntersection:
+            *reversed = 0;
+            return true;
+        case kDuplicateHiddenMeasurementSameTokens:
+            return callHook(services.sameExpressionTokens, candidate, kindArgument);
+        case kDuplicateEqualMarkerData:
+            return !*reversed && callHook(services.sameMarkerProperties, candidate, kindArgument);
+        default:
+            return true;
+    }
+}
+
+bool fixedRotationAngle(std::int32_t constraint, ListRef data, double* radians) {
+    auto angle = modelServices().fixedRotationAngle;
+    return angle && angle(constraint, data, radians);
+}
+
+// Rotating back onto an object that a chain of rotations about the same
+// centre started from.
+GObj* startOfWholeTurn(GObj* first, GObj* centre, std::int32_t constraint, ListRef data) {
+    double sum = 0.0;
+    if (!fixedRotationAngle(constraint, data, &sum)) {
+        return nullptr;
+    }
+    auto wholeTurns = [&sum] {
+        const double turns = sum / kTwoPi;
+        return std::fabs(turns - std::round(turns)) < kWholeTurnTolerance;
+    };
+    if (wholeTurns()) {
+        return first;
+    }
+    for (GObj* at = first; at;) {
+        double angle = 0.0;
+        if (at->constraint != constraint || listPointer<GObj>(at->parents, 1) != centre ||
+            !fixedRotationAngle(at->constraint, at->constructionData, &angle)) {
+            return nullptr;
+        }
+        sum += angle;
+        at = listPointer<GObj>(at->parents, 0);
+        if (wholeTurns()) {
+            return at;
+        }
+    }
+    return nullptr;
+}
+
+GObj* intersectionConfirmed(std::int32_t constraint, GObj* first, GObj* second) {
+    if (!first->defined || !second->defined) {
+        return nullptr;
+    }
+    auto matches = modelServices().intersectionMatches;
+    GObj* found = nullptr;
+    if (!findCommonIntersection(first, second, nullptr, &found)) {
+        return nullptr;
+    }
+    if (matches && matches(constraint, found, first, second)) {
+        return found;
+    }
+    GObj* other = nullptr;
+    if (findCommonIntersection(first, second, found, &other) && matches &&
+        matches(constraint, other, first, second)) {
+        return other;
+    }
+    return nullptr;
+}
+
+GObj* findWithoutCandidate(std::int32_t code, ListRef parents, ListRef data,
+                           std::int32_t constraint) {
+    GObj* p0 = listPointer<GObj>(parents, 0);
+    GObj* p1 = listPointer<GObj>(parents, 1);
+    GObj* p2 = listPointer<GObj>(parents, 2);
+    GObj* found = nullptr;
+    switch (code) {
+        case kDuplicateOrStraightsIntersection:
+            if (p0 && p1 && findCommonIntersection(p0, p1, nullptr, &found)) {
+                return found;
+            }
+            return nullptr;
+        case kDuplicateFirstPathIntersection:
+        case kDuplicateSecondPathIntersection:
+            return p0 && p1 ? intersectionConfirmed(constraint, p0, p1) : nullptr;
+        case kDuplicateAccumulatedRotation:
+            return p0 ? startOfWholeTurn(p0, p1, constraint, data) : nullptr;
+        case kDuplicateReflectedReflection:
+            if (p0 && p0->constraint == constraint && listPointer<GObj>(p0->parents, 1) == p1) {
+                return listPointer<GObj>(p0->parents, 0);
+            }
+            return nullptr;
+        case kDuplicateNullTranslation:
+            if (p0 && p0 == p1) {
+                return p2;
+            }
+            return p1 && p1 == p2 ? p0 : nullptr;
+        case kDuplicateCustomTransformEqualParents:
+            return p1 && p1 == p2 ? p0 : nullptr;
+        default:
+            return nullptr;
+    }
+}
+
+// A parent of `obj` that its constraint's mask says may equal another
+// object, and that lies on `other` by construction.
+GObj* maskedParentOn(GObj* obj, GObj* other, GObj* excluded) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    if (!record) {
+        return nullptr;
+    }
+    for (int i = 0; i < kMaskedParents; ++i) {
+        if (!((record->parentMask >> (kParentMaskSelfShift + i)) & 1u)) {
+            continue;
+        }
+        GObj* parent = listPointer<GObj>(obj->parents, i);
+        if (parent && parent != excluded && isMaskedParentOf(other, parent)) {
+            return parent;
+        }
+    }
+    return nullptr;
+}
+
+GObj* childPointOnBoth(GObj* obj, GObj* other, GObj* excluded) {
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        if (child->kind == kind::Point && child != excluded && isMaskedParentOf(obj, child) &&
+            isMaskedParentOf(other, child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+GObj* findExistingGObj(ListRef parents, std::int32_t searchCode, ListRef data,
+                       std::int32_t constraint, void* kindArgument, std::int32_t hidden,
+                       int* reversed) {
+    *reversed = 0;
+    const bool hiddenOnly = searchCode == kDuplicateHiddenMeasurement ||
+                            searchCode == kDuplicateHiddenMeasurementSameTokens;
+    if (hiddenOnly && hidden <= kHiddenByUser) {
+        return nullptr;
+    }
+    if (GObj* first = listPointer<GObj>(parents, 0)) {
+        for (GObj* candidate : listPointers<GObj>(first->children)) {
+            if (candidate->constraint != constraint ||
+                (hiddenOnly && candidate->hidden <= kHiddenByUser)) {
+                continue;
+            }
+            if (candidateMatches(candidate, searchCode, parents, data, kindArgument, reversed)) {
+                return candidate;
+            }
+        }
+    }
+    *reversed = 0;
+    return findWithoutCandidate(searchCode, parents, data, constraint);
+}
+
+bool findCommonIntersection(GObj* first, GObj* second, GObj* excluded, GObj** point) {
+    GObj* found = maskedParentOn(first, second, excluded);
+    if (!found) {
+        found = childPointOnBoth(first, second, excluded);
+    }
+    if (!found) {
+        found = maskedParentOn(second, first, excluded);
+    }
+    if (!found) {
+        found = childPointOnBoth(second, first, excluded);
+    }
+    if (found) {
+        *point = found;
+    }
+    return found != nullptr;
+}
+
+}  // namespace trellion

@@ -1,0 +1,66 @@
+#include "model/objects/gobj_alloc.h"
+
+#include <new>
+
+#include "core/list_arena.h"
+#include "core/listeners.h"
+#include "core/memory_reserve.h"
+#include "model/objects/kind_class.h"
+
+namespace trellion {
+
+namespace {
+constexpr std::int32_t kGObjDestroyedEvent = 1;
+}
+
+GObj* allocGObj(KindId kind, const GObjHead& templ) {
+    if (!isKindId(kind)) {
+        return nullptr;
+    }
+    const KindClass& kc = kindClass(kind);
+    void* block = allocWithReserve(kc.recordSize, kAllocZero);
+    if (!block) {
+        return nullptr;
+    }
+    GObj* obj = new (block) GObj{};
+    obj->constraint = templ.constraint;
+    obj->traced = templ.traced;
+    obj->hidden = templ.hidden;
+    obj->kind = kind;
+    obj->layerOrder = templ.layerOrder;
+    obj->opacity = templ.opacity;
+    obj->lineWidth = templ.lineWidth;
+    obj->linePattern = templ.linePattern;
+    obj->pointSize = templ.pointSize;
+    obj->frameFlags = templ.frameFlags;
+    obj->color = templ.color;
+    obj->previous = kUnlinked;
+    obj->next = kUnlinked;
+    obj->nextSelected = kUnlinked;
+    obj->ringPrevious = kUnlinked;
+    obj->ringNext = kUnlinked;
+    obj->motionLink = kUnlinked;
+    obj->givenIndex = kNotAGiven;
+    obj->selectable = 1;
+    return obj;
+}
+
+void freeGObjRecord(GObj* obj) {
+    if (!obj) {
+        return;
+    }
+    notifyListeners(kGObjDestroyedEvent, &obj->listeners, obj);
+    closeListeners(&obj->listeners);
+    const KindClass& kc = kindClass(obj->kind);
+    if (kc.freeData) {
+        kc.freeData(obj);
+    }
+    freeList(&obj->parents);
+    freeList(&obj->children);
+    if (!obj->sharesKindData) {
+        freeList(&obj->constructionData);
+    }
+    freeWithReserve(obj);
+}
+
+}  // namespace trellion

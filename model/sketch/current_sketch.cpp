@@ -1,0 +1,145 @@
+#include "model/sketch/current_sketch.h"
+
+#include "core/list_arena.h"
+#include "model/geometry/display_units.h"
+#include "model/objects/gobj.h"
+#include "model/model_services.h"
+#include "model/sketch/sketch.h"
+#include "model/sketch/sketch_heartbeat.h"
+
+namespace trellion {
+
+namespace {
+Sketch* gCurrent = nullptr;
+DocumentRecord* gCurrentDocument = nullptr;
+Sketch* gFront = nullptr;
+DocumentRecord* gFrontDocument = nullptr;
+bool gFrontFlag = false;
+std::uint32_t gActivationCounter = 0;
+
+constexpr std::int32_t kKeepRunningMotions = 6;
+constexpr std::uint32_t kCommandGroups1To16 = 0x1fffe;
+}  // namespace
+
+Sketch* currentSketch() {
+    return gCurrent;
+}
+DocumentRecord* currentDocument() {
+    return gCurrentDocument;
+}
+Sketch* frontSketch() {
+    return gFront;
+}
+DocumentRecord* frontDocument() {
+    return gFrontDocument;
+}
+bool currentIsFront() {
+    return gFrontFlag;
+}
+std::uint32_t activationCounter() {
+    return gActivationCounter;
+}
+
+Sketch* setCurrentSketch(Sketch* sketch, Sketch** previous) {
+    Sketch* outgoing = gCurrent;
+    if (previous) {
+        *previous = outgoing;
+    }
+    if (sketch == outgoing) {
+        if (!sketch) {
+            gFrontFlag = false;
+        }
+        return outgoing;
+    }
+    gCurrent = sketch;
+    gCurrentDocument = sketch ? sketch->document : nullptr;
+    gFrontFlag = sketch && sketch == gFront;
+    ListArena* liveArena = swapListArena(sketch ? sketch->listArena : nullptr);
+    if (outgoing) {
+        outgoing->listArena = liveArena;
+    }
+    refreshDisplayUnits();
+    return outgoing;
+}
+
+void activateFrontSketch() {
+    const ModelServices& services = modelServices();
+    ++gActivationCounter;
+    if (services.showPendingStatusPrompt) {
+        services.showPendingStatusPrompt();
+    }
+    if (gFront && gFront != gCurrent) {
+        Sketch* oldFront = gFront;
+        CurrentSketchScope scope(oldFront);
+        if (services.stopPointerActivity) {
+            services.stopPointerActivity(oldFront);
+        }
+    }
+    if (services.updateMotionModeFlags) {
+        services.updateMotionModeFlags();
+    }
+    if (services.endActiveModesExcept) {
+        services.endActiveModesExcept(kKeepRunningMotions);
+    }
+    gFront = gCurrent;
+    gFrontDocument = gCurrentDocument;
+    if (gCurrent && gCurrent->heartbeat.active) {
+        gCurrent->heartbeat.interval = kHeartbeatPeriodMs;
+        gCurrent->heartbeat.deadline = 0;
+    }
+    gFrontFlag = gCurrent != nullptr;
+    if (services.markCommandGroupsDirty) {
+        services.markCommandGroupsDirty(kCommandGroups1To16);
+    }
+    if (services.cancelShellRefresh) {
+        services.cancelShellRefresh();
+    }
+}
+
+void dropFrontSketch() {
+    gFront = nullptr;
+    gFrontDocument = nullptr;
+    gFrontFlag = false;
+}
+
+void refreshDisplayUnits() {
+    const SketchPreferences* prefs = sketchPrefs();
+    if (!prefs) {
+        return;
+    }
+    DisplayUnits units = displayUnits();
+    units.angleUnit = prefs->angleUnit;
+    units.lengthUnit = prefs->lengthUnit;
+    setDisplayUnits(units);
+}
+
+SketchPreferences* sketchPrefs() {
+    if (!gCurrent) {
+        return nullptr;
+    }
+    return isCustomToolSketch(*gCurrent) ? &globalPreferences().sketch : &gCurrent->prefs;
+}
+
+bool sketchHasShownGObj() {
+    if (!gCurrent) {
+        return false;
+    }
+    for (const GObj* obj = gCurrent->firstObject; obj && obj != kUnlinked; obj = obj->next) {
+        if (obj->defined && obj->hidden == kShown) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void resetCurrentSketchState() {
+    gCurrent = nullptr;
+    gCurrentDocument = nullptr;
+    gFront = nullptr;
+    gFrontDocument = nullptr;
+    gFrontFlag = false;
+    gActivationCounter = 0;
+    swapListArena(nullptr);
+}
+
+}  // namespace trellion

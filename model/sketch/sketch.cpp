@@ -1,0 +1,131 @@
+#include "model/sketch/sketch.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/list_arena.h"
+#include "core/listeners.h"
+#include "core/memory_reserve.h"
+#include "model/creation/create_gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/geometry/display_units.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/model_services.h"
+#include "model/sketch/sketch_heartbeat.h"
+
+namespace trellion {
+
+namespace {
+constexpr double kHalfPi = 3.1415926535898 / 2;
+constexpr std::int32_t kSketchFreedEvent = 1;
+
+void fillTransformDefaults(Sketch& sketch) {
+    TransformOptions& options = sketch.transformOptions;
+    const std::int32_t unit = sketch.prefs.lengthUnit;
+    const double distance = unit == kPixels || unit < 0 || unit > kInches
+                                ? 100.0
+                                : displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)];
+    options.distances = {distance, distance};
+    options.angles = {kHalfPi, kHalfPi};
+    options.scale = 1.0;
+    options.ratio = 2.0;
+}
+
+void resetLabelCounters(Sketch* sketch) {
+    if (auto reset = modelServices().resetLabelCounters) {
+        reset(sketch);
+        return;
+    }
+    for (LabelCounter& counter : sketch->labelCounters) {
+        counter = LabelCounter{0, 0, 1};
+    }
+}
+
+char16_t* copyName(const char16_t* name) {
+    std::size_t length = 0;
+    while (name[length] != u'\0') {
+        ++length;
+    }
+    auto* copy = static_cast<char16_t*>(allocWithReserve((length + 1) * sizeof(char16_t), 0));
+    if (copy) {
+        std::memcpy(copy, name, (length + 1) * sizeof(char16_t));
+    }
+    return copy;
+}
+}  // namespace
+
+Sketch* newSketch(DocumentRecord* document) {
+    void* block = allocWithReserve(sizeof(Sketch), kAllocNoReserve);
+    if (!block) {
+        return nullptr;
+    }
+    ListArena* arena = newListArena();
+    if (!arena) {
+        freeWithReserve(block);
+        return nullptr;
+    }
+    Sketch* sketch = new (block) Sketch{};
+    sketch->document = document;
+    sketch->listArena = arena;
+    sketch->prefs = globalPreferences().sketch;
+    sketch->invalidRect = kWholeSketchRect;
+    sketch->heartbeat.owner = sketch;
+    fillTransformDefaults(*sketch);
+    resetLabelCounters(sketch);
+    return sketch;
+}
+
+void freeSketch(Sketch* sketch) {
+    if (!sketch) {
+        return;
+    }
+    const bool wasFront = sketch == frontSketch();
+    Sketch* remembered = setCurrentSketch(sketch);
+    stopSketchActivity(sketch);
+    if (auto freeUndo = modelServices().freeUndoHistory) {
+        freeUndo(sketch);
+    }
+    for (GObj* obj = sketch->lastObject; obj && obj != kUnlinked;) {
+        GObj* previous = obj->previous;
+        destroyGObj(obj, false, true);
+        obj = previous;
+    }
+    sketch->firstObject = nullptr;
+    sketch->lastObject = nullptr;
+    notifyListeners(kSketchFreedEvent, &sketch->listeners, sketch);
+    closeListeners(&sketch->listeners);
+    freeListArena();
+    freeWithReserve(sketch->name);
+    freeWithReserve(sketch->toolObjects);
+    freeWithReserve(sketch->toolGivenGenera);
+    freeWithReserve(sketch->toolThirdArray);
+    setCurrentSketch(nullptr);
+    sketch->listArena = nullptr;
+    if (wasFront) {
+        dropFrontSketch();
+        activateFrontSketch();
+    }
+    if (remembered != sketch) {
+        setCurrentSketch(remembered);
+    }
+    sketch->~Sketch();
+    freeWithReserve(sketch);
+}
+
+int setSketchName(const char16_t* name, Sketch* sketch) {
+    freeWithReserve(sketch->name);
+    sketch->name = nullptr;
+    int result = 0;
+    if (name) {
+        sketch->name = copyName(name);
+        if (!sketch->name) {
+            result = 100;
+        }
+    }
+    if (auto changed = modelServices().sketchNameChanged) {
+        changed(sketch);
+    }
+    return result;
+}
+
+}  // namespace trellion

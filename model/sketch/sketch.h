@@ -1,0 +1,167 @@
+// The record of one page of a document or of one custom tool. A sketch owns
+// its objects (in construction order), its list arena, its undo list and its
+// heartbeat task.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/list_arena.h"
+#include "core/rect16.h"
+#include "core/task_list.h"
+#include "core/time_base.h"
+#include "model/sketch/preferences.h"
+
+namespace trellion {
+
+struct AnimationState;
+struct BalloonList;
+struct ButtonTimer;
+struct CustomTransform;
+struct DocumentRecord;
+struct FadeGroup;
+struct GObj;
+struct ListenerEntry;
+struct SketchView;
+struct TextEditRecord;
+struct UndoRecord;
+
+struct MarkSlot {
+    GObj* object = nullptr;
+    std::int32_t state = 0;
+};
+
+// A mark set counts the objects that carry its bit (object mark bits 0 to 5).
+struct MarkSet {
+    std::int32_t count = 0;
+    std::int32_t state = 0;
+};
+
+inline constexpr int kMarkSlotCount = 25;  // 0 to 23 transformation marks, 24 the coordinate system
+inline constexpr int kMarkSetCount = 6;    // slots 25 to 30
+inline constexpr int kLabelSequenceCount = 21;
+
+struct LabelCounter {
+    std::int32_t position = 0;
+    std::int32_t round = 0;
+    std::int32_t numbered = 0;
+};
+
+// The option values the transformation commands offer; the marks keep the
+// option words.
+struct TransformOptions {
+    std::int32_t translateMode = 0;
+    std::int32_t vectorWord = 0;
+    std::int32_t markedAngleWord = 0;
+    std::int32_t secondMarkedAngleWord = 0;
+    std::int32_t ratioWord = 0;
+    std::int32_t distanceWord = 0;
+    std::int32_t secondDistanceWord = 0;
+    // Set while the single slot of that index (2 to 23) is valid.
+    std::array<std::int32_t, 24> singleSlotValid{};
+    std::array<double, 2> distances{};
+    std::array<double, 2> angles{};
+    double scale = 0.0;
+    double ratio = 0.0;
+};
+
+struct PrintSettings {
+    double scalePercent = 100.0;
+    std::int32_t fitToPage = 0;
+    std::int32_t flag1 = 0;
+    std::int32_t flag2 = 1;
+    std::int16_t pointX = 32767;  // both 32767 while unset
+    std::int16_t pointY = 32767;
+};
+
+struct Sketch;
+
+// The heartbeat: a task of the engine task list with the state it keeps
+// between runs. The task is armed while `active` is set.
+struct SketchHeartbeat : TaskRecord {
+    AnimationState* animation = nullptr;
+    FadeGroup* fadeGroups = nullptr;
+    std::int32_t traceFadeCountdown = 0;
+    Sketch* owner = nullptr;
+    TimeValue latenessDeadline = 0;
+    std::int32_t tickCount = 0;
+};
+
+// Modes of a sketch: what is being done to it.
+enum SketchMode : std::int32_t {
+    kSketchPage = 0,
+    kSketchReadingPage = 1,
+    kSketchReadingTool = 2,
+    kSketchCopyingTool = 3,
+    kSketchCopyingClipboard = 4,
+    kSketchApplyingTool = 5,
+    kSketchInsertingStored = 6,
+    kSketchFinishedCopy = 7,
+};
+
+struct Sketch {
+    std::int32_t pageId = 0;
+    Rect16 window{};
+    SketchPreferences prefs;
+    std::uint16_t gridWord = 0;
+    std::int32_t snapToGrid = 0;
+    GObj* firstObject = nullptr;
+    GObj* lastObject = nullptr;
+    GObj* firstSelected = nullptr;
+    std::array<GObj*, 12> layerRings{};
+    std::array<GObj*, 12> lastSelectedInLayer{};
+    Rect16 invalidRect{};
+    Rect16 usedBounds{};
+    // The sketch's list arena; valid only while the sketch is not current.
+    ListArena* listArena = nullptr;
+    std::array<MarkSlot, kMarkSlotCount> markSlots{};
+    std::array<MarkSet, kMarkSetCount> markSets{};
+    std::int32_t selectionCounter = 0;
+    std::int32_t structureCounter = 0;
+    std::int32_t visitStamp = 0;
+    std::array<UndoRecord*, 3> undoList{};
+    std::array<LabelCounter, kLabelSequenceCount> labelCounters{};
+    std::int32_t hiddenCount = 0;
+    SketchView* view = nullptr;
+    Rect16 traceBounds = kEmptyRect16;
+    TransformOptions transformOptions;
+    SketchHeartbeat heartbeat;
+    std::int32_t mode = kSketchPage;
+    ButtonTimer* buttonTimers = nullptr;
+    DocumentRecord* document = nullptr;
+    char16_t* name = nullptr;
+    TextEditRecord* activeTextEdit = nullptr;
+    PrintSettings print;
+    // Custom-tool arrays: every object in construction order (the givens
+    // first), the given-genus pairs, a third array, and their counts. An
+    // object count of 1 or more makes the sketch a custom tool.
+    GObj** toolObjects = nullptr;
+    void* toolGivenGenera = nullptr;
+    void* toolThirdArray = nullptr;
+    std::int32_t toolGivenCount = 0;
+    std::int32_t toolObjectCount = 0;
+    ListenerEntry* listeners = nullptr;
+    BalloonList* balloons = nullptr;
+    void* balloonState = nullptr;
+    CustomTransform* customTransforms = nullptr;
+    Rect16 drawPassClip = kEmptyRect16;
+    double zoom = 1.0;
+    double secondScale = 1.0;
+};
+
+inline bool isCustomToolSketch(const Sketch& sketch) {
+    return sketch.toolObjectCount >= 1;
+}
+
+// The invalid rectangle of a new sketch: the first pass draws everything.
+inline constexpr Rect16 kWholeSketchRect{-32640, -32640, 32639, 32639};
+
+// A new sketch with an empty list arena and a copy of the global sketch
+// preferences, or null (having freed what it took) when memory runs out.
+Sketch* newSketch(DocumentRecord* document);
+void freeSketch(Sketch* sketch);
+
+// 100 when the copy cannot be made (the sketch is then left without a name).
+int setSketchName(const char16_t* name, Sketch* sketch);
+
+}  // namespace trellion

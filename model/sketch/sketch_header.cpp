@@ -1,0 +1,125 @@
+#include "model/sketch/sketch_header.h"
+
+#include "model/sketch/current_sketch.h"
+#include "model/objects/record_transfer.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+constexpr int kRecordTooShort = 40;
+constexpr int kRecordLonger = 4;
+constexpr int kWrittenWithLoss = 5;
+
+std::int16_t loadI16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(loadU16(p));
+}
+
+std::int16_t offset(std::int16_t from, std::int16_t by) {
+    return static_cast<std::int16_t>(from + by);
+}
+
+DocumentWindowSize windowSize(const SketchHeaderContext& context) {
+    return context.documentWindow ? *context.documentWindow : DocumentWindowSize{};
+}
+
+int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderContext& context) {
+    const std::uint8_t* in = transfer.input;
+    if (!in || transfer.length < kSketchHeaderSize) {
+        return kRecordTooShort;
+    }
+    sketch.window.left = loadI16(in + 4);
+    sketch.window.top = loadI16(in + 6);
+    if (transfer.colourFormat == 1) {
+        sketch.window.right = loadI16(in + 8);
+        sketch.window.bottom = loadI16(in + 10);
+        sketch.pageId = 0;
+        sketch.gridWord = 0;
+        sketch.snapToGrid = 0;
+        if (context.documentWindow && context.documentWindow->width == 0) {
+            context.documentWindow->width =
+                static_cast<std::int16_t>(sketch.window.right - sketch.window.left);
+            context.documentWindow->height =
+                static_cast<std::int16_t>(sketch.window.bottom - sketch.window.top);
+        }
+    } else {
+        const DocumentWindowSize size = windowSize(context);
+        sketch.window.right = offset(sketch.window.left, size.width);
+        sketch.window.bottom = offset(sketch.window.top, size.height);
+        sketch.pageId = loadI16(in + 8);
+        sketch.gridWord = loadU16(in + 10);
+        sketch.snapToGrid = sketch.gridWord & 1;
+    }
+    const std::uint16_t angleUnit = loadU16(in + 16);
+    const std::uint16_t lengthUnit = loadU16(in + 18);
+    sketch.prefs.angleUnit = angleUnit > kSignedDegrees ? std::int32_t{kRadians} : angleUnit;
+    sketch.prefs.lengthUnit = lengthUnit > kInches ? std::int32_t{kCentimetres} : lengthUnit;
+    sketch.prefs.traceFade = loadU16(in + 20);
+    if (&sketch == currentSketch()) {
+        refreshDisplayUnits();
+    }
+    context.objectCount = loadU32(in + 24);
+    return transfer.length > kSketchHeaderSize ? kRecordLonger : 0;
+}
+
+int writeHeader(RecordTransfer& transfer, const Sketch& sketch,
+                const SketchHeaderContext& context) {
+    std::uint8_t* out = transfer.output;
+    if (!out || transfer.length < kSketchHeaderSize) {
+        return kRecordTooShort;
+    }
+    for (std::size_t i = 0; i < kSketchHeaderSize; ++i) {
+        out[i] = 0;
+    }
+    int result = 0;
+    storeU16(out + 4, static_cast<std::uint16_t>(sketch.window.left));
+    storeU16(out + 6, static_cast<std::uint16_t>(sketch.window.top));
+    if (transfer.colourFormat == 1) {
+        const DocumentWindowSize size = windowSize(context);
+        storeU16(out + 8, static_cast<std::uint16_t>(offset(sketch.window.left, size.width)));
+        storeU16(out + 10, static_cast<std::uint16_t>(offset(sketch.window.top, size.height)));
+    } else {
+        storeU16(out + 8, static_cast<std::uint16_t>(sketch.pageId));
+        storeU16(out + 10, static_cast<std::uint16_t>(sketch.snapToGrid & 1));
+    }
+    std::int32_t angleUnit = sketch.prefs.angleUnit;
+    std::int32_t lengthUnit = sketch.prefs.lengthUnit;
+    if (angleUnit < kRadians || angleUnit > kSignedDegrees) {
+        angleUnit = kRadians;
+        result = kWrittenWithLoss;
+    }
+    if (lengthUnit < kPixels || lengthUnit > kInches) {
+        lengthUnit = kCentimetres;
+        result = kWrittenWithLoss;
+    }
+    storeU16(out + 16, static_cast<std::uint16_t>(angleUnit));
+    storeU16(out + 18, static_cast<std::uint16_t>(lengthUnit));
+    // Offset 20 (trace fade) stays 0: the real setting travels with the
+    // sketch preferences.
+    storeU32(out + 24, context.objectCount);
+    transfer.length = kSketchHeaderSize;
+    return result;
+}
+}  // namespace
+
+int readSketchHeaderFields(RecordTransfer& transfer, Sketch& sketch, SketchHeaderContext& context) {
+    switch (transfer.mode) {
+        case TransferMode::Read:
+            return readHeader(transfer, sketch, context);
+        case TransferMode::Write:
+            return writeHeader(transfer, sketch, context);
+        case TransferMode::Measure:
+            transfer.length = kSketchHeaderSize;
+            return 0;
+    }
+    return 0;
+}
+
+int transferSketchHeader(RecordTransfer& transfer, Sketch& sketch, SketchHeaderContext& context) {
+    if (transfer.mode == TransferMode::Read && transfer.length < kSketchHeaderSize) {
+        return kRecordTooShort;
+    }
+    return readSketchHeaderFields(transfer, sketch, context);
+}
+
+}  // namespace trellion

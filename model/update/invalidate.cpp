@@ -1,0 +1,52 @@
+#include "model/update/invalidate.h"
+
+#include "model/sketch/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+bool gobjLabelRect(const GObj* obj, Rect16* out) {
+    if (!obj->label.showLabel || obj->labelBox.width < 0) {
+        return false;
+    }
+    const int left = obj->screenBox.left + obj->labelBox.offsetX;
+    const int top = obj->screenBox.top + obj->labelBox.offsetY;
+    *out = Rect16{clampToInt16(left), clampToInt16(top), clampToInt16(left + obj->labelBox.width),
+                  clampToInt16(top + obj->labelBox.height)};
+    return true;
+}
+
+void unionGObjBounds(const GObj* obj, Rect16& rect) {
+    if (!obj->defined || obj->hidden != kShown) {
+        return;
+    }
+    unionRect(rect, obj->screenBox);
+    Rect16 label;
+    if (gobjLabelRect(obj, &label)) {
+        unionRect(rect, label);
+    }
+}
+
+void sketchInvalidateRect(const Rect16* rect) {
+    Sketch* sketch = currentSketch();
+    if (!sketch) {
+        return;
+    }
+    if (!rect) {
+        sketch->invalidRect = kEverythingRect;
+        return;
+    }
+    unionRect(sketch->invalidRect, *rect);
+}
+
+void invalidateGObj(const GObj* obj) {
+    Rect16 box = kEmptyRect16;
+    unionGObjBounds(obj, box);
+    if (!rectIsEmpty(box)) {
+        sketchInvalidateRect(box);
+    }
+}
+
+}  // namespace trellion
