@@ -120,6 +120,8 @@ struct ModelServices {
 
     // The box of the in-place text edit under way, false when none.
     bool (*activeTextEditBox)(const Sketch* sketch, Rect16* box);
+    // Whether the user pressed Escape or clicked during an animation.
+    bool (*checkUserInterrupt)();
     // The shell refreshes scroll bars and views at the next idle pass.
     void (*scheduleDeferredRefresh)(Sketch* sketch);
     // The view clears its off-screen layers (traces are erased).

@@ -4,10 +4,12 @@
 #include "model/drag/tracked_drag.h"
 #include "model/update/draw_pass.h"
 #include "model/update/draw_port_interface.h"
+#include "model/objects/description_sources.h"
 #include "model/objects/kind_class.h"
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
 #include "model/creation/new_gobj.h"
+#include "model/order/point_glide.h"
 #include "model/update/overlay_listeners.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch_heartbeat.h"
@@ -33,6 +35,8 @@ void resetObjectModelState() {
     resetMarkIndicator();
     resetTrackedDrag();
     resetTransformSources();
+    resetPointGlide();
+    setDescriptionSource(nullptr);
 }
 
 }  // namespace trellion

@@ -167,7 +167,8 @@ GObj* maskedParentOn(GObj* obj, GObj* other, GObj* excluded) {
 
 GObj* childPointOnBoth(GObj* obj, GObj* other, GObj* excluded) {
     for (GObj* child : listPointers<GObj>(obj->children)) {
-        if (child->kind == kind::Point && child != excluded && isMaskedParentOf(obj, child) &&
+        if (child->kind == kind::Point && child != excluded && isInSketchChain(*child) &&
+            isMaskedParentOf(obj, child) &&
             isMaskedParentOf(other, child)) {
             return child;
         }
@@ -187,7 +188,9 @@ GObj* findExistingGObj(ListRef parents, std::int32_t searchCode, ListRef data,
     }
     if (GObj* first = listPointer<GObj>(parents, 0)) {
         for (GObj* candidate : listPointers<GObj>(first->children)) {
-            if (candidate->constraint != constraint ||
+            // Undo keeps taken-out objects linked to their parents; they are
+            // no longer part of the construction.
+            if (!isInSketchChain(*candidate) || candidate->constraint != constraint ||
                 (hiddenOnly && candidate->hidden <= kHiddenByUser)) {
                 continue;
             }
@@ -197,7 +200,8 @@ GObj* findExistingGObj(ListRef parents, std::int32_t searchCode, ListRef data,
         }
     }
     *reversed = 0;
-    return findWithoutCandidate(searchCode, parents, data, constraint);
+    GObj* found = findWithoutCandidate(searchCode, parents, data, constraint);
+    return found && isInSketchChain(*found) ? found : nullptr;
 }
 
 bool findCommonIntersection(GObj* first, GObj* second, GObj* excluded, GObj** point) {

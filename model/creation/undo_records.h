@@ -18,10 +18,16 @@ struct GObj;
 namespace undo_type {
 inline constexpr std::uint32_t Created = 1;
 inline constexpr std::uint32_t Removed = 2;
+inline constexpr std::uint32_t Replacements = 3;
+inline constexpr std::uint32_t MergeOnto = 4;
+inline constexpr std::uint32_t SplitPoint = 5;
+inline constexpr std::uint32_t Reconstruct = 6;
 inline constexpr std::uint32_t Hidden = 7;
 inline constexpr std::uint32_t Shown = 8;
+inline constexpr std::uint32_t ParentLists = 25;
 inline constexpr std::uint32_t SelectObjects = 26;
 inline constexpr std::uint32_t PreviousSelection = 28;
+inline constexpr std::uint32_t OrientationFlips = 29;
 }  // namespace undo_type
 
 // The undo name that records nothing.

@@ -52,6 +52,8 @@ struct PreferencesRecord {
     // The freehand marker: a pen twice as wide, strokes taken as tablet ink.
     std::int32_t markerWidePen = 0;
     std::int32_t markerTabletInk = 0;
+    // Split/Merge offers to detach any constrained point from its definition.
+    std::int32_t detachAnyConstrainedPoint = 0;
 };
 
 // The one global record.

@@ -10,6 +10,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj_alloc.h"
+#include "model/order/point_glide.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch_heartbeat.h"
 
@@ -82,6 +83,7 @@ void freeSketch(Sketch* sketch) {
     const bool wasFront = sketch == frontSketch();
     Sketch* remembered = setCurrentSketch(sketch);
     stopSketchActivity(sketch);
+    stopPointGlide(sketch);
     if (auto freeUndo = modelServices().freeUndoHistory) {
         freeUndo(sketch);
     }

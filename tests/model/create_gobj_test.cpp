@@ -71,6 +71,31 @@ TEST_F(CreateGObjTest, DuplicateSearchReportsEveryStatus) {
     EXPECT_EQ(objectCount(), 8);
 }
 
+// Undo takes objects out of the chain but keeps them for redo; a new
+// construction must not hand such an object back.
+TEST_F(CreateGObjTest, DuplicateSearchSkipsObjectsOutsideTheChain) {
+    GObj* a = freePoint();
+    GObj* b = freePoint();
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    removeGObj(mid);
+    std::int16_t status = -1;
+    GObj* again = construct(constraint::Midpoint, {ab}, &status);
+    EXPECT_NE(again, mid);
+    EXPECT_EQ(status, kCreatedNew);
+    EXPECT_TRUE(isInSketchChain(*again));
+
+    // The common-point search of two straights skips it too.
+    GObj* c = freePoint();
+    GObj* ac = construct(constraint::Segment, {a, c});
+    removeGObj(a);
+    GObj* meet = construct(constraint::Intersection, {ab, ac}, &status);
+    EXPECT_NE(meet, a);
+    EXPECT_EQ(status, kCreatedNew);
+    insertGObj(a, nullptr);
+    destroyGObj(mid, false, true);
+}
+
 // Transformation shortcuts: rotating back onto the start, reflecting a
 // reflection, translating by a null vector.
 TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {

@@ -1,0 +1,211 @@
+#include "model/order/merge_command.h"
+
+#include <vector>
+
+#include "core/list_arena.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/order/merge_onto.h"
+#include "model/order/merge_points.h"
+#include "model/order/object_order.h"
+#include "model/order/point_glide.h"
+#include "model/order/point_split.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+constexpr std::int32_t kSplitFromText = 73;
+constexpr std::int32_t kSplitFromDefinitionText = 74;
+constexpr std::int32_t kSplitPointText = 75;
+constexpr std::int32_t kMergeToText = 76;
+constexpr std::int32_t kMergePointsText = 77;
+constexpr std::int32_t kSplitRow = 15;
+constexpr std::int32_t kMergeRow = 16;
+
+bool hasFlag(const GObj* obj, std::uint32_t flag) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record && (record->flags & flag);
+}
+
+bool isFreePoint(const GObj* obj) {
+    return obj->kind == kind::Point && obj->constraint == constraint::Free;
+}
+
+bool isTextLike(const GObj* obj) {
+    return obj->kind == kind::Text || obj->kind == kind::Measure || obj->kind == kind::Expression;
+}
+
+int distinctChildren(const GObj* obj) {
+    std::vector<GObj*> seen;
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        if (std::find(seen.begin(), seen.end(), child) == seen.end()) {
+            seen.push_back(child);
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+// Whether a parent of the point is also a parent of one of its children,
+// which detaching would tear from the point.
+bool parentSharedWithChildren(const GObj* point) {
+    for (GObj* child : listPointers<GObj>(point->children)) {
+        for (GObj* parent : listPointers<GObj>(point->parents)) {
+            if (listFindPointer(child->parents, parent) >= 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+MergeCommandState state(std::int32_t text, std::int32_t operation, std::int32_t row,
+                        std::int32_t kind) {
+    return MergeCommandState{text, operation, row, kind};
+}
+
+bool oneSelected(GObj* a, MergeCommandState& out) {
+    if (isFreePoint(a) && distinctChildren(a) > 1 && groupChildrenForSplit(a).count >= 2) {
+        out = state(kSplitPointText, kMergeSplitPoints, kSplitRow, 0);
+        return true;
+    }
+    const bool mergeable = hasFlag(a, kMergeablePoint);
+    const bool anyConstrained = globalPreferences().detachAnyConstrainedPoint &&
+                                a->constraint != constraint::Free;
+    if ((a->kind == kind::Point || a->kind == kind::Picture) && (mergeable || anyConstrained) &&
+        !parentSharedWithChildren(a)) {
+        out = mergeable ? state(kSplitFromText, kMergeSplitFromPath, kSplitRow, 1)
+                        : state(kSplitFromDefinitionText, kMergeDetach, kSplitRow, 1);
+        return true;
+    }
+    return false;
+}
+
+bool twoSelected(GObj* a, GObj* b, MergeCommandState& out) {
+    GObj* free = isFreePoint(a) ? a : (isFreePoint(b) ? b : nullptr);
+    if (!free) {
+        return false;
+    }
+    GObj* other = free == a ? b : a;
+    if (other->kind == kind::Point && !dependsOn(other, free)) {
+        out = state(kMergePointsText, kMergeSplitPoints, kMergeRow, 0);
+        return true;
+    }
+    if (genusIsA(other->genus, genus::Path) && !dependsOn(other, free)) {
+        out = state(kMergeToText, kMergeOntoPath, kMergeRow, 1);
+        return true;
+    }
+    return false;
+}
+
+// The first constrained point of the selection decides: split it from its
+// parents when they are exactly the other selected objects.
+bool splitFromParents(Sketch* sketch, GObj* a, MergeCommandState& out) {
+    for (GObj* at = a; at; at = at->nextSelected) {
+        if (at->kind != kind::Point) {
+            continue;
+        }
+        if (!hasFlag(at, kMergeablePoint)) {
+            return false;
+        }
+        int others = 0;
+        for (GObj* obj = sketch->firstSelected; obj; obj = obj->nextSelected) {
+            if (obj == at) {
+                continue;
+            }
+            if (listFindPointer(at->parents, obj) < 0) {
+                return false;
+            }
+            ++others;
+        }
+        int parentCount = 0;
+        listCount(at->parents, &parentCount);
+        if (others == parentCount) {
+            out = state(kSplitFromText, kMergeOntoPath, kSplitRow, 1);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+GObj* selectedFreePointAndOther(GObj** other) {
+    Sketch* sketch = currentSketch();
+    GObj* a = sketch->firstSelected;
+    GObj* b = a ? a->nextSelected : nullptr;
+    if (!a || !b) {
+        return nullptr;
+    }
+    GObj* free = isFreePoint(a) ? a : b;
+    *other = free == a ? b : a;
+    return free;
+}
+}  // namespace
+
+bool mergeCommandState(MergeCommandState& out) {
+    Sketch* sketch = currentSketch();
+    GObj* a = sketch->firstSelected;
+    if (!a) {
+        return false;
+    }
+    GObj* b = a->nextSelected;
+    const bool single = b == nullptr;
+    const bool pair = b && !b->nextSelected;
+    if (!isTextLike(a)) {
+        if (single && oneSelected(a, out)) {
+            return true;
+        }
+        if (pair && twoSelected(a, b, out)) {
+            return true;
+        }
+    }
+    return splitFromParents(sketch, a, out);
+}
+
+int splitMergeCommand(bool detach) {
+    finishPointGlide();
+    pointsFirstInSelection();
+    GObj* point = currentSketch()->firstSelected;
+    if (!point) {
+        return 0;
+    }
+    if (auto stop = modelServices().stopObjectActivity) {
+        stop(point);
+    }
+    return detach ? detachFromDefinition(point) : splitPoint(point);
+}
+
+int mergeCommand(std::int32_t operation) {
+    finishPointGlide();
+    GObj* other = nullptr;
+    GObj* free = selectedFreePointAndOther(&other);
+    if (!free) {
+        return 0;
+    }
+    switch (operation) {
+        case kMergeSplitPoints:
+            return mergePointOnto(0, other, free, false);
+        case kMergeOntoPath:
+            return mergeOntoObject(free, other, constraint::PointOnPath);
+        default:
+            return 0;
+    }
+}
+
+int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop) {
+    finishPointGlide();
+    if (constraint == constraint::PointOnPath) {
+        return mergeOntoObject(point, target, constraint);
+    }
+    if (fromDrop || point->kind != kind::Point || target->kind != kind::Point) {
+        return mergePoints(point, target);
+    }
+    return startPointGlide(point, target);
+}
+
+}  // namespace trellion

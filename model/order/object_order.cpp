@@ -1,0 +1,160 @@
+#include "model/order/object_order.h"
+
+#include <vector>
+
+#include "core/list_arena.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+void unlinkFromChain(Sketch* sketch, GObj* obj) {
+    (obj->previous ? obj->previous->next : sketch->firstObject) = obj->next;
+    (obj->next ? obj->next->previous : sketch->lastObject) = obj->previous;
+}
+
+void linkAfter(Sketch* sketch, GObj* obj, GObj* after) {
+    GObj* next = after ? after->next : sketch->firstObject;
+    obj->previous = after;
+    obj->next = next;
+    (after ? after->next : sketch->firstObject) = obj;
+    (next ? next->previous : sketch->lastObject) = obj;
+}
+
+// The parent in the sketch that comes last in the chain, by stamp.
+GObj* latestParent(const GObj* obj) {
+    GObj* latest = nullptr;
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (isInSketchChain(*parent) && (!latest || parent->visitStamp > latest->visitStamp)) {
+            latest = parent;
+        }
+    }
+    return latest;
+}
+}  // namespace
+
+bool isAncestor(GObj* obj, GObj* other) {
+    const std::int32_t stamp = ++currentSketch()->visitStamp;
+    std::vector<GObj*> pending{obj};
+    while (!pending.empty()) {
+        GObj* at = pending.back();
+        pending.pop_back();
+        for (GObj* parent : listPointers<GObj>(at->parents)) {
+            if (parent == other) {
+                return true;
+            }
+            if (parent->visitStamp != stamp) {
+                parent->visitStamp = stamp;
+                pending.push_back(parent);
+            }
+        }
+    }
+    return false;
+}
+
+void renumberGObjs() {
+    Sketch* sketch = currentSketch();
+    std::int32_t position = 0;
+    for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+        obj->visitStamp = position++;
+    }
+    sketch->visitStamp = position;
+}
+
+void moveGObjAfter(GObj* obj, GObj* other) {
+    Sketch* sketch = currentSketch();
+    if (obj == other || obj->previous == other) {
+        return;
+    }
+    const bool forward = !other || obj->visitStamp < other->visitStamp;
+    GObj* oldNext = obj->next;
+    const std::int32_t low =
+        forward ? obj->visitStamp : (other ? other->visitStamp + 1 : 0);
+    unlinkFromChain(sketch, obj);
+    linkAfter(sketch, obj, other);
+    ++sketch->structureCounter;
+    // Only the objects between the two places change position.
+    std::int32_t position = low;
+    if (forward) {
+        for (GObj* at = oldNext; at; at = at->next) {
+            at->visitStamp = position++;
+            if (at == obj) {
+                break;
+            }
+        }
+    } else {
+        for (GObj* at = obj; at && at != oldNext; at = at->next) {
+            at->visitStamp = position++;
+        }
+    }
+}
+
+bool moveBehindLatestParent(GObj* obj) {
+    GObj* latest = latestParent(obj);
+    if (!latest || latest->visitStamp < obj->visitStamp) {
+        return false;
+    }
+    moveGObjAfter(obj, latest);
+    return true;
+}
+
+void reorderDescendants(GObj* obj) {
+    std::vector<GObj*> pending{obj};
+    while (!pending.empty()) {
+        GObj* at = pending.back();
+        pending.pop_back();
+        for (GObj* child : listPointers<GObj>(at->children)) {
+            if (isInSketchChain(*child) && moveBehindLatestParent(child)) {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
+void reorderAfterParents(GObj* obj) {
+    renumberGObjs();
+    if (isInSketchChain(*obj)) {
+        moveBehindLatestParent(obj);
+    }
+    reorderDescendants(obj);
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        if (isInSketchChain(*child)) {
+            moveBehindLatestParent(child);
+            reorderDescendants(child);
+        }
+    }
+}
+
+void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj) {
+    if (renumberFirst) {
+        renumberGObjs();
+    }
+    if (moveObject && isInSketchChain(*obj)) {
+        moveBehindLatestParent(obj);
+    }
+    reorderDescendants(obj);
+}
+
+void pointsFirstInSelection() {
+    Sketch* sketch = currentSketch();
+    bool seenOther = false;
+    GObj* predecessor = nullptr;
+    for (GObj* at = sketch->firstSelected; at;) {
+        GObj* next = at->nextSelected;
+        if (at->kind != kind::Point) {
+            seenOther = true;
+            predecessor = at;
+        } else if (seenOther) {
+            predecessor->nextSelected = next;
+            at->nextSelected = sketch->firstSelected;
+            sketch->firstSelected = at;
+        } else {
+            predecessor = at;
+        }
+        at = next;
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,232 @@
+#include "model/order/undo_dispatch.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "model/creation/undo_records.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/order/merge_onto.h"
+#include "model/order/object_order.h"
+#include "model/order/point_split.h"
+#include "model/order/replacement_undo.h"
+#include "model/order/sketch_membership.h"
+#include "model/order/subrecord_bytes.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+struct Subrecord {
+    std::uint32_t type;
+    std::size_t length;
+    std::byte* payload;
+};
+
+std::vector<Subrecord> splitPayload(std::byte* payload, std::size_t length) {
+    std::vector<Subrecord> parts;
+    std::size_t at = 0;
+    while (length - at >= sizeof(std::uint32_t)) {
+        const std::uint32_t word = readUndoSubrecordWord(payload + at);
+        const std::size_t size = undoSubrecordLength(word);
+        at += sizeof word;
+        if (size > length - at) {
+            break;
+        }
+        parts.push_back({undoSubrecordType(word), size, payload + at});
+        at += size;
+    }
+    return parts;
+}
+
+std::vector<GObj*> objectsOf(const std::byte* payload, std::size_t length) {
+    std::vector<GObj*> objects;
+    SubrecordReader reader(payload, length);
+    while (reader.remaining() >= sizeof(GObj*)) {
+        objects.push_back(reader.get<GObj*>());
+    }
+    return objects;
+}
+
+void selectIfSelectable(GObj* obj) {
+    if (isSelectableAfterUndo(obj)) {
+        selectGObj(obj);
+    }
+}
+
+void takeOut(const std::vector<GObj*>& objects) {
+    // Children before their parents, so nothing in the sketch keeps a
+    // parent that left.
+    for (auto at = objects.rbegin(); at != objects.rend(); ++at) {
+        takeOutOfSketch(*at);
+    }
+    for (GObj* obj : objects) {
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            selectIfSelectable(parent);
+        }
+    }
+    renumberGObjs();
+}
+
+void putBack(const std::vector<GObj*>& objects) {
+    for (GObj* obj : objects) {
+        putBackIntoSketch(obj);
+        renumberGObjs();
+    }
+    for (auto at = objects.rbegin(); at != objects.rend(); ++at) {
+        selectIfSelectable(*at);
+    }
+    recomputeObjectsAndDependents(objects);
+    renumberGObjs();
+}
+
+void setHidden(const std::vector<GObj*>& objects, bool hide) {
+    for (GObj* obj : objects) {
+        if (hide) {
+            if (isSelectedGObj(*obj)) {
+                deselectGObj(obj);
+            }
+            setGObjHidden(obj, kHiddenByUser, false);
+        } else {
+            setGObjHidden(obj, kShown, false);
+            if (obj->defined && isInSketchChain(*obj)) {
+                selectGObj(obj);
+            }
+        }
+    }
+}
+
+void destroyHeld(const std::vector<GObj*>& objects) {
+    destroyTakenOut(objects.data(), objects.size());
+}
+}  // namespace
+
+int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, std::byte* payload,
+                       const std::byte* next) {
+    const bool undo = direction == 1;
+    switch (type) {
+        case undo_type::Created:
+        case undo_type::Removed: {
+            const bool leaves = (type == undo_type::Created) == undo;
+            const std::vector<GObj*> objects = objectsOf(payload, length);
+            leaves ? takeOut(objects) : putBack(objects);
+            return 0;
+        }
+        case undo_type::Hidden:
+        case undo_type::Shown:
+            setHidden(objectsOf(payload, length), (type == undo_type::Hidden) != undo);
+            return 0;
+        case undo_type::Replacements: {
+            const std::byte* pairs = nullptr;
+            std::size_t pairsLength = 0;
+            if (next && undoSubrecordType(readUndoSubrecordWord(next)) == undo_type::ParentLists) {
+                pairs = next + sizeof(std::uint32_t);
+                pairsLength = undoSubrecordLength(readUndoSubrecordWord(next));
+            }
+            return undoRestoreGObjs(direction, payload, length, undo ? pairs : nullptr,
+                                    pairsLength);
+        }
+        case undo_type::MergeOnto:
+            return undoMerge(payload, length, direction);
+        case undo_type::SplitPoint:
+            return undoMovePoint(direction, payload, length);
+        case undo_type::Reconstruct:
+            return undoReconstruct(payload, length, direction);
+        case undo_type::OrientationFlips:
+            undoSwapIntersections(length, payload);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+int applyUndoPayload(int direction, std::byte* payload, std::size_t length) {
+    const std::vector<Subrecord> parts = splitPayload(payload, length);
+    const auto run = [&](std::size_t i) {
+        const Subrecord& part = parts[i];
+        const std::byte* next = i + 1 < parts.size() ? parts[i + 1].payload - sizeof(std::uint32_t)
+                                                     : nullptr;
+        return applyUndoSubrecord(direction, part.type, part.length, part.payload, next);
+    };
+    int result = 0;
+    if (direction == 1) {
+        for (std::size_t i = parts.size(); i-- > 0 && result == 0;) {
+            result = run(i);
+        }
+    } else {
+        for (std::size_t i = 0; i < parts.size() && result == 0; ++i) {
+            result = run(i);
+        }
+    }
+    return result;
+}
+
+void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
+    const std::vector<Subrecord> parts = splitPayload(payload, length);
+    for (auto at = parts.rbegin(); at != parts.rend(); ++at) {
+        const Subrecord& part = *at;
+        switch (part.type) {
+            case undo_type::Created:
+                if (!applied) {
+                    destroyHeld(objectsOf(part.payload, part.length));
+                }
+                break;
+            case undo_type::Removed:
+                if (applied) {
+                    destroyHeld(objectsOf(part.payload, part.length));
+                }
+                break;
+            case undo_type::Replacements:
+                if (applied) {
+                    freeGObjsOfRecord(part.payload, part.length);
+                }
+                break;
+            case undo_type::ParentLists:
+                freeParentLists(part.payload, part.length);
+                break;
+            case undo_type::SplitPoint:
+                if (!applied) {
+                    freeSplitPoints(part.payload, part.length);
+                }
+                break;
+            case undo_type::Reconstruct:
+                if (applied) {
+                    freeReconstructLists(part.payload, part.length);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int countUndoSubrecords(const std::byte* payload, std::size_t length) {
+    return static_cast<int>(splitPayload(const_cast<std::byte*>(payload), length).size());
+}
+
+bool reserveUndoRecord(const UndoRecordHeader& header, const std::byte* payload,
+                       std::size_t length, RecordReservation& out) {
+    out = RecordReservation{};
+    out.bytes = length;
+    const ModelServices& services = modelServices();
+    if (!services.newUndoRecord || !services.pushUndoRecord) {
+        return true;
+    }
+    out.record =
+        services.newUndoRecord(header, countUndoSubrecords(payload, length), length, &out.first);
+    return out.record != nullptr;
+}
+
+void finishUndoRecord(const RecordReservation& reservation, std::byte* payload) {
+    if (!reservation.record) {
+        releaseUndoPayload(payload, reservation.bytes, true);
+        return;
+    }
+    std::memcpy(reservation.first, payload, reservation.bytes);
+    modelServices().pushUndoRecord(reservation.record, 0);
+}
+
+}  // namespace trellion

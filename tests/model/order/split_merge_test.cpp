@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/constraints/genus.h"
+#include "model/order/merge_command.h"
+#include "model/order/merge_onto.h"
+#include "model/order/merge_points.h"
+#include "model/order/object_order.h"
+#include "model/order/point_split.h"
+#include "model/order/replacement_undo.h"
+#include "model/paths/path_methods.h"
+#include "model/update/selection.h"
+#include "order_test_support.h"
+#include "support/recording_alert_presenter.h"
+
+namespace trellion::testing {
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+
+using SplitMergeTest = OrderTest;
+
+TEST_F(SplitMergeTest, SplittingAPointOfASegmentAndACircleSpreadsTwoPointsOnTheCircle) {
+    GObj* p = point(100, 100);
+    GObj* q = point(200, 100);
+    GObj* r = point(100, 200);
+    GObj* segment = construct(constraint::Segment, {p, q});
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {r, p});
+    const std::string before = dump();
+
+    selectGObj(p);
+    MergeCommandState state;
+    ASSERT_TRUE(mergeCommandState(state));
+    EXPECT_EQ(state.text, 75);
+    ASSERT_EQ(splitMergeCommand(false), 0);
+    ASSERT_EQ(undo->records.size(), 1u);
+    EXPECT_EQ(undo->records[0].header.nameId, -2);
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{5}));
+
+    GObj* made = nullptr;
+    for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+        if (obj->kind == kind::Point && index(obj) < 0) {
+            made = obj;
+        }
+    }
+    ASSERT_NE(made, nullptr);
+    all.push_back(made);
+    const GObj* spread[] = {p, made};
+    for (int k = 0; k < 2; ++k) {
+        const double a = kPi / 12 + k * kPi;
+        EXPECT_NEAR(at(const_cast<GObj*>(spread[k])).x, 100 + 15 * std::cos(a), 1e-9);
+        EXPECT_NEAR(at(const_cast<GObj*>(spread[k])).y, 100 - 15 * std::sin(a), 1e-9);
+    }
+    EXPECT_EQ(listPointer<GObj>(segment->parents, 0), p);
+    EXPECT_EQ(listPointer<GObj>(circle->parents, 1), made);
+    EXPECT_TRUE(chainIsSound());
+    const std::string after = dump();
+    expectRoundTrip(before, after, 5);
+    EXPECT_FALSE(isInSketchChain(*made));
+}
+
+TEST_F(SplitMergeTest, SplittingAPointWithOneGroupAlerts) {
+    RecordingAlertPresenter alerts;
+    GObj* p = point(0, 0);
+    GObj* q = point(50, 0);
+    construct(constraint::Segment, {p, q});
+    EXPECT_EQ(splitPoint(p), 114);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_TRUE(undo->records.empty());
+}
+
+TEST_F(SplitMergeTest, DetachingAMidpointLeavesAFreePointTenUnitsRightAndBelow) {
+    GObj* a = point(0, 0);
+    GObj* b = point(101, 40);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    GObj* c = point(300, 300);
+    GObj* onward = construct(constraint::Segment, {mid, c});
+    mid->label.originLevel = 4;
+    const std::string before = dump();
+
+    selectGObj(mid);
+    MergeCommandState state;
+    ASSERT_TRUE(mergeCommandState(state));
+    EXPECT_EQ(state.text, 73);
+    EXPECT_EQ(state.operation, kMergeSplitFromPath);
+    ASSERT_EQ(detachFromDefinition(mid), 0);
+    EXPECT_EQ(mid->constraint, constraint::Free);
+    EXPECT_EQ(mid->genus, genus::Point);
+    EXPECT_EQ(at(mid).x, 61.0);  // 50.5 + 10, to the nearest whole number
+    EXPECT_EQ(at(mid).y, 30.0);
+    EXPECT_EQ(mid->label.originLevel, 6);
+    EXPECT_EQ(listPointers<GObj>(ab->children).size(), 0);
+    EXPECT_EQ(listPointer<GObj>(onward->parents, 0), mid);
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{6}));
+    EXPECT_TRUE(chainIsSound());
+    mid->label.originLevel = 4;  // the label layer would keep its own origin
+    const std::string after = dump();
+    expectRoundTrip(before, after);
+    EXPECT_EQ(at(mid).x, 50.5);
+}
+
+TEST_F(SplitMergeTest, MergingOntoAPathMakesAPointOnItAndUndoFreesIt) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* p = point(30, 20);
+    const std::string before = dump();
+    selectGObj(ab);
+    selectGObj(p);
+    MergeCommandState state;
+    ASSERT_TRUE(mergeCommandState(state));
+    EXPECT_EQ(state.text, 76);
+    EXPECT_EQ(state.operation, kMergeOntoPath);
+    EXPECT_EQ(state.kind, 1);
+    ASSERT_EQ(mergeCommand(state.operation), 0);
+    EXPECT_EQ(p->constraint, constraint::PointOnPath);
+    EXPECT_EQ(p->genus, genus::PointOnPath);
+    EXPECT_NEAR(at(p).x, 30, 1e-9);
+    EXPECT_NEAR(at(p).y, 0, 1e-9);
+    EXPECT_TRUE(chainIsSound());
+    const std::string after = dump();
+    expectRoundTrip(before, after);
+    EXPECT_NEAR(at(p).y, 20, 1e-9);
+}
+
+// Merging A into B: segment AC becomes BC, which already exists, so it is
+// replaced too and its midpoint by BC's; the segment AB loses its place.
+TEST_F(SplitMergeTest, MergingPointsCascadesThroughDuplicates) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* c = point(50, 80);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    GObj* acMid = construct(constraint::Midpoint, {ac});
+    GObj* bcMid = construct(constraint::Midpoint, {bc});
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* abMid = construct(constraint::Midpoint, {ab});
+    GObj* d = point(200, 200);
+    GObj* tail = construct(constraint::Segment, {acMid, d});
+    GObj* polygon = construct(constraint::PolygonFromPoints, {a, b, c, d});
+    const std::string before = dump();
+
+    selectGObj(b);
+    selectGObj(a);
+    MergeCommandState state;
+    ASSERT_TRUE(mergeCommandState(state));
+    EXPECT_EQ(state.text, 77);
+    ASSERT_EQ(mergePointOnto(0, b, a, true), 0);
+    EXPECT_FALSE(isInSketchChain(*a));
+    EXPECT_FALSE(isInSketchChain(*ac));
+    EXPECT_FALSE(isInSketchChain(*acMid));
+    EXPECT_FALSE(isInSketchChain(*ab));
+    EXPECT_FALSE(isInSketchChain(*abMid));  // the midpoint of AB becomes B itself
+    EXPECT_EQ(abMid->replacement, b);
+    EXPECT_EQ(listPointer<GObj>(tail->parents, 0), bcMid);
+    EXPECT_EQ(polygon->genus, genus::Triangle);
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{3, 25}));
+    EXPECT_TRUE(chainIsSound());
+    const std::string after = dump();
+    expectRoundTrip(before, after);
+    EXPECT_EQ(polygon->genus, genus::Quadrilateral);
+}
+
+TEST_F(SplitMergeTest, ReversingAPathFlipsItsPointsAndIntersections) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* on = construct(constraint::PointOnPath, {ab});
+    setPointPathPosition(on, genusRecord(ab->genus)->pathFamily, PathPosition{0.25, 0, 0});
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {point(50, 0), point(50, 30)});
+    GObj* first = construct(constraint::Intersection1, {ab, circle});
+    std::vector<GObj*> flips;
+    collectOrientationFlips(ab, flips);
+    ASSERT_EQ(flips.size(), 2u);
+    EXPECT_DOUBLE_EQ(pointPathPosition(on, genusRecord(ab->genus)->pathFamily).parameter, 0.75);
+    EXPECT_EQ(first->constraint, constraint::Intersection2);
+    std::vector<std::byte> payload(objectListSubrecordSize(2));
+    writeObjectListSubrecord(payload.data(), undo_type::OrientationFlips, flips.data(), 2);
+    EXPECT_EQ(applyUndoPayload(1, payload.data(), payload.size()), 0);
+    EXPECT_DOUBLE_EQ(pointPathPosition(on, genusRecord(ab->genus)->pathFamily).parameter, 0.25);
+    EXPECT_EQ(first->constraint, constraint::Intersection1);
+}
+
+}  // namespace
+}  // namespace trellion::testing
