@@ -10,6 +10,7 @@
 #include "model/order/point_split.h"
 #include "model/order/replacement_undo.h"
 #include "model/paths/path_methods.h"
+#include "model/sketch/preferences.h"
 #include "model/update/selection.h"
 #include "order_test_support.h"
 #include "support/recording_alert_presenter.h"
@@ -58,6 +59,68 @@ TEST_F(SplitMergeTest, SplittingAPointOfASegmentAndACircleSpreadsTwoPointsOnTheC
     const std::string after = dump();
     expectRoundTrip(before, after, 5);
     EXPECT_FALSE(isInSketchChain(*made));
+}
+
+TEST_F(SplitMergeTest, CommandStateFollowsTheSelection) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* c = point(0, 100);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* mid = construct(constraint::Midpoint, {ab});
+    GObj* bc = construct(constraint::Line, {b, c});
+    GObj* ad = construct(constraint::Line, {a, point(100, 100)});
+    GObj* crossing = construct(constraint::Intersection, {bc, ad});
+    GObj* lone = point(300, 300);
+    GObj* onAb = construct(constraint::Midpoint, {ac});
+    struct Case {
+        const char* what;
+        std::vector<GObj*> selected;  // oldest first
+        bool offered;
+        MergeCommandState expected;
+    };
+    const Case cases[] = {
+        {"a shared point", {a}, true, {75, 0, 15, 0}},
+        {"a point of one segment", {lone}, false, {}},
+        {"a midpoint", {mid}, true, {73, 6, 15, 1}},
+        {"an intersection and its parents",
+         {ad, bc, crossing},
+         true,
+         {73, 7, 15, 1}},
+        {"an intersection and another object", {ab, crossing}, false, {}},
+        {"an intersection and one parent", {bc, crossing}, false, {}},
+        {"two points", {b, lone}, true, {77, 0, 16, 0}},
+        {"a point and a line", {bc, lone}, true, {76, 7, 16, 1}},
+        {"a point and a path through it", {ab, a}, false, {}},
+        {"a point and its own midpoint", {onAb, a}, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        deselectAll();
+        for (GObj* obj : test.selected) {
+            selectGObj(obj);
+        }
+        MergeCommandState state;
+        ASSERT_EQ(mergeCommandState(state), test.offered);
+        if (test.offered) {
+            EXPECT_EQ(state.text, test.expected.text);
+            EXPECT_EQ(state.operation, test.expected.operation);
+            EXPECT_EQ(state.row, test.expected.row);
+            EXPECT_EQ(state.kind, test.expected.kind);
+        }
+    }
+    // A constrained point without a split of its own is detached only by
+    // preference.
+    GObj* image = construct(constraint::Reflect, {lone, bc});
+    deselectAll();
+    selectGObj(image);
+    MergeCommandState state;
+    EXPECT_FALSE(mergeCommandState(state));
+    globalPreferences().detachAnyConstrainedPoint = 1;
+    ASSERT_TRUE(mergeCommandState(state));
+    EXPECT_EQ(state.text, 74);
+    EXPECT_EQ(state.operation, kMergeDetach);
+    EXPECT_EQ(state.kind, 1);
 }
 
 TEST_F(SplitMergeTest, SplittingAPointWithOneGroupAlerts) {

@@ -1,0 +1,128 @@
+// Merging a point that 5,000 objects depend on into another point of a sketch
+// of 10,000 objects, and undoing the merge.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/model_services.h"
+#include "model/object_model_state.h"
+#include "model/objects/gobj.h"
+#include "model/order/merge_points.h"
+#include "model/order/undo_dispatch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+
+namespace {
+
+using namespace trellion;
+
+std::vector<std::byte> gBuilding;
+std::vector<std::byte> gPushed;
+
+UndoRecord* newRecord(const UndoRecordHeader&, int, std::size_t bytes, std::byte** first) {
+    gBuilding.assign(bytes, std::byte{0});
+    *first = gBuilding.data();
+    return reinterpret_cast<UndoRecord*>(&gBuilding);
+}
+
+void pushRecord(UndoRecord*, int) {
+    gPushed = gBuilding;
+}
+
+GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents, double x = 0,
+           double y = 0) {
+    ListRef list = 0;
+    for (GObj* parent : parents) {
+        listAppendPointer(&list, parent);
+    }
+    std::int16_t status = 0;
+    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
+    if (constraint == constraint::Free) {
+        setPointLocation(nullptr, obj, true, x, y);
+    } else {
+        recomputeGObj(obj, nullptr, false);
+    }
+    return obj;
+}
+
+struct MergeSketch {
+    Sketch* sketch = nullptr;
+    GObj* point = nullptr;
+    GObj* target = nullptr;
+
+    MergeSketch() {
+        initMemoryReserve();
+        resetObjectModelState();
+        installGeometricKinds();
+        modelServices().newUndoRecord = newRecord;
+        modelServices().pushUndoRecord = pushRecord;
+        sketch = newSketch(nullptr);
+        setCurrentSketch(sketch);
+        point = make(constraint::Free, {}, 0, 0);
+        target = make(constraint::Free, {}, 500, 500);
+        for (int i = 0; i < 2498; ++i) {
+            make(constraint::Free, {}, i % 1000, i / 1000);
+        }
+        for (int i = 0; i < 2500; ++i) {
+            GObj* other = make(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
+            GObj* segment = make(constraint::Segment, {point, other});
+            make(constraint::Midpoint, {segment});
+        }
+    }
+    ~MergeSketch() {
+        freeSketch(sketch);
+        resetObjectModelState();
+        resetConstraintFunctions();
+        swapListArena(nullptr);
+        releaseMemoryReserve();
+    }
+};
+
+void mergeAndUndo(benchmark::State& state, bool timeMerge) {
+    MergeSketch s;
+    for (auto _ : state) {
+        if (!timeMerge) {
+            state.PauseTiming();
+        }
+        if (mergePoints(s.point, s.target) != 0) {
+            state.SkipWithError("merge failed");
+            break;
+        }
+        if (timeMerge) {
+            state.PauseTiming();
+        } else {
+            state.ResumeTiming();
+        }
+        applyUndoPayload(1, gPushed.data(), gPushed.size());
+        if (timeMerge) {
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+        }
+        releaseUndoPayload(gPushed.data(), gPushed.size(), false);
+        if (!timeMerge) {
+            state.ResumeTiming();
+        }
+    }
+}
+
+void mergePointOfFiveThousand(benchmark::State& state) {
+    mergeAndUndo(state, true);
+}
+void undoMergeOfFiveThousand(benchmark::State& state) {
+    mergeAndUndo(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(mergePointOfFiveThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(undoMergeOfFiveThousand)->Unit(benchmark::kMillisecond);
