@@ -73,16 +73,10 @@ void placePoint(GObj* point, DPoint at) {
 // The child takes `to` in place of `from` in one parent slot and moves
 // between their child lists.
 void handOver(GObj* child, GObj* from, GObj* to) {
-    int count = 0;
-    ListItem* items = listItems(child->parents, &count);
-    for (int i = 0; i < count; ++i) {
-        if (items[i] == listItemOf(from)) {
-            items[i] = listItemOf(to);
-            listRemovePointer(from->children, child, 1);
-            listAppendPointer(&to->children, child);
-            refreshPolygonGenus(child);
-            return;
-        }
+    if (repointSlot(child, from, to)) {
+        listRemovePointer(from->children, child, 1);
+        listAppendPointer(&to->children, child);
+        refreshPolygonGenus(child);
     }
 }
 }  // namespace

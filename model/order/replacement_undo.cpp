@@ -23,19 +23,6 @@ namespace trellion {
 namespace {
 constexpr std::int32_t kReplacementsDoneEvent = 5;
 
-// Points the first parent slot holding `from` at `to`; whether one did.
-bool repointSlot(GObj* child, GObj* from, GObj* to) {
-    int count = 0;
-    ListItem* items = listItems(child->parents, &count);
-    for (int i = 0; i < count; ++i) {
-        if (items[i] == listItemOf(from)) {
-            items[i] = listItemOf(to);
-            return true;
-        }
-    }
-    return false;
-}
-
 // The children that an old object hands over, copied: the lists change
 // while they move.
 std::vector<GObj*> childrenOf(const GObj* obj) {
@@ -71,6 +58,18 @@ void restoreSavedParents(const std::byte* pairs, std::size_t length) {
     }
 }
 }  // namespace
+
+bool repointSlot(GObj* child, GObj* from, GObj* to) {
+    int count = 0;
+    ListItem* items = listItems(child->parents, &count);
+    for (int i = 0; i < count; ++i) {
+        if (items[i] == listItemOf(from)) {
+            items[i] = listItemOf(to);
+            return true;
+        }
+    }
+    return false;
+}
 
 void refreshPolygonGenus(GObj* obj) {
     if (obj->kind == kind::Polygon && obj->constraint == constraint::PolygonFromPoints) {

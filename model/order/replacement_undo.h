@@ -48,6 +48,10 @@ void collectOrientationFlips(GObj* path, std::vector<GObj*>& flips);
 void freeGObjsOfRecord(const std::byte* entries, std::size_t length);
 void freeParentLists(const std::byte* pairs, std::size_t length);
 
+// Points the child's first parent slot that holds `from` at `to`; whether
+// one did. The child lists are the caller's.
+bool repointSlot(GObj* child, GObj* from, GObj* to);
+
 // The genus a polygon takes from its distinct vertices.
 void refreshPolygonGenus(GObj* obj);
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../model_test_support.h"
+#include "../construction_support.h"
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
@@ -94,28 +94,24 @@ class ReplayingUndo {
     Record building;
 };
 
-class OrderTest : public SketchTest {
+class OrderTest : public ConstructionTest {
   protected:
     void SetUp() override {
-        SketchTest::SetUp();
+        ConstructionTest::SetUp();
         installGeometricKinds();
         undo = new ReplayingUndo;
     }
     void TearDown() override {
         undo->releaseAll();
         delete undo;
-        SketchTest::TearDown();
+        ConstructionTest::TearDown();
     }
 
+    // New objects join `all`; a found duplicate is handed back as it is.
     GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-        ListRef list = 0;
-        for (GObj* parent : parents) {
-            listAppendPointer(&list, parent);
-        }
         std::int16_t status = 0;
-        GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
+        GObj* obj = ConstructionTest::construct(constraint, parents, &status);
         if (obj && status == 0) {
-            recomputeGObj(obj, nullptr, true);
             all.push_back(obj);
         }
         return obj;
