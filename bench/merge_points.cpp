@@ -54,12 +54,20 @@ GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents, double
     return obj;
 }
 
+int childCount(const GObj* obj) {
+    int count = 0;
+    listCount(obj->children, &count);
+    return count;
+}
+
 struct MergeSketch {
     Sketch* sketch = nullptr;
     GObj* point = nullptr;
     GObj* target = nullptr;
 
-    MergeSketch() {
+    // With targetLast the target comes after every dependent, so the merge
+    // moves them all behind it.
+    explicit MergeSketch(bool targetLast) {
         initMemoryReserve();
         resetObjectModelState();
         installGeometricKinds();
@@ -68,7 +76,9 @@ struct MergeSketch {
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         point = make(constraint::Free, {}, 0, 0);
-        target = make(constraint::Free, {}, 500, 500);
+        if (!targetLast) {
+            target = make(constraint::Free, {}, 500, 500);
+        }
         for (int i = 0; i < 2498; ++i) {
             make(constraint::Free, {}, i % 1000, i / 1000);
         }
@@ -76,6 +86,9 @@ struct MergeSketch {
             GObj* other = make(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
             GObj* segment = make(constraint::Segment, {point, other});
             make(constraint::Midpoint, {segment});
+        }
+        if (targetLast) {
+            target = make(constraint::Free, {}, 500, 500);
         }
     }
     ~MergeSketch() {
@@ -87,31 +100,35 @@ struct MergeSketch {
     }
 };
 
+// Each run starts from a fresh sketch: a merge reorders the chain, and undo
+// leaves it in an order that the next merge would not need to change.
 void mergeAndUndo(benchmark::State& state, bool timeMerge) {
-    MergeSketch s;
     for (auto _ : state) {
-        if (!timeMerge) {
-            state.PauseTiming();
+        state.PauseTiming();
+        {
+            MergeSketch s(state.range(0) != 0);
+            if (timeMerge) {
+                state.ResumeTiming();
+            }
+            const int result = mergePoints(s.point, s.target);
+            if (timeMerge) {
+                state.PauseTiming();
+            }
+            if (result != 0) {
+                state.SkipWithError("merge failed");
+                break;
+            }
+            state.counters["children moved"] = childCount(s.target);
+            if (!timeMerge) {
+                state.ResumeTiming();
+            }
+            applyUndoPayload(1, gPushed.data(), gPushed.size());
+            if (!timeMerge) {
+                state.PauseTiming();
+            }
+            releaseUndoPayload(gPushed.data(), gPushed.size(), false);
         }
-        if (mergePoints(s.point, s.target) != 0) {
-            state.SkipWithError("merge failed");
-            break;
-        }
-        if (timeMerge) {
-            state.PauseTiming();
-        } else {
-            state.ResumeTiming();
-        }
-        applyUndoPayload(1, gPushed.data(), gPushed.size());
-        if (timeMerge) {
-            state.ResumeTiming();
-        } else {
-            state.PauseTiming();
-        }
-        releaseUndoPayload(gPushed.data(), gPushed.size(), false);
-        if (!timeMerge) {
-            state.ResumeTiming();
-        }
+        state.ResumeTiming();
     }
 }
 
@@ -124,5 +141,6 @@ void undoMergeOfFiveThousand(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(mergePointOfFiveThousand)->Unit(benchmark::kMillisecond);
-BENCHMARK(undoMergeOfFiveThousand)->Unit(benchmark::kMillisecond);
+// Argument 0: the target comes early in the chain; 1: it comes last.
+BENCHMARK(mergePointOfFiveThousand)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(undoMergeOfFiveThousand)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);

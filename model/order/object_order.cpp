@@ -1,5 +1,7 @@
 #include "model/order/object_order.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/list_arena.h"
@@ -135,6 +137,62 @@ void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj) {
         moveBehindLatestParent(obj);
     }
     reorderDescendants(obj);
+}
+
+void reorderBehindNewParents(GObj* const* objects, std::size_t count) {
+    Sketch* sketch = currentSketch();
+    // The chain order of each member, kept apart: the stamps mark the group.
+    std::vector<std::pair<std::int32_t, GObj*>> members;
+    for (std::size_t i = 0; i < count; ++i) {
+        GObj* obj = objects[i];
+        GObj* latest = isInSketchChain(*obj) ? latestParent(obj) : nullptr;
+        if (latest && latest->visitStamp > obj->visitStamp) {
+            members.push_back({obj->visitStamp, obj});
+        }
+    }
+    if (members.empty()) {
+        return;
+    }
+    const std::int32_t mark = ++sketch->visitStamp;
+    std::size_t kept = 0;
+    for (const auto& member : members) {
+        if (member.second->visitStamp != mark) {
+            member.second->visitStamp = mark;
+            members[kept++] = member;
+        }
+    }
+    members.resize(kept);
+    // Everything that depends on a mover moves with it.
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        for (GObj* child : listPointers<GObj>(members[i].second->children)) {
+            if (isInSketchChain(*child) && child->visitStamp != mark) {
+                members.push_back({child->visitStamp, child});
+                child->visitStamp = mark;
+            }
+        }
+    }
+    std::sort(members.begin(), members.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    GObj* after = nullptr;
+    std::int32_t afterStamp = -1;
+    for (const auto& member : members) {
+        for (GObj* parent : listPointers<GObj>(member.second->parents)) {
+            if (isInSketchChain(*parent) && parent->visitStamp != mark &&
+                parent->visitStamp > afterStamp) {
+                after = parent;
+                afterStamp = parent->visitStamp;
+            }
+        }
+    }
+    for (const auto& member : members) {
+        unlinkFromChain(sketch, member.second);
+    }
+    for (const auto& member : members) {
+        linkAfter(sketch, member.second, after);
+        after = member.second;
+    }
+    ++sketch->structureCounter;
+    renumberGObjs();
 }
 
 void pointsFirstInSelection() {

@@ -4,6 +4,8 @@
 // positions right after these routines (renumberGObjs).
 #pragma once
 
+#include <cstddef>
+
 namespace trellion {
 
 struct GObj;
@@ -29,6 +31,13 @@ void reorderDescendants(GObj* obj);
 // parents again, and the stamps give the chain positions.
 void reorderAfterParents(GObj* obj);
 void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj);
+
+// The same for many objects at once (the children a merge hands over): those
+// that now come before a parent move, with everything that depends on them
+// and in their order, behind the latest parent any of them has outside that
+// group. One pass, however many move; the stamps give the chain order
+// before (gaps allowed) and the chain positions after.
+void reorderBehindNewParents(GObj* const* objects, std::size_t count);
 
 // Selected points that follow a selected non-point move to the head of the
 // selection, the rest keeping their order.

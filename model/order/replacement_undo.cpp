@@ -129,15 +129,9 @@ void applyReplacementEntry(int direction, const ReplacementEntry& entry) {
         // A put-back object shares its parent's stamp until renumbered;
         // removals only leave gaps, which keep the order of the stamps.
         renumberGObjs();
-        moveBehindLatestParent(old);
-        reorderDescendants(old);
+        reorderBehindNewParents(&old, 1);
     }
-    for (GObj* child : children) {
-        if (isInSketchChain(*child)) {
-            moveBehindLatestParent(child);
-            reorderDescendants(child);
-        }
-    }
+    reorderBehindNewParents(children.data(), children.size());
 }
 
 int undoRestoreGObjs(int direction, const std::byte* entries, std::size_t length,
