@@ -158,10 +158,10 @@ TEST_F(SplitMergeTest, DetachingAMidpointLeavesAFreePointTenUnitsRightAndBelow) 
     EXPECT_EQ(listPointer<GObj>(onward->parents, 0), mid);
     EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{6}));
     EXPECT_TRUE(chainIsSound());
-    mid->label.originLevel = 4;  // the label layer would keep its own origin
     const std::string after = dump();
     expectRoundTrip(before, after);
     EXPECT_EQ(at(mid).x, 50.5);
+    EXPECT_EQ(mid->label.originLevel, 6);  // undo keeps the free label origin
 }
 
 TEST_F(SplitMergeTest, MergingOntoAPathMakesAPointOnItAndUndoFreesIt) {
