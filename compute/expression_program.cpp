@@ -6,6 +6,7 @@
 
 #include "compute/expression_math.h"
 #include "core/memory_reserve.h"
+#include "model/geometry/numbers.h"
 
 namespace trellion {
 
@@ -21,24 +22,26 @@ struct StackRow {
 // The fixed stack of a single-argument run.
 constexpr int kSmallStackRows = 50;
 
+// Every element a run stores goes through withoutNegativeZero, as every value
+// of the single-value evaluator does.
 template <typename Op>
 void combineRows(const StackRow& a, const StackRow& b, int m, double* out, Op op) {
     if (a.values != nullptr && b.values != nullptr) {
         for (int j = 0; j < m; ++j) {
-            out[j] = op(a.values[j], b.values[j]);
+            out[j] = withoutNegativeZero(op(a.values[j], b.values[j]));
         }
     } else if (a.values != nullptr) {
         const double c = b.constant;
         for (int j = 0; j < m; ++j) {
-            out[j] = op(a.values[j], c);
+            out[j] = withoutNegativeZero(op(a.values[j], c));
         }
     } else if (b.values != nullptr) {
         const double c = a.constant;
         for (int j = 0; j < m; ++j) {
-            out[j] = op(c, b.values[j]);
+            out[j] = withoutNegativeZero(op(c, b.values[j]));
         }
     } else {
-        const double v = op(a.constant, b.constant);
+        const double v = withoutNegativeZero(op(a.constant, b.constant));
         std::fill(out, out + m, v);
     }
 }
@@ -47,10 +50,10 @@ template <typename Op>
 void mapRow(const StackRow& a, int m, double* out, Op op) {
     if (a.values != nullptr) {
         for (int j = 0; j < m; ++j) {
-            out[j] = op(a.values[j]);
+            out[j] = withoutNegativeZero(op(a.values[j]));
         }
     } else {
-        std::fill(out, out + m, op(a.constant));
+        std::fill(out, out + m, withoutNegativeZero(op(a.constant)));
     }
 }
 
@@ -72,12 +75,12 @@ void powerRowToConstant(const double* xs, double y, int m, double* out) {
     }
     if (y == std::floor(y)) {
         for (int j = 0; j < m; ++j) {
-            out[j] = std::pow(xs[j], y);
+            out[j] = withoutNegativeZero(std::pow(xs[j], y));
         }
         return;
     }
     for (int j = 0; j < m; ++j) {
-        out[j] = xs[j] < 0.0 ? batchPower(xs[j], y) : std::pow(xs[j], y);
+        out[j] = withoutNegativeZero(xs[j] < 0.0 ? batchPower(xs[j], y) : std::pow(xs[j], y));
     }
 }
 
@@ -155,10 +158,17 @@ void combineOperator(ExprToken op, const StackRow& a, const StackRow& b, int m, 
 // The argument rows of one batch starting at argument `first`.
 void fillRangeRow(double start, double step, int first, int m, double* row) {
     double v = start + step * first;
-    row[0] = v;
+    row[0] = withoutNegativeZero(v);
     for (int j = 1; j < m; ++j) {
         v += step;
-        row[j] = v;
+        row[j] = withoutNegativeZero(v);
+    }
+}
+
+// Given arguments as the evaluator takes its variable: a negative zero is 0.
+void copyArgumentRow(const double* arguments, int m, double* row) {
+    for (int j = 0; j < m; ++j) {
+        row[j] = withoutNegativeZero(arguments[j]);
     }
 }
 
@@ -182,15 +192,16 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
                         std::uint8_t* defined) const {
     const int argCount = program_.argCount;
     const int depthRows = program_.maxDepth;
-    // A program has at most one variable; with the range flag its row sits
-    // after the stack rows.
+    // A program has at most one variable; its row sits after the stack rows.
     const double* argumentRow = nullptr;
-    if (argCount == 1 && range_) {
+    if (argCount == 1) {
         double* row = rows + static_cast<std::size_t>(depthRows) * m;
-        fillRangeRow(arguments_[0], n_ > 1 ? arguments_[1] : 0.0, first, m, row);
+        if (range_) {
+            fillRangeRow(arguments_[0], n_ > 1 ? arguments_[1] : 0.0, first, m, row);
+        } else {
+            copyArgumentRow(arguments_ + first, m, row);
+        }
         argumentRow = row;
-    } else if (argCount == 1) {
-        argumentRow = arguments_ + first;
     }
     auto ownRow = [&](int slot) { return rows + static_cast<std::size_t>(slot) * m; };
     int sp = 0;
@@ -254,7 +265,7 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
     }
     const StackRow& top = stack[sp - 1];
     for (int j = 0; j < m; ++j) {
-        const double v = top.values != nullptr ? top.values[j] : top.constant;
+        const double v = withoutNegativeZero(top.values != nullptr ? top.values[j] : top.constant);
         values[first + j] = v;
         defined[first + j] = std::isnan(v) ? 0 : 1;
     }
@@ -273,8 +284,8 @@ void evaluateDataFunction(const ExprProgram& program, int n, const double* argum
         }
         for (int j = 0; j < m; ++j) {
             double y = 0.0;
-            const bool ok = program.dataFunction->valueAt(xs[j], &y);
-            values[first + j] = y;
+            const bool ok = program.dataFunction->valueAt(withoutNegativeZero(xs[j]), &y);
+            values[first + j] = withoutNegativeZero(y);
             defined[first + j] = ok ? 1 : 0;
         }
     }

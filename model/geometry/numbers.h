@@ -11,4 +11,10 @@ double wrapUnitInterval(double x);
 // remainder (so the sign follows the operands).
 int gcdInt(int a, int b);
 
+// A computed value never keeps a negative zero: −0 becomes +0; every other
+// value, NaN included, stays as it is.
+inline double withoutNegativeZero(double x) {
+    return x == 0.0 ? 0.0 : x;
+}
+
 }  // namespace trellion
