@@ -22,26 +22,29 @@ struct StackRow {
 // The fixed stack of a single-argument run.
 constexpr int kSmallStackRows = 50;
 
-// Every element a run stores goes through withoutNegativeZero, as every value
-// of the single-value evaluator does.
+// No value of a run is a negative zero, as none of the single-value
+// evaluator's is. Arguments and folded constants never are, and sums,
+// differences and most functions of such values cannot be, so only the
+// operations that can make one (products, quotients, negation, powers, trunc)
+// go through withoutNegativeZero.
 template <typename Op>
 void combineRows(const StackRow& a, const StackRow& b, int m, double* out, Op op) {
     if (a.values != nullptr && b.values != nullptr) {
         for (int j = 0; j < m; ++j) {
-            out[j] = withoutNegativeZero(op(a.values[j], b.values[j]));
+            out[j] = op(a.values[j], b.values[j]);
         }
     } else if (a.values != nullptr) {
         const double c = b.constant;
         for (int j = 0; j < m; ++j) {
-            out[j] = withoutNegativeZero(op(a.values[j], c));
+            out[j] = op(a.values[j], c);
         }
     } else if (b.values != nullptr) {
         const double c = a.constant;
         for (int j = 0; j < m; ++j) {
-            out[j] = withoutNegativeZero(op(c, b.values[j]));
+            out[j] = op(c, b.values[j]);
         }
     } else {
-        const double v = withoutNegativeZero(op(a.constant, b.constant));
+        const double v = op(a.constant, b.constant);
         std::fill(out, out + m, v);
     }
 }
@@ -50,16 +53,20 @@ template <typename Op>
 void mapRow(const StackRow& a, int m, double* out, Op op) {
     if (a.values != nullptr) {
         for (int j = 0; j < m; ++j) {
-            out[j] = withoutNegativeZero(op(a.values[j]));
+            out[j] = op(a.values[j]);
         }
     } else {
-        std::fill(out, out + m, withoutNegativeZero(op(a.constant)));
+        std::fill(out, out + m, op(a.constant));
     }
 }
 
 double batchPower(double x, double y) {
     double r;
-    return evaluatePower(x, y, &r) ? r : NAN;
+    return evaluatePower(x, y, &r) ? withoutNegativeZero(r) : NAN;
+}
+
+double cubeWithoutNegativeZero(double x) {
+    return withoutNegativeZero(cubeOf(x));
 }
 
 // A row to a constant power, the commonest case in plots: whether the
@@ -70,7 +77,7 @@ void powerRowToConstant(const double* xs, double y, int m, double* out) {
         return;
     }
     if (y == 3.0) {
-        mapRow(StackRow{xs, 0.0}, m, out, cubeOf);
+        mapRow(StackRow{xs, 0.0}, m, out, cubeWithoutNegativeZero);
         return;
     }
     if (y == std::floor(y)) {
@@ -124,7 +131,7 @@ bool mapFunction(int f, const StackRow& a, int m, double* out) {
             mapRow(a, m, out, [](double x) { return std::floor(x); });
             return true;
         case kFnTrunc:
-            mapRow(a, m, out, [](double x) { return std::trunc(x); });
+            mapRow(a, m, out, [](double x) { return withoutNegativeZero(std::trunc(x)); });
             return true;
         default:
             return false;
@@ -140,10 +147,12 @@ void combineOperator(ExprToken op, const StackRow& a, const StackRow& b, int m, 
             combineRows(a, b, m, out, [](double x, double y) { return x - y; });
             break;
         case kOpMultiply:
-            combineRows(a, b, m, out, [](double x, double y) { return x * y; });
+            combineRows(a, b, m, out,
+                        [](double x, double y) { return withoutNegativeZero(x * y); });
             break;
         case kOpDivide:
-            combineRows(a, b, m, out, [](double x, double y) { return x / y; });
+            combineRows(a, b, m, out,
+                        [](double x, double y) { return withoutNegativeZero(x / y); });
             break;
         default:
             if (a.values != nullptr && b.values == nullptr) {
@@ -221,7 +230,7 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
             case kClassOperator:
                 if (op == kOpNegate) {
                     double* out = ownRow(sp - 1);
-                    mapRow(stack[sp - 1], m, out, [](double x) { return -x; });
+                    mapRow(stack[sp - 1], m, out, [](double x) { return withoutNegativeZero(-x); });
                     stack[sp - 1] = {out, 0.0};
                 } else if (op <= kOpPower) {
                     double* out = ownRow(sp - 2);
