@@ -5,6 +5,7 @@
 
 #include "compute/expression_math.h"
 #include "model/geometry/display_units.h"
+#include "model/geometry/numbers.h"
 
 namespace trellion {
 
@@ -47,7 +48,11 @@ bool callFunction(const ExpressionOwner& owner, int parent, double x, double* re
             return f.code != nullptr && f.owner != nullptr &&
                    evaluateExpression(*f.code, *f.owner, &x, result) != 0;
         case ParentFunction::kDefinedByData:
-            return f.data != nullptr && f.data->valueAt(x, result);
+            if (f.data == nullptr || !f.data->valueAt(x, result)) {
+                return false;
+            }
+            *result = withoutNegativeZero(*result);
+            return true;
         default:
             *result = x;
             return true;
@@ -68,7 +73,7 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
         switch (tokenClass(op)) {
             case kClassOperator:
                 if (op == kOpNegate) {
-                    stack[depth - 1] = -stack[depth - 1];
+                    stack[depth - 1] = withoutNegativeZero(-stack[depth - 1]);
                 } else if (op <= kOpPower) {
                     --depth;
                     if (!applyBinaryOperator(op, stack[depth - 1], stack[depth],
@@ -83,19 +88,20 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
                 }
                 break;
             case kClassConstant:
-                stack[depth++] =
-                    index == 0 && variable != nullptr ? *variable : code.constants[index];
+                stack[depth++] = withoutNegativeZero(
+                    index == 0 && variable != nullptr ? *variable : code.constants[index]);
                 break;
             case kClassAngleConstant:
-                stack[depth++] = radiansToAngleUnit(code.constants[index]);
+                stack[depth++] = withoutNegativeZero(radiansToAngleUnit(code.constants[index]));
                 break;
             case kClassDistanceConstant:
-                stack[depth++] = lengthToDisplayUnit(code.constants[index]);
+                stack[depth++] = withoutNegativeZero(lengthToDisplayUnit(code.constants[index]));
                 break;
             case kClassReference:
                 if (!owner.parentValue(index, &stack[depth])) {
                     return 0;
                 }
+                stack[depth] = withoutNegativeZero(stack[depth]);
                 ++depth;
                 break;
             case kClassCall: {

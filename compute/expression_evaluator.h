@@ -11,7 +11,7 @@ inline constexpr int kEvaluationStackSize = 25;
 
 // Evaluates `code` owned by `owner` (its parents and sketch units), with the
 // variable's value or null. 1 with *result written, 0 when undefined (result
-// untouched). Allocates nothing.
+// untouched). No value on the way is a negative zero. Allocates nothing.
 int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const double* variable,
                        double* result);
 

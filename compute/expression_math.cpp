@@ -1,6 +1,7 @@
 #include "compute/expression_math.h"
 
 #include "model/geometry/display_units.h"
+#include "model/geometry/numbers.h"
 
 namespace trellion {
 
@@ -18,25 +19,30 @@ bool powerOfNegativeBase(double x, double y, double* result) {
 }
 
 bool applyBinaryOperator(ExprToken op, double a, double b, double* result) {
+    double value = a;
     switch (op) {
         case kOpAdd:
-            *result = a + b;
-            return true;
+            value = a + b;
+            break;
         case kOpSubtract:
-            *result = a - b;
-            return true;
+            value = a - b;
+            break;
         case kOpMultiply:
-            *result = a * b;
-            return true;
+            value = a * b;
+            break;
         case kOpDivide:
-            *result = a / b;
-            return true;
+            value = a / b;
+            break;
         case kOpPower:
-            return evaluatePower(a, b, result);
+            if (!evaluatePower(a, b, &value)) {
+                return false;
+            }
+            break;
         default:
-            *result = a;
-            return true;
+            break;
     }
+    *result = withoutNegativeZero(value);
+    return true;
 }
 
 double radiansToAngleUnit(double value) {
@@ -47,7 +53,9 @@ double angleUnitToRadians(double value) {
     return angleFromDisplayUnit(displayUnits().angleUnit, value);
 }
 
-bool applyBuiltinFunction(int f, double x, double* result) {
+namespace {
+
+bool builtinFunctionValue(int f, double x, double* result) {
     switch (f) {
         case kFnSin:
             *result = std::sin(angleUnitToRadians(x));
@@ -94,6 +102,16 @@ bool applyBuiltinFunction(int f, double x, double* result) {
             *result = x;
             return true;
     }
+}
+
+}  // namespace
+
+bool applyBuiltinFunction(int f, double x, double* result) {
+    if (!builtinFunctionValue(f, x, result)) {
+        return false;
+    }
+    *result = withoutNegativeZero(*result);
+    return true;
 }
 
 }  // namespace trellion

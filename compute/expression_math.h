@@ -46,7 +46,8 @@ inline bool evaluatePower(double x, double y, double* result) {
     return powerOfNegativeBase(x, y, result);
 }
 
-// + − × ÷ ^ on a and b; negation and other indexes leave a. False when undefined.
+// + − × ÷ ^ on a and b; negation and other indexes leave a. False when
+// undefined. Neither this nor the functions below answers a negative zero.
 bool applyBinaryOperator(ExprToken op, double a, double b, double* result);
 
 // Built-in function f (trigonometric arguments and inverse results in the

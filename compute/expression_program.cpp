@@ -6,6 +6,7 @@
 
 #include "compute/expression_math.h"
 #include "core/memory_reserve.h"
+#include "model/geometry/numbers.h"
 
 namespace trellion {
 
@@ -21,6 +22,11 @@ struct StackRow {
 // The fixed stack of a single-argument run.
 constexpr int kSmallStackRows = 50;
 
+// No value of a run is a negative zero, as none of the single-value
+// evaluator's is. Arguments and folded constants never are, and sums,
+// differences and most functions of such values cannot be, so only the
+// operations that can make one (products, quotients, negation, powers, trunc)
+// go through withoutNegativeZero.
 template <typename Op>
 void combineRows(const StackRow& a, const StackRow& b, int m, double* out, Op op) {
     if (a.values != nullptr && b.values != nullptr) {
@@ -56,7 +62,11 @@ void mapRow(const StackRow& a, int m, double* out, Op op) {
 
 double batchPower(double x, double y) {
     double r;
-    return evaluatePower(x, y, &r) ? r : NAN;
+    return evaluatePower(x, y, &r) ? withoutNegativeZero(r) : NAN;
+}
+
+double cubeWithoutNegativeZero(double x) {
+    return withoutNegativeZero(cubeOf(x));
 }
 
 // A row to a constant power, the commonest case in plots: whether the
@@ -67,17 +77,17 @@ void powerRowToConstant(const double* xs, double y, int m, double* out) {
         return;
     }
     if (y == 3.0) {
-        mapRow(StackRow{xs, 0.0}, m, out, cubeOf);
+        mapRow(StackRow{xs, 0.0}, m, out, cubeWithoutNegativeZero);
         return;
     }
     if (y == std::floor(y)) {
         for (int j = 0; j < m; ++j) {
-            out[j] = std::pow(xs[j], y);
+            out[j] = withoutNegativeZero(std::pow(xs[j], y));
         }
         return;
     }
     for (int j = 0; j < m; ++j) {
-        out[j] = xs[j] < 0.0 ? batchPower(xs[j], y) : std::pow(xs[j], y);
+        out[j] = withoutNegativeZero(xs[j] < 0.0 ? batchPower(xs[j], y) : std::pow(xs[j], y));
     }
 }
 
@@ -121,7 +131,7 @@ bool mapFunction(int f, const StackRow& a, int m, double* out) {
             mapRow(a, m, out, [](double x) { return std::floor(x); });
             return true;
         case kFnTrunc:
-            mapRow(a, m, out, [](double x) { return std::trunc(x); });
+            mapRow(a, m, out, [](double x) { return withoutNegativeZero(std::trunc(x)); });
             return true;
         default:
             return false;
@@ -137,10 +147,12 @@ void combineOperator(ExprToken op, const StackRow& a, const StackRow& b, int m, 
             combineRows(a, b, m, out, [](double x, double y) { return x - y; });
             break;
         case kOpMultiply:
-            combineRows(a, b, m, out, [](double x, double y) { return x * y; });
+            combineRows(a, b, m, out,
+                        [](double x, double y) { return withoutNegativeZero(x * y); });
             break;
         case kOpDivide:
-            combineRows(a, b, m, out, [](double x, double y) { return x / y; });
+            combineRows(a, b, m, out,
+                        [](double x, double y) { return withoutNegativeZero(x / y); });
             break;
         default:
             if (a.values != nullptr && b.values == nullptr) {
@@ -155,10 +167,17 @@ void combineOperator(ExprToken op, const StackRow& a, const StackRow& b, int m, 
 // The argument rows of one batch starting at argument `first`.
 void fillRangeRow(double start, double step, int first, int m, double* row) {
     double v = start + step * first;
-    row[0] = v;
+    row[0] = withoutNegativeZero(v);
     for (int j = 1; j < m; ++j) {
         v += step;
-        row[j] = v;
+        row[j] = withoutNegativeZero(v);
+    }
+}
+
+// Given arguments as the evaluator takes its variable: a negative zero is 0.
+void copyArgumentRow(const double* arguments, int m, double* row) {
+    for (int j = 0; j < m; ++j) {
+        row[j] = withoutNegativeZero(arguments[j]);
     }
 }
 
@@ -182,15 +201,16 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
                         std::uint8_t* defined) const {
     const int argCount = program_.argCount;
     const int depthRows = program_.maxDepth;
-    // A program has at most one variable; with the range flag its row sits
-    // after the stack rows.
+    // A program has at most one variable; its row sits after the stack rows.
     const double* argumentRow = nullptr;
-    if (argCount == 1 && range_) {
+    if (argCount == 1) {
         double* row = rows + static_cast<std::size_t>(depthRows) * m;
-        fillRangeRow(arguments_[0], n_ > 1 ? arguments_[1] : 0.0, first, m, row);
+        if (range_) {
+            fillRangeRow(arguments_[0], n_ > 1 ? arguments_[1] : 0.0, first, m, row);
+        } else {
+            copyArgumentRow(arguments_ + first, m, row);
+        }
         argumentRow = row;
-    } else if (argCount == 1) {
-        argumentRow = arguments_ + first;
     }
     auto ownRow = [&](int slot) { return rows + static_cast<std::size_t>(slot) * m; };
     int sp = 0;
@@ -210,7 +230,7 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
             case kClassOperator:
                 if (op == kOpNegate) {
                     double* out = ownRow(sp - 1);
-                    mapRow(stack[sp - 1], m, out, [](double x) { return -x; });
+                    mapRow(stack[sp - 1], m, out, [](double x) { return withoutNegativeZero(-x); });
                     stack[sp - 1] = {out, 0.0};
                 } else if (op <= kOpPower) {
                     double* out = ownRow(sp - 2);
@@ -254,7 +274,7 @@ bool BatchRun::runBatch(int first, int m, double* rows, StackRow* stack, double*
     }
     const StackRow& top = stack[sp - 1];
     for (int j = 0; j < m; ++j) {
-        const double v = top.values != nullptr ? top.values[j] : top.constant;
+        const double v = withoutNegativeZero(top.values != nullptr ? top.values[j] : top.constant);
         values[first + j] = v;
         defined[first + j] = std::isnan(v) ? 0 : 1;
     }
@@ -273,8 +293,8 @@ void evaluateDataFunction(const ExprProgram& program, int n, const double* argum
         }
         for (int j = 0; j < m; ++j) {
             double y = 0.0;
-            const bool ok = program.dataFunction->valueAt(xs[j], &y);
-            values[first + j] = y;
+            const bool ok = program.dataFunction->valueAt(withoutNegativeZero(xs[j]), &y);
+            values[first + j] = withoutNegativeZero(y);
             defined[first + j] = ok ? 1 : 0;
         }
     }

@@ -7,6 +7,7 @@
 #include "compute/expression_program.h"
 #include "core/memory_reserve.h"
 #include "model/geometry/display_units.h"
+#include "model/geometry/numbers.h"
 
 namespace trellion {
 
@@ -126,7 +127,10 @@ bool ProgramBuilder::pushInstruction(ExprToken op, int span, int depthChange) {
     return true;
 }
 
+// Every folded value goes through here: like the evaluator's, it is never a
+// negative zero, so sharing the slot of an equal constant keeps its bits.
 bool ProgramBuilder::appendConstant(double value) {
+    value = withoutNegativeZero(value);
     int slot = 0;
     while (slot < constants_.size() && !(constants_[slot] == value)) {
         ++slot;

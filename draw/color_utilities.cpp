@@ -1,5 +1,6 @@
 #include "draw/color_utilities.h"
 
+#include "core/float_to_int.h"
 #include "core/memory_reserve.h"
 #include "draw/drawing_state.h"
 
@@ -45,7 +46,8 @@ int colorToColorRef(const MfsTextStyle& style, ColorRef* out) {
 
 void blendRgb(std::uint8_t* out, const std::uint8_t* first, const std::uint8_t* second, float x) {
     for (int i = 0; i < 3; ++i) {
-        out[i] = static_cast<std::uint8_t>(x * first[i] + (1.0f - x) * second[i]);
+        out[i] = static_cast<std::uint8_t>(
+            truncateToRange(x * first[i] + (1.0f - x) * second[i], 0, 255));
     }
 }
 

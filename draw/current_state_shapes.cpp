@@ -5,6 +5,7 @@
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
 #include "draw/gdiplus_shapes.h"
+#include "draw/gobj_draw_scope.h"
 
 namespace trellion {
 
@@ -38,10 +39,7 @@ float printOrGiven(float width) {
 }  // namespace
 
 std::uint32_t currentArgb() {
-    const ColorRef color = current().color;
-    const auto alpha = static_cast<std::uint32_t>(current().opacity * 255);
-    return (alpha << 24) | (std::uint32_t(colorRefRed(color)) << 16) |
-           (std::uint32_t(colorRefGreen(color)) << 8) | std::uint32_t(colorRefBlue(color));
+    return colorRefToArgb(current().color, current().opacity);
 }
 
 void drawLineCurrentPen(float x1, float y1, float x2, float y2) {

@@ -22,7 +22,7 @@ float printPenWidth(float width);
 void setPenStyleAndWidth(int style, float width);
 void setCurrentPort(DrawPort* port);
 
-// The current colour with alpha = opacity x 255, truncated.
+// The current colour with alpha = opacity x 255, truncated and held to 0..255.
 std::uint32_t currentArgb();
 
 }  // namespace trellion

@@ -30,9 +30,10 @@ QPen createDashedPen(std::uint32_t argb, int style, float width) {
     // pen's dashes are measured in its own width all the same.
     const qreal unit = width > 0 && width < 1 ? width : 1;
     if (style == 0) {
-        // Dots as long as the pen is wide, a width apart, with round caps.
+        // Dots as long as the pen is wide, a width apart, with round caps:
+        // one dot every two widths, so dots do not drift along a long line.
         pen.setCapStyle(Qt::RoundCap);
-        pen.setDashPattern({0.01 * unit, 2.0 * unit});
+        pen.setDashPattern({0.01 * unit, 1.99 * unit});
     } else if (style == 1) {
         pen.setDashPattern({6.0 * unit, 4.0 * unit});
     }

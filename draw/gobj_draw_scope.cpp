@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/float_to_int.h"
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
 #include "model/constraints/genus.h"
@@ -22,8 +23,8 @@ bool isOrdinaryGenusOf(GenusId genus, GenusId ancestor) {
 // A reference point far off every view (the centre of a nearly straight
 // arc) or undefined still anchors the hatch at some whole pixel.
 int truncatedPixel(double v) {
-    constexpr double kFarthest = 1 << 30;
-    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, -kFarthest, kFarthest));
+    constexpr int kFarthest = 1 << 30;
+    return std::isnan(v) ? 0 : truncateToRange(v, -kFarthest, kFarthest);
 }
 
 std::uint32_t withAlphaByte(ColorRef color, std::uint32_t alpha) {
@@ -110,13 +111,8 @@ float gobjFillOpacity(const GObj* obj) {
 std::uint32_t colorRefToArgb(ColorRef color, float alpha) {
     // Held to the byte's range: a fade level or opacity out of bounds must not
     // wrap into another alpha.
-    std::uint32_t byte = 0;
-    if (alpha >= 1.0f) {
-        byte = 255;
-    } else if (alpha > 0.0f) {
-        byte = static_cast<std::uint32_t>(alpha * 255.0f);
-    }
-    return withAlphaByte(color, byte);
+    const int byte = truncateToRange(alpha * 255.0f, 0, 255);
+    return withAlphaByte(color, static_cast<std::uint32_t>(byte));
 }
 
 std::uint32_t opaqueArgb(ColorRef color) {

@@ -1,5 +1,6 @@
 #include "draw/notation_marks.h"
 
+#include "core/float_to_int.h"
 #include "draw/drawing_state.h"
 #include "draw/port_pens.h"
 
@@ -63,10 +64,7 @@ void drawOverBar(const DrawContext& context, Rect16 rect, float width, bool left
         return;
     }
     selectPortPenRounded(context, width);
-    int c = static_cast<int>(width);
-    if (c < 1) {
-        c = 1;
-    }
+    const int c = truncateToRange(width, 1, kWidestPortPen);
     const int y = (leftArrow || rightArrow) ? rect.top + 3 * c - c / 2 : rect.top;
     dc->moveTo(rect.left, y);
     dc->lineTo(rect.right, y);

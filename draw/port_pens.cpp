@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/float_to_int.h"
 #include "draw/drawing_state.h"
 #include "draw/port_text_style.h"
 
@@ -45,8 +46,7 @@ void selectPortPen(const DrawContext& context, int width) {
 }
 
 void selectPortPenRounded(const DrawContext& context, float width) {
-    const int rounded = static_cast<int>(width + 0.5f);
-    selectPortPen(context, rounded < 1 ? 1 : rounded);
+    selectPortPen(context, truncateToRange(width + 0.5, 1, kWidestPortPen));
 }
 
 void pushPortPen(const DrawContext& context) {

@@ -7,8 +7,11 @@
 
 namespace trellion {
 
+// Widths from styles and documents are held to this many pixels.
+inline constexpr int kWidestPortPen = 30000;
+
 void selectPortPen(const DrawContext& context, int width);
-// The width rounded half up, at least 1.
+// The width rounded half up, from 1 to kWidestPortPen (NaN gives 1).
 void selectPortPenRounded(const DrawContext& context, float width);
 
 void pushPortPen(const DrawContext& context);

@@ -1,5 +1,6 @@
 #include "draw/port_text_style.h"
 
+#include "core/float_to_int.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 
@@ -34,7 +35,7 @@ ColorRef colorForStyle(const MfsTextStyle& style, ColorRef background, float opa
         return color;
     }
     auto blend = [opacity](int back, int front) {
-        return static_cast<int>((1.0f - opacity) * back + opacity * front);
+        return truncateToRange((1.0f - opacity) * back + opacity * front, 0, 255);
     };
     return makeColorRef(blend(colorRefRed(background), colorRefRed(color)),
                         blend(colorRefGreen(background), colorRefGreen(color)),

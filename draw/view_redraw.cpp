@@ -8,6 +8,7 @@
 #include "draw/drawing_state.h"
 #include "draw/pixel_buffer.h"
 #include "draw/view_render.h"
+#include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
 
 namespace trellion {
@@ -36,7 +37,7 @@ void fillStrip(DeviceContext* dc, const DeviceRect& strip, ColorRef color) {
 }
 
 int roundAndClampToDevice(double v) {
-    return static_cast<int>(std::clamp(std::floor(v + 0.5), -30000.0, 30000.0));
+    return roundToSketchCoordinate(v);
 }
 
 void sendCommand(int command) {

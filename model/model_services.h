@@ -56,6 +56,9 @@ struct ModelServices {
     // The undo record of a drag or motion: it saves the state of the objects
     // that will move. 0 on success.
     int (*recordMotionUndo)(GObj* const* objects, int count, std::int32_t undoName);
+    // The pointer's displacement in screen units since the press, by which
+    // the text-like objects of a drag move; false when there is none.
+    bool (*screenMoveDisplacement)(double* dx, double* dy);
 
     // Drawing metrics: the pick allowance of the object's line width, in
     // sketch units.

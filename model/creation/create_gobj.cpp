@@ -4,6 +4,7 @@
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/creation/duplicate_search.h"
+#include "model/drag/tracked_drag.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
@@ -251,6 +252,7 @@ void destroyGObj(GObj* obj, bool takeOut, bool freeLists) {
                !isCustomToolSketch(*currentSketch())) {
         services.stopObjectActivity(obj);
     }
+    forgetTrackedDragObject(obj);
     updateMarksForGObj(obj, kMarkObjectDestroyed);
     if (!freeLists) {
         obj->parents = 0;

@@ -6,6 +6,7 @@
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
+#include "model/drag/tracked_drag.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/objects/kind_class.h"
@@ -145,6 +146,7 @@ void removeGObj(GObj* obj) {
     if (auto stop = modelServices().stopObjectActivity) {
         stop(obj);
     }
+    forgetTrackedDragObject(obj);
     ++sketch->structureCounter;
     (obj->previous ? obj->previous->next : sketch->firstObject) = obj->next;
     (obj->next ? obj->next->previous : sketch->lastObject) = obj->previous;

@@ -159,6 +159,20 @@ void repositionEntry(std::size_t index, const DragStep& step) {
     invalidateGObj(obj);
 }
 
+bool planHolds(const GObj* obj) {
+    for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
+        if (entry.object == obj) {
+            return true;
+        }
+    }
+    for (const DragMoveEntry& entry : gDrag.plan.moves) {
+        if (entry.object == obj) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Every planned object the step did not place itself follows its parents,
 // once, parents first.
 void recomputeDependants() {
@@ -255,6 +269,26 @@ void applyDragStep() {
             repositionEntry(i, entry.step);
         }
     }
+    moveScreenObjects();
+}
+
+void moveScreenObjects() {
+    auto displacement = modelServices().screenMoveDisplacement;
+    TransformParams params;
+    if (displacement == nullptr || !displacement(&params.dx, &params.dy)) {
+        return;
+    }
+    for (const DragMoveEntry& entry : gDrag.plan.moves) {
+        GObj* obj = entry.object;
+        const KindClass& kc = kindClass(obj->kind);
+        if (!(entry.flags & kPlanRepositioned) || !obj->defined || obj->hidden != kShown ||
+            kc.placementRow == kNotPlaced || kc.transformImage == nullptr) {
+            continue;
+        }
+        invalidateGObj(obj);
+        kc.transformImage(obj, obj, &params, translatePoints);
+        invalidateGObj(obj);
+    }
 }
 
 int runTrackedDragTick(Sketch* sketch) {
@@ -279,6 +313,12 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+void forgetTrackedDragObject(const GObj* obj) {
+    if (gDrag.active && planHolds(obj)) {
+        endTrackedDrag();
+    }
 }
 
 void resetTrackedDrag() {

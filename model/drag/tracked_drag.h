@@ -14,6 +14,7 @@
 
 namespace trellion {
 
+struct GObj;
 struct Sketch;
 
 // False, with nothing started, when the rotation or dilation centre cannot be
@@ -27,13 +28,22 @@ void trackDragTo(DPoint current);
 void setTrackedDragShift(bool shift);
 // The transformation of the pointer since the press for the drag's mode.
 DragStep dragTransformation();
-// One step: the move list from the saved positions, then the dependants.
+// One step: the move list from the saved positions, then the screen-unit
+// move of text-like objects.
 void applyDragStep();
+// The screen-unit move: every repositioned text-like object (a kind placed as
+// text is) that is defined and shown takes the pointer's displacement in
+// screen units (ModelServices::screenMoveDisplacement) through its kind's
+// image operation; nothing when there is no displacement.
+void moveScreenObjects();
 // The motion tick of the drag's sketch: one step while a drag is active.
 // 1 while the drag goes on.
 int runTrackedDragTick(Sketch* sketch);
 void endTrackedDrag();
 bool isTrackedDragActive();
+// Destroying an object, or taking it out of its sketch, stops the drag that
+// moves it: the drag ends before the object goes.
+void forgetTrackedDragObject(const GObj* obj);
 
 // Engine start-up and tests: no drag.
 void resetTrackedDrag();

@@ -11,4 +11,11 @@ double wrapUnitInterval(double x);
 // remainder (so the sign follows the operands).
 int gcdInt(int a, int b);
 
+// A computed value never keeps a negative zero: −0 becomes +0; every other
+// value, NaN included, stays as it is. Adding +0 does exactly that, and in a
+// loop it costs one vector add.
+inline double withoutNegativeZero(double x) {
+    return x + 0.0;
+}
+
 }  // namespace trellion

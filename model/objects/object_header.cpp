@@ -1,5 +1,6 @@
 #include "model/objects/object_header.h"
 
+#include "core/float_to_int.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
@@ -155,7 +156,8 @@ int writeHeader(RecordTransfer& transfer, const GObjHead& head) {
         out[14] = static_cast<std::uint8_t>(head.color >> 16);
     }
     if (size >= kObjectHeaderSizeFormat5) {
-        storeU16(out + 16, static_cast<std::uint16_t>(head.opacity * 65535.0f));
+        storeU16(out + 16,
+                 static_cast<std::uint16_t>(truncateToRange(head.opacity * 65535.0f, 0, 65535)));
         storeU32(out + 20, static_cast<std::uint32_t>(head.layerOrder));
         storeU32(out + 24, static_cast<std::uint32_t>(head.frameFlags));
     }

@@ -1,6 +1,7 @@
 #include "model/objects/opacity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "model/objects/gobj.h"
@@ -42,6 +43,10 @@ float gobjOpacity(const GObj* obj) {
 }
 
 bool setGObjOpacity(GObj* obj, float value) {
+    // Stored opacities are scaled to 16 bits: a NaN or infinity has no place.
+    if (!std::isfinite(value)) {
+        return false;
+    }
     const float opacity = std::max(std::min(value, 1.0f), minimumOpacity(obj));
     if (opacity == obj->opacity) {
         return false;

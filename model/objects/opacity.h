@@ -13,7 +13,8 @@ float defaultOpacity(const GObj* obj);
 float minimumOpacity(const GObj* obj);
 float gobjOpacity(const GObj* obj);
 // Limits the value to 1 and raises it to the minimum; stores it and
-// invalidates the object when it differs. Returns whether it changed.
+// invalidates the object when it differs. Returns whether it changed; a value
+// that is not finite is refused (false, nothing changes).
 bool setGObjOpacity(GObj* obj, float value);
 
 }  // namespace trellion

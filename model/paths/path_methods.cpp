@@ -5,16 +5,16 @@
 
 #include "core/list_arena.h"
 #include "model/constraints/genus.h"
-#include "model/objects/gobj.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
+#include "model/objects/gobj.h"
+#include "model/objects/record_transfer.h"
 #include "model/paths/arc_path.h"
 #include "model/paths/circle_path.h"
 #include "model/paths/ordered_span.h"
 #include "model/paths/path_position_record.h"
 #include "model/paths/polygon_path.h"
-#include "model/objects/record_transfer.h"
 
 namespace trellion {
 namespace {
@@ -136,8 +136,10 @@ void straightIntersectPiece(GObj* path, const StraightLine& piece, IntersectionS
     }
 }
 
-const PathEvaluator kStraightEvaluator{nullptr, nullptr, straightEvaluateAt, straightIntersectPiece,
-                                       nullptr, nullptr};
+const PathEvaluator kStraightEvaluator{
+    .evaluate = straightEvaluateAt,
+    .intersectSegment = straightIntersectPiece,
+};
 
 const PathEvaluator* straightEvaluator(GObj*) {
     return &kStraightEvaluator;
@@ -220,8 +222,10 @@ void circleIntersectPiece(GObj* path, const StraightLine& piece, IntersectionSin
     }
 }
 
-const PathEvaluator kCircleEvaluator{nullptr, nullptr, circleEvaluateAt, circleIntersectPiece,
-                                     nullptr, nullptr};
+const PathEvaluator kCircleEvaluator{
+    .evaluate = circleEvaluateAt,
+    .intersectSegment = circleIntersectPiece,
+};
 
 const PathEvaluator* circleEvaluator(GObj*) {
     return &kCircleEvaluator;
@@ -293,8 +297,11 @@ double polygonMap(GObj* path, int piece, double fraction) {
     return polygonMapParameter(polygonOf(path), piece, fraction);
 }
 
-const PathEvaluator kPolygonEvaluator{nullptr, nullptr,       polygonEvaluateAt,
-                                      nullptr, polygonPieces, polygonMap};
+const PathEvaluator kPolygonEvaluator{
+    .evaluate = polygonEvaluateAt,
+    .sampleSegments = polygonPieces,
+    .mapParameter = polygonMap,
+};
 
 const PathEvaluator* polygonEvaluator(GObj*) {
     return &kPolygonEvaluator;
@@ -395,32 +402,36 @@ void arcIntersectPiece(GObj* path, const StraightLine& piece, IntersectionSink s
     intersectEdge(piece, arc.endPoint, anchor, along(arc.f2), along(1), sink, buffer);
 }
 
-const PathEvaluator kArcEvaluator{nullptr,           nullptr, arcEvaluateAt,
-                                  arcIntersectPiece, nullptr, nullptr};
+const PathEvaluator kArcEvaluator{
+    .evaluate = arcEvaluateAt,
+    .intersectSegment = arcIntersectPiece,
+};
 
 const PathEvaluator* arcEvaluator(GObj*) {
     return &kArcEvaluator;
 }
 
 PathMethods straightMethods(int family) {
-    return PathMethods{static_cast<std::int16_t>(pathPositionWordCount(family)),
-                       straightPointAt,
-                       placeByParameter,
-                       straightRandom,
-                       straightProjectOnto,
-                       straightRange,
-                       family == kSegmentPath ? keepInRangeDefault : straightKeep,
-                       straightSample,
-                       streamPathPosition,
-                       straightShape,
-                       straightLengthOf,
-                       parameterAsPosition,
-                       straightSpan,
-                       parameterItself,
-                       positionParameter,
-                       projectedParameter,
-                       straightAtFraction,
-                       straightEvaluator};
+    return PathMethods{
+        .wordCount = static_cast<std::int16_t>(pathPositionWordCount(family)),
+        .pointAtParameter = straightPointAt,
+        .placePointOnPath = placeByParameter,
+        .randomPointOnPath = straightRandom,
+        .projectOntoPath = straightProjectOnto,
+        .parameterRange = straightRange,
+        .keepParameterInRange = family == kSegmentPath ? keepInRangeDefault : straightKeep,
+        .samplePath = straightSample,
+        .streamPathPosition = streamPathPosition,
+        .pathShape = straightShape,
+        .lengthBetween = straightLengthOf,
+        .parameterToPosition = parameterAsPosition,
+        .orderedSpan = straightSpan,
+        .parameterToFraction = parameterItself,
+        .positionToFraction = positionParameter,
+        .pointToFraction = projectedParameter,
+        .pointAtFraction = straightAtFraction,
+        .pathEvaluator = straightEvaluator,
+    };
 }
 
 std::array<PathMethods, kPathFamilyCount> makePathMethods() {
@@ -428,62 +439,67 @@ std::array<PathMethods, kPathFamilyCount> makePathMethods() {
     for (const int family : {kSegmentPath, kRayPath, kLinePath, kAxisPath}) {
         tables[family] = straightMethods(family);
     }
-    tables[kPolygonPath] = PathMethods{4,
-                                       polygonPointAtParameter,
-                                       polygonPlace,
-                                       polygonRandom,
-                                       polygonProjectOnto,
-                                       unitRange,
-                                       keepInRangeDefault,
-                                       polygonSample,
-                                       streamPathPosition,
-                                       closedShape,
-                                       polygonLength,
-                                       polygonPosition,
-                                       polygonSpan,
-                                       parameterItself,
-                                       polygonPositionFraction,
-                                       projectedParameter,
-                                       polygonAtFraction,
-                                       polygonEvaluator};
-    tables[kCirclePath] = PathMethods{4,
-                                      circlePointAtParameter,
-                                      circlePlace,
-                                      circleRandom,
-                                      circleProjectOnto,
-                                      circleRange,
-                                      keepInRangeDefault,
-                                      circleSample,
-                                      streamPathPosition,
-                                      closedShape,
-                                      circleLength,
-                                      circlePosition,
-                                      circleSpan,
-                                      circleParameterFraction,
-                                      circlePositionFraction,
-                                      circlePointFraction,
-                                      circleAtFraction,
-                                      circleEvaluator};
-    tables[kLocusPath] = PathMethods{};
-    tables[kLocusPath].wordCount = 2;
-    tables[kArcPath] = PathMethods{2,
-                                   arcPointAtT,
-                                   arcPlace,
-                                   arcRandom,
-                                   arcProjectOnto,
-                                   unitRange,
-                                   keepInRangeDefault,
-                                   arcSample,
-                                   streamPathPosition,
-                                   arcShape,
-                                   arcLength,
-                                   parameterAsPosition,
-                                   arcSpan,
-                                   parameterItself,
-                                   positionParameter,
-                                   projectedParameter,
-                                   arcAtFraction,
-                                   arcEvaluator};
+    tables[kPolygonPath] = PathMethods{
+        .wordCount = 4,
+        .pointAtParameter = polygonPointAtParameter,
+        .placePointOnPath = polygonPlace,
+        .randomPointOnPath = polygonRandom,
+        .projectOntoPath = polygonProjectOnto,
+        .parameterRange = unitRange,
+        .keepParameterInRange = keepInRangeDefault,
+        .samplePath = polygonSample,
+        .streamPathPosition = streamPathPosition,
+        .pathShape = closedShape,
+        .lengthBetween = polygonLength,
+        .parameterToPosition = polygonPosition,
+        .orderedSpan = polygonSpan,
+        .parameterToFraction = parameterItself,
+        .positionToFraction = polygonPositionFraction,
+        .pointToFraction = projectedParameter,
+        .pointAtFraction = polygonAtFraction,
+        .pathEvaluator = polygonEvaluator,
+    };
+    tables[kCirclePath] = PathMethods{
+        .wordCount = 4,
+        .pointAtParameter = circlePointAtParameter,
+        .placePointOnPath = circlePlace,
+        .randomPointOnPath = circleRandom,
+        .projectOntoPath = circleProjectOnto,
+        .parameterRange = circleRange,
+        .keepParameterInRange = keepInRangeDefault,
+        .samplePath = circleSample,
+        .streamPathPosition = streamPathPosition,
+        .pathShape = closedShape,
+        .lengthBetween = circleLength,
+        .parameterToPosition = circlePosition,
+        .orderedSpan = circleSpan,
+        .parameterToFraction = circleParameterFraction,
+        .positionToFraction = circlePositionFraction,
+        .pointToFraction = circlePointFraction,
+        .pointAtFraction = circleAtFraction,
+        .pathEvaluator = circleEvaluator,
+    };
+    tables[kLocusPath] = PathMethods{.wordCount = 2};
+    tables[kArcPath] = PathMethods{
+        .wordCount = 2,
+        .pointAtParameter = arcPointAtT,
+        .placePointOnPath = arcPlace,
+        .randomPointOnPath = arcRandom,
+        .projectOntoPath = arcProjectOnto,
+        .parameterRange = unitRange,
+        .keepParameterInRange = keepInRangeDefault,
+        .samplePath = arcSample,
+        .streamPathPosition = streamPathPosition,
+        .pathShape = arcShape,
+        .lengthBetween = arcLength,
+        .parameterToPosition = parameterAsPosition,
+        .orderedSpan = arcSpan,
+        .parameterToFraction = parameterItself,
+        .positionToFraction = positionParameter,
+        .pointToFraction = projectedParameter,
+        .pointAtFraction = arcAtFraction,
+        .pathEvaluator = arcEvaluator,
+    };
     return tables;
 }
 

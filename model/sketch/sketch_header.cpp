@@ -1,6 +1,7 @@
 #include "model/sketch/sketch_header.h"
 
 #include "model/sketch/current_sketch.h"
+#include "model/geometry/points_and_lines.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/sketch.h"
 
@@ -15,8 +16,13 @@ std::int16_t loadI16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(loadU16(p));
 }
 
+// Window corners are sketch coordinates: held within ±30000 like every other.
+std::int16_t corner(int value) {
+    return roundToSketchCoordinate(value);
+}
+
 std::int16_t offset(std::int16_t from, std::int16_t by) {
-    return static_cast<std::int16_t>(from + by);
+    return corner(from + by);
 }
 
 DocumentWindowSize windowSize(const SketchHeaderContext& context) {
@@ -28,19 +34,17 @@ int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderConte
     if (!in || transfer.length < kSketchHeaderSize) {
         return kRecordTooShort;
     }
-    sketch.window.left = loadI16(in + 4);
-    sketch.window.top = loadI16(in + 6);
+    sketch.window.left = corner(loadI16(in + 4));
+    sketch.window.top = corner(loadI16(in + 6));
     if (transfer.colourFormat == 1) {
-        sketch.window.right = loadI16(in + 8);
-        sketch.window.bottom = loadI16(in + 10);
+        sketch.window.right = corner(loadI16(in + 8));
+        sketch.window.bottom = corner(loadI16(in + 10));
         sketch.pageId = 0;
         sketch.gridWord = 0;
         sketch.snapToGrid = 0;
         if (context.documentWindow && context.documentWindow->width == 0) {
-            context.documentWindow->width =
-                static_cast<std::int16_t>(sketch.window.right - sketch.window.left);
-            context.documentWindow->height =
-                static_cast<std::int16_t>(sketch.window.bottom - sketch.window.top);
+            context.documentWindow->width = clampToInt16(sketch.window.right - sketch.window.left);
+            context.documentWindow->height = clampToInt16(sketch.window.bottom - sketch.window.top);
         }
     } else {
         const DocumentWindowSize size = windowSize(context);

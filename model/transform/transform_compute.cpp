@@ -20,31 +20,37 @@ namespace {
 
 constexpr double kDegenerate = 0.0004;
 
-// Walks the parameter parents in their order.
+// Walks the parameter parents in their order. A parent list shorter than the
+// transformation needs (a damaged document) gives no parameter.
 class ParentCursor {
   public:
-    explicit ParentCursor(GObj* const* parents) : parents_(parents) {}
-    const GObj* next() { return parents_[position_++]; }
+    ParentCursor(GObj* const* parents, int count) : parents_(parents), count_(count) {}
+    const GObj* next() { return position_ < count_ ? parents_[position_++] : nullptr; }
 
     bool point(DPoint& out) {
         auto reader = transformSources().pointLocation;
-        return reader != nullptr && reader(next(), out);
+        const GObj* parent = next();
+        return reader != nullptr && parent != nullptr && reader(parent, out);
     }
     bool value(double& out) {
         auto reader = transformSources().measuredValue;
-        return reader != nullptr && reader(next(), out) && std::isfinite(out);
+        const GObj* parent = next();
+        return reader != nullptr && parent != nullptr && reader(parent, out) && std::isfinite(out);
     }
     bool straight(DPoint& p1, DPoint& p2) {
         auto reader = transformSources().straightPoints;
-        return reader != nullptr && reader(next(), p1, p2);
+        const GObj* parent = next();
+        return reader != nullptr && parent != nullptr && reader(parent, p1, p2);
     }
     bool marker(double& out) {
         auto reader = transformSources().markerAngle;
-        return reader != nullptr && reader(next(), out);
+        const GObj* parent = next();
+        return reader != nullptr && parent != nullptr && reader(parent, out);
     }
 
   private:
     GObj* const* parents_;
+    int count_;
     int position_ = 1;  // after the pre-image
 };
 
@@ -187,6 +193,12 @@ void formStoredValues(const TransformRow& row, const GObj* image, TransformParam
 
 }  // namespace
 
+int transformParentCount(const GObj* image) {
+    int count = 0;
+    listItems(image->parents, &count);
+    return count;
+}
+
 const TransformRow* imageTransformRow(const GObj* image) {
     const Constraint* record = constraintRecord(image->constraint);
     return record != nullptr ? transformRow(record->transformationLayout) : nullptr;
@@ -194,11 +206,12 @@ const TransformRow* imageTransformRow(const GObj* image) {
 
 bool computeTransformParams(GObj* const* parents, const GObj* image, TransformParams& out) {
     const TransformRow* row = imageTransformRow(image);
-    if (row == nullptr) {
+    const int count = transformParentCount(image);
+    if (row == nullptr || count < 1) {
         return false;
     }
     out = TransformParams{};
-    ParentCursor cursor(parents);
+    ParentCursor cursor(parents, count);
     if (!formParentValues(row->flags, cursor, image, out)) {
         return false;
     }

@@ -13,8 +13,12 @@ struct GObj;
 // The row of the image's construction; null when it is no transformation.
 const TransformRow* imageTransformRow(const GObj* image);
 
+// The number of the image's parents (the pre-image and the parameter parents).
+int transformParentCount(const GObj* image);
+
 // True when every parameter could be formed. The first parent is the
-// pre-image; the parameter parents follow in flag order.
+// pre-image; the parameter parents follow in flag order. `parents` is the
+// image's parent list: a list too short for its row forms nothing.
 bool computeTransformParams(GObj* const* parents, const GObj* image, TransformParams& out);
 
 // One step of a drag: a displacement (translating), an angle as cosine and

@@ -6,6 +6,7 @@
 
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/position_record.h"
 #include "model/sketch/preferences.h"
@@ -244,6 +245,37 @@ bool sameTransformExtra(const TransformRow& row, ListRef a, ListRef b) {
             return false;
         }
     }
+    return true;
+}
+
+namespace {
+
+const TransformRow* rowOf(ConstraintId constraint) {
+    const Constraint* record = constraintRecord(constraint);
+    return record != nullptr ? transformRow(record->transformationLayout) : nullptr;
+}
+
+}  // namespace
+
+bool sameImageExtra(const GObj* image, ListRef extra) {
+    if (const TransformRow* row = rowOf(image->constraint)) {
+        return sameTransformExtra(*row, image->constructionData, extra);
+    }
+    return listsEqual(image->constructionData, extra, 0, nullptr) != 0;
+}
+
+bool fixedRotationRadians(ConstraintId constraint, ListRef extra, double* radians) {
+    const TransformRow* row = rowOf(constraint);
+    if (row == nullptr || row->kind != kRotation) {
+        return false;
+    }
+    const int at = transformExtraLayout(*row).angle;
+    if (at < 0) {
+        return false;
+    }
+    // The angle the image applies: its stored sine is that of the angle
+    // turned on the screen, whose y grows downward.
+    *radians = std::atan2(-transformExtraValue(extra, at), transformExtraValue(extra, at + 1));
     return true;
 }
 

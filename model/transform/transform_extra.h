@@ -10,6 +10,7 @@
 
 namespace trellion {
 
+struct GObj;
 struct RecordTransfer;
 
 // Slot `index` of an extra-data list (0 past its end).
@@ -37,5 +38,13 @@ std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtra
 // Two images of one row with equal parents are duplicates only when their
 // stored angles, factors and distance values agree.
 bool sameTransformExtra(const TransformRow& row, ListRef a, ListRef b);
+
+// The duplicate search's entries (ModelServices): whether the image keeps
+// the same extra data as `extra` by its construction's row (item by item for
+// a construction that is no transformation); and the angle of a rotation by
+// a fixed angle, in radians, from its extra data (false for any other
+// construction).
+bool sameImageExtra(const GObj* image, ListRef extra);
+bool fixedRotationRadians(ConstraintId constraint, ListRef extra, double* radians);
 
 }  // namespace trellion

@@ -11,6 +11,10 @@
 namespace trellion {
 
 void computeTransformedImage(GObj* image, GObj* const* parents) {
+    if (transformParentCount(image) < 1) {
+        image->defined = 0;
+        return;
+    }
     TransformParams params;
     GObj* preImage = parents[0];
     const KindClass& kc = kindClass(preImage->kind);

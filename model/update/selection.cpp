@@ -1,7 +1,5 @@
 #include "model/update/selection.h"
 
-#include <cassert>
-
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
@@ -69,11 +67,18 @@ void deselectAll() {
 }
 
 void deselectGObj(GObj* obj) {
-    assert(isSelectedGObj(*obj));
+    if (!isSelectedGObj(*obj)) {
+        return;
+    }
     Sketch* sketch = currentSketch();
     GObj* predecessor = nullptr;
-    for (GObj* at = sketch->firstSelected; at && at != obj; at = at->nextSelected) {
+    GObj* at = sketch->firstSelected;
+    for (; at && at != obj; at = at->nextSelected) {
         predecessor = at;
+    }
+    // Selected in another sketch's chain: this chain stays as it is.
+    if (at != obj) {
+        return;
     }
     unlinkSelected(sketch, obj, predecessor);
 }

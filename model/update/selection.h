@@ -15,7 +15,7 @@ inline constexpr unsigned kSelectionCommandGroups = 16802;
 // Puts the object at the head; nothing when it is already selected.
 void selectGObj(GObj* obj);
 void deselectAll();
-// The object must be selected.
+// Nothing when the object is not in the selection.
 void deselectGObj(GObj* obj);
 // The same with its predecessor in the chain known (null for the head).
 void deselectGObjAfter(GObj* obj, GObj* predecessor);

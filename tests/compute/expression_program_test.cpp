@@ -46,10 +46,9 @@ Samples runBatch(const ExprProgram& program, const std::vector<double>& argument
     return s;
 }
 
-// The same value, to the bit; the batch may lose the sign of a zero where it
-// drops an added zero.
+// The same value, to the bit, the sign of a zero included.
 bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (a == 0.0 && b == 0.0);
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 void expectAgreesWithEvaluator(const TestObject& function, const std::vector<double>& xs,

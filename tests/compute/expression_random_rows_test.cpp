@@ -84,10 +84,9 @@ TEST_F(ExpressionRandomRowsTest, AnyRowCompilesSafelyAndRunsAlike) {
                 object.evaluate(isFunctionForm(row.form) ? &xs[j] : nullptr, &expected) != 0;
             // Folding at build time can only make a program undefined where a
             // constant part is undefined, so a defined batch value is the
-            // evaluator's, up to the sign of a dropped zero.
+            // evaluator's, to the bit.
             if (defined[j] != 0 && one) {
-                ASSERT_TRUE(values[j] == expected ||
-                            std::memcmp(&values[j], &expected, sizeof expected) == 0)
+                ASSERT_TRUE(std::memcmp(&values[j], &expected, sizeof expected) == 0)
                     << ::testing::PrintToString(tokens) << " at " << xs[j];
             }
         }

@@ -2,6 +2,8 @@
 // colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/memory_reserve.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
@@ -56,6 +58,13 @@ TEST_F(ColorUtilitiesTest, BlendingTruncatesAndLeavesTheFourthByte) {
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(out[2], 127);
     EXPECT_EQ(out[3], 42);
+    // Factors outside 0 to 1 (and NaN) stay within a byte.
+    blendRgb(out, red, blue, 2.0f);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_EQ(out[2], 0);
+    blendRgb(out, red, blue, NAN);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 0);
 }
 
 TEST_F(ColorUtilitiesTest, CustomColoursTakeUpToSixteenFromTheOwnedList) {

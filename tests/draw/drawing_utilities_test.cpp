@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "draw/current_state_shapes.h"
+#include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
 #include "draw/notation_marks.h"
 #include "draw/pick_region_table.h"
@@ -51,6 +55,45 @@ TEST_F(DrawingUtilitiesTest, DashesAreMeasuredInPenWidthsAlsoBelowOnePixel) {
             row += qRed(image.pixel(x, 2)) < 250 ? '#' : '.';
         }
         EXPECT_EQ(row, c.dashes) << c.width;
+    }
+}
+
+// A dot every two pen widths, exactly: the hundredth dot of a long line sits
+// where the first dot's period puts it.
+TEST_F(DrawingUtilitiesTest, DotsRepeatEveryTwoPenWidths) {
+    const QList<qreal> pattern = createDashedPen(0xFF000000, 0, 2.0f).dashPattern();
+    ASSERT_EQ(pattern.size(), 2);
+    EXPECT_DOUBLE_EQ(pattern[0] + pattern[1], 2.0);
+
+    QImage image(420, 9, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(createDashedPen(0xFF000000, 0, 2.0f));
+    painter.drawLine(QPointF(1, 4.5), QPointF(415, 4.5));
+    painter.end();
+    std::vector<int> starts;
+    bool inDot = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool dark = qRed(image.pixel(x, 4)) < 128;
+        if (dark && !inDot) {
+            starts.push_back(x);
+        }
+        inDot = dark;
+    }
+    ASSERT_GE(starts.size(), 100u);
+    for (std::size_t k = 0; k < 100; ++k) {
+        EXPECT_EQ(starts[k] - starts[0], static_cast<int>(4 * k)) << k;
+    }
+}
+
+TEST_F(DrawingUtilitiesTest, CurrentColourHoldsItsAlphaToAByte) {
+    drawingState().current.color = makeColorRef(0x12, 0x34, 0x56);
+    const std::pair<float, std::uint32_t> cases[] = {
+        {0.5f, 0x7F123456u}, {1.2f, 0xFF123456u}, {-0.5f, 0x00123456u}, {NAN, 0x00123456u}};
+    for (const auto& [opacity, argb] : cases) {
+        drawingState().current.opacity = opacity;
+        EXPECT_EQ(currentArgb(), argb) << opacity;
     }
 }
 

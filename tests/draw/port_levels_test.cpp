@@ -2,6 +2,8 @@
 // port.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/font_lookup.h"
 #include "core/memory_reserve.h"
 #include "draw/drawing_state.h"
@@ -132,6 +134,11 @@ TEST_F(PortLevelsTest, PensAreCachedByColourWidthAndDeviceContext) {
     EXPECT_EQ(port.deviceContext->selectedPen()->pen.width(), 3);
     selectPortPenRounded(context, 0.2f);
     EXPECT_EQ(port.deviceContext->selectedPen()->pen.width(), 1);
+    // Widths from documents: NaN and huge values give pens of a sane width.
+    selectPortPenRounded(context, NAN);
+    EXPECT_EQ(port.deviceContext->selectedPen()->pen.width(), 1);
+    selectPortPenRounded(context, 1e30f);
+    EXPECT_EQ(port.deviceContext->selectedPen()->pen.width(), kWidestPortPen);
     endPortDrawing(&port);
     EXPECT_EQ(drawingState().penCache.pen, nullptr);
 }
@@ -160,6 +167,8 @@ TEST_F(PortLevelsTest, StyleColoursBlendTowardTheBackgroundTruncated) {
     MfsTextStyle black = styleOfSize(12);
     EXPECT_EQ(colorForStyle(black, 0xFFFFFF, 0.5f), makeColorRef(127, 127, 127));
     EXPECT_EQ(colorForStyle(black, 0xFFFFFF, 1.0f), 0u);
+    EXPECT_EQ(colorForStyle(black, 0xFFFFFF, -1.0f), makeColorRef(255, 255, 255));
+    EXPECT_EQ(colorForStyle(black, 0xFFFFFF, NAN), 0u);
     MfsTextStyle none = black;
     none.red = 0;
     EXPECT_EQ(colorForStyle(none, 0xFFFFFF, 1.0f), 0x10000u);

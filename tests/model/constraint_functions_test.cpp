@@ -7,7 +7,14 @@
 namespace trellion {
 namespace {
 
-using ConstraintFunctionsTest = testing::EngineTest;
+// The table as it stands before the families fill it.
+class ConstraintFunctionsTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        resetConstraintFunctions();
+    }
+};
 
 void computeForTest(GObj*, GObj* const*) {}
 std::int32_t streamForTest(RecordTransfer&, GObj*) {

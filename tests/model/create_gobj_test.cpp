@@ -296,6 +296,7 @@ TEST_F(CreateGObjTest, ReversedMatchWithUndoKeepsTheExistingSegment) {
 // An intersection point that already lies on both paths is reused only when
 // the intersection hook confirms it is the one this construction computes.
 TEST_F(CreateGObjTest, ExistingIntersectionNeedsTheHooksConfirmation) {
+    modelServices().intersectionMatches = [](std::int32_t, GObj*, GObj*, GObj*) { return false; };
     GObj* centre = freePoint();
     GObj* a = freePoint();
     GObj* b = freePoint();

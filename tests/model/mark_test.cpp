@@ -5,6 +5,7 @@
 #include "core/task_list.h"
 #include "core/time_base.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
 #include "model/creation/create_gobj.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
@@ -29,6 +30,9 @@ class MarkTest : public SketchTest {
   protected:
     void SetUp() override {
         SketchTest::SetUp();
+        // The objects stand in for geometry through the fake sources: nothing
+        // computes them.
+        resetConstraintFunctions();
         FakeTransformSources::install();
     }
     GObj* point(DPoint at = {}) {

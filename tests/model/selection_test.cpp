@@ -98,6 +98,22 @@ TEST_F(SelectionTest, ChangesCountNotifyAndInvalidate) {
     EXPECT_EQ(sketch->invalidRect, (Rect16{0, 0, 14, 14}));
 }
 
+TEST_F(SelectionTest, DeselectingAnObjectThatIsNotSelectedChangesNothing) {
+    selectGObj(a);
+    selectGObj(ab);
+    const std::int32_t counter = sketch->selectionCounter;
+    dirtiedGroups().clear();
+    deselectGObj(b);
+    EXPECT_EQ(sketch->firstSelected, ab);
+    EXPECT_EQ(ab->nextSelected, a);
+    EXPECT_EQ(a->nextSelected, nullptr);
+    EXPECT_FALSE(isSelectedGObj(*b));
+    EXPECT_EQ(sketch->selectionCounter, counter);
+    EXPECT_TRUE(dirtiedGroups().empty());
+    deselectGObj(a);
+    EXPECT_EQ(ab->nextSelected, nullptr);
+}
+
 TEST_F(SelectionTest, SketchThatIsNotFrontPostsNoNotification) {
     dropFrontSketch();
     selectGObj(a);

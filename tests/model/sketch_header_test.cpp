@@ -85,6 +85,34 @@ TEST_F(SketchHeaderTest, FormatOneStoresTheCornersAndFixesTheWindowSize) {
     freeSketch(copy);
 }
 
+// Corners past the edge of the sketch's coordinates stop at ±30000 rather
+// than wrapping round 16 bits.
+TEST_F(SketchHeaderTest, WindowCornersStayWithinTheSketchCoordinates) {
+    std::vector<std::uint8_t> bytes(36, 0);
+    storeU16(&bytes[4], static_cast<std::uint16_t>(32000));
+    storeU16(&bytes[6], static_cast<std::uint16_t>(-29900));
+    window = DocumentWindowSize{1000, -500};
+    Sketch* copy = newSketch(nullptr);
+    EXPECT_EQ(read(bytes, 3, *copy), 0);
+    EXPECT_EQ(copy->window, (Rect16{30000, -29900, 30000, -30000}));
+
+    storeU16(&bytes[8], static_cast<std::uint16_t>(-32768));
+    storeU16(&bytes[10], 100);
+    window = DocumentWindowSize{};
+    EXPECT_EQ(read(bytes, 1, *copy), 0);
+    EXPECT_EQ(copy->window, (Rect16{30000, -29900, -30000, 100}));
+    EXPECT_EQ(window.width, -32768);  // 60000 does not fit: held to 16 bits
+    EXPECT_EQ(window.height, 30000);
+    freeSketch(copy);
+
+    sketch->window = Rect16{29800, -29800, 0, 0};
+    window = DocumentWindowSize{1000, -1000};
+    std::vector<std::uint8_t> written;
+    ASSERT_EQ(write(1, written), 0);
+    EXPECT_EQ(static_cast<std::int16_t>(loadU16(&written[8])), 30000);
+    EXPECT_EQ(static_cast<std::int16_t>(loadU16(&written[10])), -30000);
+}
+
 TEST_F(SketchHeaderTest, LengthsAndUnitsGiveTheirCodes) {
     std::vector<std::uint8_t> bytes(36, 0);
     storeU16(&bytes[16], 7);  // angle unit out of range reads as radians

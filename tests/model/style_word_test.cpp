@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -69,6 +71,10 @@ TEST_F(OpacityTest, IsLimitedToTheObjectsRange) {
     EXPECT_TRUE(setGObjOpacity(circle, 3.0f));
     EXPECT_FLOAT_EQ(gobjOpacity(circle), 1.0f);
     EXPECT_FALSE(setGObjOpacity(circle, 1.0f));
+    for (const float refused : {NAN, INFINITY, -INFINITY}) {
+        EXPECT_FALSE(setGObjOpacity(circle, refused));
+        EXPECT_FLOAT_EQ(gobjOpacity(circle), 1.0f);
+    }
 
     GObj* interior = make(kind::Polygon, constraint::PolygonFromPoints, genus::Polygon);
     EXPECT_FLOAT_EQ(minimumOpacity(interior), 0.1f) << "without its frame it stays visible";

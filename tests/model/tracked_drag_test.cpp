@@ -8,6 +8,8 @@
 #include "geometric_sketch_test.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/drag/tracked_drag.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
@@ -236,6 +238,79 @@ TEST_F(TrackedDragTest, RefusedUndoRecordStartsNothing) {
     EXPECT_FALSE(begin(a, {1, 2}));
     EXPECT_FALSE(isTrackedDragActive());
     EXPECT_FALSE(sketch->heartbeat.active);
+}
+
+// Destroying an object stops the motions that involve it: a drag that moves
+// it ends before the object goes, and keeps no pointer to it.
+TEST_F(TrackedDragTest, DestroyingOrTakingOutADraggedObjectEndsTheDrag) {
+    GObj* lone = point({10, 20});
+    ASSERT_TRUE(begin(lone, {10, 20}));
+    destroyGObj(lone, true, true);
+    EXPECT_FALSE(isTrackedDragActive());
+    moveTo({{50, 60}});
+    endTrackedDrag();
+
+    GObj* a = point({0, 0});
+    GObj* b = point({10, 0});
+    GObj* ab = segment(a, b);
+    GObj* other = point({50, 50});
+    ASSERT_TRUE(begin(ab, {5, 0}));
+    destroyGObj(point({99, 99}), true, true);  // not in the drag
+    EXPECT_TRUE(isTrackedDragActive());
+    removeGObj(other);  // nor this
+    EXPECT_TRUE(isTrackedDragActive());
+    insertGObj(other, kChainEnd);
+    removeGObj(ab);  // as undoing its creation does
+    EXPECT_FALSE(isTrackedDragActive());
+    EXPECT_EQ(a->motionState, 0);
+    EXPECT_EQ(b->motionState, 0);
+    moveTo({{8, 4}});
+    EXPECT_EQ(at(a), (DPoint{0, 0}));
+    insertGObj(ab, kChainEnd);
+}
+
+int gTextMoves = 0;
+TransformParams gLastTextMove;
+
+// Text-like objects take the pointer's displacement in screen units; the
+// other repositioned objects, and hidden or undefined texts, do not.
+TEST_F(TrackedDragTest, TextLikeObjectsMoveByThePointersScreenDisplacement) {
+    gTextMoves = 0;
+    kindClassForSetup(kind::Text).transformImage = [](GObj* obj, GObj* image, const void* params,
+                                                      TransformMath math) {
+        EXPECT_EQ(obj, image);
+        if (math == translatePoints) {
+            ++gTextMoves;
+            gLastTextMove = *static_cast<const TransformParams*>(params);
+        }
+    };
+    GObj* shown = make(kind::Text, constraint::Free, genus::Text);
+    GObj* hidden = make(kind::Text, constraint::Free, genus::Text);
+    hidden->hidden = kHiddenByUser;
+    GObj* undefined = make(kind::Text, constraint::Free, genus::Text);
+    undefined->defined = 0;
+    GObj* a = point({10, 20});
+    GObj* dragged[] = {shown, hidden, undefined, a};
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, dragged, 4, plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{10, 20}, 1));
+
+    // Without a screen displacement only the step itself reaches the texts.
+    moveTo({{12, 25}});
+    EXPECT_EQ(gTextMoves, 3);
+    EXPECT_EQ(at(a), (DPoint{12, 25}));
+
+    modelServices().screenMoveDisplacement = [](double* dx, double* dy) {
+        *dx = 7;
+        *dy = -3;
+        return true;
+    };
+    gTextMoves = 0;
+    moveTo({{14, 25}});
+    EXPECT_EQ(gTextMoves, 4);  // three steps, then one screen move
+    EXPECT_EQ(gLastTextMove.dx, 7);
+    EXPECT_EQ(gLastTextMove.dy, -3);
+    EXPECT_EQ(at(a), (DPoint{14, 25}));
 }
 
 }  // namespace

@@ -109,5 +109,49 @@ TEST_F(TransformedImageTest, ArcsTurnUnderANegativeFactorAndReverseInAMirror) {
     }
 }
 
+// A damaged document may give a transformation fewer parents than it reads:
+// the image is undefined and nothing past the list is read.
+TEST_F(TransformedImageTest, TooFewParentsLeaveTheImageUndefined) {
+    GObj* pre = point({3, 4});
+    GObj* centre = point({0, 0});
+    struct Case {
+        ConstraintId constraint;
+        std::vector<GObj*> parents;
+        std::vector<double> extra;
+    };
+    const Case cases[] = {
+        {constraint::TranslateVector, {pre, centre}, {}},
+        {constraint::Rotate, {pre}, {-1, 0, 90, 1}},
+        {constraint::Rotate3, {pre, centre, centre}, {}},
+        {constraint::Reflect, {pre}, {}},
+        {constraint::DilateFixFactor, {}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.constraint);
+        GObj* image = make(kind::Point, c.constraint, genus::Point, {});
+        for (GObj* parent : c.parents) {
+            listAppendPointer(&image->parents, parent);
+            listAppendPointer(&parent->children, image);
+        }
+        // Stale pointers past the count must not be taken for parents.
+        for (int filler = static_cast<int>(c.parents.size()); filler < 6; ++filler) {
+            listAppendPointer(&image->parents, reinterpret_cast<GObj*>(8));
+        }
+        setListCount(image->parents, static_cast<int>(c.parents.size()));
+        if (!c.extra.empty()) {
+            const int n = static_cast<int>(c.extra.size());
+            ASSERT_EQ(newListWithCount(n, &image->constructionData, n), 1);
+            for (int i = 0; i < n; ++i) {
+                setTransformExtraValue(image->constructionData, i,
+                                       c.extra[static_cast<std::size_t>(i)]);
+            }
+        }
+        image->defined = 1;
+        constraintCompute(c.constraint)(
+            image, reinterpret_cast<GObj* const*>(listItems(image->parents, nullptr)));
+        EXPECT_EQ(image->defined, 0);
+    }
+}
+
 }  // namespace
 }  // namespace trellion

@@ -18,6 +18,7 @@
 #include "core/time_base.h"
 #include "core/worker_pool.h"
 #include "draw/drawing_state.h"
+#include "draw/engine_services.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
@@ -36,7 +37,7 @@ void startTestEngine() {
     invalidateStatusPrompt();
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
-    startDrawing();
+    installEngineServices();
     setRandomSeed(kInitialRandomSeed);
     initStreamTable();
 }

@@ -1,0 +1,30 @@
+#include "draw/engine_services.h"
+
+// The model's headers before Qt's, whose keyword macros (such as slots) they
+// must not meet.
+#include "model/drag/tracked_drag.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/model_services.h"
+#include "model/transform/transform_extra.h"
+#include "model/transform/transformed_image.h"
+
+#include "draw/drawing_state.h"
+#include "draw/model_sketch_services.h"
+
+namespace trellion {
+
+void installEngineServices() {
+    installGeometricKinds();
+    installTransformations();
+    startDrawing();
+    installModelSketchServices();
+    ModelServices& services = modelServices();
+    // The drag is the one motion the engine runs itself; the motion layer's
+    // tick, which steps the drag among its controllers, takes this entry over.
+    services.runMotionTick = runTrackedDragTick;
+    services.intersectionMatches = intersectionMatches;
+    services.sameTransformationData = sameImageExtra;
+    services.fixedRotationAngle = fixedRotationRadians;
+}
+
+}  // namespace trellion
