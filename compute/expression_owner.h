@@ -54,6 +54,9 @@ class ExpressionOwner {
     // The batch program of function parent i with one reference for the
     // caller, or null; *undefined tells whether it is undefined.
     virtual ExprProgram* parentProgram(int i, bool* undefined) = 0;
+    // The object behind parent i, as the object model names it: the same
+    // object seen from two owners gives the same pointer.
+    virtual const void* parentObject(int i) const = 0;
 };
 
 }  // namespace trellion

@@ -53,6 +53,7 @@ class TestObject : public ExpressionOwner {
     UnitPowers parentUnits(int i) const override;
     ParentFunction parentFunction(int i) const override;
     ExprProgram* parentProgram(int i, bool* undefined) override;
+    const void* parentObject(int i) const override { return parents[i]; }
 
   private:
     ExprProgramCache cache_;

@@ -1,5 +1,6 @@
 #include "support/engine_fixture.h"
 
+#include "compute/compute_services.h"
 #include "core/alert_presenter.h"
 #include "core/default_text_style.h"
 #include "core/deferred_callbacks.h"
@@ -37,6 +38,7 @@ void startTestEngine() {
     invalidateStatusPrompt();
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
+    resetComputeState();
     installEngineServices();
     setRandomSeed(kInitialRandomSeed);
     initStreamTable();
@@ -48,6 +50,7 @@ void stopTestEngine() {
     stopDrawing();
     resetPathMethods();
     resetObjectModelState();
+    resetComputeState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();
     freeStatusPromptText();

@@ -1,0 +1,24 @@
+#include "compute/compute_services.h"
+
+#include "compute/radians_question.h"
+
+namespace trellion {
+
+namespace {
+ComputeServices services{};
+}  // namespace
+
+void setComputeServices(const ComputeServices& s) {
+    services = s;
+}
+
+const ComputeServices& computeServices() {
+    return services;
+}
+
+void resetComputeState() {
+    services = {};
+    resetRadiansQuestion();
+}
+
+}  // namespace trellion

@@ -1,0 +1,23 @@
+// What the computed objects ask of the layers above them: the busy progress
+// of long computations. The shell fills the entries at start-up; an empty
+// entry does nothing (the work then runs to its end without a progress dialog).
+#pragma once
+
+namespace trellion {
+
+struct ComputeServices {
+    // One step of a long computation: after 500 ms the wait cursor, after
+    // 1000 ms a cancellable progress dialog. 0 once the user has cancelled.
+    int (*stepBusyProgress)();
+    // Closes the progress dialog and restores the cursor.
+    void (*endBusyProgress)();
+};
+
+void setComputeServices(const ComputeServices& services);
+const ComputeServices& computeServices();
+
+// The module-wide state of the computed objects back to its start: the
+// services emptied and the questions that are asked once asked again.
+void resetComputeState();
+
+}  // namespace trellion
