@@ -341,26 +341,51 @@ bool addSameDenominator(Match& m, Sub n) {  // [X +] (C ÷ A) + (B ÷ A) → [X 
     return true;
 }
 
-bool addTermOrder(Match& m, Sub n) {  // [X +] T0 + T1 → [X +] T1 + T0 when out of order
+// [X op] T0 op T1 with T1 before T0 in order: T1 moves left past T0 and past
+// every further term of the chain it stands before, in one rewrite, so a
+// chain of n terms is ordered in n rewrites rather than n² swaps.
+template <typename Compare>
+bool moveIntoOrder(Match& m, Sub n, ExprToken op, Compare compare) {
     DerivativeWork& w = m.w;
-    const Sub t1 = w.operand(n);
-    if (isNode(w, t1, kOpAdd)) {
+    const Sub last = w.operand(n);
+    if (isNode(w, last, op)) {
         return false;
     }
-    const Sub left = w.leftOperand(n);
-    const bool x = isNode(w, left, kOpAdd);
-    const Sub t0 = x ? w.operand(left) : left;
-    if (compareTerms(w, t0, t1) <= 0) {
+    Sub chain = w.leftOperand(n);
+    Sub first{};  // the first term `last` stands before
+    bool found = false;
+    bool bottom = false;
+    for (;;) {
+        const bool inChain = isNode(w, chain, op);
+        const Sub term = inChain ? w.operand(chain) : chain;
+        if (compare(w, term, last) <= 0) {
+            break;
+        }
+        first = term;
+        found = true;
+        if (!inChain) {
+            bottom = true;
+            break;
+        }
+        chain = w.leftOperand(chain);
+    }
+    if (!found) {
         return false;
     }
-    m.begin = t0.begin;
-    m.put(t1);
-    m.put(t0);
-    m.put(kOpAdd);
-    if (x) {
-        m.put(kOpAdd);
+    m.begin = first.begin;
+    m.put(last);
+    if (!bottom) {
+        m.put(op);
+    }
+    m.put(Sub{first.begin, last.begin - 1});
+    if (bottom) {
+        m.put(op);
     }
     return true;
+}
+
+bool addTermOrder(Match& m, Sub n) {  // [X +] T0 + T1 → [X +] T1 + T0 when out of order
+    return moveIntoOrder(m, n, kOpAdd, compareTerms);
 }
 
 constexpr Rule kAddRules[] = {
@@ -640,25 +665,7 @@ bool multiplyQuotientRight(Match& m, Sub n) {  // Y × (A ÷ B) → (Y × A) ÷ 
 }
 
 bool multiplyFactorOrder(Match& m, Sub n) {  // [X ×] F0 × F1 → [X ×] F1 × F0 when out of order
-    DerivativeWork& w = m.w;
-    const Sub f1 = w.operand(n);
-    if (isNode(w, f1, kOpMultiply)) {
-        return false;
-    }
-    const Sub left = w.leftOperand(n);
-    const bool x = isNode(w, left, kOpMultiply);
-    const Sub f0 = x ? w.operand(left) : left;
-    if (compareFactors(w, f0, f1) <= 0) {
-        return false;
-    }
-    m.begin = f0.begin;
-    m.put(f1);
-    m.put(f0);
-    m.put(kOpMultiply);
-    if (x) {
-        m.put(kOpMultiply);
-    }
-    return true;
+    return moveIntoOrder(m, n, kOpMultiply, compareFactors);
 }
 
 constexpr Rule kMultiplyRules[] = {

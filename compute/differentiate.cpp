@@ -23,6 +23,7 @@ class Rewriter {
     // One pass at the node ending at p; returns where the node ends after it.
     int rewritePostfixNode(int p, int depth);
     int rewrites = 0;
+    int peakOps = 0;
 
   private:
     int applyRules(int p, unsigned mode);
@@ -54,6 +55,7 @@ int Rewriter::applyRules(int p, unsigned mode) {
             break;
         }
         ++rewrites;
+        peakOps = std::max(peakOps, w_.ops.count);
         w_.status = kDerivChanged;
         p = begin + replacement_.count - 1;
         if (w_.ops.count > kMaxDerivativeOps) {
@@ -107,6 +109,7 @@ VqdErrTag differentiateByRules(DerivativeWork& work, BusyProgress* progress,
     if (stats != nullptr) {
         stats->passes = passes;
         stats->rewrites = rewriter.rewrites;
+        stats->peakOps = rewriter.peakOps;
     }
     switch (work.status) {
         case kDerivUnchanged:

@@ -22,7 +22,7 @@ inline constexpr int kMaxRewritePasses = 20000;
 inline constexpr int kMaxRewritesPerNode = 300;
 // Working code deeper or longer than this is too complex.
 inline constexpr int kMaxDerivativeDepth = 1000;
-inline constexpr int kMaxDerivativeOps = 200000;
+inline constexpr int kMaxDerivativeOps = 20000;
 
 // The function a derivative differentiates, as the object model shows it.
 struct DerivativeSource {
@@ -55,6 +55,8 @@ void freeDerivativeParents(DerivativeParents* parents);
 struct DifferentiationStats {
     int passes = 0;
     int rewrites = 0;
+    // The longest the working code grew, in opcodes.
+    int peakOps = 0;
 };
 
 // Differentiates `function` exactly or by the central difference into
