@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <numeric>
 
 #include "compute/expression_math.h"
@@ -126,8 +127,8 @@ bool addConstants(Match& m, Sub n) {  // [X +] c1 + c0 → [X +] (c1 + c0)
     Sub c1;
     bool x;
     if (!isPlainConstant(w, c0) ||
-        !chainTerm(w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isPlainConstant(w, s); },
-                   &c1, &x)) {
+        !chainTerm(
+            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isPlainConstant(w, s); }, &c1, &x)) {
         return false;
     }
     m.begin = c1.begin;
@@ -161,7 +162,8 @@ bool addSame(Match& m, Sub n) {  // [X +] A + A → [X +] A × 2
     const Sub a = w.operand(n);
     Sub t;
     bool x;
-    if (!chainTerm(w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
+    if (!chainTerm(
+            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
         return false;
     }
     m.begin = t.begin;
@@ -203,7 +205,8 @@ bool addSameAndMultiple(Match& m, Sub n) {  // [X +] A + (A × c0) → [X +] A �
     const Sub a = w.leftOperand(r);
     Sub t;
     bool x;
-    if (!chainTerm(w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
+    if (!chainTerm(
+            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
         return false;
     }
     const double c0 = w.value(w.operand(r));
@@ -253,8 +256,8 @@ bool addFractionAndInteger(Match& m, Sub n) {  // [X +] (k2 ÷ c1) + c0 → [X +
     Sub t;
     bool x;
     if (!isIntegerConstant(w, c0) ||
-        !chainTerm(w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isIntegerFraction(w, s); },
-                   &t, &x)) {
+        !chainTerm(
+            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isIntegerFraction(w, s); }, &t, &x)) {
         return false;
     }
     const Sub k2 = w.leftOperand(t);
@@ -278,8 +281,8 @@ bool addIntegerFractions(Match& m, Sub n) {
     Sub t;
     bool x;
     if (!isIntegerFraction(w, r) ||
-        !chainTerm(w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isIntegerFraction(w, s); },
-                   &t, &x)) {
+        !chainTerm(
+            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return isIntegerFraction(w, s); }, &t, &x)) {
         return false;
     }
     const Sub y = w.leftOperand(t);
@@ -389,10 +392,10 @@ bool addTermOrder(Match& m, Sub n) {  // [X +] T0 + T1 → [X +] T1 + T0 when ou
 }
 
 constexpr Rule kAddRules[] = {
-    {kAfter, addConstants},        {kAfter, addZeroLeft},           {kAfter, addZeroRight},
-    {kAfter, addSame},             {kAfter, addMultipleAndSame},    {kAfter, addSameAndMultiple},
-    {kAfter, addMultiples},        {kAfter, addFractionAndInteger}, {kAfter, addIntegerFractions},
-    {kAfter, addReassociate},      {kAfter, addSameDenominator},    {kAfter, addTermOrder},
+    {kAfter, addConstants},   {kAfter, addZeroLeft},           {kAfter, addZeroRight},
+    {kAfter, addSame},        {kAfter, addMultipleAndSame},    {kAfter, addSameAndMultiple},
+    {kAfter, addMultiples},   {kAfter, addFractionAndInteger}, {kAfter, addIntegerFractions},
+    {kAfter, addReassociate}, {kAfter, addSameDenominator},    {kAfter, addTermOrder},
 };
 
 // ---- − ----
@@ -458,9 +461,9 @@ bool multiplyConstants(Match& m, Sub n) {  // [X ×] c1 × c0 → [X ×] (c1 · 
     const Sub c0 = w.operand(n);
     Sub c1;
     bool x;
-    if (!isPlainConstant(w, c0) ||
-        !chainTerm(w, w.leftOperand(n), kOpMultiply,
-                   [&](Sub s) { return isPlainConstant(w, s); }, &c1, &x)) {
+    if (!isPlainConstant(w, c0) || !chainTerm(
+                                       w, w.leftOperand(n), kOpMultiply,
+                                       [&](Sub s) { return isPlainConstant(w, s); }, &c1, &x)) {
         return false;
     }
     m.begin = c1.begin;
@@ -517,8 +520,8 @@ bool multiplySame(Match& m, Sub n) {  // [X ×] A × A → [X ×] A ^ 2
     const Sub a = w.operand(n);
     Sub t;
     bool x;
-    if (!chainTerm(w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t,
-                   &x)) {
+    if (!chainTerm(
+            w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
         return false;
     }
     m.begin = t.begin;
@@ -589,8 +592,8 @@ bool multiplySameAndPower(Match& m, Sub n) {  // [X ×] A × (A ^ c0) → [X ×]
     const Sub a = w.leftOperand(r);
     Sub t;
     bool x;
-    if (!chainTerm(w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t,
-                   &x)) {
+    if (!chainTerm(
+            w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
         return false;
     }
     const double c0 = w.value(w.operand(r));
@@ -669,12 +672,10 @@ bool multiplyFactorOrder(Match& m, Sub n) {  // [X ×] F0 × F1 → [X ×] F1 ×
 }
 
 constexpr Rule kMultiplyRules[] = {
-    {kAfter, multiplyConstants},     {kAlways, multiplyByZeroRight},
-    {kAlways, multiplyByZeroLeft},   {kAfter, multiplyByOne},
-    {kAfter, multiplyReassociate},   {kAfter, multiplySame},
-    {kAfter, multiplyPowerAndSame},  {kAfter, multiplyPowers},
-    {kAfter, multiplySameAndPower},  {kAfter, multiplyIntoSumRight},
-    {kAfter, multiplyIntoSumLeft},   {kAfter, multiplyQuotientLeft},
+    {kAfter, multiplyConstants},     {kAlways, multiplyByZeroRight}, {kAlways, multiplyByZeroLeft},
+    {kAfter, multiplyByOne},         {kAfter, multiplyReassociate},  {kAfter, multiplySame},
+    {kAfter, multiplyPowerAndSame},  {kAfter, multiplyPowers},       {kAfter, multiplySameAndPower},
+    {kAfter, multiplyIntoSumRight},  {kAfter, multiplyIntoSumLeft},  {kAfter, multiplyQuotientLeft},
     {kAfter, multiplyQuotientRight}, {kAfter, multiplyFactorOrder},
 };
 
@@ -776,8 +777,8 @@ bool commonDivisor(DerivativeWork& w, Sub a, Sub b, double* g) {
     if (!isIntegerConstant(w, a) || !isIntegerConstant(w, b)) {
         return false;
     }
-    const std::int64_t d = std::gcd(static_cast<std::int64_t>(w.value(a)),
-                                    static_cast<std::int64_t>(w.value(b)));
+    const std::int64_t d =
+        std::gcd(static_cast<std::int64_t>(w.value(a)), static_cast<std::int64_t>(w.value(b)));
     *g = static_cast<double>(d);
     return d > 1;
 }
@@ -924,11 +925,16 @@ bool divideCancelCommonFactor(Match& m, Sub n) {
 }
 
 constexpr Rule kDivideRules[] = {
-    {kAfter, divideByOne},           {kAfter, divideZero},
-    {kAfter, divideQuotient},        {kAfter, divideByQuotient},
-    {kAfter, divideByNegative},      {kAfter, divideByNegativeMultiple},
-    {kAfter, divideReduce},          {kAfter, divideReduceIntoMultiple},
-    {kAfter, divideReduceMultiples}, {kAfter, divideReduceMultiple},
+    {kAfter, divideByOne},
+    {kAfter, divideZero},
+    {kAfter, divideQuotient},
+    {kAfter, divideByQuotient},
+    {kAfter, divideByNegative},
+    {kAfter, divideByNegativeMultiple},
+    {kAfter, divideReduce},
+    {kAfter, divideReduceIntoMultiple},
+    {kAfter, divideReduceMultiples},
+    {kAfter, divideReduceMultiple},
     {kAfter, divideCancelCommonFactor},
 };
 
@@ -1289,8 +1295,9 @@ bool reciprocalToFraction(Match& m, Sub n) {  // c0 = 1 / k → 1 ÷ k
 }
 
 constexpr Rule kAnyNodeRules[] = {
-    {kAfter, inlineFunction}, {kAfter, lnOfPower},     {kAfter, logOfTen},
-    {kAfter, lnOfE},          {kAfter, absOfNegative}, {kAfter, absOfConstant},
+    {kAfter, inlineFunction}, {kAfter, lnOfPower},
+    {kAfter, logOfTen},       {kAfter, lnOfE},
+    {kAfter, absOfNegative},  {kAfter, absOfConstant},
     {kAfter, sqrtToPower},    {kLeafOnly, reciprocalToFraction},
 };
 
@@ -1430,93 +1437,86 @@ bool derivativeOfConstant(Match& m, Sub n) {
     return true;
 }
 
-// D(g(A)) for a built-in function g: the chain rule D(A) × g'(A), written
-// by `outer` after D(A) (and, for a quotient, before the ÷).
-template <int F>
-bool isOf(DerivativeWork& w, Sub n) {
-    return isFunctionNode(w, w.operand(n), F);
-}
+// D(g(A)) for a built-in function g, by the chain rule: D(A), then what the
+// tail writes after it (g' of A and the operator that joins them).
+using ChainTail = void (*)(Match&, Sub a);
 
-bool derivativeOfCos(Match& m, Sub n) {  // D(cos(A)) → D(A) × −(sin(A))
-    if (!isOf<kFnCos>(m.w, n)) {
+template <int F, ChainTail Tail>
+bool chainRule(Match& m, Sub n) {
+    const Sub inner = m.w.operand(n);
+    if (!isFunctionNode(m.w, inner, F)) {
         return false;
     }
-    const Sub a = m.w.operand(m.w.operand(n));
+    const Sub a = m.w.operand(inner);
     m.begin = n.begin;
     m.putDerivative(a);
-    m.put(a);
-    m.put(functionToken(kFnSin));
-    m.put(kOpNegate);
-    m.put(kOpMultiply);
+    Tail(m, a);
     return true;
 }
 
-bool derivativeOfSin(Match& m, Sub n) {  // D(sin(A)) → D(A) × cos(A)
-    if (!isOf<kFnSin>(m.w, n)) {
-        return false;
+void putOps(Match& m, std::initializer_list<ExprToken> ops) {
+    for (const ExprToken op : ops) {
+        m.put(op);
     }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
-    m.put(a);
-    m.put(functionToken(kFnCos));
-    m.put(kOpMultiply);
-    return true;
 }
 
-bool derivativeOfTan(Match& m, Sub n) {  // D(tan(A)) → D(A) ÷ (cos(A) ^ 2)
-    if (!isOf<kFnTan>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
+void timesMinusSin(Match& m, Sub a) {  // × −(sin(A))
+    m.put(a);
+    putOps(m, {functionToken(kFnSin), kOpNegate, kOpMultiply});
+}
+
+void timesCos(Match& m, Sub a) {  // × cos(A)
+    m.put(a);
+    putOps(m, {functionToken(kFnCos), kOpMultiply});
+}
+
+void overCosSquared(Match& m, Sub a) {  // ÷ (cos(A) ^ 2)
     m.put(a);
     m.put(functionToken(kFnCos));
     m.putConstant(2.0);
-    m.put(kOpPower);
-    m.put(kOpDivide);
-    return true;
+    putOps(m, {kOpPower, kOpDivide});
 }
 
-bool derivativeOfAbs(Match& m, Sub n) {  // D(abs(A)) → D(A) × sgn(A)
-    if (!isOf<kFnAbs>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
+void timesSign(Match& m, Sub a) {  // × sgn(A)
     m.put(a);
-    m.put(functionToken(kFnSgn));
-    m.put(kOpMultiply);
-    return true;
+    putOps(m, {functionToken(kFnSgn), kOpMultiply});
 }
 
-bool derivativeOfLn(Match& m, Sub n) {  // D(ln(A)) → D(A) ÷ A
-    if (!isOf<kFnLn>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
+void overArgument(Match& m, Sub a) {  // ÷ A
     m.put(a);
     m.put(kOpDivide);
-    return true;
 }
 
-bool derivativeOfLog(Match& m, Sub n) {  // D(log(A)) → D(A) ÷ (A × ln(10))
-    if (!isOf<kFnLog>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
+void overArgumentTimesLnTen(Match& m, Sub a) {  // ÷ (A × ln(10))
     m.put(a);
     m.putConstant(10.0);
-    m.put(functionToken(kFnLn));
-    m.put(kOpMultiply);
-    m.put(kOpDivide);
-    return true;
+    putOps(m, {functionToken(kFnLn), kOpMultiply, kOpDivide});
+}
+
+void overRootOfOneMinusSquare(Match& m, Sub a) {  // ÷ sqrt(1 − (A ^ 2))
+    m.putConstant(1.0);
+    m.put(a);
+    m.putConstant(2.0);
+    putOps(m, {kOpPower, kOpSubtract, functionToken(kFnSqrt), kOpDivide});
+}
+
+void negatedOverRootOfOneMinusSquare(Match& m, Sub a) {  // the same, negated
+    overRootOfOneMinusSquare(m, a);
+    m.put(kOpNegate);
+}
+
+void overOnePlusSquare(Match& m, Sub a) {  // ÷ (1 + (A ^ 2))
+    m.putConstant(1.0);
+    m.put(a);
+    m.putConstant(2.0);
+    putOps(m, {kOpPower, kOpAdd, kOpDivide});
+}
+
+void overTwiceRoot(Match& m, Sub a) {  // ÷ (sqrt(A) × 2)
+    m.put(a);
+    m.put(functionToken(kFnSqrt));
+    m.putConstant(2.0);
+    putOps(m, {kOpMultiply, kOpDivide});
 }
 
 bool derivativeOfNegation(Match& m, Sub n) {  // D(−A) → −(D(A))
@@ -1530,70 +1530,10 @@ bool derivativeOfNegation(Match& m, Sub n) {  // D(−A) → −(D(A))
     return true;
 }
 
-// D(A) ÷ sqrt(1 − (A ^ 2))
-void putArcsinDerivative(Match& m, Sub a) {
-    m.putDerivative(a);
-    m.putConstant(1.0);
-    m.put(a);
-    m.putConstant(2.0);
-    m.put(kOpPower);
-    m.put(kOpSubtract);
-    m.put(functionToken(kFnSqrt));
-    m.put(kOpDivide);
-}
-
-bool derivativeOfArcsin(Match& m, Sub n) {  // D(Arcsin(A)) → D(A) ÷ sqrt(1 − (A ^ 2))
-    if (!isOf<kFnArcsin>(m.w, n)) {
-        return false;
-    }
-    m.begin = n.begin;
-    putArcsinDerivative(m, m.w.operand(m.w.operand(n)));
-    return true;
-}
-
-bool derivativeOfArccos(Match& m, Sub n) {  // D(Arccos(A)) → −(D(A) ÷ sqrt(1 − (A ^ 2)))
-    if (!isOf<kFnArccos>(m.w, n)) {
-        return false;
-    }
-    m.begin = n.begin;
-    putArcsinDerivative(m, m.w.operand(m.w.operand(n)));
-    m.put(kOpNegate);
-    return true;
-}
-
-bool derivativeOfArctan(Match& m, Sub n) {  // D(Arctan(A)) → D(A) ÷ (1 + (A ^ 2))
-    if (!isOf<kFnArctan>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
-    m.putConstant(1.0);
-    m.put(a);
-    m.putConstant(2.0);
-    m.put(kOpPower);
-    m.put(kOpAdd);
-    m.put(kOpDivide);
-    return true;
-}
-
-bool derivativeOfSqrt(Match& m, Sub n) {  // D(sqrt(A)) → D(A) ÷ (sqrt(A) × 2)
-    if (!isOf<kFnSqrt>(m.w, n)) {
-        return false;
-    }
-    const Sub a = m.w.operand(m.w.operand(n));
-    m.begin = n.begin;
-    m.putDerivative(a);
-    m.put(a);
-    m.put(functionToken(kFnSqrt));
-    m.putConstant(2.0);
-    m.put(kOpMultiply);
-    m.put(kOpDivide);
-    return true;
-}
-
 bool derivativeOfStep(Match& m, Sub n) {  // D(round(A)), D(sgn(A)), D(trunc(A)) → 0
-    if (!isOf<kFnRound>(m.w, n) && !isOf<kFnSgn>(m.w, n) && !isOf<kFnTrunc>(m.w, n)) {
+    const Sub inner = m.w.operand(n);
+    if (!isFunctionNode(m.w, inner, kFnRound) && !isFunctionNode(m.w, inner, kFnSgn) &&
+        !isFunctionNode(m.w, inner, kFnTrunc)) {
         return false;
     }
     m.begin = n.begin;
@@ -1607,8 +1547,7 @@ bool derivativeOfDataFunction(Match& m, Sub n) {
     DerivativeWork& w = m.w;
     const Sub call = w.operand(n);
     if (tokenClass(w.op(call)) != kClassCall ||
-        w.references.data[tokenIndex(w.op(call))].function.kind !=
-            ParentFunction::kDefinedByData) {
+        w.references.data[tokenIndex(w.op(call))].function.kind != ParentFunction::kDefinedByData) {
         return false;
     }
     const Sub a = w.operand(call);
@@ -1633,16 +1572,26 @@ bool derivativeOfDataFunction(Match& m, Sub n) {
 }
 
 constexpr Rule kDerivativeRules[] = {
-    {kAfter, derivativeOfSum},         {kAfter, derivativeOfProduct},
-    {kAfter, derivativeOfVariablePower}, {kAfter, derivativeOfPower},
-    {kAfter, derivativeOverConstant},  {kAfter, derivativeOfQuotient},
-    {kAfter, derivativeOfVariable},    {kAfter, derivativeOfConstant},
-    {kAfter, derivativeOfCos},         {kAfter, derivativeOfSin},
-    {kAfter, derivativeOfTan},         {kAfter, derivativeOfAbs},
-    {kAfter, derivativeOfLn},          {kAfter, derivativeOfLog},
-    {kAfter, derivativeOfNegation},    {kAfter, derivativeOfArcsin},
-    {kAfter, derivativeOfArccos},      {kAfter, derivativeOfArctan},
-    {kAfter, derivativeOfSqrt},        {kAlways, derivativeOfStep},
+    {kAfter, derivativeOfSum},
+    {kAfter, derivativeOfProduct},
+    {kAfter, derivativeOfVariablePower},
+    {kAfter, derivativeOfPower},
+    {kAfter, derivativeOverConstant},
+    {kAfter, derivativeOfQuotient},
+    {kAfter, derivativeOfVariable},
+    {kAfter, derivativeOfConstant},
+    {kAfter, chainRule<kFnCos, timesMinusSin>},
+    {kAfter, chainRule<kFnSin, timesCos>},
+    {kAfter, chainRule<kFnTan, overCosSquared>},
+    {kAfter, chainRule<kFnAbs, timesSign>},
+    {kAfter, chainRule<kFnLn, overArgument>},
+    {kAfter, chainRule<kFnLog, overArgumentTimesLnTen>},
+    {kAfter, derivativeOfNegation},
+    {kAfter, chainRule<kFnArcsin, overRootOfOneMinusSquare>},
+    {kAfter, chainRule<kFnArccos, negatedOverRootOfOneMinusSquare>},
+    {kAfter, chainRule<kFnArctan, overOnePlusSquare>},
+    {kAfter, chainRule<kFnSqrt, overTwiceRoot>},
+    {kAlways, derivativeOfStep},
     {kBefore, derivativeOfDataFunction},
 };
 

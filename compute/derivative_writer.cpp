@@ -61,8 +61,8 @@ bool TokenWriter::write(Sub s, ExprToken parent, bool baseOfPower, int depth) {
     } else if (c == kClassConstant) {
         ok = numberToDerivativeTokens(w_.value(s), 0, out_);
     } else if (c == kClassAngleConstant) {
-        const ExprToken suffix = displayUnits().angleUnit == 0 ? kTokenRadians
-                                                                : kTokenDirectedDegrees;
+        const ExprToken suffix =
+            displayUnits().angleUnit == 0 ? kTokenRadians : kTokenDirectedDegrees;
         ok = numberToDerivativeTokens(radiansToAngleUnit(w_.value(s)), suffix, out_);
     } else if (c == kClassDistanceConstant) {
         const ExprToken suffix = static_cast<ExprToken>(kTokenPixels + displayUnits().lengthUnit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "compute/compute_services.h"
 #include "compute/derivative_code.h"
@@ -148,7 +149,8 @@ bool loadTemplate(DerivativeWork& work, bool exact) {
     }
     const ExprToken h = kClassConstant + 1;
     const ExprToken twoH = kClassConstant + 2;
-    return pushAll(&work.ops, {h, x, kOpSubtract, f, h, x, kOpAdd, f, kOpSubtract, twoH, kOpDivide});
+    return pushAll(&work.ops,
+                   {h, x, kOpSubtract, f, h, x, kOpAdd, f, kOpSubtract, twoH, kOpDivide});
 }
 
 }  // namespace
@@ -157,7 +159,8 @@ bool stepBusyProgress(BusyProgress* progress) {
     if (progress == nullptr || progress->cancelled) {
         return progress == nullptr;
     }
-    if (computeServices().stepBusyProgress != nullptr && computeServices().stepBusyProgress() == 0) {
+    if (computeServices().stepBusyProgress != nullptr &&
+        computeServices().stepBusyProgress() == 0) {
         progress->cancelled = true;
     }
     return !progress->cancelled;
@@ -189,12 +192,11 @@ VqdErrTag differentiateExpression(BusyProgress* progress, const DerivativeSource
     }
     WorkArray<ExprToken> tokens;
     if (!codeToTokens(work, &tokens)) {
-        return work.status == kDerivOutOfMemory ? kResultOutOfMemory
-                                                : kResultDerivativeTooComplex;
+        return work.status == kDerivOutOfMemory ? kResultOutOfMemory : kResultDerivativeTooComplex;
     }
     auto* row = static_cast<ExprToken*>(allocWithReserve(sizeof(ExprToken) * tokens.count, 0));
-    auto* objects = static_cast<const void**>(
-        allocWithReserve(sizeof(const void*) * work.references.count, 0));
+    auto* objects =
+        static_cast<const void**>(allocWithReserve(sizeof(const void*) * work.references.count, 0));
     if (row == nullptr || objects == nullptr) {
         freeWithReserve(row);
         freeWithReserve(objects);

@@ -15,6 +15,7 @@ using namespace trellion;
 namespace {
 
 // One byte picks one token of this vocabulary.
+// clang-format off
 const ExprToken kVocabulary[] = {
     0, 1, 2, 3, 5, 7, 9, kTokenDecimalPoint, kTokenOpenParen, kTokenCloseParen, kTokenCloseParen,
     kTokenPi, kTokenE, kTokenVariable, kTokenVariable, kTokenVariable, kOpAdd, kOpSubtract,
@@ -24,6 +25,7 @@ const ExprToken kVocabulary[] = {
     functionToken(kFnLog), functionToken(kFnSgn), functionToken(kFnRound), functionToken(kFnTrunc),
     kTokenDegrees, kTokenCentimetres, referenceToken(0), referenceToken(1), callToken(0),
     callToken(1), callToken(2)};
+// clang-format on
 
 class Data : public DataFunction {
   public:

@@ -210,7 +210,8 @@ TEST_F(DifferentiateTest, CalledFunctionsAndValuesAreInlined) {
     TestObject g;
     ASSERT_EQ(g.define(kFormYOfX, "m0*x^2", {&length}), kCompiled);
     TestObject f;
-    ASSERT_EQ(f.define(kFormYOfX, "f0(sin(x))+m0", {&g}), kCompiled);  // m0 is g: no value of its own
+    ASSERT_EQ(f.define(kFormYOfX, "f0(sin(x))+m0", {&g}),
+              kCompiled);  // m0 is g: no value of its own
     TestObject h;
     ASSERT_EQ(h.define(kFormYOfX, "f0(x)*x", {&g}), kCompiled);
     Derivative d;
@@ -251,8 +252,9 @@ TEST_F(DifferentiateTest, DataFunctionsAreCentralDifferences) {
     ASSERT_EQ(d.define(f, true), kResultSuccess);
     ASSERT_EQ(d.evaluate(&x, &value), 1);
     const double step = 0.05;
-    const double expected = 2 * ((4 + step) * (4 + step) * (4 + step) -
-                                 (4 - step) * (4 - step) * (4 - step)) / (2 * step);
+    const double expected =
+        2 * ((4 + step) * (4 + step) * (4 + step) - (4 - step) * (4 - step) * (4 - step)) /
+        (2 * step);
     EXPECT_NEAR(value, expected, 1e-9);
     ASSERT_EQ(d.parents.size(), 2u);
     EXPECT_EQ(d.parents[1], &g);
@@ -263,9 +265,14 @@ TEST_F(DifferentiateTest, NumbersAreWrittenWithSevenDigits) {
         double value;
         const char* text;
     } kCases[] = {
-        {100, "100"},       {0.25, "0.25"},           {-2, "-2"},
-        {1234567.8, "1234568"}, {1.5e20, "(1.5*10^20)"}, {1.5e-20, "(1.5*10^-20)"},
-        {kLiteralPi, "pi"}, {-0.0, "0"},
+        {100, "100"},
+        {0.25, "0.25"},
+        {-2, "-2"},
+        {1234567.8, "1234568"},
+        {1.5e20, "(1.5*10^20)"},
+        {1.5e-20, "(1.5*10^-20)"},
+        {kLiteralPi, "pi"},
+        {-0.0, "0"},
     };
     for (const auto& c : kCases) {
         WorkArray<ExprToken> tokens;
