@@ -204,6 +204,25 @@ TEST_F(DifferentiateTest, EveryExactResultCompilesAndMatchesTheSlope) {
     }
 }
 
+TEST_F(DifferentiateTest, UnitConstantsAreWrittenInTheSketchUnits) {
+    DisplayUnits units;
+    units.angleUnit = 1;
+    units.lengthUnit = 1;
+    setDisplayUnits(units);
+    TestObject distance;
+    ASSERT_EQ(distance.define(kFormYOfX, "x*2.5[cm]+x^2", {}), kCompiled);
+    Derivative d;
+    ASSERT_EQ(d.define(distance, true), kResultSuccess);
+    EXPECT_EQ(d.text(), "2*x+2.5[cm]");
+    expectMatchesSlope(distance, d);
+    TestObject angle;
+    ASSERT_EQ(angle.define(kFormYOfX, "x*30[deg]", {}), kCompiled);
+    Derivative a;
+    ASSERT_EQ(a.define(angle, true), kResultSuccess);
+    EXPECT_EQ(a.text(), "30[ddeg]");
+    expectMatchesSlope(angle, a);
+}
+
 TEST_F(DifferentiateTest, CalledFunctionsAndValuesAreInlined) {
     TestObject length;
     length.value = 3.0;
