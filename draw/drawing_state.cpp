@@ -10,7 +10,7 @@
 #include "draw/port_text_style.h"
 #include "draw/resource_image.h"
 #include "draw/style_metrics.h"
-#include "draw/symbol_codes.h"
+#include "mathtext/symbol_codes.h"
 #include "draw/view_services.h"
 
 namespace trellion {

@@ -14,7 +14,7 @@
 #include "draw/pick_region_table.h"
 #include "draw/port_drawing_levels.h"
 #include "draw/small_drawings.h"
-#include "draw/symbol_codes.h"
+#include "mathtext/symbol_codes.h"
 #include "draw_test_support.h"
 
 namespace trellion {

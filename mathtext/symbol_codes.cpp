@@ -1,4 +1,4 @@
-#include "draw/symbol_codes.h"
+#include "mathtext/symbol_codes.h"
 
 #include <optional>
 #include <string>
