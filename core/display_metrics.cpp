@@ -10,6 +10,7 @@ namespace trellion {
 namespace {
 
 DisplayMetrics metrics = kDefaultDisplayMetrics;
+double metricsScale = 1.0;
 DisplayServices services{};
 char16_t separator = u'.';
 // "" is the user's locale as the environment names it.
@@ -58,6 +59,11 @@ void setDisplayServices(const DisplayServices& table) {
 
 void initDisplayMetrics() {
     metrics = kDefaultDisplayMetrics;
+    metricsScale = 1.0;
+}
+
+double displayMetricsScale() {
+    return metricsScale;
 }
 
 void scaleDisplayMetrics(std::int32_t deviceResolution) {
@@ -70,6 +76,7 @@ void scaleDisplayMetrics(std::int32_t deviceResolution) {
     const double r = screen > 0 ? static_cast<double>(deviceResolution) / screen : 1.0;
     const DisplayMetrics& d = kDefaultDisplayMetrics;
     initDisplayMetrics();
+    metricsScale = s;
     metrics.smallStrokeWidth = roundMetric(s * d.smallStrokeWidth);
     metrics.mediumStrokeWidth = roundMetric(s * d.mediumStrokeWidth);
     metrics.largeStrokeWidth = roundMetric(s * d.largeStrokeWidth);

@@ -33,6 +33,9 @@ inline constexpr DisplayMetrics kDefaultDisplayMetrics{
 };
 
 const DisplayMetrics& displayMetrics();
+// The print scale the metrics were last scaled by: 1 at their defaults. Text
+// sizes follow it too.
+double displayMetricsScale();
 
 // What the metrics need from the layers above, filled in by them at start-up.
 // Every entry may stay null: it then does nothing (or answers as noted).

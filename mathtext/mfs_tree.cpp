@@ -1,0 +1,390 @@
+#include "mathtext/mfs_tree.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/memory_reserve.h"
+#include "mathtext/mfs_kind_table.h"
+#include "mathtext/text_style.h"
+
+namespace trellion {
+
+namespace {
+
+// State 2 on every ancestor up to the first that is already dirty.
+void markAncestorsDirty(MfsNode* node) {
+    for (MfsNode* up = node->parent; up != nullptr && up->dirty == kMfsMeasured; up = up->parent) {
+        up->dirty = kMfsDirtyBelow;
+    }
+}
+
+// Unlinks the node from its parent's child list; marks nothing.
+void unlinkMfsNode(MfsNode* node) {
+    MfsNode* parent = node->parent;
+    if (parent != nullptr) {
+        MfsNode** link = &parent->firstChild;
+        while (*link != nullptr && *link != node) {
+            link = &(*link)->nextSibling;
+        }
+        if (*link == node) {
+            *link = node->nextSibling;
+        }
+    }
+    node->parent = nullptr;
+    node->nextSibling = nullptr;
+}
+
+void releaseAndFree(MfsNode* node) {
+    if (const auto release = mfsKindRow(node).release) {
+        release(node);
+    }
+    freeWithReserve(node);
+}
+
+// Frees every descendant, deepest first, without recursion and without
+// marking: they all go.
+void freeDescendants(MfsNode* root) {
+    MfsNode* node = root->firstChild;
+    while (node != nullptr && node != root) {
+        if (node->firstChild != nullptr) {
+            node = node->firstChild;
+            continue;
+        }
+        // A leaf, always its parent's first child.
+        MfsNode* parent = node->parent;
+        MfsNode* next = node->nextSibling != nullptr ? node->nextSibling : parent;
+        parent->firstChild = node->nextSibling;
+        releaseAndFree(node);
+        node = next;
+    }
+    root->firstChild = nullptr;
+}
+
+}  // namespace
+
+MfsNode* newMfsNode(int kind, MfsNode* parent, std::int32_t value) {
+    if (kind < 0 || kind >= kMfsKindCount) {
+        return nullptr;
+    }
+    const MfsKindRow& row = mfsKindTable[kind];
+    void* block = allocWithReserve(row.recordSize, kAllocZero);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* node = new (block) MfsNode{};
+    node->kind = kind;
+    node->value = value;
+    node->stale = 1;
+    if (row.init != nullptr && row.init(node) == 0) {
+        freeWithReserve(block);
+        return nullptr;
+    }
+    appendMfsChild(parent, node);
+    markMfsDirty(node);
+    return node;
+}
+
+void freeMfsTree(MfsNode* node) {
+    if (node == nullptr) {
+        return;
+    }
+    freeDescendants(node);
+    markMfsDirty(node);
+    if (MfsNode* parent = node->parent) {
+        unlinkMfsNode(node);
+        markMfsStale(parent);
+        markMfsDirty(parent);
+    }
+    releaseAndFree(node);
+}
+
+MfsNode* appendMfsChild(MfsNode* parent, MfsNode* node) {
+    if (parent == nullptr) {
+        return node;
+    }
+    MfsNode** link = &parent->firstChild;
+    while (*link != nullptr) {
+        link = &(*link)->nextSibling;
+    }
+    *link = node;
+    node->parent = parent;
+    node->nextSibling = nullptr;
+    return parent;
+}
+
+void adoptMfsChild(MfsNode* parent, MfsNode* node) {
+    appendMfsChild(parent, node);
+    node->dirty = kMfsDirtySelf;
+    markAncestorsDirty(node);
+}
+
+void wrapMfsNode(MfsNode* oldNode, MfsNode* newNode) {
+    MfsNode* parent = oldNode->parent;
+    if (parent != nullptr) {
+        MfsNode** link = &parent->firstChild;
+        while (*link != nullptr && *link != oldNode) {
+            link = &(*link)->nextSibling;
+        }
+        *link = newNode;
+    }
+    newNode->parent = parent;
+    newNode->nextSibling = oldNode->nextSibling;
+    oldNode->parent = nullptr;
+    oldNode->nextSibling = nullptr;
+    appendMfsChild(newNode, oldNode);
+    if (parent != nullptr) {
+        markMfsDirty(parent);
+    }
+    markMfsDirty(newNode);
+    markMfsDirty(oldNode);
+}
+
+void replaceMfsChild(MfsNode* oldNode, MfsNode* newNode, MfsNode* parent) {
+    if (parent == nullptr) {
+        parent = oldNode->parent;
+    }
+    if (parent != nullptr) {
+        MfsNode** link = &parent->firstChild;
+        while (*link != nullptr && *link != oldNode) {
+            link = &(*link)->nextSibling;
+        }
+        if (*link == oldNode) {
+            if (newNode != nullptr) {
+                newNode->parent = parent;
+                newNode->nextSibling = oldNode->nextSibling;
+                *link = newNode;
+            } else {
+                *link = oldNode->nextSibling;
+            }
+        }
+    }
+    oldNode->parent = nullptr;
+    oldNode->nextSibling = nullptr;
+    if (parent != nullptr) {
+        markMfsStale(parent);
+        markMfsDirty(parent);
+    }
+}
+
+void dissolveMfsNode(MfsNode* node) {
+    MfsNode* parent = node->parent;
+    MfsNode* first = node->firstChild;
+    if (first == nullptr) {
+        freeMfsTree(node);
+        return;
+    }
+    MfsNode* last = first;
+    for (MfsNode* child = first; child != nullptr; child = child->nextSibling) {
+        child->parent = parent;
+        last = child;
+    }
+    last->nextSibling = node->nextSibling;
+    if (parent != nullptr) {
+        MfsNode** link = &parent->firstChild;
+        while (*link != nullptr && *link != node) {
+            link = &(*link)->nextSibling;
+        }
+        *link = first;
+    }
+    for (MfsNode* child = first; child != last->nextSibling; child = child->nextSibling) {
+        markMfsDirty(child);
+    }
+    node->firstChild = nullptr;
+    node->parent = nullptr;
+    node->nextSibling = nullptr;
+    releaseAndFree(node);
+}
+
+int joinIntoMfsRow(MfsNode* newNode, MfsNode* existing, bool before) {
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    if (row == nullptr) {
+        return 0;
+    }
+    MfsNode* parent = existing->parent;
+    if (parent != nullptr) {
+        MfsNode** link = &parent->firstChild;
+        while (*link != nullptr && *link != existing) {
+            link = &(*link)->nextSibling;
+        }
+        *link = row;
+    }
+    row->parent = parent;
+    row->nextSibling = existing->nextSibling;
+    existing->parent = nullptr;
+    existing->nextSibling = nullptr;
+    newNode->parent = nullptr;
+    newNode->nextSibling = nullptr;
+    appendMfsChild(row, before ? newNode : existing);
+    appendMfsChild(row, before ? existing : newNode);
+    markMfsStale(existing);
+    markMfsStale(newNode);
+    markMfsDirty(newNode);
+    return 1;
+}
+
+MfsNode* newMfsRowWithEmpty(MfsNode* parent) {
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    if (newMfsNode(kMfsEmpty, row, 0) == nullptr) {
+        freeMfsTree(row);
+        return nullptr;
+    }
+    adoptMfsChild(parent, row);
+    return row;
+}
+
+MfsNode* newStyledMfsRow(MfsNode* parent, const MfsTextStyle& style, MfsNode** styleNode) {
+    *styleNode = nullptr;
+    MfsNode* node = newMfsNode(kMfsStyle, nullptr, 0);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    setMfsStyleValues(node, style);
+    MfsNode* row = newMfsRowWithEmpty(node);
+    if (row == nullptr) {
+        freeMfsTree(node);
+        return nullptr;
+    }
+    adoptMfsChild(parent, node);
+    *styleNode = node;
+    return row;
+}
+
+MfsNode* copyMfsNodeOnly(const MfsNode* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    const MfsKindRow& row = mfsKindRow(node);
+    void* block = allocWithReserve(row.recordSize, kAllocZero);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* copy = new (block) MfsNode{};
+    copy->kind = node->kind;
+    copy->value = node->value;
+    copy->stale = 1;
+    // Plain tails copy as they are; a kind that owns memory replaces its
+    // pointers in copyTail (and leaves none behind when it fails).
+    std::memcpy(copy + 1, node + 1, row.recordSize - sizeof(MfsNode));
+    if (row.copyTail != nullptr && row.copyTail(copy, node) == 0) {
+        freeWithReserve(block);
+        return nullptr;
+    }
+    markMfsDirty(copy);
+    return copy;
+}
+
+MfsNode* copyMfsTree(const MfsNode* node) {
+    MfsNode* copy = copyMfsNodeOnly(node);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        MfsNode* childCopy = copyMfsTree(child);
+        if (childCopy == nullptr) {
+            freeMfsTree(copy);
+            return nullptr;
+        }
+        appendMfsChild(copy, childCopy);
+    }
+    return copy;
+}
+
+void markMfsDirty(MfsNode* node) {
+    if (node->dirty == kMfsDirtySelf) {
+        return;
+    }
+    node->dirty = kMfsDirtySelf;
+    markAncestorsDirty(node);
+}
+
+void markMfsTreeDirty(MfsNode* node) {
+    for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        markMfsTreeDirty(child);
+    }
+    markMfsDirty(node);
+}
+
+void markMfsStale(MfsNode* node) {
+    for (; node != nullptr; node = node->parent) {
+        node->stale = 1;
+    }
+}
+
+void recountMfsCarets(MfsNode* node) {
+    if (node->dirty == kMfsMeasured) {
+        return;
+    }
+    for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        recountMfsCarets(child);
+    }
+    if (const auto count = mfsKindRow(node).countCarets) {
+        node->caretStops = count(node);
+    }
+}
+
+bool mfsNodeBoxInRoot(const MfsNode* node, Rect16* box) {
+    if (node == nullptr) {
+        return false;
+    }
+    int left = 0;
+    int top = -node->ascent;
+    int right = node->width;
+    int bottom = node->descent;
+    for (const MfsNode* up = node; up != nullptr; up = up->parent) {
+        if (up->dirty != kMfsMeasured) {
+            return false;
+        }
+        if (up->parent != nullptr) {
+            left += up->offsetX;
+            right += up->offsetX;
+            top += up->offsetY;
+            bottom += up->offsetY;
+        }
+    }
+    *box = Rect16{clampToInt16(left), clampToInt16(top), clampToInt16(right), clampToInt16(bottom)};
+    return true;
+}
+
+MfsNode* mfsChildAtCaret(const MfsNode* node, std::int32_t caret, std::int32_t base) {
+    for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        base += child->caretStops;
+        if (caret < base) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+BracketPair bracketCharacters(int kind) {
+    switch (kind) {
+        case kMfsBrackets:
+            return {u'[', u']'};
+        case kMfsBraces:
+            return {u'{', u'}'};
+        case kMfsBars:
+            return {u'|', u'|'};
+        default:
+            return {u'(', u')'};
+    }
+}
+
+int mfsChildCount(const MfsNode* node) {
+    int count = 0;
+    for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        ++count;
+    }
+    return count;
+}
+
+MfsNode* mfsLastChild(const MfsNode* node) {
+    MfsNode* last = node->firstChild;
+    while (last != nullptr && last->nextSibling != nullptr) {
+        last = last->nextSibling;
+    }
+    return last;
+}
+
+}  // namespace trellion
