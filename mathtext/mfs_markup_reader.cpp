@@ -74,7 +74,7 @@ std::uint32_t mfsReadHex(MfsMarkupReader& reader) {
          digit = mfsHexDigitValue(mfsPeek(reader))) {
         value = value * 16 + static_cast<std::uint64_t>(digit);
         if (value > kHexCeiling) {
-            value = kHexCeiling + 1;  // stays above the ceiling however long the run
+            value = std::uint64_t{kHexCeiling} + 1;  // stays above the ceiling however long the run
         }
         ++reader.position;
     }
