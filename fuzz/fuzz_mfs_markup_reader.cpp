@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     MfsWriteOptions plain;
     plain.flags = kMfsWritePlainText | (mode & 0x20 ? kMfsWriteLinesAsRows : 0) |
-                  (mode & 0x40 ? kMfsWriteAsciiSymbols : 0) | (mode & 0x80 ? kMfsWriteHyphenMinus : 0);
+                  (mode & 0x40 ? kMfsWriteAsciiSymbols : 0) |
+                  (mode & 0x80 ? kMfsWriteHyphenMinus : 0);
     const std::size_t bytes = writeMfsMarkup(copy, nullptr, &plain);
     std::vector<char> text(bytes + 1);
     if (writeMfsMarkup(copy, text.data(), &plain) != bytes) {

@@ -11,8 +11,8 @@ namespace trellion {
 namespace {
 
 MfsAlternative* newAlternativeArray(std::int32_t capacity) {
-    return static_cast<MfsAlternative*>(allocWithReserve(
-        static_cast<std::size_t>(capacity) * sizeof(MfsAlternative), kAllocZero));
+    return static_cast<MfsAlternative*>(
+        allocWithReserve(static_cast<std::size_t>(capacity) * sizeof(MfsAlternative), kAllocZero));
 }
 
 }  // namespace

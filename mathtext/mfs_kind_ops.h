@@ -30,10 +30,8 @@ int copyMfsCustomTail(MfsNode* newNode, const MfsNode* oldNode);
 
 // Edge classes.
 int mfsTextEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
-int mfsFractionEdgeClass(const MfsNode* node, int side, std::int32_t* extra,
-                         std::int32_t* ascent);
-int mfsContainerEdgeClass(const MfsNode* node, int side, std::int32_t* extra,
-                          std::int32_t* ascent);
+int mfsFractionEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
+int mfsContainerEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
 int mfsScriptsEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
 int mfsLinesEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
 int mfsChoiceEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent);
@@ -42,8 +40,8 @@ int mfsCustomEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::
 // Child styles.
 void mfsStyleChildStyle(const MfsNode* node, const MfsNode* child, const MfsTextStyle* inherited,
                         MfsTextStyle* out);
-void mfsScriptsChildStyle(const MfsNode* node, const MfsNode* child,
-                          const MfsTextStyle* inherited, MfsTextStyle* out);
+void mfsScriptsChildStyle(const MfsNode* node, const MfsNode* child, const MfsTextStyle* inherited,
+                          MfsTextStyle* out);
 
 // Caret stops.
 std::int32_t countMfsChildCarets(const MfsNode* node);
@@ -69,8 +67,7 @@ int readMfsLinesMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReade
 int readMfsTextMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
 int readMfsStyleMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
 int readMfsSymbolMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
-int readMfsPlaceholderMarkup(int kind, MfsNode** node, MfsNode* parent,
-                             MfsMarkupReader* reader);
+int readMfsPlaceholderMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
 int readMfsChoiceMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
 int readMfsForeignMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);
 int readMfsOverMarkMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader);

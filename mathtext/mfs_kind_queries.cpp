@@ -56,8 +56,7 @@ int mfsContainerEdgeClass(const MfsNode* node, int side, std::int32_t* extra,
     return askEdgeClass(node->firstChild, side, extra, ascent);
 }
 
-int mfsScriptsEdgeClass(const MfsNode* node, int side, std::int32_t* extra,
-                        std::int32_t* ascent) {
+int mfsScriptsEdgeClass(const MfsNode* node, int side, std::int32_t* extra, std::int32_t* ascent) {
     return askEdgeClass(node->firstChild, side, extra, ascent);
 }
 

@@ -59,8 +59,7 @@ inline MfsParseOptions mfs8BitParseOptions() {
 // bytes (8-bit, by the options' encoding), ending earlier at a zero unit.
 // Nothing after the element's closing ">" is looked at. Null options: UTF-16
 // with no callbacks or flags. On 2 or 3 the tree is null and nothing is left.
-int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, const void* text,
-                   std::size_t length);
+int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, const void* text, std::size_t length);
 inline int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, std::u16string_view text) {
     return parseMfsMarkup(options, tree, text.data(), text.size());
 }

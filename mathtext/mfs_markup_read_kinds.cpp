@@ -46,6 +46,35 @@ std::size_t findNext(const MfsMarkupReader& reader, int character) {
     return reader.position + ahead;
 }
 
+// A span of the markup: where it starts and how many units it holds.
+struct Span {
+    std::size_t start = 0;
+    std::size_t count = 0;
+};
+
+// The units up to the next `closing`, which is skipped (the opening character
+// is already behind). False when the markup ends first.
+bool readEnclosed(MfsMarkupReader& reader, int closing, Span* span) {
+    span->start = reader.position;
+    reader.position = findNext(reader, closing);
+    if (!mfsSkipIf(reader, closing)) {
+        return false;
+    }
+    span->count = reader.position - 1 - span->start;
+    return true;
+}
+
+// A hex count, "x" and that many units. False when the markup ends first.
+bool readCounted(MfsMarkupReader& reader, Span* span) {
+    const std::uint32_t length = mfsReadHex(reader);
+    if (!mfsSkipIf(reader, 'x')) {
+        return false;
+    }
+    span->start = reader.position;
+    span->count = length;
+    return skipUnits(reader, length);
+}
+
 bool nextIsLineWrap(const MfsMarkupReader& reader) {
     return mfsPeek(reader) == '<' && mfsPeek(reader, 1) == 'F' && mfsPeek(reader, 2) == '1';
 }
@@ -196,30 +225,18 @@ int readMfsTextMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader
     if (kind == kMfsEmpty) {
         return kMfsParseOk;
     }
-    std::size_t start = 0;
-    std::size_t count = 0;
+    Span run;
     const int quote = mfsPeek(*reader);
     if (quote == '\'' || quote == '"') {
         ++reader->position;
-        start = reader->position;
-        reader->position = findNext(*reader, quote);
-        if (!mfsSkipIf(*reader, quote)) {
+        if (!readEnclosed(*reader, quote, &run)) {
             return kMfsParseSyntaxError;
         }
-        count = reader->position - 1 - start;
-    } else {
-        const std::uint32_t length = mfsReadHex(*reader);
-        if (!mfsSkipIf(*reader, 'x')) {
-            return kMfsParseSyntaxError;
-        }
-        start = reader->position;
-        if (!skipUnits(*reader, length)) {
-            return kMfsParseSyntaxError;
-        }
-        count = length;
+    } else if (!readCounted(*reader, &run)) {
+        return kMfsParseSyntaxError;
     }
     MfsMarkupUnits units;
-    if (!mfsMarkupUnits(*reader, start, count, &units) ||
+    if (!mfsMarkupUnits(*reader, run.start, run.count, &units) ||
         (units.count > 0 && setMfsText(*node, units.units, units.count, kAllocNoReserve) == 0)) {
         return kMfsParseNoMemory;
     }
@@ -262,46 +279,33 @@ int readMfsSymbolMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupRead
 }
 
 int readMfsPlaceholderMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    std::size_t start = reader->position;
-    std::size_t count = 0;
+    Span name{reader->position, 0};
     const int first = mfsPeek(*reader);
     if (first == '>') {
         // No name.
     } else if (first == '[' || first == '\'' || first == '"') {
-        const int closing = first == '[' ? ']' : first;
         ++reader->position;
-        start = reader->position;
-        reader->position = findNext(*reader, closing);
-        if (!mfsSkipIf(*reader, closing)) {
+        if (!readEnclosed(*reader, first == '[' ? ']' : first, &name)) {
             return kMfsParseSyntaxError;
         }
-        count = reader->position - 1 - start;
     } else if (first != kMfsEndOfMarkup && mfsPeek(*reader, 1) == '>') {
-        count = 1;
+        name.count = 1;
         ++reader->position;
-    } else {
-        const std::uint32_t length = mfsReadHex(*reader);
-        if (!mfsSkipIf(*reader, 'x')) {
-            return kMfsParseSyntaxError;
-        }
-        start = reader->position;
-        if (!skipUnits(*reader, length)) {
-            return kMfsParseSyntaxError;
-        }
-        count = length;
+    } else if (!readCounted(*reader, &name)) {
+        return kMfsParseSyntaxError;
     }
     MfsParseOptions* options = reader->options;
     if (options->placeholder == nullptr) {
         *node = emptySlotUnder(parent);
         return *node != nullptr ? kMfsParseTolerated : kMfsParseNoMemory;
     }
-    MfsMarkupUnits name;
-    if (!mfsMarkupUnits(*reader, start, count, &name)) {
+    MfsMarkupUnits units;
+    if (!mfsMarkupUnits(*reader, name.start, name.count, &units)) {
         return kMfsParseNoMemory;
     }
     MfsNode* made = nullptr;
-    const int result = options->placeholder(&made, name.units != nullptr ? name.units : u"",
-                                            name.count, parent, options);
+    const int result = options->placeholder(&made, units.units != nullptr ? units.units : u"",
+                                            units.count, parent, options);
     if (made != nullptr && made->parent == nullptr && parent != nullptr) {
         adoptMfsChild(parent, made);
     }

@@ -164,8 +164,7 @@ int skipMfsElements(MfsMarkupReader& reader) {
     return result;
 }
 
-int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, const void* text,
-                   std::size_t length) {
+int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, const void* text, std::size_t length) {
     *tree = nullptr;
     MfsParseOptions defaults;
     MfsMarkupReader reader;
@@ -180,10 +179,10 @@ int parseMfsMarkup(MfsParseOptions* options, MfsNode** tree, const void* text,
     } else {
         reader.bytes = static_cast<const unsigned char*>(text);
         const void* zero = std::memchr(reader.bytes, 0, length);
-        reader.end = zero != nullptr
-                         ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) -
-                                                    reader.bytes)
-                         : length;
+        reader.end =
+            zero != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - reader.bytes)
+                : length;
     }
     return parseMfsNode(reader, tree, nullptr);
 }

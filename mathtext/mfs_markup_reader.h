@@ -11,7 +11,7 @@
 namespace trellion {
 
 struct MfsMarkupReader {
-    const char16_t* wide = nullptr;       // UTF-16 markup, or null
+    const char16_t* wide = nullptr;        // UTF-16 markup, or null
     const unsigned char* bytes = nullptr;  // 8-bit markup, or null
     std::size_t position = 0;
     std::size_t end = 0;  // the first zero unit or the end of the buffer

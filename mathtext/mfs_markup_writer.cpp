@@ -63,8 +63,8 @@ void writeLineWrap(MfsMarkupWriter& writer, const MfsNode* lines) {
         if (value == 0x10000) {
             break;
         }
-        const std::uint32_t n = static_cast<std::uint32_t>(1 + hexDigitCount(width) + 1 +
-                                                           hexDigitCount(value) + 1 + maskDigits + 1);
+        const std::uint32_t n = static_cast<std::uint32_t>(
+            1 + hexDigitCount(width) + 1 + hexDigitCount(value) + 1 + maskDigits + 1);
         writeAscii(writer, "<F1");
         mfsWriteHex(writer, n);
         writeAscii(writer, "xx");
@@ -234,9 +234,9 @@ void writeMfsTextParams(const MfsNode* node, MfsMarkupWriter* writer) {
     }
     if ((flags & kMfsWriteQuoteRuns) != 0) {
         const std::u16string_view run(text, static_cast<std::size_t>(length));
-        const char quote = run.find(u'\'') == std::u16string_view::npos   ? '\''
+        const char quote = run.find(u'\'') == std::u16string_view::npos  ? '\''
                            : run.find(u'"') == std::u16string_view::npos ? '"'
-                                                                          : '\0';
+                                                                         : '\0';
         if (quote != '\0') {
             mfsWriteChar(*writer, quote);
             mfsWriteUnits(*writer, text, length);

@@ -146,7 +146,7 @@ struct MfsDrawState;
 
 // A custom inline node: its behaviour is its owner's.
 struct MfsCustomTail {
-    std::int32_t leftEdgeClass;   // 1 text-like, 0 centred
+    std::int32_t leftEdgeClass;  // 1 text-like, 0 centred
     std::int32_t rightEdgeClass;
     int (*measure)(MfsNode* node, DrawContext* context);  // null keeps the box
     void (*draw)(MfsNode* node, MfsDrawState* state);

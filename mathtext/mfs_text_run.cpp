@@ -119,14 +119,16 @@ int appendMfsText(MfsNode* node, const char16_t* text, std::int32_t length) {
             return 0;
         }
         if (tail->length > 0) {
-            std::memcpy(buffer, tail->text, static_cast<std::size_t>(tail->length) * sizeof(char16_t));
+            std::memcpy(buffer, tail->text,
+                        static_cast<std::size_t>(tail->length) * sizeof(char16_t));
         }
         freeWithReserve(tail->text);
         tail->text = buffer;
         tail->capacity = static_cast<std::int32_t>(units);
     }
     if (length > 0) {
-        std::memcpy(tail->text + tail->length, text, static_cast<std::size_t>(length) * sizeof(char16_t));
+        std::memcpy(tail->text + tail->length, text,
+                    static_cast<std::size_t>(length) * sizeof(char16_t));
     }
     tail->length = total;
     tail->text[total] = 0;

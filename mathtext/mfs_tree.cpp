@@ -18,16 +18,29 @@ void markAncestorsDirty(MfsNode* node) {
     }
 }
 
-// Unlinks the node from its parent's child list; marks nothing.
-void unlinkMfsNode(MfsNode* node) {
-    MfsNode* parent = node->parent;
-    if (parent != nullptr) {
-        MfsNode** link = &parent->firstChild;
-        while (*link != nullptr && *link != node) {
-            link = &(*link)->nextSibling;
-        }
+// The link in the parent's child list that points at the node (the list's
+// end when the node is not in it).
+MfsNode** linkTo(MfsNode* parent, const MfsNode* node) {
+    MfsNode** link = &parent->firstChild;
+    while (*link != nullptr && *link != node) {
+        link = &(*link)->nextSibling;
+    }
+    return link;
+}
+
+// Puts `replacement` (or nothing) where the node stood in its parent's list
+// and clears the node's links; marks nothing.
+void unlinkMfsNode(MfsNode* node, MfsNode* replacement = nullptr) {
+    if (MfsNode* parent = node->parent) {
+        MfsNode** link = linkTo(parent, node);
         if (*link == node) {
-            *link = node->nextSibling;
+            if (replacement != nullptr) {
+                replacement->parent = parent;
+                replacement->nextSibling = node->nextSibling;
+                *link = replacement;
+            } else {
+                *link = node->nextSibling;
+            }
         }
     }
     node->parent = nullptr;
@@ -120,17 +133,9 @@ void adoptMfsChild(MfsNode* parent, MfsNode* node) {
 
 void wrapMfsNode(MfsNode* oldNode, MfsNode* newNode) {
     MfsNode* parent = oldNode->parent;
-    if (parent != nullptr) {
-        MfsNode** link = &parent->firstChild;
-        while (*link != nullptr && *link != oldNode) {
-            link = &(*link)->nextSibling;
-        }
-        *link = newNode;
-    }
-    newNode->parent = parent;
-    newNode->nextSibling = oldNode->nextSibling;
-    oldNode->parent = nullptr;
-    oldNode->nextSibling = nullptr;
+    newNode->parent = nullptr;
+    newNode->nextSibling = nullptr;
+    unlinkMfsNode(oldNode, newNode);
     appendMfsChild(newNode, oldNode);
     if (parent != nullptr) {
         markMfsDirty(parent);
@@ -143,23 +148,7 @@ void replaceMfsChild(MfsNode* oldNode, MfsNode* newNode, MfsNode* parent) {
     if (parent == nullptr) {
         parent = oldNode->parent;
     }
-    if (parent != nullptr) {
-        MfsNode** link = &parent->firstChild;
-        while (*link != nullptr && *link != oldNode) {
-            link = &(*link)->nextSibling;
-        }
-        if (*link == oldNode) {
-            if (newNode != nullptr) {
-                newNode->parent = parent;
-                newNode->nextSibling = oldNode->nextSibling;
-                *link = newNode;
-            } else {
-                *link = oldNode->nextSibling;
-            }
-        }
-    }
-    oldNode->parent = nullptr;
-    oldNode->nextSibling = nullptr;
+    unlinkMfsNode(oldNode, newNode);
     if (parent != nullptr) {
         markMfsStale(parent);
         markMfsDirty(parent);
@@ -180,11 +169,7 @@ void dissolveMfsNode(MfsNode* node) {
     }
     last->nextSibling = node->nextSibling;
     if (parent != nullptr) {
-        MfsNode** link = &parent->firstChild;
-        while (*link != nullptr && *link != node) {
-            link = &(*link)->nextSibling;
-        }
-        *link = first;
+        *linkTo(parent, node) = first;
     }
     for (MfsNode* child = first; child != last->nextSibling; child = child->nextSibling) {
         markMfsDirty(child);
@@ -200,18 +185,7 @@ int joinIntoMfsRow(MfsNode* newNode, MfsNode* existing, bool before) {
     if (row == nullptr) {
         return 0;
     }
-    MfsNode* parent = existing->parent;
-    if (parent != nullptr) {
-        MfsNode** link = &parent->firstChild;
-        while (*link != nullptr && *link != existing) {
-            link = &(*link)->nextSibling;
-        }
-        *link = row;
-    }
-    row->parent = parent;
-    row->nextSibling = existing->nextSibling;
-    existing->parent = nullptr;
-    existing->nextSibling = nullptr;
+    unlinkMfsNode(existing, row);
     newNode->parent = nullptr;
     newNode->nextSibling = nullptr;
     appendMfsChild(row, before ? newNode : existing);

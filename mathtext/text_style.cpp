@@ -12,9 +12,9 @@ namespace trellion {
 namespace {
 
 constexpr std::int16_t MfsTextStyle::*kFields[kTextStyleFieldCount] = {
-    &MfsTextStyle::font,   &MfsTextStyle::size,      &MfsTextStyle::bold,
-    &MfsTextStyle::italic, &MfsTextStyle::underline, &MfsTextStyle::overMark,
-    &MfsTextStyle::width,  &MfsTextStyle::red,       &MfsTextStyle::green,
+    &MfsTextStyle::font,   &MfsTextStyle::size,        &MfsTextStyle::bold,
+    &MfsTextStyle::italic, &MfsTextStyle::underline,   &MfsTextStyle::overMark,
+    &MfsTextStyle::width,  &MfsTextStyle::red,         &MfsTextStyle::green,
     &MfsTextStyle::blue,   &MfsTextStyle::scriptLevel,
 };
 

@@ -13,7 +13,8 @@ std::string marksOf(const MfsNode* node) {
     }
     if (node->firstChild != nullptr) {
         out += '[';
-        for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        for (const MfsNode* child = node->firstChild; child != nullptr;
+             child = child->nextSibling) {
             out += marksOf(child);
         }
         out += ']';

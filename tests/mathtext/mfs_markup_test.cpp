@@ -26,8 +26,7 @@ using testing::writeMarkup8;
 std::vector<std::u16string> placeholderNames;
 
 // Each placeholder becomes a text run of its name.
-int nameAsText(MfsNode** node, const char16_t* name, int count, MfsNode* parent,
-               MfsParseOptions*) {
+int nameAsText(MfsNode** node, const char16_t* name, int count, MfsNode* parent, MfsParseOptions*) {
     placeholderNames.emplace_back(name, static_cast<std::size_t>(count));
     *node = newMfsText(parent, name, count);
     return *node != nullptr ? kMfsParseOk : kMfsParseNoMemory;
@@ -67,10 +66,10 @@ TEST_F(MfsMarkupTest, RoundTripsOverEveryElementAndWriterFlag) {
         {"<S#FFFFFFFE+1<T1xa>>", 0, false, 0, "<S#FFFFFFFE+1<T1xa>>", 0},
         {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", kMfsKeepStoredWrapWidth, false, 0,
          "<VL<T1xa><T1xb><F19xxC8x20x8x>>", 0},
-        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", 0, false, 0,
-         "<VL<T1xa><T1xb><F1FxxFFFFFFFFx20x8x>>", 0},
-        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", kMfsIgnoreLineWrapData, false, 0,
-         "<VL<T1xa><T1xb>>", 0},
+        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", 0, false, 0, "<VL<T1xa><T1xb><F1FxxFFFFFFFFx20x8x>>",
+         0},
+        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", kMfsIgnoreLineWrapData, false, 0, "<VL<T1xa><T1xb>>",
+         0},
         // Two values nest, the smaller outermost; a line-wrap element before
         // later lines applies to the lines read so far.
         {"<VR<T1xa><T1xb><T1xc><F18xxC8x1xAx<F19xxC8x20x4x>>>", kMfsKeepStoredWrapWidth, false, 0,
@@ -78,10 +77,10 @@ TEST_F(MfsMarkupTest, RoundTripsOverEveryElementAndWriterFlag) {
         {"<VC<T1xa><F19xxC8x20x8x><T1xb>>", kMfsKeepStoredWrapWidth, false, 0,
          "<VC<T1xa><T1xb><F19xxC8x20x8x>>", 0},
         {"<VQ<T1xa>>", 0, false, 0, "<VC<T1xa>>", 1},
-        {"<VL<H<T1xa>><H<T1xb>>>", 0, false, kMfsWriteLinesAsRows,
-         "<H<H<T1xa>><T1x ><H<T1xb>>>", 0},
-        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", 0, false, kMfsWriteLinesAsRows,
-         "<H<T1xa><T1x ><T1xb>>", 0},
+        {"<VL<H<T1xa>><H<T1xb>>>", 0, false, kMfsWriteLinesAsRows, "<H<H<T1xa>><T1x ><H<T1xb>>>",
+         0},
+        {"<VL<T1xa><T1xb><F19xxC8x20x8x>>", 0, false, kMfsWriteLinesAsRows, "<H<T1xa><T1x ><T1xb>>",
+         0},
         {"<H<T3xabc><T3xa'b><T5xa'b\"c><T0x>>", 0, false, kMfsWriteQuoteRuns,
          "<H<T'abc'><T\"a'b\"><T5xa'b\"c><T''>>", 0},
         {"<H<T'ab'><T\"c'd\"><T2xef>>", 0, false, 0, "<H<T2xab><T3xc'd><T2xef>>", 0},
@@ -103,8 +102,8 @@ TEST_F(MfsMarkupTest, RoundTripsOverEveryElementAndWriterFlag) {
             parse.flags = c.parseFlags;
             parse.placeholder = c.callback ? nameAsText : nullptr;
             MfsNode* tree = nullptr;
-            const int result = wide ? parseExact(widen(c.in), &tree, &parse)
-                                    : parseExact8(c.in, &tree, &parse);
+            const int result =
+                wide ? parseExact(widen(c.in), &tree, &parse) : parseExact8(c.in, &tree, &parse);
             MfsTreePtr owned(tree);
             EXPECT_EQ(result, c.result);
             ASSERT_NE(tree, nullptr);
@@ -119,8 +118,8 @@ TEST_F(MfsMarkupTest, RoundTripsOverEveryElementAndWriterFlag) {
 TEST_F(MfsMarkupTest, ElementsReadIntoTheirFields) {
     MfsParseOptions options;
     options.placeholder = nameAsText;
-    MfsTreePtr tree = parseOrNull(u"<H<!D0><S#FFFFFFFEWFFFF8000<T1xa>><?1x5<T1xb>><%[R<%2xL1>]>>",
-                                  &options);
+    MfsTreePtr tree =
+        parseOrNull(u"<H<!D0><S#FFFFFFFEWFFFF8000<T1xa>><?1x5<T1xb>><%[R<%2xL1>]>>", &options);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(mfsSymbolCode(nodeAt(tree.get(), {0})), 208);
     const MfsTextStyle& style = mfsTail<MfsStyleTail>(nodeAt(tree.get(), {1}))->style;

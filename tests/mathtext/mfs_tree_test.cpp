@@ -89,8 +89,8 @@ TEST_F(MfsTreeTest, OperationsKeepTheDirtyAndStaleMarks) {
              return root;
          },
          "H0*[T0H1*[!1*T0*]]", u"<H<T1xa><H<!><T1xb>>>"},
-        {"a copy of one node is dirty", u"<T1xa>",
-         [](MfsNode* root) { return copyMfsTree(root); }, "T1*", u"<T1xa>"},
+        {"a copy of one node is dirty", u"<T1xa>", [](MfsNode* root) { return copyMfsTree(root); },
+         "T1*", u"<T1xa>"},
         {"a whole tree marked dirty", u"<H<T1xa></<T1xb><T1xc>>>",
          [](MfsNode* root) {
              markMfsTreeDirty(root);
@@ -152,8 +152,8 @@ TEST_F(MfsTreeTest, CopiesAreDeepAndEqual) {
 TEST_F(MfsTreeTest, HeapRefusedAtEachAllocationCopyGivesNullAndLeaksNothing) {
     MfsParseOptions options;
     options.flags = kMfsKeepStoredWrapWidth;
-    MfsTreePtr tree =
-        parseOrNull(u"<VL<H<T1xa><SW2<T1xb>>></<!70><?1<T1xc><R<T1xd>>>><F19xxC8x20x8x>>", &options);
+    MfsTreePtr tree = parseOrNull(
+        u"<VL<H<T1xa><SW2<T1xb>>></<!70><?1<T1xc><R<T1xd>>>><F19xxC8x20x8x>>", &options);
     ASSERT_NE(tree, nullptr);
     for (int refuseFrom = 0;; ++refuseFrom) {
         int requests = 0;
@@ -174,12 +174,18 @@ TEST_F(MfsTreeTest, CaretStopsCountByKind) {
         std::int32_t stops;
     };
     const Case cases[] = {
-        {u"<T3xabc>", 3},           {u"<0>", 0},
-        {u"<!70>", 1},              {u"<H<T2xab><!70>>", 3},
-        {u"<SW2<T2xab>>", 2},       {u"<VL<T2xab><T1xc><0>>", 5},
-        {u"</<T1xa><T2xbc>>", 6},   {u"<+<T1xx><T1x2>>", 4},
-        {u"<R<T2xab>>", 4},         {u"<?1<T3xabc>>", 1},
-        {u"<O2<T1xa>>", 3},         {u"<VL>", 0},
+        {u"<T3xabc>", 3},
+        {u"<0>", 0},
+        {u"<!70>", 1},
+        {u"<H<T2xab><!70>>", 3},
+        {u"<SW2<T2xab>>", 2},
+        {u"<VL<T2xab><T1xc><0>>", 5},
+        {u"</<T1xa><T2xbc>>", 6},
+        {u"<+<T1xx><T1x2>>", 4},
+        {u"<R<T2xab>>", 4},
+        {u"<?1<T3xabc>>", 1},
+        {u"<O2<T1xa>>", 3},
+        {u"<VL>", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::narrow(c.markup));
@@ -196,11 +202,20 @@ TEST_F(MfsTreeTest, OperatorsByKind) {
         int hasOperator;
     };
     const Case cases[] = {
-        {u"<T2xab>", 0},          {u"<T3xa+b>", 1},       {u"<T2xa >", 1},
-        {u"<!70>", 0},            {u"<!D0>", 0},          {u"<!2B>", 1},
-        {u"<H<T1xa><!B0>>", 0},   {u"<H<T1xa><!2D>>", 1}, {u"<VL<T1xa>>", 1},
-        {u"<+<T2xa!><T1x2>>", 1}, {u"<+<T1xa><T1x->>", 0}, {u"<?1<T1x*>>", 1},
-        {u"<?>", 0},              {u"</<T1x+><T1xb>>", 0},
+        {u"<T2xab>", 0},
+        {u"<T3xa+b>", 1},
+        {u"<T2xa >", 1},
+        {u"<!70>", 0},
+        {u"<!D0>", 0},
+        {u"<!2B>", 1},
+        {u"<H<T1xa><!B0>>", 0},
+        {u"<H<T1xa><!2D>>", 1},
+        {u"<VL<T1xa>>", 1},
+        {u"<+<T2xa!><T1x2>>", 1},
+        {u"<+<T1xa><T1x->>", 0},
+        {u"<?1<T1x*>>", 1},
+        {u"<?>", 0},
+        {u"</<T1x+><T1xb>>", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::narrow(c.markup));

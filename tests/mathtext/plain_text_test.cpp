@@ -40,7 +40,9 @@ TEST_F(PlainTextTest, ExactBytesByKindAndFlag) {
         {u"<H<(<T1xa>><[<T1xb>><{<T1xc>><|<T1xd>><O2<T1xe>>>", 0, "(a)[b]{c}|d|(e)"},
         {u"<VL<T1xa><T1xb>>", 0, "a\r\nb"},
         {u"<VL<T1xa><T1xb>>", kMfsWriteLinesAsRows, "a b"},
-        {u"<T3xa\u2013b>", 0, "a\xE2\x80\x93" "b"},
+        {u"<T3xa\u2013b>", 0,
+         "a\xE2\x80\x93"
+         "b"},
         {u"<T3xa\u2013b>", kMfsWriteHyphenMinus, "a-b"},
         {u"<H<!103><!70><!D0>>", 0, "-\xCF\x80\xE2\x88\xA0"},
         {u"<H<!103><!70><!D0>>", kMfsWriteHyphenMinus | kMfsWriteAsciiSymbols, "-piAngle "},
@@ -81,11 +83,11 @@ TEST_F(PlainTextTest, SymbolPlainTextFromTheResourcesThenTheSymbolTable) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {208, true, u"Angle "}, {112, true, u"pi"},    {113, true, u"theta"},
-        {176, true, u"deg"},    {222, true, u"->"},    {258, true, u"Triangle "},
-        {32, true, u" "},       {257, false, u"∥"},    {256, false, u"Circle "},
-        {112, false, u"π"},     {259, false, u"-"},    {222, false, u"⇒"},
-        {65, true, u""},        {0, false, u""},       {300, false, u""},
+        {208, true, u"Angle "}, {112, true, u"pi"}, {113, true, u"theta"},
+        {176, true, u"deg"},    {222, true, u"->"}, {258, true, u"Triangle "},
+        {32, true, u" "},       {257, false, u"∥"}, {256, false, u"Circle "},
+        {112, false, u"π"},     {259, false, u"-"}, {222, false, u"⇒"},
+        {65, true, u""},        {0, false, u""},    {300, false, u""},
         {-1, true, u""},
     };
     for (const Case& c : cases) {

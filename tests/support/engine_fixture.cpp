@@ -20,6 +20,7 @@
 #include "core/worker_pool.h"
 #include "draw/drawing_state.h"
 #include "draw/engine_services.h"
+#include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
@@ -49,6 +50,7 @@ void stopTestEngine() {
     freeStreamTable();
     stopDrawing();
     resetPathMethods();
+    resetMathTextState();
     resetObjectModelState();
     resetComputeState();
     setDisplayUnits(DisplayUnits{});
