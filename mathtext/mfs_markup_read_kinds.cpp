@@ -153,22 +153,22 @@ int readLineWrap(MfsMarkupReader& reader, MfsNode* lines, std::int32_t linesRead
     return kMfsParseOk;
 }
 
-MfsNode* emptySlotUnder(MfsNode* parent) {
-    return newMfsNode(kMfsEmpty, parent, 0);
+MfsNode* newEmptySlot() {
+    return newMfsNode(kMfsEmpty, nullptr, 0);
 }
 
 }  // namespace
 
-int readMfsContainerMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsContainerMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
     return checkSlots(*node, readMfsChildElements(*reader, *node));
 }
 
-int readMfsOverMarkMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsOverMarkMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -176,8 +176,8 @@ int readMfsOverMarkMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupRe
     return checkSlots(*node, readMfsChildElements(*reader, *node));
 }
 
-int readMfsLinesMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsLinesMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -202,6 +202,7 @@ int readMfsLinesMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReade
     }
     ++reader->position;
     std::int32_t linesRead = 0;
+    MfsNode* last = nullptr;
     while (mfsPeek(*reader) == '<' && result <= kMfsParseTolerated) {
         if (nextIsLineWrap(*reader)) {
             result = worseMfsResult(result, readLineWrap(*reader, *node, linesRead, true));
@@ -210,15 +211,18 @@ int readMfsLinesMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReade
             }
         } else {
             MfsNode* line = nullptr;
-            result = worseMfsResult(result, parseMfsNode(*reader, &line, *node));
+            result = worseMfsResult(result, parseMfsNode(*reader, &line, *node, last));
+            if (line != nullptr && line->parent == *node) {
+                last = line;
+            }
             ++linesRead;
         }
     }
     return result;
 }
 
-int readMfsTextMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsTextMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -243,8 +247,8 @@ int readMfsTextMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader
     return kMfsParseOk;
 }
 
-int readMfsStyleMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsStyleMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -269,8 +273,8 @@ int readMfsStyleMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReade
     return result;
 }
 
-int readMfsSymbolMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsSymbolMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -296,7 +300,7 @@ int readMfsPlaceholderMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupRead
     }
     MfsParseOptions* options = reader->options;
     if (options->placeholder == nullptr) {
-        *node = emptySlotUnder(parent);
+        *node = newEmptySlot();
         return *node != nullptr ? kMfsParseTolerated : kMfsParseNoMemory;
     }
     MfsMarkupUnits units;
@@ -306,15 +310,12 @@ int readMfsPlaceholderMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupRead
     MfsNode* made = nullptr;
     const int result = options->placeholder(&made, units.units != nullptr ? units.units : u"",
                                             units.count, parent, options);
-    if (made != nullptr && made->parent == nullptr && parent != nullptr) {
-        adoptMfsChild(parent, made);
-    }
     *node = made;
     return result < kMfsParseOk ? kMfsParseSyntaxError : result;
 }
 
-int readMfsChoiceMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
-    *node = newMfsNode(kind, parent, 0);
+int readMfsChoiceMarkup(int kind, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
+    *node = newMfsNode(kind, nullptr, 0);
     if (*node == nullptr) {
         return kMfsParseNoMemory;
     }
@@ -344,7 +345,7 @@ int readMfsChoiceMarkup(int kind, MfsNode** node, MfsNode* parent, MfsMarkupRead
     return result;
 }
 
-int readMfsForeignMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupReader* reader) {
+int readMfsForeignMarkup(int, MfsNode** node, MfsNode*, MfsMarkupReader* reader) {
     const bool fallback = mfsPeek(*reader) == 'P';
     if (mfsPeek(*reader) == kMfsEndOfMarkup) {
         return kMfsParseSyntaxError;
@@ -358,7 +359,7 @@ int readMfsForeignMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupReader* 
         if (!skipUnits(*reader, length)) {
             return kMfsParseSyntaxError;
         }
-        *node = emptySlotUnder(parent);
+        *node = newEmptySlot();
         if (*node == nullptr) {
             return kMfsParseNoMemory;
         }
@@ -369,15 +370,20 @@ int readMfsForeignMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupReader* 
         return kMfsParseSyntaxError;
     }
     const std::size_t partEnd = reader->position + length;
-    MfsNode* kept = emptySlotUnder(nullptr);
+    MfsNode* kept = newEmptySlot();
     if (kept == nullptr) {
         return kMfsParseNoMemory;
     }
+    // The part's elements are read within the part, so an element that fails
+    // has read nothing beyond it and nothing is read twice.
+    const std::size_t end = reader->end;
+    reader->end = partEnd;
     int result = kMfsParseOk;
     while (reader->position < partEnd) {
         MfsNode* element = nullptr;
         const int read = parseMfsNode(*reader, &element, nullptr);
         if (read == kMfsParseNoMemory) {
+            reader->end = end;
             freeMfsTree(kept);
             return read;
         }
@@ -391,9 +397,7 @@ int readMfsForeignMarkup(int, MfsNode** node, MfsNode* parent, MfsMarkupReader* 
         freeMfsTree(kept);
         kept = element;
     }
-    if (parent != nullptr) {
-        adoptMfsChild(parent, kept);
-    }
+    reader->end = end;
     *node = kept;
     return worseMfsResult(result, skipMfsElements(*reader));
 }

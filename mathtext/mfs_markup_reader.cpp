@@ -114,7 +114,7 @@ bool mfsMarkupUnits(MfsMarkupReader& reader, std::size_t start, std::size_t coun
     return true;
 }
 
-int parseMfsNode(MfsMarkupReader& reader, MfsNode** node, MfsNode* parent) {
+int parseMfsNode(MfsMarkupReader& reader, MfsNode** node, MfsNode* parent, MfsNode* after) {
     *node = nullptr;
     if (reader.depth >= kMfsMarkupDepthLimit || !mfsSkipIf(reader, '<')) {
         return kMfsParseSyntaxError;
@@ -135,17 +135,24 @@ int parseMfsNode(MfsMarkupReader& reader, MfsNode** node, MfsNode* parent) {
         freeMfsTree(made);
         return result;
     }
+    if (made != nullptr && made->parent == nullptr && parent != nullptr) {
+        adoptMfsChild(parent, made, after);
+    }
     *node = made;
     return result;
 }
 
 int readMfsChildElements(MfsMarkupReader& reader, MfsNode* node) {
     int result = kMfsParseOk;
+    MfsNode* last = mfsLastChild(node);
     while (mfsPeek(reader) == '<') {
         MfsNode* child = nullptr;
-        result = worseMfsResult(result, parseMfsNode(reader, &child, node));
+        result = worseMfsResult(result, parseMfsNode(reader, &child, node, last));
         if (result > kMfsParseTolerated) {
             break;
+        }
+        if (child != nullptr && child->parent == node) {
+            last = child;
         }
     }
     return result;

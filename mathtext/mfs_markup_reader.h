@@ -38,8 +38,11 @@ bool mfsIsHexDigit(int character);
 int mfsHexDigitValue(int character);
 
 // One element: "<", the tag, the kind's body, ">". The node goes under the
-// parent when one is given. On a result above 1 nothing is left.
-int parseMfsNode(MfsMarkupReader& reader, MfsNode** node, MfsNode* parent);
+// parent when one is given, after its last child (`after`, a child of the
+// parent or null, is where the search for the end starts, so long child
+// lists read in linear time). On a result above 1 nothing is left.
+int parseMfsNode(MfsMarkupReader& reader, MfsNode** node, MfsNode* parent,
+                 MfsNode* after = nullptr);
 // Child elements while the next character is "<"; the largest result, stopping
 // at the first above 1.
 int readMfsChildElements(MfsMarkupReader& reader, MfsNode* node);

@@ -125,8 +125,17 @@ MfsNode* appendMfsChild(MfsNode* parent, MfsNode* node) {
     return parent;
 }
 
-void adoptMfsChild(MfsNode* parent, MfsNode* node) {
-    appendMfsChild(parent, node);
+void adoptMfsChild(MfsNode* parent, MfsNode* node, MfsNode* after) {
+    if (parent != nullptr && after != nullptr && after->parent == parent) {
+        while (after->nextSibling != nullptr) {
+            after = after->nextSibling;
+        }
+        after->nextSibling = node;
+        node->parent = parent;
+        node->nextSibling = nullptr;
+    } else {
+        appendMfsChild(parent, node);
+    }
     node->dirty = kMfsDirtySelf;
     markAncestorsDirty(node);
 }
@@ -255,13 +264,16 @@ MfsNode* copyMfsTree(const MfsNode* node) {
     if (copy == nullptr) {
         return nullptr;
     }
+    MfsNode** tail = &copy->firstChild;
     for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
         MfsNode* childCopy = copyMfsTree(child);
         if (childCopy == nullptr) {
             freeMfsTree(copy);
             return nullptr;
         }
-        appendMfsChild(copy, childCopy);
+        childCopy->parent = copy;
+        *tail = childCopy;
+        tail = &childCopy->nextSibling;
     }
     return copy;
 }

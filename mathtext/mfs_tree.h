@@ -23,8 +23,9 @@ void freeMfsTree(MfsNode* node);
 // itself when there is no parent. Marks nothing.
 MfsNode* appendMfsChild(MfsNode* parent, MfsNode* node);
 // Links a node made on its own as the parent's last child, as newMfsNode
-// would have: the node dirty, its new ancestors marked below it.
-void adoptMfsChild(MfsNode* parent, MfsNode* node);
+// would have: the node dirty, its new ancestors marked below it. `after`, a
+// child of the parent (or null), is where the search for the end starts.
+void adoptMfsChild(MfsNode* parent, MfsNode* node, MfsNode* after = nullptr);
 // The new node takes the old one's place; the old one becomes its child.
 void wrapMfsNode(MfsNode* oldNode, MfsNode* newNode);
 // Puts the new node (or nothing) in the old node's place under the parent;

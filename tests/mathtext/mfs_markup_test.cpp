@@ -234,6 +234,7 @@ TEST_F(MfsMarkupTest, MalformedMarkupFailsWithoutReadingPastTheEnd) {
         {"<F", 3},
         {"<FPFx<T1xa>>", 3},
         {"<FP", 3},
+        {"<H<FP4x<T1xa>>>", 3},  // an element may not run past its fallback part
         {"</<T1xa>>", 3},
         {"<+<T1xa><T1xb><T1xc>>", 3},
         {"<(>", 3},
