@@ -200,6 +200,17 @@ void DeviceContext::strokePath(const QPainterPath& path) {
     }
 }
 
+void DeviceContext::drawTextAtBaseline(int x, int y, const QString& text, const QFont* font) {
+    if (text.isEmpty()) {
+        return;
+    }
+    if (QPainter* p = painter()) {
+        p->setFont(font != nullptr ? *font : state_.font->font);
+        p->setPen(qColorFromRef(state_.textColor));
+        p->drawText(QPoint(x, y), text);
+    }
+}
+
 void DeviceContext::gdiComment(const QByteArray& bytes) {
     if (commentSink_) {
         commentSink_(bytes);

@@ -74,6 +74,10 @@ class DeviceContext : public PainterState {
     // through (xStart, yStart) to the ray through (xEnd, yEnd).
     void arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 
+    // Text in the text colour with its baseline at y, in `font` (the
+    // selected font unless another is given); a transparent background.
+    void drawTextAtBaseline(int x, int y, const QString& text, const QFont* font = nullptr);
+
     // Comment records reach a metafile recorder only; other surfaces drop them.
     void gdiComment(const QByteArray& bytes);
     void setCommentSink(std::function<void(const QByteArray&)> sink);

@@ -4,12 +4,14 @@
 #include "draw/current_state_shapes.h"
 #include "draw/drawing_state.h"
 #include "draw/gdiplus_shapes.h"
+#include "draw/math_symbol_glyphs.h"
 #include "draw/measuring_port.h"
 #include "draw/notation_marks.h"
 #include "draw/port_drawing_levels.h"
 #include "draw/port_pens.h"
 #include "draw/port_text_style.h"
 #include "draw/small_drawings.h"
+#include "draw/text_runs.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
 
@@ -94,6 +96,43 @@ class PortServices final : public DrawPortServices {
     }
     void drawXorLine(DrawPort* port, Point16 from, Point16 to, bool usePort) override {
         trellion::drawXorLine(port, from, to, usePort);
+    }
+
+    void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) override {
+        trellion::selectedFontMetrics(context, ascent, descent);
+    }
+    int measureTextRun(int* width, int length, std::uint32_t* classWord,
+                       const DrawContext& context, const char16_t* text) override {
+        return trellion::measureTextRun(width, length, classWord, context, text);
+    }
+    void drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t* classWord,
+                     int length, int ascent, int descent) override {
+        trellion::drawTextRun(context, text, classWord, length, ascent, descent);
+    }
+    int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord, int length,
+                          const DrawContext& context, int x, bool* before) override {
+        return trellion::textIndexAtOffset(index, text, classWord, length, context, x, before);
+    }
+    void measureRunPrefixes(const DrawContext& context, const char16_t* text, int length,
+                            const int* ends, int count, int* widths) override {
+        trellion::measureRunPrefixes(context, text, length, ends, count, widths);
+    }
+    int measureMathSymbolGlyph(int size, const DrawContext& context, int code) override {
+        return trellion::measureMathSymbolGlyph(size, context, code);
+    }
+    void drawMathSymbolGlyph(const DrawContext& context, int code, int ascent,
+                             int descent) override {
+        trellion::drawMathSymbolGlyph(context, code, ascent, descent);
+    }
+    void measureSymbolCharPair(int* leftWidth, int* rightWidth, const DrawContext& context,
+                               char16_t left, char16_t right, int pixelSize, int* glyphHeight,
+                               int* glyphDepth) override {
+        trellion::measureSymbolCharPair(leftWidth, rightWidth, context, left, right, pixelSize,
+                                        glyphHeight, glyphDepth);
+    }
+    void drawSymbolCharPair(const DrawContext& context, int pixelSize, char16_t left,
+                            char16_t right, int separation) override {
+        trellion::drawSymbolCharPair(context, pixelSize, left, right, separation);
     }
 
     int colorToColorRef(const MfsTextStyle& style, ColorRef* out) override {

@@ -3,6 +3,7 @@
 #include "draw/color_utilities.h"
 #include "draw/draw_port_services.h"
 #include "draw/drawing_utilities.h"
+#include "draw/font_list.h"
 #include "draw/kind_draw_slots.h"
 #include "draw/measuring_port.h"
 #include "draw/pick_region_table.h"
@@ -50,7 +51,7 @@ void stopDrawing() {
     scaleStyleMetrics(1.0);
     releasePointBuffer();
     resetPickRegionOps();
-    setTextStyleFontMaker(nullptr);
+    resetFontList();
     setSketchServices(nullptr);
     setShellServices(nullptr);
     setResourceLookup(nullptr);

@@ -3,22 +3,11 @@
 #include "core/float_to_int.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
+#include "draw/font_list.h"
 
 namespace trellion {
 
 namespace {
-
-QFont pinnedFaceFont(const MfsTextStyle& style) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(style.size < 1 ? 1 : style.size);
-    font.setBold(style.bold == 2);
-    font.setItalic(style.italic == 2);
-    font.setUnderline(style.underline == 2);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    return font;
-}
-
-TextStyleFontMaker fontMaker = pinnedFaceFont;
 
 bool sameFont(const MfsTextStyle& a, const MfsTextStyle& b) {
     return a.font == b.font && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
@@ -74,12 +63,12 @@ void setTextColorFromColor(const MfsTextStyle& style, DeviceContext* dc) {
     dc->setTextColor(color);
 }
 
-void setTextStyleFontMaker(TextStyleFontMaker maker) {
-    fontMaker = maker ? maker : pinnedFaceFont;
+int stylePixelSize(const MfsTextStyle& style) {
+    return style.size < 1 ? 1 : style.size;
 }
 
 QFont textStyleToFont(const MfsTextStyle& style) {
-    return fontMaker(style);
+    return textStyleFont(style, stylePixelSize(style));
 }
 
 }  // namespace trellion

@@ -14,11 +14,10 @@ ColorRef colorForStyle(const MfsTextStyle& style, ColorRef background, float opa
 void selectPortTextStyle(const DrawContext& context);
 void setTextColorFromColor(const MfsTextStyle& style, DeviceContext* dc);
 
-// Turns a text style into a font. The font list installs its own; the
-// stand-in uses the pinned face at the style's size, with the painting
-// library's own fallback off because text runs do their own.
-using TextStyleFontMaker = QFont (*)(const MfsTextStyle& style);
-void setTextStyleFontMaker(TextStyleFontMaker maker);
+// Turns a text style into a font: the face of its font id in the font list
+// at the style's size.
 QFont textStyleToFont(const MfsTextStyle& style);
+// The pixel size the style's font is made at.
+int stylePixelSize(const MfsTextStyle& style);
 
 }  // namespace trellion

@@ -80,6 +80,40 @@ class DrawPortServices {
     virtual void drawCheckBoxGlyph(int state, DrawPort* port, Rect16 rect, int look) = 0;
     virtual void drawXorLine(DrawPort* port, Point16 from, Point16 to, bool usePort) = 0;
 
+    // Text. Runs and symbols are measured and drawn in the font of the
+    // context's style, which selectPortTextStyle has selected; a run keeps
+    // its class word (see TextRunClass) between calls. Until the drawing layer
+    // overrides them, text has no extent and draws nothing.
+    // The ascent and descent of the selected font (zeros when unknown).
+    virtual void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent);
+    virtual int measureTextRun(int* width, int length, std::uint32_t* classWord,
+                               const DrawContext& context, const char16_t* text);
+    // With the baseline at the context's origin; `ascent` and `descent` are
+    // the node's reference ascent and descent.
+    virtual void drawTextRun(const DrawContext& context, const char16_t* text,
+                             std::uint32_t* classWord, int length, int ascent, int descent);
+    // The number of units of the run left of x; `before` tells that x lies
+    // before that boundary's middle (true) or past it.
+    virtual int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord,
+                                  int length, const DrawContext& context, int x, bool* before);
+    // The widths of the run's prefixes ending at each of `ends` (ascending),
+    // in one pass over the run.
+    virtual void measureRunPrefixes(const DrawContext& context, const char16_t* text, int length,
+                                    const int* ends, int count, int* widths);
+    // A notation symbol by code, at the font's ascent.
+    virtual int measureMathSymbolGlyph(int fontAscent, const DrawContext& context, int code);
+    virtual void drawMathSymbolGlyph(const DrawContext& context, int code, int ascent,
+                                     int descent);
+    // Two fence characters in the symbol face at a pixel size, and their
+    // glyph box above and below the baseline.
+    virtual void measureSymbolCharPair(int* leftWidth, int* rightWidth, const DrawContext& context,
+                                       char16_t left, char16_t right, int pixelSize,
+                                       int* glyphHeight, int* glyphDepth);
+    virtual void drawSymbolCharPair(const DrawContext& context, int pixelSize, char16_t left,
+                                    char16_t right, int separation);
+    // Leans a caret line with an italic style's slope around the first end.
+    virtual void adjustRunEdgesForSlant(Point16* first, const MfsTextStyle& style, Point16* second);
+
     // Colours.
     virtual int colorToColorRef(const MfsTextStyle& style, ColorRef* out) = 0;
     virtual void blendRgb(std::uint8_t* out, const std::uint8_t* first, const std::uint8_t* second,
@@ -94,6 +128,14 @@ class DrawPortServices {
     virtual void endMetafileGroup(DrawPort* port) = 0;
     virtual void requestViewRedraw(bool now) = 0;
 };
+
+// The class word a text run keeps: the font id in the high 16 bits, the
+// state in the low byte.
+namespace TextRunClass {
+inline constexpr std::uint32_t kUnknown = 1;
+inline constexpr std::uint32_t kOneFont = 2;
+inline constexpr std::uint32_t kNeedsFallback = 3;
+}  // namespace TextRunClass
 
 // The installed implementation, or null before the drawing layer starts.
 DrawPortServices* drawPortServices();

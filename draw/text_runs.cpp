@@ -1,0 +1,199 @@
+#include "draw/text_runs.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <cmath>
+
+#include "draw/port_text_style.h"
+#include "draw/text_run_splitter.h"
+
+namespace trellion {
+
+namespace {
+
+QFont selectedFont(const DrawContext& context) {
+    DeviceContext* dc = context.port ? context.port->deviceContext : nullptr;
+    return dc != nullptr ? dc->selectedFont()->font : textStyleToFont(context.style);
+}
+
+std::uint32_t fontIdBits(const DrawContext& context) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(context.style.font)) << 16;
+}
+
+// Resets a class word made for another font; true when the run is known to
+// need no fallback.
+bool oneFontRun(std::uint32_t* classWord, const DrawContext& context) {
+    if (classWord == nullptr) {
+        return false;
+    }
+    if ((*classWord & 0xFFFF0000u) != fontIdBits(context)) {
+        *classWord = fontIdBits(context) + TextRunClass::kUnknown;
+    }
+    return (*classWord & 0xFF) == TextRunClass::kOneFont;
+}
+
+void recordClass(std::uint32_t* classWord, const DrawContext& context, bool fallback) {
+    if (classWord != nullptr) {
+        *classWord = fontIdBits(context) +
+                     (fallback ? TextRunClass::kNeedsFallback : TextRunClass::kOneFont);
+    }
+}
+
+QString runText(const char16_t* text, int length) {
+    return QString::fromUtf16(text, length);
+}
+
+// The baseline of text drawn into a box whose top is `ascent` above the
+// origin, as a box-aligned text output places it.
+int baselineOf(const DrawContext& context, const QFont& font, int ascent) {
+    return context.originY - ascent + QFontMetrics(font).ascent();
+}
+
+void drawSingleFont(const DrawContext& context, const QFont& font, int x, int ascent,
+                    const QString& text) {
+    if (DeviceContext* dc = context.port ? context.port->deviceContext : nullptr) {
+        dc->drawTextAtBaseline(x, baselineOf(context, font, ascent), text, &font);
+    }
+}
+
+// Fits x into one font's text: the units left of x and the side.
+int fitInText(const QFont& font, const QString& text, int x, bool* before) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int length = static_cast<int>(text.size());
+    auto prefix = [&line](int units) { return static_cast<int>(std::ceil(line.cursorToX(units))); };
+    int fitting = 0;
+    while (fitting < length && prefix(fitting + 1) <= x) {
+        ++fitting;
+    }
+    if (fitting == length) {
+        *before = true;
+        return length;
+    }
+    const int rest = x - prefix(fitting);
+    const int next = textExtent(font, text.mid(fitting, 1));
+    if (next / 2 < rest) {
+        *before = false;
+        return fitting + 1;
+    }
+    *before = true;
+    return fitting;
+}
+
+}  // namespace
+
+int textExtent(const QFont& font, const QString& text) {
+    return text.isEmpty() ? 0
+                          : static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) {
+    const QFontMetrics metrics(selectedFont(context));
+    *ascent = metrics.ascent();
+    *descent = metrics.descent();
+}
+
+int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
+                   const char16_t* text) {
+    const QFont font = selectedFont(context);
+    if (oneFontRun(classWord, context)) {
+        *width = textExtent(font, runText(text, length));
+        return *width;
+    }
+    TextRunSplitter splitter;
+    newTextRunSplitter(&splitter, text, length, font, context.style);
+    startTextRuns(&splitter);
+    int sum = 0;
+    while (splitter.runStart < splitter.length) {
+        sum += textExtent(currentSubRunFont(splitter), currentSubRun(splitter));
+        toggleFallbackFont(&splitter);
+    }
+    recordClass(classWord, context, splitter.needsFallback);
+    *width = sum;
+    return sum;
+}
+
+void drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t* classWord,
+                 int length, int ascent, int) {
+    const QFont font = selectedFont(context);
+    if (oneFontRun(classWord, context)) {
+        drawSingleFont(context, font, context.originX, ascent, runText(text, length));
+        return;
+    }
+    TextRunSplitter splitter;
+    newTextRunSplitter(&splitter, text, length, font, context.style);
+    startTextRuns(&splitter);
+    // Both faces share the style face's baseline.
+    const int styleAscent = QFontMetrics(font).ascent();
+    int x = context.originX;
+    while (splitter.runStart < splitter.length) {
+        const QFont& runFont = currentSubRunFont(splitter);
+        const QString part = currentSubRun(splitter);
+        const int runAscent = ascent + QFontMetrics(runFont).ascent() - styleAscent;
+        drawSingleFont(context, runFont, x, runAscent, part);
+        x += textExtent(runFont, part);
+        recordClass(classWord, context, splitter.needsFallback || splitter.fallbackSelected);
+        toggleFallbackFont(&splitter);
+    }
+}
+
+int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord, int length,
+                      const DrawContext& context, int x, bool* before) {
+    const QFont font = selectedFont(context);
+    *index = 0;
+    if (oneFontRun(classWord, context)) {
+        *index = fitInText(font, runText(text, length), x, before);
+        return *index;
+    }
+    TextRunSplitter splitter;
+    newTextRunSplitter(&splitter, text, length, font, context.style);
+    startTextRuns(&splitter);
+    int counted = 0;
+    *before = true;
+    while (splitter.runStart < splitter.length) {
+        const QFont& runFont = currentSubRunFont(splitter);
+        const QString part = currentSubRun(splitter);
+        const int width = textExtent(runFont, part);
+        if (splitter.runEnd >= splitter.length || x < width) {
+            counted += fitInText(runFont, part, x, before);
+            break;
+        }
+        counted += static_cast<int>(part.size());
+        x -= width;
+        toggleFallbackFont(&splitter);
+    }
+    recordClass(classWord, context, splitter.needsFallback);
+    *index = counted;
+    return counted;
+}
+
+void measureRunPrefixes(const DrawContext& context, const char16_t* text, int length,
+                        const int* ends, int count, int* widths) {
+    TextRunSplitter splitter;
+    newTextRunSplitter(&splitter, text, length, selectedFont(context), context.style);
+    startTextRuns(&splitter);
+    int before = 0;  // the width of the sub-runs already passed
+    int i = 0;
+    while (splitter.runStart < splitter.length && i < count) {
+        const QFont& runFont = currentSubRunFont(splitter);
+        const QString part = currentSubRun(splitter);
+        QTextLayout layout(part, runFont);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (; i < count && ends[i] <= splitter.runEnd; ++i) {
+            const int units = ends[i] - splitter.runStart;
+            widths[i] = before + (units <= 0 ? 0 : static_cast<int>(std::ceil(line.cursorToX(units))));
+        }
+        before += textExtent(runFont, part);
+        toggleFallbackFont(&splitter);
+    }
+    for (; i < count; ++i) {
+        widths[i] = before;
+    }
+}
+
+}  // namespace trellion
