@@ -101,8 +101,8 @@ class PortServices final : public DrawPortServices {
     void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) override {
         trellion::selectedFontMetrics(context, ascent, descent);
     }
-    int measureTextRun(int* width, int length, std::uint32_t* classWord,
-                       const DrawContext& context, const char16_t* text) override {
+    int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
+                       const char16_t* text) override {
         return trellion::measureTextRun(width, length, classWord, context, text);
     }
     void drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t* classWord,

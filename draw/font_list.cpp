@@ -26,7 +26,8 @@ constexpr std::u16string_view kShellDialogFace = u"MS Shell Dlg";
 constexpr std::u16string_view kShellDialogFace2 = u"MS Shell Dlg 2";
 
 QString qString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 bool sameFaceNoCase(std::u16string_view a, std::u16string_view b) {
@@ -150,8 +151,8 @@ int enumerateFonts() {
         state.list.push_back(empty);
         if (source != nullptr) {
             for (const int pass : {charSet, kSymbolCharSet, 255, 1}) {
-                source->enumerate(pass,
-                                  [&state](const EnumeratedFace& face) { addEnumeratedFace(state, face); });
+                source->enumerate(
+                    pass, [&state](const EnumeratedFace& face) { addEnumeratedFace(state, face); });
             }
         }
     } catch (const std::bad_alloc&) {

@@ -68,7 +68,8 @@ class FontSource {
   public:
     virtual ~FontSource() = default;
     // Visits the faces of one character set.
-    virtual void enumerate(int charSet, const std::function<void(const EnumeratedFace&)>& visit) = 0;
+    virtual void enumerate(int charSet,
+                           const std::function<void(const EnumeratedFace&)>& visit) = 0;
     // Replaces every character the entry's face has no glyph for by 0;
     // true when at least one was replaced. A face that cannot be opened
     // answers false (nothing missing), so its text is drawn with it alone.

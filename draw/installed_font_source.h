@@ -21,7 +21,8 @@ const std::vector<FontSubstitute>& defaultFontSubstitutes();
 
 class InstalledFontSource final : public FontSource {
   public:
-    explicit InstalledFontSource(std::vector<FontSubstitute> substitutes = defaultFontSubstitutes());
+    explicit InstalledFontSource(
+        std::vector<FontSubstitute> substitutes = defaultFontSubstitutes());
     void enumerate(int charSet, const std::function<void(const EnumeratedFace&)>& visit) override;
     bool markMissingGlyphs(const FontEntry& entry, std::u16string& characters) override;
     std::u16string dialogFontSubstitute(int which) override;

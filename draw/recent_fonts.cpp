@@ -18,17 +18,16 @@ int touchRecentFont(std::uint32_t sortKey, std::uint32_t fontIndex, std::u16stri
     if (recent.entries.size() < kRecentFontLimit) {
         slot = &recent.entries.emplace_back();
     } else {
-        slot = &*std::min_element(recent.entries.begin(), recent.entries.end(),
-                                  [](const RecentFontEntry& a, const RecentFontEntry& b) {
-                                      return a.stamp < b.stamp;
-                                  });
+        slot = &*std::min_element(
+            recent.entries.begin(), recent.entries.end(),
+            [](const RecentFontEntry& a, const RecentFontEntry& b) { return a.stamp < b.stamp; });
     }
     slot->stamp = ++recent.counter;
     slot->sortKey = sortKey;
     slot->fontIndex = fontIndex;
     slot->face.fill(0);
-    const std::size_t units = std::min<std::size_t>(
-        std::min(face.size(), face.find(u'\0')), kRecentFaceUnits - 1);
+    const std::size_t units =
+        std::min<std::size_t>(std::min(face.size(), face.find(u'\0')), kRecentFaceUnits - 1);
     std::copy_n(face.begin(), units, slot->face.begin());
     recent.sortedStale = true;
     for (auto it = recent.callbacks.begin(); it != recent.callbacks.end();) {

@@ -20,8 +20,8 @@ struct TextRunSplitter {
     FontEntry* entry = nullptr;
     QFont styleFont;
     QFont fallbackFont;
-    std::u16string buffer;             // the text, fallback characters converted
-    std::vector<std::uint8_t> codes;   // the symbol-font code at each fallback index, else 0
+    std::u16string buffer;            // the text, fallback characters converted
+    std::vector<std::uint8_t> codes;  // the symbol-font code at each fallback index, else 0
     const char16_t* text = nullptr;
     int length = 0;
     int runStart = 0;

@@ -86,8 +86,9 @@ int fitInText(const QFont& font, const QString& text, int x, bool* before) {
 }  // namespace
 
 int textExtent(const QFont& font, const QString& text) {
-    return text.isEmpty() ? 0
-                          : static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    return text.isEmpty()
+               ? 0
+               : static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) {
@@ -186,7 +187,8 @@ void measureRunPrefixes(const DrawContext& context, const char16_t* text, int le
         layout.endLayout();
         for (; i < count && ends[i] <= splitter.runEnd; ++i) {
             const int units = ends[i] - splitter.runStart;
-            widths[i] = before + (units <= 0 ? 0 : static_cast<int>(std::ceil(line.cursorToX(units))));
+            widths[i] =
+                before + (units <= 0 ? 0 : static_cast<int>(std::ceil(line.cursorToX(units))));
         }
         before += textExtent(runFont, part);
         toggleFallbackFont(&splitter);

@@ -49,12 +49,9 @@ void drawTriangle(DrawPortServices& port, int x, int y, int size, int pen) {
         --right;  // an even base puts the apex on a whole pixel
     }
     const int base = y - (pen / 2 + 1);
-    const float xy[6] = {static_cast<float>(left),
-                         static_cast<float>(base),
-                         static_cast<float>(right),
-                         static_cast<float>(base),
-                         (left + right) / 2.0f,
-                         static_cast<float>(base - (size - 3 * pen))};
+    const float xy[6] = {static_cast<float>(left),  static_cast<float>(base),
+                         static_cast<float>(right), static_cast<float>(base),
+                         (left + right) / 2.0f,     static_cast<float>(base - (size - 3 * pen))};
     ShapePen scope(port, static_cast<float>(pen));
     port.drawPolygonCurrentPen(xy, 3);
 }

@@ -102,8 +102,7 @@ class DrawPortServices {
                                     const int* ends, int count, int* widths);
     // A notation symbol by code, at the font's ascent.
     virtual int measureMathSymbolGlyph(int fontAscent, const DrawContext& context, int code);
-    virtual void drawMathSymbolGlyph(const DrawContext& context, int code, int ascent,
-                                     int descent);
+    virtual void drawMathSymbolGlyph(const DrawContext& context, int code, int ascent, int descent);
     // Two fence characters in the symbol face at a pixel size, and their
     // glyph box above and below the baseline.
     virtual void measureSymbolCharPair(int* leftWidth, int* rightWidth, const DrawContext& context,

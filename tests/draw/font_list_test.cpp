@@ -121,7 +121,9 @@ TEST_F(FontListTest, StoredNamesMapToIdsAndBack) {
         {storedRecord("arial"), arial},
         {storedRecord("Arial", false), arial},  // the name ends with the record
         {storedRecord("Tahoma"), 1},            // entry 0 is searched first
-        {storedRecord("\xC3\x9C" "nicode Face"), findFontByFace(u"Ünicode Face") + 1},
+        {storedRecord("\xC3\x9C"
+                      "nicode Face"),
+         findFontByFace(u"Ünicode Face") + 1},
         {storedRecord("Geneva"), arial},
         {storedRecord("Times"), serifFontIndex() + 1},
         {storedRecord("Wingdings"), 1},
@@ -153,7 +155,8 @@ TEST_F(FontListTest, FallbackMapsHoldTheSymbolCharactersAFaceLacks) {
            {u"Old", 0, kFontTypeRaster, u"DejaVu Sans", u"\u2264"}});
     FontEntry& plain = fontEntryForId(findFontByFace(u"Plain") + 1);
     checkFontGlyphCoverage(plain);
-    EXPECT_EQ(plain.fallbackMap, (std::map<char16_t, std::uint8_t>{{u'\u2264', 163}, {u'\u03B1', 97}}));
+    EXPECT_EQ(plain.fallbackMap,
+              (std::map<char16_t, std::uint8_t>{{u'\u2264', 163}, {u'\u03B1', 97}}));
     EXPECT_EQ(plain.escapeCoverage.at(u'\u03B1'), 0);
     EXPECT_EQ(plain.escapeCoverage.at(u'\u03B2'), u'\u03B2');
 

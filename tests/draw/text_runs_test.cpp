@@ -61,7 +61,8 @@ std::vector<SubRun> subRuns(const std::u16string& text, const MfsTextStyle& styl
     startTextRuns(&splitter);
     std::vector<SubRun> runs;
     while (splitter.runStart < splitter.length) {
-        runs.push_back({currentSubRun(splitter).toStdU16String(), splitter.fallbackSelected,
+        runs.push_back({currentSubRun(splitter).toStdU16String(),
+                        splitter.fallbackSelected,
                         {splitter.codes.begin() + splitter.runStart,
                          splitter.codes.begin() + splitter.runEnd}});
         toggleFallbackFont(&splitter);
@@ -70,8 +71,9 @@ std::vector<SubRun> subRuns(const std::u16string& text, const MfsTextStyle& styl
 }
 
 TEST_F(TextRunsTest, CharactersTheFaceLacksFormSubRunsFromTheSymbolFace) {
-    EXPECT_EQ(subRuns(u"a\u2264b", context.style),
-              (std::vector<SubRun>{{u"a", false, {0}}, {u"\u2264", true, {163}}, {u"b", false, {0}}}));
+    EXPECT_EQ(
+        subRuns(u"a\u2264b", context.style),
+        (std::vector<SubRun>{{u"a", false, {0}}, {u"\u2264", true, {163}}, {u"b", false, {0}}}));
     // A fallback sub-run well after the start keeps its characters at their
     // own index, where they are drawn from.
     EXPECT_EQ(subRuns(u"area \u03C0\u2264 4", context.style),
@@ -91,16 +93,18 @@ TEST_F(TextRunsTest, TheClassWordRemembersWhetherTheRunNeedsTheSymbolFace) {
     measureTextRun(&width, 3, &word, context, mixed.data());
     const std::uint32_t id = static_cast<std::uint32_t>(context.style.font) << 16;
     EXPECT_EQ(word, id + TextRunClass::kNeedsFallback);
-    EXPECT_EQ(width, extent("a", context.style) + extent(QString(QChar(0x2264)), symbolFontStyle(context.style)) +
+    EXPECT_EQ(width, extent("a", context.style) +
+                         extent(QString(QChar(0x2264)), symbolFontStyle(context.style)) +
                          extent("b", context.style));
 
     const std::u16string plain = u"abc";
     measureTextRun(&width, 3, &word, context, plain.data());  // the word of another run
-    std::uint32_t plainWord = 5u << 16;                        // made for another font
+    std::uint32_t plainWord = 5u << 16;                       // made for another font
     measureTextRun(&width, 3, &plainWord, context, plain.data());
     EXPECT_EQ(plainWord, id + TextRunClass::kOneFont);
     EXPECT_EQ(width, extent("abc", context.style));
-    EXPECT_EQ(measureTextRun(&width, 3, nullptr, context, plain.data()), extent("abc", context.style));
+    EXPECT_EQ(measureTextRun(&width, 3, nullptr, context, plain.data()),
+              extent("abc", context.style));
     EXPECT_EQ(measureTextRun(&width, 0, &plainWord, context, plain.data()), 0);
     unselect();
 }

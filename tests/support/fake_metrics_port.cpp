@@ -36,11 +36,11 @@ int FakeMetricsPort::measureTextRun(int* width, int length, std::uint32_t*,
     return *width;
 }
 
-void FakeMetricsPort::drawTextRun(const DrawContext& context, const char16_t* text,
-                                  std::uint32_t*, int length, int, int) {
+void FakeMetricsPort::drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t*,
+                                  int length, int, int) {
     ++portCalls;
-    drawn.push_back({"run", std::u16string(text, static_cast<std::size_t>(length)),
-                     context.originX, context.originY, 0});
+    drawn.push_back({"run", std::u16string(text, static_cast<std::size_t>(length)), context.originX,
+                     context.originY, 0});
 }
 
 int FakeMetricsPort::textIndexAtOffset(int* index, const char16_t*, std::uint32_t*, int length,
@@ -78,8 +78,8 @@ void FakeMetricsPort::measureSymbolCharPair(int* leftWidth, int* rightWidth, con
 void FakeMetricsPort::drawSymbolCharPair(const DrawContext& context, int, char16_t left,
                                          char16_t right, int separation) {
     ++portCalls;
-    drawn.push_back({"pair", std::u16string{left, right}, context.originX, context.originY,
-                     separation});
+    drawn.push_back(
+        {"pair", std::u16string{left, right}, context.originX, context.originY, separation});
 }
 
 }  // namespace trellion::testing

@@ -45,8 +45,8 @@ class FakeMetricsPort : public DrawPortServices {
     FakeFontMetrics metricsFor(const MfsTextStyle& style) const;
 
     void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) override;
-    int measureTextRun(int* width, int length, std::uint32_t* classWord,
-                       const DrawContext& context, const char16_t* text) override;
+    int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
+                       const char16_t* text) override;
     void drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t* classWord,
                      int length, int ascent, int descent) override;
     int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord, int length,
