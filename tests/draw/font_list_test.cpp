@@ -10,6 +10,7 @@
 #include "draw/font_list.h"
 #include "draw/font_menu.h"
 #include "draw/recent_fonts.h"
+#include "draw/stored_text_style.h"
 #include "draw_test_support.h"
 #include "fixed_font_source.h"
 
@@ -283,6 +284,16 @@ TEST_F(FontListTest, CallbacksHearOfNewRecentFontsUntilTheyAreDone) {
     touchRecentFont(2, 2, u"B");
     touchRecentFont(3, 3, u"Tahoma");
     EXPECT_EQ(heard.indexes, (std::vector<int>{1, 2}));
+}
+
+TEST_F(FontListTest, StoredTextStylesKeepSizeFacesAndTheFont) {
+    MfsTextStyle style{7, 30, 2, 0, 2, 4, 2, 90, 91, 92, 1};
+    StoredTextStyle stored;
+    packStoredTextStyle(&stored, style);
+    EXPECT_EQ(stored.bits, kStoredBold | kStoredUnderline);
+    EXPECT_EQ(stored.size, 30);
+    expandStoredTextStyle(&style, {kStoredItalic, 14});
+    EXPECT_EQ(style, (MfsTextStyle{7, 14, 1, 2, 1, 1, 1, 1, 1, 1, 0}));
 }
 
 }  // namespace
