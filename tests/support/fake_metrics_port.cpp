@@ -1,5 +1,7 @@
 #include "support/fake_metrics_port.h"
 
+#include "mathtext/symbol_shapes.h"
+
 namespace trellion::testing {
 
 void FakeMetricsPort::install() {
@@ -54,9 +56,10 @@ int FakeMetricsPort::textIndexAtOffset(int* index, const char16_t*, std::uint32_
     return *index;
 }
 
-int FakeMetricsPort::measureMathSymbolGlyph(int, const DrawContext&, int) {
+int FakeMetricsPort::measureMathSymbolGlyph(int size, const DrawContext&, int code) {
     ++portCalls;
-    return symbolWidth;
+    int width = 0;
+    return symbolShapeWidth(code, &width, size) ? width : symbolWidth;
 }
 
 void FakeMetricsPort::drawMathSymbolGlyph(const DrawContext& context, int code, int, int) {
@@ -68,11 +71,12 @@ void FakeMetricsPort::measureSymbolCharPair(int* leftWidth, int* rightWidth, con
                                             char16_t, char16_t, int pixelSize, int* glyphHeight,
                                             int* glyphDepth) {
     ++portCalls;
-    // Glyphs a quarter of the height wide, four fifths of it above the baseline.
+    // Glyphs a quarter of the size wide, the size above the baseline and a
+    // quarter of it below.
     *leftWidth = pixelSize / 4;
     *rightWidth = pixelSize / 4;
-    *glyphHeight = pixelSize * 4 / 5;
-    *glyphDepth = pixelSize - *glyphHeight;
+    *glyphHeight = pixelSize;
+    *glyphDepth = pixelSize / 4;
 }
 
 void FakeMetricsPort::drawSymbolCharPair(const DrawContext& context, int, char16_t left,

@@ -29,7 +29,7 @@ class FakeMetricsPort : public DrawPortServices {
     // The metrics of a style (default: `metrics` for every style).
     std::function<FakeFontMetrics(const MfsTextStyle&)> metricsOf;
     FakeFontMetrics metrics;
-    int symbolWidth = 9;  // every font symbol
+    int symbolWidth = 9;  // every symbol the font draws (the shapes have their own)
 
     struct Drawn {
         std::string what;  // "run", "symbol", "pair", "rect", "line", "polygon", ...
