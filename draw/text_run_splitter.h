@@ -44,4 +44,19 @@ void toggleFallbackFont(TextRunSplitter* splitter);
 QString currentSubRun(const TextRunSplitter& splitter);
 const QFont& currentSubRunFont(const TextRunSplitter& splitter);
 
+// Splits the run and hands each sub-run with its font to `visit`, which
+// answers false to stop; the splitter is left at the last sub-run visited.
+template <typename Visit>
+void forEachSubRun(TextRunSplitter* splitter, const char16_t* text, int length,
+                   const QFont& styleFont, const MfsTextStyle& style, Visit visit) {
+    newTextRunSplitter(splitter, text, length, styleFont, style);
+    startTextRuns(splitter);
+    while (splitter->runStart < splitter->length) {
+        if (!visit(currentSubRunFont(*splitter), currentSubRun(*splitter))) {
+            return;
+        }
+        toggleFallbackFont(splitter);
+    }
+}
+
 }  // namespace trellion

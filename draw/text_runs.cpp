@@ -57,14 +57,27 @@ void drawSingleFont(const DrawContext& context, const QFont& font, int x, int as
     }
 }
 
+// The widths of a text's prefixes, after one layout of the whole text.
+class PrefixWidths {
+  public:
+    PrefixWidths(const QString& text, const QFont& font) : layout_(text, font) {
+        layout_.beginLayout();
+        line_ = layout_.createLine();
+        layout_.endLayout();
+    }
+    int operator()(int units) const {
+        return units <= 0 ? 0 : static_cast<int>(std::ceil(line_.cursorToX(units)));
+    }
+
+  private:
+    QTextLayout layout_;
+    QTextLine line_;
+};
+
 // Fits x into one font's text: the units left of x and the side.
 int fitInText(const QFont& font, const QString& text, int x, bool* before) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
+    const PrefixWidths prefix(text, font);
     const int length = static_cast<int>(text.size());
-    auto prefix = [&line](int units) { return static_cast<int>(std::ceil(line.cursorToX(units))); };
     int fitting = 0;
     while (fitting < length && prefix(fitting + 1) <= x) {
         ++fitting;
@@ -105,13 +118,12 @@ int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawC
         return *width;
     }
     TextRunSplitter splitter;
-    newTextRunSplitter(&splitter, text, length, font, context.style);
-    startTextRuns(&splitter);
     int sum = 0;
-    while (splitter.runStart < splitter.length) {
-        sum += textExtent(currentSubRunFont(splitter), currentSubRun(splitter));
-        toggleFallbackFont(&splitter);
-    }
+    forEachSubRun(&splitter, text, length, font, context.style,
+                  [&sum](const QFont& runFont, const QString& part) {
+                      sum += textExtent(runFont, part);
+                      return true;
+                  });
     recordClass(classWord, context, splitter.needsFallback);
     *width = sum;
     return sum;
@@ -124,21 +136,19 @@ void drawTextRun(const DrawContext& context, const char16_t* text, std::uint32_t
         drawSingleFont(context, font, context.originX, ascent, runText(text, length));
         return;
     }
-    TextRunSplitter splitter;
-    newTextRunSplitter(&splitter, text, length, font, context.style);
-    startTextRuns(&splitter);
     // Both faces share the style face's baseline.
     const int styleAscent = QFontMetrics(font).ascent();
     int x = context.originX;
-    while (splitter.runStart < splitter.length) {
-        const QFont& runFont = currentSubRunFont(splitter);
-        const QString part = currentSubRun(splitter);
-        const int runAscent = ascent + QFontMetrics(runFont).ascent() - styleAscent;
-        drawSingleFont(context, runFont, x, runAscent, part);
-        x += textExtent(runFont, part);
-        recordClass(classWord, context, splitter.needsFallback || splitter.fallbackSelected);
-        toggleFallbackFont(&splitter);
-    }
+    TextRunSplitter splitter;
+    forEachSubRun(&splitter, text, length, font, context.style,
+                  [&](const QFont& runFont, const QString& part) {
+                      const int runAscent = ascent + QFontMetrics(runFont).ascent() - styleAscent;
+                      drawSingleFont(context, runFont, x, runAscent, part);
+                      x += textExtent(runFont, part);
+                      recordClass(classWord, context,
+                                  splitter.needsFallback || splitter.fallbackSelected);
+                      return true;
+                  });
 }
 
 int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord, int length,
@@ -149,23 +159,20 @@ int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord
         *index = fitInText(font, runText(text, length), x, before);
         return *index;
     }
-    TextRunSplitter splitter;
-    newTextRunSplitter(&splitter, text, length, font, context.style);
-    startTextRuns(&splitter);
     int counted = 0;
     *before = true;
-    while (splitter.runStart < splitter.length) {
-        const QFont& runFont = currentSubRunFont(splitter);
-        const QString part = currentSubRun(splitter);
-        const int width = textExtent(runFont, part);
-        if (splitter.runEnd >= splitter.length || x < width) {
-            counted += fitInText(runFont, part, x, before);
-            break;
-        }
-        counted += static_cast<int>(part.size());
-        x -= width;
-        toggleFallbackFont(&splitter);
-    }
+    TextRunSplitter splitter;
+    forEachSubRun(&splitter, text, length, font, context.style,
+                  [&](const QFont& runFont, const QString& part) {
+                      const int width = textExtent(runFont, part);
+                      if (splitter.runEnd >= splitter.length || x < width) {
+                          counted += fitInText(runFont, part, x, before);
+                          return false;
+                      }
+                      counted += static_cast<int>(part.size());
+                      x -= width;
+                      return true;
+                  });
     recordClass(classWord, context, splitter.needsFallback);
     *index = counted;
     return counted;
@@ -173,26 +180,18 @@ int textIndexAtOffset(int* index, const char16_t* text, std::uint32_t* classWord
 
 void measureRunPrefixes(const DrawContext& context, const char16_t* text, int length,
                         const int* ends, int count, int* widths) {
-    TextRunSplitter splitter;
-    newTextRunSplitter(&splitter, text, length, selectedFont(context), context.style);
-    startTextRuns(&splitter);
     int before = 0;  // the width of the sub-runs already passed
     int i = 0;
-    while (splitter.runStart < splitter.length && i < count) {
-        const QFont& runFont = currentSubRunFont(splitter);
-        const QString part = currentSubRun(splitter);
-        QTextLayout layout(part, runFont);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        for (; i < count && ends[i] <= splitter.runEnd; ++i) {
-            const int units = ends[i] - splitter.runStart;
-            widths[i] =
-                before + (units <= 0 ? 0 : static_cast<int>(std::ceil(line.cursorToX(units))));
-        }
-        before += textExtent(runFont, part);
-        toggleFallbackFont(&splitter);
-    }
+    TextRunSplitter splitter;
+    forEachSubRun(&splitter, text, length, selectedFont(context), context.style,
+                  [&](const QFont& runFont, const QString& part) {
+                      const PrefixWidths prefix(part, runFont);
+                      for (; i < count && ends[i] <= splitter.runEnd; ++i) {
+                          widths[i] = before + prefix(ends[i] - splitter.runStart);
+                      }
+                      before += textExtent(runFont, part);
+                      return i < count;
+                  });
     for (; i < count; ++i) {
         widths[i] = before;
     }
