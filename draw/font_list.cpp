@@ -8,7 +8,7 @@
 #include "core/font_lookup.h"
 #include "core/string_groups.h"
 #include "draw/font_state.h"
-#include "draw/symbol_codes.h"
+#include "mathtext/symbol_codes.h"
 
 namespace trellion {
 

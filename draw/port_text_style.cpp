@@ -4,10 +4,13 @@
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 #include "draw/font_list.h"
+#include "mathtext/text_style.h"
 
 namespace trellion {
 
 namespace {
+
+constexpr int kDefaultTextPixelSize = 12;
 
 bool sameFont(const MfsTextStyle& a, const MfsTextStyle& b) {
     return a.font == b.font && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
@@ -64,7 +67,9 @@ void setTextColorFromColor(const MfsTextStyle& style, DeviceContext* dc) {
 }
 
 int stylePixelSize(const MfsTextStyle& style) {
-    return style.size < 1 ? 1 : style.size;
+    // A style without a size keeps the default text size.
+    const int size = styleFontSize(style);
+    return size == 0 ? kDefaultTextPixelSize : size;
 }
 
 QFont textStyleToFont(const MfsTextStyle& style) {

@@ -13,6 +13,9 @@ struct MathTextState {
     MfsTextStyle applicationTextStyle{};
     // The font id that a font field of 1 stands for (null: 1 itself).
     std::int16_t (*currentFontId)() = nullptr;
+    // Lines wrap to their width; a measuring that must see the unwrapped
+    // extent turns it off for its duration.
+    bool lineWrapping = true;
 };
 
 MathTextState& mathTextState();

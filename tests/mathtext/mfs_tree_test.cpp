@@ -292,9 +292,11 @@ TEST_F(MfsTreeTest, NormalisingVisitsStaleBranchesAndPassesDirtinessUp) {
     markMfsStale(nodeAt(tree.get(), {0, 0}));
     MfsNode* result = normalizeMfsTree(tree.get(), nullptr);
     EXPECT_EQ(result, tree.get());
-    EXPECT_EQ(marksOf(result), "H1[S1[H1[T1]]+0[T0T0]]");
-    EXPECT_EQ(writeMarkup(result), u"<H<S<H<T1xa>>><+<T1xb><T1xc>>>");
-    EXPECT_EQ(nodeAt(result, {0, 0, 0})->parent, nodeAt(result, {0, 0}));
+    // The style node that adds nothing goes, and the row of one run gives
+    // way to the run.
+    EXPECT_EQ(marksOf(result), "H1[T1+0[T0T0]]");
+    EXPECT_EQ(writeMarkup(result), u"<H<T1xa><+<T1xb><T1xc>>>");
+    EXPECT_EQ(nodeAt(result, {0})->parent, result);
 }
 
 TEST_F(MfsTreeTest, RowsAndStyledRowsHoldAnEmptySlot) {

@@ -1,0 +1,161 @@
+#include "mathtext/mfs_layout.h"
+
+#include "mathtext/mfs_kind_table.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/text_style.h"
+
+namespace trellion {
+
+namespace {
+
+bool boxMeetsClip(const MfsNode* node, int x, int y, const Rect16& clip) {
+    return x <= clip.right && x + node->width >= clip.left && y - node->ascent <= clip.bottom &&
+           y + node->descent >= clip.top;
+}
+
+}  // namespace
+
+int setMfsBox(MfsNode* node, std::int32_t width, std::int32_t overhang, std::int32_t ascent,
+              std::int32_t descent, std::int32_t caretStops, std::int32_t referenceAscent) {
+    const bool changed = node->width != width || node->overhang != overhang ||
+                         node->ascent != ascent || node->descent != descent ||
+                         node->caretStops != caretStops;
+    node->width = width;
+    node->overhang = overhang;
+    node->ascent = ascent;
+    node->descent = descent;
+    node->caretStops = caretStops;
+    node->referenceAscent = referenceAscent;
+    return changed ? 1 : 0;
+}
+
+void layoutMfsTree(const DrawContext& context, MfsNode* tree) {
+    DrawPortServices* port = drawPortServices();
+    if (tree == nullptr || port == nullptr) {
+        return;
+    }
+    DrawContext measuring;
+    measuring.port = context.port;
+    measuring.style = context.style;
+    measuring.opacity = 1.0f;
+    port->beginGdiScope(measuring.port);
+    port->beginPortDrawing(measuring.port);
+    port->selectPortTextStyle(measuring);
+    measureMfsNodes(tree, &measuring);
+    port->endPortDrawing(measuring.port);
+    port->endGdiScope(measuring.port);
+}
+
+int measureMfsNodes(MfsNode* node, DrawContext* context) {
+    const MfsKindRow& row = mfsKindRow(node);
+    DrawPortServices* port = drawPortServices();
+    int changed = node->dirty == kMfsDirtySelf ? 1 : 0;
+    if (row.measuresOwnChildren == 0) {
+        int count = 0;
+        for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+            ++count;
+            const MfsTextStyle inherited = context->style;
+            if (row.childStyle != nullptr) {
+                MfsTextStyle own{};
+                row.childStyle(node, child, &inherited, &own);
+                inheritTextStyle(&context->style, inherited, own);
+                port->selectPortTextStyle(*context);
+            }
+            if (child->dirty != kMfsMeasured && measureMfsNodes(child, context) != 0) {
+                changed = 1;
+            }
+            context->style = inherited;
+        }
+        if (row.childStyle != nullptr && count > 0) {
+            port->selectPortTextStyle(*context);
+        }
+        if (count != node->measuredChildCount) {
+            node->measuredChildCount = count;
+            const int answer = row.measure != nullptr ? row.measure(node, context) : 0;
+            node->dirty = kMfsMeasured;
+            return answer;
+        }
+        if (changed == 0) {
+            node->dirty = kMfsMeasured;
+            return 0;
+        }
+    } else if (node->dirty == kMfsMeasured) {
+        return 0;
+    }
+    const int answer = row.measure != nullptr ? row.measure(node, context) : 0;
+    node->dirty = kMfsMeasured;
+    return answer;
+}
+
+void drawMfsNode(MfsNode* node, MfsDrawState* state) {
+    if (state->clipped &&
+        !boxMeetsClip(node, state->context.originX, state->context.originY, state->clip)) {
+        return;
+    }
+    if (const auto draw = mfsKindRow(node).draw) {
+        draw(node, state);
+    }
+}
+
+void drawMfsChildren(MfsNode* node, MfsDrawState* state) {
+    for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        MfsDrawState childState = *state;
+        childState.context.originX =
+            static_cast<std::int16_t>(state->context.originX + child->offsetX);
+        childState.context.originY =
+            static_cast<std::int16_t>(state->context.originY + child->offsetY);
+        drawMfsNode(child, &childState);
+    }
+}
+
+void drawMfsTree(const DrawContext& context, MfsNode* tree, const Rect16* clip) {
+    DrawPortServices* port = drawPortServices();
+    if (tree == nullptr || port == nullptr) {
+        return;
+    }
+    if (tree->dirty != kMfsMeasured) {
+        layoutMfsTree(context, tree);
+    }
+    MfsDrawState state;
+    state.context = context;
+    if (clip != nullptr) {
+        state.clipped = true;
+        state.clip = *clip;
+        if (!boxMeetsClip(tree, context.originX, context.originY, *clip)) {
+            return;
+        }
+    }
+    port->beginTextDrawing(state.context);
+    port->selectPortTextStyle(state.context);
+    if (const auto draw = mfsKindRow(tree).draw) {
+        draw(tree, &state);
+    }
+    port->endTextDrawing(state.context);
+}
+
+Point16 centreMfsInRect(const Rect16& rect, MfsNode* tree, const DrawContext& context) {
+    if (tree->dirty != kMfsMeasured) {
+        layoutMfsTree(context, tree);
+    }
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    return Point16{
+        static_cast<std::int16_t>((width - tree->width - tree->overhang) / 2),
+        static_cast<std::int16_t>((height - tree->ascent - tree->descent) / 2 + tree->ascent)};
+}
+
+bool shrinkMfsToFit(MfsNode* tree, DrawContext* context, int width, int height, int rounds) {
+    markMfsTreeDirty(tree);
+    layoutMfsTree(*context, tree);
+    while (tree->width + tree->overhang > width || tree->ascent + tree->descent > height) {
+        if (rounds-- <= 0) {
+            return false;
+        }
+        ++context->style.scriptLevel;
+        markMfsTreeDirty(tree);
+        layoutMfsTree(*context, tree);
+    }
+    return true;
+}
+
+}  // namespace trellion
