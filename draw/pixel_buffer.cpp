@@ -181,10 +181,10 @@ void fadePixelBufferRect(VQDPixelBuffer* buffer, float factor) {
     for (int row = top; row < bottom; ++row) {
         std::uint8_t* byte = buffer->bitmap->pixels() + row * stride + left * 4;
         std::uint8_t* end = byte + (right - left) * 4;
+        // Zero stays zero under the scaling, so every byte takes the same
+        // arithmetic and the loop vectorises.
         for (; byte != end; ++byte) {
-            if (*byte != 0) {
-                *byte = static_cast<std::uint8_t>((*byte * f) >> 8);
-            }
+            *byte = static_cast<std::uint8_t>((*byte * f) >> 8);
         }
     }
 }

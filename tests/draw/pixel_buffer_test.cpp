@@ -1,6 +1,9 @@
 // The pixel buffer: covering, scrolling, fading and drawing its dirty part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "draw/pixel_buffer.h"
 #include "draw_test_support.h"
 
@@ -100,6 +103,65 @@ TEST_F(PixelBufferTest, FadingScalesTheNonZeroBytesOfTheDirtyPartOnly) {
     fadePixelBufferRect(&buffer, 0.9375f);
     EXPECT_EQ(pixelAt(buffer, 0, 0), 0x0F0F000Fu);  // 16 -> 15, 1 -> 0
     EXPECT_EQ(pixelAt(buffer, 3, 0), 0x10101010u);
+}
+
+// The fade as it was written first, byte by byte with zeros left alone: the
+// reference the fast loop must match.
+void fadeByteByByte(VQDPixelBuffer& buffer, float factor) {
+    const int f = static_cast<std::uint8_t>(static_cast<int>(factor * 256));
+    const int left = std::max(buffer.dirtyX, buffer.originX) - buffer.originX;
+    const int top = std::max(buffer.dirtyY, buffer.originY) - buffer.originY;
+    const int right = std::min(buffer.dirtyX + buffer.dirtyWidth, buffer.originX + buffer.width) -
+                      buffer.originX;
+    const int bottom =
+        std::min(buffer.dirtyY + buffer.dirtyHeight, buffer.originY + buffer.height) -
+        buffer.originY;
+    for (int row = top; row < bottom; ++row) {
+        for (int x = left * 4; x < right * 4; ++x) {
+            std::uint8_t& byte = buffer.bitmap->pixels()[row * buffer.bitmap->stride() + x];
+            if (byte != 0) {
+                byte = static_cast<std::uint8_t>((byte * f) >> 8);
+            }
+        }
+    }
+}
+
+TEST_F(PixelBufferTest, FadingGivesTheBytesOfTheByteByByteFadeOnATableOfLayers) {
+    struct Case {
+        int width, height;
+        int dirtyX, dirtyY, dirtyWidth, dirtyHeight;
+        float factor;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, 1, 1, 0.9375f},        {3, 2, 0, 0, 3, 2, 0.5f},
+        {17, 5, 1, 1, 15, 3, 0.9375f},      {64, 9, -4, 2, 100, 5, 0.99f},
+        {33, 33, 10, 0, 7, 33, 0.0f},       {160, 100, 0, 0, 160, 100, 0.9375f},
+        {31, 7, 30, 6, 1, 1, 0.75f},        {200, 3, 5, 0, 190, 3, 0.999f},
+    };
+    for (const Case& c : cases) {
+        VQDPixelBuffer fast;
+        VQDPixelBuffer slow;
+        coverPixelBufferRect(0, 0, c.width, c.height, &fast);
+        coverPixelBufferRect(0, 0, c.width, c.height, &slow);
+        std::uint32_t seed = static_cast<std::uint32_t>(c.width * 7919 + c.height);
+        for (int i = 0; i < c.width * c.height * 4; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            // Many zeros, many full bytes and everything between.
+            const std::uint32_t pick = seed >> 24;
+            const auto value = static_cast<std::uint8_t>(pick < 64 ? 0 : pick < 96 ? 255 : seed >> 8);
+            fast.bitmap->pixels()[i] = value;
+            slow.bitmap->pixels()[i] = value;
+        }
+        growPixelBufferDirtyRect(c.dirtyX, c.dirtyY, c.dirtyWidth, c.dirtyHeight, &fast);
+        growPixelBufferDirtyRect(c.dirtyX, c.dirtyY, c.dirtyWidth, c.dirtyHeight, &slow);
+        for (int step = 0; step < 3; ++step) {
+            fadePixelBufferRect(&fast, c.factor);
+            fadeByteByByte(slow, c.factor);
+        }
+        const std::size_t size = std::size_t(c.width) * std::size_t(c.height) * 4;
+        EXPECT_EQ(std::memcmp(fast.bitmap->pixels(), slow.bitmap->pixels(), size), 0)
+            << c.width << " x " << c.height << " at " << c.factor;
+    }
 }
 
 TEST_F(PixelBufferTest, DrawingCopiesOnlyTheDirtyPartInsideTheRectangle) {
