@@ -45,7 +45,9 @@ void stopDrawing() {
     freePortPenStack();
     freePagedTable(state.portObjectStack);
     deleteObject(state.penCache.pen);
+    const std::uint64_t painterGeneration = state.lastPainterGeneration;
     state = DrawingState{};
+    state.lastPainterGeneration = painterGeneration;
     colors = SystemColors{};
     resetColorUtilities();
     scaleStyleMetrics(1.0);

@@ -1,14 +1,17 @@
 // Module-wide drawing state shared by every port: the current drawing
 // state, text opacity and fade level, the saved-mode stack, the object stack
-// of the drawing levels with its font and pen caches, the XOR device
-// context, the printing state and the system colours.
+// of the drawing levels with its font and pen caches, the pushed pens, the
+// shapes' scratch buffers, the XOR device context, the printing state and the
+// system colours. One record, reset in one place.
 #pragma once
 
+#include <QPointF>
 #include <cstdint>
 #include <vector>
 
 #include "draw/draw_port.h"
 #include "draw/gdi_object_stack.h"
+#include "draw/segment_clip.h"
 
 namespace trellion {
 
@@ -33,6 +36,14 @@ struct PrintState {
     Point16 origin;
 };
 
+// A pen pushed by `pushPortPen`, with what its pop restores.
+struct PushedPortPen {
+    GdiObject* pen = nullptr;
+    DeviceContext* dc = nullptr;
+    int saveLevel = 0;
+    ColorRef previousPenColor = 0;
+};
+
 struct DrawingState {
     CurrentDrawingState current;
     float textOpacity = 1.0f;
@@ -48,6 +59,16 @@ struct DrawingState {
     DeviceContext* xorDrawingDC = nullptr;
     GdiObject* rememberedTextPen = nullptr;
     PrintState print;
+    std::vector<PushedPortPen> penStack;
+    ColorRef penColor = 0;
+    bool gdiplusStarted = false;
+    // Scratch buffers of the shapes, reused from draw to draw.
+    std::vector<QPointF> points;
+    std::vector<PointD> polygonVertices;
+    // The last generation given to a painter state. Painters may outlive a
+    // stop and start of the module, so a reset keeps it: a generation must
+    // never repeat.
+    std::uint64_t lastPainterGeneration = 0;
 };
 
 DrawingState& drawingState();

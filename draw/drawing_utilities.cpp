@@ -1,23 +1,20 @@
 #include "draw/drawing_utilities.h"
 
+#include "draw/drawing_state.h"
+
 namespace trellion {
 
-namespace {
-bool started = false;
-std::vector<QPointF> points;
-}  // namespace
-
 bool startGdiplus() {
-    started = true;
+    drawingState().gdiplusStarted = true;
     return true;
 }
 
 void stopGdiplus() {
-    started = false;
+    drawingState().gdiplusStarted = false;
 }
 
 bool gdiplusStarted() {
-    return started;
+    return drawingState().gdiplusStarted;
 }
 
 QColor colorFromArgb(std::uint32_t argb) {
@@ -41,6 +38,7 @@ QPen createDashedPen(std::uint32_t argb, int style, float width) {
 }
 
 void pointsFromDoubles(const PointD* from, int count) {
+    std::vector<QPointF>& points = drawingState().points;
     points.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i] = QPointF(static_cast<float>(from[i].x), static_cast<float>(from[i].y));
@@ -48,6 +46,7 @@ void pointsFromDoubles(const PointD* from, int count) {
 }
 
 void pointsFromPoint16(const Point16* from, int count) {
+    std::vector<QPointF>& points = drawingState().points;
     points.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i] = QPointF(from[i].x, from[i].y);
@@ -55,10 +54,11 @@ void pointsFromPoint16(const Point16* from, int count) {
 }
 
 const std::vector<QPointF>& pointBuffer() {
-    return points;
+    return drawingState().points;
 }
 
 void releasePointBuffer() {
+    std::vector<QPointF>& points = drawingState().points;
     points.clear();
     points.shrink_to_fit();
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "draw/drawing_state.h"
 #include "draw/object_shapes.h"
 #include "draw/style_metrics.h"
 #include "model/update/draw_port_interface.h"
@@ -38,9 +39,9 @@ ArcShape arcShape(GObj* obj) {
     return shape;
 }
 
-// The vertices as the shapes take them; reused from draw to draw.
+// The vertices as the shapes take them.
 const PointD* polygonVertices(GObj* obj, int* count) {
-    static std::vector<PointD> vertices;
+    std::vector<PointD>& vertices = drawingState().polygonVertices;
     const PolygonGeometry& polygon = polygonData(obj);
     *count = polygon.vertices != nullptr ? polygon.count : 0;
     vertices.resize(static_cast<std::size_t>(*count > 0 ? *count : 0));

@@ -8,20 +8,6 @@
 
 namespace trellion {
 
-namespace {
-
-struct PushedPen {
-    GdiObject* pen;
-    DeviceContext* dc;
-    int saveLevel;
-    ColorRef previousPenColor;
-};
-
-std::vector<PushedPen> penStack;
-ColorRef penColor = 0;
-
-}  // namespace
-
 void selectPortPen(const DrawContext& context, int width) {
     DrawingState& state = drawingState();
     DeviceContext* dc = context.port->deviceContext;
@@ -53,41 +39,44 @@ void pushPortPen(const DrawContext& context) {
     DeviceContext* dc = context.port->deviceContext;
     const ColorRef color =
         colorForStyle(context.style, context.port->backgroundColor, context.opacity);
-    PushedPen entry{nullptr, dc, 0, penColor};
+    DrawingState& state = drawingState();
+    PushedPortPen entry{nullptr, dc, 0, state.penColor};
     if (dc != nullptr) {
         entry.saveLevel = dc->saveDC();
         entry.pen = createPen(kPenSolid, 1, color);
         dc->selectObject(entry.pen);
         dc->selectObject(stockObject(StockObject::NullBrush));
     }
-    penColor = color;
-    penStack.push_back(entry);
+    state.penColor = color;
+    state.penStack.push_back(entry);
 }
 
 void popPortPen() {
-    if (penStack.empty()) {
+    DrawingState& state = drawingState();
+    if (state.penStack.empty()) {
         return;
     }
-    const PushedPen entry = penStack.back();
-    penStack.pop_back();
+    const PushedPortPen entry = state.penStack.back();
+    state.penStack.pop_back();
     if (entry.dc != nullptr) {
         entry.dc->restoreDC(entry.saveLevel);
     }
     deleteObject(entry.pen);
-    penColor = entry.previousPenColor;
+    state.penColor = entry.previousPenColor;
 }
 
 ColorRef portPenColor() {
-    return penColor;
+    return drawingState().penColor;
 }
 
 void freePortPenStack() {
-    for (const PushedPen& entry : penStack) {
+    DrawingState& state = drawingState();
+    for (const PushedPortPen& entry : state.penStack) {
         deleteObject(entry.pen);
     }
-    penStack.clear();
-    penStack.shrink_to_fit();
-    penColor = 0;
+    state.penStack.clear();
+    state.penStack.shrink_to_fit();
+    state.penColor = 0;
 }
 
 void drawRectPenColor(DrawPort* port, Rect16 rect) {
@@ -95,7 +84,7 @@ void drawRectPenColor(DrawPort* port, Rect16 rect) {
     if (dc == nullptr) {
         return;
     }
-    GdiObject* brush = createSolidBrush(penColor);
+    GdiObject* brush = createSolidBrush(drawingState().penColor);
     const int level = dc->saveDC();
     dc->selectObject(brush);
     dc->rectangle(rect.left, rect.top, rect.right, rect.bottom);

@@ -1,13 +1,11 @@
 #include "draw/surface.h"
 
+#include "draw/drawing_state.h"
+
 namespace trellion {
 
-namespace {
-std::uint64_t lastGeneration = 0;
-}
-
 void PainterState::stateChanged() {
-    generation_ = ++lastGeneration;
+    generation_ = ++drawingState().lastPainterGeneration;
 }
 
 QPainter* Surface::painterFor(const PainterState& state, int variant) {
