@@ -159,6 +159,27 @@ TEST_F(ExpressionCompileTest, OutOfMemoryGivesCodeFiveAndLeavesNothing) {
     }
 }
 
+TEST_F(ExpressionCompileTest, CodeThatWouldLeaveTheEvaluationStackIsUndefined) {
+    // No compiled row looks like this; the evaluator must still stay inside its stack.
+    double constants[] = {1.0};
+    std::vector<ExprToken> deep(kEvaluationStackSize + 1, static_cast<ExprToken>(kClassConstant));
+    const std::vector<ExprToken> bad[] = {
+        deep, {kOpAdd}, {kOpNegate}, {functionToken(kFnSin)}, {callToken(0)},
+        {static_cast<ExprToken>(kClassConstant), kOpMultiply},
+    };
+    TestObject owner;
+    for (const std::vector<ExprToken>& ops : bad) {
+        CalcCode code;
+        code.ops = const_cast<ExprToken*>(ops.data());
+        code.constants = constants;
+        code.opCount = static_cast<std::int32_t>(ops.size());
+        code.constCount = 1;
+        double result = 7.0;
+        EXPECT_EQ(evaluateExpression(code, owner, nullptr, &result), 0) << ops.size();
+        EXPECT_EQ(result, 7.0);
+    }
+}
+
 TEST_F(ExpressionCompileTest, ReferencesAreNumberedInOrderOfFirstUse) {
     TestObject a, b, unused;
     a.value = 1;
