@@ -24,6 +24,16 @@ inline constexpr Rect16 kEmptyRect16{32767, 32767, -32768, -32768};
 
 inline constexpr int kSketchCoordinateLimit = 30000;
 
+// `v` limited to ±30000 and cut toward zero to a whole number; NaN gives
+// −30000. Callers round first in their own way; this is the one clamp.
+constexpr std::int16_t clampToSketchCoordinate(double v) {
+    constexpr double limit = kSketchCoordinateLimit;
+    if (!(v > -limit)) {
+        return static_cast<std::int16_t>(-kSketchCoordinateLimit);
+    }
+    return static_cast<std::int16_t>(v < limit ? v : limit);
+}
+
 constexpr std::int16_t clampToInt16(int value) {
     return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
 }

@@ -70,7 +70,7 @@ int plottedPointReason(bool valueUsable, int fractionStatus) {
 
 int readPointPositionRecord(DPoint& location, const std::uint8_t* record, std::size_t length) {
     const int code = positionRecordLengthCode(length, kPointPositionRecordSize);
-    if (code != kRecordDamaged) {
+    if (code != kResultDocumentDamaged) {
         location = loadPoint(record);
     }
     return code;
