@@ -1,6 +1,7 @@
 #include "core/display_metrics.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,13 @@ char16_t separator = u'.';
 // "" is the user's locale as the environment names it.
 std::string numericLocaleName;
 
+// A scale from a printer driver may be absurd: the metric saturates (NaN gives 0).
 std::int16_t roundMetric(double value) {
-    return static_cast<std::int16_t>(std::floor(value + 0.5));
+    const double rounded = std::floor(value + 0.5);
+    if (std::isnan(rounded)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
 }
 
 template <std::size_t N>
