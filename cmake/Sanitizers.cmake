@@ -4,8 +4,8 @@ if(TRELLION_SANITIZE AND TRELLION_TSAN)
     message(FATAL_ERROR "TRELLION_SANITIZE and TRELLION_TSAN cannot be combined")
 endif()
 
-# The sanitizer builds are test builds: assertions stay on in them.
-if(TRELLION_SANITIZE OR TRELLION_TSAN)
+# The sanitizer and fuzz builds are test builds: assertions stay on in them.
+if(TRELLION_SANITIZE OR TRELLION_TSAN OR TRELLION_FUZZ)
     foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
         string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
     endforeach()
