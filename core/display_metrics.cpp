@@ -1,7 +1,8 @@
 #include "core/display_metrics.h"
 
+#include "core/float_to_int.h"
+
 #include <locale.h>
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -17,13 +18,9 @@ char16_t separator = u'.';
 // "" is the user's locale as the environment names it.
 std::string numericLocaleName;
 
-// A scale from a printer driver may be absurd: the metric saturates (NaN gives 0).
+// A scale from a printer driver may be absurd: the metric saturates.
 std::int16_t roundMetric(double value) {
-    const double rounded = std::floor(value + 0.5);
-    if (std::isnan(rounded)) {
-        return 0;
-    }
-    return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+    return static_cast<std::int16_t>(truncateToRange(std::floor(value + 0.5), -32768, 32767));
 }
 
 template <std::size_t N>

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/float_to_int.h"
+
 namespace trellion {
 
 struct Point16 {
@@ -27,11 +29,8 @@ inline constexpr int kSketchCoordinateLimit = 30000;
 // `v` limited to ±30000 and cut toward zero to a whole number; NaN gives
 // −30000. Callers round first in their own way; this is the one clamp.
 constexpr std::int16_t clampToSketchCoordinate(double v) {
-    constexpr double limit = kSketchCoordinateLimit;
-    if (!(v > -limit)) {
-        return static_cast<std::int16_t>(-kSketchCoordinateLimit);
-    }
-    return static_cast<std::int16_t>(v < limit ? v : limit);
+    return static_cast<std::int16_t>(
+        truncateToRange(v, -kSketchCoordinateLimit, kSketchCoordinateLimit));
 }
 
 constexpr std::int16_t clampToInt16(int value) {

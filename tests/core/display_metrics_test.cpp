@@ -90,7 +90,7 @@ TEST_F(DisplayMetricsTest, AbsurdScalesSaturateTheMetrics) {
     EXPECT_EQ(displayMetrics().tickSize, 32767);
     scale = std::numeric_limits<double>::quiet_NaN();
     scaleDisplayMetrics(1);
-    EXPECT_EQ(displayMetrics().largeStrokeWidth, 0);
+    EXPECT_EQ(displayMetrics().largeStrokeWidth, -32768);
     scale = -1e9;
     scaleDisplayMetrics(1);
     EXPECT_EQ(displayMetrics().mediumStrokeWidth, -32768);
