@@ -35,9 +35,11 @@ class FuzzOwner : public ExpressionOwner {
         *undefined = true;
         return nullptr;
     }
+    const void* parentObject(int i) const override { return &markers_[i]; }
 
   private:
     int parents_;
+    char markers_[5] = {};  // one distinct address per parent
 };
 
 }  // namespace
