@@ -1,6 +1,5 @@
 #include "compute/expression_compiler.h"
 
-#include <cassert>
 #include <climits>
 #include <cstring>
 
@@ -59,6 +58,9 @@ struct CodeBuilder {
     int constCount = 0;
     int constCapacity = 0;
     int firstLiteralSlot = 0;
+    // Set when the sizes worked out before the run proved too small: nothing is
+    // written past them, and the compile fails.
+    bool overflowed = false;
     bool building() const { return ops != nullptr; }
 
     // Drops the end marker and a parentheses marker straight after another.
@@ -69,7 +71,10 @@ struct CodeBuilder {
         if (op == kOpParenMarker && opCount > 0 && ops[opCount - 1] == kOpParenMarker) {
             return;
         }
-        assert(opCount < opCapacity);
+        if (opCount >= opCapacity) {
+            overflowed = true;
+            return;
+        }
         ops[opCount++] = op;
     }
 
@@ -79,7 +84,10 @@ struct CodeBuilder {
                 return k;
             }
         }
-        assert(constCount < constCapacity);
+        if (constCount >= constCapacity) {
+            overflowed = true;
+            return 0;
+        }
         constants[constCount] = value;
         return constCount++;
     }
@@ -330,7 +338,10 @@ int compileExpression(int numberFirst, CalcTokens* tokens, ExpressionOwner* owne
             n.number(numberFirst);
         }
     }
-    const int result = state.run();
+    int result = state.run();
+    if (result == kCompiled && state.code.overflowed) {
+        result = kCompileOutOfMemory;
+    }
     if (result != kCompiled) {
         position = state.errorPosition;
         freeAll();

@@ -1,6 +1,5 @@
 #include "compute/expression_evaluator.h"
 
-#include <cassert>
 #include <cmath>
 
 #include "compute/expression_math.h"
@@ -41,6 +40,19 @@ class CallCache {
     int count_ = 0;
 };
 
+// How many values `op` takes from the stack.
+int operandsOf(ExprToken op) {
+    switch (tokenClass(op)) {
+        case kClassOperator:
+            return op == kOpNegate ? 1 : (op <= kOpPower ? 2 : 0);
+        case kClassFunction:
+        case kClassCall:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 bool callFunction(const ExpressionOwner& owner, int parent, double x, double* result) {
     const ParentFunction f = owner.parentFunction(parent);
     switch (f.kind) {
@@ -69,7 +81,11 @@ int evaluateExpression(const CalcCode& code, const ExpressionOwner& owner, const
     for (int p = 0; p < code.opCount; ++p) {
         const ExprToken op = code.ops[p];
         const int index = tokenIndex(op);
-        assert(depth < kEvaluationStackSize);
+        // The compiler never makes code that breaks these; should it ever,
+        // the value is undefined rather than a write outside the stack.
+        if (depth >= kEvaluationStackSize || depth < operandsOf(op)) {
+            return 0;
+        }
         switch (tokenClass(op)) {
             case kClassOperator:
                 if (op == kOpNegate) {

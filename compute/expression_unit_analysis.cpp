@@ -47,12 +47,16 @@ bool hasUnits(const UnitPowers& u) {
 
 UnitPowers analyse(const CalcCode& code, ExpressionOwner* owner, const std::int32_t* parents,
                    const UnitPowers* variableUnits) {
-    UnitPowers stack[kOperatorStackSize + 1];
+    constexpr int kStackSize = kOperatorStackSize + 1;
+    UnitPowers stack[kStackSize];
     int depth = 0;
     int lastIntegerAt = -1;
     int lastInteger = 0;
     auto parentOf = [&](int number) { return parents != nullptr ? parents[number] : number; };
     for (int p = 0; p < code.opCount; ++p) {
+        if (depth >= kStackSize) {  // code the compiler never makes: no units can be told
+            return UnitPowers{0, 0, 1};
+        }
         const ExprToken op = code.ops[p];
         const int index = tokenIndex(op);
         switch (tokenClass(op)) {

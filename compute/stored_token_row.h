@@ -10,9 +10,6 @@
 
 namespace trellion {
 
-// "That document appears to be damaged, and cannot be opened."
-inline constexpr VqdErrTag kResultDocumentDamaged = 40;
-
 // Reads `count` tokens from the `size` bytes at `bytes` into row->tokens
 // (row->count set, form untouched). 40 when the bytes hold fewer tokens than
 // the count claims or a reference or call token names no parent of the

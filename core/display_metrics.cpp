@@ -1,5 +1,7 @@
 #include "core/display_metrics.h"
 
+#include "core/float_to_int.h"
+
 #include <locale.h>
 #include <bit>
 #include <cmath>
@@ -16,8 +18,9 @@ char16_t separator = u'.';
 // "" is the user's locale as the environment names it.
 std::string numericLocaleName;
 
+// A scale from a printer driver may be absurd: the metric saturates.
 std::int16_t roundMetric(double value) {
-    return static_cast<std::int16_t>(std::floor(value + 0.5));
+    return static_cast<std::int16_t>(truncateToRange(std::floor(value + 0.5), -32768, 32767));
 }
 
 template <std::size_t N>

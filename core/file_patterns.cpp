@@ -1,11 +1,9 @@
 #include "core/file_patterns.h"
 
+#include "core/wide_text.h"
+
 namespace trellion {
 namespace {
-
-char16_t foldCase(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
 
 // Wildcard matching by backtracking to the last "*": linear in practice and
 // never recursive, whatever the pattern.
@@ -17,7 +15,7 @@ bool matchesPattern(std::u16string_view name, std::u16string_view pattern) {
             starAt = p++;
             resumeAt = at;
         } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || foldCase(pattern[p]) == foldCase(name[at]))) {
+                   (pattern[p] == u'?' || wideToLower(pattern[p]) == wideToLower(name[at]))) {
             ++p;
             ++at;
         } else if (starAt != std::u16string_view::npos) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/float_to_int.h"
+
 namespace trellion {
 
 struct Point16 {
@@ -23,6 +25,13 @@ struct Rect16 {
 inline constexpr Rect16 kEmptyRect16{32767, 32767, -32768, -32768};
 
 inline constexpr int kSketchCoordinateLimit = 30000;
+
+// `v` limited to ±30000 and cut toward zero to a whole number; NaN gives
+// −30000. Callers round first in their own way; this is the one clamp.
+constexpr std::int16_t clampToSketchCoordinate(double v) {
+    return static_cast<std::int16_t>(
+        truncateToRange(v, -kSketchCoordinateLimit, kSketchCoordinateLimit));
+}
 
 constexpr std::int16_t clampToInt16(int value) {
     return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);

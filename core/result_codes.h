@@ -13,6 +13,15 @@ using VqdErrTag = std::int32_t;
 
 inline constexpr VqdErrTag kResultSuccess = 0;
 inline constexpr VqdErrTag kFirstErrorCode = 20;
+// Reading and writing stored records.
+// Read, but some of it was not understood: the document opens as a copy.
+inline constexpr VqdErrTag kResultReadWithWarning = 4;
+// Written, but not every object could be fully saved in the chosen format.
+inline constexpr VqdErrTag kResultWrittenWithLoss = 5;
+// Not every object could be saved in the chosen format.
+inline constexpr VqdErrTag kResultNotWritable = 13;
+// "That document appears to be damaged, and cannot be opened."
+inline constexpr VqdErrTag kResultDocumentDamaged = 40;
 inline constexpr VqdErrTag kResultOutOfMemory = 100;
 // Cancelled by the user: never shown.
 inline constexpr VqdErrTag kResultCancelled = 105;

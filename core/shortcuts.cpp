@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/native_path.h"
+#include "core/wide_text.h"
 
 namespace trellion {
 namespace {
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 bool isShortcutName(const fs::path& path) {
     std::string extension = path.extension().string();
     for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        c = static_cast<char>(wideToLower(static_cast<unsigned char>(c)));
     }
     return extension == ".lnk";
 }

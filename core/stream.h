@@ -48,9 +48,15 @@ VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path);
 VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out);
 // A first block of `firstBlockSize` bytes (2048 when 0).
 VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag);
+// The same for a first block sized by outside data (a length read from a
+// document, pasted bytes): it never spends the emergency reserve.
+VqdErrTag newMemoryStreamForOutsideData(std::uint32_t firstBlockSize, StreamRef* out, int padFlag);
 // Takes ownership of `heapBlock` (from allocWithReserve), holding `length` bytes to read.
 VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length);
 VqdErrTag newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes, int padFlag);
+// A copy of outside bytes; never spends the emergency reserve.
+VqdErrTag newMemoryStreamCopyOfOutsideData(StreamRef* out, std::uint32_t length, const void* bytes,
+                                           int padFlag);
 // The caller keeps the buffer for as long as the stream lives.
 VqdErrTag newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag, StreamRef* out);
 VqdErrTag newNullStream(StreamRef* out);

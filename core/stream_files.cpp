@@ -1,10 +1,12 @@
 #include "core/stream_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -45,6 +47,61 @@ void syncFolder(const std::string& folder) {
     }
 }
 
+// A save's temporary file is hidden and named after its target, with six
+// random characters: ".doc.vqd.a1B2c3". A long name is cut (at a character
+// boundary) so the temporary's name stays within the file system's limit.
+constexpr std::size_t kTempRandomLength = 6;
+constexpr std::size_t kLongestFileName = 255;
+
+std::string tempPrefixFor(const std::string& target) {
+    std::string name = std::filesystem::path(target).filename().string();
+    const std::size_t room = kLongestFileName - 2 - kTempRandomLength;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return "." + name + ".";
+}
+
+bool isTempRandomPart(const char* text) {
+    std::size_t length = 0;
+    for (; text[length] != 0; ++length) {
+        const char c = text[length];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return length == kTempRandomLength;
+}
+
+// Temporaries of earlier saves of this target that never got to their rename
+// (the program was killed mid-write). Only plain files with exactly this
+// target's temporary name are removed.
+void removeStaleTemps(const std::string& target) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = tempPrefixFor(target);
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    const int folderDescriptor = dirfd(directory);
+    while (const dirent* entry = readdir(directory)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
+            !isTempRandomPart(entry->d_name + prefix.size())) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(folderDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            unlinkat(folderDescriptor, entry->d_name, 0);
+        }
+    }
+    closedir(directory);
+}
+
 }  // namespace
 
 VqdErrTag deleteFileByName(std::u16string_view path) {
@@ -67,7 +124,8 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
         return kErrAccessDenied;
     }
-    std::string name = (std::filesystem::path(folderOf(target)) / "tmpXXXXXX").string();
+    std::string name =
+        (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
     const int made = mkstemp(name.data());
     if (made < 0) {
         return kErrAccessDenied;
@@ -122,6 +180,7 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
         return kErrAccessDenied;
     }
     syncFolder(folderOf(target));
+    removeStaleTemps(target);
     return 0;
 }
 

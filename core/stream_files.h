@@ -19,7 +19,8 @@ namespace trellion {
 
 VqdErrTag deleteFileByName(std::u16string_view path);
 
-// Makes and opens a new file with a unique "tmp" name in the target's folder.
+// Makes and opens a new file in the target's folder, hidden and named after
+// the target with a random part (".doc.vqd.a1B2c3").
 // The file is created exclusively and stays open: `*descriptor` is the caller's
 // to write and close, so nobody can slip another file in under the name.
 // 22 when the target exists and may not be written or no name can be made.
@@ -34,6 +35,8 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // new file gets the target's permissions (or the usual ones for a new file),
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
+// After the rename, temporaries that earlier saves of this target left behind
+// (killed mid-write) are removed; other files are never touched.
 VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
                                     std::u16string_view newFilePath);
 

@@ -1,4 +1,6 @@
 // Opening, closing and freeing streams, and taking their contents.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,42 @@ StreamRecord* newRecord(StreamRef* out, StreamKind kind, std::uint32_t padFlag) 
     stream->padFlag = padFlag;
     *out = ref;
     return stream;
+}
+
+// `reserveFlag` is kAllocNoReserve when the size comes from outside data.
+VqdErrTag makeMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag,
+                           AllocFlags reserveFlag) {
+    if (firstBlockSize == 0) {
+        firstBlockSize = kDefaultFirstBlockSize;
+    }
+    StreamRef ref = 0;
+    StreamRecord* stream = newRecord(&ref, StreamKind::chainedMemory, padFlag);
+    if (stream == nullptr) {
+        return kResultOutOfMemory;
+    }
+    stream->data = static_cast<unsigned char*>(
+        allocWithReserve(firstBlockSize, static_cast<AllocFlags>(kAllocZero | reserveFlag)));
+    if (stream->data == nullptr) {
+        releaseStreamRef(ref);
+        return kResultOutOfMemory;
+    }
+    stream->firstBlockCapacity = firstBlockSize;
+    *out = ref;
+    return 0;
+}
+
+VqdErrTag makeMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes, int padFlag,
+                               AllocFlags reserveFlag) {
+    const VqdErrTag made = makeMemoryStream(length, out, padFlag, reserveFlag);
+    if (made != 0) {
+        return made;
+    }
+    StreamRecord* stream = openStreamRecord(*out);
+    if (length > 0) {
+        std::memcpy(stream->data, bytes, length);
+    }
+    stream->size = length;
+    return 0;
 }
 
 VqdErrTag openFile(std::u16string_view path, const char* mode, std::FILE** file) {
@@ -69,33 +107,38 @@ VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path) {
 VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
     std::FILE* file = nullptr;
     VqdErrTag result = openFile(path, "rb", &file);
+    StreamRef ref = 0;
     if (result == 0) {
-        result = adoptFileStream(file, out);
+        result = adoptFileStream(file, &ref);
     }
-    if (result == 0) {
-        StreamRecord* stream = openStreamRecord(*out);
+    if (result != 0) {
+        return result;
+    }
+    // A folder, a pipe or a file too long for a stream: nothing of it stays open.
+    StreamRecord* stream = openStreamRecord(ref);
+    struct stat status {};
+    if (fstat(fileno(stream->file), &status) != 0) {
+        result = fileCodeForErrno(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        result = kErrOtherFile;
+    } else {
         result = fileSizeBySeek(stream->file, &stream->size);
     }
-    return result;
+    if (result != 0) {
+        std::fclose(stream->file);
+        releaseStreamRef(ref);
+        return result;
+    }
+    *out = ref;
+    return 0;
 }
 
 VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag) {
-    if (firstBlockSize == 0) {
-        firstBlockSize = kDefaultFirstBlockSize;
-    }
-    StreamRef ref = 0;
-    StreamRecord* stream = newRecord(&ref, StreamKind::chainedMemory, padFlag);
-    if (stream == nullptr) {
-        return kResultOutOfMemory;
-    }
-    stream->data = static_cast<unsigned char*>(allocWithReserve(firstBlockSize, kAllocZero));
-    if (stream->data == nullptr) {
-        releaseStreamRef(ref);
-        return kResultOutOfMemory;
-    }
-    stream->firstBlockCapacity = firstBlockSize;
-    *out = ref;
-    return 0;
+    return makeMemoryStream(firstBlockSize, out, padFlag, 0);
+}
+
+VqdErrTag newMemoryStreamForOutsideData(std::uint32_t firstBlockSize, StreamRef* out, int padFlag) {
+    return makeMemoryStream(firstBlockSize, out, padFlag, kAllocNoReserve);
 }
 
 VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t length) {
@@ -111,16 +154,12 @@ VqdErrTag openMemoryStreamOn(void* heapBlock, StreamRef* out, std::uint32_t leng
 
 VqdErrTag newMemoryStreamCopy(StreamRef* out, std::uint32_t length, const void* bytes,
                               int padFlag) {
-    const VqdErrTag made = newMemoryStream(length, out, padFlag);
-    if (made != 0) {
-        return made;
-    }
-    StreamRecord* stream = openStreamRecord(*out);
-    if (length > 0) {
-        std::memcpy(stream->data, bytes, length);
-    }
-    stream->size = length;
-    return 0;
+    return makeMemoryStreamCopy(out, length, bytes, padFlag, 0);
+}
+
+VqdErrTag newMemoryStreamCopyOfOutsideData(StreamRef* out, std::uint32_t length, const void* bytes,
+                                           int padFlag) {
+    return makeMemoryStreamCopy(out, length, bytes, padFlag, kAllocNoReserve);
 }
 
 VqdErrTag newFixedBufferStream(void* buffer, std::uint32_t capacity, int padFlag, StreamRef* out) {

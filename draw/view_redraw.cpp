@@ -26,8 +26,8 @@ void appendLittleEndian(QByteArray& bytes, std::uint32_t value) {
 }
 
 Rect16 toRect16(const DeviceRect& rect) {
-    auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    return {clamp16(rect.left), clamp16(rect.top), clamp16(rect.right), clamp16(rect.bottom)};
+    return {clampToInt16(rect.left), clampToInt16(rect.top), clampToInt16(rect.right),
+            clampToInt16(rect.bottom)};
 }
 
 void fillStrip(DeviceContext* dc, const DeviceRect& strip, ColorRef color) {

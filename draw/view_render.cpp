@@ -150,9 +150,9 @@ void drawObjectIntoTopLayer(GObj* object, Rect16* rect, DrawPort* port, int sket
     }
     // Clip for the caller, in the 16-bit range of sketch rectangles.
     const VQDPixelBuffer& layer = *slot.bitmap;
-    auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    intersectRects({clamp16(layer.originX), clamp16(layer.originY),
-                    clamp16(layer.originX + layer.width), clamp16(layer.originY + layer.height)},
+    intersectRects({clampToInt16(layer.originX), clampToInt16(layer.originY),
+                    clampToInt16(layer.originX + layer.width),
+                    clampToInt16(layer.originY + layer.height)},
                    *rect);
     setPortMode(port, kPortModeGdiplus);
     port->graphics = saved;

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StreamRef ref = 0;
     // The first byte picks how the run of chunks is walked.
     const std::uint8_t mode = size > 0 ? data[0] : 0;
-    if (newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(size), data, mode & 1) != 0) {
+    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, mode & 1) !=
+        0) {
         return 0;
     }
     for (int records = 0; records < 4096; ++records) {

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     StreamRef ref = 0;
-    if (newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) {
+    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) {
         return 0;
     }
     // The last byte picks the path: a picture chunk body of most of the input

@@ -1,15 +1,47 @@
-// What every fuzz target needs of the engine: the allocator and the stream
-// table, set up once for the whole run.
+// What every fuzz target needs of the engine: the allocator, the stream
+// table and the object model with a current sketch, set up once for the run.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "core/memory_reserve.h"
 #include "core/stream.h"
+#include "model/geometry/display_units.h"
+#include "model/object_model_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     trellion::initMemoryReserve();
     trellion::initStreamTable();
+    trellion::setDisplayUnits(trellion::DisplayUnits{});
+    trellion::resetObjectModelState();
+    trellion::setCurrentSketch(trellion::newSketch(nullptr));
     return 0;
 }
 
 // Inputs beyond this many bytes are passed over: they only slow the search.
 inline constexpr std::size_t kLargestFuzzInput = 1 << 20;
+
+// The front bytes of an input steer a target (which reader, which format);
+// the rest is the record. A short input reads as zeros.
+class FuzzInput {
+  public:
+    FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t take() {
+        if (size_ == 0) {
+            return 0;
+        }
+        --size_;
+        return *data_++;
+    }
+    // The rest, in a block of its exact length so any over-read is reported.
+    std::vector<std::uint8_t> rest() const { return {data_, data_ + size_}; }
+    std::size_t size() const { return size_; }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};

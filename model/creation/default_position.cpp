@@ -19,7 +19,7 @@ constexpr PlacementRow kRows[] = {
 constexpr int kColumnsPerWindow = 5;
 
 std::int16_t clamp16(int v) {
-    return static_cast<std::int16_t>(std::clamp(v, -kSketchCoordinateLimit, kSketchCoordinateLimit));
+    return clampToSketchCoordinate(v);
 }
 
 Rect16 boxAt(Point16 p, const PlacementRow& row) {

@@ -13,18 +13,18 @@
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
 
 namespace trellion {
 
 namespace {
 constexpr std::int32_t kInsertedEvent = 3;
 constexpr std::int32_t kRemovedEvent = 2;
-constexpr std::uint32_t kObjectListGroup = 1u << 12;
 
 void markObjectListDirty() {
     auto mark = modelServices().markCommandGroupsDirty;
     if (mark && currentIsFront()) {
-        mark(kObjectListGroup);
+        mark(kObjectListCommandGroup);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/objects/gobj.h"
+#include "model/update/command_groups.h"
 #include "model/update/invalidate.h"
 #include "model/objects/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
@@ -25,9 +26,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr double kDegenerate = 0.0004;
-constexpr std::uint32_t kDragEndCommandGroups = (1u << 7) | (1u << 8);
 
 struct TrackedDrag {
     bool active = false;
@@ -240,12 +238,12 @@ DragStep dragTransformation() {
     if (gDrag.mode == kDragRotate) {
         const double cross = s.x * v.y - s.y * v.x;
         const double pair = dot * dot + cross * cross;
-        if (std::fabs(ss) > kDegenerate && std::fabs(pair) > kDegenerate) {
+        if (std::fabs(ss) > kDegenerateTolerance && std::fabs(pair) > kDegenerateTolerance) {
             const double length = std::sqrt(pair);
             step.cosA = dot / length;
             step.sinA = cross / length;
         }
-    } else if (std::fabs(ss) > kDegenerate) {
+    } else if (std::fabs(ss) > kDegenerateTolerance) {
         step.factor = dot / ss;
     }
     return step;

@@ -10,18 +10,13 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 bool nearZero(double v) {
-    return std::fabs(v) <= kProjectionTolerance;
+    return std::fabs(v) <= kDegenerateTolerance;
 }
 
 }  // namespace
 
 std::int16_t roundToSketchCoordinate(double v) {
-    const double limit = kSketchCoordinateLimit;
-    const double rounded = std::floor(v + 0.5);
-    if (!(rounded > -limit)) {  // also NaN, from an inconsistent slope
-        return static_cast<std::int16_t>(-kSketchCoordinateLimit);
-    }
-    return static_cast<std::int16_t>(std::min(rounded, limit));
+    return clampToSketchCoordinate(std::floor(v + 0.5));  // NaN from an inconsistent slope too
 }
 
 int projectPointOnLine(DPoint l0, DPoint q, double* cosine, double* parameter, DPoint l1,

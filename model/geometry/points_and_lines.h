@@ -8,8 +8,9 @@
 
 namespace trellion {
 
-// Below this, lengths, dot and cross products count as zero.
-inline constexpr double kProjectionTolerance = 0.0004;
+// Below this, lengths, dot and cross products count as zero (projections,
+// transformations, the drag's rotation and scale).
+inline constexpr double kDegenerateTolerance = 0.0004;
 
 inline bool pointsEqual(DPoint p, DPoint q) {
     return p.x == q.x && p.y == q.y;

@@ -27,10 +27,6 @@ bool beyondSketch(double v) {
     return !(std::fabs(v) <= kSketchCoordinateLimit);
 }
 
-std::int16_t clampToSketch(double v) {
-    return static_cast<std::int16_t>(std::clamp(v, -30000.0, 30000.0));
-}
-
 double angleAbout(DPoint p, DPoint centre) {
     return std::atan2(p.y - centre.y, p.x - centre.x);
 }
@@ -98,10 +94,11 @@ bool refreshArcGeometry(ArcGeometry& arc, bool recomputeEnds, ArcForm form, Rect
     const int sr = arc.screenRadius;
     const Point16 a = arc.screenStart;
     const Point16 b = arc.screenEnd;
-    box.left = (s < 4 && 4 < e) || e > 12 ? clampToSketch(cx - sr) : std::min(a.x, b.x);
-    box.right = e > 8 ? clampToSketch(cx + sr + 1) : std::max(a.x, b.x);
-    box.bottom = (s < 2 && 2 < e) || e > 10 ? clampToSketch(cy + sr + 1) : std::max(a.y, b.y);
-    box.top = (s < 6 && 6 < e) || e > 14 ? clampToSketch(cy - sr) : std::min(a.y, b.y);
+    box.left = (s < 4 && 4 < e) || e > 12 ? clampToSketchCoordinate(cx - sr) : std::min(a.x, b.x);
+    box.right = e > 8 ? clampToSketchCoordinate(cx + sr + 1) : std::max(a.x, b.x);
+    box.bottom =
+        (s < 2 && 2 < e) || e > 10 ? clampToSketchCoordinate(cy + sr + 1) : std::max(a.y, b.y);
+    box.top = (s < 6 && 6 < e) || e > 14 ? clampToSketchCoordinate(cy - sr) : std::min(a.y, b.y);
     if (form == ArcForm::Sector) {
         unionRect(box, Rect16{arc.screenCentre.x, arc.screenCentre.y, arc.screenCentre.x,
                               arc.screenCentre.y});
@@ -438,7 +435,7 @@ int readArcPositionRecord(ArcGeometry& arc, const std::uint8_t* record, std::siz
                           bool memoryCopy) {
     const int code = positionRecordLengthCode(
         length, memoryCopy ? kArcMemoryRecordSize : kArcPositionRecordSize);
-    if (code == kRecordDamaged) {
+    if (code == kResultDocumentDamaged) {
         return code;
     }
     double* numbers[5] = {&arc.centreX, &arc.centreY, &arc.radius, &arc.startAngle, &arc.endAngle};
@@ -450,7 +447,7 @@ int readArcPositionRecord(ArcGeometry& arc, const std::uint8_t* record, std::siz
     // Only +1, −1 and 0 (a straight arc) mean anything; the parameter and
     // the derivatives are scaled by it.
     arc.direction = (direction > 0) - (direction < 0);
-    return arc.direction == direction ? code : kRecordReadWithWarning;
+    return arc.direction == direction ? code : kResultReadWithWarning;
 }
 
 }  // namespace trellion

@@ -12,11 +12,6 @@
 namespace trellion {
 namespace {
 
-std::int16_t clampToSketch(int v) {
-    return static_cast<std::int16_t>(
-        std::clamp(v, -kSketchCoordinateLimit, kSketchCoordinateLimit));
-}
-
 std::int64_t squaredDistance(Point16 a, Point16 b) {
     const std::int64_t dx = a.x - b.x;
     const std::int64_t dy = a.y - b.y;
@@ -31,8 +26,8 @@ Rect16 refreshCircleBox(CircleGeometry& circle) {
     const int x = circle.screenCentre.x;
     const int y = circle.screenCentre.y;
     const int r = circle.screenRadius;
-    return Rect16{clampToSketch(x - r), clampToSketch(y - r), clampToSketch(x + r),
-                  clampToSketch(y + r)};
+    return Rect16{clampToSketchCoordinate(x - r), clampToSketchCoordinate(y - r),
+                  clampToSketchCoordinate(x + r), clampToSketchCoordinate(y + r)};
 }
 
 bool circleOutlineHit(Point16 centre, Point16 press, int radius, int penWidth, double tolerance) {
@@ -126,7 +121,7 @@ void writeCirclePositionRecord(const CircleGeometry& circle, std::uint8_t* out) 
 int readCirclePositionRecord(CircleGeometry& circle, const std::uint8_t* record,
                              std::size_t length) {
     const int code = positionRecordLengthCode(length, kCirclePositionRecordSize);
-    if (code != kRecordDamaged) {
+    if (code != kResultDocumentDamaged) {
         circle.centre = loadPoint(record);
         circle.radius = loadF64(record + 16);
     }

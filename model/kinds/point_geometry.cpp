@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/float_to_int.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/position_record.h"
@@ -32,7 +33,7 @@ bool pointMeetsRect(DPoint location, double radius, const Rect16& rect) {
         return false;
     }
     const auto whole = [](double v) {
-        return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+        return static_cast<std::int16_t>(truncateToRange(v, -32768, 32767));
     };
     const Rect16 box{whole(std::floor(location.x - radius)), whole(std::floor(location.y - radius)),
                      whole(std::ceil(location.x + radius)), whole(std::ceil(location.y + radius))};
@@ -70,7 +71,7 @@ int plottedPointReason(bool valueUsable, int fractionStatus) {
 
 int readPointPositionRecord(DPoint& location, const std::uint8_t* record, std::size_t length) {
     const int code = positionRecordLengthCode(length, kPointPositionRecordSize);
-    if (code != kRecordDamaged) {
+    if (code != kResultDocumentDamaged) {
         location = loadPoint(record);
     }
     return code;

@@ -189,7 +189,7 @@ std::int32_t streamPointOnPath(RecordTransfer& transfer, GObj* point) {
     GObj* path = listPointer<GObj>(point->parents, 0);
     const int family = path != nullptr ? pathFamilyOf(path) : kNotAPath;
     if (family < 0 || family >= kPathFamilyCount) {
-        return kRecordNotWritable;
+        return kResultNotWritable;
     }
     return streamPathPosition(transfer, point, family);
 }

@@ -145,13 +145,13 @@ int readPolygonPositionRecord(PolygonGeometry& polygon, const std::uint8_t* reco
     int code = 0;
     if (length == vertexBytes + 4) {
         if (loadU32(record) != static_cast<std::uint32_t>(polygon.count)) {
-            return kRecordDamaged;
+            return kResultDocumentDamaged;
         }
         offset = 4;
     } else {
         code = positionRecordLengthCode(length, vertexBytes + 8);
-        if (code == kRecordDamaged || loadU16(record) != polygon.count) {
-            return kRecordDamaged;
+        if (code == kResultDocumentDamaged || loadU16(record) != polygon.count) {
+            return kResultDocumentDamaged;
         }
     }
     for (int i = 0; i < polygon.count; ++i) {

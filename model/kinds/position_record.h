@@ -7,21 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/result_codes.h"
 #include "model/objects/dpoint.h"
 #include "model/objects/record_transfer.h"
 
 namespace trellion {
 
-inline constexpr int kRecordReadWithWarning = 4;
-inline constexpr int kRecordDamaged = 40;
-inline constexpr int kRecordNotWritable = 13;
-
 // 0 when the record has exactly `needed` bytes, else the warning or the error.
 inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {
     if (stored < needed) {
-        return kRecordDamaged;
+        return kResultDocumentDamaged;
     }
-    return stored > needed ? kRecordReadWithWarning : 0;
+    return stored > needed ? kResultReadWithWarning : 0;
 }
 
 // The kind-table transfer of a position record: its size when measured,
@@ -37,7 +34,7 @@ int transferPositionRecord(RecordTransfer& transfer, std::size_t size, Write wri
             return 0;
         case TransferMode::Write:
             if (transfer.length < size) {
-                return kRecordNotWritable;
+                return kResultNotWritable;
             }
             transfer.length = write(transfer.output);
             return 0;
@@ -45,7 +42,7 @@ int transferPositionRecord(RecordTransfer& transfer, std::size_t size, Write wri
             break;
     }
     const int code = read(transfer.input, transfer.length);
-    if (code != kRecordDamaged) {
+    if (code != kResultDocumentDamaged) {
         afterRead();
     }
     return code;

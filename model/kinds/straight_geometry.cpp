@@ -112,7 +112,7 @@ void writeStraightPositionRecord(const StraightLine& line, std::uint8_t* out) {
 
 int readStraightPositionRecord(StraightLine& line, const std::uint8_t* record, std::size_t length) {
     const int code = positionRecordLengthCode(length, kStraightPositionRecordSize);
-    if (code != kRecordDamaged) {
+    if (code != kResultDocumentDamaged) {
         line.p1 = loadPoint(record);
         line.p2 = loadPoint(record + 16);
     }

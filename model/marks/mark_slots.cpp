@@ -7,6 +7,7 @@
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
 
 namespace trellion {
 
@@ -40,7 +41,6 @@ constexpr std::array<MarkSlotRule, kMarkSlotCount> kRules{{
     {genus::CoordSys, 7},         // the coordinate system
 }};
 
-constexpr std::uint32_t kCoordSysCommandGroups = (1u << 11) | (1u << 1) | (1u << 12);
 
 bool isHeader(int slot) {
     return (kRules[static_cast<std::size_t>(slot)].flags & kMarkMember) == 0;

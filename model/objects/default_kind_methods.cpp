@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
@@ -16,13 +17,9 @@
 namespace trellion {
 
 namespace {
-constexpr int kRecordTooShort = 40;
-constexpr int kRecordLonger = 4;
 
 std::int16_t clampCoordinate(double v) {
-    const double limited =
-        std::clamp(v, -double{kSketchCoordinateLimit}, double{kSketchCoordinateLimit});
-    return static_cast<std::int16_t>(std::lround(limited));
+    return clampToSketchCoordinate(std::round(v));
 }
 
 DPoint boxCentre(const Rect16& box) {
@@ -62,18 +59,18 @@ int readGObjRecordDefault(RecordTransfer& transfer, GObj* obj) {
             return 0;
         case TransferMode::Read: {
             if (!transfer.input || transfer.length < kBoxPositionRecordSize) {
-                return kRecordTooShort;
+                return kResultDocumentDamaged;
             }
             const std::uint8_t* in = transfer.input;
             box.left = static_cast<std::int16_t>(loadU16(in));
             box.top = static_cast<std::int16_t>(loadU16(in + 2));
             box.right = static_cast<std::int16_t>(loadU16(in + 4));
             box.bottom = static_cast<std::int16_t>(loadU16(in + 6));
-            return transfer.length > kBoxPositionRecordSize ? kRecordLonger : 0;
+            return transfer.length > kBoxPositionRecordSize ? kResultReadWithWarning : 0;
         }
         case TransferMode::Write: {
             if (!transfer.output || transfer.length < kBoxPositionRecordSize) {
-                return kRecordTooShort;
+                return kResultDocumentDamaged;
             }
             std::uint8_t* out = transfer.output;
             storeU16(out, static_cast<std::uint16_t>(box.left));

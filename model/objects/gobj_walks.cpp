@@ -1,44 +1,35 @@
 #include "model/objects/gobj_walks.h"
 
-#include <cassert>
-
 #include "core/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
 
 namespace {
-GObjVisitor gVisitor = nullptr;
-void* gData = nullptr;
 
 using Links = ListRef GObj::*;
 
-void visitThenUp(GObj* obj, Links links) {
-    if (!gVisitor(obj, gData)) {
+void visitThenUp(GObj* obj, Links links, GObjVisitor visitor, void* data) {
+    if (!visitor(obj, data)) {
         return;
     }
     int count = 0;
     listCount(obj->*links, &count);
     for (int i = count - 1; i >= 0; --i) {
         if (GObj* next = listPointer<GObj>(obj->*links, i)) {
-            visitThenUp(next, links);
+            visitThenUp(next, links, visitor, data);
         }
     }
 }
 
 void walk(GObjVisitor visitor, void* data, bool includeSelf, GObj* obj, Links links) {
-    assert(!gVisitor && "walks do not nest");
-    gVisitor = visitor;
-    gData = data;
     if (includeSelf) {
-        visitThenUp(obj, links);
+        visitThenUp(obj, links, visitor, data);
     } else {
         for (GObj* next : listPointers<GObj>(obj->*links)) {
-            visitThenUp(next, links);
+            visitThenUp(next, links, visitor, data);
         }
     }
-    gVisitor = nullptr;
-    gData = nullptr;
 }
 }  // namespace
 

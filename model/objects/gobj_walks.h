@@ -1,7 +1,7 @@
 // Walks over an object's ancestors or descendants. The visitor decides, per
 // object, whether the walk goes on past it; objects reached along several
 // paths are visited once per path (visitors stop repeats with visit stamps).
-// The visitor and its data are held module-wide, so walks do not nest.
+// A visitor may start another walk.
 #pragma once
 
 namespace trellion {

@@ -2,6 +2,7 @@
 
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj.h"
+#include "model/update/command_groups.h"
 #include "model/update/invalidate.h"
 #include "model/objects/kind_class.h"
 #include "model/model_services.h"
@@ -12,7 +13,6 @@
 namespace trellion {
 
 namespace {
-constexpr std::uint32_t kObjectListGroup = 1u << 12;
 
 void placeSeparateLabel(GObj* obj) {
     const KindClass& kc = kindClass(obj->kind);
@@ -33,7 +33,7 @@ void setGObjHidden(GObj* obj, std::int32_t state, bool recordUndo) {
     }
     auto mark = modelServices().markCommandGroupsDirty;
     if (mark && currentIsFront()) {
-        mark(kObjectListGroup);
+        mark(kObjectListCommandGroup);
     }
     invalidateGObj(obj);
     obj->hidden = state;

@@ -46,7 +46,7 @@ int readHeader(const RecordTransfer& transfer, GObjHead& head) {
     const std::uint8_t* in = transfer.input;
     const std::size_t length = transfer.length;
     if (length < kObjectHeaderSizeFormat1 || !in) {
-        return kHeaderRecordTooShort;
+        return kResultDocumentDamaged;
     }
     ConstraintId constraint = constraintFromStoredId(loadU16(in + 0));
     GenusId genus = genusFromStoredId(loadU16(in + 8));
@@ -100,7 +100,7 @@ int readHeader(const RecordTransfer& transfer, GObjHead& head) {
     if (length >= 28) {
         head.frameFlags = static_cast<std::int32_t>(loadU32(in + 24));
     }
-    return odd || length > kObjectHeaderSizeFormat5 ? kHeaderReadWithWarning : 0;
+    return odd || length > kObjectHeaderSizeFormat5 ? kResultReadWithWarning : 0;
 }
 
 int writeHeader(RecordTransfer& transfer, const GObjHead& head) {
@@ -111,10 +111,10 @@ int writeHeader(RecordTransfer& transfer, const GObjHead& head) {
     const std::int32_t kindId = kindStoredId(head.kind);
     if (constraintId == kUnstorableConstraintId || genusId == kUnstorableGenusId ||
         kindId == kUnknownKind) {
-        return kHeaderNotWritable;
+        return kResultNotWritable;
     }
     if (!transfer.output || transfer.length < size) {
-        return kHeaderRecordTooShort;
+        return kResultDocumentDamaged;
     }
     int result = 0;
     std::int32_t hidden = head.hidden;
@@ -125,16 +125,16 @@ int writeHeader(RecordTransfer& transfer, const GObjHead& head) {
         }
         if (format >= 2 && genusId == kDrawingStoredId) {
             genusId = kFormat2DrawingStoredId;
-            result = kHeaderWrittenWithLoss;
+            result = kResultWrittenWithLoss;
         }
         const FormatLimits& limits = format == 1 ? kFormat1Limits : kFormat2Limits;
         if (constraintId > limits.lastConstraintId || genusId > limits.lastGenusId ||
             kindId > limits.lastKind) {
-            return kHeaderNotWritable;
+            return kResultNotWritable;
         }
         if (format == 1 && (hidden > kLastHiddenState || hidden < 0)) {
             hidden = kHiddenByUser;
-            result = kHeaderWrittenWithLoss;
+            result = kResultWrittenWithLoss;
         }
         styleField = oldStyleIndex(head.lineWidth, head.linePattern);
     } else {
@@ -189,7 +189,7 @@ int objectHeaderFields(RecordTransfer& transfer, GObjHead& head) {
 
 int transferObjectHeader(RecordTransfer& transfer, GObjHead& head) {
     if (transfer.mode == TransferMode::Read && transfer.length < kObjectHeaderSizeFormat1) {
-        return kHeaderRecordTooShort;
+        return kResultDocumentDamaged;
     }
     return objectHeaderFields(transfer, head);
 }

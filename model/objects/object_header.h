@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 struct GObjHead;
@@ -16,12 +18,9 @@ inline constexpr std::size_t kObjectHeaderSizeFormat1 = 12;
 inline constexpr std::size_t kObjectHeaderSizeFormat2 = 16;
 inline constexpr std::size_t kObjectHeaderSizeFormat5 = 28;
 
-// Result codes of the header transfer.
-inline constexpr int kHeaderRecordTooShort = 40;
-inline constexpr int kHeaderReadWithWarning = 4;  // odd values or a longer record
-inline constexpr int kHeaderWrittenWithLoss = 5;
+// The header transfer answers the record codes of core/result_codes.h (4 also
+// for odd values, 13 when the format cannot hold the object), and:
 inline constexpr int kHeaderObjectSkipped = 12;  // no constraint, genus or kind for its ids
-inline constexpr int kHeaderNotWritable = 13;    // the format cannot hold the object
 
 // The record size for a layout format word.
 std::size_t objectHeaderSize(std::int32_t layoutFormat);

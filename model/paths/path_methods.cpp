@@ -569,7 +569,7 @@ int streamPathPosition(RecordTransfer& transfer, GObj* point, int family) {
             return 0;
         case TransferMode::Write:
             if (bytes == 0 || transfer.length < bytes) {
-                return kRecordNotWritable;
+                return kResultNotWritable;
             }
             transfer.length =
                 writePathPositionWords(family, pointPathPosition(point, family), transfer.output);

@@ -24,7 +24,7 @@ int readPathPositionWords(int family, const std::uint8_t* words, std::size_t len
                           PathPosition& position) {
     const int count = pathPositionWordCount(family);
     if (count == 0 || length != 4 * static_cast<std::size_t>(count)) {
-        return kRecordDamaged;
+        return kResultDocumentDamaged;
     }
     PathPosition read;
     read.parameter = loadF64(words);

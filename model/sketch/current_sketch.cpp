@@ -6,6 +6,7 @@
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"
+#include "model/update/command_groups.h"
 
 namespace trellion {
 
@@ -18,7 +19,6 @@ bool gFrontFlag = false;
 std::uint32_t gActivationCounter = 0;
 
 constexpr std::int32_t kKeepRunningMotions = 6;
-constexpr std::uint32_t kCommandGroups1To16 = 0x1fffe;
 }  // namespace
 
 Sketch* currentSketch() {
@@ -89,7 +89,7 @@ void activateFrontSketch() {
     }
     gFrontFlag = gCurrent != nullptr;
     if (services.markCommandGroupsDirty) {
-        services.markCommandGroupsDirty(kCommandGroups1To16);
+        services.markCommandGroupsDirty(kAllCommandGroups);
     }
     if (services.cancelShellRefresh) {
         services.cancelShellRefresh();

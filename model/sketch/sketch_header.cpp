@@ -1,5 +1,6 @@
 #include "model/sketch/sketch_header.h"
 
+#include "core/result_codes.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/objects/record_transfer.h"
@@ -8,9 +9,6 @@
 namespace trellion {
 
 namespace {
-constexpr int kRecordTooShort = 40;
-constexpr int kRecordLonger = 4;
-constexpr int kWrittenWithLoss = 5;
 
 std::int16_t loadI16(const std::uint8_t* p) {
     return static_cast<std::int16_t>(loadU16(p));
@@ -32,7 +30,7 @@ DocumentWindowSize windowSize(const SketchHeaderContext& context) {
 int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderContext& context) {
     const std::uint8_t* in = transfer.input;
     if (!in || transfer.length < kSketchHeaderSize) {
-        return kRecordTooShort;
+        return kResultDocumentDamaged;
     }
     sketch.window.left = corner(loadI16(in + 4));
     sketch.window.top = corner(loadI16(in + 6));
@@ -63,14 +61,14 @@ int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderConte
         refreshDisplayUnits();
     }
     context.objectCount = loadU32(in + 24);
-    return transfer.length > kSketchHeaderSize ? kRecordLonger : 0;
+    return transfer.length > kSketchHeaderSize ? kResultReadWithWarning : 0;
 }
 
 int writeHeader(RecordTransfer& transfer, const Sketch& sketch,
                 const SketchHeaderContext& context) {
     std::uint8_t* out = transfer.output;
     if (!out || transfer.length < kSketchHeaderSize) {
-        return kRecordTooShort;
+        return kResultDocumentDamaged;
     }
     for (std::size_t i = 0; i < kSketchHeaderSize; ++i) {
         out[i] = 0;
@@ -90,11 +88,11 @@ int writeHeader(RecordTransfer& transfer, const Sketch& sketch,
     std::int32_t lengthUnit = sketch.prefs.lengthUnit;
     if (angleUnit < kRadians || angleUnit > kSignedDegrees) {
         angleUnit = kRadians;
-        result = kWrittenWithLoss;
+        result = kResultWrittenWithLoss;
     }
     if (lengthUnit < kPixels || lengthUnit > kInches) {
         lengthUnit = kCentimetres;
-        result = kWrittenWithLoss;
+        result = kResultWrittenWithLoss;
     }
     storeU16(out + 16, static_cast<std::uint16_t>(angleUnit));
     storeU16(out + 18, static_cast<std::uint16_t>(lengthUnit));
@@ -121,7 +119,7 @@ int readSketchHeaderFields(RecordTransfer& transfer, Sketch& sketch, SketchHeade
 
 int transferSketchHeader(RecordTransfer& transfer, Sketch& sketch, SketchHeaderContext& context) {
     if (transfer.mode == TransferMode::Read && transfer.length < kSketchHeaderSize) {
-        return kRecordTooShort;
+        return kResultDocumentDamaged;
     }
     return readSketchHeaderFields(transfer, sketch, context);
 }

@@ -8,6 +8,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
 
 namespace trellion {
 
@@ -15,7 +16,6 @@ namespace {
 std::int32_t gExtraDelay = 0;
 bool gLate = false;
 
-constexpr std::uint32_t kCommandGroup13 = 1u << 13;
 
 int runStep(int (*step)(Sketch*), Sketch* sketch) {
     return step ? step(sketch) : 0;
@@ -129,7 +129,7 @@ void stopSketchActivity(Sketch* sketch) {
                 services.invalidateDocumentViews(sketch);
             }
             if (services.markCommandGroupsDirty) {
-                services.markCommandGroupsDirty(kCommandGroup13);
+                services.markCommandGroupsDirty(kTraceCommandGroup);
             }
         }
         unlinkTask(&sketch->heartbeat);

@@ -20,12 +20,7 @@ std::int32_t appendStrokePoint(StrokeBuffer& buffer, const StrokePoint& point) {
 namespace {
 
 std::int16_t wholeCoordinate(float v) {
-    const double rounded = std::round(static_cast<double>(v));
-    if (std::isnan(rounded)) {  // a NaN must never reach the integer cast
-        return static_cast<std::int16_t>(-kSketchCoordinateLimit);
-    }
-    return static_cast<std::int16_t>(
-        std::clamp(rounded, double{-kSketchCoordinateLimit}, double{kSketchCoordinateLimit}));
+    return clampToSketchCoordinate(std::round(static_cast<double>(v)));
 }
 
 void uniteStrokePoint(Rect16& bounds, float x, float y) {

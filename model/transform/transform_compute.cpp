@@ -18,8 +18,6 @@ namespace trellion {
 
 namespace {
 
-constexpr double kDegenerate = 0.0004;
-
 // Walks the parameter parents in their order. A parent list shorter than the
 // transformation needs (a damaged document) gives no parameter.
 class ParentCursor {
@@ -130,7 +128,7 @@ bool formParentValues(std::uint32_t flags, ParentCursor& cursor, const GObj* ima
         if (!cursor.point(a) || !cursor.point(b) || !cursor.point(c))
             return false;
         const double ab2 = squaredLength(a, b);
-        if (ab2 < kDegenerate)
+        if (ab2 < kDegenerateTolerance)
             return false;
         v = ((b.x - a.x) * (c.x - a.x) + (b.y - a.y) * (c.y - a.y)) / ab2;
         if (!factorUsable(v, image))

@@ -109,7 +109,7 @@ std::int32_t readBlocks(const std::uint8_t* in, const TransformRow& row, bool ol
         const auto unit = static_cast<std::int32_t>(loadU32(in + 8));
         // The unit index indexes the pixels-per-unit table.
         if (unit < 0 || unit >= kDistanceUnitCount) {
-            return kRecordDamaged;
+            return kResultDocumentDamaged;
         }
         setTransformExtraValue(
             extra, at, value * displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)]);
@@ -199,7 +199,7 @@ std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtra
             return kResultSuccess;
         case TransferMode::Write:
             if (transfer.length < size) {
-                return kRecordDamaged;
+                return kResultDocumentDamaged;
             }
             std::memset(transfer.output, 0, size);
             storeU32(transfer.output, static_cast<std::uint32_t>(constraintStoredId(type)));
@@ -210,7 +210,7 @@ std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtra
             break;
     }
     if (transfer.input == nullptr || transfer.length < 4 + contentBytes(row, older)) {
-        return kRecordDamaged;
+        return kResultDocumentDamaged;
     }
     if (const std::int32_t result = readType(transfer.input, framing, type)) {
         return result;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/sketch/current_sketch.h"
+#include "model/update/command_groups.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
@@ -25,7 +26,6 @@ constexpr int kMarkReplacesObject = 2;
 constexpr int kFirstDrawnLayer = 1;
 constexpr int kHeldBackLimit = 2;
 constexpr int kPortsWithoutTraces = 3;
-constexpr std::uint32_t kTraceCommandGroup = 1u << 13;
 
 int gBoxMargin = 0;
 

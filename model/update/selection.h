@@ -4,13 +4,11 @@
 #pragma once
 
 #include "core/list_arena.h"
+#include "model/update/command_groups.h"
 
 namespace trellion {
 
 struct GObj;
-
-// The command-state groups that depend on the selection.
-inline constexpr unsigned kSelectionCommandGroups = 16802;
 
 // Puts the object at the head; nothing when it is already selected.
 void selectGObj(GObj* obj);

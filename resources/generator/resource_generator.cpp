@@ -134,8 +134,11 @@ std::optional<std::u16string> readQuoted(const std::string& line, std::size_t po
             appendUtf16(text, *c);
             continue;
         }
-        if (pos + 1 >= line.size())
-            break;
+        if (pos + 1 >= line.size()) {
+            // A backslash last on the line escapes nothing, and no quote follows.
+            fault(where, "text has no closing quote");
+            return std::nullopt;
+        }
         const char escape = line[pos + 1];
         pos += 2;
         switch (escape) {
@@ -273,8 +276,12 @@ void readStrings(const std::string& file, const std::vector<Group>& groups,
             continue;
         }
         const Group& range = groups[*group];
-        if (*index < 0 || range.first + *index > range.last) {
+        if (*index < 0 || *index > range.last - range.first) {
             fault(where, "item lies outside its group's range");
+            continue;
+        }
+        if (text->size() > 0xFFFF) {
+            fault(where, "text is longer than 65535 code units");
             continue;
         }
         const long id = range.first + *index;
@@ -288,7 +295,7 @@ void readStrings(const std::string& file, const std::vector<Group>& groups,
 bool hasItem(const std::map<long, Item>& items, const std::vector<Group>& groups, long group,
              long index) {
     return group < static_cast<long>(groups.size()) && index >= 0 &&
-           groups[group].first + index <= groups[group].last &&
+           index <= groups[group].last - groups[group].first &&
            items.count(groups[group].first + index) != 0;
 }
 
@@ -306,6 +313,8 @@ std::vector<Alert> readAlerts(const std::string& file, const std::vector<Group>&
             fault(where, "expected: code kind help title message");
             return;
         }
+        if (*code < INT32_MIN || *code > INT32_MAX)
+            fault(where, "code must fit in 32 bits");
         if (*kind != 0 && *kind != 1)
             fault(where, "kind must be 0 or 1");
         if (!hasItem(items, groups, kAlertTextGroup, *title)) {

@@ -9,6 +9,7 @@
 #include "compute/expression_compiler.h"
 #include "compute/expression_evaluator.h"
 #include "compute/expression_math.h"
+#include "compute/expression_unit_analysis.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
 #include "model/geometry/display_units.h"
@@ -157,6 +158,37 @@ TEST_F(ExpressionCompileTest, OutOfMemoryGivesCodeFiveAndLeavesNothing) {
         EXPECT_EQ(code.ops, nullptr);
         EXPECT_EQ(list.parents, nullptr);
     }
+}
+
+TEST_F(ExpressionCompileTest, CodeThatWouldLeaveTheEvaluationStackIsUndefined) {
+    // No compiled row looks like this; the evaluator must still stay inside its stack.
+    double constants[] = {1.0};
+    std::vector<ExprToken> deep(kEvaluationStackSize + 1, static_cast<ExprToken>(kClassConstant));
+    const std::vector<ExprToken> bad[] = {
+        deep, {kOpAdd}, {kOpNegate}, {functionToken(kFnSin)}, {callToken(0)},
+        {static_cast<ExprToken>(kClassConstant), kOpMultiply},
+    };
+    TestObject owner;
+    for (const std::vector<ExprToken>& ops : bad) {
+        CalcCode code;
+        code.ops = const_cast<ExprToken*>(ops.data());
+        code.constants = constants;
+        code.opCount = static_cast<std::int32_t>(ops.size());
+        code.constCount = 1;
+        double result = 7.0;
+        EXPECT_EQ(evaluateExpression(code, owner, nullptr, &result), 0) << ops.size();
+        EXPECT_EQ(result, 7.0);
+        computeCodeUnits(&code, &owner, nullptr, nullptr);
+    }
+    // The unit analysis has a stack of its own.
+    std::vector<ExprToken> deeper(kOperatorStackSize + 2, static_cast<ExprToken>(kClassConstant));
+    CalcCode code;
+    code.ops = deeper.data();
+    code.constants = constants;
+    code.opCount = static_cast<std::int32_t>(deeper.size());
+    code.constCount = 1;
+    computeCodeUnits(&code, &owner, nullptr, nullptr);
+    EXPECT_EQ(code.unitConflict, 1);
 }
 
 TEST_F(ExpressionCompileTest, ReferencesAreNumberedInOrderOfFirstUse) {

@@ -78,6 +78,24 @@ TEST_F(DisplayMetricsTest, TickSizeFollowsTheDeviceToScreenRatio) {
     EXPECT_EQ(displayMetrics(), expected);
 }
 
+TEST_F(DisplayMetricsTest, AbsurdScalesSaturateTheMetrics) {
+    DisplayServices services{};
+    static double scale = 0;
+    services.printScale = [] { return scale; };
+    services.screenResolution = [] { return std::int32_t{1}; };
+    setDisplayServices(services);
+    scale = 1e9;
+    scaleDisplayMetrics(2'000'000'000);
+    EXPECT_EQ(displayMetrics().largeStrokeWidth, 32767);
+    EXPECT_EQ(displayMetrics().tickSize, 32767);
+    scale = std::numeric_limits<double>::quiet_NaN();
+    scaleDisplayMetrics(1);
+    EXPECT_EQ(displayMetrics().largeStrokeWidth, -32768);
+    scale = -1e9;
+    scaleDisplayMetrics(1);
+    EXPECT_EQ(displayMetrics().mediumStrokeWidth, -32768);
+}
+
 TEST_F(DisplayMetricsTest, ReleaseFreesThePortThenStopsTheMenus) {
     DisplayServices services{};
     services.releaseDrawingPortResources = [] { serviceLog += "port;"; };

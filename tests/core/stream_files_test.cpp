@@ -1,6 +1,8 @@
 #include "core/stream_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -73,7 +75,9 @@ TEST_F(StreamFilesTest, SafeSaveReplacesTheTargetAndKeepsItsPermissions) {
     std::u16string temp;
     ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
     EXPECT_EQ(fs::path(temp).parent_path(), folder_.path());
-    EXPECT_EQ(fs::path(temp).filename().string().rfind("tmp", 0), 0u);
+    const std::string tempName = fs::path(temp).filename().string();
+    EXPECT_EQ(tempName.rfind(".doc.vqd.", 0), 0u);
+    EXPECT_EQ(tempName.size(), std::string(".doc.vqd.").size() + 6);
     ASSERT_EQ(streamWrite(3, ref, "new"), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
     ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
@@ -107,6 +111,90 @@ TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
     EXPECT_EQ(contentsOf(target / "inside"), "old");
     EXPECT_EQ(contentsOf(fresh), "new");
     EXPECT_EQ(replaceFileKeepAttributes(target.u16string(), path("absent")), kErrAccessDenied);
+}
+
+TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
+    const fs::path target = folder_.path() / "doc.vqd";
+    writeFile(target, "old");
+    // What saves killed mid-write leave, and neighbours that must survive.
+    const char* stale[] = {".doc.vqd.Ab3dE9", ".doc.vqd.zzzzzz"};
+    const char* kept[] = {".other.vqd.Ab3dE9", ".doc.vqd.short", ".doc.vqd.Ab3dE9x",
+                          "doc.vqd.Ab3dE9", "notes.txt", ".doc.vqd.ab-def"};
+    for (const char* name : stale) {
+        writeFile(folder_.path() / name, "half");
+    }
+    for (const char* name : kept) {
+        writeFile(folder_.path() / name, "keep");
+    }
+    fs::create_directory(folder_.path() / ".doc.vqd.folder");
+
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    ASSERT_EQ(streamWrite(3, ref, "new"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+
+    EXPECT_EQ(contentsOf(target), "new");
+    for (const char* name : stale) {
+        EXPECT_FALSE(fs::exists(folder_.path() / name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_EQ(contentsOf(folder_.path() / name), "keep") << name;
+    }
+    EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
+}
+
+TEST_F(StreamFilesTest, TempNameOfAVeryLongTargetStaysWithinTheNameLimit) {
+    // 250 bytes, ending in two-byte characters so the cut must not split one.
+    std::string name(240, 'a');
+    for (int i = 0; i < 5; ++i) {
+        name += "\xc3\xa9";
+    }
+    const fs::path target = folder_.path() / fs::path(name);
+    StreamRef ref = 0;
+    std::u16string temp;
+    ASSERT_EQ(openTempWriteStream(&ref, target.u16string(), &temp), 0);
+    ASSERT_EQ(closeFileStream(nullptr, ref), 0);
+    EXPECT_LE(fs::path(temp).filename().string().size(), 255u);
+    ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    EXPECT_EQ(entriesInFolder(), 1u);
+}
+
+TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
+    const fs::path folder = folder_.path() / "folder.vqd";
+    fs::create_directory(folder);
+    const fs::path pipe = folder_.path() / "pipe.vqd";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Holding the pipe open for writing lets the read open go through at once.
+    const int writer = open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const fs::path huge = folder_.path() / "huge.vqd";
+    {
+        const int descriptor = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(ftruncate(descriptor, off_t{1} << 32), 0);  // sparse: takes no disk
+        close(descriptor);
+    }
+    const auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), {});
+    };
+    StreamRef probe = 0;
+    ASSERT_EQ(newNullStream(&probe), 0);
+    freeStream(probe);
+    const auto descriptorsBefore = openDescriptors();
+
+    for (const fs::path& file : {folder, pipe, huge}) {
+        StreamRef ref = 0;
+        EXPECT_NE(openReadFileStream(file.u16string(), &ref), 0) << file;
+        EXPECT_EQ(ref, 0) << file;
+        EXPECT_EQ(openDescriptors(), descriptorsBefore) << file;
+        StreamRef next = 0;
+        ASSERT_EQ(newNullStream(&next), 0);
+        EXPECT_EQ(next, probe) << file << ": the handle was not released";
+        freeStream(next);
+    }
+    close(writer);
 }
 
 TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {

@@ -34,6 +34,26 @@ TEST_F(StreamTest, HandlesReuseTheLowestFreedOne) {
     freeStream(c);
 }
 
+TEST_F(StreamTest, MemoryStreamsSizedByOutsideDataNeverSpendTheReserve) {
+    constexpr std::uint32_t kClaimed = 1u << 30;  // a length a damaged document might give
+    setHeapRefusalHook([](std::size_t size) { return size >= kClaimed; });
+    StreamRef ref = 0;
+    static const unsigned char kBytes[1] = {};
+    EXPECT_EQ(newMemoryStreamForOutsideData(kClaimed, &ref, 1), kResultOutOfMemory);
+    EXPECT_EQ(newMemoryStreamCopyOfOutsideData(&ref, kClaimed, kBytes, 1), kResultOutOfMemory);
+    const MemoryReserveState reserve = memoryReserveState();
+    setHeapRefusalHook(nullptr);
+    EXPECT_TRUE(reserve.largeHeld);
+    EXPECT_TRUE(reserve.smallHeld);
+    EXPECT_EQ(ref, 0);
+
+    ASSERT_EQ(newMemoryStreamCopyOfOutsideData(&ref, 3, "abc", 1), 0);
+    char read[3] = {};
+    ASSERT_EQ(streamRead(read, ref, 3), 0);
+    EXPECT_EQ(std::string(read, 3), "abc");
+    freeStream(ref);
+}
+
 TEST_F(StreamTest, StickyErrorStopsLaterWritesUntilASeekClearsEndOfData) {
     unsigned char buffer[2] = {7, 7};
     StreamRef ref = 0;

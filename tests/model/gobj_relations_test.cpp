@@ -55,6 +55,28 @@ TEST_F(WalkTest, AVisitorAnsweringZeroStopsThatPath) {
     EXPECT_EQ(seen, (std::vector<GObj*>{mid, b}));
 }
 
+TEST_F(WalkTest, AVisitorMayStartAWalkOfItsOwn) {
+    GObj* a = make(kind::Point, constraint::Free, genus::Point);
+    GObj* b = make(kind::Point, constraint::Free, genus::Point);
+    GObj* mid = make(kind::Point, constraint::Midpoint, genus::Midpoint, {a, b});
+    GObj* seg = make(kind::Straight, constraint::Segment, genus::Segment, {mid, a});
+    struct Seen {
+        std::vector<GObj*> outer;
+        std::vector<GObj*> inner;
+    } seen;
+    walkAncestors(
+        [](GObj* obj, void* data) {
+            auto* s = static_cast<Seen*>(data);
+            s->outer.push_back(obj);
+            walkDescendants(recordAndGoOn, &s->inner, false, obj);
+            return 1;
+        },
+        &seen, false, seg);
+    EXPECT_EQ(seen.outer, (std::vector<GObj*>{mid, b, a, a}));
+    // mid: seg; b: mid, seg; a: mid, seg, seg; a again.
+    EXPECT_EQ(seen.inner.size(), 1u + 2u + 3u + 3u);
+}
+
 using RelationTest = SketchTest;
 
 TEST_F(RelationTest, SameConstructionComparesAllButTheSource) {

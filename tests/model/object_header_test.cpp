@@ -125,25 +125,25 @@ TEST_F(ObjectHeaderTest, ReadsOnlyTheFieldsTheRecordHolds) {
 TEST_F(ObjectHeaderTest, LengthsAndOddValuesGiveTheirCodes) {
     const auto pointGenus = static_cast<std::uint16_t>(genusStoredId(genus::Point));
     GObjHead head;
-    EXPECT_EQ(readRecord(Bytes(11, 0), head), kHeaderRecordTooShort);
-    EXPECT_EQ(readRecord(Bytes{}, head), kHeaderRecordTooShort);
+    EXPECT_EQ(readRecord(Bytes(11, 0), head), kResultDocumentDamaged);
+    EXPECT_EQ(readRecord(Bytes{}, head), kResultDocumentDamaged);
 
     Bytes longer = headerRecord(0, kind::Point, pointGenus);
     storeU16(&longer[16], 65535);
     EXPECT_EQ(readRecord(longer, head), 0);
     EXPECT_FLOAT_EQ(head.opacity, 1.0f);
     longer.resize(32, 0);
-    EXPECT_EQ(readRecord(longer, head), kHeaderReadWithWarning);
+    EXPECT_EQ(readRecord(longer, head), kResultReadWithWarning);
     EXPECT_FLOAT_EQ(head.opacity, 1.0f);
 
     Bytes hidden = headerRecord(0, kind::Point, pointGenus);
     storeU16(&hidden[2], 9);
-    EXPECT_EQ(readRecord(hidden, head), kHeaderReadWithWarning);
+    EXPECT_EQ(readRecord(hidden, head), kResultReadWithWarning);
     EXPECT_EQ(head.hidden, kHiddenByUser);
 
     Bytes badStyle = headerRecord(0, kind::Point, pointGenus);
     storeU16(&badStyle[10], 0x0143);
-    EXPECT_EQ(readRecord(badStyle, head), kHeaderReadWithWarning);
+    EXPECT_EQ(readRecord(badStyle, head), kResultReadWithWarning);
     EXPECT_EQ(head.linePattern, kSolidLine);
 }
 
@@ -192,16 +192,16 @@ TEST_F(ObjectHeaderTest, OlderFormatsRefuseWhatTheyCannotHold) {
         std::int32_t storedGenus;
     };
     const Case cases[] = {
-        {1, constraintStoredAbove(74), kind::Point, genus::Point, kHeaderNotWritable, 0},
+        {1, constraintStoredAbove(74), kind::Point, genus::Point, kResultNotWritable, 0},
         {3, constraintStoredAbove(74), kind::Point, genus::Point, 0, genusStoredId(genus::Point)},
-        {3, constraintStoredAbove(92), kind::Point, genus::Point, kHeaderNotWritable, 0},
-        {1, constraint::Free, kind::Table, genus::Table, kHeaderNotWritable, 0},
+        {3, constraintStoredAbove(92), kind::Point, genus::Point, kResultNotWritable, 0},
+        {1, constraint::Free, kind::Table, genus::Table, kResultNotWritable, 0},
         {3, constraint::Free, kind::Table, genus::Table, 0, genusStoredId(genus::Table)},
-        {3, constraint::Free, kind::AngleMarker, genus::AngleMarker, kHeaderNotWritable, 0},
-        {3, constraint::Free, kind::Picture, genus::Drawing, kHeaderWrittenWithLoss, 78},
+        {3, constraint::Free, kind::AngleMarker, genus::AngleMarker, kResultNotWritable, 0},
+        {3, constraint::Free, kind::Picture, genus::Drawing, kResultWrittenWithLoss, 78},
         {5, constraint::Free, kind::Picture, genus::Drawing, 0, 98},
-        {5, kUnknownConstraint, kind::Point, genus::Point, kHeaderNotWritable, 0},
-        {5, constraint::Free, kUnknownKind, genus::Point, kHeaderNotWritable, 0},
+        {5, kUnknownConstraint, kind::Point, genus::Point, kResultNotWritable, 0},
+        {5, constraint::Free, kUnknownKind, genus::Point, kResultNotWritable, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.format << " " << c.constraint << " " << c.kind);
@@ -211,14 +211,14 @@ TEST_F(ObjectHeaderTest, OlderFormatsRefuseWhatTheyCannotHold) {
         head.genus = c.genus;
         Bytes bytes;
         EXPECT_EQ(writeRecord(head, c.format, bytes), c.result);
-        if (c.result != kHeaderNotWritable) {
+        if (c.result != kResultNotWritable) {
             EXPECT_EQ(loadU16(&bytes[8]), c.storedGenus);
         }
     }
     GObjHead hidden = styledCircle();
     hidden.hidden = 9;
     Bytes bytes;
-    EXPECT_EQ(writeRecord(hidden, 1, bytes), kHeaderWrittenWithLoss);
+    EXPECT_EQ(writeRecord(hidden, 1, bytes), kResultWrittenWithLoss);
     EXPECT_EQ(loadU16(&bytes[2]), kHiddenByUser);
 }
 

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the reader of a transformed image's extra data
+// (fixed angles, factors and distances) for every transformation row and both
+// framings: a record too short is damaged, an unknown unit or file code is
+// refused, and whatever list it makes holds the row's slots.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/list_arena.h"
+#include "fuzz_engine.h"
+#include "model/objects/record_transfer.h"
+#include "model/transform/transform_extra.h"
+
+using namespace trellion;
+
+namespace {
+
+ConstraintId fileCodeToType(std::int32_t code) {
+    return code >= 0 && code < 64 ? static_cast<ConstraintId>(code) : kUnknownConstraint;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kLargestFuzzInput) {
+        return 0;
+    }
+    FuzzInput input(data, size);
+    const TransformRow* row = transformRow(input.take() % kTransformRowCount);
+    const std::uint8_t framingBits = input.take();
+    if (row == nullptr) {
+        return 0;
+    }
+    TransformExtraFraming framing;
+    framing.olderFormat = framingBits & 1;
+    framing.wideTypeField = framingBits & 2;
+    framing.fileCodeMap = (framingBits & 4) ? fileCodeToType : nullptr;
+    const std::vector<std::uint8_t> record = input.rest();
+    RecordTransfer transfer;
+    transfer.mode = TransferMode::Read;
+    transfer.input = record.data();
+    transfer.length = record.size();
+    ConstraintId type = 0;
+    ListRef extra = 0;
+    if (streamTransformExtra(transfer, framing, *row, type, extra) == 0 && extra != 0) {
+        // Every slot the row's layout names must be there to read.
+        const int slots = transformExtraLayout(*row).slots;
+        for (int i = 0; i < slots; ++i) {
+            volatile double value = transformExtraValue(extra, i);
+            (void)value;
+        }
+    }
+    freeList(&extra);
+    return 0;
+}
