@@ -23,14 +23,6 @@ MfsLinesTail* linesTail(MfsNode* node) {
     return mfsTail<MfsLinesTail>(node);
 }
 
-MfsNode* lineAt(MfsNode* lines, int index) {
-    MfsNode* line = lines->firstChild;
-    while (line != nullptr && index-- > 0) {
-        line = line->nextSibling;
-    }
-    return line;
-}
-
 // The width of a break's character in the context's style; none for the
 // marks 0 and 1.
 int markWidth(std::uint16_t mark, DrawContext* context) {
