@@ -6,8 +6,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "core/display_metrics.h"
 #include "core/temp_folder.h"
 #include "draw/color_utilities.h"
 #include "support/engine_fixture.h"
