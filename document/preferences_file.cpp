@@ -10,6 +10,7 @@
 #include "core/memory_reserve.h"
 #include "core/stream_files.h"
 #include "core/text_encoding.h"
+#include "document/stored_text.h"
 
 namespace trellion {
 
@@ -22,7 +23,6 @@ struct PreferencesFileState {
 PreferencesFileState state;
 
 constexpr std::int32_t kFewestSamples = 22;
-constexpr int kLargestColorList = 16;
 // Record 10044 is left out when its name part reaches this size.
 constexpr std::uint32_t kLargestStyleNamePart = 248;
 constexpr std::uint32_t kStyleRecordFixedBytes = 28;
@@ -132,26 +132,6 @@ bool codePageAvailable(std::int32_t encoding) {
 
 bool isBitmapScale(std::uint32_t value) {
     return value == 1 || value == 2 || value == 4 || value == 8;
-}
-
-ColorList* readColorList(const unsigned char* body, std::uint32_t length) {
-    if (length < 4) {
-        return nullptr;
-    }
-    std::uint32_t count = get32(body);
-    count = std::min({count, std::uint32_t{kLargestColorList}, (length - 4) / 4});
-    if (count == 0) {
-        return nullptr;
-    }
-    auto* list = static_cast<ColorList*>(allocWithReserve(4 + 4 * count, 0));
-    if (list == nullptr) {
-        return nullptr;
-    }
-    list->count = static_cast<std::int32_t>(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        colorListColors(list)[i] = get32(body + 4 + 4 * i) & 0xFFFFFF;
-    }
-    return list;
 }
 
 }  // namespace
@@ -360,12 +340,8 @@ VqdErrTag writeAppPreferences(StreamRef ref, const PreferencesRecord& record) {
     step(streamWriteChunk(ref, kStoredTextBytes, 20010, record.storedTextA.data()));
     step(streamWriteChunk(ref, kStoredTextBytes, 20011, record.storedTextB.data()));
     if (const ColorList* list = customColorList(); list != nullptr && result == 0) {
-        const std::uint32_t count = static_cast<std::uint32_t>(std::max(list->count, 0));
-        std::basic_string<unsigned char> body(4 + 4 * std::size_t{count}, 0);
-        put32(body.data(), count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            put32(body.data() + 4 + 4 * i, colorListColors(list)[i] & 0xFFFFFF);
-        }
+        std::basic_string<unsigned char> body(packColorList(*list, nullptr), 0);
+        packColorList(*list, body.data());
         step(streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), 20012, body.data()));
     }
     step(writeFlagRecord(ref, 20014, record.exportArrowheads));
@@ -453,7 +429,7 @@ VqdErrTag readAppPreference(StreamRef ref, PreferencesRecord* record, ColorList*
             break;
         }
         case 20012:
-            *colors = readColorList(body, length);
+            *colors = unpackColorList(body, length);
             break;
         case 20014:
             if (two)
