@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/chunk_record.h"
 #include "core/default_text_style.h"
@@ -340,7 +341,7 @@ VqdErrTag writeAppPreferences(StreamRef ref, const PreferencesRecord& record) {
     step(streamWriteChunk(ref, kStoredTextBytes, 20010, record.storedTextA.data()));
     step(streamWriteChunk(ref, kStoredTextBytes, 20011, record.storedTextB.data()));
     if (const ColorList* list = customColorList(); list != nullptr && result == 0) {
-        std::basic_string<unsigned char> body(packColorList(*list, nullptr), 0);
+        std::vector<unsigned char> body(packColorList(*list, nullptr));
         packColorList(*list, body.data());
         step(streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), 20012, body.data()));
     }
