@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/chunk_record.h"
 #include "core/default_text_style.h"
 #include "core/display_metrics.h"
@@ -28,25 +29,8 @@ constexpr std::int32_t kFewestSamples = 22;
 constexpr std::uint32_t kLargestStyleNamePart = 248;
 constexpr std::uint32_t kStyleRecordFixedBytes = 28;
 
-std::uint16_t get16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-}
-
 std::int32_t flagOf(const unsigned char* body) {
-    return get16(body) != 0 ? 1 : 0;
+    return loadU16(body) != 0 ? 1 : 0;
 }
 
 // Opacities are stored as a fraction of 65535, truncated.
@@ -84,21 +68,21 @@ VqdErrTag writeStyleRecord(StreamRef ref, int index, const MfsTextStyle& style) 
         return 0;
     }
     unsigned char body[kStyleRecordFixedBytes + kLargestStyleNamePart] = {};
-    put16(body, static_cast<std::uint16_t>(index));
+    storeU16(body, static_cast<std::uint16_t>(index));
     const std::int16_t fields[10] = {style.font,      style.size,     style.bold,  style.italic,
                                      style.underline, style.overMark, style.width, style.red,
                                      style.green,     style.blue};
     for (int i = 0; i < 10; ++i) {
-        put16(body + 4 + 2 * i, static_cast<std::uint16_t>(fields[i]));
+        storeU16(body + 4 + 2 * i, static_cast<std::uint16_t>(fields[i]));
     }
-    put16(body + 24,
-          state.fonts.fontFlags != nullptr ? state.fonts.fontFlags(style.font) : std::uint16_t{0});
+    storeU16(body + 24, state.fonts.fontFlags != nullptr ? state.fonts.fontFlags(style.font)
+                                                         : std::uint16_t{0});
     std::memcpy(body + 26, name.data(), name.size());
     return streamWriteChunk(ref, kStyleRecordFixedBytes + n, 10044, body);
 }
 
 void readStyleRecord(const unsigned char* body, std::uint32_t length, SketchPreferences* prefs) {
-    const int index = get16(body);
+    const int index = loadU16(body);
     if (index >= 6) {
         return;
     }
@@ -107,7 +91,7 @@ void readStyleRecord(const unsigned char* body, std::uint32_t length, SketchPref
                                 &style.underline, &style.overMark, &style.width, &style.red,
                                 &style.green,     &style.blue};
     for (int i = 0; i < 10; ++i) {
-        *fields[i] = static_cast<std::int16_t>(get16(body + 4 + 2 * i));
+        *fields[i] = static_cast<std::int16_t>(loadU16(body + 4 + 2 * i));
     }
     const char* name = reinterpret_cast<const char*>(body + 26);
     const std::size_t room = length - 26;
@@ -116,6 +100,17 @@ void readStyleRecord(const unsigned char* body, std::uint32_t length, SketchPref
     if (font > 0) {
         style.font = static_cast<std::int16_t>(font);
     }
+}
+
+// The record at the position, when its tag lies in first .. last (else 30).
+VqdErrTag readRecordOfFamily(StreamRef ref, std::uint32_t first, std::uint32_t last,
+                             std::uint32_t* tag, std::uint32_t* length,
+                             const unsigned char** body) {
+    const std::uint32_t peeked = streamPeekChunkTag(ref);
+    if (peeked < first || peeked > last) {
+        return kErrInvalidArgument;
+    }
+    return streamReadChunk(ref, length, tag, body);
 }
 
 bool codePageAvailable(std::int32_t encoding) {
@@ -130,6 +125,25 @@ bool codePageAvailable(std::int32_t encoding) {
     int lossy = 0;
     return multiByteToWide(probe, 1, codePage, "a", 2, &lossy) == 1 && lossy == 0;
 }
+
+// Application records that hold a flag or a 32-bit value and are taken as stored.
+struct AppField {
+    std::uint32_t tag;
+    std::int32_t PreferencesRecord::*field;
+};
+constexpr AppField kAppFlags[] = {
+    {20002, &PreferencesRecord::slowBackgroundSketches},
+    {20014, &PreferencesRecord::exportArrowheads},
+    {20022, &PreferencesRecord::overrideEnabled},
+    {20025, &PreferencesRecord::doubleClickDeselects},
+    {20028, &PreferencesRecord::bitmapOnlyExport},
+    {20029, &PreferencesRecord::frameNewInteriors},
+};
+constexpr AppField kAppValues32[] = {
+    {20006, &PreferencesRecord::locusSamples}, {20007, &PreferencesRecord::plotSamples},
+    {20008, &PreferencesRecord::maxSamples},   {20018, &PreferencesRecord::maxIterationSamples},
+    {20009, &PreferencesRecord::startCount},
+};
 
 bool isBitmapScale(std::uint32_t value) {
     return value == 1 || value == 2 || value == 4 || value == 8;
@@ -194,20 +208,20 @@ VqdErrTag writeFlagRecord(StreamRef ref, std::uint32_t tag, std::int32_t flag) {
 
 VqdErrTag write16Record(StreamRef ref, std::uint32_t tag, std::uint16_t value) {
     unsigned char body[2];
-    put16(body, value);
+    storeU16(body, value);
     return streamWriteChunk(ref, 2, tag, body);
 }
 
 VqdErrTag write32Record(StreamRef ref, std::uint32_t tag, std::uint32_t value) {
     unsigned char body[4];
-    put32(body, value);
+    storeU32(body, value);
     return streamWriteChunk(ref, 4, tag, body);
 }
 
 VqdErrTag write64Record(StreamRef ref, std::uint32_t tag, std::uint64_t value) {
     unsigned char body[8];
-    put32(body, static_cast<std::uint32_t>(value));
-    put32(body + 4, static_cast<std::uint32_t>(value >> 32));
+    storeU32(body, static_cast<std::uint32_t>(value));
+    storeU32(body + 4, static_cast<std::uint32_t>(value >> 32));
     return streamWriteChunk(ref, 8, tag, body);
 }
 
@@ -232,8 +246,8 @@ VqdErrTag writeSketchPreferences(StreamRef ref, const SketchPreferences& prefs) 
     }
     for (std::uint32_t i = 0; i < kColourClassCount && result == 0; ++i) {
         unsigned char body[6];
-        put16(body, static_cast<std::uint16_t>(i));
-        put32(body + 2, prefs.componentColors[i] & 0xFFFFFF);
+        storeU16(body, static_cast<std::uint16_t>(i));
+        storeU32(body + 2, prefs.componentColors[i] & 0xFFFFFF);
         step(streamWriteChunk(ref, 6, 10020, body));
     }
     step(write16Record(ref, 10021, static_cast<std::uint16_t>(std::max(prefs.traceFade, 0))));
@@ -253,14 +267,11 @@ VqdErrTag writeSketchPreferences(StreamRef ref, const SketchPreferences& prefs) 
 }
 
 VqdErrTag readSketchPreference(StreamRef ref, SketchPreferences* prefs) {
-    const std::uint32_t peeked = streamPeekChunkTag(ref);
-    if (peeked < 10001 || peeked > 19999) {
-        return kErrInvalidArgument;
-    }
     std::uint32_t length = 0;
     std::uint32_t tag = 0;
     const unsigned char* body = nullptr;
-    if (const VqdErrTag result = streamReadChunk(ref, &length, &tag, &body); result != 0) {
+    if (const VqdErrTag result = readRecordOfFamily(ref, 10001, 19999, &tag, &length, &body);
+        result != 0) {
         return result;
     }
     std::int32_t* flags[6] = {&prefs->labelMeasuredObjects,     &prefs->labelNewPoints,
@@ -278,13 +289,13 @@ VqdErrTag readSketchPreference(StreamRef ref, SketchPreferences* prefs) {
             }
             break;
         case 10020:
-            if (length >= 6 && get16(body) < kColourClassCount) {
-                prefs->componentColors[get16(body)] = get32(body + 2) & 0xFFFFFF;
+            if (length >= 6 && loadU16(body) < kColourClassCount) {
+                prefs->componentColors[loadU16(body)] = loadU32(body + 2) & 0xFFFFFF;
             }
             break;
         case 10021:
             if (length == 2) {
-                prefs->traceFade = std::min<std::int32_t>(get16(body), 16);
+                prefs->traceFade = std::min<std::int32_t>(loadU16(body), 16);
             }
             break;
         case 10022:
@@ -297,14 +308,14 @@ VqdErrTag readSketchPreference(StreamRef ref, SketchPreferences* prefs) {
             }
             break;
         case 10040:
-            if (length == 2 && get16(body) < 768) {
-                prefs->precision[get16(body) >> 8] = get16(body) & 0xFF;
+            if (length == 2 && loadU16(body) < 768) {
+                prefs->precision[loadU16(body) >> 8] = loadU16(body) & 0xFF;
             }
             break;
         case 10041:
         case 10042:
-            if (length == 2 && get16(body) < 3) {
-                (tag == 10041 ? prefs->lengthUnit : prefs->angleUnit) = get16(body);
+            if (length == 2 && loadU16(body) < 3) {
+                (tag == 10041 ? prefs->lengthUnit : prefs->angleUnit) = loadU16(body);
             }
             break;
         case 10044:
@@ -367,27 +378,30 @@ VqdErrTag writeAppPreferences(StreamRef ref, const PreferencesRecord& record) {
 
 VqdErrTag readAppPreference(StreamRef ref, PreferencesRecord* record, ColorList** colors) {
     *colors = nullptr;
-    const std::uint32_t peeked = streamPeekChunkTag(ref);
-    if (peeked < 20000 || peeked > 20999) {
-        return kErrInvalidArgument;
-    }
     std::uint32_t length = 0;
     std::uint32_t tag = 0;
     const unsigned char* body = nullptr;
-    if (const VqdErrTag result = streamReadChunk(ref, &length, &tag, &body); result != 0) {
+    if (const VqdErrTag result = readRecordOfFamily(ref, 20000, 20999, &tag, &length, &body);
+        result != 0) {
         return result;
     }
     PreferencesRecord& r = *record;
     const bool two = length == 2;
     const bool four = length == 4;
+    for (const AppField& entry : kAppFlags) {
+        if (entry.tag == tag && two) {
+            r.*entry.field = flagOf(body);
+        }
+    }
+    for (const AppField& entry : kAppValues32) {
+        if (entry.tag == tag && four) {
+            r.*entry.field = static_cast<std::int32_t>(loadU32(body));
+        }
+    }
     switch (tag) {
-        case 20002:
-            if (two)
-                r.slowBackgroundSketches = flagOf(body);
-            break;
         case 20003:
             if (length == 8) {
-                const std::uint64_t bits = get32(body) | (std::uint64_t{get32(body + 4)} << 32);
+                const std::uint64_t bits = loadU32(body) | (std::uint64_t{loadU32(body + 4)} << 32);
                 double stored = 0;
                 std::memcpy(&stored, &bits, sizeof stored);
                 r.motionBaseSpeed = stored * 1.98;
@@ -395,30 +409,10 @@ VqdErrTag readAppPreference(StreamRef ref, PreferencesRecord* record, ColorList*
             break;
         case 20004:
             // Zero would later divide.
-            if (two && get16(body) != 0) {
-                r.screenResolution = get16(body);
-                r.liveResolution = get16(body);
+            if (two && loadU16(body) != 0) {
+                r.screenResolution = loadU16(body);
+                r.liveResolution = loadU16(body);
             }
-            break;
-        case 20006:
-            if (four)
-                r.locusSamples = static_cast<std::int32_t>(get32(body));
-            break;
-        case 20007:
-            if (four)
-                r.plotSamples = static_cast<std::int32_t>(get32(body));
-            break;
-        case 20008:
-            if (four)
-                r.maxSamples = static_cast<std::int32_t>(get32(body));
-            break;
-        case 20018:
-            if (four)
-                r.maxIterationSamples = static_cast<std::int32_t>(get32(body));
-            break;
-        case 20009:
-            if (four)
-                r.startCount = static_cast<std::int32_t>(get32(body));
             break;
         case 20010:
         case 20011: {
@@ -432,73 +426,61 @@ VqdErrTag readAppPreference(StreamRef ref, PreferencesRecord* record, ColorList*
         case 20012:
             *colors = unpackColorList(body, length);
             break;
-        case 20014:
-            if (two)
-                r.exportArrowheads = flagOf(body);
-            break;
         case 20016:
             // The scale sizes clipboard bitmaps: only the offered factors.
-            if (two && isBitmapScale(get16(body))) {
-                r.bitmapScale = get16(body);
+            if (two && isBitmapScale(loadU16(body))) {
+                r.bitmapScale = loadU16(body);
             }
             break;
         case 20021:
-            if (four && codePageAvailable(static_cast<std::int32_t>(get32(body)))) {
-                r.overrideCodePage = static_cast<std::int32_t>(get32(body));
+            if (four && codePageAvailable(static_cast<std::int32_t>(loadU32(body)))) {
+                r.overrideCodePage = static_cast<std::int32_t>(loadU32(body));
             }
-            break;
-        case 20022:
-            if (two)
-                r.overrideEnabled = flagOf(body);
             break;
         case 20023:
-            if (four)
-                r.pictureBackground = get32(body) & 0xFFFFFF;
-            break;
-        case 20024:
-            if (two && get16(body) != 0) {
-                r.legacyInteriorOpacity = static_cast<float>(get16(body) / 65535.0);
+            if (four) {
+                r.pictureBackground = loadU32(body) & 0xFFFFFF;
             }
             break;
-        case 20025:
-            if (two)
-                r.doubleClickDeselects = flagOf(body);
+        case 20024:
+            if (two && loadU16(body) != 0) {
+                r.legacyInteriorOpacity = static_cast<float>(loadU16(body) / 65535.0);
+            }
             break;
         case 20026:
-            if (two)
-                r.magnetism = std::clamp<std::int32_t>(get16(body), 1, 9);
+            if (two) {
+                r.magnetism = std::clamp<std::int32_t>(loadU16(body), 1, 9);
+            }
             break;
         case 20027:
-            if (two)
-                r.pictureBackEnd = get16(body);
-            break;
-        case 20028:
-            if (two)
-                r.bitmapOnlyExport = flagOf(body);
-            break;
-        case 20029:
-            if (two)
-                r.frameNewInteriors = flagOf(body);
+            if (two) {
+                r.pictureBackEnd = loadU16(body);
+            }
             break;
         case 20030:
-            if (length >= 2)
-                r.balloonsDescribe = std::min<std::int32_t>(get16(body), 2);
+            if (length >= 2) {
+                r.balloonsDescribe = std::min<std::int32_t>(loadU16(body), 2);
+            }
             break;
         case 20032:
-            if (two)
-                r.hideShowButtonOptions = get16(body);
+            if (two) {
+                r.hideShowButtonOptions = loadU16(body);
+            }
             break;
         case 20033:
-            if (two)
-                r.newInteriorOpacity = static_cast<float>(get16(body) / 65535.0);
+            if (two) {
+                r.newInteriorOpacity = static_cast<float>(loadU16(body) / 65535.0);
+            }
             break;
         case 20034:
-            if (length >= 2)
-                r.markerInk = std::min<std::int32_t>(get16(body), 2);
+            if (length >= 2) {
+                r.markerInk = std::min<std::int32_t>(loadU16(body), 2);
+            }
             break;
         case 20035:
-            if (length >= 2)
-                r.markerWide = std::min<std::int32_t>(get16(body), 1);
+            if (length >= 2) {
+                r.markerWide = std::min<std::int32_t>(loadU16(body), 1);
+            }
             break;
         case 20036: {
             const std::uint32_t n = std::min<std::uint32_t>(length, kToolFolderBytes - 1);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "core/memory_reserve.h"
 #include "core/text_encoding.h"
 
@@ -12,17 +13,6 @@ namespace trellion {
 namespace {
 
 constexpr std::uint32_t kLargestUnpackedList = 16;
-
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void put32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-    }
-}
 
 // The encoded bytes of `text`, cut at a character so they fit a stored string.
 std::vector<char> encode(int encoding, std::u16string_view text, int* lossy) {
@@ -139,7 +129,7 @@ ColorList* unpackColorList(const unsigned char* packed, std::size_t available) {
         return nullptr;
     }
     const std::uint32_t count =
-        std::min<std::uint32_t>({get32(packed), kLargestUnpackedList,
+        std::min<std::uint32_t>({loadU32(packed), kLargestUnpackedList,
                                  static_cast<std::uint32_t>(std::min<std::size_t>(
                                      (available - 4) / 4, kLargestUnpackedList))});
     if (count == 0) {
@@ -151,7 +141,7 @@ ColorList* unpackColorList(const unsigned char* packed, std::size_t available) {
     }
     list->count = static_cast<std::int32_t>(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        colorListColors(list)[i] = get32(packed + 4 + 4 * i) & 0xFFFFFF;
+        colorListColors(list)[i] = loadU32(packed + 4 + 4 * i) & 0xFFFFFF;
     }
     return list;
 }
@@ -159,9 +149,9 @@ ColorList* unpackColorList(const unsigned char* packed, std::size_t available) {
 std::size_t packColorList(const ColorList& list, unsigned char* packed) {
     const std::uint32_t count = static_cast<std::uint32_t>(std::max(list.count, 0));
     if (packed != nullptr) {
-        put32(packed, count);
+        storeU32(packed, count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            put32(packed + 4 + 4 * i, colorListColors(&list)[i] & 0xFFFFFF);
+            storeU32(packed + 4 + 4 * i, colorListColors(&list)[i] & 0xFFFFFF);
         }
     }
     return 4 + 4 * std::size_t{count};
