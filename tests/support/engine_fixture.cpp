@@ -26,6 +26,7 @@
 #include "model/object_model_state.h"
 #include "model/paths/path_methods.h"
 #include "model/paths/random_generator.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion::testing {
 
@@ -38,6 +39,9 @@ void startTestEngine() {
     resetComputeState();
     // The product's own start-up road, with the test seams above kept.
     EXPECT_NE(startUpEngine(), 0);
+    // Tests start from the record's plain values, not from what this desktop
+    // gives the defaults (the colours and resolution of the machine).
+    resetGlobalPreferences();
     setRandomSeed(kInitialRandomSeed);
 }
 
