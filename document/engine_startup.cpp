@@ -26,11 +26,19 @@ struct EngineStartState {
     QuitRequest quit;
     EngineStartHooks hooks{};
     std::new_handler previousNewHandler = nullptr;
+    bool imageTableMade = false;
 };
 EngineStartState state;
 
 void onNewFailure() {
     exitOutOfMemory();
+}
+
+void freeImageTableIfMade() {
+    if (state.imageTableMade && state.hooks.freeImageTable != nullptr) {
+        state.hooks.freeImageTable();
+    }
+    state.imageTableMade = false;
 }
 
 bool stepFails(int step) {
@@ -39,9 +47,7 @@ bool stepFails(int step) {
 
 // Undoes a start-up that reached `step` and failed there.
 int failStartUp(int step) {
-    if (step > 14 && state.hooks.freeImageTable != nullptr) {
-        state.hooks.freeImageTable();
-    }
+    freeImageTableIfMade();
     if (step >= 11) {
         freeStatusPromptText();
     }
@@ -81,7 +87,8 @@ void exitOutOfMemory() {
 }
 
 int startUpEngine() {
-    // 1: no image table yet; 2: the reserve (start-up goes on without it).
+    state.imageTableMade = false;
+    // The reserve: start-up goes on without it.
     initMemoryReserve();
     if (stepFails(2)) {
         return failStartUp(2);
@@ -120,7 +127,8 @@ int startUpEngine() {
     if ((state.hooks.loadKindNouns != nullptr && !state.hooks.loadKindNouns()) || stepFails(13)) {
         return failStartUp(13);
     }
-    if ((state.hooks.newImageTable != nullptr && !state.hooks.newImageTable()) || stepFails(14)) {
+    state.imageTableMade = state.hooks.newImageTable == nullptr || state.hooks.newImageTable();
+    if (!state.imageTableMade || stepFails(14)) {
         return failStartUp(14);
     }
     if (state.hooks.startToolFolderScan != nullptr) {
@@ -140,9 +148,7 @@ void shutDownEngine() {
     if (state.hooks.releaseBuiltinBitmaps != nullptr) {
         state.hooks.releaseBuiltinBitmaps();
     }
-    if (state.hooks.freeImageTable != nullptr) {
-        state.hooks.freeImageTable();
-    }
+    freeImageTableIfMade();
     if (state.hooks.releaseMenus != nullptr) {
         state.hooks.releaseMenus();
     }
