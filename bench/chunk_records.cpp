@@ -12,6 +12,7 @@
 
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
+#include "document/engine_startup.h"
 #include "core/stream.h"
 
 namespace {
@@ -34,8 +35,7 @@ std::string benchFile() {
 }
 
 void chunkRecordsThroughStreams(benchmark::State& state) {
-    trellion::initMemoryReserve();
-    trellion::initStreamTable();
+    trellion::startUpEngine();
     const std::vector<std::string> bodies = recordBodies();
     const std::string path = benchFile();
     const std::u16string widePath = std::filesystem::path(path).u16string();
@@ -65,8 +65,7 @@ void chunkRecordsThroughStreams(benchmark::State& state) {
         trellion::closeFileStream(nullptr, in);
     }
     std::remove(path.c_str());
-    trellion::freeStreamTable();
-    trellion::releaseMemoryReserve();
+    trellion::shutDownEngine();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

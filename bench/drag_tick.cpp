@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/drag/tracked_drag.h"
@@ -53,10 +54,8 @@ GObj* translatedImage(Sketch* sketch, GObj* source, int i) {
 class FreePointScene {
   public:
     explicit FreePointScene(int dependants) {
-        initMemoryReserve();
         resetObjectModelState();
-        installGeometricKinds();
-        installTransformations();
+        startUpEngine();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
         dragged_ = append(sketch_, constraint::Free, nullptr);
@@ -67,8 +66,8 @@ class FreePointScene {
     ~FreePointScene() {
         setCurrentSketch(nullptr);
         freeSketch(sketch_);
+        shutDownEngine();
         resetObjectModelState();
-        releaseMemoryReserve();
     }
     FreePointScene(const FreePointScene&) = delete;
     FreePointScene& operator=(const FreePointScene&) = delete;

@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/new_gobj.h"
@@ -68,9 +69,8 @@ struct MergeSketch {
     // With targetLast the target comes after every dependent, so the merge
     // moves them all behind it.
     explicit MergeSketch(bool targetLast) {
-        initMemoryReserve();
         resetObjectModelState();
-        installGeometricKinds();
+        startUpEngine();
         modelServices().newUndoRecord = newRecord;
         modelServices().pushUndoRecord = pushRecord;
         sketch = newSketch(nullptr);
@@ -93,10 +93,10 @@ struct MergeSketch {
     }
     ~MergeSketch() {
         freeSketch(sketch);
+        shutDownEngine();
         resetObjectModelState();
         resetConstraintFunctions();
         swapListArena(nullptr);
-        releaseMemoryReserve();
     }
 };
 

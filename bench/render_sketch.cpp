@@ -11,6 +11,7 @@
 
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "document/engine_startup.h"
 #include "draw/color_utilities.h"
 #include "draw/device_context.h"
 #include "draw/drawing_state.h"
@@ -141,11 +142,8 @@ std::vector<GObj*> buildSketch() {
 
 struct Engine {
     Engine() {
-        initMemoryReserve();
         resetObjectModelState();
-        startDrawing();
-        installGeometricKinds();
-        installModelSketchServices();
+        startUpEngine();
         setBoxMargin(kMargin);
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
@@ -156,11 +154,10 @@ struct Engine {
         setCurrentSketch(nullptr);
         freeSketch(sketch);
         setBoxMargin(0);
-        stopDrawing();
+        shutDownEngine();
         resetObjectModelState();
         resetConstraintFunctions();
         swapListArena(nullptr);
-        releaseMemoryReserve();
     }
     Sketch* sketch = nullptr;
     std::vector<GObj*> points;

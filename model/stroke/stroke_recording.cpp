@@ -50,13 +50,13 @@ void resetStroke(std::int32_t command) {
             theBuffer().count = 0;
             gRecording.bounds = kEmptyRect16;
             gRecording.clip = kEmptyRect16;
-            gRecording.ink = prefs.markerTabletInk ? 1 : 0;
+            gRecording.ink = prefs.markerInk != 0 ? 1 : 0;
             break;
         case kStrokeBegin:
         case kStrokeBeginClipped:
             gRecording.recording = 1;
             gRecording.colour = markerColour();
-            gRecording.penWidth = prefs.markerWidePen ? 8.0f : 4.0f;
+            gRecording.penWidth = markerStrokeWidth(prefs.markerWide);
             gRecording.clipMode = command == kStrokeBeginClipped ? kStrokeClipped : gRecording.ink;
             break;
         case kStrokeEnd:

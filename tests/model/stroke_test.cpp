@@ -93,8 +93,8 @@ std::vector<std::int32_t> gSeenCommands;
 TEST_F(StrokeTest, RecordingTakesThePreferencesAndAClippedStrokeStaysInside) {
     gSeenCommands.clear();
     setStrokeHandler([](std::int32_t command) { gSeenCommands.push_back(command); });
-    globalPreferences().markerWidePen = 1;
-    globalPreferences().markerTabletInk = 1;
+    globalPreferences().markerWide = 1;
+    globalPreferences().markerInk = 1;
     globalPreferences().sketch.markerColor = 0x0000ff;
     resetStroke(kStrokeClear);
     strokeRecording().clip = Rect16{0, 0, 20, 20};

@@ -18,52 +18,50 @@
 #include "core/text_encoding.h"
 #include "core/time_base.h"
 #include "core/worker_pool.h"
-#include "draw/drawing_state.h"
-#include "draw/engine_services.h"
+#include "document/engine_startup.h"
+#include "document/preferences_file.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
 #include "model/paths/path_methods.h"
 #include "model/paths/random_generator.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion::testing {
 
 void startTestEngine() {
     setHeapRefusalHook(nullptr);
-    initMemoryReserve();
     swapListArena(nullptr);
     resetTaskList();
-    setDefaultTextEncoding(currentTextLanguageIndex());
-    loadEngineStrings();
-    invalidateStatusPrompt();
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
     resetComputeState();
-    installEngineServices();
+    // The product's own start-up road, with the test seams above kept.
+    EXPECT_NE(startUpEngine(), 0);
+    // Tests start from the record's plain values, not from what this desktop
+    // gives the defaults (the colours and resolution of the machine), and
+    // with the default text styles not yet parsed, so a test's font list counts.
+    resetGlobalPreferences();
+    forgetDefaultTextStyles();
     setRandomSeed(kInitialRandomSeed);
-    initStreamTable();
 }
 
 void stopTestEngine() {
     setSupportFileFolder({});
-    freeStreamTable();
-    stopDrawing();
+    shutDownEngine();
     resetPathMethods();
     resetMathTextState();
     resetObjectModelState();
     resetComputeState();
     setDisplayUnits(DisplayUnits{});
     resetConstraintFunctions();
-    freeStatusPromptText();
     invalidateStatusPrompt();
     setShowStatusPrompt(nullptr);
     setAlertPresenter(nullptr);
     setFontByFaceLookup(nullptr);
     forgetDefaultTextStyles();
     clearGroupStringOverrides();
-    flushDeferredCallbacks();
-    closeListeners(&exitListeners);
     setProcessorCount(0);
     setWallClock(nullptr);
     setSlotLockRefusal(nullptr);
@@ -74,7 +72,8 @@ void stopTestEngine() {
     setTimeSource(nullptr, 0);
     swapListArena(nullptr);
     setHeapRefusalHook(nullptr);
-    releaseMemoryReserve();
+    setEngineStartHooks({});
+    setPreferencesPath({});
 }
 
 }  // namespace trellion::testing

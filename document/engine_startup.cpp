@@ -1,0 +1,166 @@
+#include "document/engine_startup.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/deferred_callbacks.h"
+#include "core/display_metrics.h"
+#include "core/engine_strings.h"
+#include "core/listeners.h"
+#include "core/memory_reserve.h"
+#include "core/status_prompt.h"
+#include "core/stream.h"
+#include "core/text_encoding.h"
+#include "document/document_names.h"
+#include "document/preferences_file.h"
+#include "draw/color_utilities.h"
+#include "draw/drawing_state.h"
+#include "draw/engine_services.h"
+#include "draw/style_metrics.h"
+
+namespace trellion {
+
+namespace {
+
+struct EngineStartState {
+    QuitRequest quit;
+    EngineStartHooks hooks{};
+    std::new_handler previousNewHandler = nullptr;
+    bool imageTableMade = false;
+};
+EngineStartState state;
+
+void onNewFailure() {
+    exitOutOfMemory();
+}
+
+void freeImageTableIfMade() {
+    if (state.imageTableMade && state.hooks.freeImageTable != nullptr) {
+        state.hooks.freeImageTable();
+    }
+    state.imageTableMade = false;
+}
+
+bool stepFails(int step) {
+    return state.hooks.failStep != nullptr && state.hooks.failStep(step);
+}
+
+// Undoes a start-up that reached `step` and failed there.
+int failStartUp(int step) {
+    freeImageTableIfMade();
+    if (step >= 11) {
+        freeStatusPromptText();
+    }
+    if (step >= 7) {
+        resetColorUtilities();
+        stopDrawing();
+    }
+    if (state.hooks.releaseMenus != nullptr) {
+        state.hooks.releaseMenus();
+    }
+    if (step > 4) {
+        freeStreamTable();
+    }
+    if (step > 3) {
+        std::set_new_handler(state.previousNewHandler);
+    }
+    releaseMemoryReserve();
+    return 0;
+}
+
+}  // namespace
+
+QuitRequest& quitRequest() {
+    return state.quit;
+}
+
+void requestQuit(std::int32_t value) {
+    state.quit = {.requested = 1, .preferences = &globalPreferences(), .value = value};
+}
+
+void setEngineStartHooks(const EngineStartHooks& hooks) {
+    state.hooks = hooks;
+}
+
+void exitOutOfMemory() {
+    std::_Exit(1);
+}
+
+int startUpEngine() {
+    state.imageTableMade = false;
+    // The reserve: start-up goes on without it.
+    initMemoryReserve();
+    if (stepFails(2)) {
+        return failStartUp(2);
+    }
+    state.previousNewHandler = std::set_new_handler(onNewFailure);
+    if (stepFails(4)) {
+        return failStartUp(4);
+    }
+    initStreamTable();
+    // The table cannot say it failed; a first handle shows it is there.
+    const StreamRef probe = newStreamRef();
+    if (probe == 0) {
+        return failStartUp(4);
+    }
+    releaseStreamRef(probe);
+    setDefaultTextEncoding(currentTextLanguageIndex());
+    if (loadEngineStrings() == 0 || stepFails(6)) {
+        return failStartUp(6);
+    }
+    setCustomColors(copyCustomColors());
+    installEngineServices();
+    scaleStyleMetrics(1.0);
+    resetDocumentNames();
+    setDefaultPreferences(&globalPreferences(), true);
+    readPreferencesFile();
+    ++globalPreferences().startCount;
+    initDisplayMetrics();
+    if (stepFails(10)) {
+        return failStartUp(10);
+    }
+    invalidateStatusPrompt();
+    state.quit = {};
+    if (state.hooks.leavePrintMode != nullptr) {
+        state.hooks.leavePrintMode();
+    }
+    if ((state.hooks.loadKindNouns != nullptr && !state.hooks.loadKindNouns()) || stepFails(13)) {
+        return failStartUp(13);
+    }
+    state.imageTableMade = state.hooks.newImageTable == nullptr || state.hooks.newImageTable();
+    if (!state.imageTableMade || stepFails(14)) {
+        return failStartUp(14);
+    }
+    if (state.hooks.startToolFolderScan != nullptr) {
+        state.hooks.startToolFolderScan();
+    }
+    return 1;
+}
+
+void shutDownEngine() {
+    if (state.quit.preferences != nullptr) {
+        writePreferencesFile();
+    }
+    flushDeferredCallbacks();
+    if (state.hooks.closeRecentFontListeners != nullptr) {
+        state.hooks.closeRecentFontListeners();
+    }
+    if (state.hooks.releaseBuiltinBitmaps != nullptr) {
+        state.hooks.releaseBuiltinBitmaps();
+    }
+    freeImageTableIfMade();
+    if (state.hooks.releaseMenus != nullptr) {
+        state.hooks.releaseMenus();
+    }
+    freeStreamTable();
+    freeStatusPromptText();
+    resetColorUtilities();
+    stopDrawing();
+    // Joins the worker pool, whose threads may still use the reserve.
+    closeListeners(&exitListeners);
+    std::set_new_handler(state.previousNewHandler);
+    state.quit = {};
+    releaseMemoryReserve();
+}
+
+}  // namespace trellion

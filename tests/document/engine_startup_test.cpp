@@ -1,0 +1,142 @@
+#include "document/engine_startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/listeners.h"
+#include "core/memory_reserve.h"
+#include "core/stream.h"
+#include "core/string_groups.h"
+#include "core/temp_folder.h"
+#include "document/preferences_file.h"
+#include "support/engine_fixture.h"
+
+namespace trellion {
+namespace {
+
+using testing::TempFolder;
+
+// What the hooks of the later steps saw.
+struct HookLog {
+    int failingStep = 0;
+    int imageTables = 0;
+    std::vector<std::string> calls;
+};
+HookLog gLog;
+
+EngineStartHooks loggingHooks() {
+    return {
+        .leavePrintMode = [] { gLog.calls.push_back("print"); },
+        .loadKindNouns =
+            [] {
+                gLog.calls.push_back("nouns");
+                return true;
+            },
+        .newImageTable =
+            [] {
+                ++gLog.imageTables;
+                return true;
+            },
+        .freeImageTable = [] { --gLog.imageTables; },
+        .startToolFolderScan = [] { gLog.calls.push_back("scan"); },
+        .releaseMenus = [] { gLog.calls.push_back("menus"); },
+        .closeRecentFontListeners = [] { gLog.calls.push_back("fonts"); },
+        .releaseBuiltinBitmaps = [] { gLog.calls.push_back("bitmaps"); },
+        .failStep = [](int step) { return step == gLog.failingStep; },
+    };
+}
+
+// Runs with the engine down: the fixture's start-up is undone first.
+class EngineStartupTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        shutDownEngine();
+        gLog = {};
+        setEngineStartHooks(loggingHooks());
+        setPreferencesPath(folder_ / "Trellion 5 Preferences.dat");
+    }
+    void TearDown() override {
+        setEngineStartHooks({});
+        // The fixture shuts down an engine that is up.
+        EXPECT_NE(startUpEngine(), 0);
+        EngineTest::TearDown();
+    }
+    TempFolder folder_;
+};
+
+TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
+    for (int step : {2, 4, 6, 10, 13, 14}) {
+        SCOPED_TRACE(step);
+        gLog.failingStep = step;
+        EXPECT_EQ(startUpEngine(), 0);
+        EXPECT_EQ(newStreamRef(), 0);
+        EXPECT_FALSE(memoryReserveState().largeHeld);
+        EXPECT_FALSE(memoryReserveState().smallHeld);
+        EXPECT_EQ(gLog.imageTables, 0);
+    }
+    gLog = {};
+    ASSERT_NE(startUpEngine(), 0);
+    EXPECT_EQ(gLog.imageTables, 1);
+    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "nouns", "scan"}));
+    shutDownEngine();
+    EXPECT_EQ(gLog.imageTables, 0);
+    EXPECT_EQ(gLog.calls,
+              (std::vector<std::string>{"print", "nouns", "scan", "fonts", "bitmaps", "menus"}));
+}
+
+TEST_F(EngineStartupTest, ResourcesOfAnotherBuildFailStartUp) {
+    setGroupStringOverride(24, 4, u"Other_00_X");
+    EXPECT_EQ(startUpEngine(), 0);
+    EXPECT_EQ(newStreamRef(), 0);
+    EXPECT_FALSE(memoryReserveState().smallHeld);
+    clearGroupStringOverrides();
+}
+
+TEST_F(EngineStartupTest, OnlyTheQuitRoadWritesThePreferences) {
+    const auto file = folder_.path() / "Trellion 5 Preferences.dat";
+    ASSERT_NE(startUpEngine(), 0);
+    EXPECT_EQ(globalPreferences().startCount, 1);
+    shutDownEngine();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ASSERT_NE(startUpEngine(), 0);
+    requestQuit(0);
+    shutDownEngine();
+    const std::string written = TempFolder::read(file);
+    ASSERT_FALSE(written.empty());
+
+    ASSERT_NE(startUpEngine(), 0);
+    EXPECT_EQ(globalPreferences().startCount, 2);  // read back, then raised
+    EXPECT_EQ(quitRequest().preferences, nullptr);
+    globalPreferences().magnetism = 9;
+    shutDownEngine();
+    EXPECT_EQ(TempFolder::read(file), written);
+}
+
+// The exit list's listener runs while the reserve is still held.
+bool gReserveHeldAtExit = false;
+
+TEST_F(EngineStartupTest, TheExitListRunsBeforeTheReserveIsFreed) {
+    ASSERT_NE(startUpEngine(), 0);
+    gReserveHeldAtExit = false;
+    addListener(&exitListeners, nullptr, [](void*, void*, std::int32_t) {
+        gReserveHeldAtExit = memoryReserveState().smallHeld;
+    });
+    shutDownEngine();
+    EXPECT_TRUE(gReserveHeldAtExit);
+    EXPECT_FALSE(memoryReserveState().smallHeld);
+}
+
+using EngineStartupDeathTest = EngineStartupTest;
+
+TEST_F(EngineStartupDeathTest, OutOfMemoryExitsWithCodeOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitOutOfMemory(), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace trellion
