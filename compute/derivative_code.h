@@ -11,7 +11,7 @@
 namespace trellion {
 
 // The differentiator's opcode for a derivative still to be taken.
-inline constexpr ExprToken kOpDerivative = static_cast<ExprToken>(0x2000 + kFnDerivativeMarker);
+inline constexpr ExprToken kOpDerivative = static_cast<ExprToken>(kClassFunction + kFnDerivativeMarker);
 
 // The pool never holds more constants than this.
 inline constexpr int kMaxDerivativeConstants = 4095;

@@ -95,8 +95,11 @@ bool isIntegerConstant(DerivativeWork& w, Sub s) {
 bool isNode(DerivativeWork& w, Sub s, ExprToken op) {
     return w.op(s) == op;
 }
+bool isNodeWithConstant(DerivativeWork& w, Sub s, ExprToken op) {
+    return isNode(w, s, op) && isPlainConstant(w, w.operand(s));
+}
 bool isProductWithConstant(DerivativeWork& w, Sub s) {
-    return isNode(w, s, kOpMultiply) && isPlainConstant(w, w.operand(s));
+    return isNodeWithConstant(w, s, kOpMultiply);
 }
 
 // The left operand `left` read as [X op] T: T is `left` itself, or the
@@ -117,6 +120,62 @@ bool chainTerm(DerivativeWork& w, Sub left, ExprToken op, P pred, Sub* term, boo
         }
     }
     return false;
+}
+
+// Sums and products collect repeated terms the same way: for + the inner
+// operator is ×, for × it is ^. Each writes [X chain] A inner k.
+void putCollected(Match& m, Sub a, double k, ExprToken chain, ExprToken inner, Sub t, bool x) {
+    m.begin = t.begin;
+    m.put(a);
+    m.putConstant(k);
+    m.put(inner);
+    if (x) {
+        m.put(chain);
+    }
+}
+
+// [X chain] A chain A → [X chain] A inner 2
+bool collectSame(Match& m, Sub n, ExprToken chain, ExprToken inner) {
+    DerivativeWork& w = m.w;
+    const Sub a = w.operand(n);
+    Sub t;
+    bool x;
+    if (!chainTerm(w, w.leftOperand(n), chain, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
+        return false;
+    }
+    putCollected(m, a, 2.0, chain, inner, t, x);
+    return true;
+}
+
+// [X chain] (A inner c0) chain A → [X chain] A inner (c0 + 1)
+bool collectRepeatedAndSame(Match& m, Sub n, ExprToken chain, ExprToken inner) {
+    DerivativeWork& w = m.w;
+    const Sub a = w.operand(n);
+    Sub t;
+    bool x;
+    auto fits = [&](Sub s) { return isNodeWithConstant(w, s, inner) && w.same(w.leftOperand(s), a); };
+    if (!chainTerm(w, w.leftOperand(n), chain, fits, &t, &x)) {
+        return false;
+    }
+    putCollected(m, a, w.value(w.operand(t)) + 1.0, chain, inner, t, x);
+    return true;
+}
+
+// [X chain] A chain (A inner c0) → [X chain] A inner (c0 + 1)
+bool collectSameAndRepeated(Match& m, Sub n, ExprToken chain, ExprToken inner) {
+    DerivativeWork& w = m.w;
+    const Sub r = w.operand(n);
+    if (!isNodeWithConstant(w, r, inner)) {
+        return false;
+    }
+    const Sub a = w.leftOperand(r);
+    Sub t;
+    bool x;
+    if (!chainTerm(w, w.leftOperand(n), chain, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
+        return false;
+    }
+    putCollected(m, a, w.value(w.operand(r)) + 1.0, chain, inner, t, x);
+    return true;
 }
 
 // ---- + ----
@@ -158,66 +217,15 @@ bool addZeroRight(Match& m, Sub n) {  // X + 0 → X
 }
 
 bool addSame(Match& m, Sub n) {  // [X +] A + A → [X +] A × 2
-    DerivativeWork& w = m.w;
-    const Sub a = w.operand(n);
-    Sub t;
-    bool x;
-    if (!chainTerm(
-            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
-        return false;
-    }
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(2.0);
-    m.put(kOpMultiply);
-    if (x) {
-        m.put(kOpAdd);
-    }
-    return true;
+    return collectSame(m, n, kOpAdd, kOpMultiply);
 }
 
 bool addMultipleAndSame(Match& m, Sub n) {  // [X +] (A × c0) + A → [X +] A × (c0 + 1)
-    DerivativeWork& w = m.w;
-    const Sub a = w.operand(n);
-    Sub t;
-    bool x;
-    auto fits = [&](Sub s) { return isProductWithConstant(w, s) && w.same(w.leftOperand(s), a); };
-    if (!chainTerm(w, w.leftOperand(n), kOpAdd, fits, &t, &x)) {
-        return false;
-    }
-    const double c0 = w.value(w.operand(t));
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(c0 + 1.0);
-    m.put(kOpMultiply);
-    if (x) {
-        m.put(kOpAdd);
-    }
-    return true;
+    return collectRepeatedAndSame(m, n, kOpAdd, kOpMultiply);
 }
 
 bool addSameAndMultiple(Match& m, Sub n) {  // [X +] A + (A × c0) → [X +] A × (c0 + 1)
-    DerivativeWork& w = m.w;
-    const Sub r = w.operand(n);
-    if (!isProductWithConstant(w, r)) {
-        return false;
-    }
-    const Sub a = w.leftOperand(r);
-    Sub t;
-    bool x;
-    if (!chainTerm(
-            w, w.leftOperand(n), kOpAdd, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
-        return false;
-    }
-    const double c0 = w.value(w.operand(r));
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(c0 + 1.0);
-    m.put(kOpMultiply);
-    if (x) {
-        m.put(kOpAdd);
-    }
-    return true;
+    return collectSameAndRepeated(m, n, kOpAdd, kOpMultiply);
 }
 
 bool addMultiples(Match& m, Sub n) {  // [X +] (A × c1) + (A × c0) → [X +] A × (c1 + c0)
@@ -516,46 +524,11 @@ bool multiplyReassociate(Match& m, Sub n) {  // X × (B × A) → (X × B) × A
 }
 
 bool multiplySame(Match& m, Sub n) {  // [X ×] A × A → [X ×] A ^ 2
-    DerivativeWork& w = m.w;
-    const Sub a = w.operand(n);
-    Sub t;
-    bool x;
-    if (!chainTerm(
-            w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
-        return false;
-    }
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(2.0);
-    m.put(kOpPower);
-    if (x) {
-        m.put(kOpMultiply);
-    }
-    return true;
-}
-
-bool isPowerWithConstant(DerivativeWork& w, Sub s) {
-    return isNode(w, s, kOpPower) && isPlainConstant(w, w.operand(s));
+    return collectSame(m, n, kOpMultiply, kOpPower);
 }
 
 bool multiplyPowerAndSame(Match& m, Sub n) {  // [X ×] (A ^ c0) × A → [X ×] A ^ (c0 + 1)
-    DerivativeWork& w = m.w;
-    const Sub a = w.operand(n);
-    Sub t;
-    bool x;
-    auto fits = [&](Sub s) { return isPowerWithConstant(w, s) && w.same(w.leftOperand(s), a); };
-    if (!chainTerm(w, w.leftOperand(n), kOpMultiply, fits, &t, &x)) {
-        return false;
-    }
-    const double c0 = w.value(w.operand(t));
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(c0 + 1.0);
-    m.put(kOpPower);
-    if (x) {
-        m.put(kOpMultiply);
-    }
-    return true;
+    return collectRepeatedAndSame(m, n, kOpMultiply, kOpPower);
 }
 
 bool multiplyPowers(Match& m, Sub n) {  // [X ×] (A ^ C) × (A ^ B) → [X ×] A ^ (B + C)
@@ -584,27 +557,7 @@ bool multiplyPowers(Match& m, Sub n) {  // [X ×] (A ^ C) × (A ^ B) → [X ×] 
 }
 
 bool multiplySameAndPower(Match& m, Sub n) {  // [X ×] A × (A ^ c0) → [X ×] A ^ (c0 + 1)
-    DerivativeWork& w = m.w;
-    const Sub r = w.operand(n);
-    if (!isPowerWithConstant(w, r)) {
-        return false;
-    }
-    const Sub a = w.leftOperand(r);
-    Sub t;
-    bool x;
-    if (!chainTerm(
-            w, w.leftOperand(n), kOpMultiply, [&](Sub s) { return w.same(s, a); }, &t, &x)) {
-        return false;
-    }
-    const double c0 = w.value(w.operand(r));
-    m.begin = t.begin;
-    m.put(a);
-    m.putConstant(c0 + 1.0);
-    m.put(kOpPower);
-    if (x) {
-        m.put(kOpMultiply);
-    }
-    return true;
+    return collectSameAndRepeated(m, n, kOpMultiply, kOpPower);
 }
 
 void putDistributed(Match& m, Sub a, Sub sum) {  // (B × A) + (C × A) for sum = C + B
