@@ -18,8 +18,14 @@ inline constexpr VqdErrTag kFirstErrorCode = 20;
 inline constexpr VqdErrTag kResultReadWithWarning = 4;
 // Written, but not every object could be fully saved in the chosen format.
 inline constexpr VqdErrTag kResultWrittenWithLoss = 5;
+// Some characters of a text had no form in the other encoding; the rest stand.
+inline constexpr VqdErrTag kResultCharactersLost = 9;
+// A record's contents could not be understood.
+inline constexpr VqdErrTag kResultRecordNotUnderstood = 12;
 // Not every object could be saved in the chosen format.
 inline constexpr VqdErrTag kResultNotWritable = 13;
+// A record transfer was asked for a direction it does not know.
+inline constexpr VqdErrTag kResultBadTransferMode = 31;
 // "That document appears to be damaged, and cannot be opened."
 inline constexpr VqdErrTag kResultDocumentDamaged = 40;
 inline constexpr VqdErrTag kResultOutOfMemory = 100;

@@ -43,6 +43,14 @@ class PortServices final : public DrawPortServices {
         return trellion::stepPortDrawThrottle(port);
     }
     int portMode(const DrawPort* port) override { return port->mode; }
+    // The screen pass draws through the view's logical origin at 1:1; only
+    // printing maps sketch values itself.
+    bool passViewTransform(const DrawPort*, Point16* origin, double* zoom) override {
+        const PrintState& print = drawingState().print;
+        *origin = print.printing ? print.origin : Point16{0, 0};
+        *zoom = print.printing ? print.scale : 1.0;
+        return print.printing && (*zoom != 1.0 || origin->x != 0 || origin->y != 0);
+    }
     ColorRef portBackgroundColor(const DrawPort* port) override { return port->backgroundColor; }
 
     CurrentDrawingState& currentDrawingState() override { return drawingState().current; }

@@ -2,6 +2,7 @@
 
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
+#include "mathtext/label_services.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -18,6 +19,7 @@ void installEngineServices() {
     installTransformations();
     startDrawing();
     installModelSketchServices();
+    installLabelServices();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.

@@ -4,8 +4,18 @@
 #include <cstdint>
 
 #include "core/mfs_text_style.h"
+#include "core/rect16.h"
 
 namespace trellion {
+
+struct GObj;
+
+// The one label drag there can be: its object and the pointer's offset from
+// the label's top-left when it was grabbed.
+struct LabelDrag {
+    GObj* object = nullptr;
+    Point16 grab{};
+};
 
 struct MathTextState {
     // The application's default text style, which applyDefaultTextStyle puts
@@ -16,6 +26,7 @@ struct MathTextState {
     // Lines wrap to their width; a measuring that must see the unwrapped
     // extent turns it off for its duration.
     bool lineWrapping = true;
+    LabelDrag labelDrag;
 };
 
 MathTextState& mathTextState();

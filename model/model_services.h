@@ -92,6 +92,11 @@ struct ModelServices {
     void (*placeLabel)(GObj* obj);
     void (*measureLabel)(GObj* obj);
     void (*paintLabel)(DrawContext* context, GObj* obj);
+    // A polygon's genus changed: its derived label and its children's are
+    // made again.
+    void (*relabelAfterGenusChange)(GObj* obj);
+    // The sketch's document has changes to save.
+    void (*markDocumentModified)(Sketch* sketch);
     // The style fields of new objects from the preference defaults.
     void (*defaultObjectStyle)(GObjHead* head);
     // The caption style of text and value objects follows their label style.

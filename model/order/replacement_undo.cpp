@@ -7,6 +7,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/polygon_geometry.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/order/object_order.h"
@@ -71,9 +72,30 @@ bool repointSlot(GObj* child, GObj* from, GObj* to) {
     return false;
 }
 
+namespace {
+// Sets the genus of the count; a polygon whose genus changed is labelled
+// again, and so are the images of polygons that follow it.
+void propagatePolygonGenus(GObj* polygon, int count) {
+    const GenusId genus = polygonGenusForCount(count);
+    if (polygon->genus == genus) {
+        return;
+    }
+    polygon->genus = genus;
+    if (auto relabel = modelServices().relabelAfterGenusChange) {
+        relabel(polygon);
+    }
+    for (GObj* child : listPointers<GObj>(polygon->children)) {
+        if (child->kind == kind::Polygon && child->constraint != constraint::PolygonFromPoints &&
+            listPointer<GObj>(child->parents, 0) == polygon) {
+            propagatePolygonGenus(child, count);
+        }
+    }
+}
+}  // namespace
+
 void refreshPolygonGenus(GObj* obj) {
     if (obj->kind == kind::Polygon && obj->constraint == constraint::PolygonFromPoints) {
-        obj->genus = polygonGenusForCount(listCyclicRunCount(obj->parents));
+        propagatePolygonGenus(obj, listCyclicRunCount(obj->parents));
     }
 }
 

@@ -6,6 +6,12 @@ namespace {
 DrawPortServices* installedServices = nullptr;
 }
 
+bool DrawPortServices::passViewTransform(const DrawPort*, Point16* origin, double* zoom) {
+    *origin = Point16{0, 0};
+    *zoom = 1.0;
+    return false;
+}
+
 void DrawPortServices::selectedFontMetrics(const DrawContext&, int* ascent, int* descent) {
     *ascent = 0;
     *descent = 0;

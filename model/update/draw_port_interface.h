@@ -126,6 +126,10 @@ class DrawPortServices {
     virtual void beginMetafileGroup(DrawPort* port, Rect16 rect) = 0;
     virtual void endMetafileGroup(DrawPort* port) = 0;
     virtual void requestViewRedraw(bool now) = 0;
+    // The view transform of the pass under way on the port: a sketch value v
+    // lands at (v + origin) · zoom. True when the pass is scaled (printing);
+    // until the drawing layer overrides it, no pass is: origin 0, zoom 1.
+    virtual bool passViewTransform(const DrawPort* port, Point16* origin, double* zoom);
 };
 
 // The class word a text run keeps: the font id in the high 16 bits, the

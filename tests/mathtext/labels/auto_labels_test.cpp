@@ -1,0 +1,145 @@
+// Label sequences and their counters, numbered labels, and labels derived
+// from the construction.
+#include <vector>
+
+#include "core/string_groups.h"
+#include "label_fixture.h"
+#include "mathtext/label_sequences.h"
+
+namespace trellion {
+namespace {
+
+using testing::LabelTest;
+using testing::narrow;
+
+struct SequenceCase {
+    const char* name;
+    int sequence;
+    const char16_t* text;  // null: the resource's own
+    LabelCounter start;    // position -1: the reset counter
+    int skip;              // labels handed out before those checked
+    std::vector<std::string> labels;
+};
+
+TEST_F(LabelTest, SequencesHandOutTheirLabelsInTurn) {
+    const SequenceCase cases[] = {
+        {"letters", 1, nullptr, {-1, 0, 0}, 0, {"A", "B", "C"}},
+        {"after Z", 1, nullptr, {-1, 0, 0}, 25, {"Z", "A[1]", "B[1]"}},
+        {"one letter", 3, nullptr, {-1, 0, 0}, 0, {"c[1]", "c[2]"}},
+        {"empty", 16, nullptr, {-1, 0, 0}, 0, {"[1]", "[2]", "[3]"}},
+        {"empty, round 0 from a record", 14, nullptr, {0, 0, 1}, 0, {"[1]", "[2]"}},
+        {"position at the end", 9, nullptr, {2, 0, 1}, 0, {"y", "x[1]"}},
+        {"shortened in the resources", 1, u"ABC", {10, 2, 1}, 0, {"C[2]", "A[3]"}},
+        {"origin 0 from its three characters", 20, nullptr, {-1, 0, 0}, 0, {"#", "%", "d", "#[1]"}},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text != nullptr) {
+            setGroupStringOverride(10, c.sequence, std::u16string(c.text));
+        }
+        resetLabelCounters(sketch);
+        if (c.start.position >= 0) {
+            sketch->labelCounters[static_cast<std::size_t>(c.sequence)] = c.start;
+        }
+        for (int i = 0; i < c.skip; ++i) {
+            nextAutoLabel(c.sequence);
+        }
+        std::vector<std::string> labels;
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            labels.push_back(narrow(nextAutoLabel(c.sequence)));
+        }
+        EXPECT_EQ(labels, c.labels);
+        clearGroupStringOverrides();
+    }
+}
+
+TEST_F(LabelTest, NumberedLabelsAndCountersPerPage) {
+    EXPECT_EQ(narrow(nextNumberedLabel(1)), "#1");
+    EXPECT_EQ(narrow(nextNumberedLabel(1)), "#2");
+    EXPECT_EQ(narrow(nextNumberedLabel(2)), "#1");
+    EXPECT_EQ(narrow(nextAutoLabel(1)), "A");
+    Sketch* other = newSketch(nullptr);
+    setCurrentSketch(other);
+    EXPECT_EQ(narrow(nextAutoLabel(1)), "A") << "each page letters its own points";
+    setCurrentSketch(sketch);
+    EXPECT_EQ(narrow(nextAutoLabel(1)), "B");
+    copyLabelCounters(other, sketch);
+    EXPECT_EQ(other->labelCounters[1].position, 2);
+    freeSketch(other);
+}
+
+TEST_F(LabelTest, NewObjectsAreNumberedUntilTheirLabelIsWanted) {
+    GObj* a = freePoint(10, 10);
+    GObj* b = freePoint(100, 10);
+    EXPECT_EQ(text(a), "#1");
+    EXPECT_EQ(a->label.originLevel, label_origin::Numbered);
+    EXPECT_EQ(a->label.labelParam, kLabelNotPlaced);
+    EXPECT_EQ(a->label.labelOffsetX, 8);
+    EXPECT_EQ(a->label.labelOffsetY, 5);
+    // Showing a label asks for a sequence label; asking never lowers one.
+    showObjectLabel(b, true, nullptr, true);
+    EXPECT_EQ(text(b), "A");
+    EXPECT_EQ(narrow(getObjectLabel(a, label_origin::Derived)), "B");
+    EXPECT_EQ(narrow(getObjectLabel(a, label_origin::Numbered)), "B");
+    EXPECT_EQ(a->label.originLevel, label_origin::Sequence);
+}
+
+TEST_F(LabelTest, DerivedLabelsComeFromTheParents) {
+    GObj* a = freePoint(10, 10);
+    GObj* b = freePoint(100, 10);
+    GObj* c = freePoint(50, 80);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* triangle = construct(constraint::PolygonFromPoints, {a, b, c});
+    GObj* circle = construct(constraint::CircleFromTwoPoints, {a, c});
+    EXPECT_EQ(narrow(getObjectLabel(ab, label_origin::Derived)), "AB");
+    EXPECT_EQ(ab->label.originLevel, label_origin::Derived);
+    EXPECT_EQ(narrow(getObjectLabel(triangle, label_origin::Derived)), "ABC");
+    EXPECT_EQ(narrow(getObjectLabel(circle, label_origin::Derived)), "AC");
+    // Labels that are not simple are joined with a bar.
+    setObjectLabel(u"A[1]", a, true);
+    setObjectLabel(u"B[1]", b, true);
+    EXPECT_EQ(text(ab), "A[1]B[1]") << "a bracket group ending the label is simple";
+    setUserLabel(a, u"Ap", true);
+    EXPECT_EQ(text(ab), "Ap|B[1]");
+    EXPECT_EQ(text(triangle), "Ap|B[1]|C");
+    // A typed label is never replaced; a derived one follows its parents.
+    setUserLabel(ab, u"side", true);
+    setUserLabel(b, u"Q", true);
+    EXPECT_EQ(text(ab), "side");
+    EXPECT_EQ(text(circle), "Ap|C");
+    EXPECT_EQ(narrow(getObjectLabel(ab, label_origin::Typed)), "side");
+}
+
+TEST_F(LabelTest, ImagesArePrimed) {
+    GObj* a = freePoint(10, 10);
+    GObj* mirror = construct(constraint::Line, {freePoint(60, 0), freePoint(60, 100)});
+    GObj* image = construct(constraint::Reflect, {a, mirror});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), "A'");
+    // Showing an image's label derives it rather than taking a letter.
+    GObj* across = construct(constraint::Line, {freePoint(0, 60), freePoint(100, 60)});
+    GObj* second = construct(constraint::Reflect, {image, across});
+    ASSERT_NE(second, nullptr);
+    showObjectLabel(second, true, nullptr, true);
+    EXPECT_EQ(text(second), "A''");
+    EXPECT_EQ(second->label.originLevel, label_origin::DerivedImage);
+}
+
+TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {
+    GObj* a = freePoint(10, 10);
+    GObj* b = freePoint(100, 10);
+    GObj* c = freePoint(50, 80);
+    GObj* quad = construct(constraint::PolygonFromPoints, {a, b, c, a});
+    EXPECT_EQ(narrow(getObjectLabel(quad, label_origin::Derived)), "ABC");
+    setUserLabel(a, u"P", true);
+    EXPECT_EQ(text(quad), "PBC");
+    // Relabelling regenerates the derived label from the vertices.
+    quad->label.originLevel = label_origin::Derived;
+    setObjectLabel(u"stale", quad, false);
+    relabelAfterGenusChange(quad);
+    EXPECT_EQ(text(quad), "PBC");
+    EXPECT_EQ(quad->label.originLevel, label_origin::Derived);
+}
+
+}  // namespace
+}  // namespace trellion
