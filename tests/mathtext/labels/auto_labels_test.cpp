@@ -5,6 +5,8 @@
 #include "core/string_groups.h"
 #include "label_fixture.h"
 #include "mathtext/label_sequences.h"
+#include "model/constraints/genus.h"
+#include "model/order/replacement_undo.h"
 
 namespace trellion {
 namespace {
@@ -128,17 +130,22 @@ TEST_F(LabelTest, ImagesArePrimed) {
 TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {
     GObj* a = freePoint(10, 10);
     GObj* b = freePoint(100, 10);
-    GObj* c = freePoint(50, 80);
-    GObj* quad = construct(constraint::PolygonFromPoints, {a, b, c, a});
-    EXPECT_EQ(narrow(getObjectLabel(quad, label_origin::Derived)), "ABC");
-    setUserLabel(a, u"P", true);
-    EXPECT_EQ(text(quad), "PBC");
-    // Relabelling regenerates the derived label from the vertices.
-    quad->label.originLevel = label_origin::Derived;
-    setObjectLabel(u"stale", quad, false);
-    relabelAfterGenusChange(quad);
-    EXPECT_EQ(text(quad), "PBC");
+    GObj* c = freePoint(100, 80);
+    GObj* d = freePoint(10, 80);
+    GObj* quad = construct(constraint::PolygonFromPoints, {a, b, c, d});
+    EXPECT_EQ(quad->genus, genus::Quadrilateral);
+    EXPECT_EQ(narrow(getObjectLabel(quad, label_origin::Derived)), "ABCD");
+    // The last vertex becomes the first point again, as a merge leaves it.
+    ASSERT_TRUE(repointSlot(quad, d, a));
+    refreshPolygonGenus(quad);
+    EXPECT_EQ(quad->genus, genus::Triangle);
+    EXPECT_EQ(text(quad), "ABC");
     EXPECT_EQ(quad->label.originLevel, label_origin::Derived);
+    // A typed label stays.
+    setUserLabel(quad, u"roof", true);
+    ASSERT_TRUE(repointSlot(quad, a, d));
+    refreshPolygonGenus(quad);
+    EXPECT_EQ(text(quad), "roof");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "support/sketch_construction.h"
 
 namespace trellion::testing {
 
@@ -35,23 +36,9 @@ class LabelTest : public MfsLayoutTest {
     }
 
     GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-        ListRef list = 0;
-        for (GObj* parent : parents) {
-            listAppendPointer(&list, parent);
-        }
-        std::int16_t status = 0;
-        GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-        EXPECT_NE(obj, nullptr);
-        if (obj != nullptr && status == 0) {
-            recomputeGObj(obj, nullptr, true);
-        }
-        return obj;
+        return constructInSketch(constraint, parents);
     }
-    GObj* freePoint(double x, double y) {
-        GObj* point = construct(constraint::Free, {});
-        setPointLocation(nullptr, point, true, x, y);
-        return point;
-    }
+    GObj* freePoint(double x, double y) { return freePointInSketch(x, y); }
     static std::string text(GObj* obj) { return narrow(labelText(obj->label)); }
     // The label's box in sketch pixels.
     static Rect16 box(GObj* obj) {
