@@ -144,6 +144,10 @@ struct ModelServices {
     UndoRecord* (*newUndoRecord)(const UndoRecordHeader& header, int subrecordCount,
                                  std::size_t payloadBytes, std::byte** firstSubrecord);
     void (*pushUndoRecord)(UndoRecord* record, int perform);
+    // The sub-record of an expression's redefinition (type 15): it holds the
+    // other definition, which applying it swaps in, in either direction.
+    int (*swapObjectStates)(std::byte* payload, std::size_t length);
+    void (*freeObjectStates)(std::byte* payload, std::size_t length);
 };
 
 ModelServices& modelServices();

@@ -23,6 +23,7 @@ inline constexpr std::uint32_t MergeOnto = 4;
 inline constexpr std::uint32_t SplitPoint = 5;
 inline constexpr std::uint32_t Reconstruct = 6;
 inline constexpr std::uint32_t Hidden = 7;
+inline constexpr std::uint32_t ExpressionStates = 15;
 inline constexpr std::uint32_t Shown = 8;
 inline constexpr std::uint32_t ParentLists = 25;
 inline constexpr std::uint32_t SelectObjects = 26;

@@ -10,6 +10,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/record_transfer.h"
+#include "model/transform/transform_sources.h"
 
 namespace trellion {
 namespace {
@@ -55,15 +56,20 @@ void computeCircleFromTwoPoints(GObj* circle, GObj* const* parents) {
                                        pointData(parents[1]).location));
 }
 
-// The radius comes from a straight; a measured distance needs the
-// measurement's value, which its own kind supplies.
+// The radius comes from a straight, or from a measured value (a measurement,
+// calculation or parameter, read through the value kinds' reader) in the
+// sketch's length unit, which must be finite and above 0.
 void computeCircleByRadius(GObj* circle, GObj* const* parents) {
-    if (parents[1]->kind != kind::Straight) {
-        circle->defined = 0;
+    if (parents[1]->kind == kind::Straight) {
+        finish(circle, circleByRadiusOfStraight(circleData(circle), pointData(parents[0]).location,
+                                                straightData(parents[1]).line));
         return;
     }
-    finish(circle, circleByRadiusOfStraight(circleData(circle), pointData(parents[0]).location,
-                                            straightData(parents[1]).line));
+    double value = 0;
+    auto reader = transformSources().measuredValue;
+    const bool defined = reader != nullptr && reader(parents[1], value);
+    finish(circle, circleByMeasuredRadius(circleData(circle), pointData(parents[0]).location,
+                                          defined, value));
 }
 
 void computeCircleInterior(GObj* interior, GObj* const* parents) {

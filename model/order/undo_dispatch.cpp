@@ -138,6 +138,10 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
         case undo_type::OrientationFlips:
             undoSwapIntersections(length, payload);
             return 0;
+        case undo_type::ExpressionStates: {
+            auto swap = modelServices().swapObjectStates;
+            return swap ? swap(payload, length) : 0;
+        }
         default:
             return 0;
     }
@@ -195,6 +199,11 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
             case undo_type::Reconstruct:
                 if (applied) {
                     freeReconstructLists(part.payload, part.length);
+                }
+                break;
+            case undo_type::ExpressionStates:
+                if (auto free = modelServices().freeObjectStates) {
+                    free(part.payload, part.length);
                 }
                 break;
             default:

@@ -1,5 +1,7 @@
 #include "model/transform/transformed_image.h"
 
+#include "model/transform/colour_by_value.h"
+
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj.h"
@@ -55,6 +57,7 @@ void installTransformations() {
         setConstraintCompute(c, computeTransformedImage);
     }
     setConstraintCompute(constraint::UnitPointInternalSquare, computeTransformedImage);
+    installColourisedCopies();
 }
 
 }  // namespace trellion
