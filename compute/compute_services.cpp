@@ -1,5 +1,6 @@
 #include "compute/compute_services.h"
 
+#include "compute/compute_state.h"
 #include "compute/radians_question.h"
 
 namespace trellion {
@@ -19,6 +20,7 @@ const ComputeServices& computeServices() {
 void resetComputeState() {
     services = {};
     resetRadiansQuestion();
+    resetComputeModuleState();
 }
 
 }  // namespace trellion

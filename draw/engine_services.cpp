@@ -2,6 +2,7 @@
 
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
+#include "compute/expression_kind.h"
 #include "mathtext/label_services.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
@@ -27,6 +28,7 @@ void installEngineServices() {
     services.intersectionMatches = intersectionMatches;
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;
+    installComputedObjects();
 }
 
 }  // namespace trellion

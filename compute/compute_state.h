@@ -1,0 +1,38 @@
+// The module-wide state of the computed objects, in one record that
+// resetComputeState puts back to its start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "compute/measurement.h"
+#include "core/time_base.h"
+
+namespace trellion {
+
+struct Sketch;
+struct UndoRecord;
+
+// The last '+' or '-' press on parameters, which a quick next press of the
+// same key continues.
+struct ParameterKeyPress {
+    Sketch* sketch = nullptr;
+    std::int32_t structureCounter = 0;
+    int key = 0;
+    TimeValue time = 0;
+};
+
+struct ComputeState {
+    std::array<MeasureValueRow, kMeasureRowCount> measureRows{};
+    MeasureCaptionRefresh captionRefresh = nullptr;
+    std::int32_t samplingDepth = 0;
+    ParameterKeyPress lastKeyPress;
+};
+
+// The measurement rows as the program knows them, before any is filled.
+std::array<MeasureValueRow, kMeasureRowCount> defaultMeasureRows();
+
+ComputeState& computeState();
+void resetComputeModuleState();
+
+}  // namespace trellion

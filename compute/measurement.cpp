@@ -1,0 +1,131 @@
+#include "compute/measurement.h"
+
+#include <array>
+
+#include "compute/expression_object.h"
+#include "compute/expression_parents.h"
+#include "compute/compute_state.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/used_dependents.h"
+
+namespace trellion {
+
+namespace {
+
+// clang-format off
+constexpr std::array<MeasureValueRow, kMeasureRowCount> kRows{{
+    {1, 0, 0, nullptr},   {1, 0, 1, nullptr},   {1, 0, 2, nullptr},  {1, 0, 3, nullptr},
+    {1, 0, 4, nullptr},   {0, 1, 5, nullptr},   {2, 0, 7, nullptr},  {0, 1, 34, nullptr},
+    {1, 0, 34, nullptr},  {0, 0, 14, nullptr},  {1, 0, 15, nullptr}, {0, 0, 34, nullptr},
+    {0, 0, 32, calculationValue},               {0, 0, 28, nullptr}, {0, 0, 29, nullptr},
+    {0, 0, 30, nullptr},  {0, 1, 31, nullptr},  {0, 0, 35, nullptr}, {0, 0, 1, nullptr},
+    {0, 0, 14, nullptr},  {0, 0, 33, nullptr},  {0, 1, 6, nullptr},
+}};
+// clang-format on
+
+void computeFreeObject(GObj* obj, GObj* const* parents) {
+    if (isValueObject(obj)) {
+        computeMeasurement(obj, parents);
+    }
+}
+
+}  // namespace
+
+
+std::array<MeasureValueRow, kMeasureRowCount> defaultMeasureRows() {
+    return kRows;
+}
+
+const MeasureValueRow* measureValueRow(std::int32_t valueKind) {
+    if (valueKind == kFreeValueRow) {
+        valueKind = kCalculationRow;
+    }
+    if (valueKind < 0 || valueKind >= kMeasureRowCount) {
+        return nullptr;
+    }
+    return &computeState().measureRows[static_cast<std::size_t>(valueKind)];
+}
+
+void setMeasureValueFunction(std::int32_t valueKind, MeasureValueFunction compute) {
+    if (valueKind >= 0 && valueKind < kMeasureRowCount) {
+        computeState().measureRows[static_cast<std::size_t>(valueKind)].compute = compute;
+    }
+}
+
+std::int32_t measureValueKind(const GObj* obj) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr ? record->measurementType : kNoValueRow;
+}
+
+bool isValueObject(const GObj* obj) {
+    if (obj->kind == kind::Measure) {
+        return true;
+    }
+    return obj->kind == kind::Expression && !isFunctionObject(obj) &&
+           expressionData(obj).tokens.count > 0;
+}
+
+MeasureData& measureData(GObj* obj) {
+    return *gobjKindData<MeasureData>(obj);
+}
+const MeasureData& measureData(const GObj* obj) {
+    return *gobjKindData<MeasureData>(obj);
+}
+
+UnitPowers getMeasureUnitPowers(const GObj* obj) {
+    const std::int32_t valueKind = measureValueKind(obj);
+    if ((valueKind == kCalculationRow || valueKind == kFreeValueRow) &&
+        obj->kind == kind::Expression) {
+        const CalcCode& code = expressionData(obj).code;
+        return {code.anglePower, code.distancePower, code.unitConflict};
+    }
+    const MeasureValueRow* row = measureValueRow(valueKind);
+    return row != nullptr ? UnitPowers{row->anglePower, row->distancePower, 0} : UnitPowers{};
+}
+
+void setMeasureCaptionRefresh(MeasureCaptionRefresh refresh) {
+    computeState().captionRefresh = refresh;
+}
+
+std::int32_t& samplingDepth() {
+    return computeState().samplingDepth;
+}
+
+void computeMeasurement(GObj* obj, GObj* const* parents) {
+    MeasureData& measure = measureData(obj);
+    if (measure.building) {
+        return;
+    }
+    const MeasureValueRow* row = measureValueRow(measureValueKind(obj));
+    if (row == nullptr || row->compute == nullptr) {
+        measure.valueDefined = 0;
+    } else {
+        row->compute(obj, parents);
+    }
+    const std::int32_t depth = samplingDepth();
+    if (obj->hidden != kShown || depth != 0) {
+        if (depth > 1) {
+            return;
+        }
+        if (obj->sharesKindData || !hasUsedDependent(obj)) {
+            measure.stale |= 1;
+            return;
+        }
+    }
+    if (MeasureCaptionRefresh refresh = computeState().captionRefresh) {
+        refresh(obj);
+    } else {
+        measure.stale |= 1;
+    }
+}
+
+void installMeasurementComputes() {
+    setConstraintCompute(constraint::Calculation, computeMeasurement);
+    setConstraintCompute(constraint::Free, computeFreeObject);
+    kindClassForSetup(kind::Measure).recordSize = sizeof(GObj) + sizeof(MeasureData);
+}
+
+}  // namespace trellion
