@@ -73,17 +73,8 @@ GObj* makeDerivative(int index, void* context, std::int16_t* status) {
     StagedExpression staged;
     staged.tokens = definition.tokens;
     staged.flags = expressionData(function).notation == 0 ? kStagedDependentNotation : 0;
-    GObjHead head;
-    head.constraint = constraint::Derivative_C;
-    head.kind = kind::Expression;
-    head.genus = genus::ApproxDerivative;
-    GObjCreateRec rec;
-    rec.templ = &head;
-    rec.kindArgument = &staged;
-    rec.parents = parents;
-    rec.insert = true;
-    rec.status = status;
-    GObj* obj = createGObj(rec);
+    GObj* obj = createExpressionObject(constraint::Derivative_C, genus::ApproxDerivative, &staged,
+                                       parents, status);
     freeDerivativeDefinition(&definition);
     if (obj != nullptr && (status == nullptr || *status == kCreatedNew)) {
         static_cast<NewDerivatives*>(context)->made.push_back(obj);

@@ -14,6 +14,7 @@
 #include "mathtext/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -199,6 +200,21 @@ bool initExpressionObject(GObj* obj, void* argument) {
         }
     }
     return true;
+}
+
+GObj* createExpressionObject(std::int32_t construction, std::int32_t genus,
+                             StagedExpression* staged, ListRef parents, std::int16_t* status) {
+    GObjHead head;
+    head.constraint = construction;
+    head.kind = kind::Expression;
+    head.genus = genus;
+    GObjCreateRec rec;
+    rec.templ = &head;
+    rec.kindArgument = staged;
+    rec.parents = parents;
+    rec.insert = true;
+    rec.status = status;
+    return createGObj(rec);
 }
 
 void freeExpressionData(GObj* obj) {

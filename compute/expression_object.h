@@ -9,6 +9,7 @@
 #include "compute/expression_program.h"
 #include "compute/expression_tokens.h"
 #include "compute/measure_data.h"
+#include "core/list_arena.h"
 
 namespace trellion {
 
@@ -68,6 +69,14 @@ struct StagedExpression {
 // code and parents and false is returned. A null object does nothing.
 bool initExpressionObject(GObj* obj, void* staged);
 void freeExpressionData(GObj* obj);
+
+// Creates and inserts an Expression object of the construction from a staged
+// record and its parents (the list passes to the creation), without undo; an
+// identical existing object may come back instead (see `status`). Null when it
+// cannot be made.
+GObj* createExpressionObject(std::int32_t construction, std::int32_t genus,
+                             StagedExpression* staged, ListRef parents,
+                             std::int16_t* status = nullptr);
 
 // Compiles `tokens` (of which the caller keeps ownership) against
 // `candidates`, with duplicates removed first. On success the compiled

@@ -17,7 +17,6 @@
 #include "core/time_base.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/creation/create_gobj.h"
 #include "model/geometry/display_units.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -382,15 +381,7 @@ GObj* newParameterFromValue(double value) {
                         &staged.tokens.count)) {
         return nullptr;
     }
-    GObjHead head;
-    head.constraint = constraint::Free;
-    head.kind = kind::Expression;
-    head.genus = genus::ScalarParameter;
-    GObjCreateRec rec;
-    rec.templ = &head;
-    rec.kindArgument = &staged;
-    rec.insert = true;
-    GObj* obj = createGObj(rec);
+    GObj* obj = createExpressionObject(constraint::Free, genus::ScalarParameter, &staged, 0);
     if (obj != nullptr) {
         ExpressionData& data = expressionData(obj);
         data.measure.captionTemplate = static_cast<std::int16_t>(

@@ -12,7 +12,6 @@
 #include "expression_test_objects.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/creation/create_gobj.h"
 #include "model/order/order_test_support.h"
 
 namespace trellion::testing {
@@ -43,16 +42,9 @@ class CalculationSketchTest : public SketchTest {
         for (GObj* parent : parents) {
             listAppendPointer(&list, parent);
         }
-        GObjHead head;
-        head.constraint = construction;
-        head.kind = kind::Expression;
-        head.genus = construction == constraint::Function ? genus::Function : genus::UniMeasure;
-        GObjCreateRec rec;
-        rec.templ = &head;
-        rec.kindArgument = &staged;
-        rec.parents = list;
-        rec.insert = true;
-        GObj* obj = createGObj(rec);
+        const GenusId startGenus =
+            construction == constraint::Function ? genus::Function : genus::UniMeasure;
+        GObj* obj = createExpressionObject(construction, startGenus, &staged, list);
         if (obj != nullptr) {
             recomputeGObj(obj, nullptr, false);
         }
