@@ -49,19 +49,13 @@ bool isDegreeUnit() {
     return displayUnits().angleUnit == kDegrees || displayUnits().angleUnit == kSignedDegrees;
 }
 
-double pixelsPerUnit() {
-    const int unit = displayUnits().lengthUnit;
-    return unit >= 0 && unit < 3 ? displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)]
-                                 : 1.0;
-}
-
 // The factor from display units to sketch units of the parameter's class.
 double toSketchUnits(UnitClass unitClass) {
     switch (unitClass) {
         case UnitClass::Angle:
             return isDegreeUnit() ? kRadiansPerDegree : 1.0;
         case UnitClass::Distance:
-            return pixelsPerUnit();
+            return lengthFromDisplayUnit(1.0);
         default:
             return 1.0;
     }

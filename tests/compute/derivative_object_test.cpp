@@ -4,6 +4,7 @@
 
 #include "calculation_sketch.h"
 #include "compute/derivative_objects.h"
+#include "compute/expression_evaluator.h"
 #include "compute/expression_redefinition.h"
 #include "model/geometry/display_units.h"
 #include "model/sketch/current_sketch.h"
@@ -89,6 +90,36 @@ TEST_F(DerivativeObjectTest, TrigonometryAsksForRadiansAndSwitchesOnYes) {
     collectDerivativesOf(f, derivatives);
     ASSERT_EQ(derivatives.size(), 1u);
     EXPECT_EQ(tokens(derivatives[0]), tokensOf("cos(x)"));
+    undo.releaseAll();
+}
+
+class Doubling : public DataFunction {
+  public:
+    bool valueAt(double x, double* value) const override {
+        *value = 2 * x;
+        return true;
+    }
+};
+
+TEST_F(DerivativeObjectTest, AFunctionDefinedByDataIsDifferentiatedApproximately) {
+    ReplayingUndo undo;
+    Doubling data;
+    StagedExpression staged;
+    staged.tokens.form = kFormYOfX;
+    staged.data = &data;
+    GObj* f = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+    ASSERT_NE(f, nullptr);
+    selectGObj(f);
+    GObj* derivative = newDerivative();
+    ASSERT_NE(derivative, nullptr);
+    EXPECT_EQ(derivative->genus, genus::ApproxDerivative);
+    EXPECT_EQ(parentsOf(derivative), std::vector<GObj*>{f});
+    const double x = 3;
+    double slope = 0;
+    ASSERT_EQ(evaluateExpression(expressionData(derivative).code, *expressionOwnerOf(derivative),
+                                 &x, &slope),
+              1);
+    EXPECT_NEAR(slope, 2, 1e-9);
     undo.releaseAll();
 }
 
