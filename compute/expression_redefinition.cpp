@@ -93,6 +93,13 @@ void freeObjectStates(std::byte* payload, std::size_t length) {
 }
 
 int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool undoable) {
+    // An object cannot be defined from itself or from what depends on it.
+    for (int i = 0; i < definition.candidateCount; ++i) {
+        GObj* candidate = definition.candidates[i];
+        if (candidate == obj || isAncestor(candidate, obj)) {
+            return kResultUnknownData;
+        }
+    }
     CompiledDefinition compiled;
     const int error = compileDefinition(definition.tokens, definition.candidates,
                                         definition.candidateCount, definition.numberFirst,

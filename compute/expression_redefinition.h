@@ -28,7 +28,8 @@ struct ExpressionRedefinition {
 // Compiles and swaps in the new definition; with `undoable`, one undo record
 // keeps the old one. The object is moved behind new parents and everything
 // that depends on it recomputes. 0, or a result code with the object as it was
-// (12 when the tokens do not compile, 100 when memory runs out).
+// (12 when the tokens do not compile or a candidate is the object or depends
+// on it, 100 when memory runs out).
 int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool undoable);
 
 // The handlers of a type 15 sub-record (its payload without the header word).

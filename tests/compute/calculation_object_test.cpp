@@ -8,6 +8,7 @@
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
 #include "core/byte_order.h"
+#include "core/result_codes.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/position_record.h"
 #include "model/update/propagation.h"
@@ -308,6 +309,15 @@ TEST_F(CalculationObjectTest, AFailedRedefinitionLeavesTheObject) {
                            const_cast<ExprToken*>(row.data())};
     EXPECT_NE(redefineObject(calc, redefinition, true), 0);
     EXPECT_EQ(tokens(calc), tokensOf("2"));
+    // Defined from what depends on it: a cycle.
+    GObj* dependent = calculation("m0+1", {calc});
+    const std::vector<ExprToken> cyclic = tokensOf("m0");
+    redefinition.tokens = {kFormPlainCalculation, 1, const_cast<ExprToken*>(cyclic.data())};
+    GObj* candidates[] = {dependent};
+    redefinition.candidates = candidates;
+    redefinition.candidateCount = 1;
+    EXPECT_EQ(redefineObject(calc, redefinition, true), kResultUnknownData);
+    EXPECT_TRUE(parentsOf(calc).empty());
     EXPECT_TRUE(undo.records.empty());
 }
 
