@@ -1,0 +1,64 @@
+// Stepping a parameter on which 10,000 shown calculations depend: the new
+// literal is written and compiled, and every calculation recomputes once.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "compute/expression_object.h"
+#include "compute/measurement.h"
+#include "compute/parameters.h"
+#include "core/list_arena.h"
+#include "document/engine_startup.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
+#include "model/object_model_state.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+
+namespace {
+
+using namespace trellion;
+
+// m0 × 2 + 1, referring to its one parent.
+GObj* makeCalculation(GObj* parent) {
+    ExprToken row[] = {referenceToken(0), kOpMultiply, 2, kOpAdd, 1};
+    StagedExpression staged;
+    staged.tokens = {kFormPlainCalculation, 5, row};
+    ListRef parents = 0;
+    listAppendPointer(&parents, parent);
+    GObj* obj = createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, parents);
+    recomputeGObj(obj, nullptr, false);
+    return obj;
+}
+
+void stepParameter(benchmark::State& state) {
+    const int dependents = static_cast<int>(state.range(0));
+    resetObjectModelState();
+    startUpEngine();
+    Sketch* sketch = newSketch(nullptr);
+    setCurrentSketch(sketch);
+    GObj* parameter = newParameterFromValue(1);
+    GObj* last = nullptr;
+    for (int i = 0; i < dependents; ++i) {
+        last = makeCalculation(parameter);
+    }
+    for (auto _ : state) {
+        stepParameterValue(parameter, 1);
+        sketch->invalidRect = kEmptyRect16;
+    }
+    benchmark::DoNotOptimize(measureData(last).value);
+    state.SetItemsProcessed(state.iterations() * dependents);
+    setCurrentSketch(nullptr);
+    freeSketch(sketch);
+    shutDownEngine();
+    resetObjectModelState();
+    resetConstraintFunctions();
+    swapListArena(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(stepParameter)->Arg(10000)->Unit(benchmark::kMicrosecond);
