@@ -106,7 +106,7 @@ int readRecord(const RecordTransfer& transfer, GObj* obj, bool older) {
         }
         staged.tokens.form = loadU16(in);
         if (staged.tokens.form > kFormPlainCalculation) {
-            return kResultUnknownData;
+            return kResultRecordNotUnderstood;
         }
         return finishRead(obj, staged, in + kOlderHead, length - kOlderHead, loadU16(in + 2),
                           true);
@@ -125,7 +125,7 @@ int readRecord(const RecordTransfer& transfer, GObj* obj, bool older) {
     const int count = loadU16(fixed);
     staged.tokens.form = loadU16(fixed + 2);
     if (staged.tokens.form > kFormPlainCalculation) {
-        return kResultUnknownData;
+        return kResultRecordNotUnderstood;
     }
     staged.parameter.animationFlags = loadU16(fixed + 4);
     staged.flags = loadU16(fixed + 6);

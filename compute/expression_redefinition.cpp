@@ -97,7 +97,7 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
     for (int i = 0; i < definition.candidateCount; ++i) {
         GObj* candidate = definition.candidates[i];
         if (candidate == obj || isAncestor(candidate, obj)) {
-            return kResultUnknownData;
+            return kResultRecordNotUnderstood;
         }
     }
     CompiledDefinition compiled;
@@ -105,7 +105,7 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
                                         definition.candidateCount, definition.numberFirst,
                                         &compiled);
     if (error != kCompiled) {
-        return error == kCompileOutOfMemory ? kResultOutOfMemory : kResultUnknownData;
+        return error == kCompileOutOfMemory ? kResultOutOfMemory : kResultRecordNotUnderstood;
     }
     ListRef parents = 0;
     for (int i = 0; i < compiled.parentCount; ++i) {

@@ -265,7 +265,7 @@ int replaceLiteral(GObj* obj, const CalcTokens& tokens) {
     CompiledDefinition compiled;
     const int error = compileDefinition(tokens, nullptr, 0, -1, &compiled);
     if (error != kCompiled) {
-        return error == kCompileOutOfMemory ? kResultOutOfMemory : kResultUnknownData;
+        return error == kCompileOutOfMemory ? kResultOutOfMemory : kResultRecordNotUnderstood;
     }
     ExpressionData& data = expressionData(obj);
     ++obj->computeCount;
@@ -283,7 +283,7 @@ int writeValue(GObj* obj, double value, CalcTokens* tokens, ExprToken* room) {
     tokens->tokens = room;
     return numberToTokens(kParameterTokenCapacity, obj->genus, value, room, &tokens->count)
                ? 0
-               : kResultUnknownData;
+               : kResultRecordNotUnderstood;
 }
 
 double keyboardStepInDisplayUnits(const GObj* obj) {

@@ -22,8 +22,6 @@ inline constexpr VqdErrTag kResultWrittenWithLoss = 5;
 inline constexpr VqdErrTag kResultCharactersLost = 9;
 // A record's contents could not be understood.
 inline constexpr VqdErrTag kResultRecordNotUnderstood = 12;
-// A stored value this version does not know (an expression form, a file code).
-inline constexpr VqdErrTag kResultUnknownData = kResultRecordNotUnderstood;
 // Not every object could be saved in the chosen format.
 inline constexpr VqdErrTag kResultNotWritable = 13;
 // A record transfer was asked for a direction it does not know.

@@ -316,7 +316,7 @@ TEST_F(CalculationObjectTest, AFailedRedefinitionLeavesTheObject) {
     GObj* candidates[] = {dependent};
     redefinition.candidates = candidates;
     redefinition.candidateCount = 1;
-    EXPECT_EQ(redefineObject(calc, redefinition, true), kResultUnknownData);
+    EXPECT_EQ(redefineObject(calc, redefinition, true), kResultRecordNotUnderstood);
     EXPECT_TRUE(parentsOf(calc).empty());
     EXPECT_TRUE(undo.records.empty());
 }

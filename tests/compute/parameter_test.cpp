@@ -177,7 +177,7 @@ TEST_F(ParameterTest, SettingAValueRecomputesDependentsAndCanBeUndone) {
     ASSERT_EQ(undo.undo(0), 0);
     EXPECT_DOUBLE_EQ(value(p), 3.5);
     EXPECT_DOUBLE_EQ(value(twice), 7);
-    EXPECT_EQ(setParameterValue(p, std::nan(""), false), kResultUnknownData);
+    EXPECT_EQ(setParameterValue(p, std::nan(""), false), kResultRecordNotUnderstood);
     undo.releaseAll();
 }
 
