@@ -284,24 +284,41 @@ MfsNode* cutLines(MfsNode* node, std::int32_t a, std::int32_t b) {
     return removed;
 }
 
+// A kind of two slots, the first beginning at `lead`, the second one step
+// after it. A range within one slot is cut from it alone: false, with the
+// piece in *first. A range across the step between them: true, with the
+// pieces of both slots.
+bool cutTwoSlots(MfsNode* node, std::int32_t lead, std::int32_t a, std::int32_t b, MfsNode** first,
+                 MfsNode** second) {
+    *first = nullptr;
+    *second = nullptr;
+    MfsNode* one = node->firstChild;
+    MfsNode* two = one != nullptr ? one->nextSibling : nullptr;
+    if (two == nullptr) {
+        return false;
+    }
+    const std::int32_t secondStart = lead + one->caretStops + 1;
+    if (b < secondStart) {
+        *first = cutChild(one, a - lead, b - lead);
+        return false;
+    }
+    if (a >= secondStart) {
+        *first = cutChild(two, a - secondStart, b - secondStart);
+        return false;
+    }
+    *first = cutChild(one, a - lead, one->caretStops);
+    *second = cutChild(two, 0, b - secondStart);
+    return true;
+}
+
 // The fraction's place in the remaining tree: a row of what is left of its
 // numerator and its denominator.
 MfsNode* cutFraction(MfsNode* node, std::int32_t a, std::int32_t b) {
-    MfsNode* numerator = node->firstChild;
-    MfsNode* denominator = numerator != nullptr ? numerator->nextSibling : nullptr;
-    if (denominator == nullptr) {
-        return nullptr;
+    MfsNode* top = nullptr;
+    MfsNode* bottom = nullptr;
+    if (!cutTwoSlots(node, 1, a, b, &top, &bottom)) {
+        return top;
     }
-    const std::int32_t n = numerator->caretStops;
-    const std::int32_t d = denominator->caretStops;
-    if (b <= 1 + n) {
-        return cutChild(numerator, a - 1, b - 1);
-    }
-    if (a >= n + 2) {
-        return cutChild(denominator, a - n - 2, b - n - 2);
-    }
-    MfsNode* top = cutChild(numerator, a - 1, n);
-    MfsNode* bottom = cutChild(denominator, 0, std::min(b - n - 2, d));
     MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
     MfsNode* removed = newMfsNode(kMfsFraction, nullptr, 0);
     if (row == nullptr || removed == nullptr) {
@@ -324,20 +341,11 @@ MfsNode* cutFraction(MfsNode* node, std::int32_t a, std::int32_t b) {
 }
 
 MfsNode* cutScripts(MfsNode* node, std::int32_t a, std::int32_t b) {
-    MfsNode* base = node->firstChild;
-    MfsNode* script = base != nullptr ? base->nextSibling : nullptr;
-    if (script == nullptr) {
-        return nullptr;
+    MfsNode* basePiece = nullptr;
+    MfsNode* scriptPiece = nullptr;
+    if (!cutTwoSlots(node, 0, a, b, &basePiece, &scriptPiece)) {
+        return basePiece;
     }
-    const std::int32_t n = base->caretStops;
-    if (b <= n) {
-        return cutChild(base, a, b);
-    }
-    if (a >= n + 1) {
-        return cutChild(script, a - n - 1, b - n - 1);
-    }
-    MfsNode* basePiece = cutChild(base, a, n);
-    MfsNode* scriptPiece = cutChild(script, 0, b - n - 1);
     MfsNode* removed = newMfsNode(node->kind, nullptr, 0);
     if (removed == nullptr) {
         freeMfsTree(basePiece);
@@ -391,15 +399,8 @@ MfsNode* cutInside(MfsNode* node, std::int32_t a, std::int32_t b) {
         case kMfsSuperscript:
         case kMfsSubscript:
             return cutScripts(node, a, b);
-        case kMfsParens:
-        case kMfsBrackets:
-        case kMfsBraces:
-        case kMfsBars:
-        case kMfsRadical:
-        case kMfsOverMark:
-            return cutBracketed(node, a, b);
         default:
-            return nullptr;
+            return mfsSlotCount(node->kind) == 1 ? cutBracketed(node, a, b) : nullptr;
     }
 }
 

@@ -44,9 +44,10 @@ StepPattern stepPattern(int kind) {
     }
 }
 
+// The bracket family, the radical and the over-mark: one slot between
+// their glyphs.
 bool isBracketFamily(int kind) {
-    return kind == kMfsParens || kind == kMfsBrackets || kind == kMfsBraces || kind == kMfsBars ||
-           kind == kMfsRadical || kind == kMfsOverMark;
+    return mfsSlotCount(kind) == 1;
 }
 
 // A point range meets a child whose positions hold it; a range meets a child
