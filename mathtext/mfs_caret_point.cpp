@@ -242,6 +242,8 @@ CaretLine lineIn(MfsNode* node, std::int32_t r, DrawContext at) {
             std::int32_t length = 0;
             const char16_t* text = getMfsText(node, &length);
             int width = 0;
+            // The port measures in the font it has selected.
+            drawPortServices()->selectPortTextStyle(at);
             if (r > 0 && text != nullptr) {
                 drawPortServices()->measureTextRun(
                     &width, std::min(r, length), &mfsTail<MfsTextTail>(node)->classWord, at, text);

@@ -484,5 +484,34 @@ TEST_F(MfsEditTest, DraggingTheRightEdgeSetsTheWrapWidth) {
     EXPECT_EQ(edit->caretVisible, 1);
 }
 
+TEST_F(MfsEditTest, ScrollingSuspendedSnapshotsAndInactivity) {
+    open(u"<T5xabcde>");
+    mfsEditKey(edit, kMfsKeyEnd, false);  // the caret line at x 29, from y 0 to 12
+    Point16 shift;
+    EXPECT_FALSE(mfsCaretScrollDelta(edit, Rect16{0, -10, 100, 40}, &shift));
+    EXPECT_TRUE(mfsCaretScrollDelta(edit, Rect16{0, -10, 30, 40}, &shift));
+    EXPECT_EQ(shift, (Point16{9, 0}));
+    EXPECT_TRUE(mfsCaretScrollDelta(edit, Rect16{35, 5, 100, 40}, &shift));
+    EXPECT_EQ(shift, (Point16{-16, -15}));
+
+    // While snapshots are suspended, changes join the step before.
+    type(u"f");
+    suspendMfsEditSnapshots(edit, true);
+    mfsEditKey(edit, kMfsKeyLeft, false);
+    type(u"g");
+    suspendMfsEditSnapshots(edit, false);
+    swapMfsEditSnapshot(edit, 1);
+    EXPECT_EQ(markup(), u"<T5xabcde>");
+
+    // An inactive edit shows no caret and does not blink.
+    setMfsEditInactive(edit, true);
+    EXPECT_EQ(edit->caretVisible, 0);
+    clock.advance(1000);
+    blinkMfsCaret(edit);
+    EXPECT_EQ(edit->caretVisible, 0);
+    setMfsEditInactive(edit, false);
+    EXPECT_EQ(edit->caretVisible, 1);
+}
+
 }  // namespace
 }  // namespace trellion

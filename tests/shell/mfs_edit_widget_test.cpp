@@ -203,6 +203,15 @@ TEST_F(EditWidgetTest, PaintingMatchesTheReference) {
         QTest::keyClick(widget.get(), Qt::Key_Right, Qt::ShiftModifier);
     }
     ASSERT_EQ(selection(), (std::pair{2, 20}));
+    // The caret after the script's "2" is measured in the script's font: it
+    // stands one pixel (the upright slant) left of the script's right edge.
+    Point16 top;
+    Point16 bottom;
+    Point16 edgeTop;
+    Point16 edgeBottom;
+    mfsCaretLine(edit()->tree, edit()->context, 17, &top, &bottom);
+    mfsCaretLine(edit()->tree, edit()->context, 18, &edgeTop, &edgeBottom);
+    EXPECT_EQ(top.x, edgeTop.x - 1);
     const QImage selected = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     QTest::keyClick(widget.get(), Qt::Key_Right);
     ASSERT_EQ(edit()->caretVisible, 1);
@@ -212,8 +221,6 @@ TEST_F(EditWidgetTest, PaintingMatchesTheReference) {
     blinkMfsCaret(edit());
     ASSERT_EQ(edit()->caretVisible, 0);
     const QImage withoutCaret = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    Point16 top;
-    Point16 bottom;
     mfsCaretLine(edit()->tree, edit()->context, edit()->start, &top, &bottom);
     int inverted = 0;
     int elsewhere = 0;
