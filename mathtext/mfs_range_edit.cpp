@@ -620,6 +620,7 @@ int cutMfsRangeAndInsert(MfsNode** tree, std::int32_t start, std::int32_t end,
                          const DrawContext& context, MfsRemovedPart take, void* data) {
     MfsNode* holder = holdTree(*tree);
     if (holder == nullptr) {
+        freeMfsTree(take(data, nullptr));
         return 0;
     }
     const std::int32_t count = holder->caretStops;

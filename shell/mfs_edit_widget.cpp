@@ -250,6 +250,9 @@ void putOnClipboard(MfsClipTexts* texts) {
 }  // namespace
 
 void CMfsEditWidget::copy() {
+    if (edit_ == nullptr) {
+        return;
+    }
     MfsClipTexts texts;
     if (copyMfsSelection(&texts, edit_) != 0) {
         putOnClipboard(&texts);
@@ -257,6 +260,9 @@ void CMfsEditWidget::copy() {
 }
 
 void CMfsEditWidget::cut() {
+    if (edit_ == nullptr) {
+        return;
+    }
     MfsClipTexts texts;
     if (cutMfsSelection(&texts, edit_) != 0) {
         putOnClipboard(&texts);
@@ -264,6 +270,9 @@ void CMfsEditWidget::cut() {
 }
 
 void CMfsEditWidget::paste() {
+    if (edit_ == nullptr) {
+        return;
+    }
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (data != nullptr && data->hasFormat(kMfsClipboardFormat)) {
         const QByteArray bytes = data->data(kMfsClipboardFormat);
@@ -277,6 +286,9 @@ void CMfsEditWidget::paste() {
 }
 
 void CMfsEditWidget::undo() {
+    if (edit_ == nullptr) {
+        return;
+    }
     if (canSwapMfsEditSnapshot(edit_, 0)) {
         swapMfsEditSnapshot(edit_, 1);
     } else {
@@ -285,6 +297,9 @@ void CMfsEditWidget::undo() {
 }
 
 void CMfsEditWidget::redo() {
+    if (edit_ == nullptr) {
+        return;
+    }
     if (canSwapMfsEditSnapshot(edit_, 1)) {
         swapMfsEditSnapshot(edit_, 0);
     } else {
