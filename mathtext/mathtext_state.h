@@ -27,6 +27,9 @@ struct MathTextState {
     // extent turns it off for its duration.
     bool lineWrapping = true;
     LabelDrag labelDrag;
+    // The default system beep with which the text editor refuses a command;
+    // the shell installs it (null: silent).
+    void (*beep)() = nullptr;
 };
 
 MathTextState& mathTextState();

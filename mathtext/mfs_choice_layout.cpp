@@ -22,7 +22,7 @@ int measureMfsChoice(MfsNode* node, DrawContext* context) {
     }
     MfsNode* current = getMfsChoice(node, nullptr);
     if (current == nullptr) {
-        return setMfsBox(node, 0, 0, 0, 0, 0, 0);
+        return setMfsBox(node, 0, 0, 0, 0, 1, 0);
     }
     markMfsTreeDirty(current);
     measureMfsNodes(current, context);

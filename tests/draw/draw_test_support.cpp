@@ -187,24 +187,4 @@ DeviceRect FakeShellServices::viewClientRect(void* window) {
             origin.y() + view->buffer.height()};
 }
 
-int differingPixels(const QImage& a, const QImage& b, int tolerance) {
-    if (a.size() != b.size()) {
-        return a.width() * a.height() + 1;
-    }
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            const int d =
-                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            count += d > tolerance;
-        }
-    }
-    return count;
-}
-
 }  // namespace trellion::testing

@@ -14,6 +14,7 @@
 #include "draw/pixel_buffer.h"
 #include "draw/view_services.h"
 #include "support/engine_fixture.h"
+#include "support/image_compare.h"
 
 namespace trellion::testing {
 
@@ -137,9 +138,5 @@ class FakeShellServices : public ShellServices {
     void sendMainWindowCommand(int command) override { commands.push_back(command); }
     void showFormatBarIfWanted() override { ++formatBarShown; }
 };
-
-// Tolerant image comparison: the number of pixels whose channels differ by
-// more than `tolerance`.
-int differingPixels(const QImage& a, const QImage& b, int tolerance);
 
 }  // namespace trellion::testing

@@ -12,7 +12,7 @@
 #include "draw/recent_fonts.h"
 #include "draw/stored_text_style.h"
 #include "draw_test_support.h"
-#include "fixed_font_source.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "draw/font_list.h"
 #include "draw_test_support.h"
-#include "fixed_font_source.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_lines.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_tree.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {

@@ -12,7 +12,7 @@
 #include "draw/view_render.h"
 #include "draw_test_support.h"
 #include "support/sketch_construction.h"
-#include "fixed_font_source.h"
+#include "support/fixed_font_source.h"
 #include "reference_image.h"
 #include "mathtext/label_placement.h"
 #include "mathtext/object_labels.h"

@@ -11,8 +11,8 @@
 #include "draw/text_run_splitter.h"
 #include "draw/text_runs.h"
 #include "draw_test_support.h"
-#include "fixed_font_source.h"
 #include "mathtext/symbol_shapes.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {

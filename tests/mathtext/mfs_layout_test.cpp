@@ -60,7 +60,7 @@ TEST_F(MfsLayoutTest, BoxesAndOffsetsOfEveryArrangingKind) {
         {"<SO3#D<T1xx>>", {6, 17, 3, 1}, {{0, 0}}},
         {"<S#28<!103>>", {18, 32, 10, 1}, {{0, 0}}},
         {"<?2<T1xa><T2xbb><T3xccc>>", {12, 9, 3, 1}, {}},
-        {"<?>", {0, 0, 0, 0}, {}},
+        {"<?>", {0, 0, 0, 1}, {}},  // a choice is one step even with nothing shown
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.markup);
@@ -196,7 +196,7 @@ TEST_F(MfsLayoutTest, ChoicesShowTheirCurrentAlternative) {
     EXPECT_EQ(getMfsChoice(tree.get(), &index), nullptr);
     EXPECT_EQ(index, 0);
     layoutMfsTree(context, tree.get());
-    EXPECT_EQ(boxOf(tree.get()), (Box{0, 0, 0, 0}));
+    EXPECT_EQ(boxOf(tree.get()), (Box{0, 0, 0, 1}));
 }
 
 TEST_F(MfsLayoutTest, CentringAndShrinkingToFit) {

@@ -1,0 +1,40 @@
+#include "shell_test_support.h"
+
+#include <QApplication>
+
+#include "draw/font_list.h"
+#include "mathtext/mathtext_state.h"
+
+namespace trellion::testing {
+
+namespace {
+int beepCount = 0;
+}  // namespace
+
+void ensureWidgetApplication() {
+    static int argc = 1;
+    static char name[] = "test_shell";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application =
+        QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    (void)application;
+}
+
+void ShellTest::SetUp() {
+    ensureWidgetApplication();
+    EngineTest::SetUp();
+    fonts.faces = {{u"Tahoma"}, {u"Symbol"}};
+    startFontList(&fonts);
+    beepCount = 0;
+    mathTextState().beep = [] { ++beepCount; };
+}
+
+void ShellTest::TearDown() {
+    EngineTest::TearDown();
+}
+
+int ShellTest::beeps() const {
+    return beepCount;
+}
+
+}  // namespace trellion::testing
