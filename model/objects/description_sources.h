@@ -31,8 +31,9 @@ class DescriptionSource {
   public:
     virtual ~DescriptionSource() = default;
     virtual std::u16string label(const GObj* obj) = 0;
-    // The label with the kind noun in front ("point A").
-    virtual std::u16string labelWithNoun(const GObj* obj) = 0;
+    // The label with the kind noun in front, in noun form `form` ("Point A",
+    // "a point A", "point A").
+    virtual std::u16string labelWithNoun(const GObj* obj, int form) = 0;
     // The phrase that names the object; `modifier` is the letter after a "|".
     virtual std::u16string phrase(const GObj* obj, char16_t modifier) = 0;
     virtual std::u16string kindNoun(std::int32_t genus, bool plural) = 0;
