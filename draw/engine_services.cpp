@@ -3,6 +3,7 @@
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
 #include "mathtext/label_services.h"
+#include "mathtext/object_descriptions.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -20,6 +21,7 @@ void installEngineServices() {
     startDrawing();
     installModelSketchServices();
     installLabelServices();
+    installTextDescriptionSource();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.

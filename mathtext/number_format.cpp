@@ -13,8 +13,6 @@
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/symbol_codes.h"
-#include "model/sketch/current_sketch.h"
-#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -309,8 +307,7 @@ void setValueDisplayText(ListRef slots, const char16_t* text, std::int32_t lengt
 }
 
 MfsNode* newValueMfs(double value, int precision, bool allowPi) {
-    Sketch* sketch = currentSketch();
-    CurrentSketchScope scope(sketch);
+    // Scratch slots in the current sketch's list arena.
     ListRef slots = 0;
     if (newListWithCount(kValueSlotCount, &slots, kValueSlotCount) == 0) {
         return nullptr;

@@ -37,17 +37,18 @@ enum ValueAlternative : std::int32_t {
 inline constexpr int kValueSlotCount = 3;
 
 // A text node under the owner, stored at the slot and through `node`.
-bool newValueTextNode(MfsNode* owner, MfsNode** node, ListRef slots, int slot);
+bool newValueTextNode(MfsNode* owner, MfsNode** node, ListRef slotList, int slot);
 // Writes the value into the display at `slot`; nothing when its text node is
 // missing or when the alternatives cannot be made.
-void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int termStyle);
+void setValueMfsNumber(ListRef slotList, double value, int slot, int precision, int termStyle);
 // Shows numerator·π/denominator; 0 when the alternatives cannot be made.
-int setValueMfsPiFraction(ListRef slots, int slot, int numerator, int denominator, bool negative);
+int setValueMfsPiFraction(ListRef slotList, int slot, int numerator, int denominator,
+                          bool negative);
 // Puts a text (a measurement's "undefined") into the display at slot 4.
-void setValueDisplayText(ListRef slots, const char16_t* text, std::int32_t length);
+void setValueDisplayText(ListRef slotList, const char16_t* text, std::int32_t length);
 // A row holding a value display formatted like a measurement's value, as a
-// fraction of π when allowed and found. Needs a current sketch for its
-// scratch slots; null when memory runs out.
+// fraction of π when allowed and found. Its scratch slots live in the current
+// sketch's list arena; null when memory runs out.
 MfsNode* newValueMfs(double value, int precision, bool allowPi);
 
 struct PiFraction {

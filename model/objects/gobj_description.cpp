@@ -28,28 +28,7 @@ constexpr int kArrowTextItem = 51;
 constexpr int kPairWordItem = 14;
 
 // An empty source: descriptions still expand, with empty names.
-class EmptySource final : public DescriptionSource {
-  public:
-    std::u16string label(const GObj*) override { return {}; }
-    std::u16string labelWithNoun(const GObj*, int) override { return {}; }
-    std::u16string phrase(const GObj*, char16_t) override { return {}; }
-    std::u16string kindNoun(std::int32_t, bool) override { return {}; }
-    std::u16string list(const std::vector<const GObj*>&, bool) override { return {}; }
-    std::u16string number(double, DescriptionValueKind) override { return {}; }
-    std::u16string calculationText(const GObj*) override { return {}; }
-    std::u16string coordinateName(const GObj*) override { return {}; }
-    double dataValue(const GObj*, int, DescriptionValueKind* kind) override {
-        *kind = DescriptionValueKind::Plain;
-        return 0;
-    }
-    double kindDataValue(const GObj*, DescriptionValueKind* kind) override {
-        *kind = DescriptionValueKind::Plain;
-        return 0;
-    }
-    std::int32_t kindDataInteger(const GObj*, int) override { return 0; }
-    std::vector<const GObj*> imageParents(const GObj*) override { return {}; }
-    std::int32_t detail(const GObj*, DescriptionDetail) override { return 0; }
-};
+class EmptySource final : public DescriptionSource {};
 
 DescriptionSource*& installedSource() {
     static DescriptionSource* source = nullptr;

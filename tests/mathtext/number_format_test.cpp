@@ -10,6 +10,7 @@
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_text_run.h"
 #include "mfs_markup_fixture.h"
+#include "model/model_test_support.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/comma_locale.h"
@@ -36,13 +37,10 @@ std::u16string localised(std::u16string text) {
     return text;
 }
 
-class NumberFormatTest : public testing::EngineTest {
+class NumberFormatTest : public testing::SketchTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        sketch = newSketch(nullptr);
-        ASSERT_NE(sketch, nullptr);
-        setCurrentSketch(sketch);
+        SketchTest::SetUp();
         ASSERT_NE(newListWithCount(kValueSlotCount, &slots, kValueSlotCount), 0);
         for (int i = 0; i < kValueSlotCount; ++i) {
             listItems(slots, nullptr)[i] = 0;
@@ -54,10 +52,8 @@ class NumberFormatTest : public testing::EngineTest {
     void TearDown() override {
         owner.reset();
         freeList(&slots);
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
         testing::dropCommaLocalePath();
-        EngineTest::TearDown();
+        SketchTest::TearDown();
     }
 
     MfsNode* slot(int i) const { return listPointer<MfsNode>(slots, i); }
@@ -81,7 +77,6 @@ class NumberFormatTest : public testing::EngineTest {
         body();
     }
 
-    Sketch* sketch = nullptr;
     ListRef slots = 0;
     MfsTreePtr owner;
 };
