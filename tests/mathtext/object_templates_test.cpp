@@ -121,9 +121,35 @@ TEST_F(ObjectTemplatesTest, ObjectCodesAndTheirResults) {
         EXPECT_EQ(expand(ab, c.text, &result), c.markup) << testing::narrow(c.text);
         EXPECT_EQ(result, c.result) << testing::narrow(c.text);
     }
+    // A tolerated oddity inside R markup (an unknown alignment letter) passes through.
+    int tolerated = -1;
+    expand(ab, u"<%[R<VQ<T'a'>>]>", &tolerated);
+    EXPECT_EQ(tolerated, kMfsParseTolerated);
     // Counted and bracketed forms of the same text agree.
     EXPECT_EQ(expand(ab, u"<%[L|b1]>"), expand(ab, u"<%4xL|b1>"));
     EXPECT_EQ(expand(ab, u"<%'L2'>"), expand(ab, u"<%2xL2>"));
+}
+
+TEST_F(ObjectTemplatesTest, RunningOutOfMemoryAnswersTwoAndLeavesNothing) {
+    GObj* a = labelled(kind::Point, constraint::Free, genus::Point, u"A");
+    GObj* b = labelled(kind::Point, constraint::Free, genus::Point, u"B");
+    GObj* ab = labelled(kind::Straight, constraint::Segment, genus::Segment, u"AB", 2, {a, b});
+    for (const char16_t* text : {u"<H<%0><%4xL|b2><%2x@1><%[I<T'x'>]>>", u"<%2x+0>"}) {
+        int refused = 0;
+        for (int refuseFrom = 0;; ++refuseFrom) {
+            int requests = 0;
+            setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
+            int result = -1;
+            const std::string markup = expand(ab, text, &result);
+            setHeapRefusalHook(nullptr);
+            if (result == kMfsParseOk) {
+                break;
+            }
+            ASSERT_EQ(result, kMfsParseNoMemory) << refuseFrom;
+            ++refused;
+        }
+        EXPECT_GT(refused, 1);
+    }
 }
 
 TEST_F(ObjectTemplatesTest, FixedAngleReadsEightConstants) {
