@@ -68,10 +68,6 @@ int precedence(ExprToken op) {
     }
 }
 
-MfsNode* text(std::u16string_view units) {
-    return newMfsText(nullptr, units.data(), static_cast<std::int32_t>(units.size()));
-}
-
 MfsNode* symbol(int code) {
     return newMfsSymbol(nullptr, code);
 }
@@ -132,7 +128,7 @@ MfsNode* withoutParentheses(MfsNode* node) {
 MfsNode* numberMfs(double value) {
     char16_t buffer[64];
     const std::size_t length = printValueNumber(buffer, 64, value, kGeneralPrecision);
-    return text(std::u16string_view(buffer, length));
+    return newMfsText(std::u16string_view(buffer, length));
 }
 
 MfsNode* build(int last, ExprToken parentOperator, int side, bool* wantsParentheses,
@@ -198,9 +194,10 @@ MfsNode* binary(int last, ExprToken op, ExprToken parentOperator, int side,
     }
     adoptMfsChild(container, left);
     if (kind == kMfsRow) {
-        MfsNode* shown = op == kOpMultiply   ? symbol(kTimesSymbol)
-                         : op == kOpSubtract ? rowOf({text(u" "), symbol(kMinusSymbol), text(u" ")})
-                                             : operatorTextMfs(nullptr, op);
+        MfsNode* shown = op == kOpMultiply ? symbol(kTimesSymbol)
+                         : op == kOpSubtract
+                             ? rowOf({newMfsText(u" "), symbol(kMinusSymbol), newMfsText(u" ")})
+                             : operatorTextMfs(nullptr, op);
         if (shown == nullptr) {
             freeMfsTree(container);
             freeMfsTree(right);
@@ -246,7 +243,7 @@ MfsNode* function(int last, ExprToken op, const ExprMfsContext& context) {
             }
             adoptMfsChild(parens, withoutParentheses(argument));
             return rowOf(
-                {text(groupStringView(kExpressionVocabularyGroup, kSqrtNameItem)), parens});
+                {newMfsText(groupStringView(kExpressionVocabularyGroup, kSqrtNameItem)), parens});
         }
         MfsNode* radical = newMfsNode(kMfsRadical, nullptr, 0);
         if (radical == nullptr) {
@@ -289,13 +286,13 @@ MfsNode* constant(ExprToken op, bool* wantsParentheses, const ExprMfsContext& co
     switch (tokenClass(op)) {
         case kClassConstant:
             if (index == 0 && context.variable != nullptr) {
-                return italicizeMfs(text(context.variable));
+                return italicizeMfs(newMfsText(context.variable));
             }
             if (value == kLiteralPi) {
                 return italicizeMfs(symbol(kPiSymbol));
             }
             if (value == kLiteralE) {
-                return italicizeMfs(text(u"e"));
+                return italicizeMfs(newMfsText(u"e"));
             }
             *wantsParentheses = value < 0;
             return numberMfs(value);
@@ -411,7 +408,7 @@ MfsNode* valueEquationMfs(const char16_t* name, const char16_t* name2, bool ital
 MfsNode* equationMfs(const char16_t* left, const char16_t* right, bool italic, bool withEquals,
                      MfsNode* parent) {
     const auto label = [italic](const char16_t* units) {
-        MfsNode* node = text(units);
+        MfsNode* node = newMfsText(units);
         return italic ? italicizeMfs(node) : node;
     };
     MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
@@ -456,7 +453,7 @@ MfsNode* wrapInParentheses(MfsNode* node) {
         return nullptr;
     }
     if (nesting() > 0) {
-        return rowOf({text(u"("), node, text(u")")});
+        return rowOf({newMfsText(u"("), node, newMfsText(u")")});
     }
     MfsNode* parens = newMfsNode(kMfsParens, nullptr, 0);
     if (parens == nullptr) {
@@ -475,7 +472,7 @@ MfsNode* operatorTextMfs(MfsNode* parent, ExprToken op) {
         shown.push_back(signs[static_cast<std::size_t>(index)]);
     }
     shown.push_back(u' ');
-    MfsNode* node = text(shown);
+    MfsNode* node = newMfsText(shown);
     if (node != nullptr && parent != nullptr) {
         adoptMfsChild(parent, node);
     }

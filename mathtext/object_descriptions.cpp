@@ -7,12 +7,12 @@
 
 #include "core/list_arena.h"
 #include "core/string_groups.h"
+#include "mathtext/label_reading.h"
 #include "mathtext/live_regions.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
-#include "mathtext/label_reading.h"
 #include "mathtext/object_names.h"
 #include "mathtext/object_templates.h"
 #include "mathtext/object_text_services.h"
@@ -42,10 +42,6 @@ constexpr std::int16_t kOn = 2;
 constexpr int kChildLimit = 6;
 constexpr int kNounedChildren = 4;
 constexpr std::size_t kMarkerLabelUnits = 256;
-
-MfsNode* textNode(std::u16string_view text) {
-    return newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size()));
-}
 
 MfsNode* bold(MfsNode* node) {
     if (node == nullptr) {
@@ -157,8 +153,8 @@ MfsNode* namePiece(const CaretContext& context, LiveRegion** regions, char16_t c
     if (target->label.originLevel > 1) {
         name = buildObjectNameMfs(target, nullptr, upper ? form : kNoNoun, false);
     } else {
-        name = textNode(upper ? kindAndLabelText(target, form)
-                              : std::u16string(objectLabelText(target)));
+        name = newMfsText(upper ? kindAndLabelText(target, form)
+                                : std::u16string(objectLabelText(target)));
     }
     if (name == nullptr) {
         return nullptr;
@@ -330,7 +326,7 @@ int balloonPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
         case u'A': {
             const std::u16string_view it = groupStringView(kBalloonTextGroup, kItItem);
             if (balloon->sayIt && !it.empty()) {
-                *node = textNode(it);
+                *node = newMfsText(it);
                 break;
             }
             const int form =
@@ -347,7 +343,7 @@ int balloonPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
         case u'C': {
             char digits[16];
             std::snprintf(digits, sizeof digits, "%i", children);
-            *node = textNode(std::u16string(digits, digits + std::strlen(digits)));
+            *node = newMfsText(std::u16string(digits, digits + std::strlen(digits)));
             break;
         }
         default:
@@ -420,7 +416,7 @@ MfsNode* caretCodeMfs(const CaretContext& context, LiveRegion** regions, char16_
         return newMfsNode(kMfsEmpty, nullptr, 0);
     }
     if (code == u'*') {
-        MfsNode* phrase = bold(textNode(plain));
+        MfsNode* phrase = bold(newMfsText(plain));
         phrase = linked(phrase, regions, kRegionDescribedObject, context.object);
         return withHiddenTag(phrase, context, regions, context.object);
     }
@@ -428,7 +424,7 @@ MfsNode* caretCodeMfs(const CaretContext& context, LiveRegion** regions, char16_
     if (piece != nullptr) {
         return piece;
     }
-    MfsNode* fallback = textNode(std::u16string_view(plain).substr(0, kFallbackUnits));
+    MfsNode* fallback = newMfsText(std::u16string_view(plain).substr(0, kFallbackUnits));
     if (fallback != nullptr && isNameCode(code)) {
         const GObj* target = namedObject(context.object, code);
         if (target == context.object && context.selfBold) {

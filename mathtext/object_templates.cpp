@@ -7,12 +7,12 @@
 
 #include "core/list_arena.h"
 #include "core/string_groups.h"
+#include "mathtext/label_reading.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
 #include "mathtext/object_descriptions.h"
-#include "mathtext/label_reading.h"
 #include "mathtext/object_names.h"
 #include "mathtext/object_text_services.h"
 #include "mathtext/text_style.h"
@@ -94,10 +94,6 @@ const GObj* objectByDigit(const GObj* obj, char16_t digit) {
 
 int resultOf(MfsNode* node) {
     return node != nullptr ? kMfsParseOk : kMfsParseNoMemory;
-}
-
-MfsNode* textNode(std::u16string_view text) {
-    return newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 const SketchPreferences* prefsInForce() {
@@ -246,7 +242,7 @@ int functionNotationMfs(const GObj* obj, MfsNode** node) {
         MfsNode* label = objectLabelMfs(obj);
         MfsNode* parens = label != nullptr ? newMfsNode(kMfsParens, nullptr, 0) : nullptr;
         MfsNode* letter = parens != nullptr
-                              ? italicizeMfs(textNode(groupStringView(
+                              ? italicizeMfs(newMfsText(groupStringView(
                                     kExpressionVocabularyGroup, kIndependentVariableItem + form)))
                               : nullptr;
         if (letter != nullptr) {
@@ -264,7 +260,7 @@ int functionNotationMfs(const GObj* obj, MfsNode** node) {
         const std::int32_t steps =
             services.derivativeSteps != nullptr ? services.derivativeSteps(obj) : 0;
         text.append(static_cast<std::size_t>(steps > 0 ? steps : 0), u'\'');
-        MfsNode* letter = italicizeMfs(textNode(text));
+        MfsNode* letter = italicizeMfs(newMfsText(text));
         if (letter != nullptr) {
             adoptMfsChild(row, letter);
             made = true;
@@ -291,14 +287,14 @@ int expressionCodeMfs(const GObj* obj, MfsNode** node) {
         result = services.expressionMfs(obj, variable.empty() ? nullptr : variable.c_str(), node);
     }
     if (result == kMfsParseSyntaxError) {
-        *node = textNode(u"Err");
+        *node = newMfsText(u"Err");
         return resultOf(*node);
     }
     return result;
 }
 
 int unitText(MfsNode** node, std::u16string_view text, int power) {
-    MfsNode* base = textNode(text);
+    MfsNode* base = newMfsText(text);
     if (base == nullptr || power == 1) {
         *node = base;
         return resultOf(base);
@@ -307,7 +303,7 @@ int unitText(MfsNode** node, std::u16string_view text, int power) {
     std::snprintf(digits, sizeof digits, "%i", power);
     const std::u16string exponentText(digits, digits + std::strlen(digits));
     MfsNode* script = newMfsNode(kMfsSuperscript, nullptr, 0);
-    MfsNode* exponent = textNode(exponentText);
+    MfsNode* exponent = newMfsText(exponentText);
     if (script == nullptr || exponent == nullptr) {
         freeMfsTree(base);
         freeMfsTree(script);
@@ -564,7 +560,7 @@ int stepPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* pa
         if (step->stepNumber != 0) {
             std::snprintf(text, sizeof text, "%i. ", step->stepNumber);
         }
-        *node = textNode(std::u16string(text, text + std::strlen(text)));
+        *node = newMfsText(std::u16string(text, text + std::strlen(text)));
         return resultOf(*node);
     }
     if (code == u'&') {
@@ -594,7 +590,7 @@ int stepPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* pa
     }
     if (code == u'^' && (count == 2 || (count == 4 && name[2] == mathTextState().nounSeparator))) {
         const int form = count == 4 ? name[3] - u'a' : 0;
-        *node = textNode(caretPlainText(obj, name[1], form));
+        *node = newMfsText(caretPlainText(obj, name[1], form));
         return resultOf(*node);
     }
     return objectPlaceholder(node, name, count, parent, options);
@@ -672,7 +668,7 @@ MfsNode* loadMfsFromStrings(int item, int group) {
 }
 
 MfsNode* mfsTextFromStrings(int item, int group) {
-    return textNode(groupStringView(group, item));
+    return newMfsText(groupStringView(group, item));
 }
 
 MfsNode* italicizeMfs(MfsNode* node) {
