@@ -198,27 +198,17 @@ MfsNode* expressionPiece(const GObj* obj) {
     return tree;
 }
 
+bool isNameCode(char16_t code) {
+    return (code >= u'A' && code <= u'H') || (code >= u'a' && code <= u'h');
+}
+
 MfsNode* formattedPiece(const CaretContext& context, LiveRegion** regions, char16_t code,
                         int form) {
     const GObj* obj = context.object;
+    if (isNameCode(code)) {
+        return namePiece(context, regions, code, form);
+    }
     switch (code) {
-        case u'A':
-        case u'a':
-        case u'B':
-        case u'C':
-        case u'D':
-        case u'E':
-        case u'F':
-        case u'G':
-        case u'H':
-        case u'b':
-        case u'c':
-        case u'd':
-        case u'e':
-        case u'f':
-        case u'g':
-        case u'h':
-            return namePiece(context, regions, code, form);
         case u'#':
             return reasonPiece(context, regions);
         case u'I':
@@ -238,10 +228,6 @@ MfsNode* formattedPiece(const CaretContext& context, LiveRegion** regions, char1
         default:
             return nullptr;
     }
-}
-
-bool isNameCode(char16_t code) {
-    return (code >= u'A' && code <= u'H') || (code >= u'a' && code <= u'h');
 }
 
 // The text layer's answers to the object model's description fields.
