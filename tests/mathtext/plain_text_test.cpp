@@ -102,6 +102,17 @@ TEST_F(PlainTextTest, SymbolPlainTextFromTheResourcesThenTheSymbolTable) {
     EXPECT_EQ(std::u16string(small, 2), u"An");
 }
 
+TEST_F(PlainTextTest, ReparsingNormalisesAndCanStripFontAndSize) {
+    MfsNode* tree = testing::parseOrNull(u"<H<SP3#10W2<T1xa>><VL<T1xb><T1xc>>>").release();
+    tree = reparseMfs(true, true, tree);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(testing::narrow(testing::writeMarkup(tree)), "<H<SW2<T1xa>><H<T1xb><T1x ><T1xc>>>");
+    tree = reparseMfs(false, false, tree);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(testing::narrow(testing::writeMarkup(tree)), "<H<SW2<T1xa>><H<T1xb><T1x ><T1xc>>>");
+    freeMfsTree(tree);
+}
+
 TEST_F(PlainTextTest, SymbolTextsInACodePage) {
     constexpr int kWindowsWestern = 3;
     int lossy = -1;
