@@ -105,22 +105,19 @@ LiveRegion* addLiveRegion(LiveRegion** list, MfsNode** slot, bool findCustom, st
         freeWithReserve(region);
         return nullptr;
     }
-    MfsNode* parent = node->parent;
-    if (parent != nullptr) {
+    // Everything that can fail comes before the node is moved.
+    if (addMfsAlternative(choice, style) == 0) {
+        freeMfsTree(style);
+        freeMfsTree(choice);
+        freeWithReserve(region);
+        return nullptr;
+    }
+    if (MfsNode* parent = node->parent) {
         replaceMfsChild(node, choice, parent);
         markMfsDirty(choice);
         markMfsStale(choice);
     }
     adoptMfsChild(style, node);
-    if (addMfsAlternative(choice, style) == 0) {
-        if (parent != nullptr) {
-            replaceMfsChild(choice, node, parent);
-        }
-        dissolveMfsNode(style);
-        freeMfsTree(choice);
-        freeWithReserve(region);
-        return nullptr;
-    }
     setMfsChoice(choice, 1);
     *region = LiveRegion{nullptr,
                          choice,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/memory_reserve.h"
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_layout.h"
 #include "mfs_layout_fixture.h"
@@ -50,6 +51,20 @@ TEST_F(LiveRegionsTest, RegionsWrapTheirPieceAndUnderlineWhenHighlighted) {
     EXPECT_EQ(styleOf(regions).red, 200);
     highlightRefNode(false, regions, nullptr);
     EXPECT_EQ(styleOf(regions).underline, 1);
+}
+
+TEST_F(LiveRegionsTest, ARegionThatCannotBeMadeLeavesTheTreeAsItWas) {
+    MfsTreePtr row = testing::parseOrNull(u"<H<T1xa><T1xb>>");
+    for (int refuseFrom = 0; refuseFrom < 3; ++refuseFrom) {
+        int requests = 0;
+        setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
+        MfsNode* b = row->firstChild->nextSibling;
+        EXPECT_EQ(addLiveRegion(&regions, &b, false, kRegionOtherObject, first), nullptr);
+        setHeapRefusalHook(nullptr);
+        EXPECT_EQ(b, row->firstChild->nextSibling);
+        EXPECT_EQ(testing::narrow(testing::writeMarkup(row.get())), "<H<T1xa><T1xb>>");
+        EXPECT_EQ(regions, nullptr);
+    }
 }
 
 TEST_F(LiveRegionsTest, RebindingFollowsACopyAndDropsRegionsLeftOver) {
