@@ -150,6 +150,18 @@ TEST_F(ObjectNamesTest, ListsCutAtTheLimitAndJoinTheLastWithAnd) {
     EXPECT_EQ(plainOf(MfsTreePtr(objectListMfs(map, 5, nameItem, nullptr)).get()), "C and D");
     EXPECT_EQ(plainOf(MfsTreePtr(objectListMfs(map, 6, nameItem, nullptr)).get()),
               "{C, D} and {E, F}");
+    // Pre-images and images stop at four, map groups at three.
+    static int mapSize = 5;
+    services.iterationMapSize = [](const GObj*) { return mapSize; };
+    setObjectTextServices(services);
+    GObj* wide =
+        make(kind::Map, constraint::Free, genus::IterateMap,
+             {points[0], points[1], points[2], points[3], points[4], points[5], points[6]});
+    EXPECT_EQ(plainOf(MfsTreePtr(objectListMfs(wide, 4, nameItem, nullptr)).get()),
+              "A, B, C, D, \xE2\x80\xA6");
+    mapSize = 1;
+    EXPECT_EQ(plainOf(MfsTreePtr(objectListMfs(wide, 6, nameItem, nullptr)).get()),
+              "B, C, D, \xE2\x80\xA6");
 }
 
 TEST_F(ObjectNamesTest, ListItemsLinkTheirObjects) {
