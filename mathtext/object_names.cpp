@@ -5,11 +5,11 @@
 
 #include "core/list_arena.h"
 #include "core/string_groups.h"
+#include "mathtext/label_reading.h"
 #include "mathtext/live_regions.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
-#include "mathtext/label_reading.h"
 #include "mathtext/object_templates.h"
 #include "mathtext/object_text_services.h"
 #include "model/constraints/constraint.h"
