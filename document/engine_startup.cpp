@@ -17,6 +17,7 @@
 #include "draw/drawing_state.h"
 #include "draw/engine_services.h"
 #include "draw/style_metrics.h"
+#include "mathtext/object_names.h"
 
 namespace trellion {
 
@@ -124,7 +125,7 @@ int startUpEngine() {
     if (state.hooks.leavePrintMode != nullptr) {
         state.hooks.leavePrintMode();
     }
-    if ((state.hooks.loadKindNouns != nullptr && !state.hooks.loadKindNouns()) || stepFails(13)) {
+    if (!loadKindNouns() || stepFails(13)) {
         return failStartUp(13);
     }
     state.imageTableMade = state.hooks.newImageTable == nullptr || state.hooks.newImageTable();

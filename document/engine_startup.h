@@ -24,8 +24,6 @@ void requestQuit(std::int32_t value);
 // null entry does nothing (and a step that can fail then succeeds).
 struct EngineStartHooks {
     void (*leavePrintMode)();
-    // Object-kind noun forms; false fails start-up.
-    bool (*loadKindNouns)();
     // The image table; false fails start-up.
     bool (*newImageTable)();
     void (*freeImageTable)();

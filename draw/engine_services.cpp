@@ -4,6 +4,7 @@
 // must not meet.
 #include "compute/expression_kind.h"
 #include "mathtext/label_services.h"
+#include "mathtext/object_descriptions.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -21,6 +22,7 @@ void installEngineServices() {
     startDrawing();
     installModelSketchServices();
     installLabelServices();
+    installTextDescriptionSource();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.

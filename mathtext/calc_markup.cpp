@@ -1,5 +1,7 @@
 #include "mathtext/calc_markup.h"
 
+#include <string>
+
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_style.h"
@@ -43,6 +45,46 @@ int parseCalcMarkup(MfsParseOptions* options, MfsNode** tree, MfsNode* parent, c
     }
     *tree = wrapped;
     return result;
+}
+
+namespace {
+void stripFontAndSize(MfsNode* node) {
+    for (; node != nullptr; node = node->nextSibling) {
+        if (node->kind == kMfsStyle) {
+            MfsTextStyle& style = mfsTail<MfsStyleTail>(node)->style;
+            style.font = 0;
+            style.size = 0;
+        }
+        stripFontAndSize(node->firstChild);
+    }
+}
+}  // namespace
+
+MfsNode* reparseMfs(bool linesAsRows, bool stripFontSize, MfsNode* tree) {
+    if (tree == nullptr) {
+        return nullptr;
+    }
+    MfsNode* source = tree;
+    if (stripFontSize) {
+        source = copyMfsTree(tree);
+        if (source == nullptr) {
+            return nullptr;
+        }
+        stripFontAndSize(source);
+    }
+    MfsWriteOptions options;
+    options.flags = linesAsRows ? kMfsWriteLinesAsRows : 0;
+    std::u16string markup(writeMfsMarkup(source, nullptr, &options), u'\0');
+    writeMfsMarkup(source, markup.data(), &options);
+    if (source != tree) {
+        freeMfsTree(source);
+    }
+    MfsNode* parsed = nullptr;
+    if (parseMfsMarkup(nullptr, &parsed, markup) > kMfsParseTolerated) {
+        return nullptr;
+    }
+    freeMfsTree(tree);
+    return parsed;
 }
 
 }  // namespace trellion

@@ -22,4 +22,10 @@ MfsNode* applyDefaultTextStyle(MfsNode* node);
 int parseCalcMarkup(MfsParseOptions* options, MfsNode** tree, MfsNode* parent, const void* text,
                     std::size_t length);
 
+// Writes the tree as UTF-16 markup and reads it back, which normalises it:
+// with `linesAsRows` lines are written as rows, with `stripFontSize` style
+// nodes lose their font and size. The new tree replaces the old one, which
+// is freed; null (the old tree kept) when memory runs out.
+MfsNode* reparseMfs(bool linesAsRows, bool stripFontSize, MfsNode* tree);
+
 }  // namespace trellion

@@ -1,10 +1,12 @@
 // The formatted-text folder's module state, reset in one place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "mathtext/object_text_services.h"
 
 namespace trellion {
 
@@ -15,6 +17,25 @@ struct GObj;
 struct LabelDrag {
     GObj* object = nullptr;
     Point16 grab{};
+};
+
+inline constexpr int kNounClassCount = 90;
+inline constexpr int kNounFormsKept = 6;
+inline constexpr int kNounCacheEntries = 3;
+inline constexpr int kNounUnits = 256;
+
+// Where each form of a kind noun lies within its string.
+struct NounSpan {
+    std::uint16_t start = 0;
+    std::uint16_t length = 0;
+};
+
+struct NounCacheEntry {
+    std::int32_t nounClass = 0;  // 0: empty
+    std::int32_t plural = 0;
+    std::int32_t form = 0;
+    std::int32_t length = 0;
+    char16_t text[kNounUnits] = {};
 };
 
 struct MathTextState {
@@ -30,6 +51,16 @@ struct MathTextState {
     // The default system beep with which the text editor refuses a command;
     // the shell installs it (null: silent).
     void (*beep)() = nullptr;
+    // Raised while expressions are built inside exponents and radicals and
+    // while construction steps are parsed: above 0 notation goes inline.
+    std::int32_t nestingCounter = 0;
+    // The noun separator and the spans of every kind noun, loaded at start-up.
+    char16_t nounSeparator = u'|';
+    bool nounsLoaded = false;
+    std::array<std::array<std::array<NounSpan, kNounFormsKept>, 2>, kNounClassCount> nounSpans{};
+    std::array<NounCacheEntry, kNounCacheEntries> nounCache{};
+    std::int32_t nextNounCacheEntry = 0;
+    ObjectTextServices objectTextServices{};
 };
 
 MathTextState& mathTextState();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/memory_reserve.h"
 #include "mathtext/mfs_node.h"
@@ -10,6 +11,10 @@ namespace trellion {
 
 // A text run under the parent (which may be null); null when memory runs out.
 MfsNode* newMfsText(MfsNode* parent, const char16_t* text, std::int32_t length);
+// The same from a view, unlinked.
+inline MfsNode* newMfsText(std::u16string_view text) {
+    return newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size()));
+}
 // The filler of template slots: "?".
 MfsNode* newMfsQuestionText(MfsNode* parent);
 // 1 when the node already holds the text (it stays clean); otherwise a new

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/string_groups.h"
+#include "core/text_encoding.h"
 #include "mathtext/symbol_codes.h"
 
 namespace trellion {
@@ -48,6 +49,16 @@ std::size_t symbolPlainText(char16_t* out, std::size_t capacity, int code, bool 
     }
     std::copy_n(form.begin(), std::min(form.size(), capacity), out);
     return form.size();
+}
+
+int symbolPlainTextBytes(char** out, int capacity, int code, bool ascii, int encoding, int* lossy) {
+    char16_t units[64];
+    const std::size_t length = std::min(symbolPlainText(units, 64, code, ascii), std::size_t{64});
+    *lossy = 0;
+    if (length == 0) {
+        return 0;
+    }
+    return wideToEncodedText(encoding, units, static_cast<int>(length), out, capacity, lossy);
 }
 
 }  // namespace trellion

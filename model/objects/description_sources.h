@@ -15,39 +15,47 @@ struct GObj;
 
 // Kind details that refine a description index.
 enum class DescriptionDetail : std::int32_t {
-    ButtonType,            // an action button's type
-    ButtonFades,           // 1 when the button's fade flag is set
-    HasOwnText,            // 1 when a calculation keeps its own text
-    PlotType,              // a function plot's type
-    PreImageCount,         // an iteration map's number of pre-images
-    ColourisingDigitFirst, // 1 when the first construction-data character is a digit
-    PlottedPointReason,    // the reason code of an undefined plotted point
+    ButtonType,             // an action button's type
+    ButtonFades,            // 1 when the button's fade flag is set
+    HasOwnText,             // 1 when a calculation keeps its own text
+    PlotType,               // a function plot's type
+    PreImageCount,          // an iteration map's number of pre-images
+    ColourisingDigitFirst,  // 1 when the first construction-data character is a digit
+    PlottedPointReason,     // the reason code of an undefined plotted point
 };
 
 // How a construction-data value reads: a plain number, a distance or an angle.
 enum class DescriptionValueKind : std::int32_t { Plain, Distance, Angle };
 
+// Every entry answers an empty text or a zero until a layer above overrides it.
 class DescriptionSource {
   public:
     virtual ~DescriptionSource() = default;
-    virtual std::u16string label(const GObj* obj) = 0;
-    // The label with the kind noun in front ("point A").
-    virtual std::u16string labelWithNoun(const GObj* obj) = 0;
+    virtual std::u16string label(const GObj*) { return {}; }
+    // The label with the kind noun in front, in noun form `form` ("Point A",
+    // "a point A", "point A").
+    virtual std::u16string labelWithNoun(const GObj*, int /*form*/) { return {}; }
     // The phrase that names the object; `modifier` is the letter after a "|".
-    virtual std::u16string phrase(const GObj* obj, char16_t modifier) = 0;
-    virtual std::u16string kindNoun(std::int32_t genus, bool plural) = 0;
+    virtual std::u16string phrase(const GObj*, char16_t /*modifier*/) { return {}; }
+    virtual std::u16string kindNoun(std::int32_t /*genus*/, bool /*plural*/) { return {}; }
     // Labels joined as a list of the language ("A, B and C").
-    virtual std::u16string list(const std::vector<const GObj*>& objects, bool withNouns) = 0;
-    virtual std::u16string number(double value, DescriptionValueKind kind) = 0;
-    virtual std::u16string calculationText(const GObj* obj) = 0;
-    virtual std::u16string coordinateName(const GObj* obj) = 0;
+    virtual std::u16string list(const std::vector<const GObj*>&, bool /*withNouns*/) { return {}; }
+    virtual std::u16string number(double, DescriptionValueKind) { return {}; }
+    virtual std::u16string calculationText(const GObj*) { return {}; }
+    virtual std::u16string coordinateName(const GObj*) { return {}; }
     // Construction-data value `number` (0 to 9, 10 for Q) and how it reads.
-    virtual double dataValue(const GObj* obj, int number, DescriptionValueKind* kind) = 0;
+    virtual double dataValue(const GObj*, int /*number*/, DescriptionValueKind* kind) {
+        *kind = DescriptionValueKind::Plain;
+        return 0;
+    }
     // A value (U, u) and a small integer (":", ";") of the kind's own data.
-    virtual double kindDataValue(const GObj* obj, DescriptionValueKind* kind) = 0;
-    virtual std::int32_t kindDataInteger(const GObj* obj, int which) = 0;
-    virtual std::vector<const GObj*> imageParents(const GObj* obj) = 0;
-    virtual std::int32_t detail(const GObj* obj, DescriptionDetail which) = 0;
+    virtual double kindDataValue(const GObj*, DescriptionValueKind* kind) {
+        *kind = DescriptionValueKind::Plain;
+        return 0;
+    }
+    virtual std::int32_t kindDataInteger(const GObj*, int /*which*/) { return 0; }
+    virtual std::vector<const GObj*> imageParents(const GObj*) { return {}; }
+    virtual std::int32_t detail(const GObj*, DescriptionDetail) { return 0; }
 };
 
 // Installed for the engine's lifetime (null removes it).

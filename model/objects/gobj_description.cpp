@@ -5,6 +5,7 @@
 
 #include "core/list_arena.h"
 #include "core/string_groups.h"
+#include "core/text_utilities.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"
@@ -21,30 +22,13 @@ constexpr std::int32_t kOneUndefinedParent = 2;
 constexpr std::int32_t kSomeUndefinedParents = 3;
 constexpr std::int32_t kPlottedPointReasonCode = 21;
 constexpr int kDataValueQ = 10;
+constexpr int kListCommaItem = 20;
+constexpr int kListEllipsisItem = 31;
+constexpr int kArrowTextItem = 51;
+constexpr int kPairWordItem = 14;
 
 // An empty source: descriptions still expand, with empty names.
-class EmptySource final : public DescriptionSource {
-  public:
-    std::u16string label(const GObj*) override { return {}; }
-    std::u16string labelWithNoun(const GObj*) override { return {}; }
-    std::u16string phrase(const GObj*, char16_t) override { return {}; }
-    std::u16string kindNoun(std::int32_t, bool) override { return {}; }
-    std::u16string list(const std::vector<const GObj*>&, bool) override { return {}; }
-    std::u16string number(double, DescriptionValueKind) override { return {}; }
-    std::u16string calculationText(const GObj*) override { return {}; }
-    std::u16string coordinateName(const GObj*) override { return {}; }
-    double dataValue(const GObj*, int, DescriptionValueKind* kind) override {
-        *kind = DescriptionValueKind::Plain;
-        return 0;
-    }
-    double kindDataValue(const GObj*, DescriptionValueKind* kind) override {
-        *kind = DescriptionValueKind::Plain;
-        return 0;
-    }
-    std::int32_t kindDataInteger(const GObj*, int) override { return 0; }
-    std::vector<const GObj*> imageParents(const GObj*) override { return {}; }
-    std::int32_t detail(const GObj*, DescriptionDetail) override { return 0; }
-};
+class EmptySource final : public DescriptionSource {};
 
 DescriptionSource*& installedSource() {
     static DescriptionSource* source = nullptr;
@@ -85,11 +69,13 @@ std::u16string integerText(long value) {
     return asciiText(buffer);
 }
 
-std::u16string nameOf(const GObj* obj, bool withNoun) {
+// `modifier` is the letter of the noun form after a "|", or 0 for form 0.
+std::u16string nameOf(const GObj* obj, bool withNoun, char16_t modifier = 0) {
     if (!obj) {
         return {};
     }
-    return withNoun ? source().labelWithNoun(obj) : source().label(obj);
+    const int form = modifier != 0 ? modifier - u'a' : 0;
+    return withNoun ? source().labelWithNoun(obj, form) : source().label(obj);
 }
 
 // Names joined by ", ", at most six, then "…".
@@ -97,10 +83,10 @@ std::u16string cappedNames(const std::vector<std::u16string>& names) {
     std::u16string out;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) {
-            out += u", ";
+            out += groupStringView(kToolMenuAndTemplateGroup, kListCommaItem);
         }
         if (i == kListLimit) {
-            out += u"\u2026";
+            out += groupStringView(kToolMenuAndTemplateGroup, kListEllipsisItem);
             break;
         }
         out += names[i];
@@ -285,8 +271,16 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
         case u'*':
             return names.phrase(obj, modifier);
         case u'Q':
-        case u'0': case u'1': case u'2': case u'3': case u'4':
-        case u'5': case u'6': case u'7': case u'8': case u'9': {
+        case u'0':
+        case u'1':
+        case u'2':
+        case u'3':
+        case u'4':
+        case u'5':
+        case u'6':
+        case u'7':
+        case u'8':
+        case u'9': {
             DescriptionValueKind kind = DescriptionValueKind::Plain;
             const int number = placeholder == u'Q' ? kDataValueQ : placeholder - u'0';
             const double value = names.dataValue(obj, number, &kind);
@@ -297,10 +291,22 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
             return integerText(names.kindDataInteger(obj, placeholder == u':' ? 0 : 1));
         case u'A':
         case u'a':
-            return nameOf(obj, upper);
-        case u'B': case u'C': case u'D': case u'E': case u'F': case u'G': case u'H':
-            return nameOf(listPointer<GObj>(obj->parents, placeholder - u'B'), true);
-        case u'b': case u'c': case u'd': case u'e': case u'f': case u'g': case u'h':
+            return nameOf(obj, upper, modifier);
+        case u'B':
+        case u'C':
+        case u'D':
+        case u'E':
+        case u'F':
+        case u'G':
+        case u'H':
+            return nameOf(listPointer<GObj>(obj->parents, placeholder - u'B'), true, modifier);
+        case u'b':
+        case u'c':
+        case u'd':
+        case u'e':
+        case u'f':
+        case u'g':
+        case u'h':
             return nameOf(listPointer<GObj>(obj->parents, placeholder - u'b'), false);
         case u'I':
         case u'i':
@@ -318,7 +324,8 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
             std::vector<std::u16string> pairs;
             const std::vector<const GObj*> parents = parentsOf(obj);
             for (std::size_t i = 0; i + 1 < parents.size(); i += 2) {
-                pairs.push_back(nameOf(parents[i], upper) + u" to " +
+                pairs.push_back(nameOf(parents[i], upper) +
+                                std::u16string(groupStringView(kButtonLabelGroup, kPairWordItem)) +
                                 nameOf(parents[i + 1], upper));
             }
             return cappedNames(pairs);
@@ -339,7 +346,7 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
         case u'Z':
             return names.calculationText(obj);
         case u'r':
-            return u"->";
+            return std::u16string(groupStringView(kToolMenuAndTemplateGroup, kArrowTextItem));
         case u't': {
             const std::vector<const GObj*> images = names.imageParents(obj);
             return names.kindNoun(commonGenusOf(images), images.size() > 1);
@@ -360,25 +367,36 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
     }
 }
 
+namespace {
+// One caret field, computed when its length is asked and copied when written.
+struct FieldExpansion {
+    const GObj* obj;
+    std::u16string text;
+};
+
+std::size_t expandField(char16_t marker, int variant, void* user, std::size_t length,
+                        char16_t* destination) {
+    auto* expansion = static_cast<FieldExpansion*>(user);
+    if (destination == nullptr) {
+        const char16_t modifier = variant == 0 ? 0 : static_cast<char16_t>(u'a' + variant);
+        expansion->text = gobjTemplateField(marker, modifier, expansion->obj);
+        return expansion->text.size();
+    }
+    return expansion->text.copy(destination, length);
+}
+}  // namespace
+
 std::u16string gobjDescriptionText(int group, int index, const GObj* obj) {
     std::u16string_view text = groupStringView(group, index);
     if (text.size() > kTemplateLimit) {
         text = text.substr(0, kTemplateLimit);
     }
-    std::u16string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'^' || i + 1 >= text.size()) {
-            out.push_back(text[i]);
-            continue;
-        }
-        const char16_t placeholder = text[++i];
-        char16_t modifier = 0;
-        if (i + 2 < text.size() && text[i + 1] == u'|') {
-            modifier = text[i + 2];
-            i += 2;
-        }
-        out += gobjTemplateField(placeholder, modifier, obj);
-    }
+    FieldExpansion expansion{obj, {}};
+    const std::size_t length = expandCaretsByCallback(0, expandField, text.data(), text.size(),
+                                                      false, nullptr, &expansion);
+    std::u16string out(length, u'\0');
+    out.resize(expandCaretsByCallback(length, expandField, text.data(), text.size(), false,
+                                      out.data(), &expansion));
     return out;
 }
 

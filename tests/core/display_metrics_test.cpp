@@ -3,11 +3,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
+#include "support/comma_locale.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -127,34 +126,19 @@ TEST_F(DisplayMetricsTest, NotANumberIsOnlyNaN) {
     }
 }
 
-// Builds a locale whose numbers print with a decimal comma, in a folder of
-// its own (no system locale is needed).
 class CommaLocaleTest : public DisplayMetricsTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = std::filesystem::path(::testing::TempDir()) / "trellion-comma-locale";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "comma.src") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\n"
-                                               "thousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
-        const std::string command = "localedef -c -i '" + (folder / "comma.src").string() +
-                                    "' -f ANSI_X3.4-1968 '" + (folder / "xx_COMMA").string() +
-                                    "' >/dev/null 2>&1";
-        std::system(command.c_str());
-        built = std::filesystem::exists(folder / "xx_COMMA" / "LC_NUMERIC");
-    }
     void SetUp() override {
         DisplayMetricsTest::SetUp();
-        if (!built) {
+        if (!testing::buildCommaLocale()) {
             GTEST_SKIP() << "localedef could not build a test locale";
         }
-        setenv("LOCPATH", folder.c_str(), 1);
+        testing::useCommaLocalePath();
     }
     void TearDown() override {
-        unsetenv("LOCPATH");
+        testing::dropCommaLocalePath();
         DisplayMetricsTest::TearDown();
     }
-    static inline std::filesystem::path folder;
-    static inline bool built = false;
 };
 
 TEST_F(CommaLocaleTest, ProbeLearnsTheCommaAndFileOutputKeepsThePoint) {
@@ -162,7 +146,7 @@ TEST_F(CommaLocaleTest, ProbeLearnsTheCommaAndFileOutputKeepsThePoint) {
     DisplayServices services{};
     services.initMenuSystem = [] { return std::int32_t{7}; };
     setDisplayServices(services);
-    setNumericLocaleName("xx_COMMA");
+    setNumericLocaleName(testing::kCommaLocaleName);
     EXPECT_EQ(decimalSeparator(), u'.');
     EXPECT_EQ(initNumericLocale(), 7);
     EXPECT_EQ(decimalSeparator(), u',');

@@ -12,6 +12,9 @@
 #include "core/string_groups.h"
 #include "core/temp_folder.h"
 #include "document/preferences_file.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/object_names.h"
+#include "model/constraints/genus.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -30,11 +33,6 @@ HookLog gLog;
 EngineStartHooks loggingHooks() {
     return {
         .leavePrintMode = [] { gLog.calls.push_back("print"); },
-        .loadKindNouns =
-            [] {
-                gLog.calls.push_back("nouns");
-                return true;
-            },
         .newImageTable =
             [] {
                 ++gLog.imageTables;
@@ -79,13 +77,16 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
         EXPECT_EQ(gLog.imageTables, 0);
     }
     gLog = {};
+    resetMathTextState();
     ASSERT_NE(startUpEngine(), 0);
+    // Start-up loaded the kind nouns.
+    EXPECT_TRUE(mathTextState().nounsLoaded);
+    EXPECT_EQ(kindNounText(genus::Point, false, kNounWithArticle), u"a point");
     EXPECT_EQ(gLog.imageTables, 1);
-    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "nouns", "scan"}));
+    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan"}));
     shutDownEngine();
     EXPECT_EQ(gLog.imageTables, 0);
-    EXPECT_EQ(gLog.calls,
-              (std::vector<std::string>{"print", "nouns", "scan", "fonts", "bitmaps", "menus"}));
+    EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan", "fonts", "bitmaps", "menus"}));
 }
 
 TEST_F(EngineStartupTest, ResourcesOfAnotherBuildFailStartUp) {

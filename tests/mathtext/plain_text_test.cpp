@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/memory_reserve.h"
 #include "mathtext/calc_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_line_marks.h"
@@ -99,6 +100,34 @@ TEST_F(PlainTextTest, SymbolPlainTextFromTheResourcesThenTheSymbolTable) {
     char16_t small[2];
     EXPECT_EQ(symbolPlainText(small, 2, 208, true), 6u);
     EXPECT_EQ(std::u16string(small, 2), u"An");
+}
+
+TEST_F(PlainTextTest, ReparsingNormalisesAndCanStripFontAndSize) {
+    MfsNode* tree = testing::parseOrNull(u"<H<SP3#10W2<T1xa>><VL<T1xb><T1xc>>>").release();
+    tree = reparseMfs(true, true, tree);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(testing::narrow(testing::writeMarkup(tree)), "<H<SW2<T1xa>><H<T1xb><T1x ><T1xc>>>");
+    tree = reparseMfs(false, false, tree);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(testing::narrow(testing::writeMarkup(tree)), "<H<SW2<T1xa>><H<T1xb><T1x ><T1xc>>>");
+    freeMfsTree(tree);
+}
+
+TEST_F(PlainTextTest, SymbolTextsInACodePage) {
+    constexpr int kWindowsWestern = 3;
+    int lossy = -1;
+    EXPECT_EQ(symbolPlainTextBytes(nullptr, 0, 113, true, kWindowsWestern, &lossy), 5);
+    char* made = nullptr;
+    ASSERT_EQ(symbolPlainTextBytes(&made, 0, 176, false, kWindowsWestern, &lossy), 1);
+    EXPECT_EQ(static_cast<unsigned char>(made[0]), 0xB0);  // the degree sign
+    EXPECT_EQ(lossy, 0);
+    freeWithReserve(made);
+    char fixed[8] = {};
+    char* into = fixed;
+    EXPECT_EQ(symbolPlainTextBytes(&into, 8, 257, false, kWindowsWestern, &lossy), 1);
+    EXPECT_EQ(fixed[0], '?');  // no parallel sign in the code page
+    EXPECT_EQ(lossy, 1);
+    EXPECT_EQ(symbolPlainTextBytes(nullptr, 0, 65, true, kWindowsWestern, &lossy), 0);
 }
 
 TEST_F(PlainTextTest, CalculationMarkupTakesTheApplicationStyle) {

@@ -20,7 +20,7 @@ class FakeDescriptionSource final : public DescriptionSource {
     std::map<DescriptionDetail, std::int32_t> details;
 
     std::u16string label(const GObj* obj) override { return labels[obj]; }
-    std::u16string labelWithNoun(const GObj* obj) override {
+    std::u16string labelWithNoun(const GObj* obj, int) override {
         return kindNoun(obj->genus, false) + u" " + labels[obj];
     }
     std::u16string phrase(const GObj* obj, char16_t modifier) override {
