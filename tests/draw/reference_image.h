@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <cstdlib>
 #include <string>
 
 #include "draw_test_support.h"
@@ -17,14 +16,8 @@ namespace trellion::testing {
 inline void expectMatchesReference(const QImage& picture, const std::string& name) {
     const QString file = QString::fromStdString(name + ".png");
     picture.save(QDir::current().filePath(file), "PNG");
-    const char* source = std::getenv("TRELLION_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const QString reference = QString::fromUtf8(source) + "/tests/draw/reference/" + file;
-    if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(picture.save(reference, "PNG"));
-    }
-    QImage expected(reference);
-    ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
+    const QImage expected = referenceImage("tests/draw/reference/" + file, picture);
+    ASSERT_FALSE(expected.isNull()) << "missing reference " << file.toStdString();
     EXPECT_LE(differingPixels(picture, expected, 8), 16)
         << "compare " << file.toStdString() << " in the test's working directory with the reference";
 }
