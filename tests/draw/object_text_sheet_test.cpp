@@ -15,7 +15,6 @@
 #include "core/list_arena.h"
 #include "draw/font_list.h"
 #include "draw_test_support.h"
-#include "fixed_font_source.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
@@ -26,6 +25,7 @@
 #include "model/objects/gobj_alloc.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {
