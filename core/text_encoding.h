@@ -15,6 +15,8 @@ struct TextEncodingRow {
 
 inline constexpr int kTextEncodingCount = 135;
 inline constexpr int kUtf8TextEncoding = 9;
+// Not a code page: the text is UTF-16 itself.
+inline constexpr int kUtf16TextEncoding = 8;
 inline constexpr int kFallbackTextEncoding = 3;  // code page 1252
 
 std::span<const TextEncodingRow, kTextEncodingCount> textEncodingTable();

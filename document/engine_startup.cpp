@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "core/text_encoding.h"
 #include "document/document_names.h"
+#include "document/preference_fonts.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
@@ -113,6 +114,8 @@ int startUpEngine() {
     installEngineServices();
     scaleStyleMetrics(1.0);
     resetDocumentNames();
+    // The shell has built the font list by now; record 10044 names its fonts.
+    setPreferenceFontServices(fontListPreferenceServices());
     setDefaultPreferences(&globalPreferences(), true);
     readPreferencesFile();
     ++globalPreferences().startCount;

@@ -12,6 +12,8 @@
 #include "core/display_metrics.h"
 #include "core/temp_folder.h"
 #include "draw/color_utilities.h"
+#include "draw/fixed_font_source.h"
+#include "draw/font_list.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -304,6 +306,29 @@ TEST_F(PreferencesFileTest, ResetKeepsTheCountsAndStoredTextsOutsideStartUp) {
     setDefaultPreferences(&r, true);
     EXPECT_EQ(r.startCount, 0);
     EXPECT_EQ(r.storedTextA[0], 0);
+}
+
+// Without a fake, start-up has the font list answer for record 10044.
+TEST(PreferenceFontsFromTheFontList, StylesNameTheirFontsAndReadBackThroughTheList) {
+    testing::FixedFontSource source;
+    source.faces = {{.face = u"Arial"}, {.face = u"Tahoma"}, {.face = u"Verdana"}};
+    startFontList(&source);
+    testing::startTestEngine();
+    TempFolder folder;
+    setPreferencesPath((folder.path() / "p.dat").u16string());
+    setDefaultPreferences(&globalPreferences(), true);
+    const int verdana = findFontInList(u"Verdana") + 1;
+    globalPreferences().sketch.textTypeStyles[2].font = static_cast<std::int16_t>(verdana);
+    ASSERT_EQ(writePreferencesFile(), 0);
+    const std::string bytes = TempFolder::read(folder.path() / "p.dat");
+    EXPECT_EQ(findBody(bytes, 10044, 2).substr(26, 8), std::string("Verdana\0", 8));
+
+    setDefaultPreferences(&globalPreferences(), true);
+    ASSERT_NE(globalPreferences().sketch.textTypeStyles[2].font, verdana);
+    readPreferencesFile();
+    EXPECT_EQ(globalPreferences().sketch.textTypeStyles[2].font, verdana);
+    testing::stopTestEngine();
+    resetFontList();
 }
 
 TEST(MagnetismLevels, MapValuesOntoTheThreeLevels) {
