@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "core/text_encoding.h"
 #include "document/document_names.h"
+#include "document/document_state.h"
 #include "document/preference_fonts.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
@@ -160,6 +161,7 @@ void shutDownEngine() {
     freeStatusPromptText();
     resetColorUtilities();
     stopDrawing();
+    resetDocumentState();
     // Joins the worker pool, whose threads may still use the reserve.
     closeListeners(&exitListeners);
     std::set_new_handler(state.previousNewHandler);

@@ -1,0 +1,888 @@
+#include "document/document_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/byte_order.h"
+#include "core/chunk_record.h"
+#include "core/memory_reserve.h"
+#include "core/stream_codes.h"
+#include "core/stream_files.h"
+#include "core/string_groups.h"
+#include "core/text_encoding.h"
+#include "document/document_record.h"
+#include "document/record_reading.h"
+#include "document/sketch_records.h"
+#include "document/stored_text.h"
+#include "document/text_conversion.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+struct DocumentFileState {
+    DocumentFileServices services{};
+};
+DocumentFileState state;
+
+constexpr char kSignature[4] = {'V', 'Q', 'D', '4'};
+constexpr char kOlderPageSignature[4] = {'V', 'Q', 'D', 'k'};
+constexpr char kOlderToolSignature[4] = {'V', 'Q', 'D', 'c'};
+
+constexpr int kEntryKindCount = 6;
+// This reader's version of each entry kind; 0: the kind is unknown here.
+constexpr std::int32_t kReaderVersions[kEntryKindCount] = {5, 4, 4, 1, 0, 5};
+constexpr std::int32_t kNewestFormatVersion = 5;
+constexpr std::size_t kLongestEntryMessage = 255;
+constexpr std::int16_t kSmallestWindowSide = 50;
+constexpr std::size_t kEntryHeadBytes = 16;
+constexpr int kDocumentMessageGroup = 9;
+constexpr int kMacRomanEncoding = 2;
+
+constexpr VqdErrTag kCodeOlderPage = 1;
+constexpr VqdErrTag kCodeOlderTool = 2;
+constexpr VqdErrTag kCodeNewerSkipped = kResultReadWithWarning;
+constexpr VqdErrTag kCodeOlderFormat = 7;
+constexpr VqdErrTag kCodeOlderSaveFormat = 8;
+constexpr VqdErrTag kCodeTextLost = 9;
+constexpr VqdErrTag kCodeTextLostReading = 10;
+constexpr VqdErrTag kCodeTextLostWriting = 11;
+constexpr VqdErrTag kCodeObjectsSkipped = 12;
+constexpr VqdErrTag kCodeEntrySkipped = 14;
+constexpr VqdErrTag kCodeNotADocument = 38;
+constexpr VqdErrTag kCodeOtherVersion = 39;
+constexpr VqdErrTag kCodeVersionTwo = 42;
+constexpr VqdErrTag kCodeNoSketches = 45;
+
+std::u16string groupText(int item) {
+    return std::u16string(groupStringView(kDocumentMessageGroup, item));
+}
+
+VqdErrTag writeEndOfEntry(StreamRef ref) {
+    return streamWriteChunk(ref, 0, kEntryEndTag, nullptr);
+}
+
+bool isSinglePart(const DocumentRecord& document) {
+    return document.pages.size() == 1 && document.tools.empty() && document.menus.empty() &&
+           document.reserved.empty();
+}
+
+VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singlePart,
+                         const StreamFormatInfo& documentInfo) {
+    EntryHeader header;
+    header.kind = kPageEntry;
+    header.writerVersion = documentFormatVersion(saveFormat, kPageEntry, false);
+    header.minimumReaderVersion = documentFormatVersion(saveFormat, kPageEntry, true);
+    header.unknownKindAction = singlePart ? kRefuseDocument : kSkipAsCopy;
+    header.tooOldAction = header.unknownKindAction;
+    header.olderReaderAction = kReadAsCopy;
+    header.messages[1] = groupText(31);
+    header.messages[2] = groupText(32);
+    VqdErrTag running = writeEntryHeader(header, ref, documentInfo.textEncoding);
+    if (!isErrorCode(running)) {
+        StreamFormatInfo info = documentInfo;
+        info.entryKind = kPageEntry;
+        info.entryVersion = header.writerVersion;
+        running = worseResult(running, writeSketch(ref, page, true,
+                                                   saveFormat == kSaveFormatCurrent, info));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, writeEndOfEntry(ref));
+    }
+    return running;
+}
+
+VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
+                         const StreamFormatInfo& documentInfo) {
+    if (tool.sketch == nullptr) {
+        return 204;
+    }
+    EntryHeader header;
+    header.kind = kToolEntry;
+    header.writerVersion = documentFormatVersion(saveFormat, kToolEntry, false);
+    header.minimumReaderVersion = documentFormatVersion(saveFormat, kToolEntry, true);
+    header.unknownKindAction = kSkipAsCopy;
+    header.tooOldAction = kSkipAsCopy;
+    header.olderReaderAction = kReadWithMessage;
+    header.messages[1] = groupText(33);
+    header.messages[2] = groupText(34);
+    ++tool.busy;
+    VqdErrTag running = writeEntryHeader(header, ref, documentInfo.textEncoding);
+    if (!isErrorCode(running)) {
+        StreamFormatInfo info = documentInfo;
+        info.entryKind = kToolEntry;
+        info.entryVersion = header.writerVersion;
+        running = worseResult(running, writeSketch(ref, tool.sketch, false,
+                                                   saveFormat == kSaveFormatCurrent, info));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, writeEndOfEntry(ref));
+    }
+    tool.flags &= static_cast<std::uint8_t>(~kToolModifiedBits);
+    --tool.busy;
+    return running;
+}
+
+VqdErrTag writeMenusEntry(int saveFormat, StreamRef ref, const MenusDataBlock& block,
+                          std::int32_t encoding) {
+    EntryHeader header;
+    header.kind = kMenusEntry;
+    header.writerVersion = documentFormatVersion(saveFormat, kMenusEntry, false);
+    header.minimumReaderVersion = documentFormatVersion(saveFormat, kMenusEntry, true);
+    header.unknownKindAction = kReadWithMessage;
+    header.tooOldAction = kSkipAsCopy;
+    header.olderReaderAction = kReadWithMessage;
+    header.messages[0] = groupText(78);
+    header.messages[1] = groupText(79);
+    header.messages[2] = groupText(80);
+    VqdErrTag running = writeEntryHeader(header, ref, encoding);
+    if (!isErrorCode(running)) {
+        running = worseResult(running, streamWriteChunk(ref, block.size, kMenusDataTag, block.data));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, streamWriteChunk(ref, 0, kMenusEndTag, nullptr));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, writeEndOfEntry(ref));
+    }
+    return running;
+}
+
+VqdErrTag writeSupplementaryEntry(int saveFormat, StreamRef ref, DocumentRecord* document,
+                                  const StreamFormatInfo& info) {
+    EntryHeader header;
+    header.kind = kSupplementaryEntry;
+    header.writerVersion = documentFormatVersion(saveFormat, kSupplementaryEntry, false);
+    header.minimumReaderVersion = documentFormatVersion(saveFormat, kSupplementaryEntry, true);
+    header.unknownKindAction = kSkipAsCopy;
+    header.tooOldAction = kSkipAsCopy;
+    header.olderReaderAction = kReadWithMessage;
+    header.messages[0] = groupText(81);
+    header.messages[1] = groupText(82);
+    header.messages[2] = groupText(83);
+    VqdErrTag running = writeEntryHeader(header, ref, info.textEncoding);
+    if (!isErrorCode(running)) {
+        running = worseResult(running, streamWriteChunk(ref, 0, kSupplementaryBeginTag, nullptr));
+    }
+    if (!isErrorCode(running) && state.services.writePictureData != nullptr) {
+        running = worseResult(running, state.services.writePictureData(ref, document, info));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, streamWriteChunk(ref, 0, kSupplementaryEndTag, nullptr));
+    }
+    if (!isErrorCode(running)) {
+        running = worseResult(running, writeEndOfEntry(ref));
+    }
+    return running;
+}
+
+// ---- Reading ----
+
+struct ReadState {
+    StreamFormatInfo info;
+    VqdErrTag running = 0;
+    std::u16string message;
+    bool hasMessage = false;
+    VqdErrTag messageCode = 0;
+    bool legacy = false;
+    int counts[kEntryKindCount] = {};
+};
+
+struct DocumentHeader {
+    std::int32_t formatVersion = 0;
+    std::int32_t pageCount = 0;
+    std::int32_t toolCount = 0;
+    std::int32_t menusCount = 0;
+    std::int32_t reservedCount = 0;
+    std::int32_t currentPage = 0;
+    std::uint32_t entryCount = 0;
+};
+
+// Every record up to and including the next 903.
+VqdErrTag skipThroughEntryEnd(StreamRef ref) {
+    for (;;) {
+        std::uint32_t tag = 0;
+        if (const VqdErrTag read = passOverRecord(ref, &tag); read != 0) {
+            return read;
+        }
+        if (tag == kEntryEndTag) {
+            return 0;
+        }
+    }
+}
+
+// Records up to the next 903, which stays unread.
+VqdErrTag skipToEntryEnd(StreamRef ref) {
+    for (;;) {
+        const std::uint32_t tag = streamPeekChunkTag(ref);
+        if (tag == kEntryEndTag) {
+            return 0;
+        }
+        if (const VqdErrTag read = passOverRecord(ref); read != 0) {
+            return read;
+        }
+    }
+}
+
+VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, StreamRef ref,
+                             StreamFormatInfo* info) {
+    char signature[4] = {};
+    if (const VqdErrTag read = streamRead(signature, ref, 4); read != 0) {
+        return read == kErrEndOfData ? kCodeNotADocument : read;
+    }
+    VqdErrTag code = 0;
+    if (std::memcmp(signature, kSignature, 4) == 0) {
+        std::uint32_t tag = 0;
+        std::uint32_t length = 0;
+        const unsigned char* body = nullptr;
+        if (const VqdErrTag read = streamReadChunk(ref, &length, &tag, &body); read != 0) {
+            return read == kErrEndOfData ? kResultDocumentDamaged : read;
+        }
+        if (tag != kDocumentHeaderTag) {
+            return kCodeOtherVersion;
+        }
+        if (length != kDocumentHeaderBytes) {
+            return kResultDocumentDamaged;
+        }
+        header->formatVersion = loadU16(body);
+        header->pageCount = loadU16(body + 2);
+        header->toolCount = loadU16(body + 4);
+        header->menusCount = loadU16(body + 6);
+        header->reservedCount = loadU16(body + 8);
+        const std::int32_t pageTabs = loadU16(body + 12);
+        const std::int32_t minimumReader = loadU16(body + 14);
+        header->currentPage = loadU16(body + 16);
+        const auto width = static_cast<std::int16_t>(loadU16(body + 18));
+        const auto height = static_cast<std::int16_t>(loadU16(body + 20));
+        info->formatVersion = header->formatVersion;
+        info->textEncoding = loadU16(body + 22);
+        const std::uint32_t storedEntries = loadU16(body + 24);
+        if (minimumReader > kNewestFormatVersion) {
+            return kCodeOtherVersion;
+        }
+        if (header->formatVersion > kNewestFormatVersion) {
+            code = kCodeNewerSkipped;
+        } else if (header->formatVersion < 4) {
+            code = kCodeOlderFormat;
+        }
+        const std::uint32_t sum = static_cast<std::uint32_t>(header->pageCount + header->toolCount +
+                                                             header->menusCount +
+                                                             header->reservedCount);
+        // A stored count of 0 still has the supplementary entry after the others.
+        header->entryCount = header->formatVersion <= 4 ? sum
+                             : storedEntries != 0   ? storedEntries
+                                                    : sum + 1;
+        if (document != nullptr) {
+            document->pageTabsShown = pageTabs;
+            if (header->formatVersion >= 2) {
+                document->window.width = std::max(width, kSmallestWindowSide);
+                document->window.height = std::max(height, kSmallestWindowSide);
+            }
+        }
+    } else if (std::memcmp(signature, kOlderPageSignature, 4) == 0) {
+        header->pageCount = 1;
+        header->entryCount = 1;
+        info->textEncoding = kFallbackTextEncoding;
+        code = kCodeOlderPage;
+    } else if (std::memcmp(signature, kOlderToolSignature, 4) == 0) {
+        header->toolCount = 1;
+        header->entryCount = 1;
+        code = kCodeOlderTool;
+    } else if (signature[0] != 0 || signature[1] != 0 ||
+               static_cast<unsigned char>(signature[2]) >= 64) {
+        return kCodeNotADocument;
+    } else {
+        std::uint8_t version[2] = {};
+        if (const VqdErrTag read = streamRead(version, ref, 2); read != 0) {
+            return read == kErrEndOfData ? kCodeNotADocument : read;
+        }
+        const int older = (version[0] << 8) | version[1];
+        if (older < 10) {
+            return kCodeVersionTwo;
+        }
+        if (older > 12) {
+            return kCodeOtherVersion;
+        }
+        header->pageCount = 1;
+        header->entryCount = 1;
+        info->textEncoding = kMacRomanEncoding;
+        code = kCodeOlderPage;
+    }
+    if (document != nullptr && header->currentPage >= header->pageCount) {
+        header->currentPage = 0;
+    }
+    return code;
+}
+
+bool encodingReadable(std::int32_t encoding) {
+    if (encoding <= 0 || encoding >= kTextEncodingCount) {
+        return false;
+    }
+    const std::uint32_t codePage = textEncodingTable()[static_cast<std::size_t>(encoding)].codePage;
+    if (codePage == 0) {
+        return false;
+    }
+    char16_t probe[2];
+    int lossy = 0;
+    return multiByteToWide(probe, 1, codePage, "a", 2, &lossy) == 1 && lossy == 0;
+}
+
+// The creator stamp names the platform that wrote the file.
+void scanCreatorPlatform(StreamRef ref, StreamFormatInfo* info) {
+    std::uint32_t start = 0;
+    streamTell(ref, &start);
+    for (;;) {
+        std::uint32_t tag = 0;
+        std::uint32_t length = 0;
+        const unsigned char* body = nullptr;
+        if (streamReadChunk(ref, &length, &tag, &body) != 0) {
+            break;
+        }
+        if (tag == kCreatorStampTag) {
+            const std::string_view text(reinterpret_cast<const char*>(body), length);
+            if (text.find("_M_") != std::string_view::npos) {
+                info->textEncoding = kMacRomanEncoding;
+            } else if (text.find("_W_") != std::string_view::npos) {
+                info->textEncoding = kFallbackTextEncoding;
+            }
+            break;
+        }
+    }
+    streamSeek(ref, start, SEEK_SET);
+}
+
+struct EntryDecision {
+    std::int32_t kind = 0;
+    std::int32_t action = 0;
+    VqdErrTag code = 0;
+    std::u16string message;
+    bool hasMessage = false;
+};
+
+// Each message is a stored string, found after the previous one's zero
+// byte (and pad); a message is never longer than 255 characters.
+VqdErrTag decodeEntryMessages(const unsigned char* body, std::uint32_t length,
+                              std::int32_t encoding, std::u16string messages[3], bool* lossy) {
+    std::size_t at = kEntryHeadBytes;
+    for (int i = 0; i < 3; ++i) {
+        if (at + 2 > length) {
+            return kResultDocumentDamaged;
+        }
+        const std::size_t bytes = loadU16(body + at);
+        if (bytes + 3 > length - at) {  // the text and its zero byte
+            return kResultDocumentDamaged;
+        }
+        int lost = 0;
+        if (readStoredString(&messages[i], body + at, length - at, encoding, &lost) == 0) {
+            return kResultDocumentDamaged;
+        }
+        if (messages[i].size() > kLongestEntryMessage) {
+            messages[i].resize(kLongestEntryMessage);
+        }
+        *lossy = *lossy || lost != 0;
+        at += storedStringSize(bytes);
+    }
+    return 0;
+}
+
+VqdErrTag readEntryHeader(StreamFormatInfo* info, StreamRef ref, EntryDecision* decision) {
+    std::uint32_t tag = 0;
+    std::uint32_t length = 0;
+    const unsigned char* body = nullptr;
+    if (const VqdErrTag read = streamReadChunk(ref, &length, &tag, &body); read != 0) {
+        if (read == kErrEndOfData) {
+            decision->action = kSkipAsCopy;
+            return kCodeEntrySkipped;
+        }
+        return read;
+    }
+    if (tag != kEntryHeaderTag || length < kEntryHeadBytes) {
+        return kResultDocumentDamaged;
+    }
+    const std::int32_t kind = loadU16(body);
+    const std::int32_t writerVersion = loadU16(body + 2);
+    const std::int32_t minimumReader = loadU16(body + 4);
+    const std::int32_t actions[3] = {loadU16(body + 6), loadU16(body + 8), loadU16(body + 10)};
+    std::u16string messages[3];
+    bool lossy = false;
+    if (const VqdErrTag decoded =
+            decodeEntryMessages(body, length, info->textEncoding, messages, &lossy);
+        decoded != 0) {
+        return decoded;
+    }
+    const std::int32_t readerVersion = kind < kEntryKindCount ? kReaderVersions[kind] : 0;
+    decision->kind = kind;
+    int chosen = -1;
+    VqdErrTag code = 0;
+    if (kind >= kEntryKindCount || readerVersion == 0) {
+        chosen = 0;
+        code = kCodeEntrySkipped;
+    } else if (minimumReader > readerVersion) {
+        chosen = 1;
+        code = actions[1] == kRefuseDocument || kind == 0 ? kCodeOtherVersion : kCodeEntrySkipped;
+    } else if (writerVersion > readerVersion) {
+        chosen = 2;
+    }
+    decision->action = chosen >= 0 ? actions[chosen] : kReadEntry;
+    if (decision->action > kReadQuietly) {
+        decision->action = kRefuseDocument;
+        code = kCodeOtherVersion;
+    }
+    if (chosen >= 0 && decision->action >= kRefuseDocument &&
+        decision->action <= kReadWithMessage && !messages[chosen].empty()) {
+        decision->message = messages[chosen];
+        decision->hasMessage = true;
+    }
+    if (code != 0) {
+        if (const VqdErrTag skipped = skipThroughEntryEnd(ref); skipped != 0) {
+            code = skipped;
+        }
+    } else {
+        info->entryKind = kind;
+        info->entryVersion = writerVersion;
+    }
+    if (lossy && code < kCodeTextLost) {
+        code = kCodeTextLost;
+    }
+    return code;
+}
+
+VqdErrTag readPageEntry(DocumentRecord* document, StreamRef ref, void* owner, bool legacy,
+                        const StreamFormatInfo& info, Sketch** read) {
+    Sketch* page = nullptr;
+    const VqdErrTag code = readSketch(document, &page, ref, owner, legacy, info, false);
+    if (page != nullptr) {
+        if (insertPage(page, document, kPageList, owner) != 0) {
+            freeSketch(page);
+            return kResultOutOfMemory;
+        }
+        *read = page;
+    }
+    return code;
+}
+
+VqdErrTag readToolEntry(DocumentRecord* document, StreamRef ref, void* owner, bool legacy,
+                        const StreamFormatInfo& info) {
+    Sketch* tool = nullptr;
+    const VqdErrTag code = readSketch(document, &tool, ref, owner, legacy, info, false);
+    if (tool != nullptr && insertPage(tool, document, kToolList, owner) != 0) {
+        freeSketch(tool);
+        return kResultOutOfMemory;
+    }
+    return code;
+}
+
+VqdErrTag readMenusEntry(DocumentRecord* document, StreamRef ref) {
+    std::uint32_t tag = 0;
+    std::uint32_t length = 0;
+    void* block = nullptr;
+    VqdErrTag code = streamReadChunkNew(ref, &tag, &length, &block, 0);
+    if (code != 0) {
+        return code == kErrEndOfData ? kResultDocumentDamaged : code;
+    }
+    if (tag != kMenusDataTag) {
+        freeWithReserve(block);
+        return kResultDocumentDamaged;
+    }
+    code = addMenusDataBlock(document, block, length);
+    freeWithReserve(block);
+    if (code != 0) {
+        return code;
+    }
+    if (passOverRecord(ref, &tag) != 0 || tag != kMenusEndTag) {
+        return kResultDocumentDamaged;
+    }
+    return 0;
+}
+
+VqdErrTag readSupplementaryEntry(StreamRef ref, const StreamFormatInfo& info) {
+    std::uint32_t tag = 0;
+    if (passOverRecord(ref, &tag) != 0 || tag != kSupplementaryBeginTag) {
+        return kResultDocumentDamaged;
+    }
+    VqdErrTag running = 0;
+    for (;;) {
+        std::uint32_t start = 0;
+        streamTell(ref, &start);
+        const std::uint64_t padded = roundUpEven(streamPeekChunkLength(ref));
+        tag = streamPeekChunkTag(ref);
+        if (tag == 0) {
+            return worseResult(running, kResultDocumentDamaged);
+        }
+        if (tag == kPictureDataTag && state.services.readPictureData != nullptr) {
+            running = worseResult(running, state.services.readPictureData(ref, info));
+            if (isErrorCode(running)) {
+                return running;
+            }
+            // Whatever the reader took, the next record starts after this one.
+            streamSeek(ref, static_cast<std::int64_t>(start + kChunkHeaderBytes + padded),
+                       SEEK_SET);
+            continue;
+        }
+        if (const VqdErrTag read = passOverRecord(ref); read != 0) {
+            return read;
+        }
+        if (tag == kSupplementaryEndTag) {
+            return running;
+        }
+    }
+}
+
+void keepMessage(ReadState& read, EntryDecision& decision, VqdErrTag code) {
+    if (code >= read.messageCode) {
+        read.message = std::move(decision.message);
+        read.hasMessage = decision.hasMessage;
+        read.messageCode = code;
+    }
+}
+
+}  // namespace
+
+void setDocumentFileServices(const DocumentFileServices& services) {
+    state.services = services;
+}
+
+std::int32_t documentFormatVersion(int saveFormat, int entryKind, bool readerSide) {
+    if (entryKind < 0 || entryKind >= kEntryKindCount) {
+        return 0;
+    }
+    switch (saveFormat) {
+        case kSaveFormatOlder:
+            return entryKind <= 1 ? 1 : 0;
+        case kSaveFormatPrevious:
+            return entryKind <= 2 ? 4 : 0;
+        case kSaveFormatCurrent: {
+            constexpr std::int32_t writer[kEntryKindCount] = {5, 4, 4, 1, 0, 5};
+            constexpr std::int32_t reader[kEntryKindCount] = {4, 4, 4, 1, 0, 5};
+            return (readerSide ? reader : writer)[entryKind];
+        }
+        default:
+            return 0;
+    }
+}
+
+StreamFormatInfo documentFormatInfo(int saveFormat) {
+    StreamFormatInfo info;
+    constexpr std::int32_t formatVersions[] = {1, 4, 5};
+    info.formatVersion = formatVersions[std::clamp(saveFormat, 0, 2)];
+    info.textEncoding = kFallbackTextEncoding;
+    if (saveFormat == kSaveFormatPrevious && globalPreferences().overrideEnabled != 0) {
+        info.textEncoding = globalPreferences().overrideCodePage;
+    } else if (saveFormat == kSaveFormatCurrent) {
+        info.textEncoding = kUtf8TextEncoding;
+    }
+    return info;
+}
+
+VqdErrTag writeEntryHeader(const EntryHeader& header, StreamRef ref, std::int32_t encoding) {
+    std::vector<std::uint8_t> body(kEntryHeadBytes);
+    storeU16(body.data(), static_cast<std::uint16_t>(header.kind));
+    storeU16(body.data() + 2, static_cast<std::uint16_t>(header.writerVersion));
+    storeU16(body.data() + 4, static_cast<std::uint16_t>(header.minimumReaderVersion));
+    storeU16(body.data() + 6, static_cast<std::uint16_t>(header.unknownKindAction));
+    storeU16(body.data() + 8, static_cast<std::uint16_t>(header.tooOldAction));
+    storeU16(body.data() + 10, static_cast<std::uint16_t>(header.olderReaderAction));
+    int lossy = 0;
+    for (const std::u16string& message : header.messages) {
+        const std::u16string_view text =
+            std::u16string_view(message).substr(0, kLongestEntryMessage);
+        const std::size_t size = convertToDocumentCodePage(encoding, text, &lossy, nullptr, 0);
+        const std::size_t at = body.size();
+        body.resize(at + size);
+        convertToDocumentCodePage(encoding, text, &lossy, body.data() + at, 0);
+    }
+    const VqdErrTag written =
+        streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), kEntryHeaderTag, body.data());
+    return written != 0 ? written : (lossy != 0 ? kCodeTextLost : 0);
+}
+
+VqdErrTag writeDocumentHeader(const DocumentRecord* document, StreamRef ref, int toolCount,
+                              int saveFormat) {
+    if (const VqdErrTag written = streamWrite(4, ref, kSignature); written != 0) {
+        return written;
+    }
+    const StreamFormatInfo info = documentFormatInfo(saveFormat);
+    std::uint8_t body[kDocumentHeaderBytes] = {};
+    std::uint32_t entries = 1;
+    storeU16(body, static_cast<std::uint16_t>(info.formatVersion));
+    storeU16(body + 2, 1);
+    if (document != nullptr) {
+        const auto pages = static_cast<std::uint32_t>(document->pages.size());
+        const auto menus =
+            saveFormat == kSaveFormatCurrent ? static_cast<std::uint32_t>(document->menus.size()) : 0;
+        const auto reserved = static_cast<std::uint32_t>(document->reserved.size());
+        storeU16(body + 2, static_cast<std::uint16_t>(pages));
+        storeU16(body + 4, static_cast<std::uint16_t>(toolCount));
+        storeU16(body + 6, static_cast<std::uint16_t>(menus));
+        storeU16(body + 8, static_cast<std::uint16_t>(reserved));
+        storeU16(body + 12, static_cast<std::uint16_t>(document->pageTabsShown));
+        storeU16(body + 16, static_cast<std::uint16_t>(std::max(currentPageIndex(document), 0)));
+        storeU16(body + 18, static_cast<std::uint16_t>(document->window.width));
+        storeU16(body + 20, static_cast<std::uint16_t>(document->window.height));
+        entries = pages + static_cast<std::uint32_t>(toolCount) + menus + reserved;
+    }
+    storeU16(body + 14, saveFormat == kSaveFormatOlder ? 1 : 4);
+    storeU16(body + 22, static_cast<std::uint16_t>(info.textEncoding));
+    if (info.formatVersion > 4) {
+        ++entries;
+    }
+    storeU16(body + 24, static_cast<std::uint16_t>(entries));
+    return streamWriteChunk(ref, kDocumentHeaderBytes, kDocumentHeaderTag, body);
+}
+
+VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat) {
+    const StreamFormatInfo info = documentFormatInfo(saveFormat);
+    const int toolCount =
+        saveFormat == kSaveFormatOlder ? 0 : static_cast<int>(document->tools.size());
+    const bool singlePart = isSinglePart(*document);
+    VqdErrTag running = saveFormat == kSaveFormatOlder ? kCodeOlderSaveFormat : 0;
+    const auto step = [&running](VqdErrTag code) {
+        running = worseResult(running, code);
+        return !isErrorCode(running);
+    };
+    if (state.services.beginDocumentPictures != nullptr) {
+        state.services.beginDocumentPictures();
+    }
+    bool going = step(writeDocumentHeader(document, ref, toolCount, saveFormat));
+    if (going && saveFormat == kSaveFormatCurrent) {
+        going = step(writeSupplementaryEntry(saveFormat, ref, document, info));
+    }
+    for (std::size_t i = 0; going && i < document->pages.size(); ++i) {
+        if (state.services.remapPageLinkButtons != nullptr) {
+            state.services.remapPageLinkButtons(document, static_cast<int>(i), 1);
+        }
+        going = step(writePageEntry(saveFormat, ref, document->pages[i], singlePart, info));
+    }
+    for (int i = 0; going && i < toolCount; ++i) {
+        going = step(writeToolEntry(saveFormat, ref, document->tools[static_cast<std::size_t>(i)], info));
+    }
+    if (saveFormat == kSaveFormatCurrent) {
+        for (std::size_t i = 0; going && i < document->menus.size(); ++i) {
+            going = step(writeMenusEntry(saveFormat, ref, document->menus[i], info.textEncoding));
+        }
+    }
+    if (going) {
+        // The end record counts like every other write, and so does any
+        // earlier failure the stream kept.
+        step(streamWriteChunk(ref, 0, kDocumentEndTag, nullptr));
+        step(streamError(ref));
+    }
+    if (running == 0) {
+        setDocumentModified(document, false);
+    }
+    if (state.services.releaseDocumentPictures != nullptr) {
+        state.services.releaseDocumentPictures();
+    }
+    return running == kCodeTextLost ? kCodeTextLostWriting : running;
+}
+
+VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, void* owner,
+                       std::u16string* message, bool toolsOnly) {
+    ReadState read;
+    *asCopy = false;
+    message->clear();
+    if (state.services.beginDocumentPictures != nullptr) {
+        state.services.beginDocumentPictures();
+    }
+    DocumentHeader header;
+    const VqdErrTag headerCode = readDocumentHeader(&header, document, ref, &read.info);
+    Sketch* firstPageRead = nullptr;
+    bool going = true;
+    if (headerCode == kCodeOlderPage || headerCode == kCodeOlderTool) {
+        read.legacy = true;
+        if (toolsOnly) {
+            read.running = headerCode;
+            going = false;
+        }
+    } else if (headerCode == kCodeNewerSkipped || headerCode == kCodeOlderFormat) {
+        read.running = headerCode;
+    } else if (headerCode != 0) {
+        read.running = headerCode;
+        going = false;
+    }
+    if (going) {
+        if (read.info.textEncoding == 0) {
+            scanCreatorPlatform(ref, &read.info);
+        }
+        if (read.info.formatVersion < 5 && globalPreferences().overrideEnabled != 0 && !read.legacy) {
+            read.info.textEncoding = globalPreferences().overrideCodePage;
+        }
+        if (!encodingReadable(read.info.textEncoding)) {
+            read.running = worseResult(read.running, kCodeTextLost);
+            read.info.textEncoding = currentTextLanguageIndex();
+        }
+    }
+    for (std::uint32_t entry = 0; going && entry < header.entryCount && !isErrorCode(read.running);
+         ++entry) {
+        EntryDecision decision;
+        VqdErrTag entryCode = 0;
+        if (read.legacy) {
+            decision.kind = headerCode == kCodeOlderPage ? kPageEntry : kToolEntry;
+            decision.action = kSkipAsCopy;
+            *asCopy = true;
+            document->modified = 1;
+        } else {
+            entryCode = readEntryHeader(&read.info, ref, &decision);
+            keepMessage(read, decision, entryCode);
+            read.running = worseResult(read.running, entryCode);
+            if (decision.action == kSkipAsCopy) {
+                *asCopy = true;
+                document->modified = 1;
+            }
+        }
+        if (!(entryCode == 0 || entryCode == kCodeOlderFormat || entryCode == kCodeTextLost ||
+              read.legacy) ||
+            isErrorCode(read.running)) {
+            continue;
+        }
+        VqdErrTag contentCode = 0;
+        switch (decision.kind) {
+            case kPageEntry:
+                if (toolsOnly) {
+                    contentCode = skipToEntryEnd(ref);
+                    break;
+                } else {
+                    Sketch* page = nullptr;
+                    contentCode = readPageEntry(document, ref, owner, read.legacy, read.info, &page);
+                    if (page != nullptr) {
+                        firstPageRead = firstPageRead != nullptr ? firstPageRead : page;
+                        if (decision.action == kReadAsCopy || decision.action == kSkipAsCopy) {
+                            *asCopy = true;
+                        }
+                        if (decision.action == kReadAsCopy) {
+                            setSketchName(nullptr, page);
+                        }
+                    }
+                }
+                break;
+            case kToolEntry:
+                if (read.info.entryVersion >= 4 || read.legacy) {
+                    contentCode = readToolEntry(document, ref, owner, read.legacy, read.info);
+                } else {
+                    contentCode = worseResult(skipToEntryEnd(ref), kCodeEntrySkipped);
+                }
+                break;
+            case kMenusEntry:
+                contentCode = readMenusEntry(document, ref);
+                break;
+            case kSupplementaryEntry:
+                contentCode = readSupplementaryEntry(ref, read.info);
+                break;
+            default:
+                break;
+        }
+        if (decision.kind >= 0 && decision.kind < kEntryKindCount &&
+            (!toolsOnly || decision.kind == kToolEntry)) {
+            ++read.counts[decision.kind];
+        }
+        read.running = worseResult(read.running, contentCode);
+        if (isErrorCode(read.running) || read.legacy) {
+            continue;
+        }
+        std::uint32_t tag = 0;
+        const VqdErrTag end = passOverRecord(ref, &tag);
+        if (end == kErrEndOfData &&
+            (read.running == kCodeObjectsSkipped || read.running == kCodeEntrySkipped)) {
+            continue;
+        }
+        if (end != 0 || tag != kEntryEndTag) {
+            read.running = worseResult(read.running, kResultDocumentDamaged);
+        }
+    }
+    if (!toolsOnly && going) {
+        for (std::size_t i = 0; i < document->pages.size(); ++i) {
+            if (state.services.remapPageLinkButtons != nullptr) {
+                state.services.remapPageLinkButtons(document, static_cast<int>(i), 0);
+            }
+        }
+        if (header.currentPage != 0 && header.currentPage < static_cast<int>(document->pages.size())) {
+            document->currentPage = document->pages[static_cast<std::size_t>(header.currentPage)];
+        }
+    }
+    if (state.services.releaseDocumentPictures != nullptr) {
+        state.services.releaseDocumentPictures();
+    }
+    if (!toolsOnly) {
+        const bool nothingRead = document->pages.empty() && document->tools.empty() &&
+                                 document->menus.empty() && document->reserved.empty();
+        if (!isErrorCode(read.running) && document->pages.empty() && !document->tools.empty()) {
+            read.running = kCodeNoSketches;
+        } else if (read.running == 0 && nothingRead) {
+            // Nothing to open is no document, even when nothing went wrong.
+            read.running = kCodeOtherVersion;
+        } else if (read.running == 0) {
+            setDocumentModified(document, false);
+        } else if (!isErrorCode(read.running)) {
+            *asCopy = true;
+            setDocumentModified(document, true);
+            if (!read.hasMessage && nothingRead) {
+                read.running = kCodeOtherVersion;
+            }
+        }
+    }
+    if (read.hasMessage && read.messageCode == read.running) {
+        *message = std::move(read.message);
+    }
+    (void)firstPageRead;
+    return read.running;
+}
+
+VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, StreamRef ref,
+                                 bool* asCopy, void* owner, bool toolsOnly) {
+    *out = nullptr;
+    message->clear();
+    *asCopy = false;
+    DocumentRecord* document = nullptr;
+    if (const VqdErrTag made = newDocument(&document, owner); made != 0) {
+        return made;
+    }
+    VqdErrTag code = readDocument(asCopy, document, ref, owner, message, toolsOnly);
+    if (isErrorCode(code)) {
+        freeDocument(document);
+        message->clear();
+        return code;
+    }
+    if (documentShellServices().fitFramesToDocument != nullptr) {
+        documentShellServices().fitFramesToDocument(owner, document);
+    }
+    *out = document;
+    return code == kCodeTextLost ? kCodeTextLostReading : code;
+}
+
+VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat) {
+    StreamRef ref = 0;
+    std::u16string tempPath;
+    if (const VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) {
+        return opened;
+    }
+    VqdErrTag result = writeDocument(document, ref, saveFormat);
+    const VqdErrTag closed = closeFileStream(nullptr, ref);
+    if (!isErrorCode(result)) {
+        result = worseResult(result, closed);
+    }
+    if (!isErrorCode(result)) {
+        result = worseResult(result, replaceFileKeepAttributes(path, tempPath));
+    }
+    if (isErrorCode(result)) {
+        deleteFileByName(tempPath);
+    }
+    return result;
+}
+
+VqdErrTag openDocumentFromPath(std::u16string_view path, std::u16string* message,
+                               DocumentRecord** out, bool* asCopy, void* owner) {
+    StreamRef ref = 0;
+    *out = nullptr;
+    if (const VqdErrTag opened = openReadFileStream(path, &ref); opened != 0) {
+        return opened;
+    }
+    const VqdErrTag code = openDocumentFromStream(message, out, ref, asCopy, owner, false);
+    closeFileStream(nullptr, ref);
+    return code;
+}
+
+}  // namespace trellion

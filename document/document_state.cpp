@@ -1,0 +1,19 @@
+#include "document/document_state.h"
+
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "document/page_switching.h"
+#include "document/sketch_records.h"
+#include "document/style_tables.h"
+
+namespace trellion {
+
+void resetDocumentState() {
+    setDocumentFileServices({});
+    setDocumentShellServices({});
+    setSketchRecordServices({});
+    resetPageSwitching();
+    freeStyleTables();
+}
+
+}  // namespace trellion
