@@ -133,6 +133,16 @@ std::uint32_t textEncodingCodePage(int encoding) {
     return kSystemAnsiCodePage;
 }
 
+bool textEncodingConvertible(int encoding) {
+    if (encoding < 0 || encoding >= kTextEncodingCount || kTextEncodings[encoding].codePage == 0) {
+        return false;
+    }
+    char16_t probe[2];
+    int lossy = 0;
+    return multiByteToWide(probe, 1, kTextEncodings[encoding].codePage, "a", 2, &lossy) == 1 &&
+           lossy == 0;
+}
+
 int codePageTakesNoFlags(std::uint32_t codePage) {
     switch (codePage) {
         case 42:

@@ -37,6 +37,9 @@ void setDefaultTextEncoding(int encoding);
 // code page when the default's row has none either.
 std::uint32_t textEncodingCodePage(int encoding);
 
+// Whether the encoding's own row names a code page this machine converts.
+bool textEncodingConvertible(int encoding);
+
 // 1 for the code pages that refuse conversion flags, else 0.
 int codePageTakesNoFlags(std::uint32_t codePage);
 

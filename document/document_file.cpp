@@ -71,29 +71,73 @@ bool isSinglePart(const DocumentRecord& document) {
            document.reserved.empty();
 }
 
-VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singlePart,
-                         const StreamFormatInfo& documentInfo) {
+// What each entry kind asks of readers that cannot read it as it is, and
+// the messages (string group 9 items, 0 for none) they show.
+struct EntryLayout {
+    std::int32_t kind;
+    std::int32_t unknownKindAction;
+    std::int32_t tooOldAction;
+    std::int32_t olderReaderAction;
+    int messageItems[3];
+};
+constexpr EntryLayout kPageLayout{kPageEntry, kSkipAsCopy, kSkipAsCopy, kReadAsCopy, {0, 31, 32}};
+constexpr EntryLayout kToolLayout{kToolEntry, kSkipAsCopy, kSkipAsCopy, kReadWithMessage,
+                                  {0, 33, 34}};
+constexpr EntryLayout kMenusLayout{kMenusEntry, kReadWithMessage, kSkipAsCopy, kReadWithMessage,
+                                   {78, 79, 80}};
+constexpr EntryLayout kSupplementaryLayout{kSupplementaryEntry, kSkipAsCopy, kSkipAsCopy,
+                                           kReadWithMessage, {81, 82, 83}};
+
+EntryHeader entryHeaderOf(const EntryLayout& layout, int saveFormat) {
     EntryHeader header;
-    header.kind = kPageEntry;
-    header.writerVersion = documentFormatVersion(saveFormat, kPageEntry, false);
-    header.minimumReaderVersion = documentFormatVersion(saveFormat, kPageEntry, true);
-    header.unknownKindAction = singlePart ? kRefuseDocument : kSkipAsCopy;
-    header.tooOldAction = header.unknownKindAction;
-    header.olderReaderAction = kReadAsCopy;
-    header.messages[1] = groupText(31);
-    header.messages[2] = groupText(32);
-    VqdErrTag running = writeEntryHeader(header, ref, documentInfo.textEncoding);
+    header.kind = layout.kind;
+    header.writerVersion = documentFormatVersion(saveFormat, layout.kind, false);
+    header.minimumReaderVersion = documentFormatVersion(saveFormat, layout.kind, true);
+    header.unknownKindAction = layout.unknownKindAction;
+    header.tooOldAction = layout.tooOldAction;
+    header.olderReaderAction = layout.olderReaderAction;
+    for (int i = 0; i < 3; ++i) {
+        if (layout.messageItems[i] != 0) {
+            header.messages[i] = groupText(layout.messageItems[i]);
+        }
+    }
+    return header;
+}
+
+// The entry header, what `content` writes and the end of the entry.
+template <typename Content>
+VqdErrTag writeEntry(const EntryHeader& header, StreamRef ref, std::int32_t encoding,
+                     Content content) {
+    VqdErrTag running = writeEntryHeader(header, ref, encoding);
     if (!isErrorCode(running)) {
-        StreamFormatInfo info = documentInfo;
-        info.entryKind = kPageEntry;
-        info.entryVersion = header.writerVersion;
-        running = worseResult(running, writeSketch(ref, page, true,
-                                                   saveFormat == kSaveFormatCurrent, info));
+        running = worseResult(running, content());
     }
     if (!isErrorCode(running)) {
         running = worseResult(running, writeEndOfEntry(ref));
     }
     return running;
+}
+
+VqdErrTag writeSketchEntry(const EntryHeader& header, int saveFormat, StreamRef ref,
+                           Sketch* sketch, const StreamFormatInfo& documentInfo) {
+    StreamFormatInfo info = documentInfo;
+    info.entryKind = header.kind;
+    info.entryVersion = header.writerVersion;
+    return writeEntry(header, ref, documentInfo.textEncoding, [&] {
+        return writeSketch(ref, sketch, header.kind == kPageEntry,
+                           saveFormat == kSaveFormatCurrent, info);
+    });
+}
+
+VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singlePart,
+                         const StreamFormatInfo& documentInfo) {
+    EntryHeader header = entryHeaderOf(kPageLayout, saveFormat);
+    // Without its only page a document is nothing: refuse it.
+    if (singlePart) {
+        header.unknownKindAction = kRefuseDocument;
+        header.tooOldAction = kRefuseDocument;
+    }
+    return writeSketchEntry(header, saveFormat, ref, page, documentInfo);
 }
 
 VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
@@ -101,27 +145,9 @@ VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
     if (tool.sketch == nullptr) {
         return 204;
     }
-    EntryHeader header;
-    header.kind = kToolEntry;
-    header.writerVersion = documentFormatVersion(saveFormat, kToolEntry, false);
-    header.minimumReaderVersion = documentFormatVersion(saveFormat, kToolEntry, true);
-    header.unknownKindAction = kSkipAsCopy;
-    header.tooOldAction = kSkipAsCopy;
-    header.olderReaderAction = kReadWithMessage;
-    header.messages[1] = groupText(33);
-    header.messages[2] = groupText(34);
     ++tool.busy;
-    VqdErrTag running = writeEntryHeader(header, ref, documentInfo.textEncoding);
-    if (!isErrorCode(running)) {
-        StreamFormatInfo info = documentInfo;
-        info.entryKind = kToolEntry;
-        info.entryVersion = header.writerVersion;
-        running = worseResult(running, writeSketch(ref, tool.sketch, false,
-                                                   saveFormat == kSaveFormatCurrent, info));
-    }
-    if (!isErrorCode(running)) {
-        running = worseResult(running, writeEndOfEntry(ref));
-    }
+    const VqdErrTag running = writeSketchEntry(entryHeaderOf(kToolLayout, saveFormat), saveFormat,
+                                               ref, tool.sketch, documentInfo);
     tool.flags &= static_cast<std::uint8_t>(~kToolModifiedBits);
     --tool.busy;
     return running;
@@ -129,55 +155,24 @@ VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
 
 VqdErrTag writeMenusEntry(int saveFormat, StreamRef ref, const MenusDataBlock& block,
                           std::int32_t encoding) {
-    EntryHeader header;
-    header.kind = kMenusEntry;
-    header.writerVersion = documentFormatVersion(saveFormat, kMenusEntry, false);
-    header.minimumReaderVersion = documentFormatVersion(saveFormat, kMenusEntry, true);
-    header.unknownKindAction = kReadWithMessage;
-    header.tooOldAction = kSkipAsCopy;
-    header.olderReaderAction = kReadWithMessage;
-    header.messages[0] = groupText(78);
-    header.messages[1] = groupText(79);
-    header.messages[2] = groupText(80);
-    VqdErrTag running = writeEntryHeader(header, ref, encoding);
-    if (!isErrorCode(running)) {
-        running = worseResult(running, streamWriteChunk(ref, block.size, kMenusDataTag, block.data));
-    }
-    if (!isErrorCode(running)) {
-        running = worseResult(running, streamWriteChunk(ref, 0, kMenusEndTag, nullptr));
-    }
-    if (!isErrorCode(running)) {
-        running = worseResult(running, writeEndOfEntry(ref));
-    }
-    return running;
+    return writeEntry(entryHeaderOf(kMenusLayout, saveFormat), ref, encoding, [&] {
+        const VqdErrTag written = streamWriteChunk(ref, block.size, kMenusDataTag, block.data);
+        return written != 0 ? written : streamWriteChunk(ref, 0, kMenusEndTag, nullptr);
+    });
 }
 
 VqdErrTag writeSupplementaryEntry(int saveFormat, StreamRef ref, DocumentRecord* document,
                                   const StreamFormatInfo& info) {
-    EntryHeader header;
-    header.kind = kSupplementaryEntry;
-    header.writerVersion = documentFormatVersion(saveFormat, kSupplementaryEntry, false);
-    header.minimumReaderVersion = documentFormatVersion(saveFormat, kSupplementaryEntry, true);
-    header.unknownKindAction = kSkipAsCopy;
-    header.tooOldAction = kSkipAsCopy;
-    header.olderReaderAction = kReadWithMessage;
-    header.messages[0] = groupText(81);
-    header.messages[1] = groupText(82);
-    header.messages[2] = groupText(83);
-    VqdErrTag running = writeEntryHeader(header, ref, info.textEncoding);
-    if (!isErrorCode(running)) {
-        running = worseResult(running, streamWriteChunk(ref, 0, kSupplementaryBeginTag, nullptr));
-    }
-    if (!isErrorCode(running) && state.services.writePictureData != nullptr) {
-        running = worseResult(running, state.services.writePictureData(ref, document, info));
-    }
-    if (!isErrorCode(running)) {
-        running = worseResult(running, streamWriteChunk(ref, 0, kSupplementaryEndTag, nullptr));
-    }
-    if (!isErrorCode(running)) {
-        running = worseResult(running, writeEndOfEntry(ref));
-    }
-    return running;
+    return writeEntry(entryHeaderOf(kSupplementaryLayout, saveFormat), ref, info.textEncoding, [&] {
+        VqdErrTag running = streamWriteChunk(ref, 0, kSupplementaryBeginTag, nullptr);
+        if (running == 0 && state.services.writePictureData != nullptr) {
+            running = state.services.writePictureData(ref, document, info);
+        }
+        if (!isErrorCode(running)) {
+            running = worseResult(running, streamWriteChunk(ref, 0, kSupplementaryEndTag, nullptr));
+        }
+        return running;
+    });
 }
 
 // ---- Reading ----
@@ -316,19 +311,6 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         header->currentPage = 0;
     }
     return code;
-}
-
-bool encodingReadable(std::int32_t encoding) {
-    if (encoding <= 0 || encoding >= kTextEncodingCount) {
-        return false;
-    }
-    const std::uint32_t codePage = textEncodingTable()[static_cast<std::size_t>(encoding)].codePage;
-    if (codePage == 0) {
-        return false;
-    }
-    char16_t probe[2];
-    int lossy = 0;
-    return multiByteToWide(probe, 1, codePage, "a", 2, &lossy) == 1 && lossy == 0;
 }
 
 // The creator stamp names the platform that wrote the file.
@@ -690,7 +672,6 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
     }
     DocumentHeader header;
     const VqdErrTag headerCode = readDocumentHeader(&header, document, ref, &read.info);
-    Sketch* firstPageRead = nullptr;
     bool going = true;
     if (headerCode == kCodeOlderPage || headerCode == kCodeOlderTool) {
         read.legacy = true;
@@ -711,7 +692,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         if (read.info.formatVersion < 5 && globalPreferences().overrideEnabled != 0 && !read.legacy) {
             read.info.textEncoding = globalPreferences().overrideCodePage;
         }
-        if (!encodingReadable(read.info.textEncoding)) {
+        if (!textEncodingConvertible(read.info.textEncoding)) {
             read.running = worseResult(read.running, kCodeTextLost);
             read.info.textEncoding = currentTextLanguageIndex();
         }
@@ -749,7 +730,6 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
                     Sketch* page = nullptr;
                     contentCode = readPageEntry(document, ref, owner, read.legacy, read.info, &page);
                     if (page != nullptr) {
-                        firstPageRead = firstPageRead != nullptr ? firstPageRead : page;
                         if (decision.action == kReadAsCopy || decision.action == kSkipAsCopy) {
                             *asCopy = true;
                         }
@@ -811,7 +791,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
                                  document->menus.empty() && document->reserved.empty();
         if (!isErrorCode(read.running) && document->pages.empty() && !document->tools.empty()) {
             read.running = kCodeNoSketches;
-        } else if (read.running == 0 && nothingRead) {
+        } else if (read.running == 0 && document->pages.empty()) {
             // Nothing to open is no document, even when nothing went wrong.
             read.running = kCodeOtherVersion;
         } else if (read.running == 0) {
@@ -827,7 +807,6 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
     if (read.hasMessage && read.messageCode == read.running) {
         *message = std::move(read.message);
     }
-    (void)firstPageRead;
     return read.running;
 }
 

@@ -113,19 +113,6 @@ VqdErrTag readRecordOfFamily(StreamRef ref, std::uint32_t first, std::uint32_t l
     return streamReadChunk(ref, length, tag, body);
 }
 
-bool codePageAvailable(std::int32_t encoding) {
-    if (encoding < 0 || encoding >= kTextEncodingCount) {
-        return false;
-    }
-    const std::uint32_t codePage = textEncodingTable()[static_cast<std::size_t>(encoding)].codePage;
-    if (codePage == 0) {
-        return false;
-    }
-    char16_t probe[2];
-    int lossy = 0;
-    return multiByteToWide(probe, 1, codePage, "a", 2, &lossy) == 1 && lossy == 0;
-}
-
 // Application records that hold a flag or a 32-bit value and are taken as stored.
 struct AppField {
     std::uint32_t tag;
@@ -433,7 +420,7 @@ VqdErrTag readAppPreference(StreamRef ref, PreferencesRecord* record, ColorList*
             }
             break;
         case 20021:
-            if (four && codePageAvailable(static_cast<std::int32_t>(loadU32(body)))) {
+            if (four && textEncodingConvertible(static_cast<std::int32_t>(loadU32(body)))) {
                 r.overrideCodePage = static_cast<std::int32_t>(loadU32(body));
             }
             break;

@@ -241,6 +241,10 @@ VqdErrTag writeSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Str
                              ObjectTable& table) {
     std::uint32_t begin = 0;
     streamTell(ref, &begin);
+    if (sketch->document != nullptr && sketch->document->owner != nullptr &&
+        documentShellServices().syncVisibleRectFromMainView != nullptr) {
+        documentShellServices().syncVisibleRectFromMainView(sketch);
+    }
     const auto stored = static_cast<std::uint32_t>(table.entries.size() - 1);
     VqdErrTag running = writeSketchHeaderRecord(ref, sketch, page, info, stored);
     const auto step = [&running](VqdErrTag code) {
