@@ -446,6 +446,12 @@ VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Stre
     for (std::uint32_t number = 1; number <= objectCount && !isErrorCode(running); ++number) {
         GObj* made = nullptr;
         VqdErrTag code = 0;
+        // A count beyond the objects stored: the stream ends, or what
+        // follows is no object.
+        if (const std::uint32_t next = streamPeekChunkTag(ref); !isObjectTag(next)) {
+            running = worse(running, next == 0 ? kErrEndOfData : kResultDocumentDamaged);
+            break;
+        }
         if (state.services.readObject != nullptr) {
             code = state.services.readObject(ref, info, table, &made);
         } else {

@@ -130,6 +130,9 @@ TEST_F(SketchRecordsTest, RecordsInTheWrongPlaceOrOfTheWrongSize) {
          kPageInfo, 12},
         {"the stream ends before any object", chunk(1000, sketchHeader(0x8001, 2)), kPageInfo, 14},
         {"not a sketch", chunk(1001, ""), kPageInfo, 40},
+        {"a count beyond the objects stored", chunk(1000, sketchHeader(0x8001, 0xFFFFFFFF)) +
+                                                   object + end,
+         kPageInfo, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +154,31 @@ TEST_F(SketchRecordsTest, ComponentColoursOnlyForTheirComponents) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read->prefs.componentColors[3], 0x332211u);
     EXPECT_NE(read->prefs.componentColors[9], 0x665544u);
+}
+
+}  // namespace
+}  // namespace trellion
+
+namespace trellion {
+namespace {
+
+// Until object records are there, the product leaves objects out when
+// writing (13) and passes them over when reading (12).
+TEST_F(SketchRecordsTest, WithoutObjectRecordsObjectsAreLeftOutAndPassedOver) {
+    Sketch* page = addPage(document_, {1, 2});
+    setSketchRecordServices({});
+    VqdErrTag code = 0;
+    const std::string bytes = writtenSketch(page, true, &code);
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(recordsOf(bytes)[0].body.substr(24, 4), le32(0));
+
+    const std::string stored = chunk(1000, sketchHeader(0x8001, 2)) + chunk(2000, le32(1)) +
+                               chunk(2003, "xyz") + chunk(2007, "") + chunk(2000, le32(2)) +
+                               chunk(2007, "") + chunk(1001, "");
+    Sketch* read = readBack(stored, kPageInfo, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 12);
+    EXPECT_EQ(read->firstObject, nullptr);
 }
 
 }  // namespace
