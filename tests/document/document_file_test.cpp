@@ -18,7 +18,7 @@ namespace {
 
 using testing::chunk;
 using testing::documentHeader;
-using testing::EntrySpec;
+using testing::EntryFields;
 using testing::entryHeader;
 using testing::le16;
 using testing::pageEntry;
@@ -189,22 +189,22 @@ struct EntryCase {
 };
 
 TEST_F(DocumentFileTest, EntryHeadersDecideWhatIsRead) {
-    EntrySpec tooNew;
+    EntryFields tooNew;
     tooNew.minimum = 5;
     tooNew.strings[1] = "too old";
-    EntrySpec tooNewOfTwo = tooNew;
+    EntryFields tooNewOfTwo = tooNew;
     tooNewOfTwo.actions[0] = tooNewOfTwo.actions[1] = 3;
-    EntrySpec kind4;
+    EntryFields kind4;
     kind4.kind = 4;
     kind4.actions[0] = 4;
     kind4.strings[0] = "unknown kind";
-    EntrySpec kind6 = kind4;
+    EntryFields kind6 = kind4;
     kind6.kind = 6;
-    EntrySpec kind0;
+    EntryFields kind0;
     kind0.kind = 0;
     kind0.minimum = 6;
     kind0.actions[1] = 3;
-    EntrySpec newerTool;
+    EntryFields newerTool;
     newerTool.kind = 2;
     newerTool.writer = 5;
     newerTool.actions[2] = 4;

@@ -198,14 +198,14 @@ inline std::string storedString(const std::string& text) {
     }
     return stored;
 }
-struct EntrySpec {
+struct EntryFields {
     unsigned kind = 1;
     unsigned writer = 4;
     unsigned minimum = 4;
     unsigned actions[3] = {1, 1, 2};
     std::string strings[3];
 };
-inline std::string entryHeader(const EntrySpec& e) {
+inline std::string entryHeader(const EntryFields& e) {
     std::string body = le16(e.kind) + le16(e.writer) + le16(e.minimum) + le16(e.actions[0]) +
                        le16(e.actions[1]) + le16(e.actions[2]) + le32(0);
     for (const std::string& s : e.strings) {
@@ -228,7 +228,7 @@ inline std::string emptyPage(unsigned pageId = 0x8001) {
     return chunk(1000, sketchHeader(pageId)) + chunk(1001, "");
 }
 inline std::string supplementaryEntry() {
-    EntrySpec e;
+    EntryFields e;
     e.kind = 5;
     e.writer = 5;
     e.minimum = 5;
@@ -237,7 +237,7 @@ inline std::string supplementaryEntry() {
     e.actions[2] = 4;
     return entryHeader(e) + chunk(1006, "") + chunk(1007, "") + chunk(903, "");
 }
-inline std::string pageEntry(EntrySpec e = {}, const std::string& content = emptyPage()) {
+inline std::string pageEntry(EntryFields e = {}, const std::string& content = emptyPage()) {
     return entryHeader(e) + content + chunk(903, "");
 }
 // Signature, header, an empty supplementary entry and page, the end record.
