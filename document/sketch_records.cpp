@@ -82,7 +82,8 @@ VqdErrTag readTextRecord(StreamRef ref, std::uint32_t tag, std::int32_t encoding
     if (const VqdErrTag read = readRecordOf(ref, tag, &length, &body); read != 0) {
         return read;
     }
-    const auto* end = static_cast<const unsigned char*>(std::memchr(body, 0, length));
+    const auto* end =
+        length > 0 ? static_cast<const unsigned char*>(std::memchr(body, 0, length)) : nullptr;
     if (end == nullptr) {
         return kResultDocumentDamaged;
     }

@@ -130,6 +130,9 @@ TEST_F(SketchRecordsTest, RecordsInTheWrongPlaceOrOfTheWrongSize) {
          kPageInfo, 12},
         {"the stream ends before any object", chunk(1000, sketchHeader(0x8001, 2)), kPageInfo, 14},
         {"not a sketch", chunk(1001, ""), kPageInfo, 40},
+        {"an empty name", chunk(1000, sketchHeader(0x8001)) + chunk(1100, "") + end, kPageInfo, 40},
+        {"a name without its zero byte", chunk(1000, sketchHeader(0x8001)) + chunk(1100, "ab") + end,
+         kPageInfo, 40},
         {"a count beyond the objects stored", chunk(1000, sketchHeader(0x8001, 0xFFFFFFFF)) +
                                                    object + end,
          kPageInfo, 40},
