@@ -11,18 +11,18 @@
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
 #include "document/document_file.h"
-#include "document/record_reading.h"
 #include "document/document_record.h"
+#include "document/record_reading.h"
 #include "document/sketch_records.h"
 #include "document_bytes.h"
-#include "draw/fixed_font_source.h"
 #include "draw/font_list.h"
-#include "model/sketch/preferences.h"
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion::testing {
 

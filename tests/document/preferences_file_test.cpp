@@ -12,9 +12,9 @@
 #include "core/display_metrics.h"
 #include "core/temp_folder.h"
 #include "draw/color_utilities.h"
-#include "draw/fixed_font_source.h"
 #include "draw/font_list.h"
 #include "support/engine_fixture.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "document/record_fields.h"
 #include "document_bytes.h"
-#include "draw/fixed_font_source.h"
 #include "draw/font_list.h"
 #include "support/engine_fixture.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion {
 namespace {

@@ -116,12 +116,13 @@ class ColourisedCopyTest : public testing::GeometricSketchTest {
 
 TEST_F(ColourisedCopyTest, ACopyInTheColourOfItsValues) {
     GObj* source = point({3, 4});
-    GObj* copy = colourised({source, value(10)}, kColorRepeat | kColorSpectrum);
+    GObj* copy = colourised({source, value(10)}, std::uint32_t{kColorRepeat} | kColorSpectrum);
     EXPECT_EQ(copy->defined, 1);
     EXPECT_EQ(pointData(copy).location.x, 3);
     EXPECT_EQ(pointData(copy).location.y, 4);
     EXPECT_EQ(copy->color, 255u);  // the top of the spectrum
-    GObj* rgb = colourised({source, value(10), value(10), value(0)}, kColorClamp | kColorRgb);
+    GObj* rgb = colourised({source, value(10), value(10), value(0)},
+                           std::uint32_t{kColorClamp} | kColorRgb);
     // Red from the last value parent, blue from the first: blue reaches the word.
     EXPECT_EQ(rgb->color, 0u | 255u << 8 | 255u << 16);
     std::uint32_t mode = 0;
