@@ -13,8 +13,10 @@
 #include "core/text_encoding.h"
 #include "document/document_names.h"
 #include "document/document_state.h"
+#include "document/label_state_records.h"
 #include "document/preference_fonts.h"
 #include "document/preferences_file.h"
+#include "document/sketch_records.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 #include "draw/engine_services.h"
@@ -113,6 +115,10 @@ int startUpEngine() {
     }
     setCustomColors(copyCustomColors());
     installEngineServices();
+    // The sketch records this layer answers itself; object records and the
+    // rest are filled by the layers that own them.
+    setSketchRecordServices({.writeLabelStates = writeLabelStateRecords,
+                             .readLabelState = readLabelStateRecord});
     scaleStyleMetrics(1.0);
     resetDocumentNames();
     // The shell has built the font list by now; record 10044 names its fonts.

@@ -67,42 +67,18 @@ struct StandInObjects {
     }
 };
 
-// Label states and the chosen coordinate system belong to other parts of
-// the system; these fakes keep what a test needs in the sketch.
-struct FakeSketchRecords {
-    static inline GObj* chosen = nullptr;
-    static VqdErrTag writeLabels(StreamRef ref, const StreamFormatInfo&, const Sketch& sketch) {
-        std::uint8_t body[6] = {};
-        storeU16(body, static_cast<std::uint16_t>(sketch.labelCounters[0].position));
-        storeU16(body + 2, static_cast<std::uint16_t>(sketch.labelCounters[0].round));
-        return streamWriteChunk(ref, 6, 2400, body);
-    }
-    static VqdErrTag readLabel(StreamRef ref, std::uint32_t tag, const StreamFormatInfo&,
-                               Sketch* sketch) {
-        std::uint32_t length = 0;
-        const unsigned char* body = nullptr;
-        VqdErrTag code = streamReadChunk(ref, &length, &tag, &body);
-        if (code == 0 && tag == 2400 && length >= 6) {
-            sketch->labelCounters[0].position = loadU16(body);
-            sketch->labelCounters[0].round = loadU16(body + 2);
-        }
-        return code;
-    }
-};
-
+// The installed table with the stand-in objects, and a chosen coordinate
+// system kept in the sketch until the coordinate systems' entries are there.
 inline SketchRecordServices standInSketchRecords() {
-    return {
-        .writeObject = StandInObjects::write,
-        .readObject = StandInObjects::read,
-        .writeLabelStates = FakeSketchRecords::writeLabels,
-        .readLabelState = FakeSketchRecords::readLabel,
-        .chosenCoordSys = [](const Sketch& sketch) { return sketch.markSlots[24].object; },
-        .chooseCoordSys =
-            [](Sketch* sketch, GObj* object) {
-                sketch->markSlots[24] = {object, 3};
-                return true;
-            },
+    SketchRecordServices services = sketchRecordServices();
+    services.writeObject = StandInObjects::write;
+    services.readObject = StandInObjects::read;
+    services.chosenCoordSys = [](const Sketch& sketch) { return sketch.markSlots[24].object; };
+    services.chooseCoordSys = [](Sketch* sketch, GObj* object) {
+        sketch->markSlots[24] = {object, 3};
+        return true;
     };
+    return services;
 }
 
 class DocumentTest : public EngineTest {
