@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "core/engine_strings.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
-#include "draw/engine_services.h"
+#include "document/engine_startup.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = (loadEngineStrings(), installEngineServices(), true);
+    // The product's start-up road, so the reader has every entry it has there.
+    static const bool started = startUpEngine() != 0;
     (void)started;
     if (size > kLargestFuzzInput) {
         return 0;
