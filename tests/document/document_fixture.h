@@ -67,6 +67,12 @@ struct StandInObjects {
     }
 };
 
+// A page and a tool entry of the current format.
+inline constexpr StreamFormatInfo kPageInfo{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                            .formatVersion = 5};
+inline constexpr StreamFormatInfo kToolInfo{.entryKind = 2, .textEncoding = 9, .entryVersion = 4,
+                                            .formatVersion = 5};
+
 // The installed table with the stand-in objects, and a chosen coordinate
 // system kept in the sketch until the coordinate systems' entries are there.
 inline SketchRecordServices standInSketchRecords() {
@@ -134,6 +140,25 @@ class DocumentTest : public EngineTest {
             markers.push_back(object->traced);
         }
         return markers;
+    }
+    static std::string writtenSketch(Sketch* sketch, bool page, const StreamFormatInfo& info,
+                                     VqdErrTag* code) {
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
+        *code = writeSketch(ref, sketch, page, true, info);
+        return streamBytes(ref);
+    }
+    // Reads a sketch into the document as a page or a tool, as the info says.
+    static Sketch* readSketchInto(DocumentRecord* document, const std::string& bytes,
+                                  const StreamFormatInfo& info, VqdErrTag* code) {
+        StreamRef ref = streamOver(bytes);
+        Sketch* sketch = nullptr;
+        *code = readSketch(document, &sketch, ref, nullptr, false, info, false);
+        freeStream(ref);
+        if (sketch != nullptr) {
+            EXPECT_EQ(insertPage(sketch, document, info.entryKind, nullptr), 0);
+        }
+        return sketch;
     }
     static std::string written(DocumentRecord* document, int saveFormat, VqdErrTag* code) {
         StreamRef ref = 0;

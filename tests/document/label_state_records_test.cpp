@@ -11,14 +11,11 @@ namespace trellion {
 namespace {
 
 using testing::chunk;
+using testing::kPageInfo;
 using testing::le16;
 using testing::recordsOf;
 using testing::sketchHeader;
-using testing::streamBytes;
-using testing::streamOver;
 
-constexpr StreamFormatInfo kPageInfo{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
-                                     .formatVersion = 5};
 constexpr StreamFormatInfo kFirstEntryInfo{.entryKind = 1, .textEncoding = 9, .entryVersion = 1,
                                            .formatVersion = 1};
 
@@ -36,20 +33,10 @@ void giveCounters(Sketch* page, int pageNumber) {
 class LabelStateRecordsTest : public testing::DocumentTest {
   protected:
     std::string writtenPage(Sketch* page, const StreamFormatInfo& info, VqdErrTag* code) {
-        StreamRef ref = 0;
-        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
-        *code = writeSketch(ref, page, true, true, info);
-        return streamBytes(ref);
+        return writtenSketch(page, true, info, code);
     }
     Sketch* readPage(const std::string& bytes, const StreamFormatInfo& info, VqdErrTag* code) {
-        StreamRef ref = streamOver(bytes);
-        Sketch* sketch = nullptr;
-        *code = readSketch(document_, &sketch, ref, nullptr, false, info, false);
-        freeStream(ref);
-        if (sketch != nullptr) {
-            EXPECT_EQ(insertPage(sketch, document_, info.entryKind, nullptr), 0);
-        }
-        return sketch;
+        return readSketchInto(document_, bytes, info, code);
     }
     DocumentRecord* document_ = newTestDocument();
 };

@@ -12,31 +12,17 @@ using testing::chunk;
 using testing::le32;
 using testing::recordsOf;
 using testing::sketchHeader;
-using testing::streamBytes;
-using testing::streamOver;
 
-constexpr StreamFormatInfo kPageInfo{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
-                                     .formatVersion = 5};
-constexpr StreamFormatInfo kToolInfo{.entryKind = 2, .textEncoding = 9, .entryVersion = 4,
-                                     .formatVersion = 5};
+using testing::kPageInfo;
+using testing::kToolInfo;
 
 class SketchRecordsTest : public testing::DocumentTest {
   protected:
     std::string writtenSketch(Sketch* sketch, bool page, VqdErrTag* code) {
-        StreamRef ref = 0;
-        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
-        *code = writeSketch(ref, sketch, page, true, page ? kPageInfo : kToolInfo);
-        return streamBytes(ref);
+        return DocumentTest::writtenSketch(sketch, page, page ? kPageInfo : kToolInfo, code);
     }
     Sketch* readBack(const std::string& bytes, const StreamFormatInfo& info, VqdErrTag* code) {
-        StreamRef ref = streamOver(bytes);
-        Sketch* sketch = nullptr;
-        *code = readSketch(document_, &sketch, ref, nullptr, false, info, false);
-        freeStream(ref);
-        if (sketch != nullptr) {
-            EXPECT_EQ(insertPage(sketch, document_, info.entryKind, nullptr), 0);
-        }
-        return sketch;
+        return readSketchInto(document_, bytes, info, code);
     }
     DocumentRecord* document_ = newTestDocument();
 };
