@@ -6,6 +6,7 @@
 
 #include "core/list_arena.h"
 #include "core/mfs_text_style.h"
+#include "core/rect16.h"
 
 namespace trellion {
 
@@ -41,6 +42,16 @@ struct MeasureData {
     std::int32_t piFractionShown;
     std::int16_t captionTemplate;
     double value;
+};
+
+// What a new measurement takes its display settings from.
+struct ValueFormat {
+    MfsNode* caption = nullptr;
+    MfsTextStyle captionStyle{};
+    Point16 position{};
+    std::int32_t precision = 0;
+    std::int32_t nameMode = kNameFromTemplate;
+    MfsNode* customName = nullptr;
 };
 
 }  // namespace trellion

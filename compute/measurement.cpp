@@ -5,11 +5,18 @@
 #include "compute/expression_object.h"
 #include "compute/expression_parents.h"
 #include "compute/compute_state.h"
+#include "mathtext/auto_labels.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/object_names.h"
+#include "mathtext/object_text_styles.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/default_position.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/used_dependents.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -73,6 +80,37 @@ MeasureData& measureData(GObj* obj) {
 }
 const MeasureData& measureData(const GObj* obj) {
     return *gobjKindData<MeasureData>(obj);
+}
+
+void setValueNameMode(GObj* obj, std::int32_t mode) {
+    if (mode < kNameFromTemplate || mode > kCurrentLabel) {
+        return;
+    }
+    MeasureData& data = measureData(obj);
+    freeMfsTree(data.customName);
+    data.customName = nullptr;
+    if (data.nameMode == mode) {
+        return;
+    }
+    data.nameMode = mode;
+    if (obj->givenIndex == kNotAGiven) {
+        invalidateGObj(obj);
+        recomputeGObj(obj, nullptr, false);
+        invalidateGObj(obj);
+    }
+    refreshDependentLabels(obj);
+}
+
+bool newValueDisplayData(std::int32_t valueKind, ValueFormat* out) {
+    const MeasureValueRow* row = measureValueRow(valueKind);
+    if (row == nullptr) {
+        return false;
+    }
+    *out = ValueFormat{};
+    textStyleRow(&out->captionStyle, kTextValues);
+    out->position = defaultNewGObjPosition(kind::Measure);
+    out->precision = valuePrecisionSetting(row->distancePower, row->anglePower);
+    return true;
 }
 
 UnitPowers getMeasureUnitPowers(const GObj* obj) {

@@ -44,6 +44,28 @@ const MeasureData& measureData(const GObj* obj);
 // calculation's own code for rows 12 and 23, else the row's powers.
 UnitPowers getMeasureUnitPowers(const GObj* obj);
 
+// How the value names itself before its value (a ValueNameMode, 0 to 3;
+// other modes are ignored). A kept custom name is freed; a changed mode
+// recomputes the object (not a custom tool's given) and refreshes the labels
+// derived from it.
+void setValueNameMode(GObj* obj, std::int32_t mode);
+inline void setValueNameTemplate(GObj* obj) {
+    setValueNameMode(obj, kNameFromTemplate);
+}
+inline void setValueNameNone(GObj* obj) {
+    setValueNameMode(obj, kNoName);
+}
+inline void setValueNameLabel(GObj* obj) {
+    setValueNameMode(obj, kCurrentLabel);
+}
+
+// The display settings of a new measurement of the value kind (0 to 21; 23
+// as the calculation row): an empty caption, the sketch's measurement text
+// style (the defaults without a sketch), the default position of a new
+// measurement and the precision preference that suits the row's units.
+// False for a value kind without a row.
+bool newValueDisplayData(std::int32_t valueKind, ValueFormat* out);
+
 // The compute of every measurement, calculation and free value object.
 void computeMeasurement(GObj* obj, GObj* const* parents);
 

@@ -24,4 +24,33 @@ struct MfsTextStyle {
     friend bool operator==(const MfsTextStyle&, const MfsTextStyle&) = default;
 };
 
+// The stored form of a style (the preferences file): the first ten fields in
+// order, without the script level, which is never stored.
+inline constexpr int kPackedTextStyleFields = 10;
+using PackedTextStyle = std::int16_t[kPackedTextStyleFields];
+
+inline void packTextStyle(const MfsTextStyle& style, PackedTextStyle& record) {
+    const std::int16_t fields[kPackedTextStyleFields] = {
+        style.font,      style.size,  style.bold, style.italic, style.underline,
+        style.overMark,  style.width, style.red,  style.green,  style.blue,
+    };
+    for (int i = 0; i < kPackedTextStyleFields; ++i) {
+        record[i] = fields[i];
+    }
+}
+
+// Leaves the script level as it was.
+inline void unpackTextStyle(const PackedTextStyle& record, MfsTextStyle* style) {
+    style->font = record[0];
+    style->size = record[1];
+    style->bold = record[2];
+    style->italic = record[3];
+    style->underline = record[4];
+    style->overMark = record[5];
+    style->width = record[6];
+    style->red = record[7];
+    style->green = record[8];
+    style->blue = record[9];
+}
+
 }  // namespace trellion

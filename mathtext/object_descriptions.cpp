@@ -150,7 +150,7 @@ MfsNode* namePiece(const CaretContext& context, LiveRegion** regions, char16_t c
     }
     const bool upper = code >= u'A' && code <= u'Z';
     MfsNode* name = nullptr;
-    if (target->label.originLevel > 1) {
+    if (labelNeedsNameTree(target)) {
         name = buildObjectNameMfs(target, nullptr, upper ? form : kNoNoun, false);
     } else {
         name = newMfsText(upper ? kindAndLabelText(target, form)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/display_metrics.h"
 #include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "mathtext/label_reading.h"
@@ -429,6 +430,12 @@ int valuePrecisionSetting(int distancePower, int anglePower) {
                       : distancePower == 0 && anglePower != 0 ? 1
                                                               : 2;
     return prefs != nullptr ? prefs->precision[static_cast<std::size_t>(which)] : 2;
+}
+
+TextMargins captionMargins(const GObj* obj) {
+    const std::int16_t* margins = displayMetrics().textObjectMargins;
+    const int pair = obj->kind == kind::Text ? 0 : 2;
+    return {margins[pair], margins[pair + 1]};
 }
 
 }  // namespace trellion

@@ -73,4 +73,12 @@ MfsNode* objectListMfs(const GObj* obj, int listType, NameItem item, LiveRegion*
 // The precision preference that suits a value with these unit powers.
 int valuePrecisionSetting(int distancePower, int anglePower);
 
+// The horizontal and vertical margin around a text-bearing object's text:
+// one pair for captions (kind Text), another for the other kinds.
+struct TextMargins {
+    std::int16_t horizontal;
+    std::int16_t vertical;
+};
+TextMargins captionMargins(const GObj* obj);
+
 }  // namespace trellion

@@ -755,6 +755,11 @@ int nameTemplateIndex(const GObj* obj, bool* ownSign) {
     return 0;
 }
 
+bool labelNeedsNameTree(const GObj* obj) {
+    bool ownSign = false;
+    return obj->label.originLevel > 1 || nameTemplateIndex(obj, &ownSign) != 0;
+}
+
 const char* nameTemplate(int index) {
     return index >= 0 && index < kNameTemplateCount ? kNameTemplates[index] : kNameTemplates[0];
 }

@@ -89,5 +89,9 @@ MfsNode* italicizeMfs(MfsNode* node);
 // kind noun.
 int nameTemplateIndex(const GObj* obj, bool* ownSign);
 const char* nameTemplate(int index);
+// Whether the object's name is more than its label as plain text: its label
+// is derived or better, or its name template adds something (a sign, a
+// function's notation).
+bool labelNeedsNameTree(const GObj* obj);
 
 }  // namespace trellion
