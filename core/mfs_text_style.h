@@ -25,11 +25,11 @@ struct MfsTextStyle {
 };
 
 // The stored form of a style (the preferences file): the first ten fields in
-// order, without the script level, which is never stored.
+// order, without the script level, which is never stored. A record holds
+// kPackedTextStyleFields values.
 inline constexpr int kPackedTextStyleFields = 10;
-using PackedTextStyle = std::int16_t[kPackedTextStyleFields];
 
-inline void packTextStyle(const MfsTextStyle& style, PackedTextStyle& record) {
+inline void packTextStyle(const MfsTextStyle& style, std::int16_t* record) {
     const std::int16_t fields[kPackedTextStyleFields] = {
         style.font,      style.size,  style.bold, style.italic, style.underline,
         style.overMark,  style.width, style.red,  style.green,  style.blue,
@@ -40,7 +40,7 @@ inline void packTextStyle(const MfsTextStyle& style, PackedTextStyle& record) {
 }
 
 // Leaves the script level as it was.
-inline void unpackTextStyle(const PackedTextStyle& record, MfsTextStyle* style) {
+inline void unpackTextStyle(const std::int16_t* record, MfsTextStyle* style) {
     style->font = record[0];
     style->size = record[1];
     style->bold = record[2];

@@ -179,6 +179,35 @@ TEST_F(ObjectNamesTest, ListItemsLinkTheirObjects) {
     freeLiveRegions(&regions);
 }
 
+TEST_F(ObjectNamesTest, NamesNeedTheirTemplateWhenDerivedOrSigned) {
+    struct Case {
+        KindId kind;
+        std::int32_t genus;
+        std::int32_t origin;
+        const char16_t* label;
+        bool needsTree;
+    };
+    const Case cases[] = {
+        {kind::Point, genus::Point, 1, u"A", false},
+        {kind::Point, genus::Point, 2, u"A", true},
+        {kind::Straight, genus::Segment, 1, u"AB", false},
+        {kind::Straight, genus::Segment, 7, u"AB", true},
+        // An angle marker's label without a sign of its own takes the template's.
+        {kind::AngleMarker, genus::AngleMarker, 1, u"X", true},
+        {kind::AngleMarker, genus::AngleMarker, 0, u"x", true},
+    };
+    for (const Case& c : cases) {
+        GObj* obj = labelled(c.kind, constraint::Free, c.genus, c.label, c.origin);
+        EXPECT_EQ(labelNeedsNameTree(obj), c.needsTree) << c.kind << " " << c.origin;
+    }
+    GObj* caption = labelled(kind::Text, constraint::Free, genus::Caption, u"T");
+    GObj* point = labelled(kind::Point, constraint::Free, genus::Point, u"A");
+    EXPECT_EQ(captionMargins(caption).horizontal, 4);
+    EXPECT_EQ(captionMargins(caption).vertical, 2);
+    EXPECT_EQ(captionMargins(point).horizontal, 4);
+    EXPECT_EQ(captionMargins(point).vertical, 2);
+}
+
 TEST_F(ObjectNamesTest, ValueNamesFollowTheNameMode) {
     static std::int32_t mode = 0;
     ObjectTextServices services;
