@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/engine_strings.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
+#include "core/text_encoding.h"
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
@@ -20,6 +22,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     trellion::resetObjectModelState();
     trellion::setCurrentSketch(trellion::newSketch(nullptr));
     return 0;
+}
+
+// Targets that read or write text load the engine's strings and default
+// encoding once, on their first input.
+inline void startEngineTextOnce() {
+    static const bool started = [] {
+        trellion::setDefaultTextEncoding(trellion::currentTextLanguageIndex());
+        trellion::loadEngineStrings();
+        return true;
+    }();
+    (void)started;
 }
 
 // Inputs beyond this many bytes are passed over: they only slow the search.

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/engine_strings.h"
-#include "core/text_encoding.h"
 #include "fuzz_engine.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_plain_text.h"
@@ -44,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1 || size > kLargestFuzzInput) {
         return 0;
     }
-    static const bool started = [] {
-        setDefaultTextEncoding(currentTextLanguageIndex());
-        loadEngineStrings();
-        return true;
-    }();
-    (void)started;
+    startEngineTextOnce();
     const std::uint8_t mode = data[0];
     ++data;
     --size;

@@ -22,6 +22,7 @@
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "model/sketch/sketch.h"
+#include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
@@ -49,23 +50,9 @@ class SketchRenderTest : public DrawTest {
     }
 
     GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-        ListRef list = 0;
-        for (GObj* parent : parents) {
-            listAppendPointer(&list, parent);
-        }
-        std::int16_t status = 0;
-        GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-        EXPECT_NE(obj, nullptr);
-        if (obj != nullptr && status == 0) {
-            recomputeGObj(obj, nullptr, true);
-        }
-        return obj;
+        return testing::constructInSketch(constraint, parents);
     }
-    GObj* freePoint(double x, double y) {
-        GObj* point = construct(constraint::Free, {});
-        setPointLocation(nullptr, point, true, x, y);
-        return point;
-    }
+    GObj* freePoint(double x, double y) { return testing::freePointInSketch(x, y); }
     void movePoint(GObj* point, double x, double y) {
         invalidateGObj(point);
         setPointLocation(nullptr, point, true, x, y);
