@@ -28,6 +28,8 @@ inline constexpr VqdErrTag kResultNotWritable = 13;
 inline constexpr VqdErrTag kResultBadTransferMode = 31;
 // "That document appears to be damaged, and cannot be opened."
 inline constexpr VqdErrTag kResultDocumentDamaged = 40;
+// A caption's text is too long for the length field of its stored record.
+inline constexpr VqdErrTag kResultCaptionTooLong = 46;
 inline constexpr VqdErrTag kResultOutOfMemory = 100;
 // Cancelled by the user: never shown.
 inline constexpr VqdErrTag kResultCancelled = 105;

@@ -5,6 +5,7 @@
 #include "compute/expression_kind.h"
 #include "mathtext/label_services.h"
 #include "mathtext/object_descriptions.h"
+#include "mathtext/text_kind.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -22,6 +23,7 @@ void installEngineServices() {
     startDrawing();
     installModelSketchServices();
     installLabelServices();
+    installTextKind();
     installTextDescriptionSource();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's

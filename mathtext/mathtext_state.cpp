@@ -10,6 +10,10 @@ MathTextState& mathTextState() {
     return state;
 }
 
+TextReferenceHooks& textReferenceHooks() {
+    return state.textReferenceHooks;
+}
+
 void resetMathTextState() {
     state = MathTextState{};
 }

@@ -7,6 +7,7 @@
 #include "core/mfs_text_style.h"
 #include "core/rect16.h"
 #include "mathtext/object_text_services.h"
+#include "mathtext/text_reference_hooks.h"
 
 namespace trellion {
 
@@ -61,6 +62,10 @@ struct MathTextState {
     std::array<NounCacheEntry, kNounCacheEntries> nounCache{};
     std::int32_t nextNounCacheEntry = 0;
     ObjectTextServices objectTextServices{};
+    TextReferenceHooks textReferenceHooks{};
+    // Above 0 the rebuilding of composite texts is put off (see
+    // computeCompositeText).
+    std::int32_t referenceRefreshDeferral = 0;
 };
 
 MathTextState& mathTextState();

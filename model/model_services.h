@@ -148,6 +148,11 @@ struct ModelServices {
     // other definition, which applying it swaps in, in either direction.
     int (*swapObjectStates)(std::byte* payload, std::size_t length);
     void (*freeObjectStates)(std::byte* payload, std::size_t length);
+    // The sub-records of captions: a text edit (type 14), which swaps in the
+    // other tree, parents and part records, and a margin change (type 20).
+    int (*swapCaptionText)(std::byte* payload, std::size_t length);
+    void (*freeCaptionEditRecord)(std::byte* payload, std::size_t length);
+    int (*moveCaptionMargin)(std::byte* payload, std::size_t length);
 };
 
 ModelServices& modelServices();

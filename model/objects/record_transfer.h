@@ -25,6 +25,10 @@ struct RecordTransfer {
     // the object header.
     std::int32_t colourFormat = 5;
     std::int32_t layoutFormat = 5;
+    // The document's text encoding for 8-bit text (0: the default one) and
+    // the mapping of its font ids (null: ids as they stand, as in tools).
+    std::int32_t textEncoding = 0;
+    std::int16_t (*fontIdMapper)(std::int16_t fontId) = nullptr;
 };
 
 }  // namespace trellion

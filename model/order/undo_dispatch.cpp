@@ -142,6 +142,14 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             auto swap = modelServices().swapObjectStates;
             return swap ? swap(payload, length) : 0;
         }
+        case undo_type::CaptionText: {
+            auto swap = modelServices().swapCaptionText;
+            return swap ? swap(payload, length) : 0;
+        }
+        case undo_type::CaptionMargin: {
+            auto move = modelServices().moveCaptionMargin;
+            return move ? move(payload, length) : 0;
+        }
         default:
             return 0;
     }
@@ -203,6 +211,11 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                 break;
             case undo_type::ExpressionStates:
                 if (auto free = modelServices().freeObjectStates) {
+                    free(part.payload, part.length);
+                }
+                break;
+            case undo_type::CaptionText:
+                if (auto free = modelServices().freeCaptionEditRecord) {
                     free(part.payload, part.length);
                 }
                 break;

@@ -1,0 +1,45 @@
+// Where caption code calls into live references: their part records,
+// boxes, rebuilding, tracking and insertion belong to the live-reference
+// module, which fills these entries at start-up. An empty entry does
+// nothing (or answers 0): captions then behave as plain text.
+#pragma once
+
+#include <cstdint>
+
+#include "core/list_arena.h"
+#include "core/rect16.h"
+
+namespace trellion {
+
+struct DrawPort;
+struct GObj;
+struct MfsNode;
+struct TextTracker;
+
+struct TextReferenceHooks {
+    // The number of words the reference nodes of the caption's tree hold.
+    int (*referenceWordCount)(GObj* caption) = nullptr;
+    // Fills the caption's part records from its reference nodes.
+    void (*storeReferenceNodes)(GObj* caption) = nullptr;
+    // Refreshes the boxes of the references after a layout.
+    void (*refreshReferenceBoxes)(GObj* caption) = nullptr;
+    // The compute of CompositeText and Pegged captions.
+    void (*rebuildCompositeText)(GObj* caption, GObj* const* parents) = nullptr;
+    // Draws the frames of the highlighted references.
+    void (*drawHighlightedReferences)(GObj* caption, DrawPort* port, float opacity) = nullptr;
+    // The tracker of the live reference under the point (request as the
+    // click tracker's; a null `tracker` only asks), carrying its status
+    // prompt; false when there is none.
+    bool (*referenceTracker)(GObj* caption, Point16 point, int request,
+                             TextTracker** tracker) = nullptr;
+    // While a caption is edited: marks what it may reference, inserts a
+    // reference to the target's part at the caret, and turns the edit's
+    // references into the caption's parents and part records.
+    void (*markReferenceTargets)(GObj* caption) = nullptr;
+    int (*insertReference)(GObj* target, int part) = nullptr;
+    int (*finishCaptionReferences)(ListRef* parents, MfsNode* tree, ListRef* parts) = nullptr;
+};
+
+TextReferenceHooks& textReferenceHooks();
+
+}  // namespace trellion
