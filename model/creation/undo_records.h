@@ -25,6 +25,12 @@ inline constexpr std::uint32_t Reconstruct = 6;
 inline constexpr std::uint32_t Hidden = 7;
 inline constexpr std::uint32_t ExpressionStates = 15;
 inline constexpr std::uint32_t Shown = 8;
+// A coordinate system's change to a polar, square or rectangular grid, or of
+// its axes' flags only.
+inline constexpr std::uint32_t CoordSysPolar = 10;
+inline constexpr std::uint32_t CoordSysSquare = 11;
+inline constexpr std::uint32_t CoordSysRectangular = 12;
+inline constexpr std::uint32_t CoordSysFlags = 13;
 inline constexpr std::uint32_t ParentLists = 25;
 inline constexpr std::uint32_t SelectObjects = 26;
 inline constexpr std::uint32_t PreviousSelection = 28;

@@ -11,7 +11,7 @@ namespace trellion {
 
 struct UndoRecordHeader;
 
-// One sub-record (types 1 to 8, 15, 25 and 29; 15 through ModelServices). A type 3 sub-record takes the
+// One sub-record (types 1 to 8, 10 to 13, 15, 25 and 29; 15 through ModelServices). A type 3 sub-record takes the
 // pairs of a type 25 one that directly follows it (`next`, may be null).
 // Returns a result code; unknown types answer 0 and change nothing.
 int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, std::byte* payload,
