@@ -137,6 +137,15 @@ struct ModelServices {
     // The display metric of sampler cells in pixels.
     int (*samplerCellMetric)();
 
+    // Axes: the ten tick-label templates that the tick drawing keeps for
+    // each axis (freed with the axis, reset after a style or scale change),
+    // the extent of the widest tick label, and the screen rectangle of
+    // labelled tick n (false for tick 0 and while none can be made).
+    void (*freeAxisTemplates)(GObj* axis);
+    void (*resetAxisTemplates)(GObj* axis);
+    void (*measureAxisLabelExtent)(GObj* axis, std::int32_t* width, std::int32_t* height);
+    bool (*axisTickLabelRect)(GObj* axis, std::int32_t index, Rect16* rect);
+
     // The undo list of the command layer: a record with room for the
     // sub-records, whose payload the caller fills from *firstSubrecord (null
     // when memory runs out); and linking it after the current position.

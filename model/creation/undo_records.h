@@ -27,6 +27,12 @@ inline constexpr std::uint32_t CaptionText = 14;
 inline constexpr std::uint32_t ExpressionStates = 15;
 inline constexpr std::uint32_t CaptionMargin = 20;
 inline constexpr std::uint32_t Shown = 8;
+// A coordinate system's change to a polar, square or rectangular grid, or of
+// its axes' flags only.
+inline constexpr std::uint32_t CoordSysPolar = 10;
+inline constexpr std::uint32_t CoordSysSquare = 11;
+inline constexpr std::uint32_t CoordSysRectangular = 12;
+inline constexpr std::uint32_t CoordSysFlags = 13;
 inline constexpr std::uint32_t ParentLists = 25;
 inline constexpr std::uint32_t SelectObjects = 26;
 inline constexpr std::uint32_t PreviousSelection = 28;

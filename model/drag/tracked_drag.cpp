@@ -1,6 +1,7 @@
 #include "model/drag/tracked_drag.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/list_arena.h"
@@ -11,6 +12,10 @@
 #include "model/update/command_groups.h"
 #include "model/update/invalidate.h"
 #include "model/objects/kind_class.h"
+#include "model/kinds/axis_data.h"
+#include "model/kinds/axis_geometry.h"
+#include "model/kinds/axis_kind.h"
+#include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_finders.h"
@@ -38,6 +43,8 @@ struct TrackedDrag {
     DPoint current{};
     DPoint centre{};
     bool shift = false;
+    // A drag of an axis's tick labels, which rescales the axis.
+    AxisDragRecord axis{};
 };
 
 TrackedDrag gDrag;
@@ -149,6 +156,10 @@ void repositionEntry(std::size_t index, const DragStep& step) {
         const TransformParams params = stepParams(step);
         kc.transformImage(obj, obj, &params, stepMath(gDrag.mode));
     }
+    if (gDrag.sketch->snapToGrid && gDrag.axis.axis == nullptr && obj->kind == kind::Point &&
+        obj->defined) {
+        snapPointToGrid(obj);
+    }
     if (gDrag.shift && obj->kind == kind::Point && obj->constraint == constraint::Free &&
         obj->defined) {
         snapToSoleNeighbour(obj);
@@ -186,13 +197,24 @@ void recomputeDependants() {
 
 }  // namespace
 
-bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName) {
+namespace {
+
+bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_t undoName) {
     // One drag at a time: an unfinished one must not leave its objects marked moving.
     endTrackedDrag();
     gDrag.sketch = currentSketch();
     gDrag.mode = mode;
     if (gDrag.sketch == nullptr) {
         return false;
+    }
+    if (axis != nullptr) {
+        double tick = 0;
+        if (!axis->defined || !axisLabelBandHit(axis, &tick, press)) {
+            resetTrackedDrag();
+            return false;
+        }
+        const DPoint at{static_cast<double>(press.x), static_cast<double>(press.y)};
+        gDrag.axis = AxisDragRecord{axis, tick, axisOffsetOf(axisData(axis), at)};
     }
     if (mode == kDragRotate || mode == kDragDilate) {
         GObj* centre = findOrMakeCentrePoint(mode);
@@ -213,6 +235,36 @@ bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t und
     }
     startSketchHeartbeat(gDrag.sketch);
     return true;
+}
+
+}  // namespace
+
+bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName) {
+    return beginDrag(mode, nullptr, std::move(plan), press, undoName);
+}
+
+bool beginTrackedAxisDrag(GObj* axis, DragPlan&& plan, Point16 press, std::int32_t undoName) {
+    return axis != nullptr && beginDrag(kDragTranslate, axis, std::move(plan), press, undoName);
+}
+
+DPoint axisDragValue(DPoint point, const AxisDragRecord& record, DPoint start) {
+    const AxisData& axis = axisData(record.axis);
+    const double c = axisMultiplier(axis);
+    if (axis.horizontal) {
+        point.x = (point.x - (record.offset + axis.origin.x)) / record.tickValue / c + start.x;
+    } else {
+        point.y = (axis.origin.y + record.offset - point.y) / record.tickValue / c + start.y;
+    }
+    return point;
+}
+
+void updateTrackedDragOrigin(bool shift) {
+    GObj* axis = gDrag.axis.axis;
+    if (gDrag.active && axis != nullptr && axis->defined) {
+        refreshAxisTicks(axis);
+        gDrag.current = axisDragValue(gDrag.current, gDrag.axis, gDrag.start);
+    }
+    gDrag.shift = shift;
 }
 
 void trackDragTo(DPoint current) {
@@ -314,7 +366,7 @@ bool isTrackedDragActive() {
 }
 
 void forgetTrackedDragObject(const GObj* obj) {
-    if (gDrag.active && planHolds(obj)) {
+    if (gDrag.active && (planHolds(obj) || obj == gDrag.axis.axis)) {
         endTrackedDrag();
     }
 }

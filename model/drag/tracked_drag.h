@@ -21,6 +21,24 @@ struct Sketch;
 // found or made, the positions cannot be saved or the undo record cannot be
 // made. `mode` is the arrow tool's.
 bool beginTrackedDrag(int mode, DragPlan&& plan, Point16 press, std::int32_t undoName);
+// A drag of an axis's tick labels, which rescales the axis: the value of the
+// labelled tick nearest the press and the press's offset along the axis from
+// its origin, in pixels.
+struct AxisDragRecord {
+    GObj* axis = nullptr;
+    double tickValue = 0;
+    double offset = 0;
+};
+// A translation drag that starts on the label of a tick of `axis`; false,
+// with nothing started, when the press misses the labels (or as above).
+bool beginTrackedAxisDrag(GObj* axis, DragPlan&& plan, Point16 press, std::int32_t undoName);
+// Of a drag along an axis: the pointer's move from the press, in pixels,
+// divided by the dragged tick's value and c, added to the start, so that
+// the unit point moves as the dragged label must.
+DPoint axisDragValue(DPoint point, const AxisDragRecord& record, DPoint start);
+// After a pointer move of an axis drag: the current point into the axis's
+// value space; and the Shift flag.
+void updateTrackedDragOrigin(bool shift);
 // A pointer move: only stored until the next tick.
 void trackDragTo(DPoint current);
 // While Shift is held, a dragged free point at the end of its one segment

@@ -1,5 +1,10 @@
 #include "model/kinds/geometric_kinds.h"
 
+#include "model/kinds/axis_kind.h"
+#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/real_construction_data.h"
+#include "model/kinds/unit_points.h"
+
 namespace trellion {
 
 void installGeometricKinds() {
@@ -8,6 +13,11 @@ void installGeometricKinds() {
     installCircleKinds();
     installPolygonKind();
     installArcKinds();
+    installUnitPoints();
+    installRealConstructionData();
+    // Axes share the straights' entries, so they come after them.
+    installAxisKind();
+    installCoordSysKind();
 }
 
 }  // namespace trellion

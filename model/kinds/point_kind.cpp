@@ -12,6 +12,7 @@
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"
+#include "model/kinds/unit_points.h"
 #include "model/paths/path_methods.h"
 #include "model/objects/record_transfer.h"
 
@@ -226,6 +227,10 @@ void recomputeAttachedPoint(GObj* point) {
     GObj* path = listPointer<GObj>(point->parents, 0);
     if (path == nullptr || !path->defined) {
         point->defined = 0;
+        return;
+    }
+    if (isUnitPointConstruction(point->constraint)) {
+        recomputeUnitPoint(point);
         return;
     }
     if (point->constraint != constraint::PointOnPath) {

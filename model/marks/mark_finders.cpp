@@ -50,6 +50,25 @@ GObj* markedPoint(int slot, bool shownOnly) {
     return obj;
 }
 
+// The origin of the marked coordinate system: its first axis's origin
+// point, or the centre point of the circle it was built on.
+GObj* coordSysOrigin(bool shownOnly) {
+    GObj* system = markSlotObject(kMarkCoordSys);
+    if (system == nullptr || !system->defined) {
+        return nullptr;
+    }
+    GObj* axis = listPointer<GObj>(system->parents, 0);
+    GObj* origin = axis != nullptr ? listPointer<GObj>(axis->parents, 0) : nullptr;
+    if (origin != nullptr && origin->kind == kind::Circle) {
+        origin = listPointer<GObj>(origin->parents, 0);
+    }
+    if (origin == nullptr || !genusIsA(origin->genus, genus::Point) ||
+        !searchable(origin, shownOnly)) {
+        return nullptr;
+    }
+    return origin;
+}
+
 // The object of the sketch with the smallest distance, ties to the first.
 template <typename Distance>
 GObj* nearestBy(bool shownOnly, Distance distance) {
@@ -129,6 +148,9 @@ GObj* findOrMakeCentrePoint(int kind) {
         const bool shownOnly = pass == 0;
         if (kind == 1) {
             found = markedPoint(kMarkAngleVertex, shownOnly);
+        }
+        if (found == nullptr) {
+            found = coordSysOrigin(shownOnly);
         }
         if (found == nullptr) {
             found = markedPoint(kMarkRatioThirdPoint, shownOnly);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj.h"
 #include "model/marks/mark_indicator.h"
@@ -12,6 +13,10 @@
 namespace trellion {
 
 namespace {
+
+// Of an object's mark bits: a marked coordinate system taken out of the
+// sketch takes its mark back when it returns.
+constexpr std::uint32_t kReclaimsCoordSysMark = 0x4000;
 
 constexpr std::array<MarkSlotRule, kMarkSlotCount> kRules{{
     {genus::Point, 7},            // centre
@@ -272,8 +277,17 @@ void updateMarksForGObj(GObj* obj, int event) {
     if (sketch == nullptr || obj == nullptr) {
         return;
     }
-    if (sketch->markSlots[kMarkCoordSys].object == obj) {
+    const bool markedSystem = sketch->markSlots[kMarkCoordSys].object == obj;
+    if (markedSystem) {
         markCoordSysGroupsDirty();
+    }
+    const bool detached = event == kMarkObjectDetached || event == kMarkObjectDetachedOther;
+    const bool reclaims = obj->kind == kind::CoordSys && (obj->markBits & kReclaimsCoordSysMark);
+    if (obj->kind == kind::CoordSys && event != kMarkObjectInserted) {
+        obj->markBits &= ~kReclaimsCoordSysMark;
+        if (detached && markedSystem && sketch->markSlots[kMarkCoordSys].state == kMarkValid) {
+            obj->markBits |= kReclaimsCoordSysMark;
+        }
     }
     bool held = false;
     for (int s = 0; s < kMarkSlotCount; ++s) {
@@ -295,6 +309,16 @@ void updateMarksForGObj(GObj* obj, int event) {
         if (!inSomeSlot(*sketch, obj)) {
             obj->markBits &= ~kInMarkSlot;
         }
+    }
+    // The marked coordinate system hands its slot to the best other one
+    // while it is away, and takes it back when it returns.
+    if ((obj->markBits & kReclaimsCoordSysMark) && detached) {
+        if (GObj* other = chooseCoordSys(CoordSysWish{}, false, nullptr, true)) {
+            setMark(kMarkCoordSys, other, false);
+        }
+    } else if (reclaims && event == kMarkObjectInserted) {
+        obj->markBits &= ~kReclaimsCoordSysMark;
+        setMark(kMarkCoordSys, obj, false);
     }
     if (event != kMarkObjectInserted) {
         for (int k = 0; k < kMarkSetCount; ++k) {

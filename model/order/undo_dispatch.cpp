@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "model/coordinates/coord_sys_changes.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -138,6 +139,11 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
         case undo_type::OrientationFlips:
             undoSwapIntersections(length, payload);
             return 0;
+        case undo_type::CoordSysPolar:
+        case undo_type::CoordSysSquare:
+        case undo_type::CoordSysRectangular:
+        case undo_type::CoordSysFlags:
+            return undoCoordSysChange(payload, length);
         case undo_type::ExpressionStates: {
             auto swap = modelServices().swapObjectStates;
             return swap ? swap(payload, length) : 0;

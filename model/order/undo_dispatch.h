@@ -11,7 +11,7 @@ namespace trellion {
 
 struct UndoRecordHeader;
 
-// One sub-record (types 1 to 8, 14, 15, 20, 25 and 29; 14, 15 and 20 through
+// One sub-record (types 1 to 8, 10 to 15, 20, 25 and 29; 14, 15 and 20 through
 // ModelServices). A type 3 sub-record takes the
 // pairs of a type 25 one that directly follows it (`next`, may be null).
 // Returns a result code; unknown types answer 0 and change nothing.

@@ -229,8 +229,10 @@ bool computeTransformParams(GObj* const* parents, const GObj* image, TransformPa
         }
         out.centreX = origin.x;
         out.centreY = origin.y;
-        out.sinA = 0;
-        out.cosA = preImage->constraint == constraint::HorizontalUnitPoint ? -1 : 1;
+        // A quarter turn onto the other axis: up from a horizontal unit
+        // point, right from a vertical one (screen y grows downward).
+        out.cosA = 0;
+        out.sinA = preImage->constraint == constraint::HorizontalUnitPoint ? -1 : 1;
     }
     return true;
 }

@@ -1,0 +1,68 @@
+#include "model/kinds/real_construction_data.h"
+
+#include "core/list_arena.h"
+#include "core/result_codes.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/kinds/position_record.h"
+#include "model/objects/gobj.h"
+#include "model/objects/record_transfer.h"
+#include "model/transform/transform_extra.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::size_t kRealBytes = 8;
+
+std::int32_t streamOneReal(RecordTransfer& transfer, GObj* obj) {
+    return streamRealConstructionData(transfer, obj, 1);
+}
+
+std::int32_t streamTwoReals(RecordTransfer& transfer, GObj* obj) {
+    return streamRealConstructionData(transfer, obj, 2);
+}
+
+}  // namespace
+
+std::int32_t streamRealConstructionData(RecordTransfer& transfer, GObj* obj, int count) {
+    const std::size_t size = kRealBytes * static_cast<std::size_t>(count);
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = size;
+            return 0;
+        case TransferMode::Write:
+            if (transfer.length < size) {
+                return kResultNotWritable;
+            }
+            for (int i = 0; i < count; ++i) {
+                storeF64(transfer.output + kRealBytes * static_cast<std::size_t>(i),
+                         transformExtraValue(obj->constructionData, i));
+            }
+            transfer.length = size;
+            return 0;
+        case TransferMode::Read:
+            break;
+    }
+    const int code = positionRecordLengthCode(transfer.length, size);
+    if (code == kResultDocumentDamaged) {
+        return code;
+    }
+    ListRef values = 0;
+    if (newListWithCount(count, &values, count) != 1) {
+        return kResultOutOfMemory;
+    }
+    for (int i = 0; i < count; ++i) {
+        setTransformExtraValue(values, i,
+                               loadF64(transfer.input + kRealBytes * static_cast<std::size_t>(i)));
+    }
+    freeList(&obj->constructionData);
+    obj->constructionData = values;
+    return code;
+}
+
+void installRealConstructionData() {
+    setConstructionDataStream(ConstructionData::OneReal, streamOneReal);
+    setConstructionDataStream(ConstructionData::TwoReals, streamTwoReals);
+}
+
+}  // namespace trellion
