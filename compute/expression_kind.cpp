@@ -4,6 +4,8 @@
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
 #include "compute/measurement.h"
+#include "compute/number_entry.h"
+#include "mathtext/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
@@ -47,6 +49,9 @@ void installComputedObjects() {
     services.swapObjectStates = swapObjectStates;
     services.freeObjectStates = freeObjectStates;
     services.sameExpressionTokens = sameExpressionTokens;
+    ObjectTextServices text = objectTextServices();
+    text.parseNumberEntry = parseNumberEntry;
+    setObjectTextServices(text);
 }
 
 }  // namespace trellion

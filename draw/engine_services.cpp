@@ -4,6 +4,7 @@
 // must not meet.
 #include "compute/expression_kind.h"
 #include "mathtext/label_services.h"
+#include "mathtext/mathtext_state.h"
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
 #include "model/drag/tracked_drag.h"
@@ -14,6 +15,7 @@
 
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
+#include "draw/translucent_frames.h"
 
 namespace trellion {
 
@@ -24,6 +26,9 @@ void installEngineServices() {
     installModelSketchServices();
     installLabelServices();
     installTextKind();
+    mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
+        drawTextEditFrame(rect, port, false);
+    };
     installTextDescriptionSource();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's

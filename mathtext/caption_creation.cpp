@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mathtext/in_place_edit.h"
 #include "mathtext/mfs_lines.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_object.h"
@@ -93,10 +94,16 @@ VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool
     }
     recomputeGObj(caption, nullptr, false);
     layoutTextObject(caption);
+    if (editMode) {
+        const VqdErrTag begun = beginCaptionEdit(caption, true, false, 0);
+        if (begun != kResultSuccess) {
+            destroyGObj(caption, true, true);
+            return begun;
+        }
+    }
     if (made != nullptr) {
         *made = caption;
     }
-    (void)editMode;
     return kResultSuccess;
 }
 

@@ -20,7 +20,8 @@ std::int32_t newCaptionWrapWidth(std::int32_t width, std::int16_t x);
 
 // Makes a free caption at (x, y) with an empty text in the sketch's default
 // text style and starts editing it (unless editMode is false). 0, or 100
-// with nothing made; *made (may be null) receives the caption.
+// (out of memory) or 101 (the editor could not be made) with nothing made;
+// *made (may be null) receives the caption.
 VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool editMode,
                         GObj** made = nullptr);
 

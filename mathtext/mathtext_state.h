@@ -6,6 +6,7 @@
 
 #include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "mathtext/in_place_edit.h"
 #include "mathtext/object_text_services.h"
 #include "mathtext/text_reference_hooks.h"
 
@@ -66,6 +67,9 @@ struct MathTextState {
     // Above 0 the rebuilding of composite texts is put off (see
     // computeCompositeText).
     std::int32_t referenceRefreshDeferral = 0;
+    // The one in-place text edit, and what it needs of the layers above.
+    InPlaceEdit inPlaceEdit;
+    InPlaceEditServices inPlaceEditServices{};
 };
 
 MathTextState& mathTextState();

@@ -4,6 +4,7 @@
 // answers "not such an object", which the templates treat as a syntax error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "mathtext/mfs_node.h"
@@ -36,6 +37,15 @@ struct ObjectTextServices {
     int (*measurementNameMfs)(const GObj* obj, MfsNode* parent) = nullptr;
     // An iteration's number of pre-images (its map size), 0 for other objects.
     std::int32_t (*iterationMapSize)(const GObj* obj) = nullptr;
+    // Parameters: whether the object is a parameter with an edit box in the
+    // sketch, its value and display precision (false when it has none), and
+    // giving it a typed value (0, or the result code of its refusal).
+    bool (*hasValueEditBox)(const GObj* obj) = nullptr;
+    bool (*parameterValue)(const GObj* parameter, double* value, std::int32_t* precision) = nullptr;
+    int (*setParameterValue)(GObj* parameter, double value) = nullptr;
+    // A number typed into an edit box: 1 with *value set, 0 when it is none.
+    int (*parseNumberEntry)(const char16_t* text, std::size_t length, int* typedDecimals,
+                            double* value) = nullptr;
 };
 
 void setObjectTextServices(const ObjectTextServices& services);

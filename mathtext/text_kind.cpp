@@ -2,6 +2,7 @@
 
 #include "mathtext/caption_record.h"
 #include "mathtext/caption_undo.h"
+#include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/text_trackers.h"
 #include "mathtext/text_object.h"
@@ -117,6 +118,7 @@ void installTextKind() {
     services.swapCaptionText = swapCaptionText;
     services.freeCaptionEditRecord = freeCaptionEditRecord;
     services.moveCaptionMargin = moveCaptionMargin;
+    installInPlaceEditServices();
 }
 
 }  // namespace trellion

@@ -38,6 +38,11 @@ struct TextReferenceHooks {
     void (*markReferenceTargets)(GObj* caption) = nullptr;
     int (*insertReference)(GObj* target, int part) = nullptr;
     int (*finishCaptionReferences)(ListRef* parents, MfsNode* tree, ListRef* parts) = nullptr;
+    // A value object's value reference (its edit box): its box when laid
+    // out (false otherwise), marking it edited, and refreshing the display.
+    bool (*valueReferenceBox)(GObj* obj, Rect16* box) = nullptr;
+    void (*markValueEditing)(GObj* obj, bool editing) = nullptr;
+    void (*refreshValueDisplay)(GObj* obj) = nullptr;
 };
 
 TextReferenceHooks& textReferenceHooks();

@@ -2,6 +2,8 @@
 // (ascent 9, descent 3, advance 6 per character).
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "mathtext/caption_creation.h"
@@ -13,6 +15,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/fake_metrics_port.h"
+#include "support/replaying_undo.h"
 
 namespace trellion::testing {
 
@@ -52,6 +55,22 @@ class CaptionTest : public FakeMetricsTest {
     TextMargins margins(const GObj* obj) const { return captionMargins(obj); }
 
     Sketch* sketch = nullptr;
+};
+
+// The same with an undo list that keeps every step.
+class CaptionUndoTest : public CaptionTest {
+  protected:
+    void SetUp() override {
+        CaptionTest::SetUp();
+        recorder = std::make_unique<ReplayingUndo>();
+    }
+    void TearDown() override {
+        recorder->releaseAll();
+        recorder.reset();
+        CaptionTest::TearDown();
+    }
+    std::string text(const GObj* obj) { return narrow(writeMarkup(textData(obj).tree)); }
+    std::unique_ptr<ReplayingUndo> recorder;
 };
 
 }  // namespace trellion::testing

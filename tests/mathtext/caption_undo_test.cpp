@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "caption_fixture.h"
 #include "mathtext/caption_undo.h"
@@ -8,26 +7,10 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/update/selection.h"
-#include "support/replaying_undo.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {
 namespace {
-
-class CaptionUndoTest : public CaptionTest {
-  protected:
-    void SetUp() override {
-        CaptionTest::SetUp();
-        recorder = std::make_unique<ReplayingUndo>();
-    }
-    void TearDown() override {
-        recorder->releaseAll();
-        recorder.reset();
-        CaptionTest::TearDown();
-    }
-    std::string text(const GObj* obj) { return narrow(writeMarkup(textData(obj).tree)); }
-    std::unique_ptr<ReplayingUndo> recorder;
-};
 
 TEST_F(CaptionUndoTest, TextEditThatAddsTheFirstReferenceUndoesToAFreeCaption) {
     GObj* point = freePointInSketch(10, 10);

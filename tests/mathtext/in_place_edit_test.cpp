@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "caption_fixture.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/tab_order.h"
+#include "model/constraints/constraint.h"
+#include "model/update/selection.h"
+
+namespace trellion::testing {
+namespace {
+
+class InPlaceEditTest : public CaptionUndoTest {
+  protected:
+    MfsEditSession* editor() { return inPlaceEdit().editor; }
+    std::int32_t editWrap() {
+        const MfsNode* lines = findMfsLineNode(editor()->tree);
+        return lines != nullptr ? mfsTail<MfsLinesTail>(lines)->wrapWidth : 0;
+    }
+    std::string edited() { return narrow(writeMarkup(editor()->tree)); }
+    void typed(std::u16string_view text) {
+        typeIntoTextEdit(text.data(), static_cast<int>(text.size()));
+    }
+};
+
+TEST_F(InPlaceEditTest, BeginningSetsTheWrapWidthForTyping) {
+    struct Case {
+        const char16_t* markup;
+        std::int32_t wrap;  // 0: none
+        bool isNew;
+        std::int32_t expected;
+    };
+    // Text is 6 px a character.
+    const Case cases[] = {
+        {u"<T2xab>", 0, false, 20},          // 12 + 5, at least 20
+        {u"<Taxabcdefghij>", 0, false, 65},  // 60 + 5
+        {u"<T2xab>", 100, false, 320},       // one line: 220 more to type in
+        {u"<T2xab>", 100, true, 100},        // a new caption keeps its width
+        {u"<Taxabcde fghi>", 40, false, 40},  // two lines already
+    };
+    for (const Case& c : cases) {
+        GObj* obj = caption(u"", 100, 50, c.wrap == 0 ? 1 : c.wrap);
+        setText(obj, c.markup);
+        if (c.wrap == 0) {
+            setTextWrapWidth(obj, 0);
+            relayoutTextObject(obj);
+        }
+        ASSERT_EQ(beginCaptionEdit(obj, c.isNew, false, 0), 0);
+        EXPECT_EQ(editWrap(), c.expected) << narrow(c.markup) << " " << c.wrap;
+        EXPECT_EQ(obj->hidden, kHiddenAsFirstParent);
+        EXPECT_EQ(sketch->activeTextEdit, &inPlaceEdit().record);
+        EXPECT_EQ(beginCaptionEdit(obj, c.isNew, false, 0), 0);  // already editing it
+        endInPlaceEdit(editor(), true);
+        EXPECT_EQ(inPlaceEdit().mode, kNotEditing);
+        EXPECT_EQ(obj->hidden, kShown);
+        EXPECT_EQ(sketch->activeTextEdit, nullptr);
+    }
+}
+
+TEST_F(InPlaceEditTest, ANewCaptionLeftEmptyLeavesNoObjectAndNoUndoStep) {
+    ASSERT_EQ(createCaption(0, 40, 40, true), 0);
+    ASSERT_TRUE(isTextEditActive());
+    endInPlaceEdit(editor(), true);
+    EXPECT_EQ(sketch->firstObject, nullptr);
+    EXPECT_TRUE(recorder->records.empty());
+}
+
+TEST_F(InPlaceEditTest, ATypedNewCaptionIsOneUndoableCreation) {
+    GObj* obj = nullptr;
+    ASSERT_EQ(createCaption(0, 40, 40, true, &obj), 0);
+    typed(u"hi");
+    endInPlaceEdit(editor(), true);
+    ASSERT_EQ(sketch->firstObject, obj);
+    EXPECT_EQ(obj->hidden, kShown);
+    EXPECT_TRUE(isSelectedGObj(*obj));
+    EXPECT_NE(text(obj).find("hi"), std::string::npos);
+    ASSERT_EQ(recorder->records.size(), 1u);
+    EXPECT_EQ(recorder->types(0), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(recorder->records[0].header.nameId, 36);
+    recorder->undo(0);
+    EXPECT_FALSE(isInSketchChain(*obj));
+    recorder->redo(0);
+    EXPECT_TRUE(isInSketchChain(*obj));
+}
+
+TEST_F(InPlaceEditTest, EditingAnExistingCaptionSwapsItsTextUndoably) {
+    GObj* obj = caption(u"<T3xabc>");
+    const std::string before = text(obj);
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    textEditSpecialKey(kMfsKeyEnd, 0);
+    typed(u"d");
+    textEditSpecialKey(kEditKeyEscape, 0);  // ends a caption edit, keeping the text
+    EXPECT_FALSE(isTextEditActive());
+    const std::string after = text(obj);
+    EXPECT_NE(after.find("abcd"), std::string::npos);
+    ASSERT_EQ(recorder->records.size(), 1u);
+    EXPECT_EQ(recorder->types(0), std::vector<std::uint32_t>{14});
+    recorder->undo(0);
+    EXPECT_EQ(text(obj), before);
+    recorder->redo(0);
+    EXPECT_EQ(text(obj), after);
+}
+
+TEST_F(InPlaceEditTest, EmptyingAnExistingCaptionDeletesItUndoably) {
+    GObj* obj = caption(u"<T3xabc>");
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    textEditSpecialKey(kMfsKeySelectAll, 0);
+    textEditSpecialKey(kMfsKeyBackspace, 0);
+    endInPlaceEdit(editor(), true);
+    EXPECT_FALSE(isInSketchChain(*obj));
+    ASSERT_EQ(recorder->records.size(), 1u);
+    EXPECT_EQ(recorder->types(0), std::vector<std::uint32_t>{2});
+    recorder->undo(0);
+    EXPECT_TRUE(isInSketchChain(*obj));
+    EXPECT_EQ(obj->hidden, kShown);
+}
+
+// Parameters stand in as captions with a value box each.
+class ValueEditTest : public InPlaceEditTest {
+  protected:
+    void SetUp() override {
+        InPlaceEditTest::SetUp();
+        self() = this;
+        ObjectTextServices text = objectTextServices();
+        text.hasValueEditBox = [](const GObj* obj) { return self()->boxes.count(obj) != 0; };
+        text.parameterValue = [](const GObj*, double* value, std::int32_t* precision) {
+            *value = 1.5;
+            *precision = 2;
+            return true;
+        };
+        text.setParameterValue = [](GObj* obj, double value) {
+            self()->given.emplace_back(obj, value);
+            return 0;
+        };
+        setObjectTextServices(text);
+        textReferenceHooks().valueReferenceBox = [](GObj* obj, Rect16* box) {
+            auto at = self()->boxes.find(obj);
+            if (at == self()->boxes.end()) {
+                return false;
+            }
+            *box = at->second;
+            return true;
+        };
+    }
+    GObj* parameter(Rect16 box) {
+        GObj* obj = caption(u"<T1xp>", box.left, box.top);
+        boxes[obj] = box;
+        return obj;
+    }
+    static ValueEditTest*& self() {
+        static ValueEditTest* current = nullptr;
+        return current;
+    }
+    std::map<const GObj*, Rect16> boxes;
+    std::vector<std::pair<GObj*, double>> given;
+};
+
+TEST_F(ValueEditTest, TypedValuesReachTheParameterAndTGivesTheta) {
+    GObj* p = parameter(Rect16{100, 100, 160, 120});
+    selectGObj(p);
+    ASSERT_TRUE(startNextParameterEdit());
+    EXPECT_EQ(inPlaceEdit().mode, kEditingValue);
+    EXPECT_NE(edited().find("1.50"), std::string::npos);
+    typed(u"t");
+    EXPECT_NE(writeMarkup(editor()->tree).find(u'\u03b8'), std::u16string::npos);
+    textEditSpecialKey(kMfsKeySelectAll, 0);
+    typed(u"2");
+    textEditSpecialKey(kEditKeyEnter, 0);
+    EXPECT_FALSE(isTextEditActive());
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0], std::make_pair(p, 2.0));
+    EXPECT_TRUE(recorder->records.empty());
+
+    ASSERT_EQ(beginCaptionEdit(p, false, true, 0), 0);
+    typed(u"9");
+    textEditSpecialKey(kEditKeyEscape, 0);  // Escape drops the typed value
+    EXPECT_EQ(given.size(), 1u);
+}
+
+TEST_F(ValueEditTest, NoValueBoxRefusesTheEditWith100) {
+    GObj* obj = caption(u"<T1xq>");
+    EXPECT_EQ(beginCaptionEdit(obj, false, true, 0), kResultOutOfMemory);
+    EXPECT_FALSE(isTextEditActive());
+}
+
+TEST_F(ValueEditTest, TabGoesToTheNearestBoxAndFromTheLastBackToTheFirst) {
+    GObj* right = parameter(Rect16{200, 10, 240, 30});
+    GObj* first = parameter(Rect16{10, 10, 50, 30});
+    GObj* below = parameter(Rect16{10, 60, 50, 80});
+    GObj* away = parameter(Rect16{900, 900, 940, 920});  // outside the window
+    (void)away;
+    EXPECT_EQ(chainNearestObjects(parameterTabOps(), nullptr, kTabOrderFirst, nullptr), first);
+    EXPECT_EQ(chainNearestObjects(parameterTabOps(), nullptr, kTabOrderNext, first), below);
+    EXPECT_EQ(chainNearestObjects(parameterTabOps(), nullptr, kTabOrderNext, below), right);
+    EXPECT_EQ(chainNearestObjects(parameterTabOps(), nullptr, kTabOrderNext, right), first);
+
+    ASSERT_EQ(beginCaptionEdit(right, false, true, 0), 0);
+    textEditSpecialKey(kEditKeyTab, 0);
+    ASSERT_TRUE(isTextEditActive());
+    EXPECT_EQ(inPlaceEdit().object, first);
+    endInPlaceEdit(editor(), false);
+}
+
+}  // namespace
+}  // namespace trellion::testing
