@@ -10,9 +10,11 @@
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
+#include "model/objects/kind_class.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 
+#include "draw/caption_selection.h"
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
 #include "draw/translucent_frames.h"
@@ -26,6 +28,7 @@ void installEngineServices() {
     installModelSketchServices();
     installLabelServices();
     installTextKind();
+    kindClassForSetup(kind::Text).drawSelection = drawCaptionSelection;
     mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
         drawTextEditFrame(rect, port, false);
     };

@@ -21,12 +21,7 @@ void drawDottedFrame(DrawPort* port, std::int32_t left, std::int32_t top, std::i
     });
 }
 
-void drawTextEditFrame(Rect16 rect, DrawPort* port, bool withHandle) {
-    drawDottedFrame(port, rect.left, rect.top, rect.right, rect.bottom, port->selectionFillColor,
-                    port->backgroundColor);
-    if (!withHandle) {
-        return;
-    }
+void fillHandleSquare(DrawPort* port, std::int32_t right, std::int32_t bottom, int size) {
     const int previous = setPortMode(port, kPortModeGdi);
     if (DeviceContext* dc = port->deviceContext) {
         const int level = dc->saveDC();
@@ -35,12 +30,20 @@ void drawTextEditFrame(Rect16 rect, DrawPort* port, bool withHandle) {
         GdiObject* pen = createPen(0, 0, port->selectionFillColor);
         dc->selectObject(brush);
         dc->selectObject(pen);
-        dc->rectangle(rect.right - 5, rect.bottom - 5, rect.right, rect.bottom);
+        dc->rectangle(right - size, bottom - size, right, bottom);
         dc->restoreDC(level);
         deleteObject(brush);
         deleteObject(pen);
     }
     setPortMode(port, previous);
+}
+
+void drawTextEditFrame(Rect16 rect, DrawPort* port, bool withHandle) {
+    drawDottedFrame(port, rect.left, rect.top, rect.right, rect.bottom, port->selectionFillColor,
+                    port->backgroundColor);
+    if (withHandle) {
+        fillHandleSquare(port, rect.right, rect.bottom, 5);
+    }
 }
 
 }  // namespace trellion

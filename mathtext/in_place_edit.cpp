@@ -408,13 +408,13 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     if (!valueMode) {
         setWrapForEdit(&tree, context, newCaption);
     }
-    releaseContext(context);
     frame.right = clampToInt16(frame.left + tree->width + 1);
     frame.bottom = clampToInt16(frame.top + tree->ascent + tree->descent);
 
-    DrawContext editContext;
-    editContext.style = style;
-    MfsEditSession* editor = newMfsEditSession(frame, tree, editContext);
+    // The editor measures on the port it is given; the drawing hook hands it
+    // the view's port while it draws.
+    MfsEditSession* editor = newMfsEditSession(frame, tree, context);
+    releaseContext(context);
     if (editor == nullptr) {
         freeMfsTree(tree);
         freeList(&references);

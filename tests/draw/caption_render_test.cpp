@@ -1,0 +1,122 @@
+// Captions drawn through the view's render pass in DejaVu Sans: a wrapped
+// caption, selected with its margin grip, and a new caption open for typing
+// in its edit frame, compared with the reference image in
+// tests/draw/reference. Set TRELLION_UPDATE_REFERENCE=1 to write a new
+// reference after a deliberate change; the rendered picture is also left in
+// the working directory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstdlib>
+#include <string>
+
+#include "draw/font_list.h"
+#include "draw/model_sketch_services.h"
+#include "draw/view_render.h"
+#include "draw_test_support.h"
+#include "mathtext/caption_creation.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/mfs_lines.h"
+#include "mathtext/mfs_markup.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/text_object.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/selection.h"
+#include "support/fixed_font_source.h"
+
+namespace trellion {
+namespace {
+
+class CaptionRenderTest : public testing::DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        source.faces = {{u"Tahoma"}, {u"Symbol"}};
+        startFontList(&source);
+        installModelSketchServices();
+        sketch = newSketch(nullptr);
+        ASSERT_NE(sketch, nullptr);
+        setCurrentSketch(sketch);
+        sketch->window = Rect16{0, 0, 320, 200};
+        sketch->prefs.textTypeStyles[kTextTexts] = style();
+    }
+    void TearDown() override {
+        commitInPlaceEdit();
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        DrawTest::TearDown();
+    }
+    static MfsTextStyle style() {
+        MfsTextStyle s{};
+        s.font = 1;
+        s.size = 12;
+        return s;
+    }
+    void render(testing::FakeView& view) {
+        const Rect16 rect = sketch->window;
+        view.port.deviceContext = view.memoryDC.get();
+        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        beginViewRender(rect, nullptr, &view.port);
+        fillPortBackground(&view.port);
+        DrawContext context;
+        context.port = &view.port;
+        drawSketchScreen(rect, &context);
+        endViewRender(&view.port);
+        view.memoryDC->surface()->finish();
+    }
+
+    testing::FixedFontSource source;
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(CaptionRenderTest, MatchesTheReferenceImage) {
+    GObj* wrapped = nullptr;
+    ASSERT_EQ(createCaption(150, 20, 20, false, &wrapped), 0);
+    const std::u16string words = u"Captions wrap at the width that their margin grip sets.";
+    MfsParseOptions options;
+    MfsNode* tree = nullptr;
+    const std::u16string markup =
+        u"<T" + std::u16string(1, u"0123456789abcdef"[words.size() >> 4]) +
+        std::u16string(1, u"0123456789abcdef"[words.size() & 15]) + u"x" + words + u">";
+    ASSERT_EQ(parseMfsMarkup(&options, &tree, markup), 0);
+    ASSERT_NE(ensureMfsLines(&tree, 0, 150), 0);
+    freeMfsTree(textData(wrapped).tree);
+    textData(wrapped).tree = tree;
+    relayoutTextObject(wrapped);
+    EXPECT_GT(textLineCount(wrapped), 1);
+
+    ASSERT_EQ(createCaption(120, 40, 130, true), 0);
+    const std::u16string typing = u"Typing here";
+    typeIntoTextEdit(typing.data(), static_cast<int>(typing.size()));
+    // Beginning the edit deselected everything.
+    selectGObj(wrapped);
+
+    testing::FakeView view(320, 200, nullptr);
+    render(view);
+    const QImage picture = view.buffer.convertToFormat(QImage::Format_ARGB32);
+    picture.save(QDir::current().filePath("caption_render.png"), "PNG");
+
+    // The grip fills the box's bottom-right corner in the selection colour.
+    const QRgb grip = picture.pixel(wrapped->screenBox.right - 2, wrapped->screenBox.bottom - 2);
+    EXPECT_EQ(grip, picture.pixel(wrapped->screenBox.right - 4, wrapped->screenBox.bottom - 4));
+    EXPECT_NE(grip, qRgb(255, 255, 255));
+
+    const char* sourceDir = std::getenv("TRELLION_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr);
+    const QString reference =
+        QString::fromUtf8(sourceDir) + "/tests/draw/reference/caption_render.png";
+    if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(picture.save(reference, "PNG"));
+    }
+    QImage expected(reference);
+    ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
+    EXPECT_LE(testing::differingPixels(picture, expected, 8), 16)
+        << "compare caption_render.png in the test's working directory with the reference";
+}
+
+}  // namespace
+}  // namespace trellion
