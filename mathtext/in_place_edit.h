@@ -4,6 +4,7 @@
 // the whole application; committing it records one undo step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/list_arena.h"
@@ -59,8 +60,8 @@ struct InPlaceEdit {
     // The frame of the edited text (the editor's rectangle).
     Rect16 frame{};
     OverlayListener hook;
-    // The pasted text came from another sketch: told once.
-    bool toldOtherSketch = false;
+    // The text being pasted was copied in another sketch.
+    bool pastingFromOtherSketch = false;
 };
 
 // 0 on success or when the object is being edited already; 100 when the
@@ -98,6 +99,20 @@ bool getSelectionTextStyle(MfsTextStyle* out);
 void toggleSelectionTextStyle(std::int16_t value, int field);
 void applySelectionTextStyle(const MfsTextStyle& style, bool asDefault);
 void applyTextColorToEdit(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// Clicks in the sketch while a caption is edited: a tracker that highlights
+// the object under the pointer and, released over it, inserts a reference
+// to it at the caret (cancelling inserts nothing). With the modifier flags
+// 0x123 the reference goes in at once, to the part the part menu chooses.
+// Null when no caption is edited or memory runs out.
+inline constexpr int kReferencePartModifiers = 0x123;
+struct TextTracker;
+TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, int* prompt);
+
+// Pastes text into the edit (markup or plain UTF-8). Text copied in another
+// sketch loses its live references, and alert 127 says so once per paste.
+// 0 when nothing was pasted.
+int pasteIntoTextEdit(const char* text, std::size_t length, bool isMarkup, bool fromOtherSketch);
 
 // Installs the edit's entries of the model's services (the frame box and the
 // caret blinking).

@@ -38,6 +38,13 @@ struct TextReferenceHooks {
     void (*markReferenceTargets)(GObj* caption) = nullptr;
     int (*insertReference)(GObj* target, int part) = nullptr;
     int (*finishCaptionReferences)(ListRef* parents, MfsNode* tree, ListRef* parts) = nullptr;
+    // The part menu over a target with at least two parts: the chosen part,
+    // or -1 when none was chosen.
+    int (*choosePart)(GObj* target) = nullptr;
+    // References in pasted text: made plain text (copied in another sketch),
+    // or bound to the edit's references (extending them).
+    void (*detachReferences)(MfsNode* tree) = nullptr;
+    void (*rebindReferences)(MfsNode* tree, ListRef* references) = nullptr;
     // A value object's value reference (its edit box): its box when laid
     // out (false otherwise), marking it edited, and refreshing the display.
     bool (*valueReferenceBox)(GObj* obj, Rect16* box) = nullptr;

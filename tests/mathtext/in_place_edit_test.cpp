@@ -9,6 +9,8 @@
 #include "mathtext/tab_order.h"
 #include "model/constraints/constraint.h"
 #include "model/update/selection.h"
+#include "mathtext/text_trackers.h"
+#include "support/recording_alert_presenter.h"
 
 namespace trellion::testing {
 namespace {
@@ -116,6 +118,48 @@ TEST_F(InPlaceEditTest, EmptyingAnExistingCaptionDeletesItUndoably) {
     recorder->undo(0);
     EXPECT_TRUE(isInSketchChain(*obj));
     EXPECT_EQ(obj->hidden, kShown);
+}
+
+std::vector<std::pair<GObj*, int>> inserted;
+int detached = 0;
+int rebound = 0;
+
+TEST_F(InPlaceEditTest, ClicksAndPastesBringReferencesIn) {
+    inserted.clear();
+    detached = rebound = 0;
+    TextReferenceHooks& hooks = textReferenceHooks();
+    hooks.insertReference = [](GObj* target, int part) {
+        inserted.emplace_back(target, part);
+        return 0;
+    };
+    hooks.detachReferences = [](MfsNode*) { ++detached; };
+    hooks.rebindReferences = [](MfsNode*, ListRef*) { ++rebound; };
+    GObj* target = caption(u"<T3xxyz>", 200, 200);
+    GObj* obj = caption(u"<T3xabc>", 20, 20);
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    const Point16 onTarget{static_cast<std::int16_t>(target->screenBox.left + 3),
+                           static_cast<std::int16_t>(target->screenBox.top + 3)};
+
+    TextTracker* cancelled = textEditClickTracker(onTarget, target, 0, nullptr);
+    ASSERT_NE(cancelled, nullptr);
+    endTextTracker(cancelled, onTarget, false);
+    EXPECT_TRUE(inserted.empty());
+    TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
+    moveTextTracker(tracker, onTarget);
+    endTextTracker(tracker, onTarget, true);
+    ASSERT_EQ(inserted.size(), 1u);
+    EXPECT_EQ(inserted[0].first, target);
+
+    RecordingAlertPresenter alerts;
+    const char markup[] = "<T2xde>";
+    EXPECT_NE(pasteIntoTextEdit(markup, sizeof markup - 1, true, true), 0);
+    EXPECT_EQ(detached, 1);
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_NE(pasteIntoTextEdit(markup, sizeof markup - 1, true, false), 0);
+    EXPECT_EQ(rebound, 1);
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_NE(edited().find("de"), std::string::npos);
+    endInPlaceEdit(editor(), false);
 }
 
 // Parameters stand in as captions with a value box each.

@@ -1,0 +1,138 @@
+// Clicks and pastes while a caption is edited: both bring live references
+// into the edited text.
+#include <new>
+
+#include "core/alerts.h"
+#include "core/memory_reserve.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/object_labels.h"
+#include "mathtext/text_trackers.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr VqdErrTag kBrokenLinkAlert = 127;
+
+struct EditClickTracker : TextTracker {
+    GObj* highlighted = nullptr;
+};
+
+// The topmost shown object under the point, or whose shown label is.
+GObj* objectUnder(Point16 point, const GObj* edited) {
+    const Sketch* sketch = currentSketch();
+    for (GObj* obj = sketch != nullptr ? sketch->lastObject : nullptr; obj != nullptr;
+         obj = obj->previous) {
+        if (obj != edited && obj->hidden == kShown &&
+            (gobjHitAt(point, obj) || hitObjectLabel(obj, point))) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+void highlight(EditClickTracker* tracker, GObj* obj) {
+    if (tracker->highlighted == obj) {
+        return;
+    }
+    auto set = modelServices().setHighlightedObject;
+    if (set != nullptr && tracker->highlighted != nullptr) {
+        set(tracker->highlighted, false);
+    }
+    tracker->highlighted = obj;
+    if (set != nullptr && obj != nullptr) {
+        set(obj, true);
+    }
+}
+
+void moveClick(TextTracker* base, Point16 point) {
+    auto* tracker = static_cast<EditClickTracker*>(base);
+    highlight(tracker, objectUnder(point, inPlaceEdit().object));
+}
+
+void endClick(TextTracker* base, Point16 point, bool released) {
+    auto* tracker = static_cast<EditClickTracker*>(base);
+    if (released) {
+        moveClick(base, point);
+    }
+    GObj* target = tracker->highlighted;
+    highlight(tracker, nullptr);
+    auto insert = textReferenceHooks().insertReference;
+    if (released && target != nullptr && insert != nullptr && isTextEditActive()) {
+        insert(target, 0);
+    }
+}
+
+void freeClick(TextTracker* tracker) {
+    freeWithReserve(tracker);
+}
+
+// The editor's paste filter: references of text from another sketch become
+// plain text (told once), others join the edit's references.
+int filterPaste(MfsEditSession*, MfsNode** tree) {
+    const TextReferenceHooks& hooks = textReferenceHooks();
+    InPlaceEdit& state = mathTextState().inPlaceEdit;
+    if (state.pastingFromOtherSketch) {
+        if (hooks.detachReferences != nullptr) {
+            hooks.detachReferences(*tree);
+        }
+        alertError(kBrokenLinkAlert, 0);
+        state.pastingFromOtherSketch = false;
+    } else if (hooks.rebindReferences != nullptr) {
+        hooks.rebindReferences(*tree, &state.references);
+    }
+    return 1;
+}
+
+}  // namespace
+
+TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, int* prompt) {
+    const InPlaceEdit& state = inPlaceEdit();
+    if (!isTextEditActive() || state.mode != kEditingCaption) {
+        return nullptr;
+    }
+    if (prompt != nullptr) {
+        *prompt = 0;
+    }
+    const TextReferenceHooks& hooks = textReferenceHooks();
+    if ((modifiers & kReferencePartModifiers) == kReferencePartModifiers && object != nullptr &&
+        hooks.choosePart != nullptr) {
+        const int part = hooks.choosePart(object);
+        if (part >= 0 && hooks.insertReference != nullptr) {
+            hooks.insertReference(object, part);
+        }
+        return nullptr;
+    }
+    void* block = allocWithReserve(sizeof(EditClickTracker), kAllocZero);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* tracker = new (block) EditClickTracker;
+    tracker->move = moveClick;
+    tracker->end = endClick;
+    tracker->release = freeClick;
+    tracker->object = object;
+    moveClick(tracker, point);
+    return tracker;
+}
+
+int pasteIntoTextEdit(const char* text, std::size_t length, bool isMarkup, bool fromOtherSketch) {
+    if (!isTextEditActive()) {
+        return 0;
+    }
+    MfsEditSession* editor = inPlaceEdit().editor;
+    editor->callbacks.pasteFilter = filterPaste;
+    InPlaceEdit& state = mathTextState().inPlaceEdit;
+    state.pastingFromOtherSketch = fromOtherSketch && state.mode == kEditingCaption;
+    const int pasted = pasteIntoMfsEdit(text, editor, length, isMarkup);
+    state.pastingFromOtherSketch = false;
+    return pasted;
+}
+
+}  // namespace trellion
