@@ -56,19 +56,6 @@ class CaptionRenderTest : public testing::DrawTest {
         s.size = 12;
         return s;
     }
-    void render(testing::FakeView& view) {
-        const Rect16 rect = sketch->window;
-        view.port.deviceContext = view.memoryDC.get();
-        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        beginViewRender(rect, nullptr, &view.port);
-        fillPortBackground(&view.port);
-        DrawContext context;
-        context.port = &view.port;
-        drawSketchScreen(rect, &context);
-        endViewRender(&view.port);
-        view.memoryDC->surface()->finish();
-    }
-
     testing::FixedFontSource source;
     Sketch* sketch = nullptr;
 };
@@ -96,7 +83,7 @@ TEST_F(CaptionRenderTest, MatchesTheReferenceImage) {
     selectGObj(wrapped);
 
     testing::FakeView view(320, 200, nullptr);
-    render(view);
+    view.renderSketch(sketch->window);
     const QImage picture = view.buffer.convertToFormat(QImage::Format_ARGB32);
     picture.save(QDir::current().filePath("caption_render.png"), "PNG");
 
@@ -105,15 +92,8 @@ TEST_F(CaptionRenderTest, MatchesTheReferenceImage) {
     EXPECT_EQ(grip, picture.pixel(wrapped->screenBox.right - 4, wrapped->screenBox.bottom - 4));
     EXPECT_NE(grip, qRgb(255, 255, 255));
 
-    const char* sourceDir = std::getenv("TRELLION_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const QString reference =
-        QString::fromUtf8(sourceDir) + "/tests/draw/reference/caption_render.png";
-    if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(picture.save(reference, "PNG"));
-    }
-    QImage expected(reference);
-    ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
+    const QImage expected = testing::referenceImage("tests/draw/reference/caption_render.png", picture);
+    ASSERT_FALSE(expected.isNull()) << "missing reference caption_render.png";
     EXPECT_LE(testing::differingPixels(picture, expected, 8), 16)
         << "compare caption_render.png in the test's working directory with the reference";
 }

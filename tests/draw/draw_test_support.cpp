@@ -4,6 +4,7 @@
 
 #include "draw/color_utilities.h"
 #include "draw/view_render.h"
+#include "model/update/draw_pass.h"
 
 namespace trellion::testing {
 
@@ -115,6 +116,18 @@ FakeView::FakeView(int width, int height, DocumentRecord* ofDocument)
 }
 
 FakeView::~FakeView() {
+    memoryDC->surface()->finish();
+}
+
+void FakeView::renderSketch(Rect16 rect) {
+    port.deviceContext = memoryDC.get();
+    port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+    beginViewRender(rect, nullptr, &port);
+    fillPortBackground(&port);
+    DrawContext context;
+    context.port = &port;
+    drawSketchScreen(rect, &context);
+    endViewRender(&port);
     memoryDC->surface()->finish();
 }
 

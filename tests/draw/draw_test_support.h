@@ -109,6 +109,8 @@ struct FakeView {
     ~FakeView();
     // A render pass over the rectangle, as the shell's view runs one.
     void render(Rect16 rect, FakeSketchServices& sketches);
+    // A screen pass of the engine's current sketch over the rectangle.
+    void renderSketch(Rect16 rect);
     // Moves the off-screen pixels by (dx, dy) and the logical origin with
     // them, as the view does before it tells the engine.
     void scrollBuffer(int dx, int dy);

@@ -87,16 +87,7 @@ TEST_F(LabelRenderTest, MatchesTheReferenceImage) {
     endLabelDrag(Point16{100, 300});
 
     FakeView view(320, 240, nullptr);
-    const Rect16 rect = sketch->window;
-    view.port.deviceContext = view.memoryDC.get();
-    view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-    beginViewRender(rect, nullptr, &view.port);
-    fillPortBackground(&view.port);
-    DrawContext context;
-    context.port = &view.port;
-    drawSketchScreen(rect, &context);
-    endViewRender(&view.port);
-    view.memoryDC->surface()->finish();
+    view.renderSketch(sketch->window);
 
     testing::expectMatchesReference(view.buffer.convertToFormat(QImage::Format_ARGB32),
                                     "label_render");
