@@ -3,6 +3,7 @@
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
+#include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
@@ -40,6 +41,7 @@ void installComputedObjects() {
     expression.streamData = streamExpressionRecord;
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
+    setMeasureCaptionRefresh(refreshMeasureCaption);
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
     transformSources().measuredValue = measuredValue;
