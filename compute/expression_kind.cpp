@@ -3,6 +3,9 @@
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
+#include "compute/expression_text_services.h"
+#include "compute/function_caption.h"
+#include "compute/parameter_click.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "model/constraints/constraint.h"
@@ -30,17 +33,18 @@ void copyValueObject(GObj* to, const GObj* from) {
     }
 }
 
-void refreshFunctionCaption(GObj*, GObj* const*) {}
-
 void installComputedObjects() {
     KindClass& expression = kindClassForSetup(kind::Expression);
     expression.recordSize = sizeof(GObj) + sizeof(ExpressionData);
     expression.initData = initExpressionObject;
     expression.freeData = freeExpressionData;
+    expression.shallowCopy = copyExpressionShallow;
+    expression.clickTracker = parameterClickTracker;
     expression.copyValue = copyValueObject;
     expression.streamData = streamExpressionRecord;
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
+    installExpressionTextServices();
     setMeasureCaptionRefresh(refreshMeasureCaption);
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);

@@ -5,40 +5,44 @@
 
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
-#include "compute/number_literal.h"
-#include "compute/token_text.h"
 #include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "mathtext/mfs_choice.h"
-#include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
+#include "mathtext/object_names.h"
+#include "mathtext/object_templates.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
 namespace {
 
 constexpr int kUndefinedItem = 3;
-constexpr int kDistanceSuffixItem = 10;  // " pixels", " cm", " in."
-constexpr int kAngleSuffixItem = 13;     // " radians", "°", "°"
-constexpr char16_t kSquared = u'\u00B2';
+constexpr const char kCaptionMarkup[] = "<H<%N><%1xC>>";
+constexpr const char kGroupWithUnits[] = "<?1<H<%=><%V><%u>>>";
+constexpr const char kGroupWithoutUnits[] = "<?1<H<%=><%V>>>";
+constexpr const char kUnitPart[] = "<?1<%U>>";
 
-struct CaptionOptions : MfsParseOptions {
+// The caption's own placeholders; everything else is an ordinary object code.
+struct CaptionOptions : ObjectTemplateOptions {
     GObj* target = nullptr;
 };
 
 MfsNode* slotNode(const GObj* obj, int slot) {
-    return reinterpret_cast<MfsNode*>(listItem(measureData(obj).displaySlots, slot));
+    return listPointer<MfsNode>(measureData(obj).displaySlots, slot);
 }
 
 void storeSlot(GObj* obj, int slot, MfsNode* node) {
     int count = 0;
     ListItem* items = listItems(measureData(obj).displaySlots, &count);
     if (items != nullptr && slot < count) {
-        items[slot] = reinterpret_cast<ListItem>(node);
+        items[slot] = listItemOf(node);
     }
 }
 
@@ -57,37 +61,8 @@ int attach(MfsNode* made, MfsNode** node, MfsNode* parent) {
     return kMfsParseOk;
 }
 
-MfsNode* textNode(std::u16string_view text) {
-    return newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size()));
-}
-
-std::u16string labelText(const GObj* obj) {
-    const ObjectLabel& label = obj->label;
-    if (label.textLength > 0) {
-        return {label.heapText, label.textLength};
-    }
-    std::u16string text;
-    for (char16_t c : label.inlineText) {
-        if (c == 0) {
-            break;
-        }
-        text += c;
-    }
-    return text;
-}
-
-// The units of a value with these powers: the distance unit's or the angle
-// unit's suffix, squared for an area.
-std::u16string unitText(const UnitPowers& powers) {
-    const DisplayUnits& units = displayUnits();
-    if (powers.anglePower == 1 && powers.distancePower == 0) {
-        return std::u16string(groupStringView(kValueAndUnitGroup, kAngleSuffixItem + units.angleUnit));
-    }
-    std::u16string text(groupStringView(kValueAndUnitGroup, kDistanceSuffixItem + units.lengthUnit));
-    if (powers.distancePower == 2 && powers.anglePower == 0) {
-        text += kSquared;
-    }
-    return text;
+MfsNode* emptyNode() {
+    return newMfsNode(kMfsEmpty, nullptr, 0);
 }
 
 // Byte markup parsed with the same options, so its placeholders come back here.
@@ -101,22 +76,11 @@ int parseNested(const char* markup, MfsNode** node, MfsNode* parent, MfsParseOpt
     return result;
 }
 
-int namePart(GObj* obj, MfsNode** node, MfsNode* parent) {
-    const MeasureData& measure = measureData(obj);
-    switch (measure.nameMode) {
-        case kNameFromTemplate:
-            return attach(textNode(calculationToPlainText(obj)), node, parent);
-        case kNoName:
-            return attach(newMfsNode(kMfsEmpty, nullptr, 0), node, parent);
-        case kCustomName:
-            return attach(measure.customName != nullptr ? copyMfsTree(measure.customName)
-                                                        : newMfsNode(kMfsEmpty, nullptr, 0),
-                          node, parent);
-        case kCurrentLabel:
-            return attach(textNode(labelText(obj)), node, parent);
-        default:
-            return kMfsParseSyntaxError;
-    }
+// A given of the custom tool being applied is named by its label.
+bool namedAsGiven(const GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    return obj->givenIndex != kNotAGiven && sketch != nullptr && obj->givenIndex >= 0 &&
+           obj->givenIndex < sketch->toolGivenCount;
 }
 
 // Remembers a part in its slot once it is made.
@@ -131,26 +95,35 @@ int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
                        MfsParseOptions* options) {
     GObj* obj = static_cast<CaptionOptions*>(options)->target;
     const std::u16string_view code(name, static_cast<std::size_t>(count));
-    const UnitPowers powers = getMeasureUnitPowers(obj);
     if (code == u"=") {
-        return attach(measureData(obj).nameMode == kNoName ? newMfsNode(kMfsEmpty, nullptr, 0)
-                                                           : textNode(u" = "),
+        return attach(measureData(obj).nameMode == kNoName ? emptyNode() : newMfsText(u" = "),
                       node, parent);
     }
     if (code == u"C") {
-        const char* group = hasUnits(powers) ? "<?1<H<%=><%V><%u>>>" : "<?1<H<%=><%V>>>";
+        const char* group = hasUnits(getMeasureUnitPowers(obj)) ? kGroupWithUnits
+                                                                 : kGroupWithoutUnits;
         const int result = parseNested(group, node, parent, options);
         return stored(obj, kCaptionValueGroupSlot, result, node);
     }
     if (code == u"N") {
-        const int result = namePart(obj, node, parent);
+        MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+        if (row == nullptr) {
+            return kMfsParseNoMemory;
+        }
+        const int result = measureNameMfs(obj, row);
+        if (result > kMfsParseTolerated) {
+            freeMfsTree(row);
+            return result;
+        }
+        attach(row, node, parent);
         return stored(obj, kCaptionNameSlot, result, node);
     }
     if (code == u"U") {
-        return attach(textNode(unitText(powers)), node, parent);
+        const UnitPowers powers = getMeasureUnitPowers(obj);
+        return attach(unitsMfs(powers.anglePower, powers.distancePower, nullptr), node, parent);
     }
     if (code == u"u") {
-        const int result = parseNested("<?1<%U>>", node, parent, options);
+        const int result = parseNested(kUnitPart, node, parent, options);
         return stored(obj, kCaptionUnitSlot, result, node);
     }
     if (code == u"V") {
@@ -158,11 +131,11 @@ int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
                    ? kMfsParseOk
                    : kMfsParseNoMemory;
     }
-    return kMfsParseSyntaxError;
+    return objectPlaceholder(node, name, count, parent, options);
 }
 
 // Shows (1) or hides (0) the unit part.
-void showUnitPart(GObj* obj, int choice) {
+void showUnitPart(GObj* obj, std::int32_t choice) {
     if (MfsNode* unit = slotNode(obj, kCaptionUnitSlot)) {
         std::int32_t current = 0;
         getMfsChoice(unit, &current);
@@ -172,32 +145,45 @@ void showUnitPart(GObj* obj, int choice) {
     }
 }
 
+void recordUnits(MeasureData& measure) {
+    const DisplayUnits& units = displayUnits();
+    measure.distanceUnitAtBuild = units.lengthUnit;
+    measure.angleUnitAtBuild = units.angleUnit;
+}
+
 }  // namespace
 
-std::u16string calculationToPlainText(const GObj* obj) {
-    const CalcTokens& row = expressionData(obj).tokens;
-    std::u16string text;
-    for (int i = 0; i < row.count; ++i) {
-        const ExprToken token = row.tokens[i];
-        const int c = tokenClass(token);
-        if (c == kClassReference || c == kClassCall) {
-            const GObj* parent = listPointer<GObj>(obj->parents, tokenIndex(token));
-            const std::u16string name = parent != nullptr ? labelText(parent) : std::u16string();
-            const bool bracket =
-                c == kClassReference &&
-                nameNeedsParentheses(name.data(), static_cast<int>(name.size()));
-            text += bracket ? u"(" + name + u")" : name;
-            if (c == kClassCall) {
-                text += u'(';
-            }
-        } else if (token == kTokenVariable) {
-            text += getFunctionVariableNames(row.form).independent;
-        } else {
-            bool named = false;
-            text += tokenToText(token, true, &named);
-        }
+MfsNode* measureTemplateNameMfs(const GObj* obj) {
+    const std::u16string_view text =
+        groupStringView(kMeasureCaptionGroup, measureData(obj).captionTemplate);
+    return parseTemplateFor(obj, objectPlaceholder, text.data(), text.size(), kMfsUtf16Encoding);
+}
+
+int measureNameMfs(const GObj* obj, MfsNode* parent) {
+    const MeasureData& measure = measureData(obj);
+    const std::int32_t mode = namedAsGiven(obj) ? kCurrentLabel : measure.nameMode;
+    MfsNode* made = nullptr;
+    switch (mode) {
+        case kNameFromTemplate:
+            made = measureTemplateNameMfs(obj);
+            break;
+        case kNoName:
+            made = emptyNode();
+            break;
+        case kCustomName:
+            made = measure.customName != nullptr ? copyMfsTree(measure.customName) : emptyNode();
+            break;
+        case kCurrentLabel:
+            made = buildObjectNameMfs(obj, nullptr, kNoNoun, false);
+            break;
+        default:
+            return kMfsParseSyntaxError;
     }
-    return text;
+    if (made == nullptr) {
+        return kMfsParseNoMemory;
+    }
+    appendMfsChild(parent, made);
+    return kMfsParseOk;
 }
 
 bool buildMeasureCaption(GObj* obj) {
@@ -216,12 +202,13 @@ bool buildMeasureCaption(GObj* obj) {
     ListRef old = measure.displaySlots;
     measure.displaySlots = slots;
     CaptionOptions options;
+    options.object = obj;
     options.target = obj;
     options.placeholder = captionPlaceholder;
     options.encoding = kMfsDefault8BitEncoding;
     MfsNode* tree = nullptr;
-    const char* markup = "<H<%N><%1xC>>";
-    if (parseMfsMarkup(&options, &tree, markup, std::strlen(markup)) > kMfsParseTolerated) {
+    if (parseMfsMarkup(&options, &tree, kCaptionMarkup, std::strlen(kCaptionMarkup)) >
+        kMfsParseTolerated) {
         measure.displaySlots = old;
         freeList(&slots);
         measure.building = 0;
@@ -230,11 +217,9 @@ bool buildMeasureCaption(GObj* obj) {
     freeList(&old);
     freeMfsTree(measure.caption);
     measure.caption = tree;
-    const DisplayUnits& units = displayUnits();
-    measure.distanceUnitAtBuild = units.lengthUnit;
-    measure.angleUnitAtBuild = units.angleUnit;
+    recordUnits(measure);
     const UnitPowers powers = getMeasureUnitPowers(obj);
-    measure.piFractionEligible = units.angleUnit == 0 && powers.conflict == 0 &&
+    measure.piFractionEligible = displayUnits().angleUnit == 0 && powers.conflict == 0 &&
                                  powers.anglePower == 1 && powers.distancePower == 0;
     measure.building = 0;
     return true;
@@ -249,8 +234,7 @@ void refreshMeasureCaption(GObj* obj) {
         (unitsChanged && slotNode(obj, kCaptionUnitSlot) != nullptr)) {
         buildMeasureCaption(obj);
     } else if (unitsChanged) {
-        measure.distanceUnitAtBuild = units.lengthUnit;
-        measure.angleUnitAtBuild = units.angleUnit;
+        recordUnits(measure);
     }
     if (slotNode(obj, kCaptionNameSlot) == nullptr) {
         measure.stale |= 1;
@@ -273,6 +257,9 @@ void refreshMeasureCaption(GObj* obj) {
                               measure.precision, kPlainNumber);
         }
         showUnitPart(obj, 1);
+    }
+    if (obj->givenIndex == kNotAGiven) {
+        runTextCategoryUpdater(obj);
     }
     measure.stale = 0;
 }

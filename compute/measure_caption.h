@@ -3,11 +3,10 @@
 // compute by the number formatting of the text layer.
 #pragma once
 
-#include <string>
-
 namespace trellion {
 
 struct GObj;
+struct MfsNode;
 
 // The display slots of a value object's caption.
 inline constexpr int kCaptionNameSlot = 0;
@@ -22,11 +21,17 @@ inline constexpr int kCaptionSlotCount = 8;
 bool buildMeasureCaption(GObj* obj);
 // After a compute: builds the caption when it has none or the units changed,
 // then writes the value (as a fraction of π where that applies) or
-// "undefined" into it, hiding the units of an undefined value.
+// "undefined" into it, hiding the units of an undefined value, and lets the
+// kind's text category know.
 void refreshMeasureCaption(GObj* obj);
 
-// The plain text of a calculation: each token's text, a reference by the
-// label of the object it names (in parentheses when the label needs them).
-std::u16string calculationToPlainText(const GObj* obj);
+// The name part of the caption (what "<%N>" gives) appended to `parent`, by
+// the name mode: the caption template expanded, nothing, the custom name or
+// the current label (a given of the tool being applied is named by its
+// label). A markup reader result.
+int measureNameMfs(const GObj* obj, MfsNode* parent);
+// The caption template (string group 6) expanded for the object; null when it
+// cannot be.
+MfsNode* measureTemplateNameMfs(const GObj* obj);
 
 }  // namespace trellion

@@ -71,8 +71,7 @@ bool isValueObject(const GObj* obj) {
     if (obj->kind == kind::Measure) {
         return true;
     }
-    return obj->kind == kind::Expression && !isFunctionObject(obj) &&
-           expressionData(obj).tokens.count > 0;
+    return obj->kind == kind::Expression && !isFunctionObject(obj) && hasExpressionCode(obj);
 }
 
 MeasureData& measureData(GObj* obj) {

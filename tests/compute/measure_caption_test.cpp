@@ -8,6 +8,7 @@
 #include "calculation_sketch.h"
 #include "compute/measure_caption.h"
 #include "compute/parameters.h"
+#include "mathtext/object_labels.h"
 #include "mathtext/mfs_plain_text.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/propagation.h"
@@ -47,15 +48,38 @@ TEST_F(MeasureCaptionTest, ValuesAreWrittenInPlaceWithTheirUnits) {
     EXPECT_EQ(measureData(p).caption, captionBefore);  // rewritten in place
 }
 
-TEST_F(MeasureCaptionTest, TheNameIsTheCalculationAndUndefinedHidesTheUnits) {
+TEST_F(MeasureCaptionTest, TheNameIsTheExpressionAndUndefinedHidesTheUnits) {
     GObj* length = measurement(3);
+    measureData(length).nameMode = kCurrentLabel;
+    ASSERT_EQ(setUserLabel(length, u"AB", false), 0);
     GObj* calc = calculation("m0*2", {length});
     expressionData(calc).measure.precision = 1;
     recomputeGObj(calc, nullptr, false);
-    EXPECT_EQ(shown(calc), "*2 = 6.0 cm");  // the stand-in measurement has no label
+    EXPECT_EQ(shown(calc), "AB*2 = 6.0 cm");  // plain text writes × as *
     measureData(length).valueDefined = 0;
     recomputeDependents(length);
-    EXPECT_EQ(shown(calc), "*2 = undefined");
+    EXPECT_EQ(shown(calc), "AB*2 = undefined");
+}
+
+TEST_F(MeasureCaptionTest, NameModesNameTheValue) {
+    GObj* calc = calculation("1.5");
+    ASSERT_EQ(setUserLabel(calc, u"t", false), 0);
+    struct Case {
+        ValueNameMode mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNameFromTemplate, "1.5 = 1.5"},
+        {kNoName, "1.5"},
+        {kCurrentLabel, "t = 1.5"},
+    };
+    for (const Case& c : cases) {
+        expressionData(calc).measure.precision = 1;
+        expressionData(calc).measure.nameMode = c.mode;
+        ASSERT_TRUE(buildMeasureCaption(calc));
+        recomputeGObj(calc, nullptr, false);
+        EXPECT_EQ(shown(calc), c.text) << c.mode;
+    }
 }
 
 TEST_F(MeasureCaptionTest, AnglesInRadiansShowFractionsOfPiAndUnitChangesRebuild) {

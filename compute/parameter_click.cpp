@@ -1,0 +1,53 @@
+#include "compute/parameter_click.h"
+
+#include "compute/compute_services.h"
+#include "compute/expression_object.h"
+#include "compute/measure_caption.h"
+#include "compute/measurement.h"
+#include "core/list_arena.h"
+#include "mathtext/live_regions.h"
+#include "mathtext/mfs_node.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kValueAlternativeSlot = kCaptionValueSlot + 1;
+
+bool withinSlot(const MfsNode* node, const GObj* obj, int slot) {
+    const MfsNode* part = listPointer<MfsNode>(measureData(obj).displaySlots, slot);
+    for (; part != nullptr && node != nullptr; node = node->parent) {
+        if (node == part) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tracker) {
+    if (trackingMode == kNoValueTrackingMode || !isValueObject(obj) || !isParameterKind(obj)) {
+        return false;
+    }
+    MfsNode* caption = measureData(obj).caption;
+    auto* newTracker = computeServices().newValueTracker;
+    if (caption == nullptr || newTracker == nullptr) {
+        return false;
+    }
+    const Point16 origin{obj->screenBox.left,
+                         static_cast<std::int16_t>(obj->screenBox.top + caption->ascent)};
+    const MfsNode* hit = mfsNodeAtPoint(caption, origin, point);
+    if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot)) {
+        return false;
+    }
+    void* made = newTracker(obj);
+    if (made == nullptr) {
+        return false;
+    }
+    *tracker = made;
+    return true;
+}
+
+}  // namespace trellion
