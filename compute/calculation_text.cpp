@@ -9,6 +9,7 @@
 #include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "mathtext/label_reading.h"
+#include "mathtext/label_text.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 
@@ -16,8 +17,6 @@ namespace trellion {
 
 namespace {
 
-constexpr int kSequenceLevel = 1;
-constexpr int kDerivedLevel = 2;
 constexpr int kDerivativeOfItem = 40;
 
 // How a reference or a call is written.
@@ -43,7 +42,7 @@ void writeParentLabel(std::u16string* text, const GObj* obj, int index, bool cal
     const GObj* parent = listPointer<GObj>(obj->parents, index);
     std::u16string_view name;
     if (parent != nullptr) {
-        refreshLabelToLevel(parent, kDerivedLevel);
+        refreshLabelToLevel(parent, label_origin::Derived);
         name = objectLabelText(parent);
     }
     const bool bracket =
@@ -65,7 +64,7 @@ void writeParentIndex(std::u16string* text, const GObj*, int index, bool call) {
 
 // "f(x)" for the function, its label given first when it has none.
 std::u16string functionWithVariable(const GObj* function) {
-    refreshLabelToLevel(function, kSequenceLevel);
+    refreshLabelToLevel(function, label_origin::Derived);
     std::u16string text(objectLabelText(function));
     text += u'(';
     text += getFunctionVariableNames(expressionData(function).tokens.form).independent;
@@ -99,7 +98,7 @@ std::u16string expressionToSourceText(const GObj* obj) {
 }
 
 FunctionTextNames getFunctionTextNames(const GObj* obj) {
-    refreshLabelToLevel(obj, kSequenceLevel);
+    refreshLabelToLevel(obj, label_origin::Derived);
     FunctionVariableNames variables = getFunctionVariableNames(expressionData(obj).tokens.form);
     return {std::u16string(objectLabelText(obj)), std::move(variables.dependent),
             std::move(variables.independent)};

@@ -2,6 +2,8 @@
 
 #include "compute/expression_object.h"
 #include "core/string_groups.h"
+#include "mathtext/label_reading.h"
+#include "mathtext/label_text.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_templates.h"
 #include "model/constraints/genus.h"
@@ -33,6 +35,8 @@ void refreshFunctionCaption(GObj* obj, GObj* const*) {
         return;
     }
     measure.building = 1;
+    // The caption names the function: give it a label first when it has none.
+    refreshLabelToLevel(obj, label_origin::Derived);
     const std::u16string_view text =
         groupStringView(kToolMenuAndTemplateGroup, functionCaptionItem(obj));
     MfsNode* caption =

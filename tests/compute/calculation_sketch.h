@@ -4,12 +4,14 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
 #include "expression_test_objects.h"
+#include "mathtext/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/order/order_test_support.h"
@@ -58,6 +60,15 @@ class CalculationSketchTest : public SketchTest {
     }
 
     static double value(const GObj* obj) { return measureData(obj).value; }
+    // A formatted text as UTF-8 plain text.
+    static std::string plainTextOf(const MfsNode* tree) {
+        if (tree == nullptr) {
+            return "(none)";
+        }
+        std::string text(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, text.data(), nullptr);
+        return text;
+    }
     static bool valueDefined(const GObj* obj) { return measureData(obj).valueDefined != 0; }
     static std::vector<ExprToken> tokens(const GObj* obj) {
         const CalcTokens& row = expressionData(obj).tokens;

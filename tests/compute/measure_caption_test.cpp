@@ -9,7 +9,6 @@
 #include "compute/measure_caption.h"
 #include "compute/parameters.h"
 #include "mathtext/object_labels.h"
-#include "mathtext/mfs_plain_text.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/propagation.h"
 
@@ -24,15 +23,7 @@ class MeasureCaptionTest : public CalculationSketchTest {
         sketchPrefs()->lengthUnit = 1;
         refreshDisplayUnits();
     }
-    static std::string shown(const GObj* obj) {
-        const MfsNode* caption = measureData(obj).caption;
-        if (caption == nullptr) {
-            return "(none)";
-        }
-        std::string text(writeMfsPlainText(caption, nullptr, nullptr), '\0');
-        writeMfsPlainText(caption, text.data(), nullptr);
-        return text;
-    }
+    static std::string shown(const GObj* obj) { return plainTextOf(measureData(obj).caption); }
 };
 
 TEST_F(MeasureCaptionTest, ValuesAreWrittenInPlaceWithTheirUnits) {
