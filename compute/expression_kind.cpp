@@ -6,6 +6,7 @@
 #include "compute/expression_text_services.h"
 #include "compute/function_caption.h"
 #include "compute/parameter_click.h"
+#include "compute/value_description_source.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "model/constraints/constraint.h"
@@ -45,6 +46,7 @@ void installComputedObjects() {
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
     installExpressionTextServices();
+    installValueDescriptionSource();
     setMeasureCaptionRefresh(refreshMeasureCaption);
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);

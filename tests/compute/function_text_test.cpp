@@ -14,7 +14,10 @@
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_labels.h"
 #include "mathtext/object_text_services.h"
+#include "model/geometry/display_units.h"
+#include "model/objects/description_sources.h"
 #include "model/objects/gobj_alloc.h"
+#include "model/objects/gobj_description.h"
 #include "model/objects/kind_class.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
@@ -27,6 +30,9 @@ std::string utf8(const std::u16string& text) {
     for (const char16_t c : text) {
         if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
         } else {
             out += static_cast<char>(0xE0 | (c >> 12));
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -213,6 +219,23 @@ TEST_F(FunctionTextTest, TheTextServicesSetParametersAndNameValues) {
     ASSERT_EQ(services.measurementNameMfs(parameter, row), 0);
     EXPECT_EQ(plainTextOf(row), utf8(std::u16string(labelText(parameter->label))));
     freeMfsTree(row);
+    undo.releaseAll();
+}
+
+TEST_F(FunctionTextTest, DescriptionsReadCalculationsAndParameterDomains) {
+    ReplayingUndo undo;
+    sketchPrefs()->angleUnit = kDegrees;
+    refreshDisplayUnits();
+    GObj* angle = calculation("30[deg]");
+    ASSERT_TRUE(genusIsA(angle->genus, genus::AngleParameter));
+    EXPECT_EQ(utf8(gobjTemplateField(u'u', 0, angle)), "0.00\u00b0");
+    EXPECT_EQ(utf8(gobjTemplateField(u'U', 0, angle)), "360.00\u00b0");
+    GObj* length = measurement(3);
+    ASSERT_EQ(setUserLabel(length, u"AB", false), 0);
+    GObj* calc = calculation("m0/2", {length});
+    EXPECT_EQ(utf8(gobjTemplateField(u'Z', 0, calc)), "AB/2");
+    DescriptionSource* source = descriptionSource();
+    EXPECT_EQ(source->detail(calc, DescriptionDetail::HasOwnText), 0);
     undo.releaseAll();
 }
 
