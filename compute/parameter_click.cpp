@@ -38,7 +38,7 @@ bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tr
     }
     const Point16 origin{obj->screenBox.left,
                          static_cast<std::int16_t>(obj->screenBox.top + caption->ascent)};
-    const MfsNode* hit = mfsNodeAtPoint(caption, origin, point);
+    const MfsNode* hit = mfsNodeAtPoint(caption, origin, point, true);
     if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot)) {
         return false;
     }

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "calculation_sketch.h"
+#include "support/fake_metrics_port.h"
 #include "compute/calculation_record.h"
 #include "compute/calculation_text.h"
 #include "compute/derivative_objects.h"
 #include "compute/expression_text_parts.h"
+#include "compute/compute_services.h"
+#include "compute/measure_caption.h"
 #include "compute/measurement.h"
+#include "compute/parameter_click.h"
+#include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_labels.h"
 #include "mathtext/object_text_services.h"
@@ -236,6 +241,43 @@ TEST_F(FunctionTextTest, DescriptionsReadCalculationsAndParameterDomains) {
     EXPECT_EQ(utf8(gobjTemplateField(u'Z', 0, calc)), "AB/2");
     DescriptionSource* source = descriptionSource();
     EXPECT_EQ(source->detail(calc, DescriptionDetail::HasOwnText), 0);
+    undo.releaseAll();
+}
+
+GObj* trackedParameter = nullptr;
+
+TEST_F(FunctionTextTest, AClickOnAParametersValueStartsItsTracker) {
+    ReplayingUndo undo;
+    FakeMetricsPort port;  // every character 7 wide, ascent 10
+    port.install();
+    ComputeServices services{};
+    services.newValueTracker = [](GObj* parameter) -> void* {
+        trackedParameter = parameter;
+        return parameter;
+    };
+    setComputeServices(services);
+    GObj* parameter = calculation("1.5");
+    ASSERT_EQ(setUserLabel(parameter, u"t", false), 0);
+    expressionData(parameter).measure.nameMode = kCurrentLabel;
+    expressionData(parameter).measure.precision = 2;
+    ASSERT_TRUE(buildMeasureCaption(parameter));
+    recomputeGObj(parameter, nullptr, false);
+    ASSERT_EQ(caption(parameter), "t = 1.50");
+    DrawContext context;
+    layoutMfsTree(context, expressionData(parameter).measure.caption);
+    parameter->screenBox = Rect16{100, 50, 156, 63};
+    const auto click = kindClass(kind::Expression).clickTracker;
+    void* tracker = nullptr;
+    // "t" 100–107, " = " 107–128, "1.50" 128–156.
+    EXPECT_FALSE(click(parameter, {103, 55}, 0, &tracker));
+    EXPECT_FALSE(click(parameter, {135, 55}, kNoValueTrackingMode, &tracker));
+    EXPECT_EQ(tracker, nullptr);
+    EXPECT_TRUE(click(parameter, {135, 55}, 0, &tracker));
+    EXPECT_EQ(tracker, parameter);
+    EXPECT_EQ(trackedParameter, parameter);
+    // A calculation that is not a parameter has no value to drag.
+    GObj* calc = calculation("m0*2", {parameter});
+    EXPECT_FALSE(click(calc, {135, 55}, 0, &tracker));
     undo.releaseAll();
 }
 
