@@ -14,7 +14,9 @@
 #include "mathtext/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/display_units.h"
 #include "model/order/order_test_support.h"
+#include "model/update/propagation.h"
 
 namespace trellion::testing {
 
@@ -51,6 +53,24 @@ class CalculationSketchTest : public SketchTest {
             recomputeGObj(obj, nullptr, false);
         }
         return obj;
+    }
+    // A function defined from data, computed once as its creation does.
+    GObj* dataFunction(const DataFunction* data) {
+        StagedExpression staged;
+        staged.tokens.form = kFormYOfX;
+        staged.data = data;
+        GObj* obj =
+            createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+        if (obj != nullptr) {
+            recomputeGObj(obj, nullptr, false);
+        }
+        return obj;
+    }
+    // Degrees and centimetres, the units most tests read their values in.
+    void useDegreesAndCentimetres() {
+        sketchPrefs()->angleUnit = 1;
+        sketchPrefs()->lengthUnit = 1;
+        refreshDisplayUnits();
     }
     GObj* calculation(std::string_view text, std::initializer_list<GObj*> parents = {}) {
         return expression(constraint::Calculation, kFormPlainCalculation, text, parents);
@@ -90,6 +110,15 @@ class CalculationSketchTest : public SketchTest {
             }
         }
         return -1;
+    }
+};
+
+// y = 2x, as data.
+class Doubling : public DataFunction {
+  public:
+    bool valueAt(double x, double* value) const override {
+        *value = 2 * x;
+        return true;
     }
 };
 

@@ -78,23 +78,11 @@ TEST_F(FunctionTextTest, FunctionsAreCaptionedByTheirNotation) {
     undo.releaseAll();
 }
 
-class Doubling : public DataFunction {
-  public:
-    bool valueAt(double x, double* value) const override {
-        *value = 2 * x;
-        return true;
-    }
-};
-
 TEST_F(FunctionTextTest, AnApproximateDerivativeIsCaptionedWithApproximatelyEqual) {
     ReplayingUndo undo;
     Doubling data;
-    StagedExpression staged;
-    staged.tokens.form = kFormYOfX;
-    staged.data = &data;
-    GObj* f = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+    GObj* f = dataFunction(&data);
     ASSERT_NE(f, nullptr);
-    recomputeGObj(f, nullptr, false);
     selectGObj(f);
     GObj* derivative = newDerivative();
     ASSERT_NE(derivative, nullptr);
@@ -175,12 +163,8 @@ TEST_F(FunctionTextTest, AShallowCopySharesTheCodeAndShowsNoName) {
     recomputeGObj(calc, nullptr, false);
     EXPECT_DOUBLE_EQ(value(calc), 8);
     // Without tokens there is nothing to share.
-    Doubling data2;
-    StagedExpression staged;
-    staged.tokens.form = kFormYOfX;
-    staged.data = &data2;
-    GObj* fromData =
-        createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+    Doubling doubling;
+    GObj* fromData = dataFunction(&doubling);
     ASSERT_NE(fromData, nullptr);
     EXPECT_EQ(kindClass(kind::Expression).shallowCopy(fromData), nullptr);
     undo.releaseAll();

@@ -19,9 +19,7 @@ class MeasureCaptionTest : public CalculationSketchTest {
   protected:
     void SetUp() override {
         CalculationSketchTest::SetUp();
-        sketchPrefs()->angleUnit = 1;
-        sketchPrefs()->lengthUnit = 1;
-        refreshDisplayUnits();
+        useDegreesAndCentimetres();
     }
     static std::string shown(const GObj* obj) { return plainTextOf(measureData(obj).caption); }
 };
