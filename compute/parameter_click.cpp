@@ -7,6 +7,7 @@
 #include "core/list_arena.h"
 #include "mathtext/live_regions.h"
 #include "mathtext/mfs_node.h"
+#include "mathtext/object_names.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -36,8 +37,10 @@ bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tr
     if (caption == nullptr || newTracker == nullptr) {
         return false;
     }
-    const Point16 origin{obj->screenBox.left,
-                         static_cast<std::int16_t>(obj->screenBox.top + caption->ascent)};
+    // Where the text object draws the tree: inside its margins, on the baseline.
+    const TextMargins margins = captionMargins(obj);
+    const Point16 origin{clampToInt16(obj->screenBox.left + margins.horizontal),
+                         clampToInt16(obj->screenBox.top + margins.vertical + caption->ascent)};
     const MfsNode* hit = mfsNodeAtPoint(caption, origin, point, true);
     if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot)) {
         return false;

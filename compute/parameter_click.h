@@ -12,8 +12,8 @@ struct GObj;
 inline constexpr int kNoValueTrackingMode = 1;
 
 // The kind's click tracker: true with the tracker when the click at `point`
-// falls on the value of a parameter's laid-out caption (drawn with its
-// baseline origin at the top-left of the object's box plus the ascent).
+// falls on the value of a parameter's laid-out caption, drawn inside the
+// caption margins of its box as text objects are.
 bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tracker);
 
 }  // namespace trellion

@@ -17,6 +17,7 @@
 #include "compute/parameter_click.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_tree.h"
+#include "mathtext/object_names.h"
 #include "mathtext/object_labels.h"
 #include "mathtext/object_text_services.h"
 #include "model/geometry/display_units.h"
@@ -249,7 +250,10 @@ TEST_F(FunctionTextTest, AClickOnAParametersValueStartsItsTracker) {
     ASSERT_EQ(caption(parameter), "t = 1.50");
     DrawContext context;
     layoutMfsTree(context, expressionData(parameter).measure.caption);
-    parameter->screenBox = Rect16{100, 50, 156, 63};
+    // The text starts at (100, 50) inside the caption margins.
+    const TextMargins margins = captionMargins(parameter);
+    parameter->screenBox = Rect16{static_cast<std::int16_t>(100 - margins.horizontal),
+                                  static_cast<std::int16_t>(50 - margins.vertical), 200, 80};
     const auto click = kindClass(kind::Expression).clickTracker;
     void* tracker = nullptr;
     // "t" 100–107, " = " 107–128, "1.50" 128–156.
