@@ -1,5 +1,6 @@
 // Stepping a parameter on which 10,000 shown calculations depend: the new
-// literal is written and compiled, and every calculation recomputes once.
+// literal is written and compiled, and every calculation recomputes once and
+// rewrites the value in its caption; the second run leaves captions out.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -34,10 +35,13 @@ GObj* makeCalculation(GObj* parent) {
     return obj;
 }
 
-void stepParameter(benchmark::State& state) {
+void stepParameterDependents(benchmark::State& state, bool captions) {
     const int dependents = static_cast<int>(state.range(0));
     resetObjectModelState();
     startUpEngine();
+    if (!captions) {
+        setMeasureCaptionRefresh(nullptr);
+    }
     Sketch* sketch = newSketch(nullptr);
     setCurrentSketch(sketch);
     GObj* parameter = newParameterFromValue(1);
@@ -50,6 +54,9 @@ void stepParameter(benchmark::State& state) {
         sketch->invalidRect = kEmptyRect16;
     }
     benchmark::DoNotOptimize(measureData(last).value);
+    if (captions && measureData(last).caption == nullptr) {
+        state.SkipWithError("the calculations have no caption");
+    }
     state.SetItemsProcessed(state.iterations() * dependents);
     setCurrentSketch(nullptr);
     freeSketch(sketch);
@@ -59,6 +66,15 @@ void stepParameter(benchmark::State& state) {
     swapListArena(nullptr);
 }
 
+void stepParameter(benchmark::State& state) {
+    stepParameterDependents(state, true);
+}
+
+void stepParameterWithoutCaptions(benchmark::State& state) {
+    stepParameterDependents(state, false);
+}
+
 }  // namespace
 
 BENCHMARK(stepParameter)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stepParameterWithoutCaptions)->Arg(10000)->Unit(benchmark::kMicrosecond);

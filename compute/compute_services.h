@@ -1,9 +1,11 @@
 // What the computed objects ask of the layers above them: the busy progress
-// of long computations. The shell fills the entries at start-up; an empty
+// of long computations and the pointer tracker of a parameter's value. The shell fills the entries at start-up; an empty
 // entry does nothing (the work then runs to its end without a progress dialog).
 #pragma once
 
 namespace trellion {
+
+struct GObj;
 
 struct ComputeServices {
     // One step of a long computation: after 500 ms the wait cursor, after
@@ -11,6 +13,9 @@ struct ComputeServices {
     int (*stepBusyProgress)();
     // Closes the progress dialog and restores the cursor.
     void (*endBusyProgress)();
+    // The pointer tracker that steps a parameter while its value is dragged;
+    // null when there is none.
+    void* (*newValueTracker)(GObj* parameter);
 };
 
 void setComputeServices(const ComputeServices& services);

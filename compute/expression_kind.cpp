@@ -3,6 +3,11 @@
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
+#include "compute/expression_text_services.h"
+#include "compute/function_caption.h"
+#include "compute/parameter_click.h"
+#include "compute/value_description_source.h"
+#include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "compute/number_entry.h"
 #include "mathtext/object_text_services.h"
@@ -31,17 +36,20 @@ void copyValueObject(GObj* to, const GObj* from) {
     }
 }
 
-void refreshFunctionCaption(GObj*, GObj* const*) {}
-
 void installComputedObjects() {
     KindClass& expression = kindClassForSetup(kind::Expression);
     expression.recordSize = sizeof(GObj) + sizeof(ExpressionData);
     expression.initData = initExpressionObject;
     expression.freeData = freeExpressionData;
+    expression.shallowCopy = copyExpressionShallow;
+    expression.clickTracker = parameterClickTracker;
     expression.copyValue = copyValueObject;
     expression.streamData = streamExpressionRecord;
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
+    installExpressionTextServices();
+    installValueDescriptionSource();
+    setMeasureCaptionRefresh(refreshMeasureCaption);
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
     transformSources().measuredValue = measuredValue;

@@ -12,8 +12,4 @@ void installComputedObjects();
 // the value and whether it exists.
 void copyValueObject(GObj* to, const GObj* from);
 
-// The compute of functions and derivatives: a function has no value of its
-// own, so only its default caption is renewed.
-void refreshFunctionCaption(GObj* obj, GObj* const* parents);
-
 }  // namespace trellion

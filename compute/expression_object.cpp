@@ -15,6 +15,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
+#include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -189,6 +190,7 @@ bool initExpressionObject(GObj* obj, void* argument) {
     data.data = nullptr;
     installExpressionDefinition(obj, &definition);
     if (staged.tokens.form == kFormPlainCalculation && isPlainCalculation(obj)) {
+        data.measure.captionTemplate = measureValueRow(kCalculationRow)->captionTemplate;
         const GenusId readGenus = obj->genus;
         updateCalculationGenus(obj);
         if (isParameterKind(obj) && data.parameter.keyboardStep == 0) {
@@ -224,13 +226,44 @@ void freeExpressionData(GObj* obj) {
     freeList(&data.measure.displaySlots);
     freeList(&data.measure.secondList);
     freeWithReserve(data.tokens.tokens);
-    freeExpressionCode(&data.code);
+    if (!obj->sharesKindData) {
+        freeExpressionCode(&data.code);
+    }
     clearExpressionProgramCache(&data.program);
     if (data.owner != nullptr) {
         data.owner->~ExpressionOwner();
         freeWithReserve(data.owner);
     }
     data = ExpressionData{};
+}
+
+GObj* copyExpressionShallow(GObj* obj) {
+    const ExpressionData& from = expressionData(obj);
+    if (from.tokens.count <= 0) {
+        return nullptr;
+    }
+    GObj* copy = gobjShallowCopy(obj);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    ExpressionData& data = expressionData(copy);
+    data.measure.captionStyle = from.measure.captionStyle;
+    data.measure.valueDefined = from.measure.valueDefined;
+    data.measure.precision = from.measure.precision;
+    data.measure.nameMode = kNoName;
+    data.measure.captionTemplate = from.measure.captionTemplate;
+    data.measure.value = from.measure.value;
+    data.tokens.form = from.tokens.form;
+    data.notation = from.notation;
+    data.code = from.code;
+    data.parameter = from.parameter;
+    data.calculationFlag = from.calculationFlag;
+    return copy;
+}
+
+bool hasExpressionCode(const GObj* obj) {
+    const ExpressionData& data = expressionData(obj);
+    return data.tokens.count > 0 || data.code.opCount > 0;
 }
 
 void updateCalculationGenus(GObj* obj) {

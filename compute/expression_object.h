@@ -69,6 +69,12 @@ struct StagedExpression {
 // code and parents and false is returned. A null object does nothing.
 bool initExpressionObject(GObj* obj, void* staged);
 void freeExpressionData(GObj* obj);
+// The shallow-copy slot: a copy that shares the compiled code and keeps the
+// parameter block and value, with no tokens, caption or cached program, and
+// no name before its value. Null for an object without tokens.
+GObj* copyExpressionShallow(GObj* obj);
+// Tokens of its own, or the code it shares as a shallow copy.
+bool hasExpressionCode(const GObj* obj);
 
 // Creates and inserts an Expression object of the construction from a staged
 // record and its parents (the list passes to the creation), without undo; an

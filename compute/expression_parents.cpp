@@ -19,7 +19,7 @@ bool isFunctionObject(const GObj* obj) {
         return false;
     }
     const ExpressionData& data = expressionData(obj);
-    return data.data != nullptr || (data.tokens.count > 0 && isFunctionForm(data.tokens.form));
+    return data.data != nullptr || (hasExpressionCode(obj) && isFunctionForm(data.tokens.form));
 }
 
 ParentFunction GObjParentsOwner::parentFunction(int i) const {

@@ -5,6 +5,7 @@
 #include "compute/expression_object.h"
 #include "compute/expression_parents.h"
 #include "compute/compute_state.h"
+#include "compute/function_caption.h"
 #include "mathtext/auto_labels.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_names.h"
@@ -33,9 +34,12 @@ constexpr std::array<MeasureValueRow, kMeasureRowCount> kRows{{
 }};
 // clang-format on
 
+// Objects made without parents: parameters, and functions of the variable alone.
 void computeFreeObject(GObj* obj, GObj* const* parents) {
     if (isValueObject(obj)) {
         computeMeasurement(obj, parents);
+    } else if (obj->kind == kind::Expression && isFunctionObject(obj)) {
+        refreshFunctionCaption(obj, parents);
     }
 }
 
@@ -71,8 +75,7 @@ bool isValueObject(const GObj* obj) {
     if (obj->kind == kind::Measure) {
         return true;
     }
-    return obj->kind == kind::Expression && !isFunctionObject(obj) &&
-           expressionData(obj).tokens.count > 0;
+    return obj->kind == kind::Expression && !isFunctionObject(obj) && hasExpressionCode(obj);
 }
 
 MeasureData& measureData(GObj* obj) {

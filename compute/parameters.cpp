@@ -1,16 +1,15 @@
 #include "compute/parameters.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <vector>
 
 #include "compute/compute_state.h"
 #include "compute/expression_compiler.h"
 #include "compute/expression_redefinition.h"
 #include "compute/measurement.h"
+#include "core/c_locale_print.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
@@ -61,18 +60,6 @@ double toSketchUnits(UnitClass unitClass) {
     }
 }
 
-// "%#.16g" in the C locale, whatever locale the program runs in.
-int printInCLocale(double value, char* text, std::size_t size) {
-    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = c != nullptr ? uselocale(c) : static_cast<locale_t>(nullptr);
-    const int length = std::snprintf(text, size, "%#.16g", value);
-    if (c != nullptr) {
-        uselocale(previous);
-        freelocale(c);
-    }
-    return length;
-}
-
 ExprToken unitSuffix(std::int32_t genus) {
     switch (unitClassOf(genus)) {
         case UnitClass::Angle:
@@ -96,7 +83,7 @@ bool numberToTokens(int capacity, std::int32_t genus, double value, ExprToken* o
         value = 0;  // no minus on a zero
     }
     char text[64];
-    const int printed = printInCLocale(value, text, sizeof text);
+    const int printed = printDoubleInCLocale(text, sizeof text, "%#.16g", value);
     if (printed <= 0 || printed >= static_cast<int>(sizeof text) || capacity < printed + 5) {
         return false;
     }
@@ -377,9 +364,6 @@ GObj* newParameterFromValue(double value) {
     }
     GObj* obj = createExpressionObject(constraint::Free, genus::ScalarParameter, &staged, 0);
     if (obj != nullptr) {
-        ExpressionData& data = expressionData(obj);
-        data.measure.captionTemplate = static_cast<std::int16_t>(
-            measureValueRow(kCalculationRow)->captionTemplate);
         obj->genus = genus::ScalarParameter;
         defaultParameterAnimation(obj, -1);
         recomputeGObj(obj, nullptr, false);

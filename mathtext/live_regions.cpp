@@ -210,7 +210,7 @@ LiveRegion* findLiveRegion(LiveRegion* list, std::int32_t type, const GObj* obj)
     return nullptr;
 }
 
-MfsNode* mfsNodeAtPoint(MfsNode* node, Point16 origin, Point16 point) {
+MfsNode* mfsNodeAtPoint(MfsNode* node, Point16 origin, Point16 point, bool enterChoices) {
     if (node == nullptr) {
         return nullptr;
     }
@@ -220,14 +220,20 @@ MfsNode* mfsNodeAtPoint(MfsNode* node, Point16 origin, Point16 point) {
         point.y >= y + node->descent) {
         return nullptr;
     }
-    // A choice keeps its alternatives apart from its children: it is a leaf here.
+    // A choice keeps its alternatives apart from its children: a leaf, unless
+    // asked to enter the alternative it shows (laid out at its own origin).
+    if (enterChoices && node->kind == kMfsChoice) {
+        MfsNode* shown = getMfsChoice(node, nullptr);
+        MfsNode* found = mfsNodeAtPoint(shown, origin, point, true);
+        return found != nullptr ? found : node;
+    }
     if (node->firstChild == nullptr) {
         return node;
     }
     for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
         const Point16 childOrigin{static_cast<std::int16_t>(x + child->offsetX),
                                   static_cast<std::int16_t>(y + child->offsetY)};
-        if (MfsNode* found = mfsNodeAtPoint(child, childOrigin, point)) {
+        if (MfsNode* found = mfsNodeAtPoint(child, childOrigin, point, enterChoices)) {
             return found;
         }
     }

@@ -48,8 +48,10 @@ void freeLiveRegions(LiveRegion** list);
 LiveRegion* findLiveRegion(LiveRegion* list, std::int32_t type, const GObj* obj);
 
 // The deepest node whose box (at origin plus its offset) holds the point;
-// null when a node's children all miss it. The tree must be laid out.
-MfsNode* mfsNodeAtPoint(MfsNode* node, Point16 origin, Point16 point);
+// null when a node's children all miss it. The tree must be laid out. A
+// choice is a leaf unless `enterChoices` is set; then the search goes on in
+// the alternative it shows.
+MfsNode* mfsNodeAtPoint(MfsNode* node, Point16 origin, Point16 point, bool enterChoices = false);
 
 // The small button of a "Hidden" tag: sized from the font's ascent.
 MfsNode* newGlyphButtonNode();

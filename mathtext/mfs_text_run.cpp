@@ -93,14 +93,21 @@ int setMfsText(MfsNode* node, const char16_t* text, std::int32_t length, AllocFl
          std::memcmp(tail->text, text, static_cast<std::size_t>(length) * sizeof(char16_t)) == 0)) {
         return 1;
     }
-    char16_t* buffer = newTextBuffer(text, length, flags);
-    if (buffer == nullptr) {
-        return 0;
+    if (tail->text != nullptr && length + 1 <= tail->capacity) {
+        // Rewritten in place: values change many times a second.
+        std::memmove(tail->text, text, static_cast<std::size_t>(length) * sizeof(char16_t));
+        tail->text[length] = 0;
+        tail->length = length;
+    } else {
+        char16_t* buffer = newTextBuffer(text, length, flags);
+        if (buffer == nullptr) {
+            return 0;
+        }
+        freeWithReserve(tail->text);
+        tail->text = buffer;
+        tail->length = length;
+        tail->capacity = length + kSpareUnits;
     }
-    freeWithReserve(tail->text);
-    tail->text = buffer;
-    tail->length = length;
-    tail->capacity = length + kSpareUnits;
     resetClassWord(tail);
     markMfsDirty(node);
     return 1;

@@ -17,9 +17,10 @@ inline MfsNode* newMfsText(std::u16string_view text) {
 }
 // The filler of template slots: "?".
 MfsNode* newMfsQuestionText(MfsNode* parent);
-// 1 when the node already holds the text (it stays clean); otherwise a new
-// buffer of length + 17 units replaces the old one and the node is marked
-// dirty. 0 when memory runs out (the old text stays). Texts whose length
+// 1 when the node already holds the text (it stays clean); otherwise the text
+// is written into the node's buffer when it fits, or a new buffer of
+// length + 17 units replaces the old one, and the node is marked dirty. 0 when
+// memory runs out (the old text stays). Texts whose length
 // comes from outside data pass kAllocNoReserve.
 int setMfsText(MfsNode* node, const char16_t* text, std::int32_t length, AllocFlags flags = 0);
 // Appends in place, growing the buffer to length + added + 17 units when it is

@@ -1,6 +1,9 @@
 #include "mathtext/number_format.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string_view>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,7 +65,7 @@ void dashFirstHyphen(std::u16string* text) {
     }
 }
 
-std::u16string signText(int termStyle, bool negative) {
+std::u16string_view signText(int termStyle, bool negative) {
     const bool spaced = termStyle == kAddedConstant || termStyle == kFollowingCoefficient;
     if (negative) {
         return spaced ? u" - " : u"-";
@@ -93,6 +96,26 @@ std::u16string printed(const std::string& format, double value) {
     char buffer[400];
     printDoubleInCLocale(buffer, sizeof buffer, format.c_str(), value);
     return widenWithSeparator(buffer);
+}
+
+// |value| with `precision` decimals as "%.nf" prints it in the "C" locale, the
+// user's separator put in, after `prefix`; the units written. Values stay
+// below 1e6 here, so the digits fit.
+std::size_t printFixedAfter(char16_t* out, std::size_t capacity, std::u16string_view prefix,
+                            double value, int precision) {
+    char digits[64];
+    const auto printed = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
+                                       std::chars_format::fixed,
+                                       std::min(precision, kPrecisionLimit));
+    std::size_t count = std::min(prefix.size(), capacity);
+    std::copy_n(prefix.begin(), count, out);
+    if (printed.ec != std::errc{}) {
+        return count;
+    }
+    for (const char* at = digits; at != printed.ptr && count < capacity; ++at) {
+        out[count++] = *at == '.' ? decimalSeparator() : static_cast<char16_t>(*at);
+    }
+    return count;
 }
 
 // The parsing callback of the alternatives: P the choice itself, E the
@@ -187,7 +210,7 @@ void setScientific(ListRef slots, int slot, MfsNode* text, double value, int pre
                    int termStyle) {
     const bool negative = value < 0;
     if (std::isinf(value)) {
-        std::u16string sign = signText(termStyle, negative);
+        std::u16string sign(signText(termStyle, negative));
         if (negative) {
             dashFirstHyphen(&sign);
         }
@@ -196,7 +219,8 @@ void setScientific(ListRef slots, int slot, MfsNode* text, double value, int pre
         return;
     }
     std::u16string whole =
-        signText(termStyle, negative) + printed(precisionFormat(precision, true), std::fabs(value));
+        std::u16string(signText(termStyle, negative)) +
+        printed(precisionFormat(precision, true), std::fabs(value));
     const std::size_t e = whole.find(u'e');
     if (e == std::u16string::npos) {
         if (negative) {
@@ -261,6 +285,29 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
         value = 0;
     }
     const bool negative = value < 0;
+    if (precision >= 0) {
+        // The common case, without allocating: a value rewritten after each compute.
+        char16_t shown[kDashedTextLimit];
+        std::size_t count = 0;
+        if (value == 0 && termStyle == kAddedConstant) {
+            // Nothing.
+        } else if (std::fabs(value) == 1 &&
+                   (termStyle == kLeadingCoefficient || termStyle == kFollowingCoefficient)) {
+            const std::u16string_view sign = signText(termStyle, negative);
+            count = std::min(sign.size(), std::size(shown));
+            std::copy_n(sign.begin(), count, shown);
+        } else {
+            count = printFixedAfter(shown, std::size(shown), signText(termStyle, negative), value,
+                                    precision);
+        }
+        if (negative) {
+            // The sign is the only hyphen: the digits are of the magnitude.
+            std::replace(shown, shown + count, u'-', kEnDash);
+        }
+        setMfsText(text, shown, static_cast<std::int32_t>(count));
+        showAlternative(slots, slot, kNoValueAlternative);
+        return;
+    }
     std::u16string shown;
     if (value == 0 && termStyle == kAddedConstant) {
         // Nothing.
@@ -268,7 +315,7 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
                (termStyle == kLeadingCoefficient || termStyle == kFollowingCoefficient)) {
         shown = signText(termStyle, negative);
     } else {
-        shown = signText(termStyle, negative) +
+        shown = std::u16string(signText(termStyle, negative)) +
                 printed(precisionFormat(precision, false), std::fabs(value));
     }
     if (negative) {

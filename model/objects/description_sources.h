@@ -48,8 +48,9 @@ class DescriptionSource {
         *kind = DescriptionValueKind::Plain;
         return 0;
     }
-    // A value (U, u) and a small integer (":", ";") of the kind's own data.
-    virtual double kindDataValue(const GObj*, DescriptionValueKind* kind) {
+    // A value of the kind's own data (U the upper end of a parameter's domain,
+    // `upper` 1; u the lower end, 0) and a small integer (":", ";").
+    virtual double kindDataValue(const GObj*, int /*upper*/, DescriptionValueKind* kind) {
         *kind = DescriptionValueKind::Plain;
         return 0;
     }

@@ -316,7 +316,7 @@ std::u16string gobjTemplateField(char16_t placeholder, char16_t modifier, const 
         case u'U':
         case u'u': {
             DescriptionValueKind kind = DescriptionValueKind::Plain;
-            const double value = names.kindDataValue(obj, &kind);
+            const double value = names.kindDataValue(obj, upper ? 1 : 0, &kind);
             return valueText(value, kind);
         }
         case u'V':

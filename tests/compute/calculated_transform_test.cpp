@@ -16,9 +16,7 @@ class CalculatedTransformTest : public CalculationSketchTest {
   protected:
     void SetUp() override {
         CalculationSketchTest::SetUp();
-        sketchPrefs()->angleUnit = 1;
-        sketchPrefs()->lengthUnit = 1;
-        refreshDisplayUnits();
+        useDegreesAndCentimetres();
     }
     GObj* point(DPoint at) {
         GObj* p = make(kind::Point, constraint::Free, genus::Point);

@@ -4,15 +4,19 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
 #include "expression_test_objects.h"
+#include "mathtext/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/display_units.h"
 #include "model/order/order_test_support.h"
+#include "model/update/propagation.h"
 
 namespace trellion::testing {
 
@@ -50,6 +54,24 @@ class CalculationSketchTest : public SketchTest {
         }
         return obj;
     }
+    // A function defined from data, computed once as its creation does.
+    GObj* dataFunction(const DataFunction* data) {
+        StagedExpression staged;
+        staged.tokens.form = kFormYOfX;
+        staged.data = data;
+        GObj* obj =
+            createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+        if (obj != nullptr) {
+            recomputeGObj(obj, nullptr, false);
+        }
+        return obj;
+    }
+    // Degrees and centimetres, the units most tests read their values in.
+    void useDegreesAndCentimetres() {
+        sketchPrefs()->angleUnit = 1;
+        sketchPrefs()->lengthUnit = 1;
+        refreshDisplayUnits();
+    }
     GObj* calculation(std::string_view text, std::initializer_list<GObj*> parents = {}) {
         return expression(constraint::Calculation, kFormPlainCalculation, text, parents);
     }
@@ -58,6 +80,15 @@ class CalculationSketchTest : public SketchTest {
     }
 
     static double value(const GObj* obj) { return measureData(obj).value; }
+    // A formatted text as UTF-8 plain text.
+    static std::string plainTextOf(const MfsNode* tree) {
+        if (tree == nullptr) {
+            return "(none)";
+        }
+        std::string text(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, text.data(), nullptr);
+        return text;
+    }
     static bool valueDefined(const GObj* obj) { return measureData(obj).valueDefined != 0; }
     static std::vector<ExprToken> tokens(const GObj* obj) {
         const CalcTokens& row = expressionData(obj).tokens;
@@ -79,6 +110,15 @@ class CalculationSketchTest : public SketchTest {
             }
         }
         return -1;
+    }
+};
+
+// y = 2x, as data.
+class Doubling : public DataFunction {
+  public:
+    bool valueAt(double x, double* value) const override {
+        *value = 2 * x;
+        return true;
     }
 };
 

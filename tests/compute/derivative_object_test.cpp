@@ -93,21 +93,10 @@ TEST_F(DerivativeObjectTest, TrigonometryAsksForRadiansAndSwitchesOnYes) {
     undo.releaseAll();
 }
 
-class Doubling : public DataFunction {
-  public:
-    bool valueAt(double x, double* value) const override {
-        *value = 2 * x;
-        return true;
-    }
-};
-
 TEST_F(DerivativeObjectTest, AFunctionDefinedByDataIsDifferentiatedApproximately) {
     ReplayingUndo undo;
     Doubling data;
-    StagedExpression staged;
-    staged.tokens.form = kFormYOfX;
-    staged.data = &data;
-    GObj* f = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+    GObj* f = dataFunction(&data);
     ASSERT_NE(f, nullptr);
     selectGObj(f);
     GObj* derivative = newDerivative();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/display_metrics.h"
 #include "mathtext/mfs_choice.h"
@@ -120,6 +123,34 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
             }
         }
     });
+}
+
+// Values are printed without the C library's printer; the digits must be the
+// ones it gives, halfway cases included.
+TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
+    std::vector<double> values = {0.5,    1.5,      2.5,      0.125,     0.375,   -0.0625,
+                                  1e-7,   999999.5, 0.045,    1.005,     -2.675,  123456.789,
+                                  1e-300, 5e-324,   0.999995, -999999.99};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    for (int i = 0; i < 200; ++i) {
+        values.push_back(spread(random));
+    }
+    for (const double value : values) {
+        for (int precision = 0; precision <= 15; ++precision) {
+            if (value < 0 && value > -std::pow(10.0, -precision) / 2) {
+                continue;  // shown as 0, tested above
+            }
+            char printed[64];
+            std::snprintf(printed, sizeof printed, "%.*f", precision, std::fabs(value));
+            std::u16string expected = value < 0 ? u"\u2013" : u"";
+            for (const char* at = printed; *at != 0; ++at) {
+                expected += static_cast<char16_t>(*at);
+            }
+            setValueMfsNumber(slots, value, 0, precision, kPlainNumber);
+            ASSERT_EQ(textOf(slot(0)), expected) << value << " at " << precision;
+        }
+    }
 }
 
 TEST_F(NumberFormatTest, AlternativesAreMadeOnceAndFollowTheText) {

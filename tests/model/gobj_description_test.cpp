@@ -48,8 +48,8 @@ class FakeDescriptionSource final : public DescriptionSource {
         *kind = DescriptionValueKind::Distance;
         return 2.5;
     }
-    double kindDataValue(const GObj*, DescriptionValueKind* kind) override {
-        *kind = DescriptionValueKind::Angle;
+    double kindDataValue(const GObj*, int upper, DescriptionValueKind* kind) override {
+        *kind = upper ? DescriptionValueKind::Angle : DescriptionValueKind::Plain;
         return 2.5;
     }
     std::int32_t kindDataInteger(const GObj*, int which) override { return which ? 7 : 3; }
@@ -229,7 +229,7 @@ TEST_F(DescriptionTest, PlaceholdersExpand) {
         {u'w', u"A & C & E & G & A"},
         {u'Y', u"points"},
         {u'3', u"2.50 cm"},
-        {u'u', u"2.50 radians"},
+        {u'u', u"2.50"},
         {u':', u"3"},
         {u';', u"7"},
         {u'Z', u"x + 1"},

@@ -1,0 +1,267 @@
+#include "compute/measure_caption.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "compute/expression_object.h"
+#include "compute/measurement.h"
+#include "core/list_arena.h"
+#include "core/string_groups.h"
+#include "mathtext/mfs_choice.h"
+#include "mathtext/mfs_text_run.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/number_format.h"
+#include "mathtext/object_names.h"
+#include "mathtext/object_templates.h"
+#include "model/geometry/display_units.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kUndefinedItem = 3;
+constexpr const char kCaptionMarkup[] = "<H<%N><%1xC>>";
+constexpr const char kGroupWithUnits[] = "<?1<H<%=><%V><%u>>>";
+constexpr const char kGroupWithoutUnits[] = "<?1<H<%=><%V>>>";
+constexpr const char kUnitPart[] = "<?1<%U>>";
+
+// The caption's own placeholders; everything else is an ordinary object code.
+struct CaptionOptions : ObjectTemplateOptions {
+    GObj* target = nullptr;
+};
+
+MfsNode* slotNode(const GObj* obj, int slot) {
+    return listPointer<MfsNode>(measureData(obj).displaySlots, slot);
+}
+
+void storeSlot(GObj* obj, int slot, MfsNode* node) {
+    int count = 0;
+    ListItem* items = listItems(measureData(obj).displaySlots, &count);
+    if (items != nullptr && slot < count) {
+        items[slot] = listItemOf(node);
+    }
+}
+
+bool hasUnits(const UnitPowers& powers) {
+    return powers.conflict == 0 && (powers.anglePower != 0 || powers.distancePower != 0);
+}
+
+int attach(MfsNode* made, MfsNode** node, MfsNode* parent) {
+    if (made == nullptr) {
+        return kMfsParseNoMemory;
+    }
+    if (parent != nullptr) {
+        appendMfsChild(parent, made);
+    }
+    *node = made;
+    return kMfsParseOk;
+}
+
+MfsNode* emptyNode() {
+    return newMfsNode(kMfsEmpty, nullptr, 0);
+}
+
+// Byte markup parsed with the same options, so its placeholders come back here.
+int parseNested(const char* markup, MfsNode** node, MfsNode* parent, MfsParseOptions* options) {
+    MfsNode* tree = nullptr;
+    const int result = parseMfsMarkup(options, &tree, markup, std::strlen(markup));
+    if (result > kMfsParseTolerated) {
+        return result;
+    }
+    attach(tree, node, parent);
+    return result;
+}
+
+// A given of the custom tool being applied is named by its label.
+bool namedAsGiven(const GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    return obj->givenIndex != kNotAGiven && sketch != nullptr && obj->givenIndex >= 0 &&
+           obj->givenIndex < sketch->toolGivenCount;
+}
+
+// Remembers a part in its slot once it is made.
+int stored(GObj* obj, int slot, int result, MfsNode* const* node) {
+    if (result <= kMfsParseTolerated) {
+        storeSlot(obj, slot, *node);
+    }
+    return result;
+}
+
+int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* parent,
+                       MfsParseOptions* options) {
+    GObj* obj = static_cast<CaptionOptions*>(options)->target;
+    const std::u16string_view code(name, static_cast<std::size_t>(count));
+    if (code == u"=") {
+        return attach(measureData(obj).nameMode == kNoName ? emptyNode() : newMfsText(u" = "),
+                      node, parent);
+    }
+    if (code == u"C") {
+        const char* group = hasUnits(getMeasureUnitPowers(obj)) ? kGroupWithUnits
+                                                                 : kGroupWithoutUnits;
+        const int result = parseNested(group, node, parent, options);
+        return stored(obj, kCaptionValueGroupSlot, result, node);
+    }
+    if (code == u"N") {
+        MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+        if (row == nullptr) {
+            return kMfsParseNoMemory;
+        }
+        const int result = measureNameMfs(obj, row);
+        if (result > kMfsParseTolerated) {
+            freeMfsTree(row);
+            return result;
+        }
+        attach(row, node, parent);
+        return stored(obj, kCaptionNameSlot, result, node);
+    }
+    if (code == u"U") {
+        const UnitPowers powers = getMeasureUnitPowers(obj);
+        return attach(unitsMfs(powers.anglePower, powers.distancePower, nullptr), node, parent);
+    }
+    if (code == u"u") {
+        const int result = parseNested(kUnitPart, node, parent, options);
+        return stored(obj, kCaptionUnitSlot, result, node);
+    }
+    if (code == u"V") {
+        return newValueTextNode(parent, node, measureData(obj).displaySlots, kCaptionValueSlot)
+                   ? kMfsParseOk
+                   : kMfsParseNoMemory;
+    }
+    return objectPlaceholder(node, name, count, parent, options);
+}
+
+// Shows (1) or hides (0) the unit part.
+void showUnitPart(GObj* obj, std::int32_t choice) {
+    if (MfsNode* unit = slotNode(obj, kCaptionUnitSlot)) {
+        std::int32_t current = 0;
+        getMfsChoice(unit, &current);
+        if (current != choice) {
+            setMfsChoice(unit, choice);
+        }
+    }
+}
+
+void recordUnits(MeasureData& measure) {
+    const DisplayUnits& units = displayUnits();
+    measure.distanceUnitAtBuild = units.lengthUnit;
+    measure.angleUnitAtBuild = units.angleUnit;
+}
+
+}  // namespace
+
+MfsNode* measureTemplateNameMfs(const GObj* obj) {
+    const std::u16string_view text =
+        groupStringView(kMeasureCaptionGroup, measureData(obj).captionTemplate);
+    return parseTemplateFor(obj, objectPlaceholder, text.data(), text.size(), kMfsUtf16Encoding);
+}
+
+int measureNameMfs(const GObj* obj, MfsNode* parent) {
+    const MeasureData& measure = measureData(obj);
+    const std::int32_t mode = namedAsGiven(obj) ? kCurrentLabel : measure.nameMode;
+    MfsNode* made = nullptr;
+    switch (mode) {
+        case kNameFromTemplate:
+            made = measureTemplateNameMfs(obj);
+            break;
+        case kNoName:
+            made = emptyNode();
+            break;
+        case kCustomName:
+            made = measure.customName != nullptr ? copyMfsTree(measure.customName) : emptyNode();
+            break;
+        case kCurrentLabel:
+            made = buildObjectNameMfs(obj, nullptr, kNoNoun, false);
+            break;
+        default:
+            return kMfsParseSyntaxError;
+    }
+    if (made == nullptr) {
+        return kMfsParseNoMemory;
+    }
+    appendMfsChild(parent, made);
+    return kMfsParseOk;
+}
+
+bool buildMeasureCaption(GObj* obj) {
+    MeasureData& measure = measureData(obj);
+    measure.building = 1;
+    ListRef slots = 0;
+    if (newListWithCount(kCaptionSlotCount, &slots, kCaptionSlotCount) == 0) {
+        measure.building = 0;
+        return false;
+    }
+    int count = 0;
+    ListItem* items = listItems(slots, &count);
+    for (int i = 0; i < count; ++i) {
+        items[i] = 0;
+    }
+    ListRef old = measure.displaySlots;
+    measure.displaySlots = slots;
+    CaptionOptions options;
+    options.object = obj;
+    options.target = obj;
+    options.placeholder = captionPlaceholder;
+    options.encoding = kMfsDefault8BitEncoding;
+    MfsNode* tree = nullptr;
+    if (parseMfsMarkup(&options, &tree, kCaptionMarkup, std::strlen(kCaptionMarkup)) >
+        kMfsParseTolerated) {
+        measure.displaySlots = old;
+        freeList(&slots);
+        measure.building = 0;
+        return false;
+    }
+    freeList(&old);
+    freeMfsTree(measure.caption);
+    measure.caption = tree;
+    recordUnits(measure);
+    const UnitPowers powers = getMeasureUnitPowers(obj);
+    measure.piFractionEligible = displayUnits().angleUnit == 0 && powers.conflict == 0 &&
+                                 powers.anglePower == 1 && powers.distancePower == 0;
+    measure.building = 0;
+    return true;
+}
+
+void refreshMeasureCaption(GObj* obj) {
+    MeasureData& measure = measureData(obj);
+    const DisplayUnits& units = displayUnits();
+    const bool unitsChanged = measure.distanceUnitAtBuild != units.lengthUnit ||
+                              measure.angleUnitAtBuild != units.angleUnit;
+    if (slotNode(obj, kCaptionNameSlot) == nullptr ||
+        (unitsChanged && slotNode(obj, kCaptionUnitSlot) != nullptr)) {
+        buildMeasureCaption(obj);
+    } else if (unitsChanged) {
+        recordUnits(measure);
+    }
+    if (slotNode(obj, kCaptionNameSlot) == nullptr) {
+        measure.stale |= 1;
+        return;
+    }
+    if (!measure.valueDefined) {
+        const std::u16string_view undefined = groupStringView(kValueAndUnitGroup, kUndefinedItem);
+        setValueDisplayText(measure.displaySlots, undefined.data(),
+                            static_cast<std::int32_t>(undefined.size()));
+        showUnitPart(obj, 0);
+    } else {
+        PiFraction fraction;
+        if (measure.piFractionEligible && findPiFraction(measure.value, &fraction) &&
+            setValueMfsPiFraction(measure.displaySlots, kCaptionValueSlot, fraction.numerator,
+                                  fraction.denominator, fraction.negative)) {
+            measure.piFractionShown = 1;
+        } else {
+            measure.piFractionShown = 0;
+            setValueMfsNumber(measure.displaySlots, measure.value, kCaptionValueSlot,
+                              measure.precision, kPlainNumber);
+        }
+        showUnitPart(obj, 1);
+    }
+    if (obj->givenIndex == kNotAGiven) {
+        runTextCategoryUpdater(obj);
+    }
+    measure.stale = 0;
+}
+
+}  // namespace trellion

@@ -1,0 +1,12 @@
+// What descriptions ask of calculations, functions and parameters: a
+// calculation's text, a parameter's domain and whether a calculation keeps a
+// text of its own. Everything else goes to the source installed before.
+#pragma once
+
+namespace trellion {
+
+// Puts the value kinds' answers in front of the installed description source
+// (engine start-up, after the text layer's source).
+void installValueDescriptionSource();
+
+}  // namespace trellion
