@@ -75,6 +75,21 @@ int measurementName(const GObj* obj, MfsNode* parent) {
     return isValueObject(obj) ? measureNameMfs(obj, parent) : kMfsParseSyntaxError;
 }
 
+// A parameter shows an edit box when it was made with the calculation flag on.
+bool hasValueEditBox(const GObj* obj) {
+    return isParameterKind(obj) && expressionData(obj).calculationFlag != 0;
+}
+
+bool parameterValue(const GObj* parameter, double* value, std::int32_t* precision) {
+    if (!isParameterKind(parameter)) {
+        return false;
+    }
+    const MeasureData& measure = expressionData(parameter).measure;
+    *value = measure.value;
+    *precision = measure.precision;
+    return true;
+}
+
 int setTypedParameterValue(GObj* parameter, double value) {
     return setParameterValue(parameter, value, true);
 }
@@ -90,6 +105,8 @@ void installExpressionTextServices() {
     services.valueNameMode = valueNameMode;
     services.measurementNameMfs = measurementName;
     services.setParameterValue = setTypedParameterValue;
+    services.hasValueEditBox = hasValueEditBox;
+    services.parameterValue = parameterValue;
     setObjectTextServices(services);
 }
 

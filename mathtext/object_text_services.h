@@ -35,9 +35,6 @@ struct ObjectTextServices {
     // for it ("<%N>"), appended to the parent; 0, 2 or 3 as the reader.
     std::int32_t (*valueNameMode)(const GObj* obj) = nullptr;
     int (*measurementNameMfs)(const GObj* obj, MfsNode* parent) = nullptr;
-    // Gives a parameter a new value (display units) as the user typed it, as
-    // one undoable step; 0 or a result code.
-    int (*setParameterValue)(GObj* parameter, double value) = nullptr;
     // An iteration's number of pre-images (its map size), 0 for other objects.
     std::int32_t (*iterationMapSize)(const GObj* obj) = nullptr;
     // Parameters: whether the object is a parameter with an edit box in the

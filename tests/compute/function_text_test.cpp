@@ -15,6 +15,7 @@
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "compute/parameter_click.h"
+#include "compute/parameters.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_names.h"
@@ -209,6 +210,29 @@ TEST_F(FunctionTextTest, TheTextServicesSetParametersAndNameValues) {
     ASSERT_EQ(services.measurementNameMfs(parameter, row), 0);
     EXPECT_EQ(plainTextOf(row), utf8(std::u16string(labelText(parameter->label))));
     freeMfsTree(row);
+    undo.releaseAll();
+}
+
+TEST_F(FunctionTextTest, OnlyParametersWithTheCalculationFlagShowAnEditBox) {
+    ReplayingUndo undo;
+    GObj* parameter = newParameterFromValue(2.5);
+    ASSERT_NE(parameter, nullptr);
+    GObj* plain = calculation("1.5 + 1");
+    const ObjectTextServices& services = objectTextServices();
+    ASSERT_NE(services.hasValueEditBox, nullptr);
+    ASSERT_NE(services.parameterValue, nullptr);
+    expressionData(parameter).calculationFlag = 1;
+    EXPECT_TRUE(services.hasValueEditBox(parameter));
+    expressionData(parameter).calculationFlag = 0;
+    EXPECT_FALSE(services.hasValueEditBox(parameter));
+    expressionData(plain).calculationFlag = 1;
+    EXPECT_FALSE(services.hasValueEditBox(plain));
+    double shown = 0;
+    std::int32_t precision = -1;
+    ASSERT_TRUE(services.parameterValue(parameter, &shown, &precision));
+    EXPECT_DOUBLE_EQ(shown, 2.5);
+    EXPECT_EQ(precision, expressionData(parameter).measure.precision);
+    EXPECT_FALSE(services.parameterValue(plain, &shown, &precision));
     undo.releaseAll();
 }
 
