@@ -58,6 +58,20 @@ bool groupReadsCensus(int group) {
     return group == 1 || group == 7 || group == 8;
 }
 
+constexpr std::uint32_t kCensusGroups = (1u << 1) | (1u << 7) | (1u << 8) | (1u << 14);
+
+void refreshCensusIfStale() {
+    const SelectionCensus& census = S().census;
+    const Sketch* sketch = currentSketch();
+    const bool sameSelection =
+        census.sketch == sketch &&
+        (sketch == nullptr ? census.flag(census_flag::NoSketch)
+                           : census.valid && census.selectionCounter == sketch->selectionCounter);
+    if (S().censusStale || !sameSelection) {
+        computeSelectionCensus();
+    }
+}
+
 std::int32_t refreshTaskStep(TaskRecord*, std::int32_t) {
     return refreshCommandStates();
 }
@@ -186,6 +200,9 @@ int commandEntryCapacity() {
 
 void invalidateCommandGroups(std::uint32_t mask) {
     mask &= (1u << kCommandStateGroupCount) - 1;
+    if ((mask & kCensusGroups) != 0) {
+        S().censusStale = true;
+    }
     const std::uint32_t newBits = mask & ~S().dirtyMask;
     S().dirtyMask |= mask;
     if (newBits != 0 && !refreshQueued()) {
@@ -218,7 +235,7 @@ std::int32_t refreshCommandStates() {
     }
     CurrentSketchScope scope(frontSketch());
     if (groupReadsCensus(group)) {
-        computeSelectionCensus();
+        refreshCensusIfStale();
     }
     for (std::uint16_t link = head; link != 0; link = S().entries[link - 1u].chainLink) {
         evaluateCommandEntry(link - 1);

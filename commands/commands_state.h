@@ -33,6 +33,9 @@ struct CommandsState {
 
     bool shiftMenuMode = false;
     SelectionCensus census;
+    // Set by every change that marks a group reading the census, so that one
+    // census serves every group of a refresh.
+    bool censusStale = true;
     StatusPromptProvider summaryPrompt{};
     EncodedStatePrograms programs;
     CommandHandlerTable handlers{};

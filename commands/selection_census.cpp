@@ -172,6 +172,7 @@ void deriveCounterFlags(SelectionCensus& c, const GObj* firstPoint, const GObj* 
 void computeSelectionCensus() {
     using namespace census_flag;
     SelectionCensus& c = commandsState().census;
+    commandsState().censusStale = false;
     const CommandServices& services = commandServices();
     const bool controllerVisible =
         services.motionControllerVisible != nullptr && services.motionControllerVisible();

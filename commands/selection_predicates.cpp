@@ -1,6 +1,7 @@
 #include "commands/selection_predicates.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "commands/commands_state.h"
@@ -19,13 +20,16 @@ namespace {
 constexpr double kConcyclicTolerance = 0.0004;
 constexpr double kCollinearTolerance = 1e-4;
 
-std::vector<GObj*> selectedObjects() {
+// The selection list, most recent first, cut to `limit` objects: most
+// predicates look only at the first few of a selection that may be large.
+std::vector<GObj*> selectedObjects(std::size_t limit = SIZE_MAX) {
     std::vector<GObj*> out;
     const Sketch* sketch = currentSketch();
     if (sketch == nullptr) {
         return out;
     }
-    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked && out.size() < limit;
+         obj = obj->nextSelected) {
         out.push_back(obj);
     }
     return out;
@@ -173,7 +177,7 @@ bool call(bool (*query)()) {
 }  // namespace
 
 int selectionIntersectionCount() {
-    const std::vector<GObj*> objects = selectedObjects();
+    const std::vector<GObj*> objects = selectedObjects(2);
     if (objects.size() < 2) {
         return 0;
     }
@@ -222,8 +226,10 @@ int selectionIntersectionCount() {
 }
 
 bool selectionPredicate(int p, int row) {
-    const std::vector<GObj*> objects = selectedObjects();
     const CommandServices& services = commandServices();
+    // Predicates that read the whole selection; the others need at most its first object.
+    const bool wholeSelection = p == 2 || p == 4 || p == 13 || p == 15 || p == 19 || p == 22 || p == 23;
+    const std::vector<GObj*> objects = selectedObjects(wholeSelection ? SIZE_MAX : 1);
     double parameter = 0.0;
     switch (p) {
         case 0:
@@ -240,7 +246,7 @@ bool selectionPredicate(int p, int row) {
         case 5:
             return !objects.empty() && (objects[0]->constraint == 77 || objects[0]->constraint == 81);
         case 6:
-            return objects.size() % 2 == 0;
+            return commandsState().census.count % 2 == 0;
         case 8:
             return textEditOpen();
         case 9:
