@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/sketch_objects.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace trellion;
+using trellion::bench::make;
 
 std::vector<std::byte> gBuilding;
 std::vector<std::byte> gPushed;
@@ -37,22 +39,6 @@ UndoRecord* newRecord(const UndoRecordHeader&, int, std::size_t bytes, std::byte
 
 void pushRecord(UndoRecord*, int) {
     gPushed = gBuilding;
-}
-
-GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents, double x = 0,
-           double y = 0) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (constraint == constraint::Free) {
-        setPointLocation(nullptr, obj, true, x, y);
-    } else {
-        recomputeGObj(obj, nullptr, false);
-    }
-    return obj;
 }
 
 int childCount(const GObj* obj) {

@@ -30,6 +30,7 @@ namespace {
 struct EngineStartState {
     QuitRequest quit;
     EngineStartHooks hooks{};
+    UpperLayerEntries upperLayers{};
     std::new_handler previousNewHandler = nullptr;
     bool imageTableMade = false;
 };
@@ -85,6 +86,10 @@ void requestQuit(std::int32_t value) {
 
 void setEngineStartHooks(const EngineStartHooks& hooks) {
     state.hooks = hooks;
+}
+
+void setUpperLayerEntries(const UpperLayerEntries& entries) {
+    state.upperLayers = entries;
 }
 
 void exitOutOfMemory() {
@@ -145,10 +150,16 @@ int startUpEngine() {
     if (state.hooks.startToolFolderScan != nullptr) {
         state.hooks.startToolFolderScan();
     }
+    if (state.upperLayers.startUp != nullptr) {
+        state.upperLayers.startUp();
+    }
     return 1;
 }
 
 void shutDownEngine() {
+    if (state.upperLayers.shutDown != nullptr) {
+        state.upperLayers.shutDown();
+    }
     if (state.quit.preferences != nullptr) {
         writePreferencesFile();
     }

@@ -38,6 +38,15 @@ struct EngineStartHooks {
 };
 void setEngineStartHooks(const EngineStartHooks& hooks);
 
+// The layers above this one (the command layer) start with the engine and
+// stop with it. They register once; the registration outlives restarts, so
+// the product and every test fixture run the same start-up.
+struct UpperLayerEntries {
+    void (*startUp)();
+    void (*shutDown)();
+};
+void setUpperLayerEntries(const UpperLayerEntries& entries);
+
 // Nonzero on success; 0 after undoing everything made so far.
 int startUpEngine();
 // Only after a start-up that succeeded.

@@ -1,5 +1,6 @@
 #include "support/engine_fixture.h"
 
+#include "commands/commands_startup.h"
 #include "compute/compute_services.h"
 #include "core/alert_presenter.h"
 #include "core/default_text_style.h"
@@ -37,6 +38,7 @@ void startTestEngine() {
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
     resetComputeState();
+    registerCommandLayer();
     // The product's own start-up road, with the test seams above kept.
     EXPECT_NE(startUpEngine(), 0);
     // Tests start from the record's plain values, not from what this desktop

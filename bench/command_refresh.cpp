@@ -1,0 +1,86 @@
+// The command-state refresh after a change, with 10,000 objects selected:
+// every state group dirty, one entry per command row, the census counted
+// once per group that reads it and every entry evaluated into a menu host.
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
+
+#include "commands/command_entries.h"
+#include "commands/command_rows.h"
+#include "commands/commands_startup.h"
+#include "commands/commands_state.h"
+#include "commands/menu_host.h"
+#include "bench/sketch_objects.h"
+#include "core/list_arena.h"
+#include "document/engine_startup.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/creation/new_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/object_model_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+namespace {
+
+using namespace trellion;
+using trellion::bench::make;
+
+class DiscardingMenuHost : public MenuHost {
+  public:
+    void setItem(std::uintptr_t, std::uint16_t, const MenuItemWrite& item) override {
+        benchmark::DoNotOptimize(item.text.data());
+    }
+    void setItemState(std::uintptr_t, std::uint16_t, bool, bool) override {}
+    void setArcInteriorSubmenu(std::uintptr_t, std::uint16_t, bool) override {}
+    void setTextStyleControlEnabled(bool) override {}
+    void setCustomTransformItemsEnabled(bool) override {}
+    std::u16string shortcutText(std::int32_t) override { return {}; }
+};
+
+void refreshWithAllSelected(benchmark::State& state) {
+    resetObjectModelState();
+    registerCommandLayer();
+    startUpEngine();
+    DiscardingMenuHost host;
+    setMenuHost(&host);
+    Sketch* sketch = newSketch(nullptr);
+    setCurrentSketch(sketch);
+    activateFrontSketch();
+    GObj* previous = make(constraint::Free, {}, 0, 0);
+    selectGObj(previous);
+    int objects = 1;
+    while (objects < 10000) {
+        GObj* point = make(constraint::Free, {}, objects % 1000, objects / 1000);
+        GObj* segment = make(constraint::Segment, {previous, point});
+        selectGObj(point);
+        selectGObj(segment);
+        previous = point;
+        objects += 2;
+    }
+    reserveCommandEntries(kCommandRowCount);
+    for (int row = 0; row < kCommandRowCount; ++row) {
+        newCommandEntry({.kind = 0, .menu = 1, .position = static_cast<std::uint16_t>(row)}, row);
+    }
+    flushCommandStates();
+    for (auto _ : state) {
+        invalidateCommandGroups(kAllCommandGroups | 1u);
+        flushCommandStates();
+    }
+    state.counters["objects"] = objects;
+    setMenuHost(nullptr);
+    setCurrentSketch(nullptr);
+    dropFrontSketch();
+    freeSketch(sketch);
+    shutDownEngine();
+    resetObjectModelState();
+    resetConstraintFunctions();
+    swapListArena(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(refreshWithAllSelected)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,43 @@
+#include "commands/command_handlers.h"
+
+#include "commands/commands_state.h"
+
+namespace trellion {
+
+namespace {
+
+// Handler 0: the argument names a construction program.
+std::int32_t runConstructionProgramHandler(std::int32_t argument) {
+    const auto run = commandServices().runConstructionProgram;
+    return run != nullptr ? run(argument) : 0;
+}
+
+// Handler 14: bit 0 redo, bit 9 all.
+std::int32_t undoRedoHandler(std::int32_t argument) {
+    const auto run = commandServices().undoRedo;
+    return run != nullptr ? run(argument) : 0;
+}
+
+}  // namespace
+
+CommandHandlerTable defaultCommandHandlers() {
+    CommandHandlerTable table{};
+    table[handler_slot::ConstructionProgram] = runConstructionProgramHandler;
+    table[handler_slot::UndoRedo] = undoRedoHandler;
+    return table;
+}
+
+CommandHandler commandHandler(int index) {
+    if (index < 0 || index >= kCommandHandlerCount) {
+        return nullptr;
+    }
+    return commandsState().handlers[static_cast<std::size_t>(index)];
+}
+
+void setCommandHandler(int index, CommandHandler handler) {
+    if (index >= 0 && index < kCommandHandlerCount) {
+        commandsState().handlers[static_cast<std::size_t>(index)] = handler;
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,30 @@
+#include "commands/commands_state.h"
+
+#include "core/task_list.h"
+
+namespace trellion {
+
+namespace {
+CommandsState state;
+}  // namespace
+
+CommandsState& commandsState() {
+    return state;
+}
+
+void resetCommandsState() {
+    if (state.refreshTask.active != 0) {
+        unlinkTask(&state.refreshTask);
+    }
+    state = CommandsState{};
+}
+
+void setMenuHost(MenuHost* host) {
+    state.menuHost = host;
+}
+
+CommandServices& commandServices() {
+    return state.services;
+}
+
+}  // namespace trellion

@@ -1,0 +1,52 @@
+// The command system's module state: one record, reset in one place
+// (resetCommandsState, run by the command layer's start-up and shut-down).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "commands/command_entries.h"
+#include "commands/command_handlers.h"
+#include "commands/command_rows.h"
+#include "commands/command_services.h"
+#include "commands/selection_census.h"
+#include "commands/state_programs.h"
+#include "core/status_prompt.h"
+#include "core/task_list.h"
+
+namespace trellion {
+
+class MenuHost;
+
+struct CommandsState {
+    // Entries: one growable array with index links; the free list and the
+    // group chains are one-based.
+    std::vector<CommandEntry> entries;
+    std::uint16_t freeHead = 0;
+    std::array<std::uint16_t, kCommandStateGroupCount> groupHeads{};
+    std::array<std::int32_t, kCommandRowCount> rowCache{};
+    std::uint32_t dirtyMask = 0;
+    TaskRecord refreshTask;
+    // Set by the menu installer: the next write rewrites the text in full.
+    bool forceTextWrite = false;
+
+    bool shiftMenuMode = false;
+    SelectionCensus census;
+    // Set by every change that marks a group reading the census, so that one
+    // census serves every group of a refresh.
+    bool censusStale = true;
+    StatusPromptProvider summaryPrompt{};
+    EncodedStatePrograms programs;
+    CommandHandlerTable handlers{};
+    CommandServices services{};
+    MenuHost* menuHost = nullptr;
+};
+
+CommandsState& commandsState();
+// Back to the state of a fresh start (entries freed, programs not encoded).
+void resetCommandsState();
+
+void setMenuHost(MenuHost* host);
+
+}  // namespace trellion

@@ -1,0 +1,449 @@
+#include "commands/row_evaluators.h"
+
+#include "commands/commands_state.h"
+#include "commands/menu_host.h"
+#include "commands/state_program_interpreter.h"
+#include "core/string_groups.h"
+#include "mathtext/object_descriptions.h"
+#include "model/order/merge_command.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+// Menu texts the evaluators choose (items of the command-text group).
+namespace text {
+constexpr std::uint16_t HideToolbox = 221;
+constexpr std::uint16_t ShowToolbox = 222;
+constexpr std::uint16_t ShowGrid = 223;
+constexpr std::uint16_t HideGrid = 224;
+constexpr std::uint16_t ShowCoordinateSystem = 225;
+constexpr std::uint16_t HideCoordinateSystem = 226;
+constexpr std::uint16_t ShowAllHidden = 227;
+constexpr std::uint16_t EraseTraces = 228;
+constexpr std::uint16_t SnapPoints = 229;
+constexpr std::uint16_t HideTextPalette = 230;
+constexpr std::uint16_t ShowTextPalette = 231;
+constexpr std::uint16_t SaveNew = 232;
+constexpr std::uint16_t Save = 233;
+constexpr std::uint16_t SaveAs = 234;
+constexpr std::uint16_t SaveAsHtml = 235;
+constexpr std::uint16_t CloseModified = 236;
+constexpr std::uint16_t Close = 237;
+constexpr std::uint16_t Preferences = 162;
+constexpr std::uint16_t AdvancedPreferences = 163;
+constexpr std::uint16_t MergeTextToPoint = 210;
+constexpr std::uint16_t Undo = 211;
+constexpr std::uint16_t Redo = 212;
+constexpr std::uint16_t FirstGridForm = 79;  // + row
+constexpr std::uint16_t DottedGrid = 148;
+constexpr std::uint16_t FirstArrowHead = 269;
+}  // namespace text
+
+constexpr int kMenuTextUnits = 256;
+
+CommandsState& S() {
+    return commandsState();
+}
+
+bool query(bool (*q)()) {
+    return q != nullptr && q();
+}
+
+bool shift() {
+    return S().shiftMenuMode;
+}
+
+bool hasSketch() {
+    return currentSketch() != nullptr;
+}
+
+int entryRow(int entry) {
+    const CommandEntry* e = commandEntryAt(entry);
+    return e != nullptr ? e->row : -1;
+}
+
+bool evalPlainRow(int entry, std::uint16_t parameter, EvaluatedState* out) {
+    *out = {.text = static_cast<std::uint16_t>(plainRowText(parameter)),
+            .state = 0,
+            .handler = static_cast<std::uint16_t>(plainRowHandler(parameter)),
+            .argument = entryRow(entry)};
+    return true;
+}
+
+bool evalPlainRowWithSketch(int entry, std::uint16_t parameter, EvaluatedState* out) {
+    evalPlainRow(entry, parameter, out);
+    return hasSketch();
+}
+
+bool evalUndoRedoRow(int, std::uint16_t parameter, EvaluatedState* out) {
+    if (S().services.evaluateUndoRedo != nullptr) {
+        return S().services.evaluateUndoRedo(parameter, out);
+    }
+    *out = {.text = parameter == 0 ? text::Undo : text::Redo,
+            .state = 0,
+            .handler = handler_slot::UndoRedo,
+            .argument = parameter};
+    return false;
+}
+
+bool evalSplitMergeRow(int, std::uint16_t, EvaluatedState* out) {
+    const SelectionCensus& c = S().census;
+    if (shift() && c.counter(genus::Caption) == 1 && c.counter(genus::Point) == 1 && c.count == 2) {
+        *out = {.text = text::MergeTextToPoint, .state = 0, .handler = 17, .argument = 0};
+        return true;
+    }
+    MergeCommandState merge;
+    const bool enabled = hasSketch() && mergeCommandState(merge);
+    *out = {.text = static_cast<std::uint16_t>(merge.text),
+            .state = menu_state::CommonNoun,
+            .handler = static_cast<std::uint16_t>(merge.operation >= kMergeOntoPath ? 16 : 15),
+            .argument = merge.operation};
+    return enabled;
+}
+
+bool evalToolboxRow(int, std::uint16_t, EvaluatedState* out) {
+    const bool visible = query(S().services.toolPaletteVisible);
+    *out = {.text = visible ? text::HideToolbox : text::ShowToolbox,
+            .state = 0,
+            .handler = 38,
+            .argument = visible ? 0 : 1};
+    return true;
+}
+
+// The current tool's palette entry decides; until the palette exists there
+// is none, and the item stays disabled.
+bool evalSelectAllRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = 0, .state = 0, .handler = 23, .argument = 0};
+    return false;
+}
+
+const GObj* markedCoordinateSystem() {
+    const Sketch* sketch = currentSketch();
+    const GObj* system = sketch != nullptr ? sketch->markSlots[kMarkSlotCount - 1].object : nullptr;
+    return system != nullptr && system->hidden == kShown ? system : nullptr;
+}
+
+bool evalGridFormRow(int entry, std::uint16_t, EvaluatedState* out) {
+    const int row = entryRow(entry);
+    if (row == 148) {
+        *out = {.text = text::DottedGrid, .state = 0, .handler = 78, .argument = 1};
+    } else {
+        *out = {.text = static_cast<std::uint16_t>(text::FirstGridForm + row),
+                .state = 0,
+                .handler = 31,
+                .argument = row - 65};
+    }
+    return hasSketch();
+}
+
+bool evalGridRow(int, std::uint16_t, EvaluatedState* out) {
+    const bool visible = markedCoordinateSystem() != nullptr;
+    const std::uint16_t plain = visible ? text::HideGrid : text::ShowGrid;
+    const std::uint16_t system = visible ? text::HideCoordinateSystem : text::ShowCoordinateSystem;
+    *out = {.text = shift() ? system : plain,
+            .state = 0,
+            .handler = 27,
+            .argument = (visible ? 1 : 0) | (shift() ? 2 : 0)};
+    return hasSketch();
+}
+
+bool evalShowAllHiddenRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = text::ShowAllHidden, .state = 0, .handler = 12, .argument = 0};
+    const Sketch* sketch = currentSketch();
+    return sketch != nullptr && sketch->hiddenCount != 0;
+}
+
+bool evalEraseTracesRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = text::EraseTraces, .state = 0, .handler = 32, .argument = 0};
+    const Sketch* sketch = currentSketch();
+    return sketch != nullptr && !(sketch->traceBounds == kEmptyRect16);
+}
+
+bool evalSnapPointsRow(int, std::uint16_t, EvaluatedState* out) {
+    const Sketch* sketch = currentSketch();
+    const bool snaps = sketch != nullptr && sketch->snapToGrid != 0;
+    *out = {.text = text::SnapPoints,
+            .state = static_cast<std::uint16_t>(snaps ? menu_state::Checked : menu_state::Plain),
+            .handler = 28,
+            .argument = 0};
+    return markedCoordinateSystem() != nullptr;
+}
+
+bool evalTextPaletteRow(int, std::uint16_t, EvaluatedState* out) {
+    const bool visible = query(S().services.textPaletteVisible);
+    *out = {.text = visible ? text::HideTextPalette : text::ShowTextPalette,
+            .state = 0,
+            .handler = 44,
+            .argument = visible ? 0 : 1};
+    return true;
+}
+
+bool evalSaveRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = query(S().services.frontDocumentHasFile) ? text::Save : text::SaveNew,
+            .state = 0,
+            .handler = 9,
+            .argument = 0};
+    return frontDocument() != nullptr && query(S().services.frontDocumentModified);
+}
+
+bool evalSaveAsRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = shift() ? text::SaveAsHtml : text::SaveAs,
+            .state = 0,
+            .handler = 9,
+            .argument = shift() ? 2 : 1};
+    return frontDocument() != nullptr;
+}
+
+bool evalCloseRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = query(S().services.frontDocumentModified) ? text::CloseModified : text::Close,
+            .state = 0,
+            .handler = 46,
+            .argument = 0};
+    return frontDocument() != nullptr;
+}
+
+bool evalPreferencesRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = shift() ? text::AdvancedPreferences : text::Preferences,
+            .state = 0,
+            .handler = 36,
+            .argument = shift() ? 1 : 0};
+    return true;
+}
+
+// Paste, Arrange and Edit Custom Transforms evaluate the clipboard, the
+// layer rings and the custom transformations; their layers install their own
+// evaluators. Until then the items stay disabled.
+bool evalNotYetRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {};
+    return false;
+}
+
+// Head types and end flags of the selected path markers are read from the
+// markers themselves; until the marker kind reports them none has a head.
+bool evalArrowHeadRow(int, std::uint16_t parameter, EvaluatedState* out) {
+    const SelectionCensus& c = S().census;
+    const int p = parameter;
+    *out = {.text = static_cast<std::uint16_t>(text::FirstArrowHead + p),
+            .state = 0,
+            .handler = 76,
+            .argument = p + (shift() ? 0x100 : 0)};
+    bool enabled = hasSketch() && c.counter(genus::PathMarker) != 0;
+    if (p <= 3) {
+        if (p == c.arrowHeadType) {
+            out->state = menu_state::Checked;
+        }
+    } else if (c.arrowHeadEnd == 5 - p) {
+        out->state = menu_state::Checked;
+    } else if (c.arrowHeadEnd == 3) {
+        enabled = false;
+    }
+    return enabled;
+}
+
+bool evalStateProgramRow(int entry, std::uint16_t, EvaluatedState* out) {
+    return runStateProgram(entryRow(entry), out);
+}
+
+std::array<RowEvaluator, kCommandKindCount> makeEvaluators() {
+    std::array<RowEvaluator, kCommandKindCount> table{};
+    table[row_kind::Plain] = evalPlainRow;
+    table[row_kind::StateProgram] = evalStateProgramRow;
+    table[row_kind::UndoRedo] = evalUndoRedoRow;
+    table[row_kind::SplitMerge] = evalSplitMergeRow;
+    table[row_kind::Toolbox] = evalToolboxRow;
+    table[row_kind::SelectAll] = evalSelectAllRow;
+    table[row_kind::GridForm] = evalGridFormRow;
+    table[row_kind::Grid] = evalGridRow;
+    table[row_kind::ShowAllHidden] = evalShowAllHiddenRow;
+    table[row_kind::EraseTraces] = evalEraseTracesRow;
+    table[row_kind::SnapPoints] = evalSnapPointsRow;
+    table[row_kind::TextPalette] = evalTextPaletteRow;
+    table[row_kind::PlainWithSketch] = evalPlainRowWithSketch;
+    table[row_kind::Save] = evalSaveRow;
+    table[row_kind::SaveAs] = evalSaveAsRow;
+    table[row_kind::Close] = evalCloseRow;
+    table[row_kind::Preferences] = evalPreferencesRow;
+    table[row_kind::Paste] = evalNotYetRow;
+    table[row_kind::Arrange] = evalNotYetRow;
+    table[row_kind::ArrowHead] = evalArrowHeadRow;
+    table[row_kind::EditCustomTransforms] = evalNotYetRow;
+    return table;
+}
+
+const std::array<RowEvaluator, kCommandKindCount> kEvaluators = makeEvaluators();
+
+CaretArg noun(GenusId g, bool plural) {
+    return {.type = 2, .value = g, .extra = plural ? 1 : 0};
+}
+
+// The common genus of the selected objects that pass `accept`, with their count.
+template <typename Accept>
+std::pair<GenusId, int> commonOf(Accept accept) {
+    GenusId common = genus::No;
+    int count = 0;
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return {common, count};
+    }
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        if (accept(obj)) {
+            common = commonGenus(common, obj->genus);
+            ++count;
+        }
+    }
+    return {common, count};
+}
+
+std::array<CaretArg, 3> caretArgs(const EvaluatedState& state) {
+    const SelectionCensus& c = S().census;
+    std::array<CaretArg, 3> args{};
+    args.fill({.type = 6, .value = reinterpret_cast<std::intptr_t>(u""), .extra = 0});
+    args[0] = noun(c.commonGenus, c.count > 1);
+    switch (state.state) {
+        case menu_state::AnimatableNoun:
+            args[0] = noun(c.animatableGenus, c.animatableCount > 1);
+            break;
+        case menu_state::ParentNouns: {
+            const Sketch* sketch = currentSketch();
+            GObj* first = sketch != nullptr ? sketch->firstSelected : nullptr;
+            GenusId parents = genus::No;
+            int n = 0;
+            if (first != nullptr && first != kUnlinked) {
+                for (GObj* parent : listPointers<GObj>(first->parents)) {
+                    if (genusIsA(parent->genus, genus::gObject)) {
+                        parents = commonGenus(parents, parent->genus);
+                        ++n;
+                    }
+                }
+            }
+            args[1] = noun(parents, n > 1);
+            break;
+        }
+        case menu_state::PointAndOthers:
+        case menu_state::PictureAndOthers: {
+            const KindId k = state.state == menu_state::PointAndOthers ? kind::Point : kind::Picture;
+            const auto [one, ones] = commonOf([k](const GObj* o) { return o->kind == k; });
+            const auto [others, n] = commonOf([k](const GObj* o) { return o->kind != k; });
+            args[0] = noun(one, false);
+            args[1] = noun(others, n > 1);
+            break;
+        }
+        case menu_state::PolygonNoun:
+            args[0] = noun(static_cast<GenusId>(44 + c.counter(genus::Point)), false);
+            break;
+        case menu_state::UnmeasuredNoun: {
+            const auto [g, n] =
+                commonOf([](const GObj* o) { return !genusIsA(o->genus, genus::UniMeasure); });
+            args[0] = noun(g, n > 1);
+            break;
+        }
+        case menu_state::AxisNoun:
+            args[0] = noun(genus::Axis, false);
+            break;
+        default:
+            break;
+    }
+    return args;
+}
+
+void writeMenuItem(CommandEntry& entry, const EvaluatedState& state, bool enabled, bool fullWrite,
+                   int previousState) {
+    MenuHost* host = S().menuHost;
+    if (host == nullptr) {
+        return;
+    }
+    if (state.state == menu_state::TextStyle || previousState == menu_state::TextStyle) {
+        host->setTextStyleControlEnabled(enabled);
+    }
+    if (entry.placement.kind == 1) {
+        return;
+    }
+    if (state.state == menu_state::CustomTransformItems) {
+        host->setCustomTransformItemsEnabled(enabled);
+        return;
+    }
+    const bool checked = state.state == menu_state::CommonNounChecked || state.state == menu_state::Checked;
+    if (!fullWrite && !S().forceTextWrite) {
+        host->setItemState(entry.placement.menu, entry.placement.position, enabled, checked);
+        return;
+    }
+    if (state.state == menu_state::ArcInteriorSubmenu) {
+        host->setArcInteriorSubmenu(entry.placement.menu, entry.placement.position, true);
+    } else if (previousState == menu_state::ArcInteriorSubmenu) {
+        host->setArcInteriorSubmenu(entry.placement.menu, entry.placement.position, false);
+    }
+    std::u16string text = evaluatedMenuText(state);
+    if (state.state != menu_state::ArcInteriorSubmenu) {
+        const auto index = static_cast<std::int32_t>(&entry - S().entries.data());
+        text += host->shortcutText(kFirstCommandEntryId + index);
+    }
+    host->setItem(entry.placement.menu, entry.placement.position,
+                  {.text = std::move(text), .enabled = enabled, .checked = checked});
+}
+
+void storeEntryState(int index, bool enabled, const EvaluatedState& state) {
+    CommandEntry* entry = commandEntryAt(index);
+    if (entry == nullptr) {
+        return;
+    }
+    const int previousState = entry->state;
+    const bool fullWrite = state.state != 0 || previousState != 0 || state.text != entry->text;
+    const bool changed = fullWrite || (entry->enabled != 0) != enabled;
+    if (changed) {
+        writeMenuItem(*entry, state, enabled, fullWrite, previousState);
+    }
+    entry->text = state.text;
+    entry->enabled = enabled ? 1 : 0;
+    entry->state = static_cast<std::int16_t>(state.state);
+    entry->handler = state.handler;
+    entry->argument = state.argument;
+}
+
+}  // namespace
+
+const std::array<RowEvaluator, kCommandKindCount>& rowEvaluators() {
+    return kEvaluators;
+}
+
+bool evaluateRow(int entry, int row, EvaluatedState* out) {
+    const CommandRow* record = commandRow(row);
+    *out = {};
+    if (record == nullptr || record->kind >= kCommandKindCount || kEvaluators[record->kind] == nullptr) {
+        return false;
+    }
+    return kEvaluators[record->kind](entry, record->parameter, out);
+}
+
+void evaluateCommandEntry(int index) {
+    const CommandEntry* entry = commandEntryAt(index);
+    if (entry == nullptr) {
+        return;
+    }
+    EvaluatedState state;
+    const bool enabled = evaluateRow(index, entry->row, &state);
+    storeEntryState(index, enabled, state);
+}
+
+void setCommandEntryState(int index, bool enabled, const EvaluatedState& state) {
+    storeEntryState(index, enabled, state);
+}
+
+std::u16string evaluatedMenuText(const EvaluatedState& state) {
+    if (state.state == menu_state::UndoRedo && S().services.undoMenuText != nullptr) {
+        return S().services.undoMenuText(state.text == text::Redo ? 1 : 0);
+    }
+    const std::u16string templ(groupStringView(kCommandMenuTextGroup, state.text));
+    if (state.state == menu_state::Plain || state.state == menu_state::Checked ||
+        state.state == menu_state::Unchecked || state.state == menu_state::UndoRedo) {
+        return templ;
+    }
+    const std::array<CaretArg, 3> args = caretArgs(state);
+    char16_t buffer[kMenuTextUnits];
+    expandCaretMarkers(buffer, args.data(), templ.c_str(), 3, kMenuTextUnits);
+    return std::u16string(buffer);
+}
+
+}  // namespace trellion

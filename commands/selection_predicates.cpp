@@ -1,0 +1,304 @@
+#include "commands/selection_predicates.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "commands/commands_state.h"
+#include "compute/expression_object.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/points_and_lines.h"
+#include "model/kinds/intersections.h"
+#include "model/kinds/kind_data.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr double kConcyclicTolerance = 0.0004;
+constexpr double kCollinearTolerance = 1e-4;
+
+// The selection list, most recent first, cut to `limit` objects: most
+// predicates look only at the first few of a selection that may be large.
+std::vector<GObj*> selectedObjects(std::size_t limit = SIZE_MAX) {
+    std::vector<GObj*> out;
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return out;
+    }
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked && out.size() < limit;
+         obj = obj->nextSelected) {
+        out.push_back(obj);
+    }
+    return out;
+}
+
+std::vector<DPoint> selectedPoints(const std::vector<GObj*>& objects) {
+    std::vector<DPoint> points;
+    for (GObj* obj : objects) {
+        if (obj->kind == kind::Point) {
+            points.push_back(pointData(obj).location);
+        }
+    }
+    return points;
+}
+
+GObj* firstOfKind(const std::vector<GObj*>& objects, KindId k) {
+    for (GObj* obj : objects) {
+        if (obj->kind == k) {
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+// Collinearity of the first three selected points, with the projection
+// parameter of the first on the line through the other two; cached.
+bool collinearFirstThree(double* parameter) {
+    SelectionCensus& c = commandsState().census;
+    if (c.collinear < 0) {
+        c.collinear = 0;
+        const std::vector<DPoint> points = selectedPoints(selectedObjects());
+        if (points.size() >= 3) {
+            int side = 0;
+            double t = 0.0;
+            if (projectPointOnLine(points[1], points[0], nullptr, &t, points[2], nullptr, nullptr, &side) != 0) {
+                const double dx = points[2].x - points[1].x;
+                const double dy = points[2].y - points[1].y;
+                const double cross = dx * (points[0].y - points[1].y) - dy * (points[0].x - points[1].x);
+                const double length = std::hypot(dx, dy);
+                c.collinear = std::fabs(cross) <= kCollinearTolerance * length * length ? 1 : 0;
+                c.collinearParameter = t;
+            }
+        }
+    }
+    *parameter = c.collinearParameter;
+    return c.collinear == 1;
+}
+
+bool concyclic(const std::vector<GObj*>& objects) {
+    std::vector<DPoint> points = selectedPoints(objects);
+    DPoint centre{};
+    double radius = 0.0;
+    if (GObj* circle = firstOfKind(objects, kind::Circle)) {
+        centre = circleData(circle).centre;
+        radius = circleData(circle).radius;
+    } else {
+        // The oldest point is the centre, the one before it sets the radius.
+        if (points.size() < 2) {
+            return false;
+        }
+        centre = points.back();
+        points.pop_back();
+        radius = std::hypot(points.back().x - centre.x, points.back().y - centre.y);
+    }
+    for (const DPoint& p : points) {
+        const double d2 = (p.x - centre.x) * (p.x - centre.x) + (p.y - centre.y) * (p.y - centre.y);
+        if (!(std::fabs(d2 - radius * radius) < 2.0 * radius * kConcyclicTolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<GObj*> straights(const std::vector<GObj*>& objects) {
+    std::vector<GObj*> out;
+    for (GObj* obj : objects) {
+        if (obj->kind == kind::Straight) {
+            out.push_back(obj);
+        }
+    }
+    return out;
+}
+
+bool twoStraightsIntersect(const std::vector<GObj*>& objects) {
+    const std::vector<GObj*> s = straights(objects);
+    if (s.size() != 2) {
+        return false;
+    }
+    DPoint point{};
+    return intersectLines(straightData(s[0]).line, straightData(s[1]).line, straightTypeOf(s[1]),
+                          straightTypeOf(s[0]), point, nullptr);
+}
+
+bool sharedEnd(const std::vector<GObj*>& objects) {
+    const std::vector<GObj*> s = straights(objects);
+    if (s.size() != 2) {
+        return false;
+    }
+    DPoint shared{};
+    DPoint otherB{};
+    DPoint otherA{};
+    if (!sharedEndpoint(straightData(s[0]).line, straightTypeOf(s[0]), straightData(s[1]).line,
+                        straightTypeOf(s[1]), shared, otherB, otherA)) {
+        return false;
+    }
+    if (GObj* point = firstOfKind(objects, kind::Point)) {
+        const DPoint at = pointData(point).location;
+        return at.x == shared.x && at.y == shared.y;
+    }
+    return true;
+}
+
+bool isFreePointOrParameter(const GObj* obj) {
+    return (obj->kind == kind::Point &&
+            (obj->constraint == constraint::Free || obj->constraint == constraint::PointOnPath)) ||
+           (obj->kind == kind::Expression && isParameterKind(obj));
+}
+
+bool pairsOfPointsOrMeasureParameter(const std::vector<GObj*>& objects) {
+    if (objects.empty() || objects.size() % 2 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < objects.size(); i += 2) {
+        const GObj* a = objects[i];
+        const GObj* b = objects[i + 1];
+        const bool points = a->kind == kind::Point && b->kind == kind::Point;
+        const bool measure = genusIsA(a->genus, genus::Measure) && b->kind == kind::Expression &&
+                             isParameterKind(b);
+        if (!points && !measure) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool textEditOpen() {
+    const CommandServices& services = commandServices();
+    return services.activeModes != nullptr && (services.activeModes() & kModeTextEdit) != 0;
+}
+
+bool call(bool (*query)()) {
+    return query != nullptr && query();
+}
+
+}  // namespace
+
+int selectionIntersectionCount() {
+    const std::vector<GObj*> objects = selectedObjects(2);
+    if (objects.size() < 2) {
+        return 0;
+    }
+    GObj* a = objects[0];
+    GObj* b = objects[1];
+    const auto circleLike = [](GObj* obj, CircleLike* out) {
+        if (obj->kind == kind::Circle) {
+            *out = circleLikeOf(circleData(obj));
+            return true;
+        }
+        if (obj->kind == kind::Arc) {
+            *out = circleLikeOf(arcData(obj), arcFormOf(obj));
+            return true;
+        }
+        return false;
+    };
+    const auto chord = [](GObj* obj) {
+        StraightLine line{};
+        return obj->kind == kind::Arc && straightOrChord(arcData(obj), arcFormOf(obj), line);
+    };
+    int count = 0;
+    CircleLike ca{};
+    CircleLike cb{};
+    DPoint point{};
+    if (a->kind == kind::Straight && b->kind == kind::Straight) {
+        count = intersectLines(straightData(a).line, straightData(b).line, straightTypeOf(b),
+                               straightTypeOf(a), point, nullptr) ? 1 : 0;
+    } else if (a->kind == kind::Straight || b->kind == kind::Straight) {
+        GObj* line = a->kind == kind::Straight ? a : b;
+        GObj* other = line == a ? b : a;
+        if (circleLike(other, &cb)) {
+            for (int side : {1, -1}) {
+                count += intersectStraightCircle(nullptr, straightData(line).line, cb,
+                                                 straightTypeOf(line), side, point) ? 1 : 0;
+            }
+        }
+    } else if (circleLike(a, &ca) && circleLike(b, &cb)) {
+        for (int side : {1, -1}) {
+            count += intersectCircles(ca, cb, side, point) ? 1 : 0;
+        }
+    }
+    if (count == 1 && (chord(a) || chord(b))) {
+        count = 2;
+    }
+    return count;
+}
+
+bool selectionPredicate(int p, int row) {
+    const CommandServices& services = commandServices();
+    // Predicates that read the whole selection; the others need at most its first object.
+    const bool wholeSelection = p == 2 || p == 4 || p == 13 || p == 15 || p == 19 || p == 22 || p == 23;
+    const std::vector<GObj*> objects = selectedObjects(wholeSelection ? SIZE_MAX : 1);
+    double parameter = 0.0;
+    switch (p) {
+        case 0:
+        case 7:
+            return true;
+        case 1:
+            return collinearFirstThree(&parameter);
+        case 2:
+            return concyclic(objects);
+        case 3:
+            return collinearFirstThree(&parameter) && parameter < 0.0;
+        case 4:
+            return twoStraightsIntersect(objects);
+        case 5:
+            return !objects.empty() && (objects[0]->constraint == 77 || objects[0]->constraint == 81);
+        case 6:
+            return commandsState().census.count % 2 == 0;
+        case 8:
+            return textEditOpen();
+        case 9:
+            return textEditOpen() && call(services.textEditHasTarget);
+        case 10:
+            return textEditOpen() && call(services.textEditHasSelection);
+        case 11: {
+            const Sketch* sketch = currentSketch();
+            const GObj* system = sketch != nullptr ? sketch->markSlots[kMarkSlotCount - 1].object : nullptr;
+            return system != nullptr && system->hidden == kShown;
+        }
+        case 13:
+            for (const GObj* obj : objects) {
+                if (obj->kind != kind::IterateImage) {
+                    return false;
+                }
+            }
+            return true;
+        case 15:
+            if (objects.empty() || !genusIsA(objects[0]->genus, genus::UniMeasure)) {
+                return false;
+            }
+            for (std::size_t i = 1; i < objects.size(); ++i) {
+                if (!isFreePointOrParameter(objects[i])) {
+                    return false;
+                }
+            }
+            return true;
+        case 17:
+        case 18:
+            return !objects.empty() &&
+                   objects[0]->constraint == (row == 21 ? constraint::PointOnPath : constraint::Free);
+        case 19: {
+            GObj* ray = nullptr;
+            GObj* polygon = firstOfKind(objects, kind::Polygon);
+            for (GObj* obj : straights(objects)) {
+                ray = straightTypeOf(obj) == kRayStraight ? obj : ray;
+            }
+            DPoint point{};
+            return ray != nullptr && polygon != nullptr && ray->defined != 0 && polygon->defined != 0 &&
+                   intersectLinePolygon(straightData(ray).line, polygonData(polygon), polygon->screenBox,
+                                        point);
+        }
+        case 22:
+            return sharedEnd(objects);
+        case 23:
+            return pairsOfPointsOrMeasureParameter(objects);
+        default:
+            // 12, 14, 16, 20 and 21 ask for coordinate systems, iterations,
+            // tables and the path-pair cache, which this layer cannot reach yet.
+            return false;
+    }
+}
+
+}  // namespace trellion
