@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_objects.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -39,22 +40,6 @@ void pushRecord(UndoRecord*, int) {
     gPushed = gBuilding;
 }
 
-GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents, double x = 0,
-           double y = 0) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (constraint == constraint::Free) {
-        setPointLocation(nullptr, obj, true, x, y);
-    } else {
-        recomputeGObj(obj, nullptr, false);
-    }
-    return obj;
-}
-
 int childCount(const GObj* obj) {
     int count = 0;
     listCount(obj->children, &count);
@@ -75,20 +60,20 @@ struct MergeSketch {
         modelServices().pushUndoRecord = pushRecord;
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
-        point = make(constraint::Free, {}, 0, 0);
+        point = makeBenchObject(constraint::Free, {}, 0, 0);
         if (!targetLast) {
-            target = make(constraint::Free, {}, 500, 500);
+            target = makeBenchObject(constraint::Free, {}, 500, 500);
         }
         for (int i = 0; i < 2498; ++i) {
-            make(constraint::Free, {}, i % 1000, i / 1000);
+            makeBenchObject(constraint::Free, {}, i % 1000, i / 1000);
         }
         for (int i = 0; i < 2500; ++i) {
-            GObj* other = make(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
-            GObj* segment = make(constraint::Segment, {point, other});
-            make(constraint::Midpoint, {segment});
+            GObj* other = makeBenchObject(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
+            GObj* segment = makeBenchObject(constraint::Segment, {point, other});
+            makeBenchObject(constraint::Midpoint, {segment});
         }
         if (targetLast) {
-            target = make(constraint::Free, {}, 500, 500);
+            target = makeBenchObject(constraint::Free, {}, 500, 500);
         }
     }
     ~MergeSketch() {

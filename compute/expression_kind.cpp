@@ -4,6 +4,7 @@
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
 #include "compute/measurement.h"
+#include "compute/parameters.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
@@ -47,6 +48,16 @@ void installComputedObjects() {
     services.swapObjectStates = swapObjectStates;
     services.freeObjectStates = freeObjectStates;
     services.sameExpressionTokens = sameExpressionTokens;
+    services.parameterValue = [](const GObj* obj, double* value) {
+        if (obj->kind != kind::Expression || !isParameterKind(obj) || !isValueObject(obj)) {
+            return false;
+        }
+        *value = expressionData(obj).measure.value;
+        return true;
+    };
+    services.setParameterValue = [](GObj* obj, double value) {
+        setParameterValue(obj, value, false);
+    };
 }
 
 }  // namespace trellion
