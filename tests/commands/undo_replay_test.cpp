@@ -8,8 +8,12 @@
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
+#include "compute/expression_object.h"
+#include "compute/expression_tokens.h"
+#include "compute/parameters.h"
 #include "core/task_list.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/creation/duplicate_search.h"
 #include "model/creation/new_gobj.h"
 #include "model/drag/drag_plan.h"
@@ -35,6 +39,19 @@ struct Step {
 
 GObj* point(double x, double y) {
     return freePointInSketch(x, y);
+}
+
+// A parameter with the value, made as the New Parameter command makes one.
+GObj* parameter(double value) {
+    ExprToken room[40];
+    StagedExpression staged;
+    std::int32_t count = 0;
+    EXPECT_TRUE(numberToTokens(40, genus::ScalarParameter, value, room, &count));
+    staged.tokens = {kFormPlainCalculation, count, room};
+    GObj* obj = createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
+    EXPECT_NE(obj, nullptr);
+    recomputeGObj(obj, nullptr, false);
+    return obj;
 }
 
 void selectOnly(std::initializer_list<GObj*> objects) {
@@ -143,6 +160,21 @@ const Step kSteps[] = {
          trackDragTo(DPoint{70, 5});
          runTrackedDragTick(currentSketch());
          endTrackedDrag();
+     }},
+    {"redefining a parameter",
+     [](const Mark& mark) {
+         GObj* p = parameter(2);
+         point(0, 0);
+         mark();
+         ASSERT_EQ(setParameterValue(p, 7, true), 0);
+     }},
+    {"stepping parameters by keys",
+     [](const Mark& mark) {
+         GObj* p = parameter(2);
+         GObj* q = parameter(-1);
+         selectOnly({p, q});
+         mark();
+         ASSERT_EQ(stepSelectedParameters(1), 0);
      }},
 };
 

@@ -44,17 +44,9 @@ struct SavedObjectRecords {
             storeU32(number, table.numberOf(parent));
             parents.insert(parents.end(), number, number + 4);
         }
-        RecordTransfer measure;
-        measure.mode = TransferMode::Measure;
-        kindClass(object->kind).transferPosition(measure, object);
-        std::vector<std::uint8_t> position(measure.length);
-        RecordTransfer place;
-        place.mode = TransferMode::Write;
-        place.output = position.data();
-        place.length = position.size();
-        if (!position.empty()) {
-            kindClass(object->kind).transferPosition(place, object);
-        }
+        const KindClass& kc = kindClass(object->kind);
+        const std::vector<std::uint8_t> position = transferred(object, kc.transferPosition);
+        const std::vector<std::uint8_t> data = transferred(object, kc.streamData);
         VqdErrTag code =
             streamWriteChunk(ref, static_cast<std::uint32_t>(header.size()), 2000, header.data());
         if (code == 0) {
@@ -65,7 +57,34 @@ struct SavedObjectRecords {
             code = streamWriteChunk(ref, static_cast<std::uint32_t>(position.size()), 2002,
                                     position.data());
         }
+        if (code == 0) {
+            code =
+                streamWriteChunk(ref, static_cast<std::uint32_t>(data.size()), 2003, data.data());
+        }
         return code != 0 ? code : streamWriteChunk(ref, 0, 2007, nullptr);
+    }
+
+    // What a kind's record routine writes for the object (nothing without one).
+    static std::vector<std::uint8_t> transferred(GObj* object,
+                                                 int (*routine)(RecordTransfer&, GObj*)) {
+        if (routine == nullptr) {
+            return {};
+        }
+        RecordTransfer measure;
+        measure.mode = TransferMode::Measure;
+        if (routine(measure, object) != 0) {
+            return {};
+        }
+        std::vector<std::uint8_t> bytes(measure.length);
+        RecordTransfer write;
+        write.mode = TransferMode::Write;
+        write.output = bytes.data();
+        write.length = bytes.size();
+        if (!bytes.empty() && routine(write, object) != 0) {
+            return {};
+        }
+        bytes.resize(write.length);
+        return bytes;
     }
 };
 
