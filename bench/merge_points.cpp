@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_objects.h"
+#include "bench/sketch_objects.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -26,6 +26,7 @@
 namespace {
 
 using namespace trellion;
+using trellion::bench::make;
 
 std::vector<std::byte> gBuilding;
 std::vector<std::byte> gPushed;
@@ -60,20 +61,20 @@ struct MergeSketch {
         modelServices().pushUndoRecord = pushRecord;
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
-        point = makeBenchObject(constraint::Free, {}, 0, 0);
+        point = make(constraint::Free, {}, 0, 0);
         if (!targetLast) {
-            target = makeBenchObject(constraint::Free, {}, 500, 500);
+            target = make(constraint::Free, {}, 500, 500);
         }
         for (int i = 0; i < 2498; ++i) {
-            makeBenchObject(constraint::Free, {}, i % 1000, i / 1000);
+            make(constraint::Free, {}, i % 1000, i / 1000);
         }
         for (int i = 0; i < 2500; ++i) {
-            GObj* other = makeBenchObject(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
-            GObj* segment = makeBenchObject(constraint::Segment, {point, other});
-            makeBenchObject(constraint::Midpoint, {segment});
+            GObj* other = make(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
+            GObj* segment = make(constraint::Segment, {point, other});
+            make(constraint::Midpoint, {segment});
         }
         if (targetLast) {
-            target = makeBenchObject(constraint::Free, {}, 500, 500);
+            target = make(constraint::Free, {}, 500, 500);
         }
     }
     ~MergeSketch() {

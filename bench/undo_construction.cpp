@@ -6,7 +6,7 @@
 #include <chrono>
 #include <initializer_list>
 
-#include "bench_objects.h"
+#include "bench/sketch_objects.h"
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
 #include "commands/undo_state.h"
@@ -39,9 +39,9 @@ struct ConstructedSketch {
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         for (int i = 0; i < kObjects; ++i) {
-            GObj* a = makeBenchObject(constraint::Free, {}, i % 100 * 10, i / 100 * 10);
-            GObj* b = makeBenchObject(constraint::Free, {}, i % 100 * 10 + 5, i / 100 * 10 + 7);
-            selectGObj(makeBenchObject(constraint::Segment, {a, b}));
+            GObj* a = bench::make(constraint::Free, {}, i % 100 * 10, i / 100 * 10);
+            GObj* b = bench::make(constraint::Free, {}, i % 100 * 10 + 5, i / 100 * 10 + 7);
+            selectGObj(bench::make(constraint::Segment, {a, b}));
         }
         built = runConstructionProgram(nullptr, 10) != nullptr;
     }

@@ -10,12 +10,12 @@ namespace trellion {
 struct Sketch;
 
 // Items of the command-text group.
-inline constexpr int kUndoText = 282;
-inline constexpr int kRedoText = 283;
-inline constexpr int kUndoNamedText = 284;
-inline constexpr int kRedoNamedText = 285;
-inline constexpr int kUndoAllText = 286;
-inline constexpr int kRedoAllText = 287;
+inline constexpr int kUndoText = 211;
+inline constexpr int kRedoText = 212;
+inline constexpr int kUndoNamedText = 217;
+inline constexpr int kRedoNamedText = 218;
+inline constexpr int kUndoAllText = 219;
+inline constexpr int kRedoAllText = 220;
 
 inline constexpr int kUndoRedoHandler = 14;
 inline constexpr std::int32_t kUndoRedoRedoBit = 0x1;

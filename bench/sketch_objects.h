@@ -1,5 +1,5 @@
-// Objects for benchmarks, made through the creation routines and computed:
-// free points at a place, other constructions from their parents.
+// Objects made in the current sketch for benchmarks, through the creation
+// routines a command uses: free points at a place, other objects computed.
 #pragma once
 
 #include <initializer_list>
@@ -11,10 +11,10 @@
 #include "model/objects/gobj.h"
 #include "model/update/propagation.h"
 
-namespace trellion {
+namespace trellion::bench {
 
-inline GObj* makeBenchObject(ConstraintId constraint, std::initializer_list<GObj*> parents,
-                             double x = 0, double y = 0) {
+inline GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents, double x = 0,
+                  double y = 0) {
     ListRef list = 0;
     for (GObj* parent : parents) {
         listAppendPointer(&list, parent);
@@ -29,4 +29,4 @@ inline GObj* makeBenchObject(ConstraintId constraint, std::initializer_list<GObj
     return obj;
 }
 
-}  // namespace trellion
+}  // namespace trellion::bench
