@@ -9,6 +9,7 @@
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"
@@ -332,6 +333,19 @@ bool ofGenus(const GObj* obj, std::int32_t genus) {
     return genusIsA(obj->genus, genus);
 }
 
+// Without a chooser of its own a program takes the sketch's: the marked
+// system, else the best fitting one, else a new one. Form values 1 and 2 ask
+// for trigonometric x and y axes.
+GObj* defaultCoordSys(const std::int32_t* formValues, GObj*, GObj*) {
+    CoordSysWish wish;
+    if (formValues != nullptr) {
+        wish.xTrig = formValues[1] != 0 ? 1 : -1;
+        wish.yTrig = formValues[2] != 0 ? 1 : -1;
+    }
+    bool made = false;
+    return chooseCoordSys(wish, true, &made, false);
+}
+
 // Every match after the first leaves the list; the first keeps its place.
 Build eachMatch(std::vector<GObj*>& list, bool (*fits)(const GObj*, std::int32_t),
                 std::int32_t operand, std::int32_t constraint) {
@@ -501,15 +515,17 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
             }
             case CoordSys:
             case CoordSysValues: {
-                const auto choose = undoState().programs.chooseCoordSys;
+                auto choose = undoState().programs.chooseCoordSys;
+                if (choose == nullptr) {
+                    choose = defaultCoordSys;
+                }
                 GObj* hintX = nullptr;
                 GObj* hintY = nullptr;
                 if (op == CoordSysValues && list.size() >= 2) {
                     hintX = list[0];
                     hintY = list[1];
                 }
-                GObj* system =
-                    choose ? choose(op == CoordSys ? formValues : nullptr, hintX, hintY) : nullptr;
+                GObj* system = choose(op == CoordSys ? formValues : nullptr, hintX, hintY);
                 if (system == nullptr) {
                     return nullptr;
                 }

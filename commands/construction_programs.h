@@ -32,7 +32,8 @@ int programOpSize(std::uint8_t op);
 std::span<const std::uint8_t> constructionProgramTable();
 
 // What the programs ask of the layers that own coordinate systems and plots;
-// empty entries make ops 4 and 5 end the run and let every value be plotted.
+// empty entries take the sketch's coordinate-system choice and let every
+// value be plotted.
 struct ConstructionProgramServices {
     // The marked, best fitting or a new coordinate system for the form values
     // (null: the default form); with unit hints from the two measurements.

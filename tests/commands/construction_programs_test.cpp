@@ -126,9 +126,43 @@ TEST_F(ConstructionProgramTest, ProgramsOutsideTheTableBuildNothing) {
     EXPECT_EQ(runProgramBytes(cut, 0, nullptr), nullptr);
     const std::uint8_t idle[] = {200, 201};
     EXPECT_EQ(runProgramBytes(idle, 0, nullptr), nullptr);
+    EXPECT_EQ(undoCount(), 0);
+
     // A coordinate system nobody can give ends the run.
+    setConstructionProgramServices({.chooseCoordSys = [](const std::int32_t*, GObj*, GObj*) {
+        return static_cast<GObj*>(nullptr);
+    }});
+    deselectAll();
+    selectGObj(a);
     EXPECT_EQ(runConstructionProgram(nullptr, 178), nullptr);
     EXPECT_EQ(undoCount(), 0);
+}
+
+// The polar programs the table adds after 175, as abscissa and ordinate are made.
+TEST_F(ConstructionProgramTest, PolarDistanceAndDirectionOfEachPoint) {
+    GObj* p = freePointInSketch(30, 40);
+    GObj* q = freePointInSketch(-20, 10);
+    for (const auto& [offset, made] : {std::pair{178, constraint::MeasurementPolarDistance},
+                                       std::pair{184, constraint::MeasurementPolarDirection}}) {
+        deselectAll();
+        selectGObj(p);
+        selectGObj(q);
+        ASSERT_NE(runConstructionProgram(nullptr, offset), nullptr);
+        std::vector<GObj*> results;
+        for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+            if (obj->constraint == made) {
+                results.push_back(obj);
+            }
+        }
+        ASSERT_EQ(results.size(), 2u);
+        std::set<GObj*> points;
+        for (GObj* measure : results) {
+            EXPECT_EQ(measure->constraint, made);
+            points.insert(listPointer<GObj>(measure->parents, 0));
+            EXPECT_EQ(listPointer<GObj>(measure->parents, 1)->kind, kind::CoordSys);
+        }
+        EXPECT_EQ(points, (std::set<GObj*>{p, q}));
+    }
 }
 
 }  // namespace
