@@ -10,6 +10,7 @@
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "compute/number_entry.h"
+#include "compute/parameters.h"
 #include "mathtext/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
@@ -57,6 +58,16 @@ void installComputedObjects() {
     services.swapObjectStates = swapObjectStates;
     services.freeObjectStates = freeObjectStates;
     services.sameExpressionTokens = sameExpressionTokens;
+    services.parameterValue = [](const GObj* obj, double* value) {
+        if (obj->kind != kind::Expression || !isParameterKind(obj) || !isValueObject(obj)) {
+            return false;
+        }
+        *value = expressionData(obj).measure.value;
+        return true;
+    };
+    services.setParameterValue = [](GObj* obj, double value) {
+        setParameterValue(obj, value, false);
+    };
     ObjectTextServices text = objectTextServices();
     text.parseNumberEntry = parseNumberEntry;
     setObjectTextServices(text);

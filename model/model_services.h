@@ -162,6 +162,10 @@ struct ModelServices {
     int (*swapCaptionText)(std::byte* payload, std::size_t length);
     void (*freeCaptionEditRecord)(std::byte* payload, std::size_t length);
     int (*moveCaptionMargin)(std::byte* payload, std::size_t length);
+    // A parameter's value in display units (false for other objects), and
+    // setting it without undo; the undo of a motion saves and exchanges it.
+    bool (*parameterValue)(const GObj* obj, double* value);
+    void (*setParameterValue)(GObj* obj, double value);
 };
 
 ModelServices& modelServices();

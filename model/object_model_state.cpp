@@ -10,6 +10,7 @@
 #include "model/model_services.h"
 #include "model/creation/new_gobj.h"
 #include "model/order/point_glide.h"
+#include "model/order/sketch_membership.h"
 #include "model/update/overlay_listeners.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch_heartbeat.h"
@@ -36,6 +37,7 @@ void resetObjectModelState() {
     resetTrackedDrag();
     resetTransformSources();
     resetPointGlide();
+    forgetChainNeighbours();
     setDescriptionSource(nullptr);
 }
 

@@ -101,8 +101,10 @@ bool pushCreationRecord(std::int16_t status, GObj* obj) {
     if (selected > 0 && !selection) {
         return false;
     }
-    const ObjectListPart parts[] = {{type, &obj, 1},
-                                    {undo_type::PreviousSelection, selection, selected}};
+    // The selection comes first: undo runs backwards, so it is restored after
+    // the object is taken out (which selects the object's parents).
+    const ObjectListPart parts[] = {{undo_type::PreviousSelection, selection, selected},
+                                    {type, &obj, 1}};
     const UndoRecordHeader header{static_cast<std::int32_t>(type), 2 * obj->genus - 2};
     const int pushed = pushObjectListRecord(header, parts, 2);
     freeWithReserve(selection);

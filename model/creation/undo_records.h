@@ -33,11 +33,27 @@ inline constexpr std::uint32_t CoordSysPolar = 10;
 inline constexpr std::uint32_t CoordSysSquare = 11;
 inline constexpr std::uint32_t CoordSysRectangular = 12;
 inline constexpr std::uint32_t CoordSysFlags = 13;
+inline constexpr std::uint32_t DraggedObjects = 17;
+inline constexpr std::uint32_t MovedObjects = 21;
+inline constexpr std::uint32_t NoReplay = 22;
+inline constexpr std::uint32_t ChildLists = 23;
+inline constexpr std::uint32_t ParameterValues = 24;
 inline constexpr std::uint32_t ParentLists = 25;
 inline constexpr std::uint32_t SelectObjects = 26;
+inline constexpr std::uint32_t Callback = 27;
 inline constexpr std::uint32_t PreviousSelection = 28;
 inline constexpr std::uint32_t OrientationFlips = 29;
 }  // namespace undo_type
+
+// A callback sub-record's body: {data, procedure}. The procedure is asked
+// with message 0 (dropped from the redo side: free), 1 (dropped from the undo
+// side: free), 2 (undo), 3 (redo) or 4 (name the action into `name`).
+struct UndoCallbackName {
+    std::int32_t action = 0;
+    bool hidden = false;
+    std::int32_t noun = -2;
+};
+using UndoCallbackProc = int (*)(void* data, int message, UndoCallbackName* name);
 
 // The undo name that records nothing.
 inline constexpr std::int32_t kNoUndoName = -999;

@@ -11,8 +11,9 @@ namespace trellion {
 struct GObj;
 
 void takeOutOfSketch(GObj* obj);
-// Back into the chain right after its latest parent (at the start when it
-// has none in the sketch), into its layer ring and its parents' child lists.
+// Back into the chain where it stood when it was taken out (right after its
+// latest parent when that place is gone; at the start when it has none in
+// the sketch), into its layer ring and its parents' child lists.
 // False when a child list cannot grow (the object is then back in the chain
 // but missing from some child lists).
 bool putBackIntoSketch(GObj* obj);
@@ -20,6 +21,9 @@ bool putBackIntoSketch(GObj* obj);
 // Frees objects that are out of the sketch (those in it are left alone).
 // Their parent lists go first: a held object may name another held one.
 void destroyTakenOut(GObj* const* objects, std::size_t count);
+
+// Engine reset: forgets where taken-out objects stood.
+void forgetChainNeighbours();
 
 // Whether the object is shown, defined and in the sketch: what undo selects.
 bool isSelectableAfterUndo(const GObj* obj);

@@ -6,6 +6,7 @@
 #include "core/list_arena.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/creation/undo_records.h"
+#include "model/drag/motion_undo.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
@@ -72,16 +73,46 @@ void takeOut(const std::vector<GObj*>& objects) {
     renumberGObjs();
 }
 
-void putBack(const std::vector<GObj*>& objects) {
-    for (GObj* obj : objects) {
-        putBackIntoSketch(obj);
-        renumberGObjs();
+// Back in, first to last. When a parent's child list cannot grow, the
+// objects already back are taken out again and the step fails.
+int putBack(const std::vector<GObj*>& objects) {
+    renumberGObjs();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (!putBackIntoSketch(objects[i])) {
+            for (std::size_t j = i + 1; j-- > 0;) {
+                takeOutOfSketch(objects[j]);
+            }
+            renumberGObjs();
+            return 100;
+        }
     }
+    renumberGObjs();
     for (auto at = objects.rbegin(); at != objects.rend(); ++at) {
         selectIfSelectable(*at);
     }
     recomputeObjectsAndDependents(objects);
     renumberGObjs();
+    return 0;
+}
+
+void selectShown(const std::vector<GObj*>& objects) {
+    for (GObj* obj : objects) {
+        if (isSelectableAfterUndo(obj) && !isSelectedGObj(*obj)) {
+            selectGObj(obj);
+        }
+    }
+}
+
+struct CallbackBody {
+    void* data;
+    UndoCallbackProc procedure;
+};
+CallbackBody callbackOf(const std::byte* payload, std::size_t length) {
+    SubrecordReader reader(payload, length);
+    CallbackBody body{};
+    body.data = reader.get<void*>();
+    body.procedure = reader.get<UndoCallbackProc>();
+    return body;
 }
 
 void setHidden(const std::vector<GObj*>& objects, bool hide) {
@@ -113,8 +144,11 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
         case undo_type::Removed: {
             const bool leaves = (type == undo_type::Created) == undo;
             const std::vector<GObj*> objects = objectsOf(payload, length);
-            leaves ? takeOut(objects) : putBack(objects);
-            return 0;
+            if (leaves) {
+                takeOut(objects);
+                return 0;
+            }
+            return putBack(objects);
         }
         case undo_type::Hidden:
         case undo_type::Shown:
@@ -156,27 +190,65 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             auto move = modelServices().moveCaptionMargin;
             return move ? move(payload, length) : 0;
         }
+        case undo_type::DraggedObjects:
+        case undo_type::MovedObjects: {
+            std::byte* parameters = nullptr;
+            if (next &&
+                undoSubrecordType(readUndoSubrecordWord(next)) == undo_type::ParameterValues) {
+                parameters = const_cast<std::byte*>(next);
+            }
+            return exchangeMovedObjects(payload, length, parameters);
+        }
+        case undo_type::SelectObjects:
+            selectShown(objectsOf(payload, length));
+            return 0;
+        case undo_type::PreviousSelection:
+            if (undo) {
+                deselectAll();
+                selectShown(objectsOf(payload, length));
+            }
+            return 0;
+        case undo_type::Callback: {
+            const CallbackBody body = callbackOf(payload, length);
+            return body.procedure ? body.procedure(body.data, undo ? 2 : 3, nullptr) : 0;
+        }
         default:
             return 0;
     }
 }
 
-int applyUndoPayload(int direction, std::byte* payload, std::size_t length) {
+int applyUndoPayload(int direction, std::byte* payload, std::size_t length, bool* intact) {
     const std::vector<Subrecord> parts = splitPayload(payload, length);
-    const auto run = [&](std::size_t i) {
+    const auto run = [&](std::size_t i, int way) {
         const Subrecord& part = parts[i];
-        const std::byte* next = i + 1 < parts.size() ? parts[i + 1].payload - sizeof(std::uint32_t)
-                                                     : nullptr;
-        return applyUndoSubrecord(direction, part.type, part.length, part.payload, next);
+        const std::byte* next =
+            i + 1 < parts.size() ? parts[i + 1].payload - sizeof(std::uint32_t) : nullptr;
+        return applyUndoSubrecord(way, part.type, part.length, part.payload, next);
     };
+    if (intact) {
+        *intact = true;
+    }
+    // Undo goes from the last sub-record to the first, redo the other way:
+    // a maker writes its sub-records in the order it carries them out.
+    const bool undo = direction == 1;
+    const std::size_t count = parts.size();
+    const auto order = [&](std::size_t step) { return undo ? count - 1 - step : step; };
+    std::size_t done = 0;
     int result = 0;
-    if (direction == 1) {
-        for (std::size_t i = parts.size(); i-- > 0 && result == 0;) {
-            result = run(i);
+    for (; done < count; ++done) {
+        result = run(order(done), direction);
+        if (result != 0) {
+            break;
         }
-    } else {
-        for (std::size_t i = 0; i < parts.size() && result == 0; ++i) {
-            result = run(i);
+    }
+    if (result == 0) {
+        return 0;
+    }
+    // Take back what this replay applied, newest first, so the sketch and
+    // the record stay as they were.
+    for (std::size_t step = done; step-- > 0;) {
+        if (run(order(step), undo ? 0 : 1) != 0 && intact) {
+            *intact = false;
         }
     }
     return result;
@@ -225,6 +297,13 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                     free(part.payload, part.length);
                 }
                 break;
+            case undo_type::Callback: {
+                const CallbackBody body = callbackOf(part.payload, part.length);
+                if (body.procedure) {
+                    body.procedure(body.data, applied ? 1 : 0, nullptr);
+                }
+                break;
+            }
             default:
                 break;
         }
@@ -235,8 +314,8 @@ int countUndoSubrecords(const std::byte* payload, std::size_t length) {
     return static_cast<int>(splitPayload(const_cast<std::byte*>(payload), length).size());
 }
 
-bool reserveUndoRecord(const UndoRecordHeader& header, const std::byte* payload,
-                       std::size_t length, RecordReservation& out) {
+bool reserveUndoRecord(const UndoRecordHeader& header, const std::byte* payload, std::size_t length,
+                       RecordReservation& out) {
     out = RecordReservation{};
     out.bytes = length;
     const ModelServices& services = modelServices();

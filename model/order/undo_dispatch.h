@@ -11,15 +11,20 @@ namespace trellion {
 
 struct UndoRecordHeader;
 
-// One sub-record (types 1 to 8, 10 to 15, 20, 25 and 29; 14, 15 and 20 through
-// ModelServices). A type 3 sub-record takes the
-// pairs of a type 25 one that directly follows it (`next`, may be null).
+// One sub-record: the object model's own types (1 to 8, 10 to 15, 17, 20,
+// 21, 25 to 29; 14, 15 and 20 through ModelServices). A type 3 sub-record
+// takes the pairs of a type 25 one that directly follows it, a type 17 or 21
+// the values of a type 24 one (`next`, may be null). Types 22 to 25 are read
+// by the one before them.
 // Returns a result code; unknown types answer 0 and change nothing.
 int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, std::byte* payload,
                        const std::byte* next = nullptr);
 
-// Every sub-record of a payload: forwards on redo, backwards on undo.
-int applyUndoPayload(int direction, std::byte* payload, std::size_t length);
+// Every sub-record of a payload: forwards on redo, backwards on undo. When
+// one fails, those already applied are taken back (newest first) and its
+// code is returned; *intact (when given) turns false when taking back failed
+// too, so the record no longer matches the sketch.
+int applyUndoPayload(int direction, std::byte* payload, std::size_t length, bool* intact = nullptr);
 
 // Frees the objects and lists a record holds. `applied` says whether the
 // record's changes are in force (the record is on the undo side).
@@ -35,8 +40,8 @@ struct RecordReservation {
 };
 // Room for the payload's sub-records. False when there is an undo list and
 // it cannot make the record.
-bool reserveUndoRecord(const UndoRecordHeader& header, const std::byte* payload,
-                       std::size_t length, RecordReservation& out);
+bool reserveUndoRecord(const UndoRecordHeader& header, const std::byte* payload, std::size_t length,
+                       RecordReservation& out);
 // Copies the carried-out payload (of the reserved size) into the record and
 // links it as the newest step; without an undo list the payload is released.
 void finishUndoRecord(const RecordReservation& reservation, std::byte* payload);

@@ -259,7 +259,7 @@ TEST_F(CreateGObjTest, CreationUndoRecordsOnlyWhatTheConstructionDid) {
     EXPECT_EQ(recordGObjCreationUndo(kCreatedNew, ab, true), ab);
     ASSERT_EQ(undo.pushed.size(), 1u);
     EXPECT_EQ(undo.pushed[0].header.type, 1);
-    EXPECT_EQ(undo.pushed[0].types(), (std::vector<std::uint32_t>{1, 28}));
+    EXPECT_EQ(undo.pushed[0].types(), (std::vector<std::uint32_t>{28, 1}));
     EXPECT_EQ(undo.pushed[0].objects(undo_type::PreviousSelection), (std::vector<GObj*>{a, b}));
 
     // An object found as it was belongs to the sketch already: nothing to

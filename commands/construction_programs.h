@@ -1,0 +1,55 @@
+// Construction programs: short byte codes that put the selected objects in
+// the order a construction expects, drop or add objects, and build one
+// object from the whole list or one per matching member, all as one
+// undoable step. A program is named by its offset in the program table,
+// which the command rows give as their handler argument.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace trellion {
+
+struct GObj;
+
+namespace program_op {
+inline constexpr std::uint8_t BuildOne = 0;        // constraint
+inline constexpr std::uint8_t FrontKind = 1;       // kind
+inline constexpr std::uint8_t EachKind = 2;        // kind, constraint
+inline constexpr std::uint8_t EachGenus = 3;       // genus, constraint
+inline constexpr std::uint8_t CoordSys = 4;        //
+inline constexpr std::uint8_t CoordSysValues = 5;  //
+inline constexpr std::uint8_t FrontGenus = 6;      // genus
+inline constexpr std::uint8_t RemoveGenus = 7;     // genus
+inline constexpr std::uint8_t VertexThen = 8;      // program offset
+inline constexpr std::uint8_t EachPlottable = 9;   // genus, constraint
+}  // namespace program_op
+
+// Bytes an op takes (its opcode included); ops above 9 are one-byte no-ops.
+int programOpSize(std::uint8_t op);
+
+// The program table.
+std::span<const std::uint8_t> constructionProgramTable();
+
+// What the programs ask of the layers that own coordinate systems and plots;
+// empty entries take the sketch's coordinate-system choice and let every
+// value be plotted.
+struct ConstructionProgramServices {
+    // The marked, best fitting or a new coordinate system for the form values
+    // (null: the default form); with unit hints from the two measurements.
+    GObj* (*chooseCoordSys)(const std::int32_t* formValues, GObj* unitX, GObj* unitY);
+    // Whether the value can be plotted on the path.
+    bool (*valuePlottable)(GObj* value, GObj* path);
+};
+void setConstructionProgramServices(const ConstructionProgramServices& services);
+
+// Runs the program the argument names (bits 0 to 29; the context bits are
+// dropped) on the current sketch's selection. The last object built, or
+// null when nothing was built (an offset outside the table builds nothing).
+GObj* runConstructionProgram(const std::int32_t* formValues, std::int32_t argument);
+
+// Runs a program given as bytes (tests, and the table above).
+GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
+                      const std::int32_t* formValues);
+
+}  // namespace trellion

@@ -1,0 +1,242 @@
+#include "commands/undo_list.h"
+
+#include <cstring>
+#include <vector>
+
+#include "commands/undo_state.h"
+#include "model/constraints/genus.h"
+#include "model/creation/undo_records.h"
+#include "model/drag/motion_undo.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/order/undo_dispatch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+constexpr std::size_t kCurrent = 0;
+constexpr std::size_t kRedo = 1;
+constexpr std::size_t kSaved = 2;
+
+void markGroups(const Sketch* sketch, std::uint32_t groups) {
+    if (sketch != nullptr && sketch == frontSketch()) {
+        if (auto mark = modelServices().markCommandGroupsDirty) {
+            mark(groups);
+        }
+    }
+}
+
+void releaseRecord(UndoRecord* record, bool applied) {
+    const UndoPayload payload = undoRecordPayload(record);
+    releaseUndoPayload(payload.first, payload.length, applied);
+    freeUndoRecordBlock(record);
+}
+
+UndoRecord* oldestRecord(const Sketch* sketch) {
+    UndoRecord* record = sketch->undoList[kCurrent];
+    if (!record) {
+        return sketch->undoList[kRedo];
+    }
+    while (UndoRecord* older = olderUndoRecord(record)) {
+        record = older;
+    }
+    return record;
+}
+
+// Takes a record that was never done (or was taken back) out of the list
+// as the newest one and frees it.
+void dropNewest(Sketch* sketch, UndoRecord* record) {
+    if (UndoRecord* older = olderUndoRecord(record)) {
+        setNewerUndoRecord(older, nullptr);
+    }
+    if (sketch->undoList[kRedo] == record) {
+        sketch->undoList[kRedo] = nullptr;
+    }
+    releaseRecord(record, false);
+}
+
+// The model's entries: its header names the action by the record type and
+// the noun by the name id.
+UndoRecord* newRecordForModel(const UndoRecordHeader& header, int, std::size_t payloadBytes,
+                              std::byte** first) {
+    UndoName name;
+    name.action = header.type;
+    name.noun = header.nameId;
+    return allocUndoRecord(name, payloadBytes, first);
+}
+
+void pushRecordForModel(UndoRecord* record, int perform) {
+    pushUndoRecord(record, perform != 0);
+}
+}  // namespace
+
+UndoRecord* currentUndoRecord(const Sketch* sketch) {
+    return sketch->undoList[kCurrent];
+}
+UndoRecord* redoUndoRecord(const Sketch* sketch) {
+    return sketch->undoList[kRedo];
+}
+UndoRecord* savedUndoPosition(const Sketch* sketch) {
+    return sketch->undoList[kSaved];
+}
+void setSavedUndoPosition(Sketch* sketch, UndoRecord* record) {
+    sketch->undoList[kSaved] = record;
+}
+
+void setUndoPosition(Sketch* sketch, UndoRecord* record) {
+    UndoRecord* saved = sketch->undoList[kSaved];
+    if (sketch->undoList[kCurrent] == saved || record == saved) {
+        markGroups(sketch, kModifiedStateGroup);
+    }
+    sketch->undoList[kCurrent] = record;
+}
+
+void discardRedoRecords(Sketch* sketch) {
+    UndoRecord* current = sketch->undoList[kCurrent];
+    UndoRecord* first = current ? newerUndoRecord(current) : sketch->undoList[kRedo];
+    if (first == nullptr) {
+        sketch->undoList[kRedo] = nullptr;
+        return;
+    }
+    UndoRecord* newest = first;
+    while (UndoRecord* newer = newerUndoRecord(newest)) {
+        newest = newer;
+    }
+    for (UndoRecord* record = newest; record != current;) {
+        UndoRecord* older = olderUndoRecord(record);
+        if (sketch->undoList[kSaved] == record) {
+            sketch->undoList[kSaved] = nullptr;
+        }
+        releaseRecord(record, false);
+        record = older;
+    }
+    if (current) {
+        setNewerUndoRecord(current, nullptr);
+    }
+    sketch->undoList[kRedo] = nullptr;
+}
+
+void freeUndoHistory(Sketch* sketch) {
+    UndoAllRun& run = undoState().run;
+    if (run.sketch == sketch) {
+        unlinkTask(&run);
+        run.sketch = nullptr;
+    }
+    discardRedoRecords(sketch);
+    for (UndoRecord* record = oldestRecord(sketch); record != nullptr;) {
+        UndoRecord* newer = newerUndoRecord(record);
+        releaseRecord(record, true);
+        record = newer;
+    }
+    sketch->undoList[kCurrent] = nullptr;
+    sketch->undoList[kSaved] = nullptr;
+}
+
+int pushUndoRecord(UndoRecord* record, bool perform) {
+    Sketch* sketch = currentSketch();
+    discardRedoRecords(sketch);
+    UndoRecord* current = sketch->undoList[kCurrent];
+    setOlderUndoRecord(record, current);
+    setNewerUndoRecord(record, nullptr);
+    if (current) {
+        setNewerUndoRecord(current, record);
+    }
+    int result = 0;
+    if (perform) {
+        sketch->undoList[kRedo] = record;
+        result = replayUndoRecord(0);
+        // A redo that failed has been taken back (or the history freed with
+        // the record): it never stays to be redone later.
+        if (result != 0 && sketch->undoList[kRedo] == record) {
+            dropNewest(sketch, record);
+        }
+    } else {
+        setUndoPosition(sketch, record);
+        sketch->undoList[kRedo] = nullptr;
+    }
+    markGroups(sketch, kUndoRedoGroup);
+    return result;
+}
+
+int replayUndoRecord(int direction) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return kNothingToReplay;
+    }
+    deselectAll();
+    const bool undo = direction == 1;
+    UndoRecord* record = sketch->undoList[undo ? kCurrent : kRedo];
+    if (record == nullptr) {
+        return kNothingToReplay;
+    }
+    const UndoPayload payload = undoRecordPayload(record);
+    bool intact = true;
+    const int result = applyUndoPayload(undo ? 1 : 0, payload.first, payload.length, &intact);
+    markGroups(sketch, kUndoRedoGroup);
+    if (result != 0) {
+        if (!intact) {
+            // The record no longer matches the sketch: neither side may
+            // replay or release it as it stands.
+            freeUndoHistory(sketch);
+        }
+        return result;
+    }
+    if (undo) {
+        sketch->undoList[kRedo] = record;
+        setUndoPosition(sketch, olderUndoRecord(record));
+    } else {
+        setUndoPosition(sketch, record);
+        sketch->undoList[kRedo] = newerUndoRecord(record);
+    }
+    return 0;
+}
+
+int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform) {
+    UndoName named = name;
+    if (named.noun == kDeriveNoun && count > 0) {
+        GenusId common = objects[0]->genus;
+        for (int i = 1; i < count; ++i) {
+            common = commonGenus(common, objects[i]->genus);
+        }
+        named.noun = undoNounCode(common, count);
+    }
+    std::byte* first = nullptr;
+    UndoRecord* record = allocUndoRecord(named, objectListSubrecordSize(count), &first);
+    if (!record) {
+        return 100;
+    }
+    writeObjectListSubrecord(first, static_cast<std::uint32_t>(name.action), objects, count);
+    return pushUndoRecord(record, perform);
+}
+
+int pushCallbackUndo(UndoCallbackProc procedure, bool perform, void* data) {
+    UndoName name;
+    name.noun = kNoNoun;
+    std::byte* first = nullptr;
+    const std::size_t body = sizeof data + sizeof procedure;
+    UndoRecord* record = allocUndoRecord(name, sizeof(std::uint32_t) + body, &first);
+    if (!record) {
+        procedure(data, perform ? 0 : 1, nullptr);
+        return 0;
+    }
+    const std::uint32_t word =
+        undoSubrecordWord(undo_type::Callback, static_cast<std::uint32_t>(body));
+    std::memcpy(first, &word, sizeof word);
+    std::memcpy(first + sizeof word, &data, sizeof data);
+    std::memcpy(first + sizeof word + sizeof data, &procedure, sizeof procedure);
+    pushUndoRecord(record, perform);
+    return 1;
+}
+
+void installUndoServices() {
+    ModelServices& services = modelServices();
+    services.newUndoRecord = newRecordForModel;
+    services.pushUndoRecord = pushRecordForModel;
+    services.freeUndoHistory = freeUndoHistory;
+    services.recordMotionUndo = recordMovedObjectsUndo;
+}
+
+}  // namespace trellion

@@ -1,0 +1,58 @@
+// The undo list of each sketch: its current record (the last action done),
+// its redo record (the next to redo) and the saved position, with pushing,
+// discarding, freeing and replaying records.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/undo_record.h"
+#include "model/creation/undo_records.h"
+
+namespace trellion {
+
+struct GObj;
+struct Sketch;
+
+// Command groups the list marks dirty.
+inline constexpr std::uint32_t kModifiedStateGroup = 1u << 4;
+inline constexpr std::uint32_t kUndoRedoGroup = 1u << 6;
+
+inline constexpr int kNothingToReplay = 101;
+
+UndoRecord* currentUndoRecord(const Sketch* sketch);
+UndoRecord* redoUndoRecord(const Sketch* sketch);
+UndoRecord* savedUndoPosition(const Sketch* sketch);
+// The document layer notes the position at a save.
+void setSavedUndoPosition(Sketch* sketch, UndoRecord* record);
+
+// Pushes onto the current sketch's list, dropping what was undone. With
+// perform the record is redone at once and becomes current only when that
+// succeeds; else it is dropped (as a record never done) and the code is
+// returned. 0 on success.
+int pushUndoRecord(UndoRecord* record, bool perform);
+void setUndoPosition(Sketch* sketch, UndoRecord* record);
+// Frees every record newer than the current one, newest first.
+void discardRedoRecords(Sketch* sketch);
+// Frees the whole list (the sketch must be current).
+void freeUndoHistory(Sketch* sketch);
+
+// 1 undo, 0 redo, on the current sketch. 0, kNothingToReplay, or the first
+// failing sub-record's code; after a failure the sketch is as before the
+// replay, or, when that could not be restored, the history is freed.
+int replayUndoRecord(int direction);
+
+// Records of one object-list sub-record (types 1, 2, 7, 8): named by the
+// action (which is also the sub-record's type) with the objects' noun when
+// the name asks for it. 0, or 100 when memory runs out.
+int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform);
+
+// A record whose one sub-record is a callback; when it cannot be made, the
+// procedure is called at once with 0 (perform) or 1 to free its data and 0 is
+// returned, else 1.
+int pushCallbackUndo(UndoCallbackProc procedure, bool perform, void* data);
+
+// Fills the undo entries of ModelServices (new and push record, freeing a
+// sketch's history, the record of a motion).
+void installUndoServices();
+
+}  // namespace trellion

@@ -1,0 +1,23 @@
+// The undo record of a drag or motion: before objects move, each one's
+// position record (its kind's stored position) is saved beside it, and the
+// value of each parameter among them. Replaying the record exchanges the
+// saved state with the live one, so the same record undoes and redoes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trellion {
+
+struct GObj;
+
+// Pushes the record named by the action (a name of the undo names; other
+// values give "Change") with the noun of the objects. 0, or 100 when memory
+// runs out (nothing recorded).
+int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action);
+
+// Type 17/21: objects and their saved positions; `parameters` is the
+// directly following type 24 sub-record (header included), or null.
+int exchangeMovedObjects(std::byte* payload, std::size_t length, std::byte* parameters);
+
+}  // namespace trellion

@@ -1,0 +1,197 @@
+// The undo list: pushing, dropping what was undone, perform-now records,
+// replays that fail half-way, packed records and the duplicate search.
+#include <cstring>
+#include <vector>
+
+#include "commands/construction_programs.h"
+#include "commands/undo_list.h"
+#include "commands/undo_record.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/make_batch.h"
+#include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
+#include "model/model_services.h"
+#include "model/objects/hidden_state.h"
+#include "model/update/selection.h"
+#include "undo_test_support.h"
+
+namespace trellion::testing {
+namespace {
+
+// A callback whose answers a test sets per message; it notes every message.
+struct Callback {
+    int failOnUndo = 0;
+    int failOnRedo = 0;
+    std::vector<int> messages;
+
+    static int procedure(void* data, int message, UndoCallbackName*) {
+        auto* self = static_cast<Callback*>(data);
+        self->messages.push_back(message);
+        return message == 2 ? self->failOnUndo : message == 3 ? self->failOnRedo : 0;
+    }
+};
+
+// A record of callbacks and hide/show lists, in the order given.
+struct Part {
+    Callback* callback = nullptr;
+    std::uint32_t listType = 0;
+    GObj* obj = nullptr;
+};
+UndoRecord* recordOf(std::initializer_list<Part> parts) {
+    const std::size_t callbackBytes = sizeof(std::uint32_t) + 2 * sizeof(void*);
+    std::size_t bytes = 0;
+    for (const Part& part : parts) {
+        bytes += part.callback ? callbackBytes : objectListSubrecordSize(1);
+    }
+    std::byte* at = nullptr;
+    UndoRecord* record = allocUndoRecord({}, bytes, &at);
+    for (const Part& part : parts) {
+        if (part.callback) {
+            const std::uint32_t word = undoSubrecordWord(undo_type::Callback, 2 * sizeof(void*));
+            const UndoCallbackProc procedure = Callback::procedure;
+            std::memcpy(at, &word, sizeof word);
+            std::memcpy(at + sizeof word, &part.callback, sizeof part.callback);
+            std::memcpy(at + sizeof word + sizeof(void*), &procedure, sizeof procedure);
+            at += callbackBytes;
+        } else {
+            at = writeObjectListSubrecord(at, part.listType, &part.obj, 1);
+        }
+    }
+    return record;
+}
+
+using UndoListTest = UndoTest;
+
+TEST_F(UndoListTest, APushAfterUndoFreesTheUndoneObjects) {
+    int released = 0;
+    static int* counter = nullptr;
+    counter = &released;
+    static void (*releaseLabel)(ObjectLabel*) = nullptr;
+    releaseLabel = modelServices().releaseLabel;
+    modelServices().releaseLabel = [](ObjectLabel* label) {
+        ++*counter;
+        if (releaseLabel) {
+            releaseLabel(label);
+        }
+    };
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* ab = constructInSketch(constraint::Segment, {a, b});
+    selectGObj(ab);
+    ASSERT_NE(runConstructionProgram(nullptr, 10), nullptr);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    ASSERT_NE(redoUndoRecord(sketch), nullptr);
+    EXPECT_EQ(released, 0);
+
+    selectGObj(a);
+    ASSERT_EQ(pushObjectListUndo({7, kDeriveNoun}, &a, 1, true), 0);
+    EXPECT_EQ(released, 1);  // the midpoint that was undone
+    EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
+    modelServices().releaseLabel = releaseLabel;
+}
+
+TEST_F(UndoListTest, APerformNowRecordBecomesCurrentOnlyWhenItsRedoSucceeds) {
+    GObj* a = freePointInSketch(0, 0);
+    setGObjHidden(a, kHiddenByUser, false);
+
+    // The list shows the point, then the callback fails: the point is hidden
+    // again and the record is gone, not left to be redone later.
+    Callback failing{.failOnRedo = 117};
+    EXPECT_EQ(pushUndoRecord(recordOf({{nullptr, undo_type::Shown, a}, {&failing}}), true), 117);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
+    EXPECT_EQ(currentUndoRecord(sketch), nullptr);
+    EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    EXPECT_EQ(failing.messages, (std::vector<int>{3, 0}));
+
+    Callback working;
+    ASSERT_EQ(pushUndoRecord(recordOf({{nullptr, undo_type::Shown, a}, {&working}}), true), 0);
+    EXPECT_EQ(a->hidden, kShown);
+    EXPECT_NE(currentUndoRecord(sketch), nullptr);
+    EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    freeUndoHistory(sketch);  // before the callbacks go
+}
+
+TEST_F(UndoListTest, AReplayFailingHalfWayTakesBackWhatItApplied) {
+    GObj* a = freePointInSketch(0, 0);
+    // Undo runs from the last sub-record: it hides the point, then the
+    // callback fails and the point is shown again.
+    Callback callback{.failOnUndo = 100};
+    ASSERT_EQ(pushUndoRecord(recordOf({{&callback}, {nullptr, undo_type::Shown, a}}), false), 0);
+    UndoRecord* record = currentUndoRecord(sketch);
+    EXPECT_EQ(replayUndoRecord(1), 100);
+    EXPECT_EQ(a->hidden, kShown);
+    EXPECT_EQ(currentUndoRecord(sketch), record);
+    EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    ASSERT_EQ(replayUndoRecord(1), 100);  // and the record can be tried again
+    EXPECT_EQ(a->hidden, kShown);
+    freeUndoHistory(sketch);
+}
+
+TEST_F(UndoListTest, WhenTakingBackFailsTooTheHistoryIsFreed) {
+    Callback failing{.failOnUndo = 100};
+    Callback stuck{.failOnRedo = 100};
+    ASSERT_EQ(pushUndoRecord(recordOf({{&failing}}), false), 0);
+    ASSERT_EQ(pushUndoRecord(recordOf({{&failing}, {&stuck}}), false), 0);
+    EXPECT_EQ(replayUndoRecord(1), 100);
+    EXPECT_EQ(currentUndoRecord(sketch), nullptr);
+    EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    // Applied (2), taken back and failing (3), then freed from the undo side (1).
+    EXPECT_EQ(stuck.messages, (std::vector<int>{2, 3, 1}));
+}
+
+TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {
+    GObj* a = freePointInSketch(0, 0);
+    selectGObj(a);
+    EXPECT_EQ(replayUndoRecord(1), kNothingToReplay);
+    EXPECT_EQ(replayUndoRecord(0), kNothingToReplay);
+    EXPECT_EQ(sketch->firstSelected, nullptr);
+}
+
+// After an inline name of two characters (six bytes) every header and
+// pointer that follows is off its alignment; the sanitizers see any read
+// that does not go through memcpy.
+TEST_F(UndoListTest, RecordsArePackedWithPointerWideSlots) {
+    GObj* a = freePointInSketch(0, 0);
+    UndoName name;
+    name.action = 7;
+    name.inlineText = u"Hx";
+    std::byte* first = nullptr;
+    UndoRecord* record = allocUndoRecord(name, objectListSubrecordSize(1), &first);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 4, 2u);
+    writeObjectListSubrecord(first, undo_type::Hidden, &a, 1);
+    EXPECT_EQ(undoRecordInlineName(record), u"Hx");
+    EXPECT_EQ(undoRecordAction(record), 0);  // named by its text
+    EXPECT_EQ(undoRecordPayload(record).length, objectListSubrecordSize(1));
+
+    ASSERT_EQ(pushUndoRecord(record, true), 0);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
+    // Two records: the links are whole pointers, not 32-bit halves.
+    ASSERT_EQ(pushObjectListUndo({8, kDeriveNoun}, &a, 1, true), 0);
+    EXPECT_EQ(olderUndoRecord(currentUndoRecord(sketch)), record);
+    EXPECT_EQ(newerUndoRecord(record), currentUndoRecord(sketch));
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(a->hidden, kShown);
+}
+
+TEST_F(UndoListTest, TheDuplicateSearchNeverFindsAnObjectUndoTookOut) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    selectGObj(constructInSketch(constraint::Segment, {a, b}));
+    GObj* mid = runConstructionProgram(nullptr, 10);
+    ASSERT_NE(mid, nullptr);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    ASSERT_FALSE(isInSketchChain(*mid));
+
+    selectGObj(sketch->lastObject);
+    GObj* again = runConstructionProgram(nullptr, 10);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, mid);
+    EXPECT_TRUE(isInSketchChain(*again));
+}
+
+}  // namespace
+}  // namespace trellion::testing
