@@ -4,6 +4,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"
+#include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -19,6 +20,8 @@ void takeOutOfSketch(GObj* obj) {
     if (isInSketchChain(*obj)) {
         invalidateGObj(obj);
         removeGObj(obj);
+        // Kept for undo: its marks wait for it.
+        updateMarksForGObj(obj, kMarkObjectDetached);
     }
     unlinkFromParents(obj);
 }
