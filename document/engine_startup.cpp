@@ -22,6 +22,7 @@
 #include "draw/engine_services.h"
 #include "draw/style_metrics.h"
 #include "mathtext/object_names.h"
+#include "model/coordinates/choose_coord_sys.h"
 
 namespace trellion {
 
@@ -123,7 +124,9 @@ int startUpEngine() {
     // The sketch records this layer answers itself; object records and the
     // rest are filled by the layers that own them.
     setSketchRecordServices({.writeLabelStates = writeLabelStateRecords,
-                             .readLabelState = readLabelStateRecord});
+                             .readLabelState = readLabelStateRecord,
+                             .chosenCoordSys = markedCoordSysOf,
+                             .chooseCoordSys = markCoordSysOf});
     scaleStyleMetrics(1.0);
     resetDocumentNames();
     // The shell has built the font list by now; record 10044 names its fonts.

@@ -32,11 +32,11 @@ int scoreOf(GObj* system, CoordSysWish wish) {
            (isCoordinateSystemShown(system) ? kShownScore : 0);
 }
 
-GObj* bestOther(CoordSysWish wish, const GObj* marked) {
+GObj* bestOther(CoordSysWish wish, const GObj* marked, const GObj* leaving) {
     GObj* best = nullptr;
     int bestScore = -1;
     for (GObj* obj = currentSketch()->firstObject; obj != nullptr; obj = obj->next) {
-        if (obj->kind != kind::CoordSys || !obj->defined || obj == marked) {
+        if (obj->kind != kind::CoordSys || !obj->defined || obj == marked || obj == leaving) {
             continue;
         }
         const int score = scoreOf(obj, wish);
@@ -53,7 +53,8 @@ GObj* bestOther(CoordSysWish wish, const GObj* marked) {
 
 }  // namespace
 
-GObj* chooseCoordSys(CoordSysWish wish, bool mark, bool* made, bool search) {
+GObj* chooseCoordSys(CoordSysWish wish, bool mark, bool* made, bool search,
+                     const GObj* leaving) {
     if (made != nullptr) {
         *made = false;
     }
@@ -64,7 +65,7 @@ GObj* chooseCoordSys(CoordSysWish wish, bool mark, bool* made, bool search) {
     if (marked != nullptr && !search) {
         return marked;
     }
-    GObj* found = bestOther(wish, marked);
+    GObj* found = bestOther(wish, marked, leaving);
     if (!mark) {
         return found;
     }

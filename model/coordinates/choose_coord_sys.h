@@ -19,8 +19,10 @@ struct CoordSysWish {
 // axis as wished, +4 when shown; 6 ends the search). With `mark` the winner
 // is shown (*made = 1 when it had to be), marked and its indicator shown; with
 // no system at all a new fitted one is made and marked (*made = 1). Null when
-// there is none and none is made.
-GObj* chooseCoordSys(CoordSysWish wish, bool mark, bool* made, bool search);
+// there is none and none is made. `leaving`, a system on its way out of the
+// sketch, is never chosen.
+GObj* chooseCoordSys(CoordSysWish wish, bool mark, bool* made, bool search,
+                     const GObj* leaving = nullptr);
 
 // The sketch's marked coordinate system, for its stored record; and marking
 // one read back (false for an object that is no coordinate system).

@@ -34,14 +34,10 @@ struct CoordSysChange {
     DPoint location;
     std::int32_t unitHidden;
     std::int32_t unitConstraint;
+    ListRef unitData;  // its construction data (a rectangular one keeps its unit)
     std::int32_t changesUnitPoint;
     std::int32_t firstTrig;
     std::int32_t secondTrig;
-};
-
-struct ChangePayload {
-    std::uint32_t word;
-    CoordSysChange change;
 };
 
 GObj* parentOf(GObj* obj, int index) {
@@ -148,8 +144,7 @@ int changeCoordSysWithUndo(GObj* system, bool testOnly, bool secondTrig, int gri
         return kCoordSysChangeNotPossible;
     }
     const CoordSysData& data = coordSysData(system);
-    ChangePayload payload{};
-    CoordSysChange& change = payload.change;
+    CoordSysChange change{};
     change.system = system;
     change.gridForm = gridForm;
     change.hidden = system->hidden;
@@ -166,16 +161,29 @@ int changeCoordSysWithUndo(GObj* system, bool testOnly, bool secondTrig, int gri
     const std::uint32_t type = gridForm == data.gridForm
                                    ? undo_type::CoordSysFlags
                                    : undo_type::CoordSysPolar + static_cast<std::uint32_t>(gridForm);
-    payload.word = undoSubrecordWord(type, sizeof(CoordSysChange));
-    auto* bytes = reinterpret_cast<std::byte*>(&payload);
+    // The sub-record: its word, then the change, unaligned.
+    std::byte bytes[sizeof(std::uint32_t) + sizeof(CoordSysChange)];
+    const std::uint32_t word = undoSubrecordWord(type, sizeof(CoordSysChange));
+    std::memcpy(bytes, &word, sizeof word);
+    std::memcpy(bytes + sizeof word, &change, sizeof change);
     RecordReservation reservation;
     if (!reserveUndoRecord({static_cast<std::int32_t>(type), kCoordSysUndoName}, bytes,
-                           sizeof payload, reservation)) {
+                           sizeof bytes, reservation)) {
         return kResultOutOfMemory;
     }
-    undoCoordSysChange(bytes + sizeof(std::uint32_t), sizeof(CoordSysChange));
+    undoCoordSysChange(bytes + sizeof word, sizeof change);
     finishUndoRecord(reservation, bytes);
     return 0;
+}
+
+void releaseCoordSysChange(std::byte* payload, std::size_t length) {
+    if (length < sizeof(CoordSysChange)) {
+        return;
+    }
+    CoordSysChange change;
+    std::memcpy(&change, payload, sizeof change);
+    freeList(&change.unitData);
+    std::memcpy(payload, &change, sizeof change);
 }
 
 int undoCoordSysChange(std::byte* payload, std::size_t length) {
@@ -201,6 +209,7 @@ int undoCoordSysChange(std::byte* payload, std::size_t length) {
         const DPoint location = pointData(unitPoint).location;
         const std::int32_t hidden = unitPoint->hidden;
         swapValue(change.unitConstraint, unitPoint->constraint);
+        swapValue(change.unitData, unitPoint->constructionData);
         if (isSquareUnitPoint(unitPoint->constraint)) {
             recomputeGObj(unitPoint, nullptr, false);
         } else {

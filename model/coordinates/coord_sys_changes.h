@@ -38,6 +38,9 @@ int changeCoordSysWithUndo(GObj* system, bool testOnly, bool secondTrig, int gri
 // Performs a change sub-record in either direction: it swaps the values it
 // holds with the live ones.
 int undoCoordSysChange(std::byte* payload, std::size_t length);
+// Frees what a dropped change sub-record holds (the construction data that
+// is not in use on either side).
+void releaseCoordSysChange(std::byte* payload, std::size_t length);
 
 // Makes an axis trigonometric or plain, through its coordinate system's
 // change when it has one; 0 when nothing changed.

@@ -10,6 +10,7 @@
 #include "model/creation/undo_records.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/axis_data.h"
+#include "model/kinds/axis_kind.h"
 #include "model/kinds/coord_sys_geometry.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -79,6 +80,13 @@ GObj* makeAxis(Maker& m, bool horizontal, GObj* origin, GObj* unitSource, std::i
     return make(constraint, {origin, unitSource}, &creation, 0, status);
 }
 
+GObj* makeSystem(Maker& m, std::int16_t* status) {
+    auto& s = m.slots;
+    CoordSysCreation creation{m.fit.gridForm, 0};
+    return s[kSystem] =
+               make(constraint::CoordSys, {s[kFirstAxis], s[kSecondAxis]}, &creation, 0, status);
+}
+
 GObj* makeNext(Maker& m, std::int16_t* status) {
     auto& s = m.slots;
     if (s[kGivenCircle] != nullptr) {
@@ -92,6 +100,7 @@ GObj* makeNext(Maker& m, std::int16_t* status) {
             return s[kSecondAxis] =
                        make(constraint::AxisUnitCircle, {s[kGivenCircle]}, &creation, 0, status);
         }
+        return makeSystem(m, status);
     }
     if (s[kOrigin] == nullptr) {
         GObj* origin = make(constraint::Free, {}, nullptr, 0, status);
@@ -128,9 +137,7 @@ GObj* makeNext(Maker& m, std::int16_t* status) {
     if (s[kSecondAxis] == nullptr) {
         return s[kSecondAxis] = makeAxis(m, false, s[kOrigin], s[kSecondUnit], status);
     }
-    CoordSysCreation creation{m.fit.gridForm, 0};
-    return s[kSystem] =
-               make(constraint::CoordSys, {s[kFirstAxis], s[kSecondAxis]}, &creation, 0, status);
+    return makeSystem(m, status);
 }
 
 GObj* makeStep(int, void* context, std::int16_t* status) {
@@ -213,6 +220,10 @@ bool takeSelection(Maker& m, int flags) {
 }
 
 void markAsTheSketchsSystem(GObj* system) {
+    // The axes' automatic labels give way to their names.
+    for (GObj* axis : listPointers<GObj>(system->parents)) {
+        giveAxisName(axis);
+    }
     system->lineWidth = kHairline;
     system->linePattern = kSolidLine;
     setMark(kMarkCoordSys, system, false);

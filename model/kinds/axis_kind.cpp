@@ -82,26 +82,6 @@ void refreshAxisGeometry(GObj* axis) {
     finishAxis(axis, data.origin, data.unit, axis->defined != 0);
 }
 
-// "x" or "y" from the string group, when it fits the label record.
-void giveAxisName(GObj* axis) {
-    ObjectLabel& label = axis->label;
-    if (label.originLevel >= kAxisLabelOriginLevel) {
-        return;
-    }
-    const std::u16string_view name = groupStringView(
-        kAxisNameGroup, axisData(axis).horizontal ? kHorizontalAxisName : kVerticalAxisName);
-    if (name.empty() || name.size() > kInlineLabelUnits) {
-        return;
-    }
-    if (auto release = modelServices().releaseLabel) {
-        release(&label);
-    }
-    label.textLength = 0;
-    std::memset(label.inlineText, 0, sizeof label.inlineText);
-    std::memcpy(label.inlineText, name.data(), name.size() * sizeof(char16_t));
-    label.originLevel = kAxisLabelOriginLevel;
-}
-
 bool initAxis(GObj* axis, void* argument) {
     if (axis == nullptr) {
         return true;
@@ -135,22 +115,16 @@ int streamAxisData(RecordTransfer& transfer, GObj* axis) {
     AxisData& data = axisData(axis);
     const bool older = transfer.layoutFormat < kAxisRecordFormat;
     const std::size_t size = older ? kShortAxisRecord : kAxisRecord;
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < size) {
-                return kResultNotWritable;
-            }
-            storeU16(transfer.output, static_cast<std::uint16_t>(data.horizontal != 0));
-            if (!older) {
-                storeU16(transfer.output + 2, static_cast<std::uint16_t>(data.trigonometric != 0));
-            }
-            transfer.length = size;
-            return older && data.trigonometric != 0 ? kResultWrittenWithLoss : 0;
-        case TransferMode::Read:
-            break;
+    int code = 0;
+    const auto write = [&](std::uint8_t* out) {
+        storeU16(out, static_cast<std::uint16_t>(data.horizontal != 0));
+        if (!older) {
+            storeU16(out + 2, static_cast<std::uint16_t>(data.trigonometric != 0));
+        }
+        return older && data.trigonometric != 0 ? kResultWrittenWithLoss : 0;
+    };
+    if (measureOrWriteRecord(transfer, size, write, code)) {
+        return code;
     }
     if (transfer.length < kShortAxisRecord) {
         return kResultDocumentDamaged;
@@ -217,6 +191,26 @@ int axisPointAtFraction(GObj* path, const double* fraction, DPoint& point,
 }
 
 }  // namespace
+
+// "x" or "y" from the string group, when it fits the label record.
+void giveAxisName(GObj* axis) {
+    ObjectLabel& label = axis->label;
+    if (label.originLevel >= kAxisLabelOriginLevel) {
+        return;
+    }
+    const std::u16string_view name = groupStringView(
+        kAxisNameGroup, axisData(axis).horizontal ? kHorizontalAxisName : kVerticalAxisName);
+    if (name.empty() || name.size() > kInlineLabelUnits) {
+        return;
+    }
+    if (auto release = modelServices().releaseLabel) {
+        release(&label);
+    }
+    label.textLength = 0;
+    std::memset(label.inlineText, 0, sizeof label.inlineText);
+    std::memcpy(label.inlineText, name.data(), name.size() * sizeof(char16_t));
+    label.originLevel = kAxisLabelOriginLevel;
+}
 
 void refreshAxisTicks(GObj* axis) {
     AxisData& data = axisData(axis);

@@ -27,6 +27,8 @@ void refreshAxisLabel(GObj* axis);
 // Label precision and fixed-notation range by the tick-label size, the
 // extent of the widest label and the band the labels take beside the line.
 void axisLabelFormats(GObj* axis);
+// Labels the axis "x" or "y" by its direction unless its label was typed.
+void giveAxisName(GObj* axis);
 // Whether the axis has coordinate systems and every one of them is polar.
 bool onlyPolarCoordSys(const GObj* axis);
 // The unit point of an axis built on an origin and a unit point of one of

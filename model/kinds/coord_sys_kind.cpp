@@ -12,6 +12,7 @@
 #include "model/kinds/axis_kind.h"
 #include "model/kinds/coord_sys_geometry.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/position_record.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -58,24 +59,18 @@ int streamCoordSysData(RecordTransfer& transfer, GObj* system) {
     CoordSysData& data = coordSysData(system);
     const bool older = transfer.layoutFormat < kSystemRecordFormat;
     const std::size_t size = older ? kShortSystemRecord : kSystemRecord;
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < size) {
-                return kResultNotWritable;
-            }
-            storeU16(transfer.output, static_cast<std::uint16_t>(data.gridForm));
-            if (!older) {
-                storeU16(transfer.output + 2, static_cast<std::uint16_t>(data.dotted));
-                storeU16(transfer.output + 4, 0);
-                storeU16(transfer.output + 6, 0);
-            }
-            transfer.length = size;
-            return 0;
-        case TransferMode::Read:
-            break;
+    int code = 0;
+    const auto write = [&](std::uint8_t* out) {
+        storeU16(out, static_cast<std::uint16_t>(data.gridForm));
+        if (!older) {
+            storeU16(out + 2, static_cast<std::uint16_t>(data.dotted));
+            storeU16(out + 4, 0);
+            storeU16(out + 6, 0);
+        }
+        return 0;
+    };
+    if (measureOrWriteRecord(transfer, size, write, code)) {
+        return code;
     }
     const std::uint8_t* in = transfer.input;
     if (transfer.length == kShortSystemRecord) {
@@ -94,7 +89,7 @@ int streamCoordSysData(RecordTransfer& transfer, GObj* system) {
     if (form > kRectangularGrid) {
         return kResultRecordNotUnderstood;
     }
-    int code = transfer.length > kSystemRecord ? kResultReadWithWarning : 0;
+    code = transfer.length > kSystemRecord ? kResultReadWithWarning : 0;
     const std::uint16_t dotted = loadU16(in + 2);
     if (dotted > 1) {
         code = kResultReadWithWarning;

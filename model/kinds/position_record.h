@@ -21,6 +21,31 @@ inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {
     return stored > needed ? kResultReadWithWarning : 0;
 }
 
+// The measure and write halves of a stored record of `size` bytes: true, with
+// `code` set, when the transfer was a measure (the size) or a write
+// (`write` fills the room and answers its code; too little room is refused);
+// false for a read, which the caller does itself.
+template <typename Write>
+bool measureOrWriteRecord(RecordTransfer& transfer, std::size_t size, Write write, int& code) {
+    switch (transfer.mode) {
+        case TransferMode::Measure:
+            transfer.length = size;
+            code = 0;
+            return true;
+        case TransferMode::Write:
+            if (transfer.length < size) {
+                code = kResultNotWritable;
+                return true;
+            }
+            code = write(transfer.output);
+            transfer.length = size;
+            return true;
+        case TransferMode::Read:
+            break;
+    }
+    return false;
+}
+
 // The kind-table transfer of a position record: its size when measured,
 // `write` (answering the bytes written) when writing into room enough, and
 // `read` (answering the length code) when reading, followed by `afterRead`
@@ -28,20 +53,21 @@ inline int positionRecordLengthCode(std::size_t stored, std::size_t needed) {
 template <typename Write, typename Read, typename AfterRead>
 int transferPositionRecord(RecordTransfer& transfer, std::size_t size, Write write, Read read,
                            AfterRead afterRead) {
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < size) {
-                return kResultNotWritable;
-            }
-            transfer.length = write(transfer.output);
-            return 0;
-        case TransferMode::Read:
-            break;
+    int code = 0;
+    std::size_t written = size;
+    if (measureOrWriteRecord(
+            transfer, size,
+            [&](std::uint8_t* out) {
+                written = write(out);
+                return 0;
+            },
+            code)) {
+        if (transfer.mode == TransferMode::Write && code == 0) {
+            transfer.length = written;
+        }
+        return code;
     }
-    const int code = read(transfer.input, transfer.length);
+    code = read(transfer.input, transfer.length);
     if (code != kResultDocumentDamaged) {
         afterRead();
     }

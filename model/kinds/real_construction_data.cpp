@@ -26,24 +26,18 @@ std::int32_t streamTwoReals(RecordTransfer& transfer, GObj* obj) {
 
 std::int32_t streamRealConstructionData(RecordTransfer& transfer, GObj* obj, int count) {
     const std::size_t size = kRealBytes * static_cast<std::size_t>(count);
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return 0;
-        case TransferMode::Write:
-            if (transfer.length < size) {
-                return kResultNotWritable;
-            }
-            for (int i = 0; i < count; ++i) {
-                storeF64(transfer.output + kRealBytes * static_cast<std::size_t>(i),
-                         transformExtraValue(obj->constructionData, i));
-            }
-            transfer.length = size;
-            return 0;
-        case TransferMode::Read:
-            break;
+    int code = 0;
+    const auto write = [&](std::uint8_t* out) {
+        for (int i = 0; i < count; ++i) {
+            storeF64(out + kRealBytes * static_cast<std::size_t>(i),
+                     transformExtraValue(obj->constructionData, i));
+        }
+        return 0;
+    };
+    if (measureOrWriteRecord(transfer, size, write, code)) {
+        return code;
     }
-    const int code = positionRecordLengthCode(transfer.length, size);
+    code = positionRecordLengthCode(transfer.length, size);
     if (code == kResultDocumentDamaged) {
         return code;
     }

@@ -313,7 +313,7 @@ void updateMarksForGObj(GObj* obj, int event) {
     // The marked coordinate system hands its slot to the best other one
     // while it is away, and takes it back when it returns.
     if ((obj->markBits & kReclaimsCoordSysMark) && detached) {
-        if (GObj* other = chooseCoordSys(CoordSysWish{}, false, nullptr, true)) {
+        if (GObj* other = chooseCoordSys(CoordSysWish{}, false, nullptr, true, obj)) {
             setMark(kMarkCoordSys, other, false);
         }
     } else if (reclaims && event == kMarkObjectInserted) {

@@ -6,6 +6,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"
+#include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -58,6 +59,8 @@ void takeOutOfSketch(GObj* obj) {
         chainNeighbours()[obj] = obj->previous;
         invalidateGObj(obj);
         removeGObj(obj);
+        // Kept for undo: its marks wait for it.
+        updateMarksForGObj(obj, kMarkObjectDetached);
     }
     unlinkFromParents(obj);
 }

@@ -287,6 +287,12 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                     freeReconstructLists(part.payload, part.length);
                 }
                 break;
+            case undo_type::CoordSysPolar:
+            case undo_type::CoordSysSquare:
+            case undo_type::CoordSysRectangular:
+            case undo_type::CoordSysFlags:
+                releaseCoordSysChange(part.payload, part.length);
+                break;
             case undo_type::ExpressionStates:
                 if (auto free = modelServices().freeObjectStates) {
                     free(part.payload, part.length);

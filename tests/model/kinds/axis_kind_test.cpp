@@ -93,6 +93,8 @@ TEST_F(AxisTest, NewSystemUnitFollowsTheLengthUnit) {
         EXPECT_EQ(findCoordinateSystem(axisOf(system, 0)), system);
         EXPECT_TRUE(axisData(axisOf(system, 0)).horizontal);
         EXPECT_FALSE(axisData(axisOf(system, 1)).horizontal);
+        EXPECT_EQ(labelText(axisOf(system, 0)->label), u"x");
+        EXPECT_EQ(labelText(axisOf(system, 1)->label), u"y");
     }
 }
 
