@@ -42,7 +42,7 @@ int slotPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*,
     const int result = parseMfsMarkup(options, node, name + 1, static_cast<std::size_t>(count - 1));
     options->encoding = encoding;
     if (result <= kMfsParseTolerated) {
-        static_cast<TemplateParse*>(options)->target->slots[name[0] - u'0'] = *node;
+        static_cast<TemplateParse*>(options)->target->slotRuns[name[0] - u'0'] = *node;
     }
     return result;
 }
@@ -91,8 +91,8 @@ MfsNode* tickLabelTree(TickLabelTemplates& templates, const TickLabelText& label
         return nullptr;
     }
     for (int slot = 0; slot < 2; ++slot) {
-        if (entry.slots[slot] != nullptr &&
-            setMfsText(entry.slots[slot], label.slot[slot], label.length[slot]) == 0) {
+        if (entry.slotRuns[slot] != nullptr &&
+            setMfsText(entry.slotRuns[slot], label.slot[slot], label.length[slot]) == 0) {
             return nullptr;
         }
     }

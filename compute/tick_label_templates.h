@@ -18,7 +18,7 @@ struct TickLabelTemplate {
     MfsNode* tree = nullptr;
     // The text runs of slot 0 (number, mantissa, numerator) and slot 1
     // (exponent, denominator); inside `tree`.
-    MfsNode* slots[2] = {nullptr, nullptr};
+    MfsNode* slotRuns[2] = {nullptr, nullptr};
 };
 using TickLabelTemplates = std::array<TickLabelTemplate, kTickLabelForms>;
 

@@ -130,7 +130,7 @@ TEST_F(AxisTickLabelTest, TemplatesAreBuiltOnceAndFreedTogether) {
     ASSERT_TRUE(buildTickLabelTemplates(templates_));
     EXPECT_EQ(templates_[0].tree, first);
     for (const TickLabelTemplate& entry : templates_) {
-        EXPECT_NE(entry.slots[0], nullptr);
+        EXPECT_NE(entry.slotRuns[0], nullptr);
     }
     freeTickLabelTemplates(templates_);
     EXPECT_EQ(templates_[9].tree, nullptr);
