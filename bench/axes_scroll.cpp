@@ -34,8 +34,9 @@ void ensureGuiApplication() {
     (void)application;
 }
 
-AxisTickState axisTicks() {
+AxisTickState axisTicks(AxisTickStorage& storage) {
     AxisTickState ticks;
+    storage.attach(ticks);
     ticks.scale.unit = kUnit;
     ticks.scale.stepSpacing = kUnit / 5;
     ticks.scale.format = axisLabelFormat(12, false);
@@ -59,8 +60,8 @@ class AxesView {
         port_.pageRect = {0, 0, kWidth, kHeight};
     }
     ~AxesView() {
-        freeTickLabelTemplates(x_.templates);
-        freeTickLabelTemplates(y_.templates);
+        freeTickLabelTemplates(xStorage_.templates);
+        freeTickLabelTemplates(yStorage_.templates);
         closePortGraphics(&port_);
         dc_->surface()->finish();
         shutDownEngine();
@@ -71,10 +72,10 @@ class AxesView {
 
     // As after a change of scale: templates and measured labels gone.
     void forget() {
-        freeTickLabelTemplates(x_.templates);
-        freeTickLabelTemplates(y_.templates);
-        x_ = axisTicks();
-        y_ = axisTicks();
+        freeTickLabelTemplates(xStorage_.templates);
+        freeTickLabelTemplates(yStorage_.templates);
+        invalidateTickLabelCache(xStorage_.labels);
+        invalidateTickLabelCache(yStorage_.labels);
     }
 
     void draw(double originX, double originY) {
@@ -101,8 +102,10 @@ class AxesView {
     QImage buffer_;
     std::unique_ptr<DeviceContext> dc_;
     DrawPort port_;
-    AxisTickState x_ = axisTicks();
-    AxisTickState y_ = axisTicks();
+    AxisTickStorage xStorage_;
+    AxisTickStorage yStorage_;
+    AxisTickState x_ = axisTicks(xStorage_);
+    AxisTickState y_ = axisTicks(yStorage_);
 };
 
 void firstDraw(benchmark::State& state) {

@@ -52,18 +52,25 @@ namespace trellion {
 
 MfsNode* prepareTickLabel(const DrawContext& context, const AxisLine& axis, AxisTickState& ticks,
                           std::int64_t k, TickLabelEntry** entry) {
+    if (ticks.labels == nullptr || ticks.labelWindowStart == nullptr ||
+        ticks.templates == nullptr) {
+        return nullptr;
+    }
     const TickLabelText label = tickLabelText(ticks.scale, k);
     MfsNode* tree = tickLabelTree(ticks.templates, label);
     if (tree == nullptr) {
         return nullptr;
     }
     const std::int64_t perLabel = std::max<std::int32_t>(ticks.stepsPerLabel, 1);
-    TickLabelEntry& slot = tickLabelCacheSlot(ticks.cache, k / perLabel);
-    if (slot.valid == 0) {
-        measureTickLabel(context, tree, slot, axis.horizontal,
+    TickLabelEntry* slot = tickLabelCacheSlot(ticks.labels, *ticks.labelWindowStart, k / perLabel);
+    if (slot == nullptr) {
+        return nullptr;
+    }
+    if (slot->valid == 0) {
+        measureTickLabel(context, tree, *slot, axis.horizontal,
                          (label.form & kTickLabelNegative) != 0);
     }
-    *entry = &slot;
+    *entry = slot;
     return tree;
 }
 
@@ -83,7 +90,7 @@ Point16 tickLabelBaseline(const AxisLine& axis, const TickLabelEntry& entry, dou
 }
 
 bool axisTickLabelAt(const AxisLine& axis, AxisTickState& ticks, std::int64_t n, Rect16* box) {
-    if (n == 0 || !buildTickLabelTemplates(ticks.templates)) {
+    if (n == 0 || ticks.templates == nullptr || !buildTickLabelTemplates(ticks.templates)) {
         return false;
     }
     DrawContext context;

@@ -17,13 +17,32 @@ struct AxisTickState {
     AxisTickScale scale;
     std::int32_t stepsPerTick = 1;
     std::int32_t stepsPerLabel = 1;
-    double labelSpacing = 0;  // pixels between labels
     // The widest label and the tallest, measured for the label band.
     std::int32_t labelWidth = 0;
     std::int32_t labelHeight = 0;
     MfsTextStyle labelStyle;
-    TickLabelCache cache;
-    TickLabelTemplates templates;
+    // The axis's 60 measured labels with their window start, and its ten
+    // label templates.
+    TickLabelEntry* labels = nullptr;
+    std::int32_t* labelWindowStart = nullptr;
+    TickLabelTemplate* templates = nullptr;
+};
+
+// Labels and templates kept apart from an axis object.
+struct AxisTickStorage {
+    TickLabelEntry labels[kTickLabelCacheSize]{};
+    std::int32_t labelWindowStart = kTickLabelWindowStart;
+    TickLabelTemplate templates[kTickLabelTemplateCount]{};
+
+    AxisTickStorage() = default;
+    AxisTickStorage(const AxisTickStorage&) = delete;
+    AxisTickStorage& operator=(const AxisTickStorage&) = delete;
+    ~AxisTickStorage() { freeTickLabelTemplates(templates); }
+    void attach(AxisTickState& ticks) {
+        ticks.labels = labels;
+        ticks.labelWindowStart = &labelWindowStart;
+        ticks.templates = templates;
+    }
 };
 
 // The steps in view along an axis. Step i lies i·s pixels from the origin;

@@ -1,6 +1,8 @@
 #include "compute/tick_label_templates.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cstring>
 
 #include "mathtext/mfs_layout.h"
@@ -49,7 +51,7 @@ int slotPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*,
 
 }  // namespace
 
-bool buildTickLabelTemplates(TickLabelTemplates& templates) {
+bool buildTickLabelTemplates(TickLabelTemplate* templates) {
     if (templates[0].tree != nullptr) {
         return true;
     }
@@ -67,26 +69,26 @@ bool buildTickLabelTemplates(TickLabelTemplates& templates) {
     return true;
 }
 
-void freeTickLabelTemplates(TickLabelTemplates& templates) {
-    for (TickLabelTemplate& entry : templates) {
-        freeMfsTree(entry.tree);
-        entry = TickLabelTemplate{};
+void freeTickLabelTemplates(TickLabelTemplate* templates) {
+    for (int i = 0; i < kTickLabelTemplateCount; ++i) {
+        freeMfsTree(templates[i].tree);
+        templates[i] = TickLabelTemplate{};
     }
 }
 
-void resetAxisTickCache(TickLabelTemplates& templates) {
-    for (TickLabelTemplate& entry : templates) {
-        if (entry.tree != nullptr) {
-            markMfsTreeDirty(entry.tree);
+void resetAxisTickCache(TickLabelTemplate* templates) {
+    for (int i = 0; i < kTickLabelTemplateCount; ++i) {
+        if (templates[i].tree != nullptr) {
+            markMfsTreeDirty(templates[i].tree);
         }
     }
 }
 
-MfsNode* tickLabelTree(TickLabelTemplates& templates, const TickLabelText& label) {
+MfsNode* tickLabelTree(TickLabelTemplate* templates, const TickLabelText& label) {
     if (label.form < 0 || label.form >= kTickLabelForms) {
         return nullptr;
     }
-    TickLabelTemplate& entry = templates[static_cast<std::size_t>(label.form)];
+    TickLabelTemplate& entry = templates[label.form];
     if (entry.tree == nullptr) {
         return nullptr;
     }
@@ -99,32 +101,37 @@ MfsNode* tickLabelTree(TickLabelTemplates& templates, const TickLabelText& label
     return entry.tree;
 }
 
-void invalidateTickLabelCache(TickLabelCache& cache) {
-    for (TickLabelEntry& entry : cache.entries) {
-        entry.valid = 0;
+void invalidateTickLabelCache(TickLabelEntry* entries) {
+    for (int i = 0; i < kTickLabelCacheSize; ++i) {
+        entries[i].valid = 0;
     }
 }
 
-TickLabelEntry& tickLabelCacheSlot(TickLabelCache& cache, std::int64_t n) {
-    const std::int64_t offset = n - cache.start;
+TickLabelEntry* tickLabelCacheSlot(TickLabelEntry* entries, std::int32_t& windowStart,
+                                   std::int64_t n) {
+    const std::int64_t offset = n - windowStart;
     if (offset >= 0 && offset < kTickLabelCacheSize) {
-        return cache.entries[static_cast<std::size_t>(offset)];
+        return &entries[offset];
     }
-    const std::int64_t newStart = n - kTickLabelCacheCentre;
+    const std::int64_t newStart = n + kTickLabelWindowStart;
+    if (newStart < std::numeric_limits<std::int32_t>::min() ||
+        newStart + kTickLabelCacheSize > std::numeric_limits<std::int32_t>::max()) {
+        return nullptr;
+    }
     // Entry i of the new window was entry i + shift of the old one.
-    const std::int64_t shift = newStart - cache.start;
+    const std::int64_t shift = newStart - windowStart;
     std::array<TickLabelEntry, kTickLabelCacheSize> moved{};
     if (shift > -kTickLabelCacheSize && shift < kTickLabelCacheSize) {
         for (int i = 0; i < kTickLabelCacheSize; ++i) {
             const std::int64_t old = i + shift;
             if (old >= 0 && old < kTickLabelCacheSize) {
-                moved[static_cast<std::size_t>(i)] = cache.entries[static_cast<std::size_t>(old)];
+                moved[static_cast<std::size_t>(i)] = entries[old];
             }
         }
     }
-    cache.entries = moved;
-    cache.start = newStart;
-    return cache.entries[kTickLabelCacheCentre];
+    std::copy(moved.begin(), moved.end(), entries);
+    windowStart = static_cast<std::int32_t>(newStart);
+    return &entries[-kTickLabelWindowStart];
 }
 
 void measureTickLabel(const DrawContext& context, MfsNode* tree, TickLabelEntry& entry,

@@ -5,7 +5,6 @@
 // gone stale: panning shifts the window and keeps what is still inside.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "compute/axis_tick_labels.h"
@@ -14,47 +13,47 @@
 
 namespace trellion {
 
+inline constexpr int kTickLabelTemplateCount = kTickLabelForms;
+
 struct TickLabelTemplate {
-    MfsNode* tree = nullptr;
+    MfsNode* tree;
     // The text runs of slot 0 (number, mantissa, numerator) and slot 1
     // (exponent, denominator); inside `tree`.
-    MfsNode* slotRuns[2] = {nullptr, nullptr};
+    MfsNode* slotRuns[2];
 };
-using TickLabelTemplates = std::array<TickLabelTemplate, kTickLabelForms>;
 
 // Parses the ten templates when they are not there yet; on any failure all
 // are freed and false comes back.
-bool buildTickLabelTemplates(TickLabelTemplates& templates);
-void freeTickLabelTemplates(TickLabelTemplates& templates);
+bool buildTickLabelTemplates(TickLabelTemplate* templates);
+void freeTickLabelTemplates(TickLabelTemplate* templates);
 // Marks every template for layout again (after a change of style).
-void resetAxisTickCache(TickLabelTemplates& templates);
+void resetAxisTickCache(TickLabelTemplate* templates);
 // The template of the label with its slots rewritten; null when the
 // templates are not built or a slot cannot take the text.
-MfsNode* tickLabelTree(TickLabelTemplates& templates, const TickLabelText& label);
+MfsNode* tickLabelTree(TickLabelTemplate* templates, const TickLabelText& label);
 
 // A measured label, relative to its tick (pixels).
 struct TickLabelEntry {
-    std::int16_t xOffset = 0;
-    std::int16_t yOffset = 0;
-    std::int16_t width = 0;
-    std::int16_t ascent = 0;
-    std::int16_t descent = 0;
-    std::int32_t valid = 0;
+    std::int16_t xOffset;
+    std::int16_t yOffset;
+    std::int16_t width;
+    std::int16_t ascent;
+    std::int16_t descent;
+    std::int32_t valid;
 };
 
 inline constexpr int kTickLabelCacheSize = 60;
-inline constexpr int kTickLabelCacheCentre = 30;
+// The window starts so that label 0 sits in the middle entry.
+inline constexpr std::int32_t kTickLabelWindowStart = -30;
 
-struct TickLabelCache {
-    // The label index of entry 0.
-    std::int64_t start = -kTickLabelCacheCentre;
-    std::array<TickLabelEntry, kTickLabelCacheSize> entries{};
-};
-
-void invalidateTickLabelCache(TickLabelCache& cache);
-// The entry of label n; when n lies outside the window, the window moves so
-// that n lands on entry 30, keeping the entries still inside it.
-TickLabelEntry& tickLabelCacheSlot(TickLabelCache& cache, std::int64_t n);
+// All 60 entries stale.
+void invalidateTickLabelCache(TickLabelEntry* entries);
+// The entry of label n in the window of 60 starting at label `windowStart`;
+// when n lies outside, the window moves so that n lands on entry 30,
+// keeping the entries still inside it. Null for a label index whose window
+// would leave 32 bits.
+TickLabelEntry* tickLabelCacheSlot(TickLabelEntry* entries, std::int32_t& windowStart,
+                                   std::int64_t n);
 // Lays the tree out on the context's port (a measuring port of the drawing
 // layer when it has none) in the context's style and fills the entry:
 // centred under the tick on horizontal axes, right-aligned left of it on

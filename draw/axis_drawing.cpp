@@ -48,7 +48,7 @@ void drawAxis(DrawPort* port, const AxisLine& axis, AxisTickState& ticks, const 
     state.penWidth = lineStyleMetric(row > 1 ? row - 1 : row).width;
     state.penStyle = 2;
     const float tick = displayMetrics().tickSize;
-    const bool labelled = buildTickLabelTemplates(ticks.templates);
+    const bool labelled = ticks.templates != nullptr && buildTickLabelTemplates(ticks.templates);
     DrawContext context;
     context.port = port;
     context.style = ticks.labelStyle;

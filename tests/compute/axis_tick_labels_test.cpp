@@ -35,7 +35,7 @@ class AxisTickLabelTest : public EngineTest {
         return out;
     }
 
-    TickLabelTemplates templates_;
+    TickLabelTemplate templates_[kTickLabelTemplateCount]{};
 };
 
 std::u16string slot(const char16_t* text, std::int32_t length) {
@@ -129,8 +129,12 @@ TEST_F(AxisTickLabelTest, TemplatesAreBuiltOnceAndFreedTogether) {
     const MfsNode* first = templates_[0].tree;
     ASSERT_TRUE(buildTickLabelTemplates(templates_));
     EXPECT_EQ(templates_[0].tree, first);
-    for (const TickLabelTemplate& entry : templates_) {
-        EXPECT_NE(entry.slotRuns[0], nullptr);
+    // Exponents and denominators have a second slot.
+    const bool secondSlot[kTickLabelForms] = {false, false, true, true, false,
+                                              false, true,  true, true, true};
+    for (int i = 0; i < kTickLabelForms; ++i) {
+        EXPECT_NE(templates_[i].slotRuns[0], nullptr);
+        EXPECT_EQ(templates_[i].slotRuns[1] != nullptr, secondSlot[i]) << i;
     }
     freeTickLabelTemplates(templates_);
     EXPECT_EQ(templates_[9].tree, nullptr);
@@ -138,36 +142,46 @@ TEST_F(AxisTickLabelTest, TemplatesAreBuiltOnceAndFreedTogether) {
 }
 
 TEST(TickLabelCacheTest, AShortScrollKeepsTheMeasuredLabels) {
-    TickLabelCache cache;
-    EXPECT_EQ(cache.start, -30);
+    TickLabelEntry entries[kTickLabelCacheSize]{};
+    std::int32_t start = kTickLabelWindowStart;
+    auto slot = [&](std::int64_t n) -> TickLabelEntry& {
+        TickLabelEntry* entry = tickLabelCacheSlot(entries, start, n);
+        EXPECT_NE(entry, nullptr);
+        return entry != nullptr ? *entry : entries[0];
+    };
     for (std::int64_t n = -30; n < 30; ++n) {
-        TickLabelEntry& entry = tickLabelCacheSlot(cache, n);
-        entry.width = static_cast<std::int16_t>(n + 100);
-        entry.valid = 1;
+        slot(n).width = static_cast<std::int16_t>(n + 100);
+        slot(n).valid = 1;
     }
-    EXPECT_EQ(cache.start, -30);
+    EXPECT_EQ(start, -30);
     // Label 40 lies outside: the window moves to start at 10.
-    EXPECT_EQ(tickLabelCacheSlot(cache, 40).valid, 0);
-    EXPECT_EQ(cache.start, 10);
+    EXPECT_EQ(slot(40).valid, 0);
+    EXPECT_EQ(start, 10);
     for (std::int64_t n = 10; n < 30; ++n) {
-        EXPECT_EQ(tickLabelCacheSlot(cache, n).width, n + 100);
-        EXPECT_EQ(tickLabelCacheSlot(cache, n).valid, 1);
+        EXPECT_EQ(slot(n).width, n + 100);
+        EXPECT_EQ(slot(n).valid, 1);
     }
-    EXPECT_EQ(cache.start, 10);
+    EXPECT_EQ(start, 10);
     // Backwards as well, and a jump far away keeps nothing.
-    EXPECT_EQ(tickLabelCacheSlot(cache, 0).valid, 0);
-    EXPECT_EQ(cache.start, -30);
-    EXPECT_EQ(tickLabelCacheSlot(cache, 29).valid, 1);
-    EXPECT_EQ(tickLabelCacheSlot(cache, 1000000).valid, 0);
+    EXPECT_EQ(slot(0).valid, 0);
+    EXPECT_EQ(start, -30);
+    EXPECT_EQ(slot(29).valid, 1);
+    EXPECT_EQ(slot(1000000).valid, 0);
     for (std::int64_t n = 999970; n < 1000030; ++n) {
-        EXPECT_EQ(tickLabelCacheSlot(cache, n).valid, 0);
+        EXPECT_EQ(slot(n).valid, 0);
     }
+    // A window beyond 32 bits is refused and leaves the cache alone.
+    EXPECT_EQ(tickLabelCacheSlot(entries, start, std::int64_t{1} << 40), nullptr);
+    EXPECT_EQ(tickLabelCacheSlot(entries, start, INT32_MAX), nullptr);
+    EXPECT_EQ(start, 999970);
 }
 
 TEST_F(AxisTickLabelTest, MeasuredLabelsSitBelowOrLeftOfTheirTicks) {
     FakeMetricsPort port;  // ascent 10, descent 3, 7 per character, symbols 9
     port.install();
+    AxisTickStorage storage;
     AxisTickState ticks;
+    storage.attach(ticks);
     ticks.scale.stepSpacing = 10;
     ticks.stepsPerLabel = 2;
     AxisLine axis{100, 200, true, 1, 2, false};
@@ -176,12 +190,11 @@ TEST_F(AxisTickLabelTest, MeasuredLabelsSitBelowOrLeftOfTheirTicks) {
     ASSERT_TRUE(axisTickLabelAt(axis, ticks, 3, &box));  // "60", 60 px right
     EXPECT_EQ(box, (Rect16{153, 207, 167, 220}));
     axis.horizontal = false;
-    invalidateTickLabelCache(ticks.cache);
+    invalidateTickLabelCache(ticks.labels);
     ASSERT_TRUE(axisTickLabelAt(axis, ticks, 3, &box));  // 60 px up, baseline on the tick
     EXPECT_EQ(box, (Rect16{79, 130, 93, 143}));
     ASSERT_TRUE(axisTickLabelAt(axis, ticks, -1, &box));  // "−20": centred on the tick
     EXPECT_EQ(box.top, 220 - 10 + (10 - 3) / 2);
-    freeTickLabelTemplates(ticks.templates);
 }
 
 TEST(AxisTickRangeTest, StepsInViewAndFarOrigins) {

@@ -57,28 +57,29 @@ class AxisGridSheetTest : public DrawTest {
 
 // An axis scale as the tick step chooser leaves it: unit px per unit,
 // `spacing` px per step.
-AxisTickState ticksOf(double unit, double spacing, int perTick, int perLabel, bool trig = false) {
+struct TestAxis {
+    TestAxis(double unit, double spacing, int perTick, int perLabel, bool trig = false) {
+        storage.attach(ticks);
+        ticks.scale.unit = unit;
+        ticks.scale.multiplier = trig ? kPi : 1;
+        ticks.scale.trigonometric = trig;
+        ticks.scale.stepSpacing = spacing;
+        ticks.scale.format = axisLabelFormat(10, trig);
+        ticks.stepsPerTick = perTick;
+        ticks.stepsPerLabel = perLabel;
+        ticks.labelWidth = 40;
+        ticks.labelHeight = 14;
+        ticks.labelStyle = MfsTextStyle{1, 9, 1, 1, 1, 1, 1, 97, 97, 97, 0};
+    }
+    AxisTickStorage storage;
     AxisTickState ticks;
-    ticks.scale.unit = unit;
-    ticks.scale.multiplier = trig ? kPi : 1;
-    ticks.scale.trigonometric = trig;
-    ticks.scale.stepSpacing = spacing;
-    ticks.scale.format = axisLabelFormat(10, trig);
-    ticks.stepsPerTick = perTick;
-    ticks.stepsPerLabel = perLabel;
-    ticks.labelWidth = 40;
-    ticks.labelHeight = 14;
-    ticks.labelStyle = MfsTextStyle{1, 9, 1, 1, 1, 1, 1, 97, 97, 97, 0};
-    return ticks;
-}
+};
 
-void drawAxes(DrawPort& port, AxisTickState& x, AxisTickState& y, double ox, double oy,
+void drawAxes(DrawPort& port, TestAxis& x, TestAxis& y, double ox, double oy,
               bool highlighted = false) {
     const AxisLine line{ox, oy, true, 1, 2, highlighted};
-    drawHorizontalAxis(&port, line, x, kCell);
-    drawVerticalAxis(&port, line, y, kCell);
-    freeTickLabelTemplates(x.templates);
-    freeTickLabelTemplates(y.templates);
+    drawHorizontalAxis(&port, line, x.ticks, kCell);
+    drawVerticalAxis(&port, line, y.ticks, kCell);
 }
 
 GridDrawing gridOf(double ox, double oy, double xs, double ys, bool dotted, bool highlighted) {
@@ -101,18 +102,18 @@ TEST_F(AxisGridSheetTest, MatchesTheReferenceImage) {
     const ColorRef gridGrey = makeColorRef(192, 192, 192);
     std::vector<QImage> cells;
     cells.push_back(cell(axisGrey, [](DrawPort& port) {  // plain: a label every 2 units
-        AxisTickState x = ticksOf(20, 4, 5, 10);
-        AxisTickState y = ticksOf(20, 4, 5, 10);
+        TestAxis x(20, 4, 5, 10);
+        TestAxis y(20, 4, 5, 10);
         drawAxes(port, x, y, 90, 80);
     }));
     cells.push_back(cell(axisGrey, [](DrawPort& port) {  // π/2 between labels
-        AxisTickState x = ticksOf(20, kPi * 20 / 12, 6, 6, true);
-        AxisTickState y = ticksOf(20, 4, 5, 10);
+        TestAxis x(20, kPi * 20 / 12, 6, 6, true);
+        TestAxis y(20, 4, 5, 10);
         drawAxes(port, x, y, 30, 75);
     }));
     cells.push_back(cell(axisGrey, [](DrawPort& port) {  // 4·10⁻⁷ between labels
-        AxisTickState x = ticksOf(1e8, 4, 5, 10);
-        AxisTickState y = ticksOf(1e8, 4, 5, 10);
+        TestAxis x(1e8, 4, 5, 10);
+        TestAxis y(1e8, 4, 5, 10);
         drawAxes(port, x, y, 60, 100, true);
     }));
     cells.push_back(cell(gridGrey, [](DrawPort&) {
@@ -161,8 +162,8 @@ bool anyDark(const QImage& image, int left, int top, int right, int bottom) {
 
 TEST_F(AxisGridSheetTest, TicksEveryUnitLabelsAwayFromTheOrigin) {
     const QImage image = cell(makeColorRef(0, 0, 0), [](DrawPort& port) {
-        AxisTickState x = ticksOf(20, 4, 5, 10);
-        AxisTickState y = ticksOf(20, 4, 5, 10);
+        TestAxis x(20, 4, 5, 10);
+        TestAxis y(20, 4, 5, 10);
         drawAxes(port, x, y, 90, 80);
     });
     // Ticks reach 5 px above the line at every unit, not at the steps between.
@@ -175,9 +176,8 @@ TEST_F(AxisGridSheetTest, TicksEveryUnitLabelsAwayFromTheOrigin) {
 
 TEST_F(AxisGridSheetTest, AnOriginFarOffThePageDrawsTheLineWithoutTicks) {
     const QImage image = cell(makeColorRef(0, 0, 0), [](DrawPort& port) {
-        AxisTickState x = ticksOf(20, 4, 5, 10);
-        drawHorizontalAxis(&port, AxisLine{-1e12, 60, true, 1, 2, false}, x, kCell);
-        freeTickLabelTemplates(x.templates);
+        TestAxis x(20, 4, 5, 10);
+        drawHorizontalAxis(&port, AxisLine{-1e12, 60, true, 1, 2, false}, x.ticks, kCell);
     });
     EXPECT_TRUE(anyDark(image, 0, 59, kCellWidth, 61));
     EXPECT_FALSE(anyDark(image, 0, 50, kCellWidth, 58));
