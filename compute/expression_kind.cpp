@@ -4,6 +4,7 @@
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
 #include "compute/measurement.h"
+#include "compute/plotted_points.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
@@ -40,6 +41,7 @@ void installComputedObjects() {
     expression.streamData = streamExpressionRecord;
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
+    installPlottedPoints();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
     transformSources().measuredValue = measuredValue;

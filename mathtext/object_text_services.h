@@ -36,6 +36,8 @@ struct ObjectTextServices {
     int (*measurementNameMfs)(const GObj* obj, MfsNode* parent) = nullptr;
     // An iteration's number of pre-images (its map size), 0 for other objects.
     std::int32_t (*iterationMapSize)(const GObj* obj) = nullptr;
+    // Why a point plotted on a path is undefined (an item of string group 12).
+    std::int32_t (*plottedPointReason)(const GObj* obj) = nullptr;
 };
 
 void setObjectTextServices(const ObjectTextServices& services);
