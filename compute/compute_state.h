@@ -10,6 +10,7 @@
 
 namespace trellion {
 
+class GraphDialogs;
 struct Sketch;
 struct UndoRecord;
 
@@ -27,6 +28,10 @@ struct ComputeState {
     MeasureCaptionRefresh captionRefresh = nullptr;
     std::int32_t samplingDepth = 0;
     ParameterKeyPress lastKeyPress;
+    GraphDialogs* graphDialogs = nullptr;
+    // The parameter range the last parametric curve was plotted over.
+    double curveFrom = 0;
+    double curveTo = 1;
 };
 
 // The measurement rows as the program knows them, before any is filled.
