@@ -11,6 +11,7 @@
 namespace trellion {
 
 class GraphDialogs;
+struct GObj;
 struct Sketch;
 struct UndoRecord;
 
@@ -29,6 +30,8 @@ struct ComputeState {
     std::int32_t samplingDepth = 0;
     ParameterKeyPress lastKeyPress;
     GraphDialogs* graphDialogs = nullptr;
+    // Plot Value's axis of the marked coordinate system.
+    GObj* (*plotValueAxisFinder)(bool create) = nullptr;
     // The parameter range the last parametric curve was plotted over.
     double curveFrom = 0;
     double curveTo = 1;

@@ -8,6 +8,8 @@
 
 #include "calculation_sketch.h"
 #include "compute/graph_commands.h"
+#include "compute/plot_value_command.h"
+#include "model/kinds/kind_data.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_tree.h"
 #include "support/sketch_construction.h"
@@ -198,6 +200,53 @@ TEST_F(GraphCommandTest, DomainTextsByThePathsEnds) {
     MfsNode* high = nullptr;
     EXPECT_FALSE(plotValueDomainTexts(a, &low, &high));
     EXPECT_EQ(low, nullptr);
+}
+
+TEST_F(GraphCommandTest, PlotValueWithoutAPathAsksForAxes) {
+    alerts.questionAnswer = kAlertButtonNo;
+    EXPECT_EQ(plotValueCommand(), nullptr);
+    ASSERT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(alerts.questions[0].title, u"Missing Axis");
+    EXPECT_EQ(alerts.questions[0].message.substr(0, 45),
+              u"This command plots a numeric value as a point");
+    EXPECT_EQ(alerts.questions[0].buttons, kAlertButtonYes | kAlertButtonNo);
+    EXPECT_EQ(sketch->firstObject, nullptr);
+}
+
+TEST_F(GraphCommandTest, PlotValueOnASelectedPath) {
+    GObj* segment = constructInSketch(constraint::Segment,
+                                      {freePointInSketch(0, 0), freePointInSketch(200, 0)});
+    GObj* length = measurement(0.25);
+    std::string low;
+    dialogs.value = [&](PlotValueRecord& record) {
+        low = plainText(record.lowEnd);
+        return true;
+    };
+    selectGObj(length);
+    selectGObj(segment);
+    GObj* point = plotValueCommand();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->constraint, constraint::PlotValueOnPath);
+    EXPECT_EQ(low, "0.0");
+    EXPECT_DOUBLE_EQ(pointData(point).location.x, 50);
+    EXPECT_TRUE(alerts.questions.empty());
+
+    // A typed value beyond the segment's end asks first (alert 152).
+    deselectAll();
+    selectGObj(segment);
+    dialogs.value = [](PlotValueRecord& record) {
+        record.typed = 2;
+        return true;
+    };
+    alerts.questionAnswer = kAlertButtonNo;
+    EXPECT_EQ(plotValueCommand(), nullptr);
+    ASSERT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(alerts.questions[0].title, u"Plot Value");
+    alerts.questionAnswer = kAlertButtonYes;
+    GObj* fixed = plotValueCommand();
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->constraint, constraint::PlotFixedValueOnPath);
+    EXPECT_FALSE(fixed->defined);
 }
 
 }  // namespace
