@@ -10,7 +10,6 @@ namespace trellion {
 
 namespace {
 
-constexpr int kLargeFontSize = 48;
 // Fractions of π with larger denominators read as plain numbers.
 constexpr std::uint64_t kPiDenominatorLimit = 73;
 
@@ -90,16 +89,6 @@ bool piFractionLabel(TickLabelText* label, const AxisTickScale& scale, std::int6
 
 }  // namespace
 
-AxisLabelFormat axisLabelFormat(int fontSize, bool trigonometric) {
-    if (trigonometric) {
-        return {3, 0.000999, 9999};
-    }
-    if (fontSize > kLargeFontSize) {
-        return {3, 0.00099, 9999};
-    }
-    return {6, 9.9e-7, 9999999};
-}
-
 void formatAxisNumber(bool scientific, double value, int precision, char16_t* exponent,
                       std::int32_t* exponentLength, char16_t* text, std::int32_t* textLength) {
     precision = precision < 0 ? 0 : (precision > 17 ? 17 : precision);
@@ -178,6 +167,31 @@ TickLabelText tickLabelText(const AxisTickScale& scale, std::int64_t k) {
         plain = std::fabs(plain);
     }
     plainLabel(&label, plain, scale.format);
+    return label;
+}
+
+}  // namespace trellion
+
+namespace trellion {
+
+TickLabelText numberLabelText(double value, bool scientific, bool pi, int precision) {
+    TickLabelText label;
+    label.form = (pi ? kTickLabelPi : kTickLabelPlain) + (scientific ? kTickLabelScientific : 0) +
+                 (value < 0 ? kTickLabelNegative : 0);
+    setNumber(&label, scientific, value, precision);
+    if (pi) {
+        dropLoneOne(&label);
+    }
+    return label;
+}
+
+TickLabelText piFractionLabelText(std::int64_t numerator, std::uint64_t denominator) {
+    TickLabelText label;
+    const std::uint64_t magnitude = numerator < 0 ? 0 - static_cast<std::uint64_t>(numerator)
+                                                  : static_cast<std::uint64_t>(numerator);
+    label.form = kTickLabelPiFraction + (numerator < 0 ? kTickLabelNegative : 0);
+    label.length[0] = magnitude == 1 ? 0 : formatWhole(magnitude, label.slot[0]);
+    label.length[1] = formatWhole(denominator, label.slot[1]);
     return label;
 }
 

@@ -6,18 +6,9 @@
 
 #include <cstdint>
 
+#include "model/kinds/axis_geometry.h"
+
 namespace trellion {
-
-// The label precision and the magnitudes shown in fixed notation; labels
-// below `low` or above `high` use scientific notation.
-struct AxisLabelFormat {
-    std::int32_t precision;
-    double low;
-    double high;
-};
-
-// By the tick-label font size (points) and whether the axis counts in π.
-AxisLabelFormat axisLabelFormat(int fontSize, bool trigonometric);
 
 // What a tick's label is computed from.
 struct AxisTickScale {
@@ -59,5 +50,9 @@ void formatAxisNumber(bool scientific, double value, int precision, char16_t* ex
 
 // The label of step `k` (a tick number times the steps per label).
 TickLabelText tickLabelText(const AxisTickScale& scale, std::int64_t k);
+// A number label of a given form: fixed or scientific, times π or not.
+TickLabelText numberLabelText(double value, bool scientific, bool pi, int precision);
+// The fraction numerator·π/denominator (numerator 1 printed as π alone).
+TickLabelText piFractionLabelText(std::int64_t numerator, std::uint64_t denominator);
 
 }  // namespace trellion

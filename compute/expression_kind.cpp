@@ -1,5 +1,6 @@
 #include "compute/expression_kind.h"
 
+#include "compute/axis_ticks_of_axis.h"
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
@@ -42,6 +43,7 @@ void installComputedObjects() {
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
     installPlottedPoints();
+    installAxisTickServices();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
     transformSources().measuredValue = measuredValue;

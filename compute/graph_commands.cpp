@@ -9,6 +9,7 @@
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
@@ -18,8 +19,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 
 MfsNode* endText(PathShape shape, bool low, double end) {
     const bool numeric = shape == kTwoEndedPath || (shape == kOneEndedPath && low);

@@ -6,6 +6,8 @@
 #include "core/list_arena.h"
 #include "mathtext/object_text_services.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/geometry/display_units.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/point_geometry.h"
 #include "model/objects/gobj.h"
@@ -53,6 +55,46 @@ void computePlotFixedValueOnPath(GObj* point, GObj* const* parents) {
     plotOnPath(point, parents[0], transformExtraValue(point->constructionData, 0));
 }
 
+// Plotted points take their first value (x or ρ) and their second (y or θ)
+// each from the next measured parent or the next stored value; the
+// coordinate system comes last.
+void computePlottedPoint(GObj* point, GObj* const* parents) {
+    const int index = point->constraint - constraint::PlotFixedXFixedY;
+    const bool polar = (index & 4) != 0;
+    const bool measured[2] = {(index & 2) != 0, (index & 1) != 0};
+    double values[2] = {0, 0};
+    int parent = 0;
+    int stored = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!measured[i]) {
+            values[i] = transformExtraValue(point->constructionData, stored++);
+            continue;
+        }
+        if (!usableValue(parents[parent++], &values[i])) {
+            point->defined = 0;
+            return;
+        }
+        // A measured angle reads in the sketch's angle unit; a stored one is in radians.
+        if (polar && i == 1) {
+            values[i] = angleFromDisplayUnit(displayUnits().angleUnit, values[i]);
+        }
+    }
+    GObj* system = parents[parent];
+    if (system == nullptr || !system->defined) {
+        point->defined = 0;
+        return;
+    }
+    const CoordSysData& frame = coordSysData(system);
+    const DPoint at = polar ? plotPolar(frame.origin, frame.xUnit, frame.yUnit, values[0], values[1])
+                            : plotCartesian(frame.origin, frame.xUnit, frame.yUnit, values[0],
+                                            values[1]);
+    point->defined = std::isfinite(at.x) && std::isfinite(at.y) ? 1 : 0;
+    if (point->defined) {
+        pointData(point).location = at;
+        refreshPointBox(point);
+    }
+}
+
 }  // namespace
 
 std::int32_t plottedPointReasonOf(const GObj* point) {
@@ -74,6 +116,9 @@ std::int32_t plottedPointReasonOf(const GObj* point) {
 }
 
 void installPlottedPoints() {
+    for (int c = constraint::PlotFixedXFixedY; c <= constraint::PlotMarkedRhoMarkedTheta; ++c) {
+        setConstraintCompute(static_cast<ConstraintId>(c), computePlottedPoint);
+    }
     setConstraintCompute(constraint::PlotValueOnPath, computePlotValueOnPath);
     setConstraintCompute(constraint::PlotFixedValueOnPath, computePlotFixedValueOnPath);
     ObjectTextServices text = objectTextServices();

@@ -9,18 +9,10 @@
 
 #include "compute/axis_tick_labels.h"
 #include "mathtext/mfs_node.h"
+#include "model/kinds/axis_data.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {
-
-inline constexpr int kTickLabelTemplateCount = kTickLabelForms;
-
-struct TickLabelTemplate {
-    MfsNode* tree;
-    // The text runs of slot 0 (number, mantissa, numerator) and slot 1
-    // (exponent, denominator); inside `tree`.
-    MfsNode* slotRuns[2];
-};
 
 // Parses the ten templates when they are not there yet; on any failure all
 // are freed and false comes back.
@@ -31,20 +23,6 @@ void resetAxisTickCache(TickLabelTemplate* templates);
 // The template of the label with its slots rewritten; null when the
 // templates are not built or a slot cannot take the text.
 MfsNode* tickLabelTree(TickLabelTemplate* templates, const TickLabelText& label);
-
-// A measured label, relative to its tick (pixels).
-struct TickLabelEntry {
-    std::int16_t xOffset;
-    std::int16_t yOffset;
-    std::int16_t width;
-    std::int16_t ascent;
-    std::int16_t descent;
-    std::int32_t valid;
-};
-
-inline constexpr int kTickLabelCacheSize = 60;
-// The window starts so that label 0 sits in the middle entry.
-inline constexpr std::int32_t kTickLabelWindowStart = -30;
 
 // All 60 entries stale.
 void invalidateTickLabelCache(TickLabelEntry* entries);
