@@ -88,6 +88,9 @@ void measureAxisLabelExtent(GObj* axis, std::int32_t* width, std::int32_t* heigh
     DrawContext context;
     context.style = data.tickLabelStyle;
     context.port = services->acquireMeasuringPort(nullptr);
+    if (context.port == nullptr) {
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         if (MfsNode* tree = tickLabelTree(data.templates, probes[i])) {
             layoutMfsTree(context, tree);

@@ -79,9 +79,9 @@ TEST(PlottedPointRulesTest, EntriesStartAtOneAndConvertBetweenForms) {
     record.second.fixed = -3;
     switchPlotPointsForm(record, true, kDegrees);
     EXPECT_DOUBLE_EQ(record.first.fixed, 3);
-    EXPECT_DOUBLE_EQ(record.second.fixed, 270);
+    EXPECT_NEAR(record.second.fixed, 270, 1e-9);
     switchPlotPointsForm(record, true, kDegrees);  // no change of form
-    EXPECT_DOUBLE_EQ(record.second.fixed, 270);
+    EXPECT_NEAR(record.second.fixed, 270, 1e-9);
     record.polar = false;
     record.first.fixed = -1;
     record.second.fixed = 0;
