@@ -10,6 +10,8 @@
 
 namespace trellion {
 
+class GraphDialogs;
+struct GObj;
 struct Sketch;
 struct UndoRecord;
 
@@ -27,6 +29,12 @@ struct ComputeState {
     MeasureCaptionRefresh captionRefresh = nullptr;
     std::int32_t samplingDepth = 0;
     ParameterKeyPress lastKeyPress;
+    GraphDialogs* graphDialogs = nullptr;
+    // Plot Value's axis of the marked coordinate system.
+    GObj* (*plotValueAxisFinder)(bool create) = nullptr;
+    // The parameter range the last parametric curve was plotted over.
+    double curveFrom = 0;
+    double curveTo = 1;
 };
 
 // The measurement rows as the program knows them, before any is filled.

@@ -1,5 +1,6 @@
 #include "compute/expression_kind.h"
 
+#include "compute/axis_ticks_of_axis.h"
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
@@ -12,6 +13,7 @@
 #include "compute/number_entry.h"
 #include "compute/parameters.h"
 #include "mathtext/object_text_services.h"
+#include "compute/plotted_points.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
@@ -51,6 +53,8 @@ void installComputedObjects() {
     installExpressionTextServices();
     installValueDescriptionSource();
     setMeasureCaptionRefresh(refreshMeasureCaption);
+    installPlottedPoints();
+    installAxisTickServices();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
     transformSources().measuredValue = measuredValue;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "draw/coordinate_drawing.h"
 #include "draw/drawing_state.h"
 #include "draw/object_shapes.h"
 #include "draw/style_metrics.h"
@@ -143,6 +144,7 @@ void installKindDrawing() {
         c.draw = entry.draw;
         c.drawSelection = entry.halo;
     }
+    installCoordinateDrawing();
     ModelServices& services = modelServices();
     services.penWidth = penWidthMetric;
     services.pointMetrics = pointMetricsOfStyle;

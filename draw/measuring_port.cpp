@@ -1,6 +1,7 @@
 #include "draw/measuring_port.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 
 #include "core/font_lookup.h"
 #include "draw/drawing_state.h"
@@ -77,6 +78,10 @@ bool currentDrawingPort(DrawPort** out, bool showTextBar) {
 DrawPort* acquireMeasuringPort(DrawPort* port) {
     if (port != nullptr) {
         return port;
+    }
+    // Fonts need the GUI application; without one nothing can be measured.
+    if (QGuiApplication::instance() == nullptr) {
+        return nullptr;
     }
     DrawPort* view = activeViewPort();
     if (view != nullptr && view->graphics == nullptr && attachedPort == nullptr) {

@@ -271,7 +271,14 @@ class TextDescriptionSource final : public DescriptionSource {
         char16_t buffer[64];
         return std::u16string(buffer, printValueNumber(buffer, 64, value, precision));
     }
-    // The computed kinds' own data (values, details) stays at the base's
+    std::int32_t detail(const GObj* obj, DescriptionDetail which) override {
+        const auto reason = objectTextServices().plottedPointReason;
+        if (which == DescriptionDetail::PlottedPointReason && reason != nullptr) {
+            return reason(obj);
+        }
+        return 0;
+    }
+    // The computed kinds' other data (values, details) stays at the base's
     // empty answers until those kinds answer it.
 };
 

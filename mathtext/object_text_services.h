@@ -46,6 +46,8 @@ struct ObjectTextServices {
     // A number typed into an edit box: 1 with *value set, 0 when it is none.
     int (*parseNumberEntry)(const char16_t* text, std::size_t length, int* typedDecimals,
                             double* value) = nullptr;
+    // Why a point plotted on a path is undefined (an item of string group 12).
+    std::int32_t (*plottedPointReason)(const GObj* obj) = nullptr;
 };
 
 void setObjectTextServices(const ObjectTextServices& services);

@@ -37,7 +37,7 @@ struct TickLabelEntry {
 // exponent or denominator).
 struct TickLabelTemplate {
     MfsNode* tree;
-    MfsNode* slots[2];
+    MfsNode* slotRuns[2];
 };
 
 // The tick step an axis chose for its unit: c (1, or π for trigonometric

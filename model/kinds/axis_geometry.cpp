@@ -27,6 +27,14 @@ constexpr double kUndefinedAxisValue = 0.79;
 
 }  // namespace
 
+AxisLabelFormat axisLabelFormat(int fontSize, bool trigonometric) {
+    // Labels larger than 48 points take fewer digits.
+    if (trigonometric) {
+        return {3, 0.000999, 9999};
+    }
+    return fontSize > 48 ? AxisLabelFormat{3, 0.00099, 9999} : AxisLabelFormat{6, 9.9e-7, 9999999};
+}
+
 bool isUsableAxisUnit(double unit) {
     return std::isfinite(unit) && unit > 0;
 }

@@ -18,6 +18,16 @@ bool isUsableAxisUnit(double unit);
 // a line). False, with the axis to be undefined, for a unit that is not usable.
 bool placeAxis(AxisData& axis, DPoint origin, double unit, Rect16& screenBox, Rect16& extentBox);
 
+// The label precision and the magnitudes tick labels show in fixed notation;
+// smaller or larger ones use scientific notation.
+struct AxisLabelFormat {
+    std::int32_t precision;
+    double low;
+    double high;
+};
+// By the tick-label size (points) and whether the axis counts in π.
+AxisLabelFormat axisLabelFormat(int fontSize, bool trigonometric);
+
 // One row of a tick step series.
 struct TickStepRow {
     double up;

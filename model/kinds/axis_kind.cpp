@@ -38,27 +38,11 @@ constexpr std::int32_t kAxisLabelOriginLevel = 7;
 constexpr int kAxisNameGroup = 3;
 constexpr int kHorizontalAxisName = 53;
 constexpr int kVerticalAxisName = 54;
-// Tick labels larger than this take fewer digits.
-constexpr std::int16_t kLargeTickLabelSize = 48;
 // Stored kind data: the horizontal flag, then (format 5 on) the
 // trigonometric flag, 16 bits each.
 constexpr std::size_t kShortAxisRecord = 2;
 constexpr std::size_t kAxisRecord = 4;
 constexpr std::int32_t kAxisRecordFormat = 5;
-
-struct LabelFormat {
-    std::int32_t precision;
-    double low;
-    double high;
-};
-
-LabelFormat labelFormatFor(std::int16_t size, bool trigonometric) {
-    if (trigonometric) {
-        return {3, 0.000999, 9999};
-    }
-    return size > kLargeTickLabelSize ? LabelFormat{3, 0.00099, 9999}
-                                      : LabelFormat{6, 9.9e-7, 9999999};
-}
 
 void forceTickRebuild(GObj* axis) {
     axisData(axis).tickComputeCount = axis->computeCount - 1;
@@ -226,8 +210,8 @@ void refreshAxisTicks(GObj* axis) {
 
 void axisLabelFormats(GObj* axis) {
     AxisData& data = axisData(axis);
-    const LabelFormat format =
-        labelFormatFor(data.tickLabelStyle.size, data.trigonometric != 0);
+    const AxisLabelFormat format =
+        axisLabelFormat(data.tickLabelStyle.size, data.trigonometric != 0);
     data.labelPrecision = format.precision;
     data.fixedLow = format.low;
     data.fixedHigh = format.high;
