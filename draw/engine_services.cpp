@@ -7,6 +7,7 @@
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
+#include "mathtext/reference_styles.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -33,6 +34,7 @@ void installEngineServices() {
         drawTextEditFrame(rect, port, false);
     };
     installTextDescriptionSource();
+    installReferenceServices();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.
