@@ -5,12 +5,12 @@
 // lines wrapped again.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/list_arena.h"
+#include "bench/gui_application.h"
 #include "document/engine_startup.h"
 #include "draw/font_list.h"
 #include "draw/installed_font_source.h"
@@ -32,19 +32,11 @@
 namespace {
 
 using namespace trellion;
+using bench::ensureGuiApplication;
 
 constexpr int kWords = 2000;
 constexpr int kReferences = 200;
 constexpr int kWrapWidth = 400;
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench_caption_references";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)application;
-}
 
 std::unordered_map<const GObj*, double>& values() {
     static std::unordered_map<const GObj*, double> map;
@@ -102,6 +94,9 @@ class ReferencedCaptionScene {
         setCurrentSketch(sketch_);
         kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &kValueOps; };
         setReferenceHostOf([](GObj* obj, ReferenceHost* host) {
+            if (obj->kind != kind::Text) {
+                return false;
+            }
             CaptionData& data = captionData();
             *host = ReferenceHost{obj, data.tree, &data.parts, &data.refreshing, &data.pending};
             return true;

@@ -76,6 +76,12 @@ struct MathTextState {
     bool (*referenceHostOf)(GObj* obj, ReferenceHost* host) = nullptr;
     // The shell's part menu: the chosen row, or -1 (null: nothing is chosen).
     int (*partMenuChooser)(const PartMenu& menu) = nullptr;
+    // What the buttons and fades layer does for a pressed reference: reveal
+    // its target (a Hide/Show button's targets), end the reveal, press a
+    // button target. Empty entries do nothing.
+    void (*startReferenceReveal)(GObj* target) = nullptr;
+    void (*finishReferenceReveal)() = nullptr;
+    void (*pressReferencedButton)(GObj* button) = nullptr;
     // The caption whose reference targets are flagged, and how many are.
     const GObj* referenceMarksFor = nullptr;
     std::int32_t referenceableCount = 0;

@@ -77,6 +77,7 @@ struct ReferenceHost {
     ListRef* parts = nullptr;
     std::int32_t* refreshing = nullptr;
     std::int32_t* pending = nullptr;
+    ListRef* highlighted = nullptr;  // indices of the references shown pressed
 };
 // The host of a caption with references; false for other objects.
 using ReferenceHostOf = bool (*)(GObj* obj, ReferenceHost* host);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/task_list.h"
+#include "mathtext/caption_references.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_edit_session.h"
+#include "mathtext/object_names.h"
 #include "mathtext/part_menu.h"
 #include "mathtext/reference_insertion.h"
 #include "mathtext/reference_styles.h"
@@ -237,6 +239,83 @@ TEST_F(ReferenceTest, HoveredAndPressedReferencesLookDifferent) {
     EXPECT_EQ(look().underline, 1);
     EXPECT_EQ(look().red, 0);
     EXPECT_EQ(plain(getMfsChoice(node, nullptr)), "1.00");
+}
+
+}  // namespace
+}  // namespace trellion
+
+namespace trellion {
+namespace {
+
+class CaptionReferencesTest : public testing::ReferenceTest {
+  protected:
+    // "is " then a reference to a value, "is " then one to another caption,
+    // laid out with the caption's box at (100, 200).
+    void SetUp() override {
+        ReferenceTest::SetUp();
+        a = value(3.0);
+        other = caption({}, {});
+        newMfsText(captionData(other).tree, u"x", 1);
+        text = caption({a, other}, {{0, 12}, {1, 1}});
+        rebuildCompositeText(text);
+        layoutMfsTree(context, captionData(text).tree);
+        text->screenBox = Rect16{100, 200, 300, 260};
+        const TextMargins margins = captionMargins(text);
+        origin = Point16{static_cast<std::int16_t>(100 + margins.horizontal),
+                         static_cast<std::int16_t>(200 + margins.vertical + 9)};
+    }
+    GObj* a = nullptr;
+    GObj* other = nullptr;
+    GObj* text = nullptr;
+    Point16 origin{};
+};
+
+TEST_F(CaptionReferencesTest, ReferenceBoxesAndTheOneUnderThePoint) {
+    // "is " is 18 wide, "3.00" 24, "is " again 18, then "x".
+    Rect16 box{};
+    ASSERT_TRUE(liveRefRect(0, text, &box));
+    EXPECT_EQ(box, (Rect16{static_cast<std::int16_t>(origin.x + 18), static_cast<std::int16_t>(origin.y - 9),
+                           static_cast<std::int16_t>(origin.x + 42), static_cast<std::int16_t>(origin.y + 3)}));
+    EXPECT_FALSE(liveRefRect(2, text, &box));
+    GObj* target = nullptr;
+    int index = -1;
+    EXPECT_TRUE(compositeTextPartRect(text, Point16{static_cast<std::int16_t>(origin.x + 20), origin.y}, &target, &index));
+    EXPECT_EQ(target, a);
+    EXPECT_EQ(index, 0);
+    // A caption's own text shows, but it is not a target to reveal.
+    EXPECT_EQ(shown(captionData(text).tree)[1], "x");
+    EXPECT_FALSE(compositeTextPartRect(text, Point16{static_cast<std::int16_t>(origin.x + 62), origin.y}, &target, &index));
+    EXPECT_FALSE(compositeTextPartRect(text, Point16{static_cast<std::int16_t>(origin.x + 2), origin.y}, &target, &index));
+}
+
+TEST_F(CaptionReferencesTest, APressShowsTheReferencePressedWhileThePointerStaysOnIt) {
+    static int reveals = 0;
+    static int finishes = 0;
+    reveals = finishes = 0;
+    mathTextState().startReferenceReveal = [](GObj*) { ++reveals; };
+    mathTextState().finishReferenceReveal = [] { ++finishes; };
+    const Point16 on{static_cast<std::int16_t>(origin.x + 20), origin.y};
+    const Point16 off{static_cast<std::int16_t>(origin.x + 2), origin.y};
+    ReferenceTracker tracker;
+    ASSERT_TRUE(beginReferenceTracker(text, on, &tracker));
+    EXPECT_EQ(reveals, 1);
+    ListRef& highlighted = captionData(text).highlighted;
+    EXPECT_EQ(listFind(highlighted, 0), 0);
+    EXPECT_NE(a->highlightBits & kHighlighted, 0);
+    port.drawn.clear();
+    drawHighlightedRefs(text, nullptr);
+    ASSERT_EQ(port.drawn.size(), 1u);
+    EXPECT_EQ(port.drawn[0].what, "frame");
+
+    moveReferenceTracker(&tracker, off);
+    EXPECT_EQ(listFind(highlighted, 0), -1);
+    EXPECT_EQ(a->highlightBits & kHighlighted, 0);
+    moveReferenceTracker(&tracker, on);
+    endReferenceTracker(&tracker, on, true);
+    EXPECT_EQ(listFind(highlighted, 0), -1);
+    EXPECT_EQ(finishes, 1);
+    freeList(&highlighted);
+    EXPECT_FALSE(beginReferenceTracker(text, off, &tracker));
 }
 
 }  // namespace

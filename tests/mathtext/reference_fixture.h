@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "mathtext/caption_references.h"
 #include "mathtext/kind_parts.h"
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_layout.h"
@@ -31,6 +32,7 @@ struct TestCaption {
     ListRef parts = 0;
     std::int32_t refreshing = 0;
     std::int32_t pending = 0;
+    ListRef highlighted = 0;
 };
 
 class ReferenceTest : public SketchTest {
@@ -47,6 +49,7 @@ class ReferenceTest : public SketchTest {
         values().clear();
         captions().clear();
         kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &kValueOps; };
+        kindClassForSetup(kind::Text).partOps = [](const GObj*) { return &kTextPartOps; };
         setReferenceHostOf(hostOf);
     }
     void TearDown() override {
@@ -118,7 +121,8 @@ class ReferenceTest : public SketchTest {
             return false;
         }
         TestCaption& data = found->second;
-        *host = ReferenceHost{obj, data.tree, &data.parts, &data.refreshing, &data.pending};
+        *host = ReferenceHost{obj,           data.tree,     &data.parts,
+                              &data.refreshing, &data.pending, &data.highlighted};
         return true;
     }
     static MfsNode* valueText(const GObj* obj, std::int32_t part) {
