@@ -7,7 +7,7 @@
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
-#include "mathtext/reference_styles.h"
+#include "mathtext/live_references.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -33,8 +33,8 @@ void installEngineServices() {
     mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
         drawTextEditFrame(rect, port, false);
     };
+    installLiveReferences();
     installTextDescriptionSource();
-    installReferenceServices();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.

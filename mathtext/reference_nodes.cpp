@@ -187,6 +187,24 @@ int countRefWords(MfsNode* tree) {
     return count * kReferencePartWords;
 }
 
+void storeReferenceRecords(ListRef parts, MfsNode* tree) {
+    struct Walk {
+        ListRef parts;
+        int index;
+    } walk{parts, 0};
+    forEachRefNode(
+        tree,
+        [](MfsNode* node, void* data) {
+            auto& w = *static_cast<Walk*>(data);
+            if (w.index < referencePartCount(w.parts)) {
+                setReferencePart(w.parts, w.index++,
+                                 ReferencePart{referencePosition(node->value) + 1,
+                                               referencePart(node->value), node, 0});
+            }
+        },
+        &walk);
+}
+
 bool refreshRefNode(const GObj* target, std::int32_t part, bool force, MfsNode* node) {
     if (!force && getMfsChoice(node, nullptr) != nullptr) {
         return true;
@@ -278,10 +296,13 @@ bool refreshCaptionReferences(const ReferenceHost& host) {
     bool refilled = false;
     bool cycle = false;
     const int count = referencePartCount(*host.parts);
+    if (count > 0 && referencePartAt(*host.parts, 0).node == nullptr) {
+        storeReferenceRecords(*host.parts, host.tree);
+    }
     for (int i = 0; i < count; ++i) {
         ReferencePart record = referencePartAt(*host.parts, i);
         const GObj* target = parentAt(caption->parents, record.position - 1);
-        if (target == nullptr || record.node == nullptr) {
+        if (target == nullptr || record.node == nullptr || !isInSketchChain(*target)) {
             continue;
         }
         const KindPartOps* ops = objectPartOps(target);

@@ -53,6 +53,9 @@ enum CollectRefMode : int {
 int collectRefNodes(ListRef parents, ListRef* parts, int mode, MfsNode* tree);
 // The part-record words the tree's references need.
 int countRefWords(MfsNode* tree);
+// Fills the records (as many as the list holds) from the tree's nodes, in
+// order, each to be filled afresh (stamp 0; dead nodes get position 0).
+void storeReferenceRecords(ListRef parts, MfsNode* tree);
 
 // Makes the target's part text (with its options) the node's shown
 // alternative; without force a node that shows something keeps it. False
@@ -84,7 +87,9 @@ using ReferenceHostOf = bool (*)(GObj* obj, ReferenceHost* host);
 void setReferenceHostOf(ReferenceHostOf hostOf);
 bool referenceHostOf(GObj* obj, ReferenceHost* host);
 
-// Refills the references whose targets recomputed, runs the caption's text
+// Refills the references whose targets recomputed (records that were
+// cleared are made again from the tree; a target that left the sketch keeps
+// its last text), runs the caption's text
 // category refresh when something changed; a target that is a caption in
 // the middle of its own refresh stops the walk and leaves the caption
 // pending; a part that cannot be shown makes the caption undefined. Answers

@@ -4,7 +4,6 @@
 #include "mathtext/mfs_tree.h"
 #include "mathtext/reference_nodes.h"
 #include "mathtext/text_style.h"
-#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/update/invalidate.h"
 
@@ -65,12 +64,6 @@ void setReferenceTargetHighlight(GObj* obj, bool highlighted) {
         obj->highlightBits = bits;
         invalidateGObj(obj);
     }
-}
-
-void installReferenceServices() {
-    ModelServices& services = modelServices();
-    services.drawReferenceNode = drawReferenceNode;
-    services.setHighlightedObject = setReferenceTargetHighlight;
 }
 
 }  // namespace trellion

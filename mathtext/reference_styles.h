@@ -20,7 +20,5 @@ const MfsTextStyle& hotTargetStyle(int state);
 // node of its own, made when missing).
 void drawReferenceNode(MfsNode* node, int state);
 void setReferenceTargetHighlight(GObj* obj, bool highlighted);
-// Fills the object model's entries for live references.
-void installReferenceServices();
 
 }  // namespace trellion
