@@ -4,11 +4,11 @@
 // box stale, so each label is laid out again through the Qt port.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "bench/gui_application.h"
 #include "document/engine_startup.h"
 #include "draw/font_list.h"
 #include "draw/installed_font_source.h"
@@ -28,18 +28,10 @@
 namespace {
 
 using namespace trellion;
+using bench::ensureGuiApplication;
 
 constexpr int kPoints = 1000;
 constexpr int kCircles = 20;
-
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "bench_label_drag_tick";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application =
-        QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)application;
-}
 
 GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
     ListRef list = 0;

@@ -7,6 +7,7 @@
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
+#include "mathtext/live_references.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -32,6 +33,7 @@ void installEngineServices() {
     mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
         drawTextEditFrame(rect, port, false);
     };
+    installLiveReferences();
     installTextDescriptionSource();
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's

@@ -13,6 +13,8 @@
 namespace trellion {
 
 struct GObj;
+struct PartMenu;
+struct ReferenceHost;
 
 // The one label drag there can be: its object and the pointer's offset from
 // the label's top-left when it was grabbed.
@@ -70,6 +72,19 @@ struct MathTextState {
     // The one in-place text edit, and what it needs of the layers above.
     InPlaceEdit inPlaceEdit;
     InPlaceEditServices inPlaceEditServices{};
+    // The text kind's answer: where a caption keeps its references.
+    bool (*referenceHostOf)(GObj* obj, ReferenceHost* host) = nullptr;
+    // The shell's part menu: the chosen row, or -1 (null: nothing is chosen).
+    int (*partMenuChooser)(const PartMenu& menu) = nullptr;
+    // What the buttons and fades layer does for a pressed reference: reveal
+    // its target (a Hide/Show button's targets), end the reveal, press a
+    // button target. Empty entries do nothing.
+    void (*startReferenceReveal)(GObj* target) = nullptr;
+    void (*finishReferenceReveal)() = nullptr;
+    void (*pressReferencedButton)(GObj* button) = nullptr;
+    // The caption whose reference targets are flagged, and how many are.
+    const GObj* referenceMarksFor = nullptr;
+    std::int32_t referenceableCount = 0;
 };
 
 MathTextState& mathTextState();

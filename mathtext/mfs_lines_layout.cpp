@@ -51,10 +51,7 @@ MfsNode* asRow(MfsNode* line) {
 // Moves `content` (a row's children, or the node itself) to the end of `row`.
 void appendContent(MfsNode* row, MfsNode* content) {
     if (content->kind == kMfsRow) {
-        while (MfsNode* child = content->firstChild) {
-            replaceMfsChild(child, nullptr, content);
-            adoptMfsChild(row, child);
-        }
+        moveMfsChildren(content, content->firstChild, nullptr, row);
         freeMfsTree(content);
     } else {
         adoptMfsChild(row, content);
@@ -67,10 +64,7 @@ void prependContent(MfsNode* row, MfsNode* content) {
     if (rest == nullptr) {
         return;
     }
-    while (MfsNode* child = row->firstChild) {
-        replaceMfsChild(child, nullptr, row);
-        adoptMfsChild(rest, child);
-    }
+    moveMfsChildren(row, row->firstChild, nullptr, rest);
     appendContent(row, content);
     appendContent(row, rest);
 }
@@ -127,10 +121,15 @@ void wrapLines(MfsNode* lines, DrawContext* context) {
         again = false;
         int index = 0;
         MfsNode* previous = nullptr;
+        // A pair of lines that both stand as the last pass left them cannot
+        // pull text up: only pairs with a changed line are tried, so a
+        // change refits its neighbours without measuring the whole text.
+        bool previousChanged = false;
         for (MfsNode* line = lines->firstChild; line != nullptr;) {
+            bool changed = line->dirty != kMfsMeasured;
             measureLine(line, context);
             const std::int32_t width = tail->wrapWidth;
-            if (previous != nullptr) {
+            if (previous != nullptr && (previousChanged || changed)) {
                 // Pull text back up while it fits after the previous line.
                 while (line != nullptr && getLineMark(lines, index - 1) != kMfsHardBreak) {
                     const std::uint16_t mark = getLineMark(lines, index - 1);
@@ -149,6 +148,7 @@ void wrapLines(MfsNode* lines, DrawContext* context) {
                     removeLineMark(lines, index - 1);
                     measureLine(previous, context);
                     line = next;
+                    changed = true;
                     if (line != nullptr) {
                         measureLine(line, context);
                     }
@@ -169,6 +169,7 @@ void wrapLines(MfsNode* lines, DrawContext* context) {
                         replaceMfsChild(line, splitter.right, lines);
                         freeMfsTree(line);
                         line = splitter.right;
+                        changed = true;
                         markMfsDirty(line);
                         measureLine(previous, context);
                         measureLine(line, context);
@@ -201,6 +202,7 @@ void wrapLines(MfsNode* lines, DrawContext* context) {
                             }
                         }
                     }
+                    changed = true;
                     measureLine(line, context);
                 } else if (tail->grow != 0) {
                     tail->wrapWidth = line->width + 1;
@@ -209,6 +211,7 @@ void wrapLines(MfsNode* lines, DrawContext* context) {
                     break;
                 }
             }
+            previousChanged = changed;
             previous = line;
             line = line->nextSibling;
             ++index;

@@ -16,6 +16,7 @@ namespace trellion {
 namespace {
 
 constexpr char16_t kSpace = u' ';
+constexpr std::size_t kPrefixProbes = 3;
 
 MfsNode* textPiece(const char16_t* text, std::int32_t length) {
     return length > 0 ? newMfsText(nullptr, text, length)
@@ -37,16 +38,6 @@ bool splitChild(MfsNode* child, MfsLineSplitter* splitter, std::int32_t width) {
     return true;
 }
 
-// Moves the children from `first` up to (not including) `end` into `row`.
-void moveChildren(MfsNode* from, MfsNode* first, MfsNode* end, MfsNode* row) {
-    for (MfsNode* child = first; child != end;) {
-        MfsNode* next = child->nextSibling;
-        replaceMfsChild(child, nullptr, from);
-        adoptMfsChild(row, child);
-        child = next;
-    }
-}
-
 }  // namespace
 
 int splitMfsTextAtWidth(MfsNode* node, MfsLineSplitter* splitter) {
@@ -64,12 +55,30 @@ int splitMfsTextAtWidth(MfsNode* node, MfsLineSplitter* splitter) {
     if (spaces.empty()) {
         return 0;
     }
-    // The widths of the text before every space, in one pass over the run.
-    std::vector<int> widths(spaces.size());
-    drawPortServices()->measureRunPrefixes(*splitter->context, text, length, spaces.data(),
-                                           static_cast<int>(spaces.size()), widths.data());
+    DrawPortServices* port = drawPortServices();
     int chosen = -1;
-    for (std::size_t i = 0; i < spaces.size(); ++i) {
+    bool decided = false;
+    // Most splits are tried where little room is left (pulling words up to
+    // the line before): a few short prefixes alone settle those.
+    if (splitter->mode == kMfsSplitLastFit) {
+        for (std::size_t i = 0; i < spaces.size() && i < kPrefixProbes; ++i) {
+            int width = 0;
+            std::uint32_t classWord = kMfsUnclassifiedRun;
+            port->measureTextRun(&width, spaces[i], &classWord, *splitter->context, text);
+            if (width >= splitter->width) {
+                chosen = i == 0 ? -1 : spaces[i - 1];
+                decided = true;
+                break;
+            }
+        }
+    }
+    // The widths of the text before every space, in one pass over the run.
+    std::vector<int> widths(decided ? 0 : spaces.size());
+    if (!decided) {
+        port->measureRunPrefixes(*splitter->context, text, length, spaces.data(),
+                                 static_cast<int>(spaces.size()), widths.data());
+    }
+    for (std::size_t i = 0; i < widths.size(); ++i) {
         if (splitter->mode == kMfsSplitLastFit) {
             if (widths[i] >= splitter->width) {
                 break;
@@ -141,10 +150,10 @@ int splitMfsRowAtWidth(MfsNode* node, MfsLineSplitter* splitter) {
         return 0;
     }
     MfsNode* after = split->nextSibling;
-    moveChildren(node, node->firstChild, split, left);
+    moveMfsChildren(node, node->firstChild, split, left);
     adoptMfsChild(left, splitter->left);
     adoptMfsChild(right, splitter->right);
-    moveChildren(node, after, nullptr, right);
+    moveMfsChildren(node, after, nullptr, right);
     splitter->left = left;
     splitter->right = right;
     return 1;

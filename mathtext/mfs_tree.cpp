@@ -164,6 +164,25 @@ void replaceMfsChild(MfsNode* oldNode, MfsNode* newNode, MfsNode* parent) {
     }
 }
 
+void moveMfsChildren(MfsNode* from, MfsNode* first, MfsNode* end, MfsNode* to) {
+    if (first == end) {
+        return;
+    }
+    MfsNode** link = linkTo(from, first);
+    MfsNode* last = first;
+    for (MfsNode* child = first; child != end; child = child->nextSibling) {
+        child->parent = to;
+        last = child;
+    }
+    *link = end;
+    *linkTo(to, nullptr) = first;
+    last->nextSibling = nullptr;
+    markMfsStale(from);
+    markMfsDirty(from);
+    markMfsStale(to);
+    markMfsDirty(to);
+}
+
 void dissolveMfsNode(MfsNode* node) {
     MfsNode* parent = node->parent;
     MfsNode* first = node->firstChild;

@@ -31,6 +31,10 @@ void wrapMfsNode(MfsNode* oldNode, MfsNode* newNode);
 // Puts the new node (or nothing) in the old node's place under the parent;
 // the old node is left unlinked.
 void replaceMfsChild(MfsNode* oldNode, MfsNode* newNode, MfsNode* parent);
+// Moves the children from `first` up to (not including) `end` to the end of
+// `to`'s children, as one chain that keeps its measures: both parents are
+// marked dirty and stale, the moved nodes are not.
+void moveMfsChildren(MfsNode* from, MfsNode* first, MfsNode* end, MfsNode* to);
 // Splices the node's children into its place and frees the node alone.
 void dissolveMfsNode(MfsNode* node);
 // Puts a new row in the existing node's place, holding the existing node and

@@ -36,6 +36,8 @@ inline constexpr std::int32_t kFramePerimeter = 0x1;
 // object that sits in a mark slot.
 inline constexpr std::uint32_t kMarkSetBits = 0x3f;
 inline constexpr std::uint32_t kInMarkSlot = 0x8000;
+// A caption being edited may refer to the object.
+inline constexpr std::uint32_t kReferenceableMark = 0x10000;
 
 inline constexpr std::int16_t kHighlighted = 0x1;
 

@@ -1,0 +1,139 @@
+#include "mathtext/live_references.h"
+
+#include <new>
+
+#include "core/memory_reserve.h"
+#include "mathtext/caption_references.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/reference_nodes.h"
+#include "mathtext/reference_styles.h"
+#include "mathtext/reference_targets.h"
+#include "mathtext/text_object.h"
+#include "mathtext/text_reference_hooks.h"
+#include "mathtext/text_trackers.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/creation/object_chain.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/update/invalidate.h"
+
+namespace trellion {
+
+namespace {
+
+bool holdsReferences(const GObj* obj) {
+    return obj->kind == kind::Text && (obj->constraint == constraint::CompositeText ||
+                                       obj->constraint == constraint::Pegged);
+}
+
+bool captionHost(GObj* obj, ReferenceHost* host) {
+    if (!holdsReferences(obj)) {
+        return false;
+    }
+    TextData& data = textData(obj);
+    *host = ReferenceHost{obj,           data.tree,           &data.referenceParts,
+                          &data.refreshing, &data.refreshPending, &data.highlightedRefs};
+    return true;
+}
+
+struct ReferenceTextTracker : TextTracker {
+    ReferenceTracker reference;
+};
+
+void moveReference(TextTracker* tracker, Point16 point) {
+    moveReferenceTracker(&static_cast<ReferenceTextTracker*>(tracker)->reference, point);
+}
+
+void endReference(TextTracker* tracker, Point16 point, bool released) {
+    endReferenceTracker(&static_cast<ReferenceTextTracker*>(tracker)->reference, point, released);
+}
+
+void releaseReference(TextTracker* tracker) {
+    auto* own = static_cast<ReferenceTextTracker*>(tracker);
+    own->~ReferenceTextTracker();
+    freeWithReserve(own);
+}
+
+bool referenceTracker(GObj* caption, Point16 point, int, TextTracker** tracker) {
+    GObj* target = nullptr;
+    int index = -1;
+    if (!compositeTextPartRect(caption, point, &target, &index)) {
+        return false;
+    }
+    if (tracker == nullptr) {
+        return true;
+    }
+    void* block = allocWithReserve(sizeof(ReferenceTextTracker), kAllocZero);
+    if (block == nullptr) {
+        *tracker = nullptr;
+        return false;
+    }
+    auto* made = new (block) ReferenceTextTracker;
+    made->move = moveReference;
+    made->end = endReference;
+    made->release = releaseReference;
+    made->object = caption;
+    made->prompt = target->kind == kind::Button ? kPromptPerformAction : kPromptRevealObject;
+    beginReferenceTracker(caption, point, &made->reference);
+    *tracker = made;
+    return true;
+}
+
+void storeNodes(GObj* caption) {
+    ReferenceHost host;
+    if (captionHost(caption, &host)) {
+        storeReferenceRecords(*host.parts, host.tree);
+    }
+}
+
+}  // namespace
+
+bool dropDeadReferences(GObj* caption) {
+    ReferenceHost host;
+    if (!captionHost(caption, &host)) {
+        return true;
+    }
+    ListRef parents = 0;
+    const bool rebuilt = rebuildReferences(caption->parents, host.tree, &parents);
+    unlinkFromParents(caption);
+    freeList(&caption->parents);
+    if (parents != 0) {
+        attachParents(caption, parents);  // takes the list, or frees it
+    }
+    if (caption->parents == 0) {
+        caption->constraint = constraint::Free;
+        caption->genus = genus::Caption;
+    }
+    freeList(host.parts);
+    if (captionHost(caption, &host)) {
+        collectRefNodes(caption->parents, host.parts, kAppendRefParts, host.tree);
+    }
+    invalidateGObj(caption);
+    return rebuilt;
+}
+
+void installLiveReferences() {
+    setReferenceHostOf(captionHost);
+    kindClassForSetup(kind::Text).partOps = [](const GObj*) { return &kTextPartOps; };
+    TextReferenceHooks& hooks = textReferenceHooks();
+    hooks.referenceWordCount = [](GObj* caption) { return countRefWords(textData(caption).tree); };
+    hooks.storeReferenceNodes = storeNodes;
+    // Reference boxes are found from the laid-out tree when asked for.
+    hooks.refreshReferenceBoxes = nullptr;
+    hooks.rebuildCompositeText = [](GObj* caption, GObj* const*) { rebuildCompositeText(caption); };
+    hooks.drawHighlightedReferences = [](GObj* caption, DrawPort* port, float) {
+        drawHighlightedRefs(caption, port);
+    };
+    hooks.referenceTracker = referenceTracker;
+    hooks.markReferenceTargets = [](GObj* caption) { markReferenceTargets(caption); };
+    hooks.finishCaptionReferences = [](ListRef* parents, MfsNode* tree, ListRef* parts) {
+        return finishCaptionReferences(parents, tree, parts) ? 1 : 0;
+    };
+    ModelServices& services = modelServices();
+    services.drawReferenceNode = drawReferenceNode;
+    services.setHighlightedObject = setReferenceTargetHighlight;
+}
+
+}  // namespace trellion
