@@ -8,6 +8,7 @@
 #include "core/chunk_record.h"
 #include "core/stream_codes.h"
 #include "core/text_encoding.h"
+#include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"
 #include "document/preferences_file.h"
@@ -167,6 +168,7 @@ VqdErrTag writeObjects(StreamRef ref, const StreamFormatInfo& info, ObjectTable&
     const std::vector<GObj*> objects(table.entries.begin() + 1, table.entries.end());
     table.numbers.clear();
     for (GObj* object : objects) {
+        stepBusyPeriod(ref);
         std::uint32_t start = 0;
         streamTell(ref, &start);
         // Numbers are handed out as objects are written: a left-out object's
@@ -445,6 +447,7 @@ VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const Stre
     // Slots are added as objects come: a damaged count cannot ask for memory.
     table.entries.push_back(nullptr);
     for (std::uint32_t number = 1; number <= objectCount && !isErrorCode(running); ++number) {
+        stepBusyPeriod(ref);
         GObj* made = nullptr;
         VqdErrTag code = 0;
         // A count beyond the objects stored: the stream ends, or what
