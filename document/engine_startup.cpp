@@ -11,9 +11,11 @@
 #include "core/status_prompt.h"
 #include "core/stream.h"
 #include "core/text_encoding.h"
+#include "document/chosen_coord_sys.h"
 #include "document/document_names.h"
 #include "document/document_state.h"
 #include "document/label_state_records.h"
+#include "document/object_records.h"
 #include "document/preference_fonts.h"
 #include "document/preferences_file.h"
 #include "document/sketch_records.h"
@@ -115,10 +117,15 @@ int startUpEngine() {
     }
     setCustomColors(copyCustomColors());
     installEngineServices();
-    // The sketch records this layer answers itself; object records and the
-    // rest are filled by the layers that own them.
-    setSketchRecordServices({.writeLabelStates = writeLabelStateRecords,
-                             .readLabelState = readLabelStateRecord});
+    // The sketch records this layer answers itself; custom transforms, tool
+    // arrays and older formats are filled by the layers that own them.
+    setSketchRecordServices({.writeObject = writeObjectRecords,
+                             .readObject = readObject,
+                             .objectTextStyle = storedObjectTextStyle,
+                             .writeLabelStates = writeLabelStateRecords,
+                             .readLabelState = readLabelStateRecord,
+                             .chosenCoordSys = chosenCoordSysOf,
+                             .chooseCoordSys = chooseStoredCoordSys});
     scaleStyleMetrics(1.0);
     resetDocumentNames();
     // The shell has built the font list by now; record 10044 names its fonts.

@@ -442,6 +442,7 @@ VqdErrTag readToolGivens(StreamRef ref, Sketch* tool, const ObjectTable& table,
 VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
                             bool keepForms, std::uint32_t objectCount) {
     ObjectTable table;
+    table.storedCount = objectCount;
     VqdErrTag running = prepareReadStyleTables(info);
     running = worse(running, readSketchRecord(ref, info, page, sketch, table, 0));
     // Slots are added as objects come: a damaged count cannot ask for memory.
@@ -512,8 +513,11 @@ VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentForm
             styles[i] = state.services.objectTextStyle(table.entries[i + 1]);
         }
     }
-    table.styleIndexes.assign(styles.size(), -1);
-    VqdErrTag running = buildWriteStyleTables(styles, table.styleIndexes);
+    std::vector<std::int32_t> styleIndexes(styles.size(), -1);
+    VqdErrTag running = buildWriteStyleTables(styles, styleIndexes);
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        table.styleIndexes[table.entries[i + 1]] = styleIndexes[i];
+    }
     if (!isErrorCode(running)) {
         running = writeSketchRecords(ref, sketch, page, info, table);
     }

@@ -42,8 +42,11 @@ inline constexpr std::uint32_t kCustomTransformTag = 9009;
 // written; a reader's table maps numbers to the objects made so far.
 struct ObjectTable {
     std::vector<GObj*> entries;  // slot 0 stays empty
-    std::vector<std::int32_t> styleIndexes;
+    // Writing: each object's index in the style table, -1 without a style.
+    std::unordered_map<const GObj*, std::int32_t> styleIndexes;
     std::unordered_map<const GObj*, std::uint32_t> numbers;
+    // Reading: the object count the sketch header gives.
+    std::uint32_t storedCount = 0;
     // 0 for an object left out of the stream.
     std::uint32_t numberOf(const GObj* object) const {
         const auto found = numbers.find(object);
@@ -51,6 +54,10 @@ struct ObjectTable {
     }
     GObj* objectAt(std::uint32_t number) const {
         return number > 0 && number < entries.size() ? entries[number] : nullptr;
+    }
+    std::int32_t styleIndexOf(const GObj* object) const {
+        const auto found = styleIndexes.find(object);
+        return found == styleIndexes.end() ? -1 : found->second;
     }
 };
 

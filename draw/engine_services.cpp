@@ -6,6 +6,7 @@
 #include "mathtext/label_services.h"
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
+#include "model/constraints/construction_data_streams.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -20,6 +21,7 @@ namespace trellion {
 void installEngineServices() {
     installGeometricKinds();
     installTransformations();
+    installConstructionDataStreams();
     startDrawing();
     installModelSketchServices();
     installLabelServices();
