@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -353,6 +355,11 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
             kindsSaved.insert(before[i]->kind);
         }
         EXPECT_EQ(firstDifference(first, written(read, 2, &code)), "");
+        // The fuzz target's seeds: every construction in a document.
+        if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
+            std::ofstream(std::string(seeds) + "/construction-" + std::to_string(c) + ".vqd",
+                          std::ios::binary) << first;
+        }
     }
     std::string kinds;
     for (KindId kind : kindsSaved) {
