@@ -12,6 +12,7 @@
 #include "core/string_groups.h"
 #include "core/temp_folder.h"
 #include "document/preferences_file.h"
+#include "draw/image_table.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_names.h"
 #include "model/constraints/genus.h"
@@ -25,7 +26,6 @@ using testing::TempFolder;
 // What the hooks of the later steps saw.
 struct HookLog {
     int failingStep = 0;
-    int imageTables = 0;
     std::vector<std::string> calls;
 };
 HookLog gLog;
@@ -33,12 +33,6 @@ HookLog gLog;
 EngineStartHooks loggingHooks() {
     return {
         .leavePrintMode = [] { gLog.calls.push_back("print"); },
-        .newImageTable =
-            [] {
-                ++gLog.imageTables;
-                return true;
-            },
-        .freeImageTable = [] { --gLog.imageTables; },
         .startToolFolderScan = [] { gLog.calls.push_back("scan"); },
         .releaseMenus = [] { gLog.calls.push_back("menus"); },
         .closeRecentFontListeners = [] { gLog.calls.push_back("fonts"); },
@@ -74,7 +68,7 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
         EXPECT_EQ(newStreamRef(), 0);
         EXPECT_FALSE(memoryReserveState().largeHeld);
         EXPECT_FALSE(memoryReserveState().smallHeld);
-        EXPECT_EQ(gLog.imageTables, 0);
+        EXPECT_EQ(imageTableSlotCount(), 0);
     }
     gLog = {};
     resetMathTextState();
@@ -82,10 +76,10 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
     // Start-up loaded the kind nouns.
     EXPECT_TRUE(mathTextState().nounsLoaded);
     EXPECT_EQ(kindNounText(genus::Point, false, kNounWithArticle), u"a point");
-    EXPECT_EQ(gLog.imageTables, 1);
+    EXPECT_EQ(imageTableSlotCount(), static_cast<int>(kImageTableFirstSlots));
     EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan"}));
     shutDownEngine();
-    EXPECT_EQ(gLog.imageTables, 0);
+    EXPECT_EQ(imageTableSlotCount(), 0);
     EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan", "fonts", "bitmaps", "menus"}));
 }
 
