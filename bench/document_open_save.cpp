@@ -1,17 +1,19 @@
 // Opening (reading and recomputing) and saving a document of 10,000 objects,
 // built as a command builds them. Each group of six objects is a free point
 // F, the segment from the group's start point to F, its midpoint M, the
-// circle about M through F, the line through M and the page's first point,
-// and the intersection X of that line with the group's reference line. In
-// the chain the start point and the reference line are the previous group's
-// X and line, so every group hangs on the one before; in the fan every group
-// starts at the page's first point and meets one fixed line.
+// circle about M through F, the line through M and a point P, and the
+// intersection X of that line with the group's reference line. In the chain
+// the start point, P and the reference line are the previous group's X, F
+// and line, so every group hangs on the one before; in the fan every group
+// starts at the page's first point, takes one fixed P and meets one fixed
+// line.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <string>
 
 #include "core/list_arena.h"
+#include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
@@ -21,6 +23,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "sketch_construction.h"
 
 namespace {
 
@@ -29,24 +32,8 @@ using namespace trellion;
 constexpr int kObjects = 10000;
 constexpr int kGroup = 6;
 
-GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* object = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (object != nullptr && status == 0) {
-        recomputeGObj(object, nullptr, true);
-    }
-    return object;
-}
-
-GObj* freePoint(double x, double y) {
-    GObj* point = construct(constraint::Free, {});
-    setPointLocation(nullptr, point, true, x, y);
-    return point;
-}
+using bench::construct;
+using bench::freePoint;
 
 DocumentRecord* buildDocument(bool chain) {
     DocumentRecord* document = nullptr;
@@ -58,17 +45,20 @@ DocumentRecord* buildDocument(bool chain) {
     GObj* first = freePoint(0, 0);
     GObj* start = first;
     GObj* reference = construct(constraint::Line, {first, freePoint(400, 7)});
-    int made = 3;
+    GObj* second = freePoint(-50, 300);
+    GObj* through = second;
+    int made = 4;
     for (int i = 0; made + kGroup <= kObjects; ++i, made += kGroup) {
         GObj* f = freePoint(20 + (i % 37) * 9.5, 300 - (i % 23) * 11.25);
         GObj* segment = construct(constraint::Segment, {start, f});
         GObj* midpoint = construct(constraint::Midpoint, {segment});
         construct(constraint::CircleFromTwoPoints, {midpoint, f});
-        GObj* line = construct(constraint::Line, {midpoint, first});
+        GObj* line = construct(constraint::Line, {midpoint, through});
         GObj* meet = construct(constraint::Intersection, {line, reference});
         if (chain) {
             start = meet;
             reference = line;
+            through = f;
         }
     }
     return document;

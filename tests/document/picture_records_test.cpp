@@ -5,19 +5,21 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/chunk_record.h"
 #include "document/document_file.h"
-#include "document_bytes.h"
+#include "document_fixture.h"
 #include "draw/image_table.h"
-#include "support/engine_fixture.h"
 
 namespace trellion {
 namespace {
 
 using testing::chunk;
+using testing::EntryFields;
 using testing::le16;
 using testing::le32;
 using testing::recordsOf;
@@ -44,16 +46,16 @@ std::string pictureData(std::uint32_t w, std::uint32_t h, const std::vector<std:
     return chunk(kPictureDataTag, le32(w) + le32(h) + std::string(data.begin(), data.end()));
 }
 
-class PictureRecordsTest : public testing::EngineTest {
+class PictureRecordsTest : public testing::DocumentTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        DocumentTest::SetUp();
         ASSERT_TRUE(newImageTable());
     }
     void TearDown() override {
         releaseDocumentPictures();
         freeImageTable();
-        EngineTest::TearDown();
+        DocumentTest::TearDown();
     }
 };
 
@@ -156,6 +158,35 @@ TEST_F(PictureRecordsTest, DamagedPictureRecordsGive40) {
                   kResultDocumentDamaged);
         freeStream(ref);
         EXPECT_EQ(documentPictureCount(), 0);
+    }
+}
+
+TEST_F(PictureRecordsTest, TheSupplementaryEntrysPicturesAreHeldOnlyWhileTheDocumentIsRead) {
+    setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
+                             .releaseDocumentPictures = releaseDocumentPictures,
+                             .readPictureData = readPictureData});
+    EntryFields supplementary;
+    supplementary.kind = 5;
+    supplementary.writer = 5;
+    supplementary.minimum = 5;
+    supplementary.actions[0] = 3;
+    supplementary.actions[1] = 3;
+    supplementary.actions[2] = 4;
+    const std::string bytes =
+        testing::documentHeader(1, 0, 2) + testing::entryHeader(supplementary) + chunk(1006, "") +
+        pictureData(3, 2, pngOf(3, 2, 0xFF336699)) + chunk(1007, "") + chunk(903, "") +
+        testing::pageEntry() + chunk(901, "");
+    VqdErrTag code = 0;
+    ASSERT_NE(opened(bytes, &code), nullptr);
+    EXPECT_EQ(code, 0);
+    // No picture refers to it: the read's reference was the only one.
+    EXPECT_EQ(imageFromStore(1), nullptr);
+    EXPECT_EQ(documentPictureCount(), 0);
+    opened(bytes.substr(0, bytes.size() / 2), &code);
+    EXPECT_EQ(imageFromStore(1), nullptr);
+    // A seed for the document reader's fuzz target.
+    if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
+        std::ofstream(std::string(seeds) + "/pictures.vqd", std::ios::binary) << bytes;
     }
 }
 
