@@ -24,13 +24,6 @@ inline void storeU32(std::uint8_t* p, std::uint32_t v) {
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 }
-inline std::uint64_t loadU64(const std::uint8_t* p) {
-    return std::uint64_t{loadU32(p)} | (std::uint64_t{loadU32(p + 4)} << 32);
-}
-inline void storeU64(std::uint8_t* p, std::uint64_t v) {
-    storeU32(p, static_cast<std::uint32_t>(v));
-    storeU32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 inline std::uint16_t reverseBytes16(std::uint16_t value) {
     return static_cast<std::uint16_t>(value << 8 | value >> 8);

@@ -128,6 +128,7 @@ int startUpEngine() {
     setSketchRecordServices({.writeObject = writeObjectRecords,
                              .readObject = readObject,
                              .objectTextStyle = storedObjectTextStyle,
+                             .collectObjectFonts = collectObjectFonts,
                              .writeLabelStates = writeLabelStateRecords,
                              .readLabelState = readLabelStateRecord,
                              .chosenCoordSys = chosenCoordSysOf,

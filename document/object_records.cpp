@@ -19,6 +19,7 @@
 #include "model/objects/kind_class.h"
 #include "model/objects/object_header.h"
 #include "model/objects/record_transfer.h"
+#include "model/objects/text_object_callbacks.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -30,11 +31,26 @@ constexpr std::uint32_t kPictureRecordsFirst = 8000;
 constexpr std::uint32_t kUnknownRecordsLast = 8999;
 constexpr std::size_t kTypeWordBytes = 4;
 
+// Fonts inside an object's own records go by their index in the sketch's
+// font table; the text-object pre-pass enters them first.
+std::int16_t storedFontIndex(std::int16_t fontId) {
+    return static_cast<std::int16_t>(mapFontIdToStored(fontId));
+}
+std::int16_t fontIdOfStored(std::int16_t index) {
+    return static_cast<std::int16_t>(mapStoredToFontId(index));
+}
+std::int16_t enterStoredFont(std::int16_t fontId) {
+    int index = 0;
+    return addStoredFont(fontId, &index) == 0 ? static_cast<std::int16_t>(index) : fontId;
+}
+
 RecordTransfer transferFor(const StreamFormatInfo& info, TransferMode mode) {
     RecordTransfer transfer;
     transfer.mode = mode;
     transfer.colourFormat = info.entryVersion;
     transfer.layoutFormat = info.formatVersion;
+    transfer.textEncoding = info.textEncoding;
+    transfer.fontIdMapper = mode == TransferMode::Read ? fontIdOfStored : storedFontIndex;
     return transfer;
 }
 
@@ -127,10 +143,26 @@ VqdErrTag writeConstructionData(StreamRef ref, const StreamFormatInfo& info, GOb
 }  // namespace
 
 const MfsTextStyle* storedObjectTextStyle(const GObj* object) {
-    const std::int32_t category = kindClass(object->kind).textCategory;
+    const KindClass& kc = kindClass(object->kind);
+    const std::int32_t category = kc.textCategory;
     const bool styled = (category >= 1 && category < kTextCategoryCount) ||
                         (category == kTextGeometric && wantsLabelRecord(object));
-    return styled ? &object->labelStyle : nullptr;
+    if (!styled) {
+        return nullptr;
+    }
+    const TextObjectCallbacks* ops = kc.textObjectCallbacks;
+    return ops != nullptr && ops->textStyle != nullptr ? ops->textStyle(const_cast<GObj*>(object))
+                                                       : &object->labelStyle;
+}
+
+void collectObjectFonts(GObj* object, const StreamFormatInfo& info) {
+    const KindClass& kc = kindClass(object->kind);
+    if (kc.streamData == nullptr || kc.textObjectCallbacks == nullptr) {
+        return;
+    }
+    RecordTransfer measure = transferFor(info, TransferMode::Measure);
+    measure.fontIdMapper = enterStoredFont;
+    kc.streamData(measure, object);
 }
 
 VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
@@ -384,7 +416,12 @@ VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj*
             code = tag == kStyleIndexTag ? readStyleIndexRecord(ref, &style)
                                          : readCompactStyleRecord(ref, &style);
             if (!isErrorCode(code)) {
-                object->labelStyle = style;
+                const TextObjectCallbacks* ops = kindClass(object->kind).textObjectCallbacks;
+                if (ops != nullptr && ops->setTextStyle != nullptr) {
+                    ops->setTextStyle(object, style);
+                } else {
+                    object->labelStyle = style;
+                }
                 *styled = true;
             }
         } else if ((tag == geometryTag || tag == kOlderGeometryTag) && !geometryRead &&

@@ -48,4 +48,8 @@ VqdErrTag skipObjectRecords(StreamRef ref, const StreamFormatInfo& info);
 // categories 1 to 5, and geometric objects with a label of their own.
 const MfsTextStyle* storedObjectTextStyle(const GObj* object);
 
+// Enters the fonts an object's own text names into the sketch's font table,
+// before the font records are written.
+void collectObjectFonts(GObj* object, const StreamFormatInfo& info);
+
 }  // namespace trellion

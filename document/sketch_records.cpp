@@ -518,6 +518,11 @@ VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentForm
     for (std::size_t i = 0; i < styles.size(); ++i) {
         table.styleIndexes[table.entries[i + 1]] = styleIndexes[i];
     }
+    if (!isErrorCode(running) && state.services.collectObjectFonts != nullptr) {
+        for (std::size_t number = 1; number < table.entries.size(); ++number) {
+            state.services.collectObjectFonts(table.entries[number], info);
+        }
+    }
     if (!isErrorCode(running)) {
         running = writeSketchRecords(ref, sketch, page, info, table);
     }

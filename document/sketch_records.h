@@ -75,6 +75,8 @@ struct SketchRecordServices {
                             GObj** made);
     // The text style the object's records share through the style table, or null.
     const MfsTextStyle* (*objectTextStyle)(const GObj* object);
+    // Enters the fonts of the object's own text into the font table.
+    void (*collectObjectFonts)(GObj* object, const StreamFormatInfo& info);
     // Automatic-label sequence states: 1200 in entry version 1, else 2400 + n and 2399.
     VqdErrTag (*writeLabelStates)(StreamRef ref, const StreamFormatInfo& info, const Sketch& sketch);
     // Reads the label record at the position (its tag given).

@@ -4,6 +4,7 @@
 #include "core/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/kinds/real_construction_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/record_transfer.h"
 #include "model/transform/transform_extra.h"
@@ -12,9 +13,22 @@ namespace trellion {
 
 namespace {
 
-// `count` items of `itemBytes` stored bytes; each item lives in one list slot.
-std::int32_t streamItems(RecordTransfer& transfer, GObj* object, int count, std::size_t itemBytes) {
-    const std::size_t size = itemBytes * static_cast<std::size_t>(count);
+constexpr std::size_t kWordBytes = 4;
+
+std::int32_t streamThreeReals(RecordTransfer& transfer, GObj* object) {
+    return streamRealConstructionData(transfer, object, 3);
+}
+std::int32_t streamFourBytes(RecordTransfer& transfer, GObj* object) {
+    return streamWordsData(transfer, object, 1);
+}
+std::int32_t streamTwelveBytes(RecordTransfer& transfer, GObj* object) {
+    return streamWordsData(transfer, object, 3);
+}
+
+}  // namespace
+
+std::int32_t streamWordsData(RecordTransfer& transfer, GObj* object, int count) {
+    const std::size_t size = kWordBytes * static_cast<std::size_t>(count);
     switch (transfer.mode) {
         case TransferMode::Measure:
             transfer.length = size;
@@ -24,13 +38,8 @@ std::int32_t streamItems(RecordTransfer& transfer, GObj* object, int count, std:
                 return kResultDocumentDamaged;
             }
             for (int i = 0; i < count; ++i) {
-                const auto item = static_cast<std::uint64_t>(listItem(object->constructionData, i));
-                std::uint8_t* out = transfer.output + itemBytes * static_cast<std::size_t>(i);
-                if (itemBytes == 8) {
-                    storeU64(out, item);
-                } else {
-                    storeU32(out, static_cast<std::uint32_t>(item));
-                }
+                const auto item = static_cast<std::uint32_t>(listItem(object->constructionData, i));
+                storeU32(transfer.output + kWordBytes * static_cast<std::size_t>(i), item);
             }
             transfer.length = size;
             return kResultSuccess;
@@ -47,43 +56,14 @@ std::int32_t streamItems(RecordTransfer& transfer, GObj* object, int count, std:
     }
     ListItem* items = listItems(list, nullptr);
     for (int i = 0; i < count; ++i) {
-        const std::uint8_t* in = transfer.input + itemBytes * static_cast<std::size_t>(i);
-        items[i] = static_cast<ListItem>(itemBytes == 8 ? loadU64(in) : loadU32(in));
+        items[i] = loadU32(transfer.input + kWordBytes * static_cast<std::size_t>(i));
     }
     freeList(&object->constructionData);
     object->constructionData = list;
     return transfer.length > size ? kResultReadWithWarning : kResultSuccess;
 }
 
-std::int32_t streamOneReal(RecordTransfer& transfer, GObj* object) {
-    return streamRealsData(transfer, object, 1);
-}
-std::int32_t streamTwoReals(RecordTransfer& transfer, GObj* object) {
-    return streamRealsData(transfer, object, 2);
-}
-std::int32_t streamThreeReals(RecordTransfer& transfer, GObj* object) {
-    return streamRealsData(transfer, object, 3);
-}
-std::int32_t streamFourBytes(RecordTransfer& transfer, GObj* object) {
-    return streamWordsData(transfer, object, 1);
-}
-std::int32_t streamTwelveBytes(RecordTransfer& transfer, GObj* object) {
-    return streamWordsData(transfer, object, 3);
-}
-
-}  // namespace
-
-std::int32_t streamRealsData(RecordTransfer& transfer, GObj* object, int count) {
-    return streamItems(transfer, object, count, 8);
-}
-
-std::int32_t streamWordsData(RecordTransfer& transfer, GObj* object, int count) {
-    return streamItems(transfer, object, count, 4);
-}
-
 void installConstructionDataStreams() {
-    setConstructionDataStream(ConstructionData::OneReal, streamOneReal);
-    setConstructionDataStream(ConstructionData::TwoReals, streamTwoReals);
     setConstructionDataStream(ConstructionData::ThreeReals, streamThreeReals);
     setConstructionDataStream(ConstructionData::FourBytes, streamFourBytes);
     setConstructionDataStream(ConstructionData::TwelveBytes, streamTwelveBytes);

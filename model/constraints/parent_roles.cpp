@@ -18,6 +18,7 @@ enum class Role : std::uint8_t {
     Centre,      // a circle or a point
     Polygon,
     Arc,
+    Axis,
 };
 
 struct Roles {
@@ -64,6 +65,8 @@ bool fits(Role role, const GObj* parent) {
             return k == kind::Polygon;
         case Role::Arc:
             return k == kind::Arc;
+        case Role::Axis:
+            return k == kind::Axis;
     }
     return false;
 }
@@ -112,6 +115,23 @@ Roles rolesOf(ConstraintId c) {
         case k::ArcSector:
         case k::ArcSegment:
             return fixed({R::Arc});
+        case k::HorizontalUnitPoint:
+        case k::VerticalUnitPoint:
+        case k::UnitPointInternalRectangle:
+            return fixed({R::Point});
+        case k::UnitPointExternalSquare:
+        case k::UnitPointExternalRectangle:
+            return fixed({R::Axis});
+        case k::AxisInternalDist:
+            return fixed({R::Point, R::Point});
+        case k::AxisExternalDist:
+            return fixed({R::Point, R::Any});
+        case k::AxisUnitCircle:
+            return fixed({R::Circle});
+        case k::CoordSys:
+            return fixed({R::Any, R::Any});
+        case k::Pegged:
+            return atLeast({R::Any});
         default:
             return {};
     }

@@ -11,6 +11,8 @@
 #include "core/stream.h"
 #include "core/string_groups.h"
 #include "core/temp_folder.h"
+#include "document/chosen_coord_sys.h"
+#include "document/object_records.h"
 #include "document/preferences_file.h"
 #include "draw/image_table.h"
 #include "mathtext/mathtext_state.h"
@@ -77,6 +79,10 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
     EXPECT_TRUE(mathTextState().nounsLoaded);
     EXPECT_EQ(kindNounText(genus::Point, false, kNounWithArticle), u"a point");
     EXPECT_EQ(imageTableSlotCount(), static_cast<int>(kImageTableFirstSlots));
+    // This layer's own records are in place.
+    EXPECT_EQ(sketchRecordServices().writeObject, writeObjectRecords);
+    EXPECT_EQ(sketchRecordServices().readObject, readObject);
+    EXPECT_EQ(sketchRecordServices().chooseCoordSys, chooseStoredCoordSys);
     EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan"}));
     shutDownEngine();
     EXPECT_EQ(imageTableSlotCount(), 0);
