@@ -19,7 +19,6 @@ namespace trellion {
 namespace {
 
 using testing::chunk;
-using testing::EntryFields;
 using testing::le16;
 using testing::le32;
 using testing::recordsOf;
@@ -165,16 +164,9 @@ TEST_F(PictureRecordsTest, TheSupplementaryEntrysPicturesAreHeldOnlyWhileTheDocu
     setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
                              .releaseDocumentPictures = releaseDocumentPictures,
                              .readPictureData = readPictureData});
-    EntryFields supplementary;
-    supplementary.kind = 5;
-    supplementary.writer = 5;
-    supplementary.minimum = 5;
-    supplementary.actions[0] = 3;
-    supplementary.actions[1] = 3;
-    supplementary.actions[2] = 4;
     const std::string bytes =
-        testing::documentHeader(1, 0, 2) + testing::entryHeader(supplementary) + chunk(1006, "") +
-        pictureData(3, 2, pngOf(3, 2, 0xFF336699)) + chunk(1007, "") + chunk(903, "") +
+        testing::documentHeader(1, 0, 2) +
+        testing::supplementaryEntry(pictureData(3, 2, pngOf(3, 2, 0xFF336699))) +
         testing::pageEntry() + chunk(901, "");
     VqdErrTag code = 0;
     ASSERT_NE(opened(bytes, &code), nullptr);
