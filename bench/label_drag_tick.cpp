@@ -24,6 +24,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "sketch_construction.h"
 
 namespace {
 
@@ -33,24 +34,8 @@ using bench::ensureGuiApplication;
 constexpr int kPoints = 1000;
 constexpr int kCircles = 20;
 
-GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (obj != nullptr && status == 0) {
-        recomputeGObj(obj, nullptr, true);
-    }
-    return obj;
-}
-
-GObj* freePoint(double x, double y) {
-    GObj* point = construct(constraint::Free, {});
-    setPointLocation(nullptr, point, true, x, y);
-    return point;
-}
+using bench::construct;
+using bench::freePoint;
 
 struct OnCircle {
     GObj* point;

@@ -14,6 +14,9 @@ using VqdErrTag = std::int32_t;
 inline constexpr VqdErrTag kResultSuccess = 0;
 inline constexpr VqdErrTag kFirstErrorCode = 20;
 // Reading and writing stored records.
+// A record shorter than this version's layout (but not than its minimum):
+// the missing fields keep their defaults.
+inline constexpr VqdErrTag kResultReadShort = 3;
 // Read, but some of it was not understood: the document opens as a copy.
 inline constexpr VqdErrTag kResultReadWithWarning = 4;
 // Written, but not every object could be fully saved in the chosen format.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/byte_order.h"
@@ -12,6 +13,7 @@
 #include "core/stream_files.h"
 #include "core/string_groups.h"
 #include "core/text_encoding.h"
+#include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"
 #include "document/sketch_records.h"
@@ -621,6 +623,7 @@ VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat)
     const int toolCount =
         saveFormat == kSaveFormatOlder ? 0 : static_cast<int>(document->tools.size());
     const bool singlePart = isSinglePart(*document);
+    const BusyPeriod busy(kProgressSaving, 0);
     VqdErrTag running = saveFormat == kSaveFormatOlder ? kCodeOlderSaveFormat : 0;
     const auto step = [&running](VqdErrTag code) {
         running = worseResult(running, code);
@@ -672,6 +675,10 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
     }
     DocumentHeader header;
     const VqdErrTag headerCode = readDocumentHeader(&header, document, ref, &read.info);
+    std::optional<BusyPeriod> busy;
+    if (std::uint32_t size = 0; streamSize(ref, &size) == 0) {
+        busy.emplace(toolsOnly ? kProgressOpeningTools : kProgressOpeningDocument, size / 16);
+    }
     bool going = true;
     if (headerCode == kCodeOlderPage || headerCode == kCodeOlderTool) {
         read.legacy = true;
@@ -699,6 +706,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
     }
     for (std::uint32_t entry = 0; going && entry < header.entryCount && !isErrorCode(read.running);
          ++entry) {
+        stepBusyPeriod(ref);
         EntryDecision decision;
         VqdErrTag entryCode = 0;
         if (read.legacy) {

@@ -66,6 +66,13 @@ struct DocumentShellServices {
     void (*fitFramesToDocument)(void* owner, DocumentRecord* document);
     // Command-state group `group` needs its states worked out again.
     void (*invalidateCommandGroup)(int group);
+    // The busy progress of a long read or write: the wait cursor after
+    // 500 ms, a progress dialog after 1000 ms. `text` is the progress text
+    // (1 opening a document, 2 saving, 4 opening custom tools); `range` is 0
+    // when the end is not known. Every begun period is ended.
+    void (*beginBusyProgress)(int text, std::uint32_t range);
+    void (*stepBusyProgress)(std::uint32_t position);
+    void (*endBusyProgress)();
 };
 void setDocumentShellServices(const DocumentShellServices& services);
 const DocumentShellServices& documentShellServices();

@@ -3,6 +3,7 @@
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
+#include "document/picture_records.h"
 #include "document/sketch_records.h"
 #include "document/style_tables.h"
 
@@ -14,6 +15,7 @@ void resetDocumentState() {
     setSketchRecordServices({});
     resetPageSwitching();
     freeStyleTables();
+    releaseDocumentPictures();
 }
 
 }  // namespace trellion

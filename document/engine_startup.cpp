@@ -11,15 +11,19 @@
 #include "core/status_prompt.h"
 #include "core/stream.h"
 #include "core/text_encoding.h"
+#include "document/document_file.h"
 #include "document/document_names.h"
 #include "document/document_state.h"
 #include "document/label_state_records.h"
+#include "document/object_records.h"
+#include "document/picture_records.h"
 #include "document/preference_fonts.h"
 #include "document/preferences_file.h"
 #include "document/sketch_records.h"
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 #include "draw/engine_services.h"
+#include "draw/image_table.h"
 #include "draw/style_metrics.h"
 #include "mathtext/object_names.h"
 #include "model/coordinates/choose_coord_sys.h"
@@ -42,8 +46,8 @@ void onNewFailure() {
 }
 
 void freeImageTableIfMade() {
-    if (state.imageTableMade && state.hooks.freeImageTable != nullptr) {
-        state.hooks.freeImageTable();
+    if (state.imageTableMade) {
+        freeImageTable();
     }
     state.imageTableMade = false;
 }
@@ -121,9 +125,16 @@ int startUpEngine() {
     }
     setCustomColors(copyCustomColors());
     installEngineServices();
-    // The sketch records this layer answers itself; object records and the
-    // rest are filled by the layers that own them.
-    setSketchRecordServices({.writeLabelStates = writeLabelStateRecords,
+    // The sketch records this layer answers itself; custom transforms, tool
+    // arrays and older formats are filled by the layers that own them.
+    setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
+                             .releaseDocumentPictures = releaseDocumentPictures,
+                             .readPictureData = readPictureData});
+    setSketchRecordServices({.writeObject = writeObjectRecords,
+                             .readObject = readObject,
+                             .objectTextStyle = storedObjectTextStyle,
+                             .collectObjectFonts = collectObjectFonts,
+                             .writeLabelStates = writeLabelStateRecords,
                              .readLabelState = readLabelStateRecord,
                              .chosenCoordSys = markedCoordSysOf,
                              .chooseCoordSys = markCoordSysOf});
@@ -146,7 +157,7 @@ int startUpEngine() {
     if (!loadKindNouns() || stepFails(13)) {
         return failStartUp(13);
     }
-    state.imageTableMade = state.hooks.newImageTable == nullptr || state.hooks.newImageTable();
+    state.imageTableMade = newImageTable();
     if (!state.imageTableMade || stepFails(14)) {
         return failStartUp(14);
     }

@@ -24,9 +24,6 @@ void requestQuit(std::int32_t value);
 // null entry does nothing (and a step that can fail then succeeds).
 struct EngineStartHooks {
     void (*leavePrintMode)();
-    // The image table; false fails start-up.
-    bool (*newImageTable)();
-    void (*freeImageTable)();
     void (*startToolFolderScan)();
     // The loaded menu description and the menu state.
     void (*releaseMenus)();

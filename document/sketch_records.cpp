@@ -8,6 +8,7 @@
 #include "core/chunk_record.h"
 #include "core/stream_codes.h"
 #include "core/text_encoding.h"
+#include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"
 #include "document/preferences_file.h"
@@ -167,6 +168,7 @@ VqdErrTag writeObjects(StreamRef ref, const StreamFormatInfo& info, ObjectTable&
     const std::vector<GObj*> objects(table.entries.begin() + 1, table.entries.end());
     table.numbers.clear();
     for (GObj* object : objects) {
+        stepBusyPeriod(ref);
         std::uint32_t start = 0;
         streamTell(ref, &start);
         // Numbers are handed out as objects are written: a left-out object's
@@ -440,11 +442,13 @@ VqdErrTag readToolGivens(StreamRef ref, Sketch* tool, const ObjectTable& table,
 VqdErrTag readSketchRecords(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
                             bool keepForms, std::uint32_t objectCount) {
     ObjectTable table;
+    table.storedCount = objectCount;
     VqdErrTag running = prepareReadStyleTables(info);
     running = worse(running, readSketchRecord(ref, info, page, sketch, table, 0));
     // Slots are added as objects come: a damaged count cannot ask for memory.
     table.entries.push_back(nullptr);
     for (std::uint32_t number = 1; number <= objectCount && !isErrorCode(running); ++number) {
+        stepBusyPeriod(ref);
         GObj* made = nullptr;
         VqdErrTag code = 0;
         // A count beyond the objects stored: the stream ends, or what
@@ -509,8 +513,16 @@ VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentForm
             styles[i] = state.services.objectTextStyle(table.entries[i + 1]);
         }
     }
-    table.styleIndexes.assign(styles.size(), -1);
-    VqdErrTag running = buildWriteStyleTables(styles, table.styleIndexes);
+    std::vector<std::int32_t> styleIndexes(styles.size(), -1);
+    VqdErrTag running = buildWriteStyleTables(styles, styleIndexes);
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        table.styleIndexes[table.entries[i + 1]] = styleIndexes[i];
+    }
+    if (!isErrorCode(running) && state.services.collectObjectFonts != nullptr) {
+        for (std::size_t number = 1; number < table.entries.size(); ++number) {
+            state.services.collectObjectFonts(table.entries[number], info);
+        }
+    }
     if (!isErrorCode(running)) {
         running = writeSketchRecords(ref, sketch, page, info, table);
     }

@@ -42,8 +42,11 @@ inline constexpr std::uint32_t kCustomTransformTag = 9009;
 // written; a reader's table maps numbers to the objects made so far.
 struct ObjectTable {
     std::vector<GObj*> entries;  // slot 0 stays empty
-    std::vector<std::int32_t> styleIndexes;
+    // Writing: each object's index in the style table, -1 without a style.
+    std::unordered_map<const GObj*, std::int32_t> styleIndexes;
     std::unordered_map<const GObj*, std::uint32_t> numbers;
+    // Reading: the object count the sketch header gives.
+    std::uint32_t storedCount = 0;
     // 0 for an object left out of the stream.
     std::uint32_t numberOf(const GObj* object) const {
         const auto found = numbers.find(object);
@@ -51,6 +54,10 @@ struct ObjectTable {
     }
     GObj* objectAt(std::uint32_t number) const {
         return number > 0 && number < entries.size() ? entries[number] : nullptr;
+    }
+    std::int32_t styleIndexOf(const GObj* object) const {
+        const auto found = styleIndexes.find(object);
+        return found == styleIndexes.end() ? -1 : found->second;
     }
 };
 
@@ -68,6 +75,8 @@ struct SketchRecordServices {
                             GObj** made);
     // The text style the object's records share through the style table, or null.
     const MfsTextStyle* (*objectTextStyle)(const GObj* object);
+    // Enters the fonts of the object's own text into the font table.
+    void (*collectObjectFonts)(GObj* object, const StreamFormatInfo& info);
     // Automatic-label sequence states: 1200 in entry version 1, else 2400 + n and 2399.
     VqdErrTag (*writeLabelStates)(StreamRef ref, const StreamFormatInfo& info, const Sketch& sketch);
     // Reads the label record at the position (its tag given).

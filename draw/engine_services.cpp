@@ -8,6 +8,7 @@
 #include "mathtext/object_descriptions.h"
 #include "mathtext/text_kind.h"
 #include "mathtext/live_references.h"
+#include "model/constraints/construction_data_streams.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
@@ -25,6 +26,7 @@ namespace trellion {
 void installEngineServices() {
     installGeometricKinds();
     installTransformations();
+    installConstructionDataStreams();
     startDrawing();
     installModelSketchServices();
     installLabelServices();

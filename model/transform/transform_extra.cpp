@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
@@ -256,6 +257,53 @@ const TransformRow* rowOf(ConstraintId constraint) {
 }
 
 }  // namespace
+
+std::int32_t streamTransformationData(RecordTransfer& transfer, GObj* image) {
+    const TransformRow* row = rowOf(image->constraint);
+    if (row == nullptr) {
+        return transfer.mode == TransferMode::Read ? kResultDocumentDamaged : kResultNotWritable;
+    }
+    constexpr std::size_t kTypeWord = 4;
+    const TransformExtraFraming framing{.wideTypeField = true};
+    ConstraintId type = image->constraint;
+    RecordTransfer inner = transfer;
+    std::vector<std::uint8_t> scratch;
+    switch (transfer.mode) {
+        case TransferMode::Measure: {
+            const std::int32_t result = streamTransformExtra(inner, framing, *row, type, image->constructionData);
+            transfer.length = inner.length - kTypeWord;
+            return result;
+        }
+        case TransferMode::Write: {
+            scratch.resize(transfer.length + kTypeWord);
+            inner.output = scratch.data();
+            inner.length = scratch.size();
+            const std::int32_t result = streamTransformExtra(inner, framing, *row, type, image->constructionData);
+            if (result == kResultSuccess) {
+                std::memcpy(transfer.output, scratch.data() + kTypeWord, inner.length - kTypeWord);
+                transfer.length = inner.length - kTypeWord;
+            }
+            return result;
+        }
+        case TransferMode::Read:
+            break;
+    }
+    if (transfer.input == nullptr) {
+        return kResultDocumentDamaged;
+    }
+    scratch.assign(kTypeWord, 0);
+    storeU16(scratch.data(), static_cast<std::uint16_t>(constraintStoredId(image->constraint)));
+    scratch.insert(scratch.end(), transfer.input, transfer.input + transfer.length);
+    inner.input = scratch.data();
+    inner.length = scratch.size();
+    ListRef extra = 0;
+    const std::int32_t result = streamTransformExtra(inner, framing, *row, type, extra);
+    if (result == kResultSuccess) {
+        freeList(&image->constructionData);
+        image->constructionData = extra;
+    }
+    return result;
+}
 
 bool sameImageExtra(const GObj* image, ListRef extra) {
     if (const TransformRow* row = rowOf(image->constraint)) {

@@ -35,6 +35,11 @@ inline constexpr std::int32_t kUnknownFileCode = 12;
 std::int32_t streamTransformExtra(RecordTransfer& transfer, const TransformExtraFraming& framing,
                                   const TransformRow& row, ConstraintId& type, ListRef& extra);
 
+// The construction-data stream of the transformation layout: the blocks of
+// the image's row without the construction type word, which the document
+// writes in front of every construction-data block.
+std::int32_t streamTransformationData(RecordTransfer& transfer, GObj* image);
+
 // Two images of one row with equal parents are duplicates only when their
 // stored angles, factors and distance values agree.
 bool sameTransformExtra(const TransformRow& row, ListRef a, ListRef b);

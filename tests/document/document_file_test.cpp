@@ -349,5 +349,52 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
     EXPECT_EQ(entries, 1);
 }
 
+// What the shell's busy progress saw.
+struct ProgressLog {
+    std::vector<std::pair<int, std::uint32_t>> begun;
+    std::vector<std::uint32_t> steps;
+    int ended = 0;
+};
+ProgressLog progressLog;
+
+TEST_F(DocumentFileTest, LongReadsAndWritesShowOneBusyPeriodEachAndAlwaysEndIt) {
+    DocumentShellServices shell = documentShellServices();
+    shell.beginBusyProgress = [](int text, std::uint32_t range) {
+        progressLog.begun.emplace_back(text, range);
+    };
+    shell.stepBusyProgress = [](std::uint32_t position) { progressLog.steps.push_back(position); };
+    shell.endBusyProgress = [] { ++progressLog.ended; };
+    setDocumentShellServices(shell);
+    progressLog = {};
+
+    VqdErrTag code = 0;
+    const std::string bytes = written(richDocument(2), 2, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(progressLog.begun.size(), 1u);
+    EXPECT_EQ(progressLog.begun[0], std::make_pair(2, 0u));
+    EXPECT_EQ(progressLog.ended, 1);
+    // One step per object of the pages and tools at least.
+    EXPECT_GE(progressLog.steps.size(), 9u);
+
+    progressLog = {};
+    ASSERT_NE(opened(bytes, &code), nullptr);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(progressLog.begun.size(), 1u);
+    const auto range = static_cast<std::uint32_t>(bytes.size() / 16);
+    EXPECT_EQ(progressLog.begun[0], std::make_pair(1, range));
+    EXPECT_EQ(progressLog.ended, 1);
+    // Entries (supplementary, two pages, two tools, menus) and objects.
+    EXPECT_GE(progressLog.steps.size(), 6u + 9u);
+    EXPECT_TRUE(std::is_sorted(progressLog.steps.begin(), progressLog.steps.end()));
+    EXPECT_LE(progressLog.steps.back(), range);
+
+    // A cut document ends its period too.
+    progressLog = {};
+    opened(bytes.substr(0, bytes.size() / 2), &code);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(progressLog.begun.size(), 1u);
+    EXPECT_EQ(progressLog.ended, 1);
+}
+
 }  // namespace
 }  // namespace trellion

@@ -228,7 +228,8 @@ inline std::string sketchHeader(unsigned pageId, unsigned objects = 0) {
 inline std::string emptyPage(unsigned pageId = 0x8001) {
     return chunk(1000, sketchHeader(pageId)) + chunk(1001, "");
 }
-inline std::string supplementaryEntry() {
+// With the records of the supplementary content (picture data) given.
+inline std::string supplementaryEntry(const std::string& content = "") {
     EntryFields e;
     e.kind = 5;
     e.writer = 5;
@@ -236,7 +237,7 @@ inline std::string supplementaryEntry() {
     e.actions[0] = 3;
     e.actions[1] = 3;
     e.actions[2] = 4;
-    return entryHeader(e) + chunk(1006, "") + chunk(1007, "") + chunk(903, "");
+    return entryHeader(e) + chunk(1006, "") + content + chunk(1007, "") + chunk(903, "");
 }
 inline std::string pageEntry(EntryFields e = {}, const std::string& content = emptyPage()) {
     return entryHeader(e) + content + chunk(903, "");

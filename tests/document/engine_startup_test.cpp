@@ -11,7 +11,10 @@
 #include "core/stream.h"
 #include "core/string_groups.h"
 #include "core/temp_folder.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "document/object_records.h"
 #include "document/preferences_file.h"
+#include "draw/image_table.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_names.h"
 #include "model/constraints/genus.h"
@@ -25,7 +28,6 @@ using testing::TempFolder;
 // What the hooks of the later steps saw.
 struct HookLog {
     int failingStep = 0;
-    int imageTables = 0;
     std::vector<std::string> calls;
 };
 HookLog gLog;
@@ -33,12 +35,6 @@ HookLog gLog;
 EngineStartHooks loggingHooks() {
     return {
         .leavePrintMode = [] { gLog.calls.push_back("print"); },
-        .newImageTable =
-            [] {
-                ++gLog.imageTables;
-                return true;
-            },
-        .freeImageTable = [] { --gLog.imageTables; },
         .startToolFolderScan = [] { gLog.calls.push_back("scan"); },
         .releaseMenus = [] { gLog.calls.push_back("menus"); },
         .closeRecentFontListeners = [] { gLog.calls.push_back("fonts"); },
@@ -74,7 +70,7 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
         EXPECT_EQ(newStreamRef(), 0);
         EXPECT_FALSE(memoryReserveState().largeHeld);
         EXPECT_FALSE(memoryReserveState().smallHeld);
-        EXPECT_EQ(gLog.imageTables, 0);
+        EXPECT_EQ(imageTableSlotCount(), 0);
     }
     gLog = {};
     resetMathTextState();
@@ -82,10 +78,14 @@ TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
     // Start-up loaded the kind nouns.
     EXPECT_TRUE(mathTextState().nounsLoaded);
     EXPECT_EQ(kindNounText(genus::Point, false, kNounWithArticle), u"a point");
-    EXPECT_EQ(gLog.imageTables, 1);
+    EXPECT_EQ(imageTableSlotCount(), static_cast<int>(kImageTableFirstSlots));
+    // This layer's own records are in place.
+    EXPECT_EQ(sketchRecordServices().writeObject, writeObjectRecords);
+    EXPECT_EQ(sketchRecordServices().readObject, readObject);
+    EXPECT_EQ(sketchRecordServices().chooseCoordSys, markCoordSysOf);
     EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan"}));
     shutDownEngine();
-    EXPECT_EQ(gLog.imageTables, 0);
+    EXPECT_EQ(imageTableSlotCount(), 0);
     EXPECT_EQ(gLog.calls, (std::vector<std::string>{"print", "scan", "fonts", "bitmaps", "menus"}));
 }
 

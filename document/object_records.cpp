@@ -1,0 +1,545 @@
+#include "document/object_records.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/byte_order.h"
+#include "core/chunk_record.h"
+#include "core/list_arena.h"
+#include "core/stream_codes.h"
+#include "document/record_reading.h"
+#include "document/style_tables.h"
+#include "mathtext/label_records.h"
+#include "mathtext/label_text.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/constraints/parent_roles.h"
+#include "model/creation/create_gobj.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/object_header.h"
+#include "model/objects/record_transfer.h"
+#include "model/objects/text_object_callbacks.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::uint32_t kPictureRecordsFirst = 8000;
+constexpr std::uint32_t kUnknownRecordsLast = 8999;
+constexpr std::size_t kTypeWordBytes = 4;
+
+// Fonts inside an object's own records go by their index in the sketch's
+// font table; the text-object pre-pass enters them first.
+std::int16_t storedFontIndex(std::int16_t fontId) {
+    return static_cast<std::int16_t>(mapFontIdToStored(fontId));
+}
+std::int16_t fontIdOfStored(std::int16_t index) {
+    return static_cast<std::int16_t>(mapStoredToFontId(index));
+}
+std::int16_t enterStoredFont(std::int16_t fontId) {
+    int index = 0;
+    return addStoredFont(fontId, &index) == 0 ? static_cast<std::int16_t>(index) : fontId;
+}
+
+RecordTransfer transferFor(const StreamFormatInfo& info, TransferMode mode) {
+    RecordTransfer transfer;
+    transfer.mode = mode;
+    transfer.colourFormat = info.entryVersion;
+    transfer.layoutFormat = info.formatVersion;
+    transfer.textEncoding = info.textEncoding;
+    transfer.fontIdMapper = mode == TransferMode::Read ? fontIdOfStored : storedFontIndex;
+    return transfer;
+}
+
+// Measures, then writes through `stream` into a body of that size after
+// `prefix` bytes the caller fills; the body is left in `body`.
+template <typename Stream>
+VqdErrTag measureAndFill(const StreamFormatInfo& info, std::size_t prefix,
+                         std::vector<std::uint8_t>& body, Stream stream) {
+    RecordTransfer measure = transferFor(info, TransferMode::Measure);
+    const VqdErrTag measured = stream(measure);
+    if (measured == kResultNotWritable || isErrorCode(measured)) {
+        return measured;
+    }
+    body.assign(prefix + measure.length, 0);
+    RecordTransfer fill = transferFor(info, TransferMode::Write);
+    fill.output = body.data() + prefix;
+    fill.length = measure.length;
+    const VqdErrTag written = stream(fill);
+    if (written == kResultNotWritable || isErrorCode(written)) {
+        return written;
+    }
+    body.resize(prefix + std::min(fill.length, measure.length));
+    return std::max(measured, written);
+}
+
+VqdErrTag writeBody(StreamRef ref, std::uint32_t tag, const std::vector<std::uint8_t>& body) {
+    return streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), tag, body.data());
+}
+
+bool wantsLabelRecord(const GObj* object) {
+    return object->label.originLevel >= label_origin::SequenceWanted;
+}
+
+LabelRecordOptions labelOptions(const StreamFormatInfo& info) {
+    LabelRecordOptions options;
+    if (info.entryVersion < 4) {
+        options.layout = LabelLayout::Older;
+        options.encoding = info.textEncoding;
+        options.checkLevel = true;
+    }
+    return options;
+}
+
+// The first word of a construction-data block: the construction's file code,
+// and in entry version 1 the data length (at most 255) in the high byte.
+std::uint32_t typeWord(const StreamFormatInfo& info, std::int32_t storedId, std::size_t length) {
+    if (info.entryVersion == 1) {
+        return (static_cast<std::uint32_t>(storedId) & 0xFF) |
+               static_cast<std::uint32_t>(std::min<std::size_t>(length, 255) << 8);
+    }
+    return static_cast<std::uint32_t>(storedId) & 0xFFFF;
+}
+std::int32_t storedIdOfTypeWord(const StreamFormatInfo& info, std::uint32_t word) {
+    return static_cast<std::int32_t>(info.entryVersion == 1 ? word & 0xFF : word & 0xFFFF);
+}
+
+VqdErrTag writeParents(StreamRef ref, GObj* object, const ObjectTable& table) {
+    int count = 0;
+    listItems(object->parents, &count);
+    std::vector<std::uint8_t> body(4 + 4 * static_cast<std::size_t>(count));
+    storeU32(body.data(), static_cast<std::uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t number = table.numberOf(listPointer<GObj>(object->parents, i));
+        if (number == 0) {
+            return kResultNotWritable;
+        }
+        storeU32(body.data() + 4 + 4 * static_cast<std::size_t>(i), number);
+    }
+    return writeBody(ref, kParentsTag, body);
+}
+
+VqdErrTag writeConstructionData(StreamRef ref, const StreamFormatInfo& info, GObj* object) {
+    const ConstructionDataStream stream = constructionDataStream(object->constraint);
+    if (stream == nullptr) {
+        return kResultNotWritable;
+    }
+    std::vector<std::uint8_t> body;
+    const VqdErrTag code = measureAndFill(info, kTypeWordBytes, body, [&](RecordTransfer& t) {
+        return stream(t, object);
+    });
+    if (code == kResultNotWritable || isErrorCode(code)) {
+        return code;
+    }
+    storeU32(body.data(), typeWord(info, constraintStoredId(object->constraint),
+                                   body.size() - kTypeWordBytes));
+    const VqdErrTag written = writeBody(ref, kConstructionDataTag, body);
+    return written != 0 ? written : code;
+}
+
+}  // namespace
+
+const MfsTextStyle* storedObjectTextStyle(const GObj* object) {
+    const KindClass& kc = kindClass(object->kind);
+    const std::int32_t category = kc.textCategory;
+    const bool styled = (category >= 1 && category < kTextCategoryCount) ||
+                        (category == kTextGeometric && wantsLabelRecord(object));
+    if (!styled) {
+        return nullptr;
+    }
+    const TextObjectCallbacks* ops = kc.textObjectCallbacks;
+    return ops != nullptr && ops->textStyle != nullptr ? ops->textStyle(const_cast<GObj*>(object))
+                                                       : &object->labelStyle;
+}
+
+void collectObjectFonts(GObj* object, const StreamFormatInfo& info) {
+    const KindClass& kc = kindClass(object->kind);
+    if (kc.streamData == nullptr || kc.textObjectCallbacks == nullptr) {
+        return;
+    }
+    RecordTransfer measure = transferFor(info, TransferMode::Measure);
+    measure.fontIdMapper = enterStoredFont;
+    kc.streamData(measure, object);
+}
+
+VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
+                             const ObjectTable& table) {
+    const KindClass& kc = kindClass(object->kind);
+    const std::int32_t kindCode = kindStoredId(object->kind);
+    VqdErrTag running = 0;
+    const auto step = [&running](VqdErrTag code) {
+        running = worseResult(running, code);
+        return running != kResultNotWritable && !isErrorCode(running);
+    };
+
+    std::uint8_t header[kObjectHeaderSizeFormat5] = {};
+    RecordTransfer transfer = transferFor(info, TransferMode::Write);
+    transfer.output = header;
+    transfer.length = sizeof header;
+    GObjHead head = *object;
+    const VqdErrTag headerCode = transferObjectHeader(transfer, head);
+    if (headerCode == kResultNotWritable || isErrorCode(headerCode)) {
+        return headerCode;
+    }
+    running = headerCode;
+    if (!step(streamWriteChunk(ref, static_cast<std::uint32_t>(transfer.length), kObjectHeaderTag,
+                               header))) {
+        return running;
+    }
+    if (object->parents != 0 && !step(writeParents(ref, object, table))) {
+        return running;
+    }
+    const Constraint* construction = constraintRecord(object->constraint);
+    if (construction != nullptr && construction->data != ConstructionData::None &&
+        !step(writeConstructionData(ref, info, object))) {
+        return running;
+    }
+    if (kc.streamData != nullptr) {
+        std::vector<std::uint8_t> body;
+        const VqdErrTag code = measureAndFill(info, 0, body, [&](RecordTransfer& t) {
+            return kc.streamData(t, object);
+        });
+        if (!step(code) || !step(writeBody(ref, kFirstKindDataTag + kindCode, body))) {
+            return running;
+        }
+    }
+    if (wantsLabelRecord(object)) {
+        std::vector<std::uint8_t> body;
+        const LabelRecordOptions options = labelOptions(info);
+        const VqdErrTag code = measureAndFill(info, 0, body, [&](RecordTransfer& t) {
+            return convertStoredLabelText(t, &object->label, options);
+        });
+        if (!step(code) || !step(writeBody(ref, kObjectLabelTag, body))) {
+            return running;
+        }
+    }
+    if (storedObjectTextStyle(object) != nullptr) {
+        const std::int32_t style = table.styleIndexOf(object);
+        if (style >= 0 && !step(info.entryVersion >= 3 ? writeStyleIndexRecord(style, ref)
+                                                       : writeCompactStyleRecord(style, ref))) {
+            return running;
+        }
+    }
+    if (object->constraint == constraint::Free && kc.transferPosition != nullptr) {
+        std::vector<std::uint8_t> body;
+        const VqdErrTag code = measureAndFill(info, 0, body, [&](RecordTransfer& t) {
+            return kc.transferPosition(t, object);
+        });
+        if (!step(code) || !step(writeBody(ref, kFirstGeometryTag + kindCode, body))) {
+            return running;
+        }
+    }
+    if (info.entryVersion >= 2 && object->selectable == 0 &&
+        !step(streamWriteChunk(ref, 0, kNotSelectableTag, nullptr))) {
+        return running;
+    }
+    if (info.entryVersion >= 2) {
+        step(streamWriteChunk(ref, 0, kObjectEndTag, nullptr));
+    }
+    return running;
+}
+
+VqdErrTag skipObjectRecords(StreamRef ref, const StreamFormatInfo& info) {
+    for (bool first = true;; first = false) {
+        const std::uint32_t tag = streamPeekChunkTag(ref);
+        if (tag == 0) {
+            return kErrEndOfData;
+        }
+        if (info.entryVersion == 1 && !first &&
+            (tag == kObjectHeaderTag || tag == kPageEndTag || tag == kToolEndTag ||
+             tag >= kPictureRecordsFirst)) {
+            return kResultRecordNotUnderstood;
+        }
+        if (const VqdErrTag read = passOverRecord(ref); read != 0) {
+            return read;
+        }
+        if (tag == kObjectEndTag && info.entryVersion >= 2) {
+            return kResultRecordNotUnderstood;
+        }
+    }
+}
+
+namespace {
+
+// The parts of one object read before it is made.
+struct StoredObject {
+    GObjHead head;
+    std::vector<GObj*> parents;
+    std::vector<std::uint8_t> constructionData;
+    bool hasConstructionData = false;
+    std::vector<std::uint8_t> kindData;
+    ObjectLabel label{};
+    bool hasLabel = false;
+};
+
+// The body of the next record when it carries `tag`; false otherwise (the
+// record stays unread).
+VqdErrTag readBodyOf(StreamRef ref, std::uint32_t tag, std::vector<std::uint8_t>& out) {
+    std::uint32_t length = 0;
+    std::uint32_t read = 0;
+    const unsigned char* body = nullptr;
+    if (const VqdErrTag code = streamReadChunk(ref, &length, &read, &body); code != 0) {
+        return code == kErrEndOfData ? kResultDocumentDamaged : code;
+    }
+    if (read != tag) {
+        return kResultDocumentDamaged;
+    }
+    out.assign(body, body + length);
+    return 0;
+}
+
+VqdErrTag readParents(StreamRef ref, const ObjectTable& table, StoredObject& stored) {
+    std::vector<std::uint8_t> body;
+    if (const VqdErrTag code = readBodyOf(ref, kParentsTag, body); code != 0) {
+        return code;
+    }
+    if (body.size() < 4 || body.size() % 4 != 0 || body.size() > kLargestParentsRecord) {
+        return kResultDocumentDamaged;
+    }
+    const std::uint32_t count = loadU32(body.data());
+    if (count > body.size() / 4 - 1) {
+        return kResultDocumentDamaged;
+    }
+    const auto current = static_cast<std::uint32_t>(table.entries.size());
+    VqdErrTag running = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t number = loadU32(body.data() + 4 + 4 * i);
+        if (number < 1 || number > table.storedCount) {
+            return kResultDocumentDamaged;
+        }
+        GObj* parent = number < current ? table.entries[number] : nullptr;
+        if (parent == nullptr) {
+            running = kResultRecordNotUnderstood;
+        }
+        stored.parents.push_back(parent);
+    }
+    return running;
+}
+
+// Reads the label record into `stored.label`; its text then belongs to it.
+VqdErrTag readLabel(StreamRef ref, const StreamFormatInfo& info, StoredObject& stored) {
+    std::vector<std::uint8_t> body;
+    if (const VqdErrTag code = readBodyOf(ref, kObjectLabelTag, body); code != 0) {
+        return code;
+    }
+    RecordTransfer transfer = transferFor(info, TransferMode::Read);
+    transfer.input = body.data();
+    transfer.length = body.size();
+    stored.label = ObjectLabel{};
+    const VqdErrTag code = convertStoredLabelText(transfer, &stored.label, labelOptions(info));
+    stored.hasLabel = !isErrorCode(code) && code != kResultRecordNotUnderstood;
+    if (!stored.hasLabel) {
+        clearLabelText(&stored.label);
+    }
+    return code;
+}
+
+// Steps 1 to 5: the records read before the object is made.
+VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const ObjectTable& table,
+                          StoredObject& stored) {
+    std::vector<std::uint8_t> header;
+    if (const VqdErrTag code = readBodyOf(ref, kObjectHeaderTag, header); code != 0) {
+        return code;
+    }
+    RecordTransfer transfer = transferFor(info, TransferMode::Read);
+    transfer.input = header.data();
+    transfer.length = header.size();
+    VqdErrTag running = transferObjectHeader(transfer, stored.head);
+    if (running == kHeaderObjectSkipped || isErrorCode(running)) {
+        return running;
+    }
+    if (header.size() < objectHeaderSize(info.formatVersion) && info.formatVersion >= 5) {
+        running = worseResult(running, kResultReadShort);
+    }
+    const std::uint32_t next = streamPeekChunkTag(ref);
+    if (stored.head.constraint != constraint::Free) {
+        running = worseResult(running, readParents(ref, table, stored));
+        if (running == kResultRecordNotUnderstood || isErrorCode(running)) {
+            return running;
+        }
+        if (!parentsSatisfyRule(stored.head.constraint, stored.parents.data(),
+                                static_cast<std::int32_t>(stored.parents.size())) ||
+            !parentRolesFit(stored.head.constraint, stored.parents.data(),
+                            static_cast<std::int32_t>(stored.parents.size()))) {
+            return kResultDocumentDamaged;
+        }
+    } else if (next == kParentsTag) {
+        return kResultDocumentDamaged;
+    }
+    if (streamPeekChunkTag(ref) == kConstructionDataTag) {
+        if (const VqdErrTag code = readBodyOf(ref, kConstructionDataTag, stored.constructionData);
+            code != 0) {
+            return code;
+        }
+        if (stored.constructionData.size() < kTypeWordBytes) {
+            return kResultDocumentDamaged;
+        }
+        const std::int32_t storedId =
+            storedIdOfTypeWord(info, loadU32(stored.constructionData.data()));
+        if (constructionDataStream(stored.head.constraint) == nullptr ||
+            constraintFromStoredId(storedId) != stored.head.constraint) {
+            return kResultRecordNotUnderstood;
+        }
+        stored.hasConstructionData = true;
+    }
+    const KindClass& kc = kindClass(stored.head.kind);
+    if (kc.streamData != nullptr) {
+        const std::uint32_t expected = kFirstKindDataTag + kindStoredId(stored.head.kind);
+        if (streamPeekChunkTag(ref) != expected) {
+            return kResultRecordNotUnderstood;
+        }
+        if (const VqdErrTag code = readBodyOf(ref, expected, stored.kindData); code != 0) {
+            return code;
+        }
+    }
+    if (streamPeekChunkTag(ref) == kObjectLabelTag) {
+        running = worseResult(running, readLabel(ref, info, stored));
+    }
+    return running;
+}
+
+// Steps 7 to 9: records after the header that belong to the object.
+VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
+                              bool* styled) {
+    const KindClass& kc = kindClass(object->kind);
+    const auto geometryTag = static_cast<std::uint32_t>(kFirstGeometryTag + kindStoredId(object->kind));
+    bool geometryRead = false;
+    VqdErrTag running = 0;
+    for (;;) {
+        const std::uint32_t tag = streamPeekChunkTag(ref);
+        VqdErrTag code = 0;
+        if ((tag == kStyleIndexTag || tag == kCompactStyleTag) && !*styled) {
+            MfsTextStyle style = object->labelStyle;
+            code = tag == kStyleIndexTag ? readStyleIndexRecord(ref, &style)
+                                         : readCompactStyleRecord(ref, &style);
+            if (!isErrorCode(code)) {
+                const TextObjectCallbacks* ops = kindClass(object->kind).textObjectCallbacks;
+                if (ops != nullptr && ops->setTextStyle != nullptr) {
+                    ops->setTextStyle(object, style);
+                } else {
+                    object->labelStyle = style;
+                }
+                *styled = true;
+            }
+        } else if ((tag == geometryTag || tag == kOlderGeometryTag) && !geometryRead &&
+                   object->constraint == constraint::Free && kc.transferPosition != nullptr) {
+            std::vector<std::uint8_t> body;
+            code = readBodyOf(ref, tag, body);
+            if (code == 0) {
+                RecordTransfer transfer = transferFor(info, TransferMode::Read);
+                transfer.input = body.data();
+                transfer.length = body.size();
+                code = kc.transferPosition(transfer, object);
+                object->defined = isErrorCode(code) ? 0 : 1;
+            }
+            geometryRead = true;
+        } else if (tag == kNotSelectableTag) {
+            object->selectable = 0;
+            code = passOverRecord(ref);
+        } else if (tag >= kPictureRecordsFirst && tag <= kUnknownRecordsLast) {
+            // No kind here keeps picture records: they are passed over.
+            code = worseResult(kResultReadWithWarning, passOverRecord(ref));
+        } else if (tag >= 9000) {
+            code = passOverRecord(ref);
+        } else {
+            return running;
+        }
+        running = worseResult(running, code);
+        if (isErrorCode(running)) {
+            return running;
+        }
+    }
+}
+
+// Runs a stream of the object over a stored body.
+template <typename Stream>
+VqdErrTag readInto(const StreamFormatInfo& info, const std::uint8_t* body, std::size_t length,
+                   Stream stream) {
+    RecordTransfer transfer = transferFor(info, TransferMode::Read);
+    transfer.input = body;
+    transfer.length = length;
+    return stream(transfer);
+}
+
+}  // namespace
+
+VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& table, GObj** made) {
+    *made = nullptr;
+    StoredObject stored;
+    VqdErrTag running = readStoredParts(ref, info, table, stored);
+    if (running == kResultRecordNotUnderstood) {
+        if (stored.hasLabel) {
+            clearLabelText(&stored.label);
+        }
+        return worseResult(running, skipObjectRecords(ref, info));
+    }
+    if (isErrorCode(running)) {
+        if (stored.hasLabel) {
+            clearLabelText(&stored.label);
+        }
+        return running;
+    }
+    ListRef parents = 0;
+    for (GObj* parent : stored.parents) {
+        if (listAppendPointer(&parents, parent) == 0) {
+            freeList(&parents);
+            if (stored.hasLabel) {
+                clearLabelText(&stored.label);
+            }
+            return kResultOutOfMemory;
+        }
+    }
+    GObj* object = createGObj({.templ = &stored.head,
+                               .parents = parents,
+                               .label = stored.hasLabel ? &stored.label : nullptr,
+                               .insert = true});
+    if (object == nullptr) {
+        return kResultOutOfMemory;
+    }
+    object->color = stored.head.color;
+    // A construction makes its own kind; records of another kind's data
+    // cannot belong to it.
+    if (object->kind != stored.head.kind) {
+        running = kResultDocumentDamaged;
+    }
+    const KindClass& kc = kindClass(object->kind);
+    if (stored.hasConstructionData && !isErrorCode(running)) {
+        const ConstructionDataStream stream = constructionDataStream(object->constraint);
+        running = worseResult(
+            running, readInto(info, stored.constructionData.data() + kTypeWordBytes,
+                              stored.constructionData.size() - kTypeWordBytes,
+                              [&](RecordTransfer& t) { return stream(t, object); }));
+    }
+    if (kc.streamData != nullptr && !isErrorCode(running)) {
+        running = worseResult(running, readInto(info, stored.kindData.data(), stored.kindData.size(),
+                                                [&](RecordTransfer& t) {
+                                                    return kc.streamData(t, object);
+                                                }));
+    }
+    bool styled = false;
+    if (!isErrorCode(running) && running != kResultRecordNotUnderstood) {
+        running = worseResult(running, readTrailingRecords(ref, info, object, &styled));
+    }
+    if (!isErrorCode(running) && (stored.hasLabel || styled) && kc.textCategory < kTextCategoryCount &&
+        currentSketch() != nullptr && currentSketch()->mode != kSketchReadingTool) {
+        runTextCategoryUpdater(object);
+    }
+    if (!isErrorCode(running) && running != kResultRecordNotUnderstood && info.entryVersion >= 2) {
+        std::vector<std::uint8_t> end;
+        running = worseResult(running, readBodyOf(ref, kObjectEndTag, end));
+    }
+    if (running == kResultRecordNotUnderstood || isErrorCode(running)) {
+        destroyGObj(object, true, true);
+        if (running == kResultRecordNotUnderstood) {
+            running = worseResult(running, skipObjectRecords(ref, info));
+        }
+        return running;
+    }
+    *made = object;
+    return running;
+}
+
+}  // namespace trellion

@@ -1,0 +1,55 @@
+// One object of a page or custom tool as its group of records, in
+// construction order: the object header (2000), its parents by object
+// number (2002), its construction data (2003), its kind data (2300 + kind
+// code), its label (2005), its text style (2008, or 2006 in older entries),
+// a free object's geometry (2200 + kind code), the not-selectable marker
+// (9006) and the end record (2007).
+#pragma once
+
+#include <cstdint>
+
+#include "core/mfs_text_style.h"
+#include "core/result_codes.h"
+#include "core/stream.h"
+#include "document/sketch_records.h"
+#include "document/stream_format_info.h"
+
+namespace trellion {
+
+struct GObj;
+
+inline constexpr std::uint32_t kObjectHeaderTag = 2000;
+inline constexpr std::uint32_t kParentsTag = 2002;
+inline constexpr std::uint32_t kConstructionDataTag = 2003;
+inline constexpr std::uint32_t kObjectLabelTag = 2005;
+inline constexpr std::uint32_t kOlderGeometryTag = 2199;
+inline constexpr std::uint32_t kFirstGeometryTag = 2200;  // plus the kind code
+inline constexpr std::uint32_t kFirstKindDataTag = 2300;  // plus the kind code
+inline constexpr std::uint32_t kNotSelectableTag = 9006;
+// A parents record holds at most 65534 parents after its count.
+inline constexpr std::uint32_t kLargestParentsRecord = 262140;
+
+// Writes the object's records; 13 when this format cannot hold the object or
+// one of its parents was left out (the caller takes the records back).
+VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
+                             const ObjectTable& table);
+
+// Reads the next object's records into the current sketch. *made is the new
+// object, or null when it was left out: 12 for an object of an unknown
+// construction, kind or genus, or one built on an object left out (its
+// records are passed over); 40 and more for damage.
+VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& table, GObj** made);
+
+// Passes over the rest of an object's records: through its 2007, or in entry
+// version 1 up to the next 2000, 1001 or 1003 or a tag of 8000 or more.
+VqdErrTag skipObjectRecords(StreamRef ref, const StreamFormatInfo& info);
+
+// The text style an object's records carry, or null: kinds of text
+// categories 1 to 5, and geometric objects with a label of their own.
+const MfsTextStyle* storedObjectTextStyle(const GObj* object);
+
+// Enters the fonts an object's own text names into the sketch's font table,
+// before the font records are written.
+void collectObjectFonts(GObj* object, const StreamFormatInfo& info);
+
+}  // namespace trellion

@@ -1,0 +1,643 @@
+#include "document/object_records.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+// The model's headers before the fixture's Qt ones, whose keyword macros
+// (such as slots) they must not meet.
+#include "compute/derivative_objects.h"
+#include "compute/expression_object.h"
+#include "compute/expression_tokens.h"
+#include "compute/parameters.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "mathtext/caption_creation.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/kinds/axis_data.h"
+#include "model/marks/mark_slots.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/record_transfer.h"
+#include "model/transform/colour_by_value.h"
+#include "model/transform/transform_extra.h"
+#include "model/transform/transform_rows.h"
+#include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+// Read here, before Qt's `slots` macro is defined.
+inline int extraDataSlots(const TransformExtraLayout& layout) {
+    return layout.slots;
+}
+}  // namespace trellion
+
+#include "document_fixture.h"
+
+namespace trellion {
+namespace {
+
+using testing::chunk;
+using testing::constructInSketch;
+using testing::freePointInSketch;
+using testing::kPageInfo;
+using testing::le16;
+using testing::le32;
+using testing::Record;
+using testing::recordsOf;
+
+class ObjectRecordsTest : public testing::DocumentTest {
+  protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        // Text objects measure through the fake port: 12 px text.
+        port_.install();
+        port_.metrics = testing::FakeFontMetrics{9, 3, 6};
+        SketchRecordServices services = sketchRecordServices();
+        services.writeObject = writeObjectRecords;
+        services.readObject = readObject;
+        services.objectTextStyle = storedObjectTextStyle;
+        services.collectObjectFonts = collectObjectFonts;
+        services.chosenCoordSys = markedCoordSysOf;
+        services.chooseCoordSys = markCoordSysOf;
+        setSketchRecordServices(services);
+    }
+    testing::FakeMetricsPort port_;
+    Sketch* newPage(DocumentRecord* document) {
+        Sketch* page = nullptr;
+        EXPECT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        return page;
+    }
+    static std::vector<GObj*> objectsOf(const Sketch* sketch) {
+        std::vector<GObj*> objects;
+        for (GObj* object = sketch->firstObject; object != nullptr; object = object->next) {
+            objects.push_back(object);
+        }
+        return objects;
+    }
+    // The object's geometry as its geometry record would hold it, or its value.
+    static std::string geometryOf(GObj* object) {
+        const KindClass& kc = kindClass(object->kind);
+        if (object->kind == kind::Expression) {
+            double value = 0;
+            return valueObjectValue(object, &value) ? std::to_string(value) : "undefined";
+        }
+        if (kc.transferPosition == nullptr || !object->defined) {
+            return "";
+        }
+        std::uint8_t body[4096] = {};
+        RecordTransfer transfer;
+        transfer.mode = TransferMode::Write;
+        transfer.output = body;
+        transfer.length = sizeof body;
+        kc.transferPosition(transfer, object);
+        return std::string(reinterpret_cast<const char*>(body), transfer.length);
+    }
+    // "" when equal, else the first record that differs.
+    static std::string firstDifference(const std::string& a, const std::string& b) {
+        const std::vector<Record> left = recordsOf(a, 4);
+        const std::vector<Record> right = recordsOf(b, 4);
+        for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+            if (i >= left.size() || i >= right.size()) {
+                return "record count " + std::to_string(left.size()) + " vs " +
+                       std::to_string(right.size());
+            }
+            if (left[i].tag != right[i].tag || left[i].body != right[i].body) {
+                return "record " + std::to_string(i) + ": tag " + std::to_string(left[i].tag) +
+                       " vs " + std::to_string(right[i].tag);
+            }
+        }
+        return a == b ? "" : "signature";
+    }
+    static std::string joined(const std::vector<Record>& records) {
+        std::string bytes;
+        for (const Record& record : records) {
+            bytes += chunk(record.tag, record.body);
+        }
+        return bytes;
+    }
+};
+
+// The objects every case may build on: three points, a segment, a line, a
+// circle, a polygon and an arc.
+struct Base {
+    GObj* a;
+    GObj* b;
+    GObj* c;
+    GObj* d;
+    GObj* segment;
+    GObj* line;
+    GObj* circle;
+    GObj* polygon;
+    GObj* arc;
+    static Base make() {
+        Base base{};
+        base.a = freePointInSketch(100, 100);
+        base.b = freePointInSketch(160, 120);
+        base.c = freePointInSketch(130, 40);
+        base.d = freePointInSketch(20, 150);
+        base.segment = constructInSketch(constraint::Segment, {base.a, base.b});
+        base.line = constructInSketch(constraint::Line, {base.c, base.d});
+        base.circle = constructInSketch(constraint::CircleFromTwoPoints, {base.a, base.b});
+        base.polygon = constructInSketch(constraint::PolygonFromPoints, {base.a, base.b, base.c});
+        base.arc = constructInSketch(constraint::ArcOnCircle, {base.circle, base.b, base.c});
+        return base;
+    }
+};
+
+ListRef realsList(std::initializer_list<double> values) {
+    ListRef list = 0;
+    const int count = static_cast<int>(values.size());
+    newListWithCount(count, &list, count);
+    int i = 0;
+    for (double value : values) {
+        setTransformExtraValue(list, i++, value);
+    }
+    return list;
+}
+
+// An image of the point through the construction, with as many parameter
+// points as its row wants and fixed values for its angle, factor and
+// distances.
+GObj* transformedImage(ConstraintId construction, const Base& base) {
+    const Constraint* record = constraintRecord(construction);
+    const TransformRow* row = transformRow(record->transformationLayout);
+    ListRef parents = 0;
+    listAppendPointer(&parents, base.a);
+    GObj* const more[] = {base.b, base.c, base.d, base.segment, base.line};
+    for (int i = 1; row != nullptr && i < row->parents && i < 6; ++i) {
+        listAppendPointer(&parents, more[i - 1]);
+    }
+    ListRef data = 0;
+    if (row != nullptr && record->data == ConstructionData::Transformation) {
+        const TransformExtraLayout layout = transformExtraLayout(*row);
+        const int slotCount = extraDataSlots(layout);
+        newListWithCount(slotCount, &data, slotCount);
+        for (int i = 0; i < slotCount; ++i) {
+            setTransformExtraValue(data, i, 0.0);
+        }
+        if (layout.angle >= 0) {
+            setTransformExtraValue(data, layout.angle, 0.6);
+            setTransformExtraValue(data, layout.angle + 1, 0.8);
+            setTransformExtraValue(data, layout.angle + 2, 36.8699);
+            setTransformExtraValue(data, layout.angle + 3, 1);
+        }
+        if (layout.factor >= 0) {
+            setTransformExtraValue(data, layout.factor, 1.5);
+        }
+    } else if (record->data == ConstructionData::OneReal) {
+        data = realsList({0.75});
+    }
+    std::int16_t status = 0;
+    GObj* image =
+        newGObjOfConstraint(kShown, parents, construction, nullptr, data, true, false, &status);
+    if (image != nullptr && status == 0) {
+        recomputeGObj(image, nullptr, true);
+    }
+    return image;
+}
+
+GObj* expressionObject(ConstraintId construction, GenusId genus, std::int32_t form,
+                       std::vector<ExprToken> tokens, std::initializer_list<GObj*> parents) {
+    StagedExpression staged;
+    staged.tokens = {form, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+    ListRef list = 0;
+    for (GObj* parent : parents) {
+        listAppendPointer(&list, parent);
+    }
+    GObj* object = createExpressionObject(construction, genus, &staged, list);
+    if (object != nullptr) {
+        recomputeGObj(object, nullptr, false);
+    }
+    return object;
+}
+
+using Build = std::function<void(const Base&)>;
+
+// An object of the construction on one parent with its construction data.
+void constructWithData(ConstraintId construction, GObj* parent, ListRef data) {
+    ListRef parents = 0;
+    listAppendPointer(&parents, parent);
+    std::int16_t status = 0;
+    GObj* made = newGObjOfConstraint(kShown, parents, construction, nullptr, data, true, false,
+                                     &status);
+    ASSERT_NE(made, nullptr);
+    recomputeGObj(made, nullptr, true);
+}
+
+// A fitted coordinate system, built on the segment when the flags say so.
+Build fittedSystem(int flags) {
+    return [flags](const Base& b) {
+        if (flags & kBuildOnXUnit) {
+            selectGObj(b.segment);
+        }
+        ASSERT_NE(newFittedCoordinateSystem(flags, nullptr, false, true, nullptr), nullptr);
+        deselectAll();
+    };
+}
+
+// One case per construction with a compute: what it builds on the base.
+std::map<ConstraintId, Build> everyConstructionCase() {
+    namespace k = constraint;
+    const auto on = [](ConstraintId c, std::function<std::vector<GObj*>(const Base&)> parents) {
+        return [c, parents](const Base& base) {
+            const std::vector<GObj*> list = parents(base);
+            ListRef ref = 0;
+            for (GObj* parent : list) {
+                listAppendPointer(&ref, parent);
+            }
+            std::int16_t status = 0;
+            GObj* made = newGObjOfConstraint(kShown, ref, c, nullptr, 0, true, false, &status);
+            ASSERT_NE(made, nullptr) << c;
+            recomputeGObj(made, nullptr, true);
+        };
+    };
+    const auto points2 = [](const Base& b) { return std::vector<GObj*>{b.a, b.c}; };
+    const auto points3 = [](const Base& b) { return std::vector<GObj*>{b.a, b.b, b.d}; };
+    std::map<ConstraintId, Build> cases{
+        {k::Free,
+         [](const Base&) {
+             newParameterFromValue(2.5);
+             ASSERT_EQ(createCaption(120, 30, 40, false), 0);
+         }},
+        {k::CoordSys, fittedSystem(0)},
+        {k::HorizontalUnitPoint, fittedSystem(0)},
+        {k::AxisInternalDist, fittedSystem(0)},
+        {k::UnitPointInternalRectangle,
+         [](const Base& b) {
+             fittedSystem(0)(b);
+             GObj* unit = nullptr;
+             for (GObj* object = currentSketch()->firstObject; object != nullptr;
+                  object = object->next) {
+                 unit = object->constraint == k::HorizontalUnitPoint ? object : unit;
+             }
+             ASSERT_NE(unit, nullptr);
+             constructWithData(k::UnitPointInternalRectangle, unit, realsList({30}));
+         }},
+        {k::AxisExternalDist, fittedSystem(kBuildOnXUnit)},
+        {k::UnitPointExternalSquare, fittedSystem(kBuildOnXUnit)},
+        {k::UnitPointExternalRectangle,
+         [](const Base& b) {
+             fittedSystem(kBuildOnXUnit)(b);
+             GObj* axis = nullptr;
+             for (GObj* object = currentSketch()->firstObject; object != nullptr;
+                  object = object->next) {
+                 axis = axis == nullptr && object->kind == kind::Axis ? object : axis;
+             }
+             ASSERT_NE(axis, nullptr);
+             constructWithData(k::UnitPointExternalRectangle, axis, realsList({30}));
+         }},
+        {k::AxisUnitCircle,
+         [](const Base& b) {
+             for (std::int32_t horizontal : {1, 0}) {
+                 AxisCreation creation{.horizontal = horizontal};
+                 ListRef parents = 0;
+                 listAppendPointer(&parents, b.circle);
+                 std::int16_t status = 0;
+                 GObj* axis = newGObjOfConstraint(kShown, parents, k::AxisUnitCircle, &creation, 0,
+                                                  true, false, &status);
+                 ASSERT_NE(axis, nullptr);
+                 recomputeGObj(axis, nullptr, true);
+             }
+         }},
+        {k::VerticalUnitPoint,
+         [](const Base& b) { constructWithData(k::VerticalUnitPoint, b.a, realsList({40})); }},
+        {k::Midpoint, on(k::Midpoint, [](const Base& b) { return std::vector<GObj*>{b.segment}; })},
+        {k::Segment, on(k::Segment, points2)},
+        {k::Ray, on(k::Ray, points2)},
+        {k::Line, on(k::Line, points2)},
+        {k::CircleFromTwoPoints, on(k::CircleFromTwoPoints, points2)},
+        {k::CircleByRadius,
+         on(k::CircleByRadius, [](const Base& b) { return std::vector<GObj*>{b.c, b.segment}; })},
+        {k::Perpendicular,
+         on(k::Perpendicular, [](const Base& b) { return std::vector<GObj*>{b.c, b.segment}; })},
+        {k::Parallel,
+         on(k::Parallel, [](const Base& b) { return std::vector<GObj*>{b.c, b.segment}; })},
+        {k::AngleBisector, on(k::AngleBisector, points3)},
+        {k::Arc3Points, on(k::Arc3Points, points3)},
+        {k::PolygonFromPoints, on(k::PolygonFromPoints, points3)},
+        {k::Intersection,
+         on(k::Intersection, [](const Base& b) { return std::vector<GObj*>{b.segment, b.line}; })},
+        {k::Intersection1,
+         on(k::Intersection1, [](const Base& b) { return std::vector<GObj*>{b.line, b.circle}; })},
+        {k::Intersection2,
+         on(k::Intersection2, [](const Base& b) { return std::vector<GObj*>{b.line, b.circle}; })},
+        {k::CircleIntersection1,
+         on(k::CircleIntersection1, [](const Base& b) { return std::vector<GObj*>{b.circle, b.arc}; })},
+        {k::CircleIntersection2,
+         on(k::CircleIntersection2, [](const Base& b) { return std::vector<GObj*>{b.circle, b.arc}; })},
+        {k::InterRayPolgon_C,
+         on(k::InterRayPolgon_C, [](const Base& b) { return std::vector<GObj*>{b.line, b.polygon}; })},
+        {k::PointOnPath,
+         on(k::PointOnPath, [](const Base& b) { return std::vector<GObj*>{b.circle}; })},
+        {k::CircleInterior,
+         on(k::CircleInterior, [](const Base& b) { return std::vector<GObj*>{b.circle}; })},
+        {k::ArcOnCircle,
+         on(k::ArcOnCircle, [](const Base& b) { return std::vector<GObj*>{b.circle, b.c, b.b}; })},
+        {k::ArcAroundPoint, on(k::ArcAroundPoint, points3)},
+        {k::ArcSector, on(k::ArcSector, [](const Base& b) { return std::vector<GObj*>{b.arc}; })},
+        {k::ArcSegment, on(k::ArcSegment, [](const Base& b) { return std::vector<GObj*>{b.arc}; })},
+        {k::ColorizeUnivariate,
+         [](const Base& b) {
+             GObj* value = newParameterFromValue(0.25);
+             ListRef parents = 0;
+             listAppendPointer(&parents, b.polygon);
+             listAppendPointer(&parents, value);
+             ListRef data = 0;
+             ASSERT_NE(writeColorizeSettings({.word = 1, .minimum = 0, .maximum = 2}, &data), 0);
+             std::int16_t status = 0;
+             GObj* copy = newGObjOfConstraint(kShown, parents, k::ColorizeUnivariate, nullptr,
+                                              data, true, false, &status);
+             ASSERT_NE(copy, nullptr);
+             recomputeGObj(copy, nullptr, true);
+         }},
+        {k::Calculation,
+         [](const Base&) {
+             GObj* value = newParameterFromValue(3);
+             ASSERT_NE(expressionObject(k::Calculation, genus::UniMeasure, kFormPlainCalculation,
+                                        {referenceToken(0), kOpMultiply, 2}, {value}),
+                       nullptr);
+         }},
+        {k::Function,
+         [](const Base&) {
+             GObj* factor = newParameterFromValue(2);
+             ASSERT_NE(expressionObject(k::Function, genus::Function, kFormYOfX,
+                                        {kTokenVariable, kOpMultiply, referenceToken(0)}, {factor}),
+                       nullptr);
+         }},
+        {k::Derivative_C,
+         [](const Base&) {
+             GObj* factor = newParameterFromValue(3);
+             GObj* f = expressionObject(
+                 k::Function, genus::Function, kFormYOfX,
+                 {kTokenVariable, kOpMultiply, kTokenVariable, kOpMultiply, referenceToken(0)},
+                 {factor});
+             ASSERT_NE(f, nullptr);
+             selectGObj(f);
+             ASSERT_NE(newDerivative(), nullptr);
+             deselectAll();
+         }},
+    };
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        const Constraint* record = constraintRecord(c);
+        if (record->compute == ComputeFamily::Transformation ||
+            c == k::UnitPointInternalSquare) {
+            cases.emplace(c, [c](const Base& base) { ASSERT_NE(transformedImage(c, base), nullptr); });
+        }
+    }
+    return cases;
+}
+
+TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
+    const std::map<ConstraintId, Build> cases = everyConstructionCase();
+    std::set<KindId> kindsSaved;
+    // Texts built on objects: their cases come with the text kind's own
+    // records (a pegged text does not yet come back where it was).
+    const std::set<ConstraintId> pending{constraint::CompositeText, constraint::Pegged};
+    // Installed: computed, and with its construction data's stream when it
+    // has construction data.
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        const Constraint* record = constraintRecord(c);
+        if (constraintCompute(c) == nullptr || pending.count(c) != 0 ||
+            (record->data != ConstructionData::None && constructionDataStream(c) == nullptr)) {
+            continue;
+        }
+        const auto found = cases.find(c);
+        if (found == cases.end()) {
+            ADD_FAILURE() << "construction " << c << " has a compute but no case";
+            continue;
+        }
+        SCOPED_TRACE(c);
+        DocumentRecord* document = newTestDocument();
+        document->window = {640, 480};
+        Sketch* page = newPage(document);
+        {
+            CurrentSketchScope scope(page);
+            found->second(Base::make());
+        }
+        const std::vector<GObj*> before = objectsOf(page);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(),
+                                [c](const GObj* object) { return object->constraint == c; }));
+        VqdErrTag code = 0;
+        const std::string first = written(document, 2, &code);
+        ASSERT_EQ(code, 0);
+        DocumentRecord* read = opened(first, &code);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(code, 0);
+        const std::vector<GObj*> after = objectsOf(read->pages[0]);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i]->constraint, before[i]->constraint) << i;
+            EXPECT_EQ(after[i]->kind, before[i]->kind) << i;
+            EXPECT_EQ(after[i]->genus, before[i]->genus) << i;
+            EXPECT_EQ(after[i]->defined, before[i]->defined) << i;
+            EXPECT_EQ(geometryOf(after[i]), geometryOf(before[i])) << i;
+            kindsSaved.insert(before[i]->kind);
+        }
+        EXPECT_EQ(firstDifference(first, written(read, 2, &code)), "");
+        // The fuzz target's seeds: every construction in a document.
+        if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
+            std::ofstream(std::string(seeds) + "/construction-" + std::to_string(c) + ".vqd",
+                          std::ios::binary) << first;
+        }
+    }
+    std::string kinds;
+    for (KindId kind : kindsSaved) {
+        kinds += std::to_string(kind) + " ";
+    }
+    RecordProperty("kinds", kinds);
+}
+
+// A page of the objects, written in the page format of `info`.
+std::string pageBytes(Sketch* page, const StreamFormatInfo& info, VqdErrTag* code) {
+    StreamRef ref = 0;
+    newMemoryStream(0, &ref, 1);
+    *code = writeSketch(ref, page, true, true, info);
+    return testing::streamBytes(ref);
+}
+
+TEST_F(ObjectRecordsTest, ObjectsAnOlderFormatCannotHoldAreLeftOutWithTheirDependents) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        const Base base = Base::make();
+        constructInSketch(constraint::ArcSector, {base.arc});
+        constructInSketch(constraint::Midpoint, {base.segment});
+    }
+    // Format 1 cannot store arcs (kind 12): the arc and its sector go.
+    const StreamFormatInfo format1{.entryKind = 1, .textEncoding = 9, .entryVersion = 1,
+                                   .formatVersion = 1};
+    VqdErrTag code = 0;
+    const std::string bytes = pageBytes(page, format1, &code);
+    EXPECT_EQ(code, kResultNotWritable);
+    Sketch* read = readSketchInto(document, bytes, format1, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    std::vector<ConstraintId> kept;
+    for (GObj* object : objectsOf(read)) {
+        kept.push_back(object->constraint);
+    }
+    namespace k = constraint;
+    EXPECT_EQ(kept, (std::vector<ConstraintId>{k::Free, k::Free, k::Free, k::Free, k::Segment,
+                                               k::Line, k::CircleFromTwoPoints,
+                                               k::PolygonFromPoints, k::Midpoint}));
+    // Format 4 holds them.
+    const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                   .formatVersion = 4};
+    pageBytes(page, format4, &code);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ObjectRecordsTest, AFreePointKeepsItsLookInTheCurrentFormatAndTakesItsComponentColourInTheFirst) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        GObj* point = freePointInSketch(10, 20);
+        point->color = 0x123456;
+        point->opacity = 0.5f;
+        point->layerOrder = 7;
+        point->frameFlags = kFramePerimeter;
+    }
+    page->prefs.componentColors[0] = 0x00FF00;
+    page->prefs.componentColors[1] = 0x0000FF;
+    VqdErrTag code = 0;
+    Sketch* current = readSketchInto(document, pageBytes(page, kPageInfo, &code), kPageInfo, &code);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(code, 0);
+    const GObj* point = current->firstObject;
+    EXPECT_EQ(point->color, 0x123456u);
+    EXPECT_NEAR(point->opacity, 0.5, 1.0 / 65535);
+    EXPECT_EQ(point->layerOrder, 7);
+    EXPECT_EQ(point->frameFlags, kFramePerimeter);
+
+    const StreamFormatInfo format1{.entryKind = 1, .textEncoding = 9, .entryVersion = 1,
+                                   .formatVersion = 1};
+    const std::string older = pageBytes(page, format1, &code);
+    EXPECT_EQ(code, 0);
+    // The reader's sketch takes the stored component colours first.
+    Sketch* first = readSketchInto(document, older, format1, &code);
+    ASSERT_NE(first, nullptr);
+    const GObj* olderPoint = first->firstObject;
+    const int colourClass = kindClass(kind::Point).colourClass(nullptr);
+    EXPECT_EQ(olderPoint->color, first->prefs.componentColors[static_cast<std::size_t>(colourClass)]);
+    EXPECT_EQ(olderPoint->opacity, 1.0f);
+    EXPECT_EQ(olderPoint->layerOrder, kLayerOrderUnset);
+}
+
+// Damaged and unknown object records, changed from a written page: two
+// points, the segment through them and its midpoint.
+TEST_F(ObjectRecordsTest, UnknownAndDamagedObjectRecordsGiveTheirCodes) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        GObj* a = freePointInSketch(10, 10);
+        GObj* b = freePointInSketch(50, 30);
+        GObj* segment = constructInSketch(constraint::Segment, {a, b});
+        constructInSketch(constraint::Midpoint, {segment});
+    }
+    VqdErrTag code = 0;
+    const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
+    ASSERT_EQ(code, 0);
+    // The n-th record of a tag.
+    const auto nth = [&records](std::uint32_t tag, int n) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (records[i].tag == tag && n-- == 0) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no record " << tag;
+        return std::size_t{0};
+    };
+    const std::size_t segmentHeader = nth(kObjectHeaderTag, 2);
+    const std::size_t midpointParents = nth(kParentsTag, 1);
+    const std::size_t secondPointEnd = nth(kObjectEndTag, 1);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Record>&)> change;
+        VqdErrTag code;
+        std::size_t objects;
+    };
+    const Case cases[] = {
+        {"unknown construction: skipped with its dependents",
+         [&](std::vector<Record>& r) { r[segmentHeader].body.replace(0, 2, le16(200)); }, 12, 2},
+        {"unknown kind", [&](std::vector<Record>& r) { r[segmentHeader].body.replace(6, 2, le16(20)); },
+         12, 2},
+        {"parent number beyond the objects",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(9); }, 40, 0},
+        {"parent not read yet",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(4); }, 12, 3},
+        {"count beyond the record",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(3) + le32(3); }, 40, 0},
+        {"parents record not of whole numbers",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(3) + "ab"; }, 40, 0},
+        {"a point where a segment belongs",
+         [&](std::vector<Record>& r) { r[midpointParents].body = le32(1) + le32(1); }, 40, 0},
+        {"no parents record",
+         [&](std::vector<Record>& r) { r.erase(r.begin() + static_cast<long>(midpointParents)); }, 40,
+         0},
+        {"no end record",
+         [&](std::vector<Record>& r) { r.erase(r.begin() + static_cast<long>(secondPointEnd)); }, 40,
+         0},
+        {"picture records after a point",
+         [&](std::vector<Record>& r) {
+             r.insert(r.begin() + static_cast<long>(secondPointEnd), Record{8004, le16(0)});
+         },
+         4, 4},
+        {"a header too short", [&](std::vector<Record>& r) { r[segmentHeader].body.resize(10); }, 40,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Record> changed = records;
+        c.change(changed);
+        Sketch* read = readSketchInto(document, joined(changed), kPageInfo, &code);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(read == nullptr ? 0 : objectsOf(read).size(), c.objects);
+    }
+}
+
+TEST_F(ObjectRecordsTest, ThePagesChosenCoordinateSystemComesBackChosen) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    GObj* system = nullptr;
+    {
+        CurrentSketchScope scope(page);
+        freePointInSketch(5, 5);
+        system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+    }
+    ASSERT_EQ(markedCoordSysOf(*page), system);
+    VqdErrTag code = 0;
+    const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
+    ASSERT_EQ(code, 0);
+    const auto chosen = std::find_if(records.begin(), records.end(),
+                                     [](const Record& r) { return r.tag == kChosenCoordSysTag; });
+    ASSERT_NE(chosen, records.end());
+    Sketch* read = readSketchInto(document, joined(records), kPageInfo, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    const GObj* readSystem = markedCoordSysOf(*read);
+    ASSERT_NE(readSystem, nullptr);
+    EXPECT_EQ(readSystem->kind, kind::CoordSys);
+    EXPECT_EQ(objectsOf(read).back(), readSystem);
+
+    // A number naming no coordinate system chooses nothing.
+    std::vector<Record> changed = records;
+    changed[static_cast<std::size_t>(chosen - records.begin())].body = le32(1);
+    read = readSketchInto(document, joined(changed), kPageInfo, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(markedCoordSysOf(*read), nullptr);
+}
+
+}  // namespace
+}  // namespace trellion
