@@ -2,6 +2,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/undo_list.h"
 #include "document/engine_startup.h"
 #include "model/model_services.h"
 
@@ -17,6 +18,7 @@ void startUpCommands() {
     state.programs = encodeStatePrograms(kStateProgramSources);
     state.handlers = defaultCommandHandlers();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
+    installUndoServices();
 }
 
 void shutDownCommands() {

@@ -384,6 +384,51 @@ std::map<ConstraintId, Build> everyConstructionCase() {
              deselectAll();
          }},
     };
+    // Plotted points: each coordinate measured (a parameter) or stored, on a
+    // fitted system.
+    for (int c = k::PlotFixedXFixedY; c <= k::PlotMarkedRhoMarkedTheta; ++c) {
+        cases.emplace(c, [c](const Base& b) {
+            fittedSystem(0)(b);
+            GObj* system = nullptr;
+            for (GObj* object = currentSketch()->firstObject; object != nullptr;
+                 object = object->next) {
+                system = object->kind == kind::CoordSys ? object : system;
+            }
+            ASSERT_NE(system, nullptr);
+            const int index = c - k::PlotFixedXFixedY;
+            const bool measured[2] = {(index & 2) != 0, (index & 1) != 0};
+            const double values[2] = {2, 0.5};
+            ListRef parents = 0;
+            std::vector<double> stored;
+            for (int i = 0; i < 2; ++i) {
+                if (measured[i]) {
+                    listAppendPointer(&parents, newParameterFromValue(values[i]));
+                } else {
+                    stored.push_back(values[i]);
+                }
+            }
+            listAppendPointer(&parents, system);
+            ListRef data = 0;
+            const int count = static_cast<int>(stored.size());
+            if (count > 0) {
+                newListWithCount(count, &data, count);
+                for (int i = 0; i < count; ++i) {
+                    setTransformExtraValue(data, i, stored[static_cast<std::size_t>(i)]);
+                }
+            }
+            std::int16_t status = 0;
+            GObj* point = newGObjOfConstraint(kShown, parents, static_cast<ConstraintId>(c),
+                                              nullptr, data, true, false, &status);
+            ASSERT_NE(point, nullptr);
+            recomputeGObj(point, nullptr, true);
+        });
+    }
+    cases.emplace(k::PlotValueOnPath, on(k::PlotValueOnPath, [](const Base& b) {
+                      return std::vector<GObj*>{newParameterFromValue(0.25), b.segment};
+                  }));
+    cases.emplace(k::PlotFixedValueOnPath, [](const Base& b) {
+        constructWithData(k::PlotFixedValueOnPath, b.segment, realsList({0.75}));
+    });
     for (ConstraintId c = 0; c < kConstraintCount; ++c) {
         const Constraint* record = constraintRecord(c);
         if (record->compute == ComputeFamily::Transformation ||
