@@ -4,7 +4,9 @@
 
 #include "core/memory_reserve.h"
 #include "mathtext/caption_references.h"
+#include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/reference_insertion.h"
 #include "mathtext/reference_nodes.h"
 #include "mathtext/reference_styles.h"
 #include "mathtext/reference_targets.h"
@@ -128,6 +130,18 @@ void installLiveReferences() {
     };
     hooks.referenceTracker = referenceTracker;
     hooks.markReferenceTargets = [](GObj* caption) { markReferenceTargets(caption); };
+    // A reference picked while a caption is edited goes in at the editor's
+    // caret and joins the edit's references; its flight starts at the target.
+    hooks.insertReference = [](GObj* target, int part) {
+        InPlaceEdit& edit = mathTextState().inPlaceEdit;
+        if (edit.editor == nullptr || target == nullptr) {
+            return 0;
+        }
+        const Rect16& box = target->screenBox;
+        const Point16 centre{static_cast<std::int16_t>((box.left + box.right) / 2),
+                             static_cast<std::int16_t>((box.top + box.bottom) / 2)};
+        return insertReferenceAtCaret(edit.editor, &edit.references, part, target, centre) ? 1 : 0;
+    };
     hooks.finishCaptionReferences = [](ListRef* parents, MfsNode* tree, ListRef* parts) {
         return finishCaptionReferences(parents, tree, parts) ? 1 : 0;
     };

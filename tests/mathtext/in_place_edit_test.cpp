@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "caption_fixture.h"
+#include "core/task_list.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tab_order.h"
 #include "model/constraints/constraint.h"
 #include "model/update/selection.h"
 #include "mathtext/text_trackers.h"
+#include "support/manual_clock.h"
 #include "support/recording_alert_presenter.h"
+#include "support/sketch_construction.h"
 
 namespace trellion::testing {
 namespace {
@@ -128,6 +131,11 @@ TEST_F(InPlaceEditTest, ClicksAndPastesBringReferencesIn) {
     inserted.clear();
     detached = rebound = 0;
     TextReferenceHooks& hooks = textReferenceHooks();
+    // The hooks are the live-reference module's: put them back for later tests.
+    struct Restore {
+        TextReferenceHooks saved = textReferenceHooks();
+        ~Restore() { textReferenceHooks() = saved; }
+    } restore;
     hooks.insertReference = [](GObj* target, int part) {
         inserted.emplace_back(target, part);
         return 0;
@@ -160,6 +168,33 @@ TEST_F(InPlaceEditTest, ClicksAndPastesBringReferencesIn) {
     EXPECT_EQ(alerts.alerts.size(), 1u);
     EXPECT_NE(edited().find("de"), std::string::npos);
     endInPlaceEdit(editor(), false);
+}
+
+TEST_F(InPlaceEditTest, AClickedObjectBecomesAReferenceAndAParentOfTheCaption) {
+    testing::ManualClock clock;
+    GObj* target = freePointInSketch(200, 200);
+    GObj* obj = caption(u"<T3xabc>", 20, 20);
+    ASSERT_EQ(obj->constraint, constraint::Free);
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    const Point16 onTarget{200, 200};
+    TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    moveTextTracker(tracker, onTarget);
+    endTextTracker(tracker, onTarget, true);
+    int count = 0;
+    listCount(inPlaceEdit().references, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(listPointer<GObj>(inPlaceEdit().references, 0), target);
+    // The reference flies in from the point on the task list.
+    for (int i = 0; i < 20 && nextTaskDueTime(nullptr) != 0; ++i) {
+        clock.advance(50);
+        runDueTasks();
+    }
+    endInPlaceEdit(editor(), true);
+    EXPECT_EQ(obj->constraint, constraint::CompositeText);
+    listCount(obj->parents, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
 }
 
 // Parameters stand in as captions with a value box each.
