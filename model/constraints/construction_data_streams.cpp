@@ -4,6 +4,7 @@
 #include "core/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/kinds/position_record.h"
 #include "model/kinds/real_construction_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/record_transfer.h"
@@ -29,25 +30,19 @@ std::int32_t streamTwelveBytes(RecordTransfer& transfer, GObj* object) {
 
 std::int32_t streamWordsData(RecordTransfer& transfer, GObj* object, int count) {
     const std::size_t size = kWordBytes * static_cast<std::size_t>(count);
-    switch (transfer.mode) {
-        case TransferMode::Measure:
-            transfer.length = size;
-            return kResultSuccess;
-        case TransferMode::Write: {
-            if (transfer.output == nullptr || transfer.length < size) {
-                return kResultDocumentDamaged;
-            }
-            for (int i = 0; i < count; ++i) {
-                const auto item = static_cast<std::uint32_t>(listItem(object->constructionData, i));
-                storeU32(transfer.output + kWordBytes * static_cast<std::size_t>(i), item);
-            }
-            transfer.length = size;
-            return kResultSuccess;
+    int code = 0;
+    const auto write = [&](std::uint8_t* out) {
+        for (int i = 0; i < count; ++i) {
+            const auto item = static_cast<std::uint32_t>(listItem(object->constructionData, i));
+            storeU32(out + kWordBytes * static_cast<std::size_t>(i), item);
         }
-        case TransferMode::Read:
-            break;
+        return 0;
+    };
+    if (measureOrWriteRecord(transfer, size, write, code)) {
+        return code;
     }
-    if (transfer.input == nullptr || transfer.length < size) {
+    code = positionRecordLengthCode(transfer.length, size);
+    if (code == kResultDocumentDamaged || transfer.input == nullptr) {
         return kResultDocumentDamaged;
     }
     ListRef list = 0;
@@ -60,7 +55,7 @@ std::int32_t streamWordsData(RecordTransfer& transfer, GObj* object, int count) 
     }
     freeList(&object->constructionData);
     object->constructionData = list;
-    return transfer.length > size ? kResultReadWithWarning : kResultSuccess;
+    return code;
 }
 
 void installConstructionDataStreams() {
