@@ -9,7 +9,7 @@
 #include "bench/sketch_objects.h"
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
-#include "commands/undo_state.h"
+#include "commands/commands_state.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
@@ -47,7 +47,7 @@ struct ConstructedSketch {
     }
     ~ConstructedSketch() {
         freeSketch(sketch);
-        resetUndoState();
+        resetCommandsState();
         shutDownEngine();
         resetObjectModelState();
         resetConstraintFunctions();

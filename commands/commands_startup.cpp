@@ -2,11 +2,54 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/construction_programs.h"
+#include "commands/row_evaluators.h"
 #include "commands/undo_list.h"
+#include "commands/undo_menu_text.h"
+#include "commands/undo_redo_command.h"
 #include "document/engine_startup.h"
 #include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
 
 namespace trellion {
+
+namespace {
+
+// The Undo and Redo rows' evaluator, over the current sketch's list.
+bool evaluateUndoRedo(std::uint16_t parameter, EvaluatedState* out) {
+    const UndoRowState row = evalUndoRedoRow(parameter, commandsState().shiftMenuMode);
+    *out = {.text = static_cast<std::uint16_t>(row.text),
+            .state = static_cast<std::uint16_t>(row.state),
+            .handler = static_cast<std::uint16_t>(row.handler),
+            .argument = row.argument};
+    return row.enabled;
+}
+
+std::u16string undoMenuText(int redo) {
+    return formatUndoMenuText(currentSketch(), redo != 0 ? kRedoNamedText : kUndoNamedText,
+                              redo != 0 ? 1 : 0);
+}
+
+// Menu commands pass no form values; the result is ignored by the caller.
+std::int32_t runProgramAt(std::int32_t offset) {
+    runConstructionProgram(nullptr, offset);
+    return 0;
+}
+
+std::int32_t undoRedo(std::int32_t argument) {
+    OnUndoRedo(argument);
+    return 0;
+}
+
+// The undo list and the construction programs, for the command rows.
+void installUndoCommandServices(CommandServices& services) {
+    services.evaluateUndoRedo = evaluateUndoRedo;
+    services.undoMenuText = undoMenuText;
+    services.runConstructionProgram = runProgramAt;
+    services.undoRedo = undoRedo;
+}
+
+}  // namespace
 
 void registerCommandLayer() {
     setUpperLayerEntries({.startUp = startUpCommands, .shutDown = shutDownCommands});
@@ -19,6 +62,7 @@ void startUpCommands() {
     state.handlers = defaultCommandHandlers();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     installUndoServices();
+    installUndoCommandServices(state.services);
 }
 
 void shutDownCommands() {

@@ -16,6 +16,9 @@ void resetCommandsState() {
     if (state.refreshTask.active != 0) {
         unlinkTask(&state.refreshTask);
     }
+    if (state.undo.run.active != 0) {
+        unlinkTask(&state.undo.run);
+    }
     state = CommandsState{};
 }
 

@@ -12,6 +12,7 @@
 #include "commands/command_services.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
+#include "commands/undo_state.h"
 #include "core/status_prompt.h"
 #include "core/task_list.h"
 
@@ -41,6 +42,7 @@ struct CommandsState {
     CommandHandlerTable handlers{};
     CommandServices services{};
     MenuHost* menuHost = nullptr;
+    UndoState undo;
 };
 
 CommandsState& commandsState();

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "commands/undo_state.h"
+#include "commands/commands_state.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
@@ -374,7 +374,7 @@ Build eachMatch(std::vector<GObj*>& list, bool (*fits)(const GObj*, std::int32_t
 // Whether each match can be plotted; when none can, the user may still ask
 // for all of them. False ends the run.
 bool confirmPlottable(const Build& build) {
-    const auto plottable = undoState().programs.valuePlottable;
+    const auto plottable = commandsState().undo.programs.valuePlottable;
     if (!plottable || build.parents.size() < 2) {
         return true;
     }
@@ -462,7 +462,7 @@ std::span<const std::uint8_t> constructionProgramTable() {
 }
 
 void setConstructionProgramServices(const ConstructionProgramServices& services) {
-    undoState().programs = services;
+    commandsState().undo.programs = services;
 }
 
 GObj* runConstructionProgram(const std::int32_t* formValues, std::int32_t argument) {
@@ -515,7 +515,7 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
             }
             case CoordSys:
             case CoordSysValues: {
-                auto choose = undoState().programs.chooseCoordSys;
+                auto choose = commandsState().undo.programs.chooseCoordSys;
                 if (choose == nullptr) {
                     choose = defaultCoordSys;
                 }

@@ -3,6 +3,7 @@
 #include "commands/commands_state.h"
 #include "commands/menu_host.h"
 #include "commands/state_program_interpreter.h"
+#include "commands/undo_menu_text.h"
 #include "core/string_groups.h"
 #include "mathtext/object_descriptions.h"
 #include "model/order/merge_command.h"
@@ -35,8 +36,6 @@ constexpr std::uint16_t Close = 237;
 constexpr std::uint16_t Preferences = 162;
 constexpr std::uint16_t AdvancedPreferences = 163;
 constexpr std::uint16_t MergeTextToPoint = 210;
-constexpr std::uint16_t Undo = 211;
-constexpr std::uint16_t Redo = 212;
 constexpr std::uint16_t FirstGridForm = 79;  // + row
 constexpr std::uint16_t DottedGrid = 148;
 constexpr std::uint16_t FirstArrowHead = 269;
@@ -82,7 +81,7 @@ bool evalUndoRedoRow(int, std::uint16_t parameter, EvaluatedState* out) {
     if (S().services.evaluateUndoRedo != nullptr) {
         return S().services.evaluateUndoRedo(parameter, out);
     }
-    *out = {.text = parameter == 0 ? text::Undo : text::Redo,
+    *out = {.text = static_cast<std::uint16_t>(parameter == 0 ? kUndoText : kRedoText),
             .state = 0,
             .handler = handler_slot::UndoRedo,
             .argument = parameter};
@@ -433,7 +432,7 @@ void setCommandEntryState(int index, bool enabled, const EvaluatedState& state) 
 
 std::u16string evaluatedMenuText(const EvaluatedState& state) {
     if (state.state == menu_state::UndoRedo && S().services.undoMenuText != nullptr) {
-        return S().services.undoMenuText(state.text == text::Redo ? 1 : 0);
+        return S().services.undoMenuText(state.text == kRedoText || state.text == kRedoNamedText);
     }
     const std::u16string templ(groupStringView(kCommandMenuTextGroup, state.text));
     if (state.state == menu_state::Plain || state.state == menu_state::Checked ||

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/undo_state.h"
+#include "commands/commands_state.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/motion_undo.h"
@@ -120,7 +120,7 @@ void discardRedoRecords(Sketch* sketch) {
 }
 
 void freeUndoHistory(Sketch* sketch) {
-    UndoAllRun& run = undoState().run;
+    UndoAllRun& run = commandsState().undo.run;
     if (run.sketch == sketch) {
         unlinkTask(&run);
         run.sketch = nullptr;

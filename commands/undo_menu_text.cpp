@@ -6,7 +6,7 @@
 
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
-#include "commands/undo_state.h"
+#include "commands/undo_redo_command.h"
 #include "core/string_groups.h"
 #include "mathtext/mfs_edit_session.h"
 #include "mathtext/object_descriptions.h"
@@ -79,7 +79,7 @@ UndoRowState evalUndoRedoRow(int parameter, bool shiftMenuMode) {
     result.argument = parameter;
     Sketch* sketch = currentSketch();
     if (sketch) {
-        MfsEditSession* edit = undoState().activeTextEdit ? undoState().activeTextEdit() : nullptr;
+        MfsEditSession* edit = openTextEditor(sketch);
         if (edit) {
             result.state = 0;
             result.enabled = canSwapMfsEditSnapshot(edit, redo ? 1 : 0);

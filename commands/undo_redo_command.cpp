@@ -1,10 +1,11 @@
 #include "commands/undo_redo_command.h"
 
+#include "commands/commands_state.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
-#include "commands/undo_state.h"
 #include "core/rect16.h"
 #include "core/time_base.h"
+#include "mathtext/in_place_edit.h"
 #include "mathtext/mfs_edit_session.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -23,7 +24,7 @@ bool hasRecordToReplay(const Sketch* sketch, int direction) {
 }
 
 void stopRun() {
-    UndoAllRun& run = undoState().run;
+    UndoAllRun& run = commandsState().undo.run;
     unlinkTask(&run);
     run.sketch = nullptr;
 }
@@ -79,8 +80,7 @@ void OnUndoRedo(std::int32_t argument) {
         end(kKeepModes);
     }
     const int direction = (argument & kUndoRedoRedoBit) ? 0 : 1;
-    if (MfsEditSession* edit =
-            undoState().activeTextEdit ? undoState().activeTextEdit() : nullptr) {
+    if (MfsEditSession* edit = openTextEditor(sketch)) {
         swapMfsEditSnapshot(edit, direction);
         return;
     }
@@ -88,7 +88,7 @@ void OnUndoRedo(std::int32_t argument) {
     if (sketch == nullptr) {
         return;
     }
-    UndoAllRun& run = undoState().run;
+    UndoAllRun& run = commandsState().undo.run;
     run.sketch = sketch;
     run.direction = direction;
     if (!(argument & kUndoRedoAllBit)) {
@@ -104,8 +104,13 @@ void OnUndoRedo(std::int32_t argument) {
     addTimedTask(&run, runStep, millisUntil(addMillisToTime(started, kUndoAllStepMs)), 0);
 }
 
+MfsEditSession* openTextEditor(const Sketch* sketch) {
+    return sketch != nullptr && sketch->activeTextEdit != nullptr ? sketch->activeTextEdit->editor
+                                                                  : nullptr;
+}
+
 bool undoAllRunning() {
-    return undoState().run.sketch != nullptr;
+    return commandsState().undo.run.sketch != nullptr;
 }
 
 void interruptUndoAll() {

@@ -7,9 +7,15 @@
 
 namespace trellion {
 
+struct MfsEditSession;
+struct Sketch;
+
 inline constexpr std::int32_t kUndoAllStepMs = 50;
 
 void OnUndoRedo(std::int32_t argument);
+// The in-place text edit open in the sketch, or null: while one is open,
+// Undo and Redo act on its text alone.
+MfsEditSession* openTextEditor(const Sketch* sketch);
 // Whether an Undo All / Redo All run is under way.
 bool undoAllRunning();
 // Escape while a run is under way: it stops before its next step.

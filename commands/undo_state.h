@@ -1,6 +1,6 @@
-// The undo layer's module state: the timed Undo All / Redo All run, the
-// hook that tells whether an in-place text edit is open and what the
-// construction programs ask of the layers around them. Reset in one place.
+// The undo layer's part of the command system's state record: the timed
+// Undo All / Redo All run and what the construction programs ask of the
+// layers around them. It lives in CommandsState and is reset with it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 namespace trellion {
 
-struct MfsEditSession;
 struct Sketch;
 
 // Undo All / Redo All: one step per 50 ms on the task list, so the event
@@ -22,14 +21,7 @@ struct UndoAllRun : TaskRecord {
 
 struct UndoState {
     UndoAllRun run;
-    // The in-place text edit under way in the current sketch, or null; the
-    // text-editing layer fills it.
-    MfsEditSession* (*activeTextEdit)() = nullptr;
     ConstructionProgramServices programs{};
 };
-
-UndoState& undoState();
-// Stops a run under way and forgets the hooks.
-void resetUndoState();
 
 }  // namespace trellion

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/undo_list.h"
-#include "commands/undo_state.h"
+#include "commands/commands_state.h"
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
@@ -102,7 +102,7 @@ class UndoTest : public EngineTest {
     }
     void TearDown() override {
         freeSketch(sketch);
-        resetUndoState();
+        resetCommandsState();
         EngineTest::TearDown();
     }
 
