@@ -55,6 +55,11 @@ void registerCommandLayer() {
     setUpperLayerEntries({.startUp = startUpCommands, .shutDown = shutDownCommands});
 }
 
+int startUpEngineWithCommands() {
+    registerCommandLayer();
+    return startUpEngine();
+}
+
 void startUpCommands() {
     resetCommandsState();
     CommandsState& state = commandsState();

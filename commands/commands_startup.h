@@ -7,6 +7,9 @@
 namespace trellion {
 
 void registerCommandLayer();
+// The whole engine with the command layer on top: the one start-up the
+// program and the test fixture share. Nonzero on success.
+int startUpEngineWithCommands();
 
 void startUpCommands();
 void shutDownCommands();

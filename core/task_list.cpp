@@ -138,6 +138,12 @@ std::int32_t nextTaskDueTime(TimeValue* earliest) {
     return 1;
 }
 
+bool idleTaskWaiting() {
+    const TaskRecord* task = head;
+    while (task != nullptr && task->group == 0) task = task->next;
+    return task != nullptr;
+}
+
 void resetTaskList() {
     head = nullptr;
     runningTask = nullptr;

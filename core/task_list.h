@@ -85,6 +85,9 @@ void runTaskNow(TaskRecord* task);
 // not null).
 std::int32_t nextTaskDueTime(TimeValue* earliest);
 
+// Whether an idle task (group > 0) is in the list.
+bool idleTaskWaiting();
+
 // Engine shut-down and tests: forgets every task without touching the
 // records (their owners may be gone already).
 void resetTaskList();

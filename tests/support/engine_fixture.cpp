@@ -38,9 +38,8 @@ void startTestEngine() {
     setDisplayUnits(DisplayUnits{});
     resetObjectModelState();
     resetComputeState();
-    registerCommandLayer();
     // The product's own start-up road, with the test seams above kept.
-    EXPECT_NE(startUpEngine(), 0);
+    EXPECT_NE(startUpEngineWithCommands(), 0);
     // Tests start from the record's plain values, not from what this desktop
     // gives the defaults (the colours and resolution of the machine), and
     // with the default text styles not yet parsed, so a test's font list counts.

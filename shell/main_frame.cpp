@@ -1,0 +1,60 @@
+#include "shell/main_frame.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "shell/status_bar_prompt.h"
+
+namespace trellion {
+
+CMainFrame::CMainFrame(MainFrameCommands commands, QWidget* parent)
+    : QMainWindow(parent), commands_(std::move(commands)), mdi_(new QMdiArea(this)),
+      prompt_(new QLabel(this)) {
+    setObjectName(QStringLiteral("VQD5MainWin"));
+    setWindowTitle(QStringLiteral("Trellion"));
+    mdi_->setObjectName(QStringLiteral("documents"));
+    setCentralWidget(mdi_);
+    prompt_->setObjectName(QStringLiteral("prompt"));
+    statusBar()->addWidget(prompt_, 1);
+    buildMenus();
+    setStatusBarTextSink([this](const QString& text) { setStatusText(text); });
+}
+
+CMainFrame::~CMainFrame() {
+    setStatusBarTextSink(nullptr);
+}
+
+void CMainFrame::setStatusText(const QString& text) {
+    prompt_->setText(text);
+}
+
+void CMainFrame::buildMenus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    auto add = [&](const QString& text, QKeySequence keys, const std::function<void()>& run) {
+        QAction* action = file->addAction(text);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [run] {
+            if (run) run();
+        });
+    };
+    add(tr("&New"), QKeySequence::New, commands_.fileNew);
+    add(tr("&Open…"), QKeySequence::Open, commands_.fileOpen);
+    add(tr("&Close"), QKeySequence::Close, commands_.fileClose);
+    file->addSeparator();
+    add(tr("&Save"), QKeySequence::Save, commands_.fileSave);
+    add(tr("Save &As…"), QKeySequence::SaveAs, commands_.fileSaveAs);
+    file->addSeparator();
+    add(tr("E&xit"), QKeySequence::Quit, commands_.appExit);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (canClose && !canClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace trellion

@@ -1,0 +1,36 @@
+// The shell's module-wide state: the flags the engine update step, the
+// alerts, the busy progress and the start-up share. One record, reset in one
+// place (resetShellState) at shut-down and by the tests.
+#pragma once
+
+#include <cstdint>
+
+#include "core/time_base.h"
+
+namespace trellion {
+
+struct ShellState {
+    // While non-zero the update step runs no engine tasks (alerts set it).
+    int enginePaused = 0;
+    // Set while syncEngineAfterInput runs: a nested call returns at once.
+    int engineUpdateGuard = 0;
+    // The engine's menu bar exists; the update step does nothing before.
+    bool menusReady = false;
+    // The main window has been shown; alerts use the program's own box.
+    bool started = false;
+    bool screenSaverRunning = false;
+    bool printPreviewActive = false;
+    // The sketch-extent check runs at most once every 16 ms.
+    TimeValue nextExtentCheck = 0;
+    // How many engine start-up steps completed (0 to 5).
+    int startupStepCount = 0;
+    // The busy progress: views show the wait cursor while it is set; the
+    // delay dialog's Cancel clears keep-going.
+    bool busyCursorShown = false;
+    int busyKeepGoing = 1;
+};
+
+ShellState& shellState();
+void resetShellState();
+
+}  // namespace trellion

@@ -1,0 +1,28 @@
+// The program's own texts around documents: the file command titles, the
+// document prompts and messages, and the file dialog filters. They belong to
+// the application frame, not to the engine's string groups.
+#pragma once
+
+#include <QString>
+
+namespace trellion::shell_texts {
+
+inline const QString kOpenTitle = QStringLiteral("Open");
+inline const QString kSaveAsTitle = QStringLiteral("Save As");
+inline const QString kSaveCopyAsTitle = QStringLiteral("Save Copy As");
+inline const QString kUntitled = QStringLiteral("Untitled");
+inline const QString kFailedToOpen = QStringLiteral("Failed to open document.");
+inline const QString kFailedToSave = QStringLiteral("Failed to save document.");
+inline const QString kSaveChanges = QStringLiteral("Save changes to %1?");
+inline const QString kFailedToCreate = QStringLiteral("Failed to create empty document.");
+inline const QString kApplicationTitle = QStringLiteral("Trellion");
+
+inline const QString kDocumentFilter = QStringLiteral("Trellion Document (*.vqd;*.vq4)");
+inline const QString kAllFilesFilter = QStringLiteral("All Files (*.*)");
+inline const QString kSaveDocumentFilter = QStringLiteral("Trellion Document (*.vqd)");
+inline const QString kCompatibilityFilter =
+    QStringLiteral("VQD4 Document (compatibility version) (*.vqd)");
+inline const QString kWebPageFilter = QStringLiteral("HTML/Trellet Document (*.htm)");
+inline const QString kPictureFilter = QStringLiteral("Enhanced Metafile (*.emf)");
+
+}  // namespace trellion::shell_texts

@@ -1,0 +1,190 @@
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <thread>
+
+#include "core/task_list.h"
+#include "shell/engine_ticker.h"
+#include "shell/engine_update_step.h"
+#include "shell/shell_state.h"
+#include "shell_test_support.h"
+#include "support/engine_fixture.h"
+#include "support/manual_clock.h"
+
+namespace trellion {
+namespace {
+
+using testing::ManualClock;
+
+TEST(IdleWakeDelay, FollowsTheWorkThatRemains) {
+    ManualClock clock(5000);
+    const TimeValue now = clock.now();
+    struct Case {
+        int result;
+        bool timedHead;
+        TimeValue earliest;
+        int delay;
+    } cases[] = {
+        {0, false, 0, -1},          // nothing left: the ticker stops
+        {0, true, now + 500, -1},   // a paused engine answers 0 too
+        {1, false, 0, 1},           // idle tasks: the next pass at once
+        // Only timed tasks: 15 ms before the first. The time base rounds
+        // -15 ms to -14 ticks of this 1000 Hz clock.
+        {1, true, now + 100, 86},
+        {1, true, now + 16, 2},
+        {1, true, now + 15, 1},
+        {1, true, now - 40, 1},     // overdue
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(idleWakeDelayMs(c.result, c.timedHead, c.earliest, now), c.delay)
+            << c.result << " " << c.timedHead << " " << c.earliest - now;
+}
+
+// Runs a waiting event loop (QTest::qWait never lets the loop block, so it
+// never reaches the idle moment) until `done` holds or the time is up.
+void spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// A real clock and a real event loop: the ticker is driven by Qt.
+class EngineTickerTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        testing::ensureWidgetApplication();
+        EngineTest::SetUp();
+        resetShellState();
+        shellState().menusReady = true;
+        beats = 0;
+    }
+    void TearDown() override {
+        unlinkTask(&heartbeat);
+        unlinkTask(&idle);
+        resetShellState();
+        EngineTest::TearDown();
+    }
+    // A heartbeat every 20 ms.
+    void startHeartbeat() {
+        addTimedTask(&heartbeat, [](TaskRecord*, std::int32_t) -> std::int32_t {
+            ++beats;
+            return 1;
+        }, 0, 20);
+    }
+    int beatsWhile(const std::function<void(std::function<void()> done)>& open) {
+        const int before = beats;
+        bool finished = false;
+        QTimer::singleShot(0, [&] { open([&] { finished = true; }); });
+        spinUntil([&] { return finished; }, 5000);
+        EXPECT_TRUE(finished);
+        return beats - before;
+    }
+
+    TaskRecord heartbeat;
+    TaskRecord idle;
+    static inline int beats = 0;
+};
+
+TEST_F(EngineTickerTest, TimerFollowsTheTaskList) {
+    EngineTicker ticker;
+    ticker.idlePass();
+    EXPECT_FALSE(ticker.timerActive()) << "an empty list wakes nobody";
+
+    addTimedTask(&heartbeat, [](TaskRecord*, std::int32_t) -> std::int32_t { return 1; }, 200, 200);
+    ticker.idlePass();
+    ASSERT_TRUE(ticker.timerActive());
+    EXPECT_GE(ticker.timerInterval(), 180);
+    EXPECT_LE(ticker.timerInterval(), 185);
+
+    addIdleTask(&idle, [](TaskRecord*, std::int32_t) -> std::int32_t { return 1; }, 3);
+    ticker.idlePass();
+    EXPECT_EQ(ticker.timerInterval(), 1);
+
+    unlinkTask(&idle);
+    unlinkTask(&heartbeat);
+    ticker.idlePass();
+    EXPECT_FALSE(ticker.timerActive());
+}
+
+TEST_F(EngineTickerTest, IdleProgramDoesNotWakeUp) {
+    EngineTicker ticker;
+    spinUntil([] { return false; }, 50);
+    ASSERT_FALSE(ticker.timerActive());
+    // Nothing but the ticker could wake this loop within the two seconds.
+    const int passes = ticker.passes();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_LE(ticker.passes(), passes + 3) << "only the passes around the wait";
+}
+
+TEST_F(EngineTickerTest, NestedStepReturnsAtOnce) {
+    static int runs = 0;
+    static int nested = -1;
+    runs = 0;
+    addIdleTask(&idle, [](TaskRecord*, std::int32_t) -> std::int32_t {
+        ++runs;
+        nested = syncEngineAfterInput(false);
+        return 0;
+    }, 3);
+    EXPECT_EQ(syncEngineAfterInput(false), 0);
+    EXPECT_EQ(runs, 1) << "the nested step ran no tasks";
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(shellState().engineUpdateGuard, 0);
+}
+
+TEST_F(EngineTickerTest, PausedOrMenulessEngineRunsNoTasks) {
+    startHeartbeat();
+    shellState().enginePaused = 1;
+    EXPECT_EQ(syncEngineAfterInput(false), 0);
+    shellState().enginePaused = 0;
+    shellState().menusReady = false;
+    EXPECT_EQ(syncEngineAfterInput(false), 0);
+    EXPECT_EQ(beats, 0);
+    shellState().menusReady = true;
+    EXPECT_EQ(syncEngineAfterInput(false), 1);
+    EXPECT_EQ(beats, 1);
+}
+
+TEST_F(EngineTickerTest, HeartbeatKeepsTickingInMenusAndModalDialogs) {
+    EngineTicker ticker;
+    startHeartbeat();
+    const int inMenu = beatsWhile([](std::function<void()> done) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Item"));
+        QTimer::singleShot(300, &menu, &QMenu::close);
+        menu.exec(QPoint(10, 10));
+        done();
+    });
+    EXPECT_GE(inMenu, 5);
+    const int inDialog = beatsWhile([](std::function<void()> done) {
+        QDialog dialog;
+        QTimer::singleShot(300, &dialog, &QDialog::accept);
+        dialog.exec();
+        done();
+    });
+    EXPECT_GE(inDialog, 5);
+}
+
+TEST_F(EngineTickerTest, SlowTickSkipsTheNextTimerTick) {
+    EngineTicker ticker;
+    static int slowRuns = 0;
+    slowRuns = 0;
+    addTimedTask(&heartbeat, [](TaskRecord*, std::int32_t) -> std::int32_t {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return ++slowRuns < 4;
+    }, 0, 0);
+    spinUntil([] { return slowRuns == 4; }, 5000);
+    EXPECT_EQ(slowRuns, 4);
+    EXPECT_GE(ticker.skippedTicks(), 1);
+}
+
+}  // namespace
+}  // namespace trellion

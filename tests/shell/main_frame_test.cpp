@@ -1,0 +1,93 @@
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+
+#include "core/status_prompt.h"
+#include "core/wide_text.h"
+#include "shell/engine_update_step.h"
+#include "shell/main_frame.h"
+#include "shell/shell_state.h"
+#include "shell/startup_steps.h"
+#include "shell/status_bar_prompt.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+class MainFrameTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        installStatusPromptService();
+        shellState().menusReady = true;
+    }
+    void TearDown() override {
+        removeStatusPromptService();
+        resetShellState();
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(MainFrameTest, BareWindowHasDocumentsMenusAndStatusLine) {
+    CMainFrame frame({});
+    EXPECT_EQ(frame.objectName(), QStringLiteral("VQD5MainWin"));
+    EXPECT_NE(frame.findChild<QMdiArea*>(), nullptr);
+    EXPECT_FALSE(frame.menuBar()->actions().isEmpty());
+    EXPECT_NE(frame.findChild<QLabel*>(QStringLiteral("prompt")), nullptr);
+}
+
+TEST_F(MainFrameTest, StatusLineShowsTheCurrentPrompt) {
+    CMainFrame frame({});
+    StatusPromptProvider selected{
+        .callback = [](char16_t** text, const StatusPromptProvider*) {
+            *text = wideDuplicate(u"Selected: 3 Points");
+        },
+        .context = nullptr};
+    setStatusPrompt(&selected, 0);
+    EXPECT_TRUE(frame.statusText().isEmpty()) << "shown at the next pass, not at once";
+    syncEngineAfterInput(false);
+    EXPECT_EQ(frame.statusText(), QStringLiteral("Selected: 3 Points"));
+
+    clearStatusPrompt(1);
+    EXPECT_TRUE(frame.statusText().isEmpty());
+}
+
+TEST(StartupSteps, ExitUndoesExactlyTheStepsThatCompleted) {
+    static int engineShutDowns = 0;
+    static int displayReleases = 0;
+    static int failAt = 0;
+    StartupStepEntries steps{
+        .bindThreads = [] { return failAt != 1; },
+        .buildFontList = [] { return failAt != 2; },
+        .startPainting = [] { return failAt != 3; },
+        .startEngine = [] { return failAt != 4; },
+        .initNumericLocale = [] { return failAt != 5; },
+        .initDefaultFonts = [] { return failAt != 6; },
+        .shutDownEngine = [] { ++engineShutDowns; },
+        .releaseDisplayResources = [] { ++displayReleases; },
+    };
+    struct Case {
+        int failAt;
+        bool result;
+        int count;
+        int shutDowns;
+        int releases;
+    } cases[] = {
+        {0, true, 5, 1, 1}, {1, false, 0, 0, 0}, {4, false, 3, 0, 0},
+        {5, false, 4, 1, 0}, {6, false, 5, 1, 1},
+    };
+    for (const Case& c : cases) {
+        failAt = c.failAt;
+        engineShutDowns = displayReleases = 0;
+        EXPECT_EQ(runStartupSteps(steps), c.result) << c.failAt;
+        EXPECT_EQ(shellState().startupStepCount, c.count) << c.failAt;
+        undoStartupSteps(steps);
+        EXPECT_EQ(shellState().startupStepCount, 0);
+        EXPECT_EQ(engineShutDowns, c.shutDowns) << c.failAt;
+        EXPECT_EQ(displayReleases, c.releases) << c.failAt;
+    }
+    resetShellState();
+}
+
+}  // namespace
+}  // namespace trellion
