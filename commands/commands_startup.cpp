@@ -4,10 +4,13 @@
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/row_evaluators.h"
+#include "commands/selection_census.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
 #include "document/engine_startup.h"
+#include "interact/interact_services.h"
+#include "interact/interact_startup.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -68,9 +71,21 @@ void startUpCommands() {
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     installUndoServices();
     installUndoCommandServices(state.services);
+    startUpInteraction();
+    InteractServices& interact = interactServices();
+    // The prompt asks between refreshes: a stale census is taken again.
+    interact.selectionSummary = [](GenusId* common, bool* plural) {
+        if (getSelectionSummary(common, plural)) {
+            return true;
+        }
+        computeSelectionCensus();
+        return getSelectionSummary(common, plural);
+    };
+    interact.showToolHint = showToolHint;
 }
 
 void shutDownCommands() {
+    shutDownInteraction();
     resetCommandsState();
 }
 

@@ -23,6 +23,8 @@ namespace {
 constexpr std::int32_t kChangeAction = 28;
 constexpr std::int32_t kLastUndoAction = 33;
 
+GObj* gCreatedWithMotion = nullptr;
+
 std::size_t positionSize(GObj* obj) {
     RecordTransfer measure;
     measure.mode = TransferMode::Measure;
@@ -125,13 +127,29 @@ void exchangeParameterValues(std::byte* parameters) {
 }
 }  // namespace
 
+void setMotionUndoCreatedObject(GObj* obj) {
+    gCreatedWithMotion = obj;
+}
+
 int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action) {
-    if (count <= 0) {
+    GObj* created = gCreatedWithMotion;
+    gCreatedWithMotion = nullptr;
+    if (count <= 0 && created == nullptr) {
         return 0;
     }
     try {
-        std::vector<std::byte> payload = buildPayload(objects, count);
-        GenusId common = objects[0]->genus;
+        std::vector<std::byte> payload;
+        if (created != nullptr) {
+            // The creation comes first: undo runs backwards, so the moves are
+            // taken back before the object goes.
+            payload.resize(objectListSubrecordSize(1));
+            writeObjectListSubrecord(payload.data(), undo_type::Created, &created, 1);
+        }
+        if (count > 0) {
+            const std::vector<std::byte> moves = buildPayload(objects, count);
+            payload.insert(payload.end(), moves.begin(), moves.end());
+        }
+        GenusId common = count > 0 ? objects[0]->genus : created->genus;
         for (int i = 1; i < count; ++i) {
             common = commonGenus(common, objects[i]->genus);
         }

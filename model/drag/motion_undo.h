@@ -16,6 +16,11 @@ struct GObj;
 // runs out (nothing recorded).
 int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action);
 
+// An object made by the press that starts the next drag: the drag's record
+// then begins with its creation (type 1), so one undo takes back both. The
+// next record takes it, made or not; null forgets it.
+void setMotionUndoCreatedObject(GObj* obj);
+
 // Type 17/21: objects and their saved positions; `parameters` is the
 // directly following type 24 sub-record (header included), or null.
 int exchangeMovedObjects(std::byte* payload, std::size_t length, std::byte* parameters);

@@ -1,0 +1,19 @@
+// After a construction: existing objects that coincide with the new ones,
+// because they stand on the same parents, are made visible. A dotted
+// duplicate becomes dashed; a new object lying on an axis is drawn one width
+// step wider. Only segments, rays and three kinds of arcs are compared.
+#pragma once
+
+#include <cstdint>
+
+namespace trellion {
+
+struct GObj;
+
+// The filter row of a construction type, or kNoDuplicateFilter.
+inline constexpr int kNoDuplicateFilter = 4;
+int duplicateFilterRow(std::int32_t constraint);
+
+void findDuplicateConstructions(GObj* const* created, int count);
+
+}  // namespace trellion

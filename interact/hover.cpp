@@ -1,0 +1,332 @@
+#include "interact/hover.h"
+
+#include <cstring>
+
+#include "core/memory_reserve.h"
+#include "core/status_prompt.h"
+#include "core/string_groups.h"
+#include "core/text_utilities.h"
+#include "interact/hit_test.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/object_descriptions.h"
+#include "mathtext/object_labels.h"
+#include "model/kinds/axis_data.h"
+#include "model/kinds/axis_kind.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+constexpr int kIdleShape = 0;
+constexpr int kDraggableShape = 1;
+constexpr int kButtonShape = 3;
+constexpr int kRightNothingShape = 4;
+constexpr int kRightObjectShape = 5;
+constexpr int kLabelShape = 11;
+constexpr int kEditTextShape = 12;
+constexpr int kAltShape = 14;
+constexpr int kRightBalloonShape = 22;
+constexpr int kLinkShape = 34;
+constexpr int kHorizontalAxisShape = 35;
+constexpr int kVerticalAxisShape = 36;
+
+// Shape and the hint of its own number (shapes below 34).
+void showShape(int shape) {
+    setPointerShape(shape);
+    if (shape < kFirstShapeWithoutHint) {
+        showStatusHint(shape);
+    }
+}
+
+void showShapeAndHint(int shape, int hint) {
+    setPointerShape(shape);
+    showStatusHint(hint);
+}
+
+void showToolHint() {
+    if (const auto hint = interactServices().showToolHint) {
+        hint();
+    } else {
+        showStatusHint(kIdleShape);
+    }
+}
+
+void endArmedTracker() {
+    if (pointerState().trackingMode == kTrackArmed) {
+        endPointerTracking(0, pointerState().lastPoint, false);
+    }
+}
+
+struct ArmedFilterData {
+    GObj* armed = nullptr;
+    bool met = false;
+};
+
+int acceptUntilArmed(GObj* obj, Point16 /*point*/, void* data) {
+    auto* filter = static_cast<ArmedFilterData*>(data);
+    if (filter->met) {
+        return 0;
+    }
+    if (obj == filter->armed) {
+        filter->met = true;
+    }
+    return 1;
+}
+
+void hoverArmed(int flags) {
+    PointerTrackState& state = pointerState();
+    ArmedFilterData data{state.trackedObject, false};
+    PickFilter filter;
+    filter.accept = acceptUntilArmed;
+    filter.data = &data;
+    GObj* hit = hitTestSketch(state.lastPoint, nullptr, true, nullptr, &filter);
+    int shape = pointerShape();
+    const bool above = hit != nullptr && hit != state.trackedObject;
+    int result = 0;
+    if (state.trackCallback != nullptr) {
+        result = state.trackCallback(state.lastPoint, flags, above ? kTrackerEnd : kTrackerHover,
+                                     &state.trackData, &shape);
+    }
+    if (above || result == 0) {
+        state.trackCallback = nullptr;
+        state.trackData = nullptr;
+        state.trackingMode = kTrackIdle;
+        state.trackedObject = nullptr;
+        state.lastPoint = kNoPointerPoint;
+        return;
+    }
+    setPointerShape(shape);
+}
+
+void hoverTextEdit() {
+    bool inside = false;
+    if (hitActiveTextEdit(pointerState().lastPoint, &inside)) {
+        if (inside) {
+            setPointerShape(kEditTextShape);
+            clearStatusPrompt(0);
+        } else {
+            showShapeAndHint(kIdleShape, hover_hint::LabelGrip);
+        }
+        return;
+    }
+    showShapeAndHint(kIdleShape, hover_hint::StopEditing);
+}
+
+bool isHorizontalAxis(GObj* axis) {
+    return gobjKindData<AxisData>(axis)->horizontal != 0;
+}
+
+void hoverArrow(int flags) {
+    const InteractServices& services = interactServices();
+    const Point16 point = pointerState().lastPoint;
+    GObj* other = nullptr;
+    int hitFlags = 0;
+    GObj* hit = hitTestSketch(point, &other, false, &hitFlags, nullptr);
+    if (hit == nullptr) {
+        setPointerShape(kIdleShape);
+        showToolHint();
+        return;
+    }
+    if (services.kindTracker != nullptr && armClickTracker(services.kindTracker, flags, hit)) {
+        return;
+    }
+    if (hit->kind == kind::Button && services.onActivePart && services.onActivePart(hit, point)) {
+        const bool running = services.buttonActionRunning && services.buttonActionRunning(hit);
+        showShapeAndHint(kButtonShape, running ? hover_hint::ButtonRunning : kButtonShape);
+    } else if (hitFlags & kHitLabel) {
+        showShape(kLabelShape);
+    } else if (hitFlags & kHitAxisBand) {
+        if (axisUnitPoint(hit) != nullptr) {
+            showShapeAndHint(isHorizontalAxis(hit) ? kHorizontalAxisShape : kVerticalAxisShape,
+                             hover_hint::RescaleAxis);
+        } else {
+            setPointerShape(kIdleShape);
+            showToolHint();
+        }
+    } else {
+        setPointerShape(kDraggableShape);
+        setHoverPrompt((hitFlags & kHitIntersection) != 0, other != nullptr && other != hit, hit);
+    }
+}
+
+void hoverRightButton(int flags) {
+    const Point16 point = pointerState().lastPoint;
+    const auto balloon = interactServices().balloonAt;
+    if (balloon != nullptr && balloon(point)) {
+        showShape(kRightBalloonShape);
+    } else {
+        int hitFlags = 0;
+        GObj* hit = hitTestSketch(point, nullptr, true, &hitFlags, nullptr);
+        const bool onObject = hit != nullptr && !(hitFlags & (kHitLabel | kHitAxisBand));
+        const Sketch* sketch = currentSketch();
+        const bool nothingSelected = sketch->firstSelected == nullptr;
+        showShape(!onObject && (nothingSelected || !(flags & pointer_flag::Extend))
+                      ? kRightNothingShape
+                      : kRightObjectShape);
+    }
+    endArmedTracker();
+}
+
+bool isToolWithOwnHover(int tool) {
+    return (tool >= tool::Point && tool <= tool::Polygon) || tool == tool::CustomButton ||
+           tool == tool::CustomInUse;
+}
+
+bool isOnlySelected(const Sketch& sketch, const GObj* obj) {
+    return sketch.firstSelected == obj && obj->nextSelected == nullptr;
+}
+
+int promptItem(const Sketch& sketch, const HoverPrompt& prompt, bool* needsSummary) {
+    const GObj* obj = prompt.object;
+    *needsSummary = false;
+    if (prompt.intersection) {
+        return hover_hint::Intersection;
+    }
+    const int second = obj->label.originLevel > 1 ? 0 : 1;
+    if (!prompt.otherSelected && !isSelectedGObj(*obj)) {
+        return hover_hint::Select + second;
+    }
+    if (!prompt.otherSelected && isOnlySelected(sketch, obj)) {
+        return hover_hint::Deselect + second;
+    }
+    *needsSummary = true;
+    return (prompt.otherSelected ? hover_hint::SelectNext : hover_hint::DeselectOfSelection) +
+           second;
+}
+
+void buildHoverPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) {
+    const std::u16string prompt = hoverPromptText();
+    if (prompt.empty()) {
+        return;
+    }
+    const std::size_t bytes = (prompt.size() + 1) * sizeof(char16_t);
+    auto* block = static_cast<char16_t*>(allocWithReserve(bytes, kAllocNoReserve));
+    if (block == nullptr) {
+        return;
+    }
+    std::memcpy(block, prompt.c_str(), bytes);
+    *text = block;
+}
+}  // namespace
+
+void updatePointerHover(int flags) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return;
+    }
+    const InteractServices& services = interactServices();
+    PointerTrackState& state = pointerState();
+    const int tool = currentToolId();
+    if (flags & pointer_flag::Right) {
+        hoverRightButton(flags);
+    } else if (flags & pointer_flag::Alt) {
+        showShape(kAltShape);
+        endArmedTracker();
+    } else if (state.trackingMode == kTrackArmed) {
+        hoverArmed(flags);
+    } else if (isTextEditActive()) {
+        hoverTextEdit();
+    } else if (tool >= tool::TranslateArrow && tool <= tool::DilateArrow) {
+        hoverArrow(flags);
+    } else if (isToolWithOwnHover(tool)) {
+        if (services.toolHover) {
+            services.toolHover(flags, state.lastPoint);
+        }
+    } else if (tool == tool::Information) {
+        if (services.informationHover) {
+            services.informationHover(flags, state.lastPoint);
+        }
+    } else if (tool == tool::Text) {
+        if (services.textHover) {
+            services.textHover(flags, state.lastPoint);
+        }
+    } else if (tool == tool::Marker) {
+        GObj* obj = services.markerObjectAt ? services.markerObjectAt(state.lastPoint) : nullptr;
+        if (services.markerTracker != nullptr) {
+            armClickTracker(services.markerTracker, flags, obj);
+        }
+    }
+}
+
+int armClickTracker(TrackerFactory factory, int flags, GObj* obj) {
+    PointerTrackState& state = pointerState();
+    const std::uint32_t prompts = promptChangeCount();
+    int shape = pointerShape();
+    TrackerCallback callback = nullptr;
+    void* record = nullptr;
+    if (factory == nullptr || !factory(obj, state.lastPoint, flags, &callback, &record, &shape) ||
+        callback == nullptr) {
+        return 0;
+    }
+    state.trackingMode = kTrackArmed;
+    state.trackCallback = callback;
+    state.trackData = record;
+    state.trackedObject = obj;
+    setPointerShape(shape);
+    if (promptChangeCount() == prompts && shape < kFirstShapeWithoutHint) {
+        showStatusHint(shape);
+    }
+    state.lastPoint = kNoPointerPoint;
+    return 1;
+}
+
+void setHoverPrompt(bool intersection, bool otherSelected, GObj* obj) {
+    InteractState& module = interactState();
+    HoverPrompt& prompt = module.pointer.hoverPrompt;
+    prompt = HoverPrompt{obj, intersection, otherSelected};
+    const Sketch* sketch = currentSketch();
+    const bool labelShown = obj != nullptr && isObjectLabelShown(obj);
+    const std::int32_t selection = sketch != nullptr ? sketch->selectionCounter : -1;
+    const HoverPrompt& was = module.keyPrompt;
+    if (was.object != obj || was.intersection != intersection ||
+        was.otherSelected != otherSelected || module.keyLabelShown != labelShown ||
+        module.keySelection != selection || module.hoverKey == 0) {
+        module.keyPrompt = prompt;
+        module.keyLabelShown = labelShown;
+        module.keySelection = selection;
+        ++module.hoverKey;
+    }
+    module.hoverProvider.callback = buildHoverPrompt;
+    module.hoverProvider.context = reinterpret_cast<void*>(module.hoverKey);
+    setStatusPrompt(&module.hoverProvider, 0);
+}
+
+std::u16string hoverPromptText() {
+    InteractState& module = interactState();
+    ++module.hoverPromptBuilds;
+    Sketch* sketch = currentSketch();
+    const HoverPrompt& prompt = module.pointer.hoverPrompt;
+    if (sketch == nullptr || prompt.object == nullptr) {
+        return {};
+    }
+    bool needsSummary = false;
+    const int item = promptItem(*sketch, prompt, &needsSummary);
+    GenusId common = genus::No;
+    bool plural = false;
+    if (needsSummary) {
+        const auto summary = interactServices().selectionSummary;
+        if (summary == nullptr || !summary(&common, &plural)) {
+            return {};
+        }
+    }
+    const CaretArg args[3] = {
+        {.type = 4, .value = reinterpret_cast<std::intptr_t>(prompt.object), .extra = 0},
+        {.type = 2, .value = prompt.object->genus, .extra = 0},
+        {.type = 2, .value = common, .extra = plural ? 1 : 0}};
+    const std::u16string templ(groupStringView(kPointerPromptGroup, item));
+    std::u16string text(kHoverPromptUnits, u'\0');
+    const std::size_t length =
+        expandCaretMarkers(text.data(), args, templ.c_str(), 3, kHoverPromptUnits);
+    text.resize(length);
+    return text;
+}
+
+std::uint32_t hoverPromptBuildCount() {
+    return interactState().hoverPromptBuilds;
+}
+
+}  // namespace trellion

@@ -1,0 +1,90 @@
+// What pointer interaction asks of the layers above it (commands, the shell)
+// and of the pieces of interaction that come later (the construction tools,
+// the Text and Information tools, the Marker tool). Each owner fills its
+// entries at engine start-up; an empty entry does nothing or answers 0, so
+// the arrow tools work on their own in tests.
+#pragma once
+
+#include <cstdint>
+
+#include "core/rect16.h"
+#include "model/constraints/genus.h"
+
+namespace trellion {
+
+struct GObj;
+struct Sketch;
+
+// A tracker's protocol: point, event flags, message, its record, out shape.
+using TrackerCallback = int (*)(Point16 point, int flags, int message, void** record, int* shape);
+// A kind's or a tool's offer to take the pointer: with message 0 it declines
+// (false) or fills the callback and record and writes a shape.
+using TrackerFactory = bool (*)(GObj* obj, Point16 point, int flags, TrackerCallback* callback,
+                                void** record, int* shape);
+
+struct InteractServices {
+    // Commands: the selection summary (common genus, more than one) and the
+    // selection tools' hint; the context menu for the background (null) or
+    // for the selected objects; the queued command-state refresh.
+    bool (*selectionSummary)(GenusId* common, bool* plural);
+    void (*showToolHint)();
+    void (*showContextMenu)(GObj* hit, Point16 point);
+    void (*flushCommandStates)();
+    // Values and tables: the value entry of a parameter, the calculator on an
+    // expression (function flag), one more or one fewer table entry.
+    void (*editParameterValue)(GObj* parameter);
+    void (*openCalculator)(GObj* expression, bool function);
+    void (*addTableEntry)(GObj* table);
+    void (*removeLastTableEntry)(GObj* table);
+    int (*tableEntryCount)(GObj* table);
+    // The shell: scroll the main view to a sketch origin, refresh the
+    // document's views at once, a style metric added to the pick tolerance.
+    void (*scrollMainView)(Sketch* sketch, Point16 origin);
+    void (*refreshDocumentViews)(Sketch* sketch);
+    double (*extraPickMargin)();
+    // Active parts of objects that are not arrow-selectable (button frames,
+    // a parameter's value, a live reference of a composite text).
+    bool (*onActivePart)(GObj* obj, Point16 point);
+    // Whether a button's action is running (hint 47 in place of 3).
+    bool (*buttonActionRunning)(GObj* button);
+
+    // Construction tools 4 to 11, 14 and 16: press, move in mode 5, the
+    // release acting as a click, a double click (true when consumed), hover,
+    // and stopping the tool (mode 5 ends).
+    void (*toolPress)(int flags, Point16 point);
+    void (*toolMove)(int flags, Point16 point);
+    void (*toolClick)(int flags, Point16 point);
+    bool (*toolDoubleClick)(int flags, Point16 point);
+    void (*toolHover)(int flags, Point16 point);
+    void (*stopTool)();
+    // The Text tool and the in-place edit: a press (double for the second
+    // of a double click), a press while an edit is open, the caption frame's
+    // moves (modes 6 and 7) and release (released 0 when cancelled), hover.
+    void (*textToolPress)(Point16 point, bool isDouble);
+    void (*textEditPress)(int flags, Point16 point);
+    void (*captionFrameMove)(int flags, Point16 point);
+    void (*captionFrameRelease)(int flags, Point16 point, bool released);
+    void (*textHover)(int flags, Point16 point);
+    // The Information tool: press, moves in mode 8, release, hover; the
+    // balloon under a point (right-button menu, shape 22).
+    void (*informationPress)(int flags, Point16 point);
+    void (*informationMove)(int flags, Point16 point);
+    void (*informationRelease)(int flags, Point16 point, bool released);
+    void (*informationHover)(int flags, Point16 point);
+    bool (*balloonAt)(Point16 point);
+    void (*balloonMenu)(Point16 point);
+    // The Marker tool's object under a point and its tracker factory.
+    GObj* (*markerObjectAt)(Point16 point);
+    TrackerFactory markerTracker;
+    // Kinds' click trackers (value fields, buttons, caption margins).
+    TrackerFactory kindTracker;
+    // Ends every active mode except those in the mask (motions kept).
+    void (*endActiveModesExcept)(std::int32_t keepMask);
+    // Whether motions are active (a still marquee is evaluated again).
+    bool (*motionsActive)();
+};
+
+InteractServices& interactServices();
+void resetInteractServices();
+
+}  // namespace trellion
