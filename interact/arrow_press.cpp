@@ -156,10 +156,12 @@ bool beginArrowDrag(ArrowDragTracker& tracker) {
 
 // A release without a drag: a click.
 void arrowClick(const ArrowDragTracker& tracker) {
-    if (tracker.other == nullptr) {
+    // The release of a double click leaves the selection as the double
+    // click made it.
+    if (tracker.other == nullptr || pointerState().suppressReleaseToggle) {
         return;
     }
-    if (pointerState().suppressReleaseToggle || tracker.other == tracker.object) {
+    if (tracker.other == tracker.object) {
         deselectGObj(tracker.other);
         return;
     }

@@ -1,6 +1,7 @@
 #include "model/object_model_state.h"
 
 #include "model/sketch/current_sketch.h"
+#include "model/drag/motion_undo.h"
 #include "model/drag/tracked_drag.h"
 #include "model/update/draw_pass.h"
 #include "model/update/draw_port_interface.h"
@@ -35,6 +36,7 @@ void resetObjectModelState() {
     resetStrokeState();
     resetMarkIndicator();
     resetTrackedDrag();
+    setMotionUndoCreatedObject(nullptr);
     resetTransformSources();
     resetPointGlide();
     forgetChainNeighbours();

@@ -6,7 +6,6 @@
 
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
-#include "model/drag/motion_undo.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/objects/gobj.h"
@@ -373,7 +372,6 @@ void forgetTrackedDragObject(const GObj* obj) {
 }
 
 void resetTrackedDrag() {
-    setMotionUndoCreatedObject(nullptr);
     gDrag = TrackedDrag{};
 }
 
