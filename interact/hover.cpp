@@ -180,6 +180,17 @@ bool isOnlySelected(const Sketch& sketch, const GObj* obj) {
     return sketch.firstSelected == obj && obj->nextSelected == nullptr;
 }
 
+// The hover object may have left the sketch since the prompt was set; the
+// prompt is built only on a change, so the walk is rare.
+bool inSketch(const Sketch& sketch, const GObj* obj) {
+    for (const GObj* at = sketch.firstObject; at != nullptr && at != kUnlinked; at = at->next) {
+        if (at == obj) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int promptItem(const Sketch& sketch, const HoverPrompt& prompt, bool* needsSummary) {
     const GObj* obj = prompt.object;
     *needsSummary = false;
@@ -300,7 +311,7 @@ std::u16string hoverPromptText() {
     ++module.hoverPromptBuilds;
     Sketch* sketch = currentSketch();
     const HoverPrompt& prompt = module.pointer.hoverPrompt;
-    if (sketch == nullptr || prompt.object == nullptr) {
+    if (sketch == nullptr || prompt.object == nullptr || !inSketch(*sketch, prompt.object)) {
         return {};
     }
     bool needsSummary = false;

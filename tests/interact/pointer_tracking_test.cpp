@@ -10,6 +10,7 @@
 #include "model/constraints/constraint.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
+#include "model/objects/kind_class.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/marks/mark_slots.h"
 #include "model/sketch/preferences.h"
@@ -332,6 +333,113 @@ TEST_F(PointerTrackingTest, DoubleClickMarksTheCentreAndTheMirror) {
     doubleClick(200, 100);
     EXPECT_EQ(sketch->markSlots[kMarkMirror].object, line);
     EXPECT_EQ(gBeeps, 0);
+}
+
+}  // namespace
+}  // namespace trellion::testing
+
+namespace trellion::testing {
+namespace {
+
+int gParameterEdits = 0;
+int gCalculations = 0;
+int gFunctions = 0;
+int gTableAdds = 0;
+int gTableRemoves = 0;
+int gTableEntries = 0;
+
+// Value and table objects need their text laid out to be hit; here a point
+// stands in for them, with its kind and hit test swapped for the gesture.
+class DoubleClickTest : public InteractTest {
+  protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        gParameterEdits = gCalculations = gFunctions = gTableAdds = gTableRemoves = 0;
+        InteractServices& services = interactServices();
+        services.editParameterValue = [](GObj*) { ++gParameterEdits; };
+        services.openCalculator = [](GObj*, bool function) {
+            ++(function ? gFunctions : gCalculations);
+        };
+        services.addTableEntry = [](GObj*) { ++gTableAdds; };
+        services.removeLastTableEntry = [](GObj*) { ++gTableRemoves; };
+        services.tableEntryCount = [](GObj*) { return gTableEntries; };
+        for (const KindId k : {kind::Table, kind::Expression}) {
+            kindClassForSetup(k).hitTest = [](Point16, GObj*) { return true; };
+        }
+        stand = freePointInSketch(100, 100);
+    }
+    void TearDown() override {
+        stand->kind = kind::Point;
+        stand->genus = genus::Point;
+        stand->constraint = constraint::Free;
+        InteractTest::TearDown();
+    }
+    void become(KindId kind, GenusId genus, ConstraintId constraint) {
+        stand->kind = kind;
+        stand->genus = genus;
+        stand->constraint = constraint;
+    }
+    GObj* stand = nullptr;
+};
+
+TEST_F(DoubleClickTest, TablesGrowShrinkOrBeep) {
+    struct Case {
+        ConstraintId constraint;
+        int flags;
+        int entries;
+        int adds;
+        int removes;
+        int beeps;
+    };
+    const Case cases[] = {
+        {constraint::UserTabulation, 0, 3, 1, 0, 0},
+        {constraint::UserTabulation, kShift, 4, 0, 1, 0},
+        {constraint::UserTabulation, kShift, 3, 0, 0, 1},
+        {constraint::Free, 0, 9, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.flags << " with " << c.entries);
+        gTableAdds = gTableRemoves = gBeeps = 0;
+        gTableEntries = c.entries;
+        become(kind::Table, genus::Point, c.constraint);
+        deselectAll();
+        doubleClick(100, 100, c.flags);
+        EXPECT_EQ(gTableAdds, c.adds);
+        EXPECT_EQ(gTableRemoves, c.removes);
+        EXPECT_EQ(gBeeps, c.beeps);
+    }
+}
+
+TEST_F(DoubleClickTest, ExpressionsOpenTheValueEntryOrTheCalculator) {
+    struct Case {
+        GenusId genus;
+        int parameters;
+        int calculations;
+        int functions;
+    };
+    const Case cases[] = {{genus::ScalarParameter, 1, 0, 0},
+                          {genus::UniMeasure, 0, 1, 0},
+                          {genus::Function, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.genus);
+        gParameterEdits = gCalculations = gFunctions = 0;
+        become(kind::Expression, c.genus, constraint::Free);
+        doubleClick(100, 100);
+        EXPECT_EQ(gParameterEdits, c.parameters);
+        EXPECT_EQ(gCalculations, c.calculations);
+        EXPECT_EQ(gFunctions, c.functions);
+        EXPECT_EQ(sketch->firstSelected, stand);
+    }
+}
+
+TEST_F(DoubleClickTest, EmptySpaceDeselectsOnlyWithThePreference) {
+    selectGObj(stand);
+    globalPreferences().doubleClickDeselects = 1;
+    click(300, 300);
+    EXPECT_TRUE(selected(stand)) << "a press on empty space keeps it with the preference on";
+    onSketchDoubleClick(0, at(300, 300));
+    release(300, 300);
+    EXPECT_EQ(sketch->firstSelected, nullptr);
 }
 
 }  // namespace
