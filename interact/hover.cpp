@@ -92,9 +92,7 @@ void hoverArmed(int flags) {
                                      &state.trackData, &shape);
     }
     if (above || result == 0) {
-        state.trackCallback = nullptr;
-        state.trackData = nullptr;
-        state.trackingMode = kTrackIdle;
+        dropTracker(state);
         state.trackedObject = nullptr;
         state.lastPoint = kNoPointerPoint;
         return;

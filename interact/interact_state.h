@@ -148,6 +148,13 @@ struct InteractState {
 
 InteractState& interactState();
 PointerTrackState& pointerState();
+
+// The tracker of mode 3 or 4 is gone: no callback, no record, mode 0.
+inline void dropTracker(PointerTrackState& state) {
+    state.trackCallback = nullptr;
+    state.trackData = nullptr;
+    state.trackingMode = kTrackIdle;
+}
 void resetInteractState();
 
 }  // namespace trellion

@@ -1,7 +1,6 @@
 #include "interact/marquee.h"
 
 #include "draw/small_drawings.h"
-#include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
@@ -87,7 +86,8 @@ void selectInsideMarquee() {
     if (rectIsEmpty(marquee)) {
         return;
     }
-    const Rect16 grown = grownRect(marquee, pickTolerance());
+    const auto margin = interactServices().extraPickMargin;
+    const Rect16 grown = grownRect(marquee, margin != nullptr ? static_cast<int>(margin()) : 0);
     for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
         if (!obj->defined || obj->hidden != kShown || !obj->selectable || isSelectedGObj(*obj) ||
             !rectsIntersect(obj->screenBox, grown)) {

@@ -162,9 +162,7 @@ void trackPointerMove(int flags, Point16 point) {
             int shape = interactState().pointerShape;
             if (state.trackCallback == nullptr ||
                 state.trackCallback(point, flags, kTrackerMove, &state.trackData, &shape) == 0) {
-                state.trackCallback = nullptr;
-                state.trackData = nullptr;
-                state.trackingMode = kTrackIdle;
+                dropTracker(state);
             }
             break;
         }
@@ -256,9 +254,7 @@ bool arrowDoubleClick(int flags, Point16 point) {
             if (state.trackingMode == kTrackFollowing && state.trackCallback) {
                 int shape = 0;
                 state.trackCallback(point, 0, kTrackerRelease, &state.trackData, &shape);
-                state.trackCallback = nullptr;
-                state.trackData = nullptr;
-                state.trackingMode = kTrackIdle;
+                dropTracker(state);
             }
             if (isTextEditActive() && services.textToolPress) {
                 services.textToolPress(point, true);
@@ -336,9 +332,7 @@ void onSketchMouseDown(int flags, Point16 point) {
                 showStatusHint(shape);
             }
         } else {
-            state.trackCallback = nullptr;
-            state.trackData = nullptr;
-            state.trackingMode = kTrackIdle;
+            dropTracker(state);
         }
         state.lastPoint = kNoPointerPoint;
     } else if (isTextEditActive() && interactServices().textEditPress) {
@@ -493,9 +487,7 @@ int endTrackingCallback(TrackerCallback callback) {
     if (state.trackCallback != nullptr) {
         result = state.trackCallback(state.lastPoint, 0, kTrackerEnd, &state.trackData, &shape);
     }
-    state.trackCallback = nullptr;
-    state.trackData = nullptr;
-    state.trackingMode = kTrackIdle;
+    dropTracker(state);
     state.trackedObject = nullptr;
     setPointerShape(0);
     state.lastPoint = kNoPointerPoint;
