@@ -373,7 +373,9 @@ GObj* axisBandAt(Point16 point) {
     }
     return walkRing(ringStart(*sketch, kAxisLayer, false), [&](GObj* obj) {
         double value = 0;
-        return obj->kind == kind::Axis && obj->defined && pointInRect16(obj->screenBox, point) &&
+        // The tick labels lie outside the axis's own box: the band test
+        // alone decides.
+        return obj->kind == kind::Axis && obj->defined && obj->hidden == kShown &&
                axisLabelBandHit(obj, &value, point);
     });
 }

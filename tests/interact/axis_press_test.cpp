@@ -4,6 +4,7 @@
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
+#include "support/fake_metrics_port.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/drag/tracked_drag.h"
@@ -14,14 +15,13 @@
 namespace trellion::testing {
 namespace {
 
-Rect16 gTickLabel;
-
 // A press on the tick labels of an axis rescales it, when its unit is a
 // point that can be dragged.
 class AxisPressTest : public InteractTest {
   protected:
     void SetUp() override {
         InteractTest::SetUp();
+        port.install();
         sketch->window = Rect16{0, 0, 800, 600};
         ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, false, nullptr), nullptr);
         for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
@@ -31,15 +31,10 @@ class AxisPressTest : public InteractTest {
         }
         ASSERT_NE(axis, nullptr);
         ASSERT_NE(axisUnitPoint(axis), nullptr);
-        const AxisData& data = *gobjKindData<AxisData>(axis);
-        tick = at(static_cast<int>(data.origin.x + data.unit), static_cast<int>(data.origin.y));
-        band = at(tick.x, tick.y + 12);
-        gTickLabel = Rect16{static_cast<std::int16_t>(tick.x - 8), static_cast<std::int16_t>(tick.y + 4),
-                            static_cast<std::int16_t>(tick.x + 8), static_cast<std::int16_t>(tick.y + 16)};
-        modelServices().axisTickLabelRect = [](GObj*, std::int32_t index, Rect16* rect) {
-            *rect = gTickLabel;
-            return index != 0;
-        };
+        // The label of the first tick to the right, where a press rescales.
+        Rect16 label{};
+        ASSERT_TRUE(modelServices().axisTickLabelRect(axis, 1, &label));
+        band = rectCenter(label);
     }
     void TearDown() override {
         axis->constraint = constraint::AxisInternalDist;
@@ -51,7 +46,7 @@ class AxisPressTest : public InteractTest {
         return text != nullptr ? std::u16string(text) : std::u16string();
     }
     GObj* axis = nullptr;
-    Point16 tick;
+    FakeMetricsPort port;
     Point16 band;
 };
 
