@@ -5,6 +5,9 @@
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
+#include "mathtext/object_labels.h"
+#include "model/geometry/rect16_ops.h"
+#include "support/fake_metrics_port.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/preferences.h"
 
@@ -128,6 +131,41 @@ TEST_F(HitTest, FilterNarrowsByGenusAndCallbacks) {
     PickFilter refuseAll;
     refuseAll.confirm = [](GObj*, Point16, void*) { return 0; };
     EXPECT_EQ(hitTestSketch(at(100, 150), nullptr, false, nullptr, &refuseAll), nullptr);
+}
+
+}  // namespace
+}  // namespace trellion::testing
+
+namespace trellion::testing {
+namespace {
+
+class LabelHitTest : public InteractTest {
+  protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        port.install();
+    }
+    FakeMetricsPort port;
+};
+
+TEST_F(LabelHitTest, ShownLabelIsHitWhenNoObjectIs) {
+    GObj* p = freePointInSketch(100, 100);
+    setUserLabel(p, u"Q", false);
+    showObjectLabel(p, true, nullptr, false);
+    Rect16 label{};
+    ASSERT_TRUE(getLabelRect(p, &label));
+    const Point16 onLabel = rectCenter(label);
+    ASSERT_FALSE(pointInRect16(grownRect(p->screenBox, pickTolerance()), onLabel));
+    int flags = 0;
+    EXPECT_EQ(hitTestSketch(onLabel, nullptr, false, &flags, nullptr), p);
+    EXPECT_EQ(flags, kHitLabel);
+    EXPECT_EQ(hitTestSketch(onLabel, nullptr, false, nullptr, nullptr), nullptr);
+    move(onLabel.x, onLabel.y);
+    EXPECT_EQ(pointerShape(), 11);
+    press(onLabel.x, onLabel.y);
+    EXPECT_EQ(mode(), kTrackLabel);
+    release(onLabel.x, onLabel.y);
+    EXPECT_EQ(mode(), kTrackIdle);
 }
 
 }  // namespace

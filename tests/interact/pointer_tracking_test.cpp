@@ -250,7 +250,10 @@ TEST_F(PointerTrackingTest, AltScrollsAndReturnsToTheSavedMode) {
     pointerState().trackingMode = kTrackIdle;
 }
 
-TEST_F(PointerTrackingTest, CancelEndsTheMarqueeAtTheFarPoint) {
+Point16 gEndedAt;
+int gEnds = 0;
+
+TEST_F(PointerTrackingTest, CancelEndsTheModeAtTheFarPoint) {
     press(10, 10);
     move(100, 100);
     ASSERT_EQ(mode(), kTrackMarquee);
@@ -258,6 +261,23 @@ TEST_F(PointerTrackingTest, CancelEndsTheMarqueeAtTheFarPoint) {
     EXPECT_EQ(mode(), kTrackIdle);
     EXPECT_FALSE(pointerState().buttonDown);
     EXPECT_EQ(pointerState().pressSelection, 0u);
+
+    // The caption frame and the Information tool hear the cancel as an
+    // unreleased end at (-32700, -32700).
+    gEnds = 0;
+    interactServices().captionFrameRelease = [](int, Point16 point, bool released) {
+        gEndedAt = point;
+        gEnds += released ? 100 : 1;
+    };
+    interactServices().informationRelease = interactServices().captionFrameRelease;
+    for (const int tracking : {static_cast<int>(kTrackCaptionFrame),
+                               static_cast<int>(kTrackInformation)}) {
+        pointerState().trackingMode = tracking;
+        cancelMouseTracking();
+        EXPECT_EQ(mode(), kTrackIdle);
+        EXPECT_EQ(gEndedAt, kCancelPoint);
+    }
+    EXPECT_EQ(gEnds, 2);
 }
 
 TEST_F(PointerTrackingTest, PointAtACrossingIsOneUndoStepWithItsClickOrDrag) {
