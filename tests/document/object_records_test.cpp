@@ -13,11 +13,14 @@
 // The model's headers before the fixture's Qt ones, whose keyword macros
 // (such as slots) they must not meet.
 #include "compute/derivative_objects.h"
+#include "core/task_list.h"
 #include "compute/expression_object.h"
 #include "compute/expression_tokens.h"
 #include "compute/parameters.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "mathtext/caption_creation.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/text_reference_hooks.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
@@ -29,6 +32,7 @@
 #include "model/transform/transform_rows.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
+#include "support/manual_clock.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -81,12 +85,18 @@ class ObjectRecordsTest : public testing::DocumentTest {
         }
         return objects;
     }
-    // The object's geometry as its geometry record would hold it, or its value.
+    // The object's geometry as its geometry record would hold it, its value,
+    // or a text's box.
     static std::string geometryOf(GObj* object) {
         const KindClass& kc = kindClass(object->kind);
         if (object->kind == kind::Expression) {
             double value = 0;
             return valueObjectValue(object, &value) ? std::to_string(value) : "undefined";
+        }
+        if (object->kind == kind::Text) {
+            const Rect16& box = object->screenBox;
+            return std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                   std::to_string(box.right) + "," + std::to_string(box.bottom);
         }
         if (kc.transferPosition == nullptr || !object->defined) {
             return "";
@@ -266,6 +276,25 @@ std::map<ConstraintId, Build> everyConstructionCase() {
              newParameterFromValue(2.5);
              ASSERT_EQ(createCaption(120, 30, 40, false), 0);
          }},
+        {k::CompositeText,
+         [](const Base& b) {
+             testing::ManualClock clock;
+             ASSERT_EQ(createCaption(120, 30, 40, true), 0);
+             typeIntoTextEdit(u"From ", 5);
+             ASSERT_NE(textReferenceHooks().insertReference(b.a, 0), 0);
+             commitInPlaceEdit();
+             // The reference's flight into the text ends on the task list.
+             while (nextTaskDueTime(nullptr) != 0) {
+                 clock.advance(50);
+                 runDueTasks();
+             }
+         }},
+        {k::Pegged,
+         [](const Base& b) {
+             // On a point, and on a segment (centred on its box).
+             ASSERT_NE(createPeggedText(b.segment, b.a), nullptr);
+             ASSERT_NE(createPeggedText(b.a, b.segment), nullptr);
+         }},
         {k::CoordSys, fittedSystem(0)},
         {k::HorizontalUnitPoint, fittedSystem(0)},
         {k::AxisInternalDist, fittedSystem(0)},
@@ -442,14 +471,11 @@ std::map<ConstraintId, Build> everyConstructionCase() {
 TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
     const std::map<ConstraintId, Build> cases = everyConstructionCase();
     std::set<KindId> kindsSaved;
-    // Texts built on objects: their cases come with the text kind's own
-    // records (a pegged text does not yet come back where it was).
-    const std::set<ConstraintId> pending{constraint::CompositeText, constraint::Pegged};
     // Installed: computed, and with its construction data's stream when it
     // has construction data.
     for (ConstraintId c = 0; c < kConstraintCount; ++c) {
         const Constraint* record = constraintRecord(c);
-        if (constraintCompute(c) == nullptr || pending.count(c) != 0 ||
+        if (constraintCompute(c) == nullptr ||
             (record->data != ConstructionData::None && constructionDataStream(c) == nullptr)) {
             continue;
         }
