@@ -123,6 +123,62 @@ TEST_F(InPlaceEditTest, EmptyingAnExistingCaptionDeletesItUndoably) {
     EXPECT_EQ(obj->hidden, kShown);
 }
 
+TEST_F(InPlaceEditTest, ObjectsMadeDuringTheEditJoinItsUndoStep) {
+    testing::ManualClock clock;
+    struct Case {
+        bool isNew;
+        bool referenced;  // typed text and a reference to the made object
+        std::vector<std::uint32_t> types;
+    };
+    const Case cases[] = {
+        {false, true, {1, 14}},  // made objects, then the text swap
+        {true, true, {1}},       // one creation: made objects and the caption
+        {true, false, {1}},      // the empty caption goes; the made object stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isNew);
+        GObj* obj = nullptr;
+        if (c.isNew) {
+            ASSERT_EQ(createCaption(0, 40, 40, true, &obj), 0);
+        } else {
+            obj = caption(u"<T3xabc>");
+            ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+        }
+        GObj* made = freePointInSketch(200, 200);
+        EXPECT_TRUE(addTextEditCandidate(made));
+        if (c.referenced) {
+            typed(u"at ");
+            ASSERT_NE(textReferenceHooks().insertReference(made, 0), 0);
+        }
+        endInPlaceEdit(editor(), true);
+        EXPECT_FALSE(addTextEditCandidate(made));  // no edit runs
+        while (nextTaskDueTime(nullptr) != 0) {
+            clock.advance(50);
+            runDueTasks();
+        }
+        const std::size_t last = recorder->records.size() - 1;
+        EXPECT_EQ(recorder->types(last), c.types);
+        const auto expectEdited = [&] {
+            EXPECT_TRUE(isInSketchChain(*made));
+            if (c.referenced) {
+                EXPECT_EQ(obj->constraint, constraint::CompositeText);
+                EXPECT_EQ(listPointer<GObj>(obj->parents, 0), made);
+            }
+        };
+        expectEdited();
+        EXPECT_EQ(recorder->undo(last), 0);
+        EXPECT_FALSE(isInSketchChain(*made));
+        if (!c.isNew) {
+            EXPECT_EQ(obj->constraint, constraint::Free);
+            EXPECT_EQ(obj->parents, 0u);
+        } else if (c.referenced) {
+            EXPECT_FALSE(isInSketchChain(*obj));
+        }
+        EXPECT_EQ(recorder->redo(last), 0);
+        expectEdited();
+    }
+}
+
 std::vector<std::pair<GObj*, int>> inserted;
 int detached = 0;
 int rebound = 0;
