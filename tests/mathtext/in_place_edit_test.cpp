@@ -5,6 +5,7 @@
 
 #include "caption_fixture.h"
 #include "core/task_list.h"
+#include "mathtext/caption_references.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tab_order.h"
@@ -313,6 +314,25 @@ TEST_F(ValueEditTest, TypedValuesReachTheParameterAndTGivesTheta) {
     typed(u"9");
     textEditSpecialKey(kEditKeyEscape, 0);  // Escape drops the typed value
     EXPECT_EQ(given.size(), 1u);
+}
+
+TEST_F(ValueEditTest, AParameterValueIsHitInsideItsEditBoxOnly) {
+    GObj* p = parameter(Rect16{100, 100, 160, 120});
+    GObj* plain = caption(u"<T1xq>", 100, 100);
+    struct Case {
+        Point16 point;
+        bool hit;
+    };
+    const Case cases[] = {{{100, 100}, true}, {{160, 120}, true}, {{130, 110}, true},
+                          {{99, 110}, false}, {{130, 121}, false}};
+    for (const Case& c : cases) {
+        int index = -1;
+        EXPECT_EQ(hitParameterValue(p, c.point, &index), c.hit) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(index, c.hit ? 7 : -1);
+    }
+    int index = -1;
+    EXPECT_FALSE(hitParameterValue(plain, Point16{130, 110}, &index));  // no edit box
+    EXPECT_EQ(index, -1);
 }
 
 TEST_F(ValueEditTest, NoValueBoxRefusesTheEditWith100) {
