@@ -6,6 +6,9 @@
 #include "caption_fixture.h"
 #include "core/task_list.h"
 #include "mathtext/caption_references.h"
+#include "mathtext/kind_parts.h"
+#include "mathtext/part_menu.h"
+#include "model/objects/kind_class.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tab_order.h"
@@ -205,11 +208,18 @@ TEST_F(InPlaceEditTest, ClicksAndPastesBringReferencesIn) {
     const Point16 onTarget{static_cast<std::int16_t>(target->screenBox.left + 3),
                            static_cast<std::int16_t>(target->screenBox.top + 3)};
 
-    TextTracker* cancelled = textEditClickTracker(onTarget, target, 0, nullptr);
-    ASSERT_NE(cancelled, nullptr);
+    // Captions are picked only with the modifier flags.
+    TextTracker* plainClick = textEditClickTracker(onTarget, target, 0, nullptr);
+    ASSERT_NE(plainClick, nullptr);
+    endTextTracker(plainClick, onTarget, true);
+    EXPECT_TRUE(inserted.empty());
+    TextTracker* cancelled =
+        textEditClickTracker(onTarget, target, kReferencePartModifiers, nullptr);
+    ASSERT_NE(cancelled, nullptr);  // a caption offers no part menu
     endTextTracker(cancelled, onTarget, false);
     EXPECT_TRUE(inserted.empty());
-    TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
+    TextTracker* tracker =
+        textEditClickTracker(Point16{0, 0}, nullptr, kReferencePartModifiers, nullptr);
     moveTextTracker(tracker, onTarget);
     endTextTracker(tracker, onTarget, true);
     ASSERT_EQ(inserted.size(), 1u);
@@ -232,13 +242,23 @@ TEST_F(InPlaceEditTest, AClickedObjectBecomesAReferenceAndAParentOfTheCaption) {
     GObj* target = freePointInSketch(200, 200);
     GObj* obj = caption(u"<T3xabc>", 20, 20);
     ASSERT_EQ(obj->constraint, constraint::Free);
+    // A text pegged to the caption depends on it: it cannot be referenced.
+    GObj* dependent = createPeggedText(obj, caption(u"<T1xq>", 300, 300));
+    ASSERT_NE(dependent, nullptr);
     ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    const Point16 onDependent{static_cast<std::int16_t>(dependent->screenBox.left + 2),
+                              static_cast<std::int16_t>(dependent->screenBox.top + 2)};
+    TextTracker* refused = textEditClickTracker(onDependent, nullptr, kReferencePartModifiers, nullptr);
+    ASSERT_NE(refused, nullptr);
+    endTextTracker(refused, onDependent, true);
+    int count = 0;
+    listCount(inPlaceEdit().references, &count);
+    EXPECT_EQ(count, 0);
     const Point16 onTarget{200, 200};
     TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
     ASSERT_NE(tracker, nullptr);
     moveTextTracker(tracker, onTarget);
     endTextTracker(tracker, onTarget, true);
-    int count = 0;
     listCount(inPlaceEdit().references, &count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(listPointer<GObj>(inPlaceEdit().references, 0), target);
@@ -251,6 +271,72 @@ TEST_F(InPlaceEditTest, AClickedObjectBecomesAReferenceAndAParentOfTheCaption) {
     EXPECT_EQ(obj->constraint, constraint::CompositeText);
     listCount(obj->parents, &count);
     ASSERT_EQ(count, 1);
+    EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
+}
+
+// A point kind offering a parameter's parts, for the part menu.
+const KindPartOps kTwoPartOps{
+    .table = [](const GObj*, int* count) { return parameterPartTable(count); },
+    .options = nullptr,
+    .text = [](const GObj*, std::int32_t part) {
+        return canonicalValuePart(part, true) == kPartAddend ? valueAddendPartMfs(2.5, true, 2)
+                                                              : valueNumberPartMfs(2.5, true, 2, 0, 0);
+    },
+    .canonical = nullptr,
+};
+
+TEST_F(InPlaceEditTest, AModifiedClickInsertsThePartTheMenuChooses) {
+    testing::ManualClock clock;
+    struct Restore {
+        const KindPartOps* (*saved)(const GObj*) = kindClassForSetup(kind::Point).partOps;
+        ~Restore() {
+            kindClassForSetup(kind::Point).partOps = saved;
+            setPartMenuChooser(nullptr);
+        }
+    } restore;
+    kindClassForSetup(kind::Point).partOps = [](const GObj*) { return &kTwoPartOps; };
+    static int asked = 0;
+    static const GObj* menuTarget = nullptr;
+    static int row = 0;
+    asked = 0;
+    setPartMenuChooser([](const PartMenu& menu) {
+        ++asked;
+        menuTarget = menu.target;
+        return row;
+    });
+    GObj* target = freePointInSketch(200, 200);
+    GObj* other = caption(u"<T1xq>", 300, 300);
+    GObj* obj = caption(u"<T3xabc>", 20, 20);
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    textEditSpecialKey(kMfsKeyEnd, 0);
+    const Point16 at{200, 200};
+
+    row = -1;  // dismissed: nothing goes in
+    EXPECT_EQ(textEditClickTracker(at, target, kReferencePartModifiers, nullptr), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(inPlaceEdit().references, 0u);
+    row = 2;  // the value as an addend
+    EXPECT_EQ(textEditClickTracker(at, target, kReferencePartModifiers, nullptr), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(menuTarget, target);
+    ASSERT_EQ(listPointer<GObj>(inPlaceEdit().references, 0), target);
+    // Parent 1, part 13 (0xD), showing the addend.
+    EXPECT_NE(edited().find("<?1xD0001<H<T3x + ><H<T4x2.50>>>>"), std::string::npos)
+        << edited();
+    // Without the flags, or on a target without a choice, the click follows
+    // the pointer instead.
+    for (const auto& [object, modifiers] :
+         {std::pair{target, 0}, std::pair{other, kReferencePartModifiers}}) {
+        TextTracker* tracker = textEditClickTracker(at, object, modifiers, nullptr);
+        ASSERT_NE(tracker, nullptr);
+        endTextTracker(tracker, at, false);
+    }
+    EXPECT_EQ(asked, 2);
+    endInPlaceEdit(editor(), true);
+    while (nextTaskDueTime(nullptr) != 0) {
+        clock.advance(50);
+        runDueTasks();
+    }
     EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
 }
 
