@@ -22,6 +22,7 @@
 #include "mathtext/in_place_edit.h"
 #include "mathtext/text_reference_hooks.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/marks/mark_slots.h"
@@ -563,6 +564,50 @@ TEST_F(ObjectRecordsTest, ObjectsAnOlderFormatCannotHoldAreLeftOutWithTheirDepen
     const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
                                    .formatVersion = 4};
     pageBytes(page, format4, &code);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ObjectRecordsTest, ACompositeCaptionWrittenForAnOldReaderIsAFreeCaptionThere) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    GObj* caption = nullptr;
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(page);
+        testing::ManualClock clock;
+        point = freePointInSketch(100, 100);
+        ASSERT_EQ(createCaption(120, 30, 40, true, &caption), 0);
+        typeIntoTextEdit(u"At ", 3);
+        ASSERT_NE(textReferenceHooks().insertReference(point, 0), 0);
+        commitInPlaceEdit();
+        while (nextTaskDueTime(nullptr) != 0) {
+            clock.advance(50);
+            runDueTasks();
+        }
+    }
+    ASSERT_EQ(caption->constraint, constraint::CompositeText);
+    const ListRef parents = caption->parents;
+    const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                   .formatVersion = 4};
+    VqdErrTag code = 0;
+    const std::string bytes = pageBytes(page, format4, &code);
+    EXPECT_EQ(code, kResultWrittenWithLoss);
+    // The live caption is composite again, with the same parents.
+    EXPECT_EQ(caption->constraint, constraint::CompositeText);
+    EXPECT_EQ(caption->parents, parents);
+    {
+        CurrentSketchScope scope(page);
+        EXPECT_EQ(listFindPointer(point->children, caption), 0);
+    }
+    Sketch* read = readSketchInto(document, bytes, format4, &code);
+    ASSERT_NE(read, nullptr);
+    const std::vector<GObj*> objects = objectsOf(read);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1]->constraint, constraint::Free);
+    EXPECT_EQ(objects[1]->genus, genus::Caption);
+    EXPECT_EQ(objects[1]->parents, 0u);
+    // Format 5 keeps the reference.
+    pageBytes(page, kPageInfo, &code);
     EXPECT_EQ(code, 0);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "caption_fixture.h"
+#include "core/memory_reserve.h"
 #include "core/task_list.h"
 #include "mathtext/caption_references.h"
 #include "mathtext/kind_parts.h"
@@ -67,6 +69,29 @@ TEST_F(InPlaceEditTest, BeginningSetsTheWrapWidthForTyping) {
         EXPECT_EQ(obj->hidden, kShown);
         EXPECT_EQ(sketch->activeTextEdit, nullptr);
     }
+}
+
+TEST_F(InPlaceEditTest, ABeginRefusedByTheHeapChangesNothing) {
+    GObj* obj = caption(u"<T3xabc>");
+    const std::string before = text(obj);
+    std::set<VqdErrTag> refusals;
+    for (int refuseFrom = 0;; ++refuseFrom) {
+        int requests = 0;
+        setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
+        const VqdErrTag result = beginCaptionEdit(obj, false, false, 0);
+        setHeapRefusalHook(nullptr);
+        if (result == kResultSuccess) {
+            break;
+        }
+        refusals.insert(result);
+        EXPECT_FALSE(isTextEditActive());
+        EXPECT_EQ(obj->hidden, kShown);
+        EXPECT_EQ(sketch->activeTextEdit, nullptr);
+        EXPECT_EQ(text(obj), before);
+    }
+    // The copy of the text fails with 100, the editor with 101.
+    EXPECT_EQ(refusals, (std::set<VqdErrTag>{kResultOutOfMemory, 101}));
+    endInPlaceEdit(editor(), true);
 }
 
 TEST_F(InPlaceEditTest, ANewCaptionLeftEmptyLeavesNoObjectAndNoUndoStep) {
