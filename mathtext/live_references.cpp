@@ -90,7 +90,9 @@ bool referenceTracker(GObj* caption, Point16 point, int, TextTracker** tracker) 
 int choosePartFromMenu(GObj* target, Point16 point) {
     const KindPartOps* ops = objectPartOps(target);
     int count = 0;
-    if (ops->table == nullptr || ops->table(target, &count) == nullptr || count < 2) {
+    // Without a chooser to show it there is no menu either.
+    if (ops->table == nullptr || ops->table(target, &count) == nullptr || count < 2 ||
+        mathTextState().partMenuChooser == nullptr) {
         return kNoPartMenu;
     }
     DrawPortServices* services = drawPortServices();

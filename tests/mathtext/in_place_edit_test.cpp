@@ -357,6 +357,10 @@ TEST_F(InPlaceEditTest, AModifiedClickInsertsThePartTheMenuChooses) {
         endTextTracker(tracker, at, false);
     }
     EXPECT_EQ(asked, 2);
+    setPartMenuChooser(nullptr);  // no menu can show: the click is followed
+    TextTracker* followed = textEditClickTracker(at, target, kReferencePartModifiers, nullptr);
+    ASSERT_NE(followed, nullptr);
+    endTextTracker(followed, at, false);
     endInPlaceEdit(editor(), true);
     while (nextTaskDueTime(nullptr) != 0) {
         clock.advance(50);
