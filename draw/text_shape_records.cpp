@@ -146,12 +146,13 @@ bool makeTextShapeRecord(GObj* obj, TextShapeRecord* record) {
 }
 
 void installTextShapeRecords() {
-    PickRegionOps ops;
-    ops.elementSize = elementSize;
-    ops.draw = drawRecord;
-    ops.drawForPrinting = drawRecord;
-    ops.hitTest = hitRecord;
-    ops.rectTest = recordMeetsRect;
+    const PickRegionOps ops{
+        .elementSize = elementSize,
+        .draw = drawRecord,
+        .drawForPrinting = drawRecord,
+        .hitTest = hitRecord,
+        .rectTest = recordMeetsRect,
+    };
     installPickRegionOps(kTextRegionClass, ops);
     installPickRegionStorage(kTextRegionClass, allocateTextShapeRecords, freeTextShapeRecords);
 }

@@ -13,7 +13,6 @@
 // The model's headers before the fixture's Qt ones, whose keyword macros
 // (such as slots) they must not meet.
 #include "compute/derivative_objects.h"
-#include "core/task_list.h"
 #include "compute/expression_object.h"
 #include "compute/expression_tokens.h"
 #include "compute/parameters.h"
@@ -231,6 +230,20 @@ GObj* expressionObject(ConstraintId construction, GenusId genus, std::int32_t fo
 
 using Build = std::function<void(const Base&)>;
 
+// A caption typed in place: "At " and a live reference to the target.
+GObj* referringCaption(GObj* target) {
+    testing::ManualClock clock;
+    GObj* caption = nullptr;
+    if (createCaption(120, 30, 40, true, &caption) != 0) {
+        return nullptr;
+    }
+    typeIntoTextEdit(u"At ", 3);
+    const int inserted = textReferenceHooks().insertReference(target, 0);
+    commitInPlaceEdit();
+    testing::runTasksToEnd(clock);  // the reference's flight into the text
+    return inserted != 0 ? caption : nullptr;
+}
+
 // An object of the construction on one parent with its construction data.
 void constructWithData(ConstraintId construction, GObj* parent, ListRef data) {
     ListRef parents = 0;
@@ -277,19 +290,7 @@ std::map<ConstraintId, Build> everyConstructionCase() {
              newParameterFromValue(2.5);
              ASSERT_EQ(createCaption(120, 30, 40, false), 0);
          }},
-        {k::CompositeText,
-         [](const Base& b) {
-             testing::ManualClock clock;
-             ASSERT_EQ(createCaption(120, 30, 40, true), 0);
-             typeIntoTextEdit(u"From ", 5);
-             ASSERT_NE(textReferenceHooks().insertReference(b.a, 0), 0);
-             commitInPlaceEdit();
-             // The reference's flight into the text ends on the task list.
-             while (nextTaskDueTime(nullptr) != 0) {
-                 clock.advance(50);
-                 runDueTasks();
-             }
-         }},
+        {k::CompositeText, [](const Base& b) { ASSERT_NE(referringCaption(b.a), nullptr); }},
         {k::Pegged,
          [](const Base& b) {
              // On a point, and on a segment (centred on its box).
@@ -574,16 +575,9 @@ TEST_F(ObjectRecordsTest, ACompositeCaptionWrittenForAnOldReaderIsAFreeCaptionTh
     GObj* point = nullptr;
     {
         CurrentSketchScope scope(page);
-        testing::ManualClock clock;
         point = freePointInSketch(100, 100);
-        ASSERT_EQ(createCaption(120, 30, 40, true, &caption), 0);
-        typeIntoTextEdit(u"At ", 3);
-        ASSERT_NE(textReferenceHooks().insertReference(point, 0), 0);
-        commitInPlaceEdit();
-        while (nextTaskDueTime(nullptr) != 0) {
-            clock.advance(50);
-            runDueTasks();
-        }
+        caption = referringCaption(point);
+        ASSERT_NE(caption, nullptr);
     }
     ASSERT_EQ(caption->constraint, constraint::CompositeText);
     const ListRef parents = caption->parents;

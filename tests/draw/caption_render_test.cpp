@@ -95,10 +95,7 @@ TEST_F(CaptionRenderTest, MatchesTheReferenceImage) {
     typeIntoTextEdit(shows.data(), static_cast<int>(shows.size()));
     ASSERT_NE(textReferenceHooks().insertReference(point, 0), 0);
     commitInPlaceEdit();
-    while (nextTaskDueTime(nullptr) != 0) {
-        clock.advance(50);
-        runDueTasks();
-    }
+    testing::runTasksToEnd(clock);
     ASSERT_EQ(referring->constraint, constraint::CompositeText);
     EXPECT_GT(textLineCount(referring), 1);
     Rect16 reference{};

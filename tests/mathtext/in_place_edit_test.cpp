@@ -181,10 +181,7 @@ TEST_F(InPlaceEditTest, ObjectsMadeDuringTheEditJoinItsUndoStep) {
         }
         endInPlaceEdit(editor(), true);
         EXPECT_FALSE(addTextEditCandidate(made));  // no edit runs
-        while (nextTaskDueTime(nullptr) != 0) {
-            clock.advance(50);
-            runDueTasks();
-        }
+        testing::runTasksToEnd(clock);
         const std::size_t last = recorder->records.size() - 1;
         EXPECT_EQ(recorder->types(last), c.types);
         const auto expectEdited = [&] {
@@ -362,10 +359,7 @@ TEST_F(InPlaceEditTest, AModifiedClickInsertsThePartTheMenuChooses) {
     ASSERT_NE(followed, nullptr);
     endTextTracker(followed, at, false);
     endInPlaceEdit(editor(), true);
-    while (nextTaskDueTime(nullptr) != 0) {
-        clock.advance(50);
-        runDueTasks();
-    }
+    testing::runTasksToEnd(clock);
     EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
 }
 
