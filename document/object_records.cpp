@@ -9,6 +9,7 @@
 #include "core/stream_codes.h"
 #include "document/record_reading.h"
 #include "document/style_tables.h"
+#include "mathtext/caption_old_reader.h"
 #include "mathtext/label_records.h"
 #include "mathtext/label_text.h"
 #include "model/constraints/constraint.h"
@@ -175,6 +176,9 @@ VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* 
         return running != kResultNotWritable && !isErrorCode(running);
     };
 
+    // A caption whose references an old reader cannot follow goes out as a
+    // free caption; it is composite again on every way out.
+    const OldReaderCaptionScope oldReader(object, info.formatVersion);
     std::uint8_t header[kObjectHeaderSizeFormat5] = {};
     RecordTransfer transfer = transferFor(info, TransferMode::Write);
     transfer.output = header;
@@ -184,7 +188,7 @@ VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* 
     if (headerCode == kResultNotWritable || isErrorCode(headerCode)) {
         return headerCode;
     }
-    running = headerCode;
+    running = worseResult(headerCode, oldReader.result());
     if (!step(streamWriteChunk(ref, static_cast<std::uint32_t>(transfer.length), kObjectHeaderTag,
                                header))) {
         return running;

@@ -19,6 +19,7 @@
 #include "draw/caption_selection.h"
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
+#include "draw/text_shape_records.h"
 #include "draw/translucent_frames.h"
 
 namespace trellion {
@@ -31,6 +32,7 @@ void installEngineServices() {
     installModelSketchServices();
     installLabelServices();
     installTextKind();
+    installTextShapeRecords();
     kindClassForSetup(kind::Text).drawSelection = drawCaptionSelection;
     mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
         drawTextEditFrame(rect, port, false);

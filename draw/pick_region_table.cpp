@@ -84,6 +84,14 @@ void installPickRegionOps(int regionClass, const PickRegionOps& ops) {
     }
 }
 
+void installPickRegionStorage(int regionClass, void* (*allocate)(std::size_t, std::size_t),
+                              void (*free)(void*)) {
+    if (regionClass >= 0 && regionClass < kPickRegionClassCount) {
+        table[static_cast<std::size_t>(regionClass)].allocate = allocate;
+        table[static_cast<std::size_t>(regionClass)].free = free;
+    }
+}
+
 void resetPickRegionOps() {
     table = makeTable();
 }

@@ -38,6 +38,9 @@ struct PickRegionDescriptor {
 
 const PickRegionDescriptor* pickRegionDescriptor(int regionClass);
 void installPickRegionOps(int regionClass, const PickRegionOps& ops);
+// For a class whose records hold more than plain data (the texts' trees).
+void installPickRegionStorage(int regionClass, void* (*allocate)(std::size_t, std::size_t),
+                              void (*free)(void*));
 void resetPickRegionOps();
 
 // tolerance x pickFactor / 64 when the object's genus descends from the

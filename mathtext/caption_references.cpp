@@ -5,6 +5,7 @@
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_names.h"
+#include "mathtext/object_text_services.h"
 #include "mathtext/reference_nodes.h"
 #include "mathtext/reference_styles.h"
 #include "model/constraints/genus.h"
@@ -54,6 +55,20 @@ void setPressed(ReferenceTracker* tracker, bool inside) {
 }
 
 }  // namespace
+
+bool hitParameterValue(GObj* obj, Point16 point, int* index) {
+    auto editBox = objectTextServices().hasValueEditBox;
+    auto valueBox = textReferenceHooks().valueReferenceBox;
+    Rect16 box{};
+    if (obj == nullptr || editBox == nullptr || valueBox == nullptr || !editBox(obj) ||
+        !valueBox(obj, &box) || !pointInRect16(box, point)) {
+        return false;
+    }
+    if (index != nullptr) {
+        *index = kValueReferenceIndex;
+    }
+    return true;
+}
 
 const KindPartOps kTextPartOps{
     .table = nullptr,

@@ -24,6 +24,11 @@ bool liveRefRect(int index, GObj* caption, Rect16* rect);
 // The first reference whose box holds the point and whose target is not a
 // caption.
 bool compositeTextPartRect(GObj* caption, Point16 point, GObj** target, int* index);
+// A parameter's edit box is its value reference, index 7 of its display.
+inline constexpr int kValueReferenceIndex = 7;
+// Whether the point lies in the edit box of a parameter that shows one in the
+// sketch; *index (may be null) is then the value reference's index.
+bool hitParameterValue(GObj* obj, Point16 point, int* index);
 // A rounded frame around each reference shown pressed.
 void drawHighlightedRefs(GObj* caption, DrawPort* port);
 

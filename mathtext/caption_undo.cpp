@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/result_codes.h"
 #include "mathtext/mfs_tree.h"
@@ -121,17 +122,25 @@ int moveCaptionMargin(std::byte* payload, std::size_t length) {
     return 0;
 }
 
-int recordCaptionTextEdit(const CaptionEditState& state, std::int32_t undoName) {
-    std::byte payload[sizeof(std::uint32_t) + sizeof(CaptionEditState)];
-    writeRecord(payload, undo_type::CaptionText, state);
+int recordCaptionTextEdit(const CaptionEditState& state, std::int32_t undoName,
+                          GObj* const* made, int madeCount) {
+    // The made objects come first: redo puts them back before the caption
+    // takes them as parents, undo takes them out after it let go.
+    const std::size_t madeBytes = madeCount > 0 ? objectListSubrecordSize(madeCount) : 0;
+    std::vector<std::byte> payload(madeBytes + sizeof(std::uint32_t) + sizeof(CaptionEditState));
+    if (madeCount > 0) {
+        writeObjectListSubrecord(payload.data(), undo_type::Created, made, madeCount);
+    }
+    std::byte* edit = payload.data() + madeBytes;
+    writeRecord(edit, undo_type::CaptionText, state);
     RecordReservation reservation;
     if (!reserveUndoRecord(UndoRecordHeader{static_cast<std::int32_t>(undo_type::CaptionText),
                                             undoName},
-                           payload, sizeof payload, reservation)) {
+                           payload.data(), payload.size(), reservation)) {
         return kResultOutOfMemory;
     }
-    swapCaptionText(payload + sizeof(std::uint32_t), sizeof(CaptionEditState));
-    finishUndoRecord(reservation, payload);
+    swapCaptionText(edit + sizeof(std::uint32_t), sizeof(CaptionEditState));
+    finishUndoRecord(reservation, payload.data());
     return 0;
 }
 

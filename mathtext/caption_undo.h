@@ -35,9 +35,12 @@ void freeCaptionEditRecord(std::byte* payload, std::size_t length);
 int moveCaptionMargin(std::byte* payload, std::size_t length);
 
 // Swaps the state in now and records the step (the undo name given); the
-// state taken out of the caption stays in the record. Without an undo list
+// state taken out of the caption stays in the record. Objects made while the
+// text was edited (`made`, already in the sketch) go into the same step, so
+// undo takes them out after the caption let go of them. Without an undo list
 // the taken-out state is freed. 0, or 100 with nothing changed.
-int recordCaptionTextEdit(const CaptionEditState& state, std::int32_t undoName);
+int recordCaptionTextEdit(const CaptionEditState& state, std::int32_t undoName,
+                          GObj* const* made = nullptr, int madeCount = 0);
 // Records a margin step whose old state is given (the caption holds the
 // new one already). 0, or 100 when the record cannot be made.
 int recordCaptionMargin(const CaptionMarginState& old, std::int32_t undoName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/listeners.h"
 #include "core/string_groups.h"
@@ -200,10 +201,36 @@ int refitEditedTree(MfsNode** tree, const MfsTextStyle& style) {
     return shift;
 }
 
+// The objects made during the edit that are still in the sketch, oldest
+// first; the list of them is freed.
+std::vector<GObj*> takeMadeObjects() {
+    InPlaceEdit& state = edit();
+    std::vector<GObj*> made;
+    for (GObj* obj : listPointers<GObj>(state.candidates)) {
+        if (obj != nullptr && isInSketchChain(*obj)) {
+            made.push_back(obj);
+        }
+    }
+    freeList(&state.candidates);
+    return made;
+}
+
+// Objects made during an edit that leaves no text step of its own are
+// committed as their own creation.
+void recordMadeObjects(const std::vector<GObj*>& made) {
+    if (made.empty()) {
+        return;
+    }
+    const ObjectListPart part{undo_type::Created, made.data(), static_cast<int>(made.size())};
+    pushObjectListRecord(
+        UndoRecordHeader{static_cast<std::int32_t>(undo_type::Created), kCaptionUndoName}, &part,
+        1);
+}
+
 void endCaptionEdit(MfsNode* tree, bool empty) {
     InPlaceEdit& state = edit();
     GObj* obj = state.object;
-    freeList(&state.candidates);
+    std::vector<GObj*> made = takeMadeObjects();
     ListRef parts = 0;
     if (!empty) {
         if (auto finish = textReferenceHooks().finishCaptionReferences) {
@@ -218,15 +245,18 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         if (empty) {
             freeMfsTree(tree);
             freeList(&parts);
+            recordMadeObjects(made);
             deleteEmptiedCaption(obj);
         } else {
             const int shift = refitEditedTree(&tree, textData(obj).textStyle);
             const CaptionEditState next{obj, tree, state.references, parts, shift};
             state.references = 0;
-            if (recordCaptionTextEdit(next, kCaptionUndoName) != 0) {
+            if (recordCaptionTextEdit(next, kCaptionUndoName, made.data(),
+                                      static_cast<int>(made.size())) != 0) {
                 freeMfsTree(tree);
                 freeList(&parts);
                 freeList(const_cast<ListRef*>(&next.parents));
+                recordMadeObjects(made);
             }
         }
     } else if (empty) {
@@ -235,6 +265,7 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         destroyGObj(obj, true, true);
         state.object = nullptr;
         obj = nullptr;
+        recordMadeObjects(made);
     } else {
         TextData& data = textData(obj);
         if (state.references != 0 && attachParents(obj, state.references)) {
@@ -249,7 +280,10 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         freeMfsTree(data.tree);
         data.tree = tree;
         obj->screenBox.left = clampToInt16(obj->screenBox.left + shift);
-        const ObjectListPart part{undo_type::Created, &obj, 1};
+        // One creation: the objects made meanwhile, then the caption that
+        // may show them.
+        made.push_back(obj);
+        const ObjectListPart part{undo_type::Created, made.data(), static_cast<int>(made.size())};
         pushObjectListRecord(
             UndoRecordHeader{static_cast<std::int32_t>(undo_type::Created), kCaptionUndoName},
             &part, 1);
@@ -502,6 +536,14 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
         notifyListeners(kSketchEditEndedCode, &sketch->listeners, sketch);
     }
     state = InPlaceEdit{};
+}
+
+bool addTextEditCandidate(GObj* obj) {
+    InPlaceEdit& state = edit();
+    if (!isTextEditActive() || state.mode != kEditingCaption || obj == nullptr) {
+        return false;
+    }
+    return listAppendPointer(&state.candidates, obj);
 }
 
 void commitInPlaceEdit() {

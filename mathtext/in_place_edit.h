@@ -73,6 +73,10 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
 void endInPlaceEdit(MfsEditSession* editor, bool commit);
 // Ends whatever edit runs, keeping its text (before every command).
 void commitInPlaceEdit();
+// An object made while a caption is edited (dragged out of the edit's click
+// tracker): it joins the edit's undo step when the edit ends. False when no
+// caption is edited or memory runs out.
+bool addTextEditCandidate(GObj* obj);
 
 bool isTextEditActive();
 const InPlaceEdit& inPlaceEdit();

@@ -6,11 +6,10 @@
 #include "core/memory_reserve.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/reference_targets.h"
 #include "mathtext/text_trackers.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -22,20 +21,8 @@ constexpr VqdErrTag kBrokenLinkAlert = 127;
 
 struct EditClickTracker : TextTracker {
     GObj* highlighted = nullptr;
+    int modifiers = 0;
 };
-
-// The topmost shown object under the point, or whose shown label is.
-GObj* objectUnder(Point16 point, const GObj* edited) {
-    const Sketch* sketch = currentSketch();
-    for (GObj* obj = sketch != nullptr ? sketch->lastObject : nullptr; obj != nullptr;
-         obj = obj->previous) {
-        if (obj != edited && obj->hidden == kShown &&
-            (gobjHitAt(point, obj) || hitObjectLabel(obj, point))) {
-            return obj;
-        }
-    }
-    return nullptr;
-}
 
 void highlight(EditClickTracker* tracker, GObj* obj) {
     if (tracker->highlighted == obj) {
@@ -53,7 +40,7 @@ void highlight(EditClickTracker* tracker, GObj* obj) {
 
 void moveClick(TextTracker* base, Point16 point) {
     auto* tracker = static_cast<EditClickTracker*>(base);
-    highlight(tracker, objectUnder(point, inPlaceEdit().object));
+    highlight(tracker, pickReferenceTarget(point, tracker->modifiers));
 }
 
 void endClick(TextTracker* base, Point16 point, bool released) {
@@ -101,13 +88,17 @@ TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, in
         *prompt = 0;
     }
     const TextReferenceHooks& hooks = textReferenceHooks();
+    // A target with a choice of parts: the part menu, and the reference goes
+    // in at once. Any other click follows the pointer.
     if ((modifiers & kReferencePartModifiers) == kReferencePartModifiers && object != nullptr &&
         hooks.choosePart != nullptr) {
-        const int part = hooks.choosePart(object);
-        if (part >= 0 && hooks.insertReference != nullptr) {
-            hooks.insertReference(object, part);
+        const int part = hooks.choosePart(object, point);
+        if (part != kNoPartMenu) {
+            if (part >= 0 && hooks.insertReference != nullptr) {
+                hooks.insertReference(object, part);
+            }
+            return nullptr;
         }
-        return nullptr;
     }
     void* block = allocWithReserve(sizeof(EditClickTracker), kAllocZero);
     if (block == nullptr) {
@@ -118,6 +109,7 @@ TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, in
     tracker->end = endClick;
     tracker->release = freeClick;
     tracker->object = object;
+    tracker->modifiers = modifiers;
     moveClick(tracker, point);
     return tracker;
 }

@@ -5,7 +5,9 @@
 #include "core/memory_reserve.h"
 #include "mathtext/caption_references.h"
 #include "mathtext/in_place_edit.h"
+#include "mathtext/kind_parts.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/part_menu.h"
 #include "mathtext/reference_insertion.h"
 #include "mathtext/reference_nodes.h"
 #include "mathtext/reference_styles.h"
@@ -83,6 +85,27 @@ bool referenceTracker(GObj* caption, Point16 point, int, TextTracker** tracker) 
     return true;
 }
 
+// The part menu of a modified click while a caption is edited, its rows
+// measured in the style of new caption text.
+int choosePartFromMenu(GObj* target, Point16 point) {
+    const KindPartOps* ops = objectPartOps(target);
+    int count = 0;
+    // Without a chooser to show it there is no menu either.
+    if (ops->table == nullptr || ops->table(target, &count) == nullptr || count < 2 ||
+        mathTextState().partMenuChooser == nullptr) {
+        return kNoPartMenu;
+    }
+    DrawPortServices* services = drawPortServices();
+    DrawContext context;
+    context.port = services != nullptr ? services->acquireMeasuringPort(nullptr) : nullptr;
+    context.style = defaultCaptionStyle();
+    const std::int32_t part = popupPartMenu(target, point, context);
+    if (services != nullptr) {
+        services->releaseMeasuringPort(context.port);
+    }
+    return part;
+}
+
 void storeNodes(GObj* caption) {
     ReferenceHost host;
     if (captionHost(caption, &host)) {
@@ -142,6 +165,7 @@ void installLiveReferences() {
                              static_cast<std::int16_t>((box.top + box.bottom) / 2)};
         return insertReferenceAtCaret(edit.editor, &edit.references, part, target, centre) ? 1 : 0;
     };
+    hooks.choosePart = choosePartFromMenu;
     hooks.finishCaptionReferences = [](ListRef* parents, MfsNode* tree, ListRef* parts) {
         return finishCaptionReferences(parents, tree, parts) ? 1 : 0;
     };

@@ -4,7 +4,8 @@
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "mathtext/object_labels.h"
+#include "model/objects/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -70,8 +71,7 @@ GObj* pickReferenceTarget(Point16 point, int flags) {
         if (!captions && genusIsA(obj->genus, genus::Caption)) {
             continue;
         }
-        const auto hit = kindClass(obj->kind).hitTest;
-        if (hit != nullptr && hit(point, obj)) {
+        if (gobjHitAt(point, obj) || hitObjectLabel(obj, point)) {
             return obj;
         }
     }

@@ -18,8 +18,9 @@ inline constexpr int kPickCaptionsFlags = 0x123;
 void markReferenceTargets(const GObj* caption);
 // Marks first when the flags were set for another caption.
 bool canReferenceFromCaption(const GObj* target, const GObj* caption);
-// The topmost shown object under the point that the marked caption may refer
-// to; captions only with kPickCaptionsFlags. Null when none.
+// The topmost shown object under the point (or whose shown label is) that
+// the marked caption may refer to; captions only with kPickCaptionsFlags.
+// Null when none.
 GObj* pickReferenceTarget(Point16 point, int flags);
 // Clears the flags (the edit ended).
 void clearReferenceTargets();

@@ -4,6 +4,7 @@
 #include "mathtext/caption_undo.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/mfs_node.h"
 #include "mathtext/text_trackers.h"
 #include "mathtext/text_object.h"
 #include "model/constraints/constraint.h"
@@ -85,6 +86,11 @@ void computePeggedText(GObj* obj, GObj* const* parents) {
     computeCompositeText(obj, parents);
     if (parents == nullptr || parents[0] == nullptr) {
         return;
+    }
+    // Centred on its laid-out size: a box still as read (or made) has none.
+    const MfsNode* tree = textData(obj).tree;
+    if (tree != nullptr && tree->dirty != kMfsMeasured) {
+        layoutTextObject(obj);
     }
     const DPoint at = anchorOf(parents[0]);
     Rect16& box = obj->screenBox;

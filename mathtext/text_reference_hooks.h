@@ -16,6 +16,8 @@ struct GObj;
 struct MfsNode;
 struct TextTracker;
 
+inline constexpr int kNoPartMenu = -2;
+
 struct TextReferenceHooks {
     // The number of words the reference nodes of the caption's tree hold.
     int (*referenceWordCount)(GObj* caption) = nullptr;
@@ -38,9 +40,9 @@ struct TextReferenceHooks {
     void (*markReferenceTargets)(GObj* caption) = nullptr;
     int (*insertReference)(GObj* target, int part) = nullptr;
     int (*finishCaptionReferences)(ListRef* parents, MfsNode* tree, ListRef* parts) = nullptr;
-    // The part menu over a target with at least two parts: the chosen part,
-    // or -1 when none was chosen.
-    int (*choosePart)(GObj* target) = nullptr;
+    // The part menu over a target at the point: the chosen part, -1 when
+    // none was chosen, kNoPartMenu when the target offers fewer than two.
+    int (*choosePart)(GObj* target, Point16 point) = nullptr;
     // References in pasted text: made plain text (copied in another sketch),
     // or bound to the edit's references (extending them).
     void (*detachReferences)(MfsNode* tree) = nullptr;

@@ -18,7 +18,10 @@
 #include "compute/parameters.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "mathtext/caption_creation.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/text_reference_hooks.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/marks/mark_slots.h"
@@ -29,6 +32,7 @@
 #include "model/transform/transform_rows.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
+#include "support/manual_clock.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -81,12 +85,18 @@ class ObjectRecordsTest : public testing::DocumentTest {
         }
         return objects;
     }
-    // The object's geometry as its geometry record would hold it, or its value.
+    // The object's geometry as its geometry record would hold it, its value,
+    // or a text's box.
     static std::string geometryOf(GObj* object) {
         const KindClass& kc = kindClass(object->kind);
         if (object->kind == kind::Expression) {
             double value = 0;
             return valueObjectValue(object, &value) ? std::to_string(value) : "undefined";
+        }
+        if (object->kind == kind::Text) {
+            const Rect16& box = object->screenBox;
+            return std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+                   std::to_string(box.right) + "," + std::to_string(box.bottom);
         }
         if (kc.transferPosition == nullptr || !object->defined) {
             return "";
@@ -220,6 +230,20 @@ GObj* expressionObject(ConstraintId construction, GenusId genus, std::int32_t fo
 
 using Build = std::function<void(const Base&)>;
 
+// A caption typed in place: "At " and a live reference to the target.
+GObj* referringCaption(GObj* target) {
+    testing::ManualClock clock;
+    GObj* caption = nullptr;
+    if (createCaption(120, 30, 40, true, &caption) != 0) {
+        return nullptr;
+    }
+    typeIntoTextEdit(u"At ", 3);
+    const int inserted = textReferenceHooks().insertReference(target, 0);
+    commitInPlaceEdit();
+    testing::runTasksToEnd(clock);  // the reference's flight into the text
+    return inserted != 0 ? caption : nullptr;
+}
+
 // An object of the construction on one parent with its construction data.
 void constructWithData(ConstraintId construction, GObj* parent, ListRef data) {
     ListRef parents = 0;
@@ -265,6 +289,13 @@ std::map<ConstraintId, Build> everyConstructionCase() {
          [](const Base&) {
              newParameterFromValue(2.5);
              ASSERT_EQ(createCaption(120, 30, 40, false), 0);
+         }},
+        {k::CompositeText, [](const Base& b) { ASSERT_NE(referringCaption(b.a), nullptr); }},
+        {k::Pegged,
+         [](const Base& b) {
+             // On a point, and on a segment (centred on its box).
+             ASSERT_NE(createPeggedText(b.segment, b.a), nullptr);
+             ASSERT_NE(createPeggedText(b.a, b.segment), nullptr);
          }},
         {k::CoordSys, fittedSystem(0)},
         {k::HorizontalUnitPoint, fittedSystem(0)},
@@ -442,14 +473,11 @@ std::map<ConstraintId, Build> everyConstructionCase() {
 TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
     const std::map<ConstraintId, Build> cases = everyConstructionCase();
     std::set<KindId> kindsSaved;
-    // Texts built on objects: their cases come with the text kind's own
-    // records (a pegged text does not yet come back where it was).
-    const std::set<ConstraintId> pending{constraint::CompositeText, constraint::Pegged};
     // Installed: computed, and with its construction data's stream when it
     // has construction data.
     for (ConstraintId c = 0; c < kConstraintCount; ++c) {
         const Constraint* record = constraintRecord(c);
-        if (constraintCompute(c) == nullptr || pending.count(c) != 0 ||
+        if (constraintCompute(c) == nullptr ||
             (record->data != ConstructionData::None && constructionDataStream(c) == nullptr)) {
             continue;
         }
@@ -537,6 +565,43 @@ TEST_F(ObjectRecordsTest, ObjectsAnOlderFormatCannotHoldAreLeftOutWithTheirDepen
     const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
                                    .formatVersion = 4};
     pageBytes(page, format4, &code);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ObjectRecordsTest, ACompositeCaptionWrittenForAnOldReaderIsAFreeCaptionThere) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    GObj* caption = nullptr;
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(page);
+        point = freePointInSketch(100, 100);
+        caption = referringCaption(point);
+        ASSERT_NE(caption, nullptr);
+    }
+    ASSERT_EQ(caption->constraint, constraint::CompositeText);
+    const ListRef parents = caption->parents;
+    const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                   .formatVersion = 4};
+    VqdErrTag code = 0;
+    const std::string bytes = pageBytes(page, format4, &code);
+    EXPECT_EQ(code, kResultWrittenWithLoss);
+    // The live caption is composite again, with the same parents.
+    EXPECT_EQ(caption->constraint, constraint::CompositeText);
+    EXPECT_EQ(caption->parents, parents);
+    {
+        CurrentSketchScope scope(page);
+        EXPECT_EQ(listFindPointer(point->children, caption), 0);
+    }
+    Sketch* read = readSketchInto(document, bytes, format4, &code);
+    ASSERT_NE(read, nullptr);
+    const std::vector<GObj*> objects = objectsOf(read);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[1]->constraint, constraint::Free);
+    EXPECT_EQ(objects[1]->genus, genus::Caption);
+    EXPECT_EQ(objects[1]->parents, 0u);
+    // Format 5 keeps the reference.
+    pageBytes(page, kPageInfo, &code);
     EXPECT_EQ(code, 0);
 }
 

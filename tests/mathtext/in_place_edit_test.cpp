@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "caption_fixture.h"
+#include "core/memory_reserve.h"
 #include "core/task_list.h"
+#include "mathtext/caption_references.h"
+#include "mathtext/kind_parts.h"
+#include "mathtext/part_menu.h"
+#include "model/objects/kind_class.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tab_order.h"
@@ -65,6 +71,29 @@ TEST_F(InPlaceEditTest, BeginningSetsTheWrapWidthForTyping) {
     }
 }
 
+TEST_F(InPlaceEditTest, ABeginRefusedByTheHeapChangesNothing) {
+    GObj* obj = caption(u"<T3xabc>");
+    const std::string before = text(obj);
+    std::set<VqdErrTag> refusals;
+    for (int refuseFrom = 0;; ++refuseFrom) {
+        int requests = 0;
+        setHeapRefusalHook([&](std::size_t) { return requests++ >= refuseFrom; });
+        const VqdErrTag result = beginCaptionEdit(obj, false, false, 0);
+        setHeapRefusalHook(nullptr);
+        if (result == kResultSuccess) {
+            break;
+        }
+        refusals.insert(result);
+        EXPECT_FALSE(isTextEditActive());
+        EXPECT_EQ(obj->hidden, kShown);
+        EXPECT_EQ(sketch->activeTextEdit, nullptr);
+        EXPECT_EQ(text(obj), before);
+    }
+    // The copy of the text fails with 100, the editor with 101.
+    EXPECT_EQ(refusals, (std::set<VqdErrTag>{kResultOutOfMemory, 101}));
+    endInPlaceEdit(editor(), true);
+}
+
 TEST_F(InPlaceEditTest, ANewCaptionLeftEmptyLeavesNoObjectAndNoUndoStep) {
     ASSERT_EQ(createCaption(0, 40, 40, true), 0);
     ASSERT_TRUE(isTextEditActive());
@@ -123,6 +152,59 @@ TEST_F(InPlaceEditTest, EmptyingAnExistingCaptionDeletesItUndoably) {
     EXPECT_EQ(obj->hidden, kShown);
 }
 
+TEST_F(InPlaceEditTest, ObjectsMadeDuringTheEditJoinItsUndoStep) {
+    testing::ManualClock clock;
+    struct Case {
+        bool isNew;
+        bool referenced;  // typed text and a reference to the made object
+        std::vector<std::uint32_t> types;
+    };
+    const Case cases[] = {
+        {false, true, {1, 14}},  // made objects, then the text swap
+        {true, true, {1}},       // one creation: made objects and the caption
+        {true, false, {1}},      // the empty caption goes; the made object stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isNew);
+        GObj* obj = nullptr;
+        if (c.isNew) {
+            ASSERT_EQ(createCaption(0, 40, 40, true, &obj), 0);
+        } else {
+            obj = caption(u"<T3xabc>");
+            ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+        }
+        GObj* made = freePointInSketch(200, 200);
+        EXPECT_TRUE(addTextEditCandidate(made));
+        if (c.referenced) {
+            typed(u"at ");
+            ASSERT_NE(textReferenceHooks().insertReference(made, 0), 0);
+        }
+        endInPlaceEdit(editor(), true);
+        EXPECT_FALSE(addTextEditCandidate(made));  // no edit runs
+        testing::runTasksToEnd(clock);
+        const std::size_t last = recorder->records.size() - 1;
+        EXPECT_EQ(recorder->types(last), c.types);
+        const auto expectEdited = [&] {
+            EXPECT_TRUE(isInSketchChain(*made));
+            if (c.referenced) {
+                EXPECT_EQ(obj->constraint, constraint::CompositeText);
+                EXPECT_EQ(listPointer<GObj>(obj->parents, 0), made);
+            }
+        };
+        expectEdited();
+        EXPECT_EQ(recorder->undo(last), 0);
+        EXPECT_FALSE(isInSketchChain(*made));
+        if (!c.isNew) {
+            EXPECT_EQ(obj->constraint, constraint::Free);
+            EXPECT_EQ(obj->parents, 0u);
+        } else if (c.referenced) {
+            EXPECT_FALSE(isInSketchChain(*obj));
+        }
+        EXPECT_EQ(recorder->redo(last), 0);
+        expectEdited();
+    }
+}
+
 std::vector<std::pair<GObj*, int>> inserted;
 int detached = 0;
 int rebound = 0;
@@ -148,11 +230,18 @@ TEST_F(InPlaceEditTest, ClicksAndPastesBringReferencesIn) {
     const Point16 onTarget{static_cast<std::int16_t>(target->screenBox.left + 3),
                            static_cast<std::int16_t>(target->screenBox.top + 3)};
 
-    TextTracker* cancelled = textEditClickTracker(onTarget, target, 0, nullptr);
-    ASSERT_NE(cancelled, nullptr);
+    // Captions are picked only with the modifier flags.
+    TextTracker* plainClick = textEditClickTracker(onTarget, target, 0, nullptr);
+    ASSERT_NE(plainClick, nullptr);
+    endTextTracker(plainClick, onTarget, true);
+    EXPECT_TRUE(inserted.empty());
+    TextTracker* cancelled =
+        textEditClickTracker(onTarget, target, kReferencePartModifiers, nullptr);
+    ASSERT_NE(cancelled, nullptr);  // a caption offers no part menu
     endTextTracker(cancelled, onTarget, false);
     EXPECT_TRUE(inserted.empty());
-    TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
+    TextTracker* tracker =
+        textEditClickTracker(Point16{0, 0}, nullptr, kReferencePartModifiers, nullptr);
     moveTextTracker(tracker, onTarget);
     endTextTracker(tracker, onTarget, true);
     ASSERT_EQ(inserted.size(), 1u);
@@ -175,13 +264,23 @@ TEST_F(InPlaceEditTest, AClickedObjectBecomesAReferenceAndAParentOfTheCaption) {
     GObj* target = freePointInSketch(200, 200);
     GObj* obj = caption(u"<T3xabc>", 20, 20);
     ASSERT_EQ(obj->constraint, constraint::Free);
+    // A text pegged to the caption depends on it: it cannot be referenced.
+    GObj* dependent = createPeggedText(obj, caption(u"<T1xq>", 300, 300));
+    ASSERT_NE(dependent, nullptr);
     ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    const Point16 onDependent{static_cast<std::int16_t>(dependent->screenBox.left + 2),
+                              static_cast<std::int16_t>(dependent->screenBox.top + 2)};
+    TextTracker* refused = textEditClickTracker(onDependent, nullptr, kReferencePartModifiers, nullptr);
+    ASSERT_NE(refused, nullptr);
+    endTextTracker(refused, onDependent, true);
+    int count = 0;
+    listCount(inPlaceEdit().references, &count);
+    EXPECT_EQ(count, 0);
     const Point16 onTarget{200, 200};
     TextTracker* tracker = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
     ASSERT_NE(tracker, nullptr);
     moveTextTracker(tracker, onTarget);
     endTextTracker(tracker, onTarget, true);
-    int count = 0;
     listCount(inPlaceEdit().references, &count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(listPointer<GObj>(inPlaceEdit().references, 0), target);
@@ -194,6 +293,73 @@ TEST_F(InPlaceEditTest, AClickedObjectBecomesAReferenceAndAParentOfTheCaption) {
     EXPECT_EQ(obj->constraint, constraint::CompositeText);
     listCount(obj->parents, &count);
     ASSERT_EQ(count, 1);
+    EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
+}
+
+// A point kind offering a parameter's parts, for the part menu.
+const KindPartOps kTwoPartOps{
+    .table = [](const GObj*, int* count) { return parameterPartTable(count); },
+    .options = nullptr,
+    .text = [](const GObj*, std::int32_t part) {
+        return canonicalValuePart(part, true) == kPartAddend ? valueAddendPartMfs(2.5, true, 2)
+                                                              : valueNumberPartMfs(2.5, true, 2, 0, 0);
+    },
+    .canonical = nullptr,
+};
+
+TEST_F(InPlaceEditTest, AModifiedClickInsertsThePartTheMenuChooses) {
+    testing::ManualClock clock;
+    struct Restore {
+        const KindPartOps* (*saved)(const GObj*) = kindClassForSetup(kind::Point).partOps;
+        ~Restore() {
+            kindClassForSetup(kind::Point).partOps = saved;
+            setPartMenuChooser(nullptr);
+        }
+    } restore;
+    kindClassForSetup(kind::Point).partOps = [](const GObj*) { return &kTwoPartOps; };
+    static int asked = 0;
+    static const GObj* menuTarget = nullptr;
+    static int row = 0;
+    asked = 0;
+    setPartMenuChooser([](const PartMenu& menu) {
+        ++asked;
+        menuTarget = menu.target;
+        return row;
+    });
+    GObj* target = freePointInSketch(200, 200);
+    GObj* other = caption(u"<T1xq>", 300, 300);
+    GObj* obj = caption(u"<T3xabc>", 20, 20);
+    ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
+    textEditSpecialKey(kMfsKeyEnd, 0);
+    const Point16 at{200, 200};
+
+    row = -1;  // dismissed: nothing goes in
+    EXPECT_EQ(textEditClickTracker(at, target, kReferencePartModifiers, nullptr), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(inPlaceEdit().references, 0u);
+    row = 2;  // the value as an addend
+    EXPECT_EQ(textEditClickTracker(at, target, kReferencePartModifiers, nullptr), nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(menuTarget, target);
+    ASSERT_EQ(listPointer<GObj>(inPlaceEdit().references, 0), target);
+    // Parent 1, part 13 (0xD), showing the addend.
+    EXPECT_NE(edited().find("<?1xD0001<H<T3x + ><H<T4x2.50>>>>"), std::string::npos)
+        << edited();
+    // Without the flags, or on a target without a choice, the click follows
+    // the pointer instead.
+    for (const auto& [object, modifiers] :
+         {std::pair{target, 0}, std::pair{other, kReferencePartModifiers}}) {
+        TextTracker* tracker = textEditClickTracker(at, object, modifiers, nullptr);
+        ASSERT_NE(tracker, nullptr);
+        endTextTracker(tracker, at, false);
+    }
+    EXPECT_EQ(asked, 2);
+    setPartMenuChooser(nullptr);  // no menu can show: the click is followed
+    TextTracker* followed = textEditClickTracker(at, target, kReferencePartModifiers, nullptr);
+    ASSERT_NE(followed, nullptr);
+    endTextTracker(followed, at, false);
+    endInPlaceEdit(editor(), true);
+    testing::runTasksToEnd(clock);
     EXPECT_EQ(listPointer<GObj>(obj->parents, 0), target);
 }
 
@@ -257,6 +423,25 @@ TEST_F(ValueEditTest, TypedValuesReachTheParameterAndTGivesTheta) {
     typed(u"9");
     textEditSpecialKey(kEditKeyEscape, 0);  // Escape drops the typed value
     EXPECT_EQ(given.size(), 1u);
+}
+
+TEST_F(ValueEditTest, AParameterValueIsHitInsideItsEditBoxOnly) {
+    GObj* p = parameter(Rect16{100, 100, 160, 120});
+    GObj* plain = caption(u"<T1xq>", 100, 100);
+    struct Case {
+        Point16 point;
+        bool hit;
+    };
+    const Case cases[] = {{{100, 100}, true}, {{160, 120}, true}, {{130, 110}, true},
+                          {{99, 110}, false}, {{130, 121}, false}};
+    for (const Case& c : cases) {
+        int index = -1;
+        EXPECT_EQ(hitParameterValue(p, c.point, &index), c.hit) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(index, c.hit ? 7 : -1);
+    }
+    int index = -1;
+    EXPECT_FALSE(hitParameterValue(plain, Point16{130, 110}, &index));  // no edit box
+    EXPECT_EQ(index, -1);
 }
 
 TEST_F(ValueEditTest, NoValueBoxRefusesTheEditWith100) {

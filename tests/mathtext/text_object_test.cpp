@@ -3,6 +3,7 @@
 #include "caption_fixture.h"
 #include "core/memory_reserve.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/mfs_tree.h"
 #include "mathtext/text_kind.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -186,6 +187,13 @@ TEST_F(CaptionTest, PeggedTextCentresOnItsFirstParentKeepingItsSize) {
     EXPECT_NEAR(obj->screenBox.left + width / 2.0, cx, 1.0);
     EXPECT_EQ(obj->screenBox.right - obj->screenBox.left, width);
     EXPECT_EQ(obj->screenBox.bottom - obj->screenBox.top, height);
+    // As read from a document: an origin, no size yet, the text not laid out.
+    const Rect16 centred = obj->screenBox;
+    obj->screenBox.right = obj->screenBox.left;
+    obj->screenBox.bottom = obj->screenBox.top;
+    markMfsTreeDirty(textData(obj).tree);
+    computePeggedText(obj, parents);
+    EXPECT_EQ(obj->screenBox, centred);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // second, so one tick is one millisecond and deadlines read as milliseconds.
 #pragma once
 
+#include "core/task_list.h"
 #include "core/time_base.h"
 
 namespace trellion::testing {
@@ -21,5 +22,14 @@ class ManualClock {
   private:
     TimeValue now_;
 };
+
+// Runs the task list until nothing is queued, the clock moving 50 ms a pass
+// (timed animations finish without waiting).
+inline void runTasksToEnd(ManualClock& clock) {
+    while (nextTaskDueTime(nullptr) != 0) {
+        clock.advance(50);
+        runDueTasks();
+    }
+}
 
 }  // namespace trellion::testing
