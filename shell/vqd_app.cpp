@@ -9,6 +9,7 @@
 #include "document/preferences_path.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/current_sketch.h"
+#include "shell/busy_progress.h"
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
@@ -100,6 +101,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .appExit = [this] { frame_->close(); },
     });
     dialogOwner_ = frame_.get();
+    setBusyMainWindow(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
                      [this](QMdiSubWindow* window) {
@@ -193,10 +195,12 @@ int CVQDApp::exitInstance() {
 void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
+    installDocumentBusyProgress();
 }
 
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
+    removeDocumentBusyProgress();
 }
 
 }  // namespace trellion
