@@ -5,24 +5,29 @@
 #include <QMdiArea>
 #include <QSettings>
 
+#include "core/alert_presenter.h"
 #include "document/preferences_file.h"
 #include "document/preferences_path.h"
-#include "model/sketch/preferences.h"
+#include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "shell/busy_progress.h"
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
+#include "shell/input_polling.h"
 #include "shell/instance_handover.h"
 #include "shell/main_frame.h"
+#include "shell/mfs_edit_widget.h"
+#include "shell/shell_alert_presenter.h"
+#include "shell/shell_state.h"
 #include "shell/shell_texts.h"
 #include "shell/single_instance.h"
+#include "shell/sketch_keys.h"
+#include "shell/status_bar_prompt.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
 #include "shell/vqd_file_dialog.h"
-#include "shell/mfs_edit_widget.h"
-#include "shell/shell_state.h"
-#include "shell/status_bar_prompt.h"
 
 namespace trellion {
 
@@ -64,6 +69,10 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                                        readWindowSetting(kMaximizeApplication, false), false);
     setPreferencesPath(formPreferencesPath(settings_.preferencesPath.toStdU16String()));
 
+    // Alerts during start-up are plain boxes.
+    alerts_ = std::make_unique<ShellAlertPresenter>(messageBoxRunner(&dialogOwner_), &dialogOwner_);
+    setAlertPresenter(alerts_.get());
+
     // A copy that runs already takes the documents over and comes to the front.
     instance_ = std::make_unique<SingleInstance>(instanceName_);
     if (instance_->handOver(settings_.files)) return false;
@@ -102,6 +111,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     });
     dialogOwner_ = frame_.get();
     setBusyMainWindow(frame_.get());
+    keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
                      [this](QMdiSubWindow* window) {
@@ -186,6 +196,8 @@ int CVQDApp::exitInstance() {
     frame_.reset();
     prompts_.reset();
     instance_.reset();
+    if (alertPresenter() == alerts_.get()) setAlertPresenter(nullptr);
+    alerts_.reset();
     removeShellServices();
     undoStartupSteps(steps_);
     resetShellState();
@@ -196,11 +208,18 @@ void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
     installDocumentBusyProgress();
+    startKeyStateWatch();
+    modelServices().checkUserInterrupt = [] {
+        return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
+    };
 }
 
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
     removeDocumentBusyProgress();
+    stopKeyStateWatch();
+    keys_.reset();
+    modelServices().checkUserInterrupt = nullptr;
 }
 
 }  // namespace trellion

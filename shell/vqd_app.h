@@ -19,6 +19,8 @@ class CVQDAppDoc;
 class CVqdDocManager;
 class DialogDocumentPrompts;
 class EngineTicker;
+class ShellAlertPresenter;
+class SketchKeyFilter;
 class SingleInstance;
 
 class CVQDApp {
@@ -59,6 +61,8 @@ class CVQDApp {
     QString instanceName_;
     StartupSettings settings_;
     QWidget* dialogOwner_ = nullptr;
+    std::unique_ptr<ShellAlertPresenter> alerts_;
+    std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<DialogDocumentPrompts> prompts_;
     std::unique_ptr<CVqdDocManager> documents_;
