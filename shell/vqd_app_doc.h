@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
+#include "shell/document_view.h"
 
 namespace trellion {
 
@@ -49,6 +50,7 @@ class CVQDAppDoc {
     // copy's name (a Save asks where to write), and counts as modified.
     void becomeCopy(const QString& name);
 
+    DocumentViews& views() { return views_; }
     DocumentRecord* record() const { return record_; }
     Sketch* sketch() const;
     QString pathName() const { return pathName_; }
@@ -80,6 +82,7 @@ class CVQDAppDoc {
     int saveFormat_ = kSaveDocument;
     VqdErrTag lastCode_ = 0;
     DocumentWriter writer_;
+    DocumentViews views_;
 };
 
 }  // namespace trellion
