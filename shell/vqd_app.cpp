@@ -121,6 +121,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     // The bare menu bar stands for the engine's until its menus are shown.
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
+    ticker_->quit = [this] { frame_->close(); };
     if (settings_.maximizeApplication)
         frame_->showMaximized();
     else

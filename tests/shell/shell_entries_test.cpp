@@ -237,13 +237,7 @@ TEST_F(AlertTest, HeartbeatStopsUnderAnAlertAndGoesOnAfterIt) {
         alertError(22, 0);
         done = true;
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (!done && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    testing::spinEventLoopUntil([&] { return done; });
     EXPECT_EQ(beatsUnderAlert, 0);
     const int after = beats;
     QEventLoop loop;

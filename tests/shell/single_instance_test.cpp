@@ -87,13 +87,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsPathsToTheRunningOne) {
         SingleInstance second(name);
         handed = second.handOver({"/home/u/a.vqd", "/home/u/b.vq4"});
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (got.isEmpty() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    testing::spinEventLoopUntil([&] { return !got.isEmpty(); });
     EXPECT_TRUE(handed);
     EXPECT_EQ(got, (QStringList{"/home/u/a.vqd", "/home/u/b.vq4"}));
 }

@@ -35,16 +35,6 @@ StartupStepEntries countedSteps() {
     };
 }
 
-void spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 class AppTest : public testing::ShellTest {
   protected:
     void SetUp() override {
@@ -103,7 +93,7 @@ TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
         CVQDApp second(countedSteps(), name);
         secondEnded = !second.initInstance({"a.vqd"}, dir.path());
     });
-    spinUntil([&] { return titles(running).size() == 1; });
+    testing::spinEventLoopUntil([&] { return titles(running).size() == 1; });
     EXPECT_TRUE(secondEnded);
     EXPECT_EQ(titles(running), QStringList{"a.vqd"});
     running.exitInstance();
