@@ -3,7 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 
+#include "core/deferred_callbacks.h"
 #include "core/task_list.h"
+#include "document/engine_startup.h"
+#include "model/sketch/current_sketch.h"
 #include "shell/engine_update_step.h"
 #include "shell/shell_state.h"
 
@@ -32,7 +35,20 @@ void EngineTicker::idlePass() {
     }
     ++passes_;
     const auto start = std::chrono::steady_clock::now();
-    const int result = syncEngineAfterInput(true);
+    if (hasDeferredCallbacks()) {
+        setCurrentSketch(frontSketch());
+        runFirstDeferredCallback();
+        setCurrentSketch(nullptr);
+    }
+    if (quitRequest().requested) {
+        if (quit) quit();
+        quitRequest().requested = 0;
+        schedule(1);
+        return;
+    }
+    const ShellState& shell = shellState();
+    int result = 0;
+    if (!shell.screenSaverRunning && !shell.printPreviewActive) result = syncEngineAfterInput(true);
     lastTickSlow_ = std::chrono::steady_clock::now() - start > kSlowTick;
     schedule(result);
 }
@@ -43,6 +59,11 @@ void EngineTicker::timerTick() {
 
 void EngineTicker::schedule(int result) {
     if (shellState().engineUpdateGuard) return;
+    // A waiting deferred callback wants the next pass at once.
+    if (hasDeferredCallbacks()) {
+        timer_.start(1);
+        return;
+    }
     TimeValue earliest = 0;
     // Idle tasks want the next pass at once; only timed tasks let the loop sleep.
     const bool timedHead =

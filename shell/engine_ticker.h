@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 
 namespace trellion {
 
@@ -18,8 +19,14 @@ class EngineTicker : public QObject {
     explicit EngineTicker(QObject* parent = nullptr);
     ~EngineTicker() override;
 
-    // One idle pass: the engine step, then the timer set for the next one.
+    // One idle pass: the first deferred callback (with the front sketch
+    // current), a pending quit request, then the engine step (not while the
+    // screen saver runs or a print preview is open), then the timer set for
+    // the next pass.
     void idlePass();
+    // What a quit request does (closing the main window); the request is
+    // cleared after it.
+    std::function<void()> quit;
     bool timerActive() const { return timer_.isActive(); }
     int timerInterval() const { return timer_.interval(); }
     // How many passes ran the engine step and how many timer ticks were skipped.

@@ -1,16 +1,33 @@
 #include "shell/vqd_app.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMdiArea>
 #include <QSettings>
 
+#include "core/alert_presenter.h"
 #include "document/preferences_file.h"
 #include "document/preferences_path.h"
+#include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
+#include "shell/busy_progress.h"
+#include "shell/child_frame.h"
+#include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
+#include "shell/input_polling.h"
+#include "shell/instance_handover.h"
 #include "shell/main_frame.h"
 #include "shell/mfs_edit_widget.h"
+#include "shell/shell_alert_presenter.h"
 #include "shell/shell_state.h"
+#include "shell/shell_texts.h"
+#include "shell/single_instance.h"
+#include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
+#include "shell/vqd_file_dialog.h"
 
 namespace trellion {
 
@@ -40,7 +57,9 @@ void setToolFolderPreference(const QString& folder) {
 
 }  // namespace
 
-CVQDApp::CVQDApp(StartupStepEntries steps) : steps_(steps) {}
+CVQDApp::CVQDApp(StartupStepEntries steps, QString instanceName)
+    : steps_(steps),
+      instanceName_(instanceName.isEmpty() ? instanceServerName() : std::move(instanceName)) {}
 
 CVQDApp::~CVQDApp() = default;
 
@@ -50,6 +69,15 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                                        readWindowSetting(kMaximizeApplication, false), false);
     setPreferencesPath(formPreferencesPath(settings_.preferencesPath.toStdU16String()));
 
+    // Alerts during start-up are plain boxes.
+    alerts_ = std::make_unique<ShellAlertPresenter>(messageBoxRunner(&dialogOwner_), &dialogOwner_);
+    setAlertPresenter(alerts_.get());
+
+    // A copy that runs already takes the documents over and comes to the front.
+    instance_ = std::make_unique<SingleInstance>(instanceName_);
+    if (instance_->handOver(settings_.files)) return false;
+    instance_->listen();
+
     ShellState& shell = shellState();
     shell.menusReady = false;
     shell.screenSaverRunning = false;
@@ -58,30 +86,119 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     if (!settings_.toolFolder.isEmpty()) setToolFolderPreference(settings_.toolFolder);
 
     installShellServices();
+    prompts_ = std::make_unique<DialogDocumentPrompts>(&dialogOwner_, &settings_.openFolder);
+    documents_ = std::make_unique<CVqdDocManager>(prompts_.get());
+    documents_->documentAdded = [this](CVQDAppDoc* document) { documentAdded(document); };
+    documents_->documentRemoved = [this](CVQDAppDoc* document) { documentRemoved(document); };
+    auto withActive = [this](bool (CVQDAppDoc::*save)()) {
+        return [this, save] {
+            if (CVQDAppDoc* document = activeDocument()) (document->*save)();
+        };
+    };
     frame_ = std::make_unique<CMainFrame>(MainFrameCommands{
-        .fileNew = {},
-        .fileOpen = {},
-        .fileSave = {},
-        .fileSaveAs = {},
-        .fileClose = {},
+        .fileNew = [this] { newDocument(); },
+        .fileOpen = [this] { fileOpen(); },
+        .fileSave = withActive(&CVQDAppDoc::doFileSave),
+        .fileSaveAs =
+            [this] {
+                if (CVQDAppDoc* document = activeDocument()) document->doSave({}, true);
+            },
+        .fileClose =
+            [this] {
+                if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
+            },
         .appExit = [this] { frame_->close(); },
     });
+    dialogOwner_ = frame_.get();
+    setBusyMainWindow(frame_.get());
+    keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
+    frame_->canClose = [this] { return documents_->closeAllDocuments(); };
+    QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
+                     [this](QMdiSubWindow* window) {
+                         activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
+                     });
+    instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
     // The bare menu bar stands for the engine's until its menus are shown.
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
+    ticker_->quit = [this] { frame_->close(); };
     if (settings_.maximizeApplication)
         frame_->showMaximized();
     else
         frame_->show();
+    for (const QString& file : settings_.files) openDocumentFile(file);
     shell.started = true;
     return true;
+}
+
+CVQDAppDoc* CVQDApp::openDocumentFile(const QString& path) {
+    return documents_->openDocumentFile(path);
+}
+
+CVQDAppDoc* CVQDApp::newDocument() {
+    return documents_->newDocument();
+}
+
+CVQDAppDoc* CVQDApp::activeDocument() const {
+    auto* frame = dynamic_cast<CChildFrame*>(frame_->mdiArea()->activeSubWindow());
+    return frame ? frame->document() : nullptr;
+}
+
+void CVQDApp::documentAdded(CVQDAppDoc* document) {
+    auto* window = new CChildFrame(document);
+    window->canClose = [this](CVQDAppDoc* closing) { return documents_->closeDocument(closing); };
+    frame_->mdiArea()->addSubWindow(window);
+    if (settings_.maximizeDocuments)
+        window->showMaximized();
+    else
+        window->show();
+    frame_->mdiArea()->setActiveSubWindow(window);
+}
+
+void CVQDApp::documentRemoved(CVQDAppDoc* document) {
+    if (!frame_) return;
+    for (QMdiSubWindow* window : frame_->mdiArea()->subWindowList()) {
+        auto* child = dynamic_cast<CChildFrame*>(window);
+        if (child && child->document() == document) {
+            child->canClose = nullptr;
+            child->hide();
+            child->deleteLater();
+        }
+    }
+}
+
+void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
+    if (frame == nullptr || frame->document()->sketch() == nullptr) return;
+    CurrentSketchScope scope(frame->document()->sketch());
+    activateFrontSketch();
+}
+
+void CVQDApp::fileOpen() {
+    CVqdFileDialog dialog(frame_.get(), false, shell_texts::kOpenTitle, settings_.openFolder);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty()) settings_.openFolder = QFileInfo(files.front()).absolutePath() + u'/';
+    for (const QString& file : files) openDocumentFile(file);
+}
+
+void CVQDApp::filesHandedOver(const QStringList& paths) {
+    for (const QString& path : paths) openDocumentFile(path);
+    frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
+    frame_->raise();
+    frame_->activateWindow();
 }
 
 int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
     ticker_.reset();
+    if (documents_) documents_->documentRemoved = nullptr;
+    documents_.reset();
     frame_.reset();
+    prompts_.reset();
+    instance_.reset();
+    if (alertPresenter() == alerts_.get()) setAlertPresenter(nullptr);
+    alerts_.reset();
     removeShellServices();
     undoStartupSteps(steps_);
     resetShellState();
@@ -91,10 +208,19 @@ int CVQDApp::exitInstance() {
 void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
+    installDocumentBusyProgress();
+    startKeyStateWatch();
+    modelServices().checkUserInterrupt = [] {
+        return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
+    };
 }
 
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
+    removeDocumentBusyProgress();
+    stopKeyStateWatch();
+    keys_.reset();
+    modelServices().checkUserInterrupt = nullptr;
 }
 
 }  // namespace trellion

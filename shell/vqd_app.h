@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 
 #include "shell/command_line.h"
@@ -12,12 +13,20 @@
 
 namespace trellion {
 
+class CChildFrame;
 class CMainFrame;
+class CVQDAppDoc;
+class CVqdDocManager;
+class DialogDocumentPrompts;
 class EngineTicker;
+class ShellAlertPresenter;
+class SketchKeyFilter;
+class SingleInstance;
 
 class CVQDApp {
   public:
-    explicit CVQDApp(StartupStepEntries steps = defaultStartupSteps());
+    // `instanceName`: the local server of the running copy (empty: the per-user one).
+    explicit CVQDApp(StartupStepEntries steps = defaultStartupSteps(), QString instanceName = {});
     ~CVQDApp();
     CVQDApp(const CVQDApp&) = delete;
     CVQDApp& operator=(const CVQDApp&) = delete;
@@ -28,16 +37,35 @@ class CVQDApp {
     // Saves the window settings and undoes the start-up; the exit code.
     int exitInstance();
 
+    // Opens the document in a window of its own; null when the open failed.
+    CVQDAppDoc* openDocumentFile(const QString& path);
+    CVQDAppDoc* newDocument();
+    // The document of the active window, or null.
+    CVQDAppDoc* activeDocument() const;
+
     CMainFrame* mainFrame() const { return frame_.get(); }
+    CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
     const StartupSettings& settings() const { return settings_; }
 
   private:
     void installShellServices();
     void removeShellServices();
+    void documentAdded(CVQDAppDoc* document);
+    void documentRemoved(CVQDAppDoc* document);
+    void activateDocumentWindow(CChildFrame* frame);
+    void fileOpen();
+    void filesHandedOver(const QStringList& paths);
 
     StartupStepEntries steps_;
+    QString instanceName_;
     StartupSettings settings_;
+    QWidget* dialogOwner_ = nullptr;
+    std::unique_ptr<ShellAlertPresenter> alerts_;
+    std::unique_ptr<SketchKeyFilter> keys_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<DialogDocumentPrompts> prompts_;
+    std::unique_ptr<CVqdDocManager> documents_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
 };

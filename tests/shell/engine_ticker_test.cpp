@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <thread>
 
+#include "core/deferred_callbacks.h"
 #include "core/task_list.h"
+#include "document/engine_startup.h"
 #include "shell/engine_ticker.h"
 #include "shell/engine_update_step.h"
 #include "shell/shell_state.h"
@@ -43,18 +45,6 @@ TEST(IdleWakeDelay, FollowsTheWorkThatRemains) {
             << c.result << " " << c.timedHead << " " << c.earliest - now;
 }
 
-// Runs a waiting event loop (QTest::qWait never lets the loop block, so it
-// never reaches the idle moment) until `done` holds or the time is up.
-void spinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 // A real clock and a real event loop: the ticker is driven by Qt.
 class EngineTickerTest : public testing::EngineTest {
   protected:
@@ -82,7 +72,7 @@ class EngineTickerTest : public testing::EngineTest {
         const int before = beats;
         bool finished = false;
         QTimer::singleShot(0, [&] { open([&] { finished = true; }); });
-        spinUntil([&] { return finished; }, 5000);
+        testing::spinEventLoopUntil([&] { return finished; }, 5000);
         EXPECT_TRUE(finished);
         return beats - before;
     }
@@ -115,7 +105,7 @@ TEST_F(EngineTickerTest, TimerFollowsTheTaskList) {
 
 TEST_F(EngineTickerTest, IdleProgramDoesNotWakeUp) {
     EngineTicker ticker;
-    spinUntil([] { return false; }, 50);
+    testing::spinEventLoopUntil([] { return false; }, 50);
     ASSERT_FALSE(ticker.timerActive());
     // Nothing but the ticker could wake this loop within the two seconds.
     const int passes = ticker.passes();
@@ -173,6 +163,45 @@ TEST_F(EngineTickerTest, HeartbeatKeepsTickingInMenusAndModalDialogs) {
     EXPECT_GE(inDialog, 5);
 }
 
+TEST_F(EngineTickerTest, PassRunsADeferredCallbackAndTheQuitRequest) {
+    EngineTicker ticker;
+    int quits = 0;
+    ticker.quit = [&] { ++quits; };
+    static int deferredRuns = 0;
+    deferredRuns = 0;
+    deferCallback(&deferredRuns, [](void*, std::int32_t) -> std::int32_t {
+        ++deferredRuns;
+        return 1;
+    });
+    deferCallback(&quits, [](void*, std::int32_t) -> std::int32_t { return 1; });
+    ticker.idlePass();
+    EXPECT_EQ(deferredRuns, 1);
+    EXPECT_TRUE(ticker.timerActive()) << "one more callback waits";
+    EXPECT_EQ(ticker.timerInterval(), 1);
+    ticker.idlePass();
+    EXPECT_FALSE(hasDeferredCallbacks());
+
+    requestQuit(0);
+    shellState().screenSaverRunning = true;
+    ticker.idlePass();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(quitRequest().requested, 0);
+    ticker.idlePass();
+    EXPECT_EQ(quits, 1);
+    quitRequest() = {};  // shut-down writes no preferences
+}
+
+TEST_F(EngineTickerTest, NoEngineWorkWhileTheScreenSaverRunsOrAPreviewIsOpen) {
+    EngineTicker ticker;
+    startHeartbeat();
+    shellState().printPreviewActive = true;
+    ticker.idlePass();
+    EXPECT_EQ(beats, 0);
+    shellState().printPreviewActive = false;
+    ticker.idlePass();
+    EXPECT_EQ(beats, 1);
+}
+
 TEST_F(EngineTickerTest, SlowTickSkipsTheNextTimerTick) {
     EngineTicker ticker;
     static int slowRuns = 0;
@@ -181,7 +210,7 @@ TEST_F(EngineTickerTest, SlowTickSkipsTheNextTimerTick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         return ++slowRuns < 4;
     }, 0, 0);
-    spinUntil([] { return slowRuns == 4; }, 5000);
+    testing::spinEventLoopUntil([] { return slowRuns == 4; }, 5000);
     EXPECT_EQ(slowRuns, 4);
     EXPECT_GE(ticker.skippedTicks(), 1);
 }

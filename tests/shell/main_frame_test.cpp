@@ -1,4 +1,8 @@
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QMdiArea>
 #include <QMenuBar>
 
@@ -10,6 +14,7 @@
 #include "shell/startup_steps.h"
 #include "shell/status_bar_prompt.h"
 #include "shell_test_support.h"
+#include "support/image_compare.h"
 
 namespace trellion {
 namespace {
@@ -50,6 +55,29 @@ TEST_F(MainFrameTest, StatusLineShowsTheCurrentPrompt) {
 
     clearStatusPrompt(1);
     EXPECT_TRUE(frame.statusText().isEmpty());
+}
+
+TEST_F(MainFrameTest, LooksLikeItsReference) {
+    // Pinned style, font and size, so the picture is the same on every machine.
+    const QString oldStyle = QApplication::style()->name();
+    const QFont oldFont = QApplication::font();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+    QImage shot;
+    {
+        CMainFrame frame({});
+        frame.resize(640, 400);
+        frame.setStatusText("Selected: 3 Points");
+        frame.show();
+        shot = frame.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    QApplication::setStyle(QStyleFactory::create(oldStyle));
+    QApplication::setFont(oldFont);
+    shot.save(QDir::current().filePath("main_frame.png"), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/main_frame.png", shot);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/main_frame.png";
+    EXPECT_LE(testing::differingPixels(shot, expected, 8), 40)
+        << "compare main_frame.png in the test's working directory with the reference";
 }
 
 TEST(StartupSteps, ExitUndoesExactlyTheStepsThatCompleted) {

@@ -1,6 +1,9 @@
 #include "shell_test_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
@@ -18,6 +21,16 @@ void ensureWidgetApplication() {
     static QApplication* application =
         QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)application;
+}
+
+void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 void ShellTest::SetUp() {

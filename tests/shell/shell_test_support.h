@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 #include "support/manual_clock.h"
@@ -13,6 +15,10 @@
 namespace trellion::testing {
 
 void ensureWidgetApplication();
+
+// Runs a waiting event loop (QTest::qWait never lets the loop block, so the
+// engine ticker's idle moment never comes) until `done` holds or the time is up.
+void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 class ShellTest : public EngineTest {
   protected:

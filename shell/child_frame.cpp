@@ -1,0 +1,29 @@
+#include "shell/child_frame.h"
+
+#include <QCloseEvent>
+
+#include "shell/vqd_app_doc.h"
+
+namespace trellion {
+
+CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
+    : QMdiSubWindow(parent), document_(document) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWidget(new QWidget);
+    widget()->setObjectName(QStringLiteral("VqdView"));
+    updateTitle();
+}
+
+void CChildFrame::updateTitle() {
+    setWindowTitle(document_->title());
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event) {
+    if (canClose && !canClose(document_)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace trellion

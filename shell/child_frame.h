@@ -1,0 +1,28 @@
+// A document's window in the main window's MDI area. Its sketch view and
+// page tabs come later; closing it asks the document to save changes.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+
+namespace trellion {
+
+class CVQDAppDoc;
+
+class CChildFrame : public QMdiSubWindow {
+  public:
+    CChildFrame(CVQDAppDoc* document, QWidget* parent = nullptr);
+    CVQDAppDoc* document() const { return document_; }
+    // Asked before the window closes; false keeps it.
+    std::function<bool(CVQDAppDoc*)> canClose;
+    // Recomputes the title from the document.
+    void updateTitle();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    CVQDAppDoc* document_;
+};
+
+}  // namespace trellion

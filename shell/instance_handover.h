@@ -1,0 +1,25 @@
+// The message a second start of the program sends to the running one: the
+// absolute paths of the documents to open. A magic word, a count and the
+// paths as length-prefixed UTF-8, little-endian. The reader checks every
+// length against what arrived and takes only absolute paths.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace trellion {
+
+inline constexpr char kHandOverMagic[] = "VQD5OPEN";
+inline constexpr int kHandOverMaxPaths = 1024;
+inline constexpr int kHandOverMaxPathBytes = 4096;
+
+QByteArray encodeHandOver(const QStringList& paths);
+// The paths, or nothing when the bytes are not a whole, sound message.
+std::optional<QStringList> decodeHandOver(const QByteArray& bytes);
+
+// The per-user name of the running program's local server.
+QString instanceServerName();
+
+}  // namespace trellion

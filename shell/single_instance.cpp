@@ -1,0 +1,58 @@
+#include "shell/single_instance.h"
+
+#include <QLocalSocket>
+
+#include "shell/instance_handover.h"
+
+namespace trellion {
+
+namespace {
+// A message is at most this large: the reader stops waiting beyond it.
+constexpr qint64 kLongestHandOver =
+    16 + static_cast<qint64>(kHandOverMaxPaths) * (4 + kHandOverMaxPathBytes);
+}  // namespace
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), name_(std::move(serverName)) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::handOver(const QStringList& paths, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(encodeHandOver(paths));
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+bool SingleInstance::listen() {
+    if (server_.listen(name_)) return true;
+    // Nobody answered on the name (handOver came first): a stale socket.
+    QLocalServer::removeServer(name_);
+    return server_.listen(name_);
+}
+
+void SingleInstance::acceptConnection() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        auto* buffer = new QByteArray;
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+            buffer->append(socket->readAll());
+            if (buffer->size() > kLongestHandOver) socket->abort();
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const std::optional<QStringList> paths = decodeHandOver(*buffer);
+            delete buffer;
+            socket->deleteLater();
+            if (paths && received) received(*paths);
+        });
+    }
+}
+
+}  // namespace trellion

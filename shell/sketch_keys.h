@@ -1,0 +1,36 @@
+// The keys the sketch takes from the window system: Escape, the arrows,
+// Home, End, Page Up and Down, Backspace, Tab, Enter and Delete become the
+// engine's key codes. An application event filter hands Escape and the
+// arrows to the sketch when the main window, not a text field or a dialog,
+// has the keyboard.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+namespace trellion {
+
+// The engine's code of a key (0: not a sketch key). With Alt only the four
+// arrows count, with Ctrl only Left and Right.
+int sketchKeyCode(int qtKey, bool ctrl, bool alt);
+
+// What the sketch does with a key code (the pointer layer installs it);
+// true when it was handled.
+void setSketchKeyHandler(std::function<bool(int code, bool shift)> handler);
+// True when the engine handled the key.
+bool translateSketchKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+class SketchKeyFilter : public QObject {
+  public:
+    // `mainWindow`: keys reach the sketch only while it is the active window.
+    explicit SketchKeyFilter(QWidget* mainWindow);
+    ~SketchKeyFilter() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* mainWindow_;
+};
+
+}  // namespace trellion

@@ -1,0 +1,183 @@
+#include "shell/vqd_app_doc.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/alert_presenter.h"
+#include "core/alerts.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "model/sketch/current_sketch.h"
+#include "shell/document_paths.h"
+#include "shell/document_prompts.h"
+#include "shell/shell_texts.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr VqdErrTag kFileNotFound = 24;
+constexpr VqdErrTag kAlreadyOpen = 6;
+constexpr VqdErrTag kNoSketches = 45;
+
+// Writable for this user and not marked read-only (the marks count for
+// every user, so a read-only file stays read-only for the superuser too).
+bool isWritableFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info{};
+    if (::stat(native.constData(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
+}  // namespace
+
+CVQDAppDoc::CVQDAppDoc(DocumentPrompts* prompts) : prompts_(prompts), writer_(saveDocumentToPath) {}
+
+CVQDAppDoc::~CVQDAppDoc() {
+    freeRecord();
+}
+
+void CVQDAppDoc::freeRecord() {
+    if (record_ == nullptr) return;
+    if (frontDocument() == record_) dropFrontSketch();
+    if (currentDocument() == record_) setCurrentSketch(nullptr);
+    freeDocument(record_);
+    record_ = nullptr;
+}
+
+Sketch* CVQDAppDoc::sketch() const {
+    return record_ ? record_->currentPage : nullptr;
+}
+
+bool CVQDAppDoc::isModified() const {
+    return record_ != nullptr && isDocumentModified(record_);
+}
+
+void CVQDAppDoc::setModified(bool modified) {
+    if (record_) setDocumentModified(record_, modified);
+}
+
+void CVQDAppDoc::setPathName(const QString& path) {
+    pathName_ = path;
+    title_ = QFileInfo(path).fileName();
+}
+
+bool CVQDAppDoc::onNewDocument(const QString& title) {
+    freeRecord();
+    if (newDocument(&record_, this) != 0) return false;
+    Sketch* page = nullptr;
+    if (addNewPage(record_, &page, this, false) != 0 || page == nullptr) {
+        freeRecord();
+        return false;
+    }
+    record_->currentPage = page;
+    title_ = title;
+    return true;
+}
+
+bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
+    freeRecord();
+    std::u16string message;
+    bool asCopy = false;
+    VqdErrTag code = openDocumentFromPath(path.toStdU16String(), &message, &record_, &asCopy, this);
+    previousVersion_ = isPreviousVersionPath(path);
+    opensAsCopy_ = asCopy;
+    if (!opensAsCopy_ && openElsewhere) {
+        opensAsCopy_ = true;
+        if (code < kAlreadyOpen) code = kAlreadyOpen;
+    }
+    if (code >= 20) {
+        code = refineOpenFailure(code, path);
+    } else if (record_ == nullptr || record_->currentPage == nullptr) {
+        code = kNoSketches;
+        freeRecord();
+    } else {
+        boundToFile_ = !opensAsCopy_ && isWritableFile(path);
+    }
+    lastCode_ = code;
+    const QString text = QString::fromStdU16String(message);
+    if (code != 0) {
+        if (code == kFileNotFound && text.isEmpty())
+            prompts_->showMessage(shell_texts::kFailedToOpen);
+        else if (text.isEmpty())
+            alertError(code, 0);
+        if (code >= 20) {
+            if (!text.isEmpty()) prompts_->showMessage(text);
+            freeRecord();
+            return false;
+        }
+    }
+    setModified(false);
+    setPathName(path);
+    if (!text.isEmpty()) prompts_->showMessage(text);
+    return true;
+}
+
+bool CVQDAppDoc::onSaveDocument(const QString& path) {
+    if (record_ == nullptr) return false;
+    VqdErrTag code = 0;
+    if (saveFormat_ == kSaveWebPage || saveFormat_ == kSavePicture) {
+        // Web pages and pictures are not written by this program yet.
+        prompts_->showMessage(shell_texts::kFailedToSave);
+        lastCode_ = 22;
+        return false;
+    }
+    code = writer_(record_, path.toStdU16String(), saveFormat_);
+    lastCode_ = code;
+    if (code == kResultCancelled) return false;
+    if (code != 0) alertError(code, 1);
+    if (code >= 20) return false;
+    if (code == 0) setModified(false);
+    return true;
+}
+
+bool CVQDAppDoc::doSave(const QString& path, bool replace) {
+    QString name = path;
+    bool saved = false;
+    if (name.isEmpty()) {
+        name = pathName_;
+        if (name.isEmpty() && replace) name = defaultSaveName(title_);
+        int format = saveFormat_;
+        if (!prompts_->askSaveName(replace ? shell_texts::kSaveAsTitle : shell_texts::kSaveCopyAsTitle,
+                                   &name, &format)) {
+            saveFormat_ = kSaveDocument;
+            return false;
+        }
+        saveFormat_ = format;
+    }
+    // A failed save leaves the named file as it was: the writer removed its
+    // own temporary file, and the user's file is never touched here.
+    saved = onSaveDocument(name);
+    if (saved && replace && saveFormat_ == kSaveDocument) {
+        setPathName(name);
+        boundToFile_ = true;
+        previousVersion_ = false;
+    }
+    saveFormat_ = kSaveDocument;
+    return saved;
+}
+
+bool CVQDAppDoc::doFileSave() {
+    if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);
+    return doSave(pathName_, true);
+}
+
+void CVQDAppDoc::becomeCopy(const QString& name) {
+    pathName_.clear();
+    title_ = name;
+    boundToFile_ = false;
+    setModified(true);
+}
+
+bool CVQDAppDoc::saveModified() {
+    if (!isModified()) return true;
+    QString name = boundToFile_ && !pathName_.isEmpty() ? pathName_ : title_;
+    if (name.isEmpty()) name = shell_texts::kUntitled;
+    const int answer = prompts_->askSaveChanges(name);
+    if (answer == kAlertButtonCancel) return false;
+    if (answer == kAlertButtonYes) return doFileSave();
+    return true;
+}
+
+}  // namespace trellion

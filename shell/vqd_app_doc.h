@@ -1,0 +1,88 @@
+// One open document of the program: it owns the engine's document record,
+// reads it from a file, saves it through a temporary file beside the target,
+// asks to save changes, and names itself. A failed save keeps the document
+// modified and its name as they were, and the user's file is never removed.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+#include "core/result_codes.h"
+#include "shell/document_view.h"
+
+namespace trellion {
+
+class DocumentPrompts;
+struct DocumentRecord;
+struct Sketch;
+
+// Saves the record at the path in the format; the engine's saveDocumentToPath.
+using DocumentWriter = VqdErrTag (*)(DocumentRecord* record, std::u16string_view path, int format);
+
+// The formats of the next save.
+inline constexpr int kSaveCompatibility = 1;
+inline constexpr int kSaveDocument = 2;
+inline constexpr int kSaveWebPage = 3;
+inline constexpr int kSavePicture = 4;
+
+class CVQDAppDoc {
+  public:
+    explicit CVQDAppDoc(DocumentPrompts* prompts);
+    ~CVQDAppDoc();
+    CVQDAppDoc(const CVQDAppDoc&) = delete;
+    CVQDAppDoc& operator=(const CVQDAppDoc&) = delete;
+
+    // A new record with one empty page, not modified.
+    bool onNewDocument(const QString& title);
+    // Reads the file; `openElsewhere` says another window holds it already,
+    // which opens this one as a copy. False when the open failed.
+    bool readDocumentFile(const QString& path, bool openElsewhere);
+    // Writes the file in the save format; false unless it was written.
+    bool onSaveDocument(const QString& path);
+    // Save (`replace`: the document takes the new name) or Save Copy As; an
+    // empty path asks for one.
+    bool doSave(const QString& path, bool replace);
+    // The Save command: the document's own file when it has one.
+    bool doFileSave();
+    // Asks to save changes before closing; false keeps the document open.
+    bool saveModified();
+    // A document opened as a copy of a file open elsewhere: it has only the
+    // copy's name (a Save asks where to write), and counts as modified.
+    void becomeCopy(const QString& name);
+
+    DocumentViews& views() { return views_; }
+    DocumentRecord* record() const { return record_; }
+    Sketch* sketch() const;
+    QString pathName() const { return pathName_; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    bool boundToFile() const { return boundToFile_; }
+    bool opensAsCopy() const { return opensAsCopy_; }
+    bool isModified() const;
+    void setModified(bool modified);
+    bool isPreviousVersion() const { return previousVersion_; }
+    int saveFormat() const { return saveFormat_; }
+    void setSaveFormat(int format) { saveFormat_ = format; }
+    // The code of the last open or save (0: none).
+    VqdErrTag lastCode() const { return lastCode_; }
+    // Test seam.
+    void setWriter(DocumentWriter writer) { writer_ = writer; }
+
+  private:
+    void setPathName(const QString& path);
+    void freeRecord();
+
+    DocumentPrompts* prompts_;
+    DocumentRecord* record_ = nullptr;
+    QString pathName_;
+    QString title_;
+    bool boundToFile_ = false;
+    bool opensAsCopy_ = false;
+    bool previousVersion_ = false;
+    int saveFormat_ = kSaveDocument;
+    VqdErrTag lastCode_ = 0;
+    DocumentWriter writer_;
+    DocumentViews views_;
+};
+
+}  // namespace trellion

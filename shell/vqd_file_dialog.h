@@ -1,0 +1,35 @@
+// The Open and Save dialogs: Qt's own (not the desktop's), so that they run
+// inside the program's event loop and the engine keeps ticking. The Open
+// dialog completes a name typed without an extension from the chosen
+// filter; the Save dialog turns the shown name to a newly chosen filter's
+// extension and gives the save format of the chosen name and filter.
+#pragma once
+
+#include <QFileDialog>
+
+namespace trellion {
+
+class CVqdFileDialog : public QFileDialog {
+  public:
+    // `save` makes a Save dialog with the save filters, else an Open dialog
+    // for one or more documents.
+    CVqdFileDialog(QWidget* parent, bool save, const QString& title, const QString& folder);
+
+    // The save format of the accepted name and filter.
+    int chosenSaveFormat() const;
+    // The text of the file name box.
+    QString shownName() const;
+
+  protected:
+    void accept() override;
+
+  private:
+    void filterChanged(const QString& filter);
+
+    bool save_;
+};
+
+// Qt reads a filter's patterns split at spaces: "(*.vqd;*.vq4)" becomes "(*.vqd *.vq4)".
+QString qtNameFilter(const QString& text);
+
+}  // namespace trellion

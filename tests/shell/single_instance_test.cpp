@@ -1,0 +1,117 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <cstring>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QTimer>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "shell/instance_handover.h"
+#include "shell/single_instance.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+QByteArray withCount(quint32 count, const QByteArray& rest) {
+    char bytes[4];
+    qToLittleEndian(count, bytes);
+    return QByteArray(kHandOverMagic) + QByteArray(bytes, 4) + rest;
+}
+
+QByteArray lengthOf(quint32 length) {
+    char bytes[4];
+    qToLittleEndian(length, bytes);
+    return QByteArray(bytes, 4);
+}
+
+TEST(HandOverMessage, RoundTripKeepsAbsolutePaths) {
+    const QStringList paths = {"/home/u/a.vqd", "/tmp/Ünïcode sketch.vq4"};
+    const QByteArray bytes = encodeHandOver(paths);
+    // Exact-length copy: a read one byte too far is caught.
+    const QByteArray exact(bytes.constData(), bytes.size());
+    EXPECT_EQ(decodeHandOver(exact), paths);
+    EXPECT_EQ(decodeHandOver(encodeHandOver({})), QStringList{});
+}
+
+TEST(HandOverMessage, DamagedMessagesAreRefused) {
+    const QByteArray good = encodeHandOver({"/a.vqd"});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"wrong magic", QByteArray("VQD5OPEX") + good.mid(8)},
+        {"no count", QByteArray(kHandOverMagic)},
+        {"cut short", good.left(good.size() - 1)},
+        {"trailing bytes", good + "x"},
+        {"count beyond the paths", withCount(2, lengthOf(6) + "/a.vqd")},
+        {"too many paths", withCount(kHandOverMaxPaths + 1, {})},
+        {"zero length", withCount(1, lengthOf(0))},
+        {"length beyond the bytes", withCount(1, lengthOf(0xFFFFFFFFu) + "/a")},
+        {"overlong path", withCount(1, lengthOf(kHandOverMaxPathBytes + 1))},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(decodeHandOver(c.bytes).has_value()) << c.what;
+}
+
+TEST(HandOverMessage, RelativePathsAreDropped) {
+    const QByteArray bytes = withCount(2, lengthOf(5) + "a.vqd" + lengthOf(6) + "/b.vqd");
+    EXPECT_EQ(decodeHandOver(bytes), QStringList{"/b.vqd"});
+}
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testing::ensureWidgetApplication();
+        name = QStringLiteral("trellion-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+    }
+    void TearDown() override { QLocalServer::removeServer(name); }
+    QString name;
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsItsPathsToTheRunningOne) {
+    SingleInstance first(name);
+    ASSERT_FALSE(first.handOver({"/x.vqd"}, 200)) << "nobody runs yet";
+    ASSERT_TRUE(first.listen());
+    QStringList got;
+    first.received = [&](const QStringList& paths) { got = paths; };
+
+    bool handed = false;
+    QTimer::singleShot(0, [&] {
+        SingleInstance second(name);
+        handed = second.handOver({"/home/u/a.vqd", "/home/u/b.vq4"});
+    });
+    testing::spinEventLoopUntil([&] { return !got.isEmpty(); });
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(got, (QStringList{"/home/u/a.vqd", "/home/u/b.vq4"}));
+}
+
+TEST_F(SingleInstanceTest, SocketLeftByACrashDoesNotBlock) {
+    // A bound socket file that nobody listens on, as a crashed copy leaves it
+    // where the local server keeps its sockets.
+    const QByteArray file = (QDir::tempPath() + u'/' + name).toLocal8Bit();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<std::size_t>(file.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, file.constData(), static_cast<std::size_t>(file.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_EQ(::access(file.constData(), F_OK), 0);
+
+    SingleInstance next(name);
+    EXPECT_FALSE(next.handOver({"/a.vqd"}, 200));
+    EXPECT_TRUE(next.listen());
+    SingleInstance third(name);
+    EXPECT_TRUE(third.handOver({"/a.vqd"}, 2000)) << "the new copy answers";
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,123 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QMdiArea>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/alert_presenter.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/shell_state.h"
+#include "shell/single_instance.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+// The fixture has started the engine: the application's steps only count.
+StartupStepEntries countedSteps() {
+    return {
+        .bindThreads = [] { return true; },
+        .buildFontList = [] { return true; },
+        .startPainting = [] { return true; },
+        .startEngine = [] { return true; },
+        .initNumericLocale = [] { return true; },
+        .initDefaultFonts = [] { return true; },
+        .shutDownEngine = [] {},
+        .releaseDisplayResources = [] {},
+    };
+}
+
+class AppTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        name = QStringLiteral("trellion-app-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        ASSERT_TRUE(dir.isValid());
+        // A document to open.
+        CVQDApp maker(countedSteps(), name + "-maker");
+        ASSERT_TRUE(maker.initInstance({}, dir.path()));
+        CVQDAppDoc* document = maker.newDocument();
+        ASSERT_TRUE(document->doSave(dir.filePath("a.vqd"), true));
+        maker.exitInstance();
+    }
+    void TearDown() override {
+        QSettings().clear();
+        QLocalServer::removeServer(name);
+        resetShellState();
+        ShellTest::TearDown();
+    }
+    static QStringList titles(const CVQDApp& app) {
+        QStringList list;
+        for (QMdiSubWindow* window : app.mainFrame()->mdiArea()->subWindowList())
+            list.append(window->windowTitle());
+        return list;
+    }
+
+    QString name;
+    QTemporaryDir dir;
+};
+
+TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
+    CVQDApp app(countedSteps(), name);
+    ASSERT_TRUE(app.initInstance({"-ma", "a.vqd", "-pref", "prefs.dat"}, dir.path()));
+    EXPECT_TRUE(shellState().started);
+    EXPECT_EQ(shellState().startupStepCount, 5);
+    EXPECT_TRUE(app.mainFrame()->isMaximized());
+    EXPECT_EQ(titles(app), QStringList{"a.vqd"});
+    EXPECT_EQ(app.settings().preferencesPath, dir.filePath("prefs.dat"));
+    app.exitInstance();
+    EXPECT_EQ(shellState().startupStepCount, 0);
+    QSettings settings;
+    EXPECT_EQ(settings.value("Settings/MaximizeApplication").toString(), "1");
+    EXPECT_EQ(settings.value("Settings/MaximizeDocuments").toString(), "1");
+}
+
+TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
+    CVQDApp running(countedSteps(), name);
+    ASSERT_TRUE(running.initInstance({}, dir.path()));
+    EXPECT_TRUE(titles(running).isEmpty());
+
+    bool secondEnded = false;
+    QTimer::singleShot(0, [&] {
+        CVQDApp second(countedSteps(), name);
+        secondEnded = !second.initInstance({"a.vqd"}, dir.path());
+    });
+    testing::spinEventLoopUntil([&] { return titles(running).size() == 1; });
+    EXPECT_TRUE(secondEnded);
+    EXPECT_EQ(titles(running), QStringList{"a.vqd"});
+    running.exitInstance();
+}
+
+TEST_F(AppTest, FailedEngineStartEndsStartUp) {
+    StartupStepEntries steps = countedSteps();
+    steps.startEngine = [] { return false; };
+    CVQDApp app(steps, name);
+    EXPECT_FALSE(app.initInstance({}, dir.path()));
+    EXPECT_EQ(shellState().startupStepCount, 3);
+    EXPECT_EQ(app.mainFrame(), nullptr);
+    app.exitInstance();
+}
+
+TEST_F(AppTest, ClosingTheWindowClosesItsDocuments) {
+    CVQDApp app(countedSteps(), name);
+    ASSERT_TRUE(app.initInstance({"a.vqd"}, dir.path()));
+    CVQDAppDoc* document = app.documents()->documents().front().get();
+    document->setModified(false);
+    EXPECT_TRUE(app.mainFrame()->close());
+    EXPECT_TRUE(app.documents()->documents().empty());
+    app.exitInstance();
+}
+
+}  // namespace
+}  // namespace trellion
