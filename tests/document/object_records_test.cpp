@@ -518,6 +518,15 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
         kinds += std::to_string(kind) + " ";
     }
     RecordProperty("kinds", kinds);
+    // Every installed kind (its module gave it a selection mark or a data
+    // record) came through some case.
+    for (KindId kind = 0; kind < kKindCount; ++kind) {
+        const KindClass& kc = kindClass(kind);
+        if ((kc.drawSelection != nullptr || kc.streamData != nullptr) &&
+            kindsSaved.count(kind) == 0) {
+            ADD_FAILURE() << "kind " << kind << " is installed but no case saved one";
+        }
+    }
 }
 
 // A page of the objects, written in the page format of `info`.

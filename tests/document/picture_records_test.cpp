@@ -377,6 +377,10 @@ TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEve
     }
     EXPECT_EQ(dataRecords, 1);
     EXPECT_EQ(references, std::vector<std::string>(3, le16(0)));
+    if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
+        std::ofstream(std::string(seeds) + "/pictures-on-pages-and-a-tool.vqd", std::ios::binary)
+            << bytes;
+    }
 
     // Read into an empty table: one image, held by the three pictures.
     FakePictures::shown().clear();
