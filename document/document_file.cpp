@@ -145,7 +145,7 @@ VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singl
 VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
                          const StreamFormatInfo& documentInfo) {
     if (tool.sketch == nullptr) {
-        return 204;
+        return kErrToolWithoutSketch;
     }
     ++tool.busy;
     const VqdErrTag running = writeSketchEntry(entryHeaderOf(kToolLayout, saveFormat), saveFormat,

@@ -16,6 +16,7 @@ void resetDocumentState() {
     resetPageSwitching();
     freeStyleTables();
     releaseDocumentPictures();
+    setPictureObjectHooks({});
 }
 
 }  // namespace trellion

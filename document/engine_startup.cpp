@@ -129,6 +129,7 @@ int startUpEngine() {
     // arrays and older formats are filled by the layers that own them.
     setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
                              .releaseDocumentPictures = releaseDocumentPictures,
+                             .writePictureData = writeDocumentPictures,
                              .readPictureData = readPictureData});
     setSketchRecordServices({.writeObject = writeObjectRecords,
                              .readObject = readObject,

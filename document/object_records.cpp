@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "compute/calculation_record.h"
+#include "compute/expression_tokens.h"
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/default_text_style.h"
 #include "core/list_arena.h"
 #include "core/stream_codes.h"
+#include "document/picture_records.h"
 #include "document/record_reading.h"
 #include "document/style_tables.h"
 #include "mathtext/caption_old_reader.h"
@@ -14,14 +18,17 @@
 #include "mathtext/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
 #include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/object_header.h"
 #include "model/objects/record_transfer.h"
 #include "model/objects/text_object_callbacks.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -29,6 +36,7 @@ namespace trellion {
 namespace {
 
 constexpr std::uint32_t kPictureRecordsFirst = 8000;
+constexpr std::uint32_t kPictureRecordsLast = 8004;
 constexpr std::uint32_t kUnknownRecordsLast = 8999;
 constexpr std::size_t kTypeWordBytes = 4;
 
@@ -166,8 +174,12 @@ void collectObjectFonts(GObj* object, const StreamFormatInfo& info) {
     kc.streamData(measure, object);
 }
 
-VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
-                             const ObjectTable& table) {
+namespace {
+
+// The records from the header to the end record; the kind's write hook, when
+// there is one, runs its phase 1 just before the end record.
+VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* object,
+                           const ObjectTable& table, KindWriteCall* call) {
     const KindClass& kc = kindClass(object->kind);
     const std::int32_t kindCode = kindStoredId(object->kind);
     VqdErrTag running = 0;
@@ -240,8 +252,39 @@ VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* 
         !step(streamWriteChunk(ref, 0, kNotSelectableTag, nullptr))) {
         return running;
     }
+    if (call != nullptr) {
+        call->phase = 1;
+        if (!step(kc.writeHook(object, *call))) {
+            return running;
+        }
+    }
     if (info.entryVersion >= 2) {
         step(streamWriteChunk(ref, 0, kObjectEndTag, nullptr));
+    }
+    return running;
+}
+
+}  // namespace
+
+VqdErrTag writeObjectRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
+                             const ObjectTable& table) {
+    const KindWriteHook hook = kindClass(object->kind).writeHook;
+    if (hook == nullptr) {
+        return writeObjectGroup(ref, info, object, table, nullptr);
+    }
+    KindWriteCall call{.phase = 0,
+                       .stream = ref,
+                       .entryVersion = info.entryVersion,
+                       .formatVersion = info.formatVersion};
+    VqdErrTag running = hook(object, call);
+    if (running != kResultNotWritable && !isErrorCode(running)) {
+        running = worseResult(running, writeObjectGroup(ref, info, object, table, &call));
+    }
+    // What phase 0 set aside comes back however the write ended.
+    if (call.phase == 0) {
+        call.phase = 1;
+        call.writing = false;
+        hook(object, call);
     }
     return running;
 }
@@ -277,7 +320,39 @@ struct StoredObject {
     std::vector<std::uint8_t> kindData;
     ObjectLabel label{};
     bool hasLabel = false;
+    // A value stored as a point by older documents, made an expression.
+    bool valueFromPoint = false;
 };
+
+// Older documents keep a free value as a point of a measured genus.
+bool isValueStoredAsPoint(const StreamFormatInfo& info, const GObjHead& head) {
+    const bool older = info.formatVersion == 4 ||
+                       (info.entryKind == kToolEntry && info.entryVersion == 4);
+    return older && head.kind == kind::Point && head.constraint == constraint::Free &&
+           genusIsA(head.genus, genus::UniMeasure);
+}
+
+// Documents of format 4 and below: an axis labels its ticks in its own
+// colour and the default font, and an interior's opacity is the one such
+// documents showed it with.
+void convertFromOlderFormat(GObj* object) {
+    if (object->kind == kind::Axis) {
+        MfsTextStyle style = object->labelStyle;
+        style.red = static_cast<std::int16_t>((object->color & 0xFF) + 1);
+        style.green = static_cast<std::int16_t>(((object->color >> 8) & 0xFF) + 1);
+        style.blue = static_cast<std::int16_t>(((object->color >> 16) & 0xFF) + 1);
+        FontSpec font{};
+        defaultFontSpec(&font);
+        style.font = font.font;
+        style.size = font.size;
+        object->labelStyle = style;
+    }
+    if (object->kind != kind::Picture && gobjLayer(object) == kOrderedLayer) {
+        object->opacity = (object->color & 0xFFFFFF) == 0
+                              ? 1.0f
+                              : globalPreferences().legacyInteriorOpacity;
+    }
+}
 
 // The body of the next record when it carries `tag`; false otherwise (the
 // record stays unread).
@@ -358,6 +433,10 @@ VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const Obj
     if (header.size() < objectHeaderSize(info.formatVersion) && info.formatVersion >= 5) {
         running = worseResult(running, kResultReadShort);
     }
+    if (isValueStoredAsPoint(info, stored.head)) {
+        stored.valueFromPoint = true;
+        stored.head.kind = kind::Expression;
+    }
     const std::uint32_t next = streamPeekChunkTag(ref);
     if (stored.head.constraint != constraint::Free) {
         running = worseResult(running, readParents(ref, table, stored));
@@ -390,7 +469,7 @@ VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const Obj
         stored.hasConstructionData = true;
     }
     const KindClass& kc = kindClass(stored.head.kind);
-    if (kc.streamData != nullptr) {
+    if (kc.streamData != nullptr && !stored.valueFromPoint) {
         const std::uint32_t expected = kFirstKindDataTag + kindStoredId(stored.head.kind);
         if (streamPeekChunkTag(ref) != expected) {
             return kResultRecordNotUnderstood;
@@ -407,9 +486,10 @@ VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const Obj
 
 // Steps 7 to 9: records after the header that belong to the object.
 VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj* object,
-                              bool* styled) {
+                              bool valueFromPoint, bool* styled) {
     const KindClass& kc = kindClass(object->kind);
-    const auto geometryTag = static_cast<std::uint32_t>(kFirstGeometryTag + kindStoredId(object->kind));
+    const auto geometryTag = static_cast<std::uint32_t>(
+        kFirstGeometryTag + kindStoredId(valueFromPoint ? kind::Point : object->kind));
     bool geometryRead = false;
     VqdErrTag running = 0;
     for (;;) {
@@ -429,6 +509,10 @@ VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj*
                 *styled = true;
             }
         } else if ((tag == geometryTag || tag == kOlderGeometryTag) && !geometryRead &&
+                   valueFromPoint) {
+            code = passOverRecord(ref);
+            geometryRead = true;
+        } else if ((tag == geometryTag || tag == kOlderGeometryTag) && !geometryRead &&
                    object->constraint == constraint::Free && kc.transferPosition != nullptr) {
             std::vector<std::uint8_t> body;
             code = readBodyOf(ref, tag, body);
@@ -443,8 +527,12 @@ VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj*
         } else if (tag == kNotSelectableTag) {
             object->selectable = 0;
             code = passOverRecord(ref);
+        } else if (tag >= kPictureRecordsFirst && tag <= kPictureRecordsLast &&
+                   object->kind == kind::Picture &&
+                   pictureObjectHooks().readImageRecord != nullptr) {
+            code = pictureObjectHooks().readImageRecord(object, ref, info);
         } else if (tag >= kPictureRecordsFirst && tag <= kUnknownRecordsLast) {
-            // No kind here keeps picture records: they are passed over.
+            // Picture records on another kind, or records of no known kind.
             code = worseResult(kResultReadWithWarning, passOverRecord(ref));
         } else if (tag >= 9000) {
             code = passOverRecord(ref);
@@ -496,7 +584,12 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
             return kResultOutOfMemory;
         }
     }
+    CalculationRecord fresh;
+    if (stored.valueFromPoint) {
+        initCalculationRecord(&fresh, kFormPlainCalculation);
+    }
     GObj* object = createGObj({.templ = &stored.head,
+                               .kindArgument = stored.valueFromPoint ? &fresh.staged : nullptr,
                                .parents = parents,
                                .label = stored.hasLabel ? &stored.label : nullptr,
                                .insert = true});
@@ -517,7 +610,7 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
                               stored.constructionData.size() - kTypeWordBytes,
                               [&](RecordTransfer& t) { return stream(t, object); }));
     }
-    if (kc.streamData != nullptr && !isErrorCode(running)) {
+    if (kc.streamData != nullptr && !stored.valueFromPoint && !isErrorCode(running)) {
         running = worseResult(running, readInto(info, stored.kindData.data(), stored.kindData.size(),
                                                 [&](RecordTransfer& t) {
                                                     return kc.streamData(t, object);
@@ -525,7 +618,12 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
     }
     bool styled = false;
     if (!isErrorCode(running) && running != kResultRecordNotUnderstood) {
-        running = worseResult(running, readTrailingRecords(ref, info, object, &styled));
+        running = worseResult(running,
+                              readTrailingRecords(ref, info, object, stored.valueFromPoint, &styled));
+    }
+    if (!isErrorCode(running) && info.formatVersion <= 4) {
+        convertFromOlderFormat(object);
+        styled = styled || object->kind == kind::Axis;
     }
     if (!isErrorCode(running) && (stored.hasLabel || styled) && kc.textCategory < kTextCategoryCount &&
         currentSketch() != nullptr && currentSketch()->mode != kSketchReadingTool) {

@@ -5,9 +5,18 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/dib_block.h"
+#include "core/global_memory.h"
+#include "core/picture_chunk.h"
 #include "core/stream_codes.h"
 #include "document/document_file.h"
 #include "draw/image_table.h"
+#include "draw/packed_dib_image.h"
+#include "document/document_record.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -16,8 +25,28 @@ namespace {
 struct DocumentPictureState {
     std::vector<int> indexes;  // position = stored picture number
     bool active = false;
+    PictureObjectHooks hooks{};
 };
 DocumentPictureState state;
+
+// The image of each picture of the sketch whose image the document stores.
+template <typename Visit>
+VqdErrTag forEachStoredPicture(Sketch* sketch, Visit visit) {
+    if (sketch == nullptr || state.hooks.imageIndex == nullptr) {
+        return 0;
+    }
+    for (GObj* object = sketch->firstObject; object != nullptr; object = object->next) {
+        if (!storesPictureImage(object)) {
+            continue;
+        }
+        if (const int index = state.hooks.imageIndex(object); index != 0) {
+            if (const VqdErrTag code = visit(index); isErrorCode(code)) {
+                return code;
+            }
+        }
+    }
+    return 0;
+}
 
 int positionOf(int imageIndex) {
     const auto found = std::find(state.indexes.begin(), state.indexes.end(), imageIndex);
@@ -44,7 +73,53 @@ void releaseDocumentPictures() {
     for (int index : state.indexes) {
         releaseImage(index);
     }
-    state = DocumentPictureState{};
+    state.indexes = {};
+    state.active = false;
+}
+
+void setPictureObjectHooks(const PictureObjectHooks& hooks) {
+    state.hooks = hooks;
+}
+
+const PictureObjectHooks& pictureObjectHooks() {
+    return state.hooks;
+}
+
+bool storesPictureImage(const GObj* object) {
+    return object->kind == kind::Picture &&
+           (object->constraint == constraint::Free ||
+            (object->constraint >= constraint::PictureHungOnOnePoint &&
+             object->constraint <= constraint::PictureAcrossThreePoints));
+}
+
+VqdErrTag preparePicturesForSave(Sketch* sketch, StreamRef ref) {
+    return forEachStoredPicture(sketch, [ref](int index) { return writePictureData(index, ref); });
+}
+
+VqdErrTag writeDocumentPictures(StreamRef ref, DocumentRecord* document,
+                                const StreamFormatInfo& info) {
+    (void)info;
+    for (Sketch* page : document->pages) {
+        if (const VqdErrTag code = preparePicturesForSave(page, ref); isErrorCode(code)) {
+            return code;
+        }
+    }
+    for (ToolElement& tool : document->tools) {
+        if (tool.sketch == nullptr) {
+            return kErrToolWithoutSketch;
+        }
+        ++tool.busy;
+        const VqdErrTag code = preparePicturesForSave(tool.sketch, ref);
+        --tool.busy;
+        if (isErrorCode(code)) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+VqdErrTag collectSketchPictures() {
+    return forEachStoredPicture(currentSketch(), addDocumentPicture);
 }
 
 int documentPictureCount() {
@@ -93,6 +168,41 @@ bool writePictureRef(int imageIndex, StreamRef ref, VqdErrTag* code) {
     storeU16(body, static_cast<std::uint16_t>(position));
     *code = streamWriteChunk(ref, sizeof body, kPictureRefTag, body);
     return true;
+}
+
+VqdErrTag writeImageAsDib(StreamRef ref, const QImage& image, std::uint32_t background) {
+    GlobalMemoryHolder dib(packedDibFromImage(image, background));
+    if (dib.handle() == nullptr) {
+        return kResultOutOfMemory;
+    }
+    return writePictureChunk(ref, dib.handle());
+}
+
+VqdErrTag readDibPicture(StreamRef ref, ImageRecord** image) {
+    *image = nullptr;
+    std::uint32_t tag = 0;
+    std::uint32_t length = 0;
+    if (const VqdErrTag read = streamReadChunkHeader(ref, &tag, &length, nullptr); read != 0) {
+        return read == kErrEndOfData ? kResultDocumentDamaged : read;
+    }
+    if (tag != kPictureChunkTag) {
+        return kResultDocumentDamaged;
+    }
+    GlobalHandle read = nullptr;
+    const VqdErrTag code = readPictureChunkBody(ref, length, &read);
+    GlobalMemoryHolder dib(read);
+    if (code == kResultOutOfMemory) {
+        return code;
+    }
+    if (code != 0 || dib.handle() == nullptr) {
+        return kResultReadWithWarning;
+    }
+    QImage pixels = imageFromPackedDib(dib.handle());
+    if (pixels.isNull()) {
+        return kResultReadWithWarning;
+    }
+    *image = newImageRecordFromImage(std::move(pixels));
+    return *image != nullptr ? 0 : kResultOutOfMemory;
 }
 
 VqdErrTag readPictureData(StreamRef ref, const StreamFormatInfo& info) {

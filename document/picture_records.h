@@ -5,6 +5,8 @@
 // holds one reference to each image it lists.
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 
 #include "core/result_codes.h"
@@ -12,6 +14,11 @@
 #include "document/stream_format_info.h"
 
 namespace trellion {
+
+struct DocumentRecord;
+struct GObj;
+struct ImageRecord;
+struct Sketch;
 
 inline constexpr std::uint32_t kPictureRefTag = 8004;
 
@@ -30,6 +37,42 @@ VqdErrTag writePictureData(int imageIndex, StreamRef ref);
 // Writes the 8004 record naming the image's position; false (nothing
 // written) when the image is not listed.
 bool writePictureRef(int imageIndex, StreamRef ref, VqdErrTag* code);
+
+// Older documents keep each picture's pixels with the picture, as a DIB
+// block record (8002, its block fields big-endian). Writing composites the
+// image over `background` (red in the low byte): 100 when no DIB can be
+// made, 101 when it cannot be written (the stream goes back).
+VqdErrTag writeImageAsDib(StreamRef ref, const QImage& image, std::uint32_t background);
+// Reads the 8002 record at the position into a new record the caller owns
+// (the PNG encoding of its pixels kept as its bytes). A block that holds no
+// picture this reader knows gives 4 and no image, the stream after the
+// record; 100 when memory runs out.
+VqdErrTag readDibPicture(StreamRef ref, ImageRecord** image);
+
+// What the picture kind tells this layer about its objects; empty entries
+// mean no picture shows an image.
+struct PictureObjectHooks {
+    // The image index the picture shows, 0 for none.
+    int (*imageIndex)(const GObj* picture);
+    // Reads the image record (8000 to 8004) at the position into the picture.
+    VqdErrTag (*readImageRecord)(GObj* picture, StreamRef ref, const StreamFormatInfo& info);
+};
+void setPictureObjectHooks(const PictureObjectHooks& hooks);
+const PictureObjectHooks& pictureObjectHooks();
+
+// Whether the object is a picture whose image a document stores once for
+// all its pictures: a free or point-placed one.
+bool storesPictureImage(const GObj* object);
+// Writes a 1300 record for each image the sketch's pictures show that is not
+// listed yet; stops at the first error.
+VqdErrTag preparePicturesForSave(Sketch* sketch, StreamRef ref);
+// The supplementary entry's pictures: the pages' first, then the tools'. A
+// tool is held busy while its pictures are collected; one without a sketch
+// gives 204.
+VqdErrTag writeDocumentPictures(StreamRef ref, DocumentRecord* document,
+                                const StreamFormatInfo& info);
+// Lists the images of the current sketch's pictures.
+VqdErrTag collectSketchPictures();
 
 // Reads the 1300 record at the position into the image table and lists it:
 // 40 for a body of 8 bytes or less, bytes that hold no image, or an image of

@@ -1,5 +1,8 @@
 #include "draw/image_table.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -72,6 +75,23 @@ ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
     record->width = width;
     record->height = height;
     record->data = std::move(data);
+    record->image = std::move(image);
+    return record;
+}
+
+ImageRecord* newImageRecordFromImage(QImage image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return nullptr;
+    }
+    auto* record = new (std::nothrow) ImageRecord;
+    if (record == nullptr) {
+        return nullptr;
+    }
+    record->width = static_cast<std::uint32_t>(image.width());
+    record->height = static_cast<std::uint32_t>(image.height());
+    record->data.assign(png.begin(), png.end());
     record->image = std::move(image);
     return record;
 }

@@ -23,6 +23,10 @@ struct ImageRecord {
 ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
                                     std::vector<std::uint8_t> data);
 
+// A new record of the pixels, keeping their PNG encoding as its bytes; null
+// for an empty image or when it cannot be encoded.
+ImageRecord* newImageRecordFromImage(QImage image);
+
 inline constexpr std::uint32_t kImageTableFirstSlots = 8;
 
 // Start-up and shut-down. newImageTable makes 8 free slots (false when out

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the DIB block reader, bare and as the body of a
-// picture chunk: a picture it accepts must hold its header, colour table and
-// every pixel row inside its block, and no read may leave the chunk.
+// Feeds arbitrary bytes to the DIB block reader, bare, as the body of a
+// picture chunk and as a document's picture record: a picture it accepts
+// must hold its header, colour table and every pixel row inside its block,
+// no read may leave the chunk, and its pixels decode into an image.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,9 @@
 
 #include "core/dib_block.h"
 #include "core/picture_chunk.h"
+#include "document/picture_records.h"
+#include "draw/image_table.h"
+#include "draw/packed_dib_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;
@@ -40,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // (so some blocks run past it), or a bare block in either byte order.
     const std::uint8_t mode = size > 0 ? data[size - 1] : 0;
     GlobalHandle picture = nullptr;
-    if ((mode & 2) != 0) {
+    if ((mode & 4) != 0) {
+        // A whole picture record, as a document's reader meets it.
+        ImageRecord* image = nullptr;
+        readDibPicture(ref, &image);
+        delete image;
+    } else if ((mode & 2) != 0) {
         readPictureChunkBody(ref, static_cast<std::uint32_t>(size - size / 4), &picture);
     } else {
         qrn_charade_CSink sink(ref);
@@ -55,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (picture != nullptr) {
         touchPixels(picture);
         writePictureChunk(ref, picture);
+        // The pixels a document's picture takes from it, and back.
+        const QImage image = imageFromPackedDib(picture);
+        GlobalHandle again = packedDibFromImage(image, 0xFFFFFF);
+        if (!image.isNull() && again == nullptr) {
+            std::abort();
+        }
+        globalFree(again);
         globalFree(picture);
     }
     freeStream(ref);

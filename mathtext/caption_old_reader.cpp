@@ -23,8 +23,8 @@ bool referencesUnknownKind(const GObj* obj) {
 VqdErrTag convertCompositeForOldReader(GObj* obj, int direction, std::int32_t readerVersion,
                                        SavedCaptionParents* saved) {
     if (direction != 0) {
-        if (saved->caption != nullptr) {
-            GObj* caption = saved->caption;
+        if (saved->object != nullptr) {
+            GObj* caption = saved->object;
             caption->parents = saved->parents;
             caption->constraint = saved->constraint;
             caption->genus = saved->genus;
@@ -48,7 +48,11 @@ OldReaderCaptionScope::OldReaderCaptionScope(GObj* obj, std::int32_t readerVersi
     : result_(convertCompositeForOldReader(obj, 0, readerVersion, &saved_)) {}
 
 OldReaderCaptionScope::~OldReaderCaptionScope() {
-    convertCompositeForOldReader(saved_.caption, 1, 0, &saved_);
+    convertCompositeForOldReader(saved_.object, 1, 0, &saved_);
+}
+
+VqdErrTag textKindWriteHook(GObj* obj, KindWriteCall& call) {
+    return convertCompositeForOldReader(obj, call.phase, call.formatVersion, &call.setAside);
 }
 
 }  // namespace trellion

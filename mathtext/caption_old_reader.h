@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "core/result_codes.h"
+#include "model/objects/kind_write_hook.h"
 
 namespace trellion {
 
@@ -14,12 +15,7 @@ struct GObj;
 
 inline constexpr std::int32_t kLastOldCaptionReader = 4;
 
-struct SavedCaptionParents {
-    GObj* caption = nullptr;
-    ListRef parents = 0;
-    std::int32_t constraint = 0;
-    std::int32_t genus = 0;
-};
+using SavedCaptionParents = SetAsideConstruction;
 
 // Direction 0 before writing: a CompositeText with a parent whose kind the
 // reader cannot reference (kind flag 0x4 clear) becomes a Free caption of
@@ -28,6 +24,10 @@ struct SavedCaptionParents {
 // parents' child lists are left alone, so putting back cannot fail.
 VqdErrTag convertCompositeForOldReader(GObj* obj, int direction, std::int32_t readerVersion,
                                        SavedCaptionParents* saved);
+
+// The text kind's write hook: phase 0 converts for the reader the call names,
+// phase 1 puts back.
+VqdErrTag textKindWriteHook(GObj* obj, KindWriteCall& call);
 
 // Converts for the reader while it lives, and puts the caption back on
 // every way out of the write, a failed one included.

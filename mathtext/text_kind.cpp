@@ -1,5 +1,6 @@
 #include "mathtext/text_kind.h"
 
+#include "mathtext/caption_old_reader.h"
 #include "mathtext/caption_record.h"
 #include "mathtext/caption_undo.h"
 #include "mathtext/in_place_edit.h"
@@ -119,6 +120,7 @@ void installTextKind() {
     setTextCategoryUpdater(kTextValues, refreshTextLayout);
     text.clickTracker = textClickTracker;
     text.streamData = streamCaptionRecord;
+    text.writeHook = textKindWriteHook;
     ModelServices& services = modelServices();
     services.setCaptionStyle = setCaptionStyle;
     services.swapCaptionText = swapCaptionText;

@@ -71,10 +71,13 @@ struct LabelBox {
     std::int16_t height;
 };
 
+// The fields are ordered so that the record has no padding and the small
+// flags are 16-bit: every kind's record then falls on a smaller heap block.
 struct GObj : GObjHead {
     ObjectLabel label;
     MfsTextStyle labelStyle;
     LabelBox labelBox;
+    std::int16_t highlightBits;
     // Object chain in construction order; kUnlinked while not in a sketch.
     GObj* previous;
     GObj* next;
@@ -93,18 +96,17 @@ struct GObj : GObjHead {
     ListRef constructionData;
     std::uint32_t markBits;
     std::int32_t computeCount;
+    std::int32_t visitStamp;
     // Chain of the motion frame under way: null at its end, kUnlinked while
     // the object is not in it.
     GObj* motionLink;
     GObj* replacement;
-    std::int32_t visitStamp;
-    std::int32_t preview;
     std::int32_t defined;
-    std::int32_t selectable;
-    std::int32_t sharesKindData;
-    std::int32_t motionState;
-    std::int16_t highlightBits;
     std::int32_t givenIndex;
+    std::int16_t preview;
+    std::int16_t selectable;
+    std::int16_t sharesKindData;
+    std::int16_t motionState;
     IntersectionCacheEntry* intersectionCache;
     ListenerEntry* listeners;
 };

@@ -11,6 +11,7 @@
 
 #include "core/rect16.h"
 #include "model/objects/dpoint.h"
+#include "model/objects/kind_write_hook.h"
 #include "model/kinds/transform_math.h"
 #include "model/objects/object_kind.h"
 
@@ -90,7 +91,7 @@ struct KindClass {
     bool (*initData)(GObj* obj, void* argument);                          // 9
     void (*freeData)(GObj* obj);                                          // 10
     int (*transferPosition)(RecordTransfer& transfer, GObj* obj);         // 11
-    int (*writeSupplementary)(GObj* obj, void* writer);                   // 12
+    KindWriteHook writeHook;                                              // 12
     GObj* (*shallowCopy)(GObj* obj);                                      // 13
     void (*copyValue)(GObj* to, const GObj* from);                        // 14
     // Maps the object's geometry into the image through a transformation's

@@ -16,6 +16,7 @@
 #include "compute/expression_object.h"
 #include "compute/expression_tokens.h"
 #include "compute/parameters.h"
+#include "core/default_text_style.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "mathtext/caption_creation.h"
 #include "mathtext/in_place_edit.h"
@@ -25,6 +26,7 @@
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/marks/mark_slots.h"
+#include "model/constraints/genus.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
 #include "model/transform/colour_by_value.h"
@@ -514,6 +516,25 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
             kindsSaved.insert(before[i]->kind);
         }
         EXPECT_EQ(firstDifference(first, written(read, 2, &code)), "");
+        // For the previous format's readers: what that format holds comes
+        // back in place, the rest is left out with its dependents.
+        const std::string previous = written(document, kSaveFormatPrevious, &code);
+        EXPECT_TRUE(code == 0 || code == kResultWrittenWithLoss || code == kResultNotWritable)
+            << code;
+        const VqdErrTag previousCode = code;
+        DocumentRecord* older = opened(previous, &code);
+        ASSERT_NE(older, nullptr);
+        EXPECT_FALSE(isErrorCode(code)) << code;
+        const std::vector<GObj*> kept = objectsOf(older->pages[0]);
+        if (previousCode == 0) {
+            ASSERT_EQ(kept.size(), before.size());
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                EXPECT_EQ(kept[i]->constraint, before[i]->constraint) << i;
+                EXPECT_EQ(geometryOf(kept[i]), geometryOf(before[i])) << i;
+            }
+        } else {
+            EXPECT_LE(kept.size(), before.size());
+        }
         // The fuzz target's seeds: every construction in a document.
         if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
             std::ofstream(std::string(seeds) + "/construction-" + std::to_string(c) + ".vqd",
@@ -525,6 +546,15 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
         kinds += std::to_string(kind) + " ";
     }
     RecordProperty("kinds", kinds);
+    // Every installed kind (its module gave it a selection mark or a data
+    // record) came through some case.
+    for (KindId kind = 0; kind < kKindCount; ++kind) {
+        const KindClass& kc = kindClass(kind);
+        if ((kc.drawSelection != nullptr || kc.streamData != nullptr) &&
+            kindsSaved.count(kind) == 0) {
+            ADD_FAILURE() << "kind " << kind << " is installed but no case saved one";
+        }
+    }
 }
 
 // A page of the objects, written in the page format of `info`.
@@ -640,6 +670,105 @@ TEST_F(ObjectRecordsTest, AFreePointKeepsItsLookInTheCurrentFormatAndTakesItsCom
     EXPECT_EQ(olderPoint->color, first->prefs.componentColors[static_cast<std::size_t>(colourClass)]);
     EXPECT_EQ(olderPoint->opacity, 1.0f);
     EXPECT_EQ(olderPoint->layerOrder, kLayerOrderUnset);
+}
+
+TEST_F(ObjectRecordsTest, WrittenForTheFourthFormatAndReadFromItObjectsAreConverted) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    GObj* caption = nullptr;
+    GObj* axis = nullptr;
+    {
+        CurrentSketchScope scope(page);
+        const Base base = Base::make();
+        base.polygon->color = 0x0000FF;
+        constructInSketch(constraint::CircleInterior, {base.circle})->color = 0;
+        fittedSystem(0)(base);
+        for (GObj* object : objectsOf(page)) {
+            axis = axis == nullptr && object->kind == kind::Axis ? object : axis;
+        }
+        ASSERT_NE(axis, nullptr);
+        axis->color = 0x203040;
+        ASSERT_EQ(createCaption(120, 30, 40, false, &caption), 0);
+        // A caption built on a point, which older readers cannot refer to.
+        caption->constraint = constraint::CompositeText;
+        caption->genus = genus::CompositeText;
+        listAppendPointer(&caption->parents, base.a);
+        listAppendPointer(&base.a->children, caption);
+    }
+    const ListRef captionParents = caption->parents;
+    globalPreferences().legacyInteriorOpacity = 0.4f;
+    const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                   .formatVersion = 4};
+    VqdErrTag code = 0;
+    const std::string bytes = pageBytes(page, format4, &code);
+    EXPECT_EQ(code, kResultWrittenWithLoss);
+    EXPECT_EQ(caption->constraint, constraint::CompositeText);
+    EXPECT_EQ(caption->genus, genus::CompositeText);
+    EXPECT_EQ(caption->parents, captionParents);
+
+    Sketch* read = readSketchInto(document, bytes, format4, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    const std::vector<GObj*> objects = objectsOf(read);
+    std::vector<float> interiorOpacities;
+    const GObj* readAxis = nullptr;
+    for (GObj* object : objects) {
+        if (object->kind == kind::Polygon || object->kind == kind::CircleInterior) {
+            interiorOpacities.push_back(object->opacity);
+        }
+        readAxis = readAxis == nullptr && object->kind == kind::Axis ? object : readAxis;
+    }
+    EXPECT_EQ(interiorOpacities, (std::vector<float>{0.4f, 1.0f}));
+    ASSERT_NE(readAxis, nullptr);
+    FontSpec font{};
+    defaultFontSpec(&font);
+    EXPECT_EQ(readAxis->labelStyle.red, 0x40 + 1);
+    EXPECT_EQ(readAxis->labelStyle.green, 0x30 + 1);
+    EXPECT_EQ(readAxis->labelStyle.blue, 0x20 + 1);
+    EXPECT_EQ(readAxis->labelStyle.font, font.font);
+    EXPECT_EQ(readAxis->labelStyle.size, font.size);
+    const GObj* readCaption = objects.back();
+    EXPECT_EQ(readCaption->kind, kind::Text);
+    EXPECT_EQ(readCaption->constraint, constraint::Free);
+    EXPECT_EQ(readCaption->genus, genus::Caption);
+    EXPECT_EQ(readCaption->parents, 0u);
+}
+
+TEST_F(ObjectRecordsTest, AValueTheFourthFormatStoredAsAPointOpensAsAnExpression) {
+    DocumentRecord* document = newTestDocument();
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        freePointInSketch(10, 20);
+        freePointInSketch(30, 40);
+    }
+    const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
+                                   .formatVersion = 4};
+    VqdErrTag code = 0;
+    std::vector<Record> records = recordsOf(pageBytes(page, format4, &code));
+    ASSERT_EQ(code, 0);
+    const auto header = std::find_if(records.begin(), records.end(),
+                                     [](const Record& r) { return r.tag == kObjectHeaderTag; });
+    ASSERT_NE(header, records.end());
+    header->body.replace(8, 2, le16(static_cast<std::uint16_t>(genusStoredId(genus::UniMeasure))));
+    for (const StreamFormatInfo& info : {format4, kPageInfo}) {
+        Sketch* read = readSketchInto(document, joined(records), info, &code);
+        ASSERT_NE(read, nullptr);
+        // The newer reader finds the older headers short.
+        EXPECT_EQ(code, info.formatVersion == 4 ? 0 : kResultReadShort);
+        const std::vector<GObj*> objects = objectsOf(read);
+        ASSERT_EQ(objects.size(), 2u);
+        // Only the fourth format's reader converts it; the other point and
+        // its place stay as they were.
+        EXPECT_EQ(objects[0]->kind, info.formatVersion == 4 ? kind::Expression : kind::Point);
+        EXPECT_EQ(objects[1]->kind, kind::Point);
+        EXPECT_EQ(geometryOf(objects[1]), geometryOf(page->firstObject->next));
+        if (objects[0]->kind == kind::Expression) {
+            double value = -1;
+            EXPECT_TRUE(valueObjectValue(objects[0], &value));
+            EXPECT_EQ(value, 0);
+        }
+    }
 }
 
 // Damaged and unknown object records, changed from a written page: two

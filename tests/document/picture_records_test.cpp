@@ -7,13 +7,19 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/chunk_record.h"
 #include "document/document_file.h"
+#include "document/object_records.h"
 #include "document_fixture.h"
 #include "draw/image_table.h"
+#include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
+#include "model/objects/kind_class.h"
 
 namespace trellion {
 namespace {
@@ -158,6 +164,240 @@ TEST_F(PictureRecordsTest, DamagedPictureRecordsGive40) {
         freeStream(ref);
         EXPECT_EQ(documentPictureCount(), 0);
     }
+}
+
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A packed DIB: info header, then the colour table and rows given.
+std::string packedDib(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                      const std::string& coloursAndRows, std::uint32_t colours = 0) {
+    return le32(40) + le32(static_cast<std::uint32_t>(width)) +
+           le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(bits) + le32(0) + le32(0) +
+           le32(0) + le32(0) + le32(colours) + le32(0) + coloursAndRows;
+}
+
+// The 8002 record of a DIB block: tag, version and length big-endian.
+std::string dibRecord(const std::string& dib, std::uint32_t version = 2,
+                      std::uint32_t blockTag = 0x20444942) {
+    return chunk(8002, be32(blockTag) + be32(version) + be32(static_cast<std::uint32_t>(dib.size())) +
+                           dib);
+}
+
+TEST_F(PictureRecordsTest, OlderDocumentsPicturesGoAsBigEndianDibsOverTheBackground) {
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(0xFF102030);
+    image.setPixel(0, 0, 0x00000000);  // transparent: the background shows
+    image.setPixel(1, 0, 0x80FFFFFF);  // half over the background
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
+    ASSERT_EQ(writeImageAsDib(ref, image, 0x0000FF), 0);
+    const std::string bytes = streamBytes(ref);
+    const auto records = recordsOf(bytes);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].tag, 8002u);
+    const std::string& body = records[0].body;
+    EXPECT_EQ(body.substr(0, 12), std::string(" DIB") + be32(2) + be32(40 + 3 * 2 * 4));
+    // The bottom DIB row is the image's first: the background red, then
+    // white half over red (rounded up).
+    const std::size_t lastRow = 12 + 40 + 3 * 4;
+    EXPECT_EQ(body.substr(lastRow, 8), le32(0xFFFF0000) + le32(0xFFFF8080));
+
+    ref = streamOver(bytes + chunk(9999, ""));
+    ImageRecord* read = nullptr;
+    ASSERT_EQ(readDibPicture(ref, &read), 0);
+    EXPECT_EQ(streamPeekChunkTag(ref), 9999u);
+    freeStream(ref);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->width, 3u);
+    EXPECT_EQ(read->height, 2u);
+    EXPECT_EQ(read->image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(read->image.pixel(1, 0), 0xFFFF8080u);
+    EXPECT_EQ(read->image.pixel(2, 1), 0xFF102030u);
+    // Its bytes are an encoding a picture data record can carry.
+    ImageRecord* again = newImageRecordFromData(3, 2, read->data);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->image.pixel(1, 0), 0xFFFF8080u);
+    delete again;
+    delete read;
+}
+
+TEST_F(PictureRecordsTest, DibsOfOtherDepthsAndTopDownRowsAreRead) {
+    // Two colours, 1 × 2, 8 bits: palette blue then green; rows padded to 4.
+    const std::string palette = le32(0x000000FF) + le32(0x0000FF00);
+    struct Case {
+        const char* what;
+        std::string dib;
+        QRgb top;
+        QRgb bottom;
+    };
+    const Case cases[] = {
+        {"8 bits, bottom up", packedDib(1, 2, 8, palette + le32(0) + le32(1), 2), 0xFF00FF00,
+         0xFF0000FF},
+        {"8 bits, top down", packedDib(1, -2, 8, palette + le32(0) + le32(1), 2), 0xFF0000FF,
+         0xFF00FF00},
+        {"24 bits", packedDib(1, 2, 24, le32(0x00112233) + le32(0x00445566)), 0xFF445566,
+         0xFF112233},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamRef ref = streamOver(dibRecord(c.dib));
+        ImageRecord* read = nullptr;
+        ASSERT_EQ(readDibPicture(ref, &read), 0);
+        freeStream(ref);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->image.pixel(0, 0), c.top);
+        EXPECT_EQ(read->image.pixel(0, 1), c.bottom);
+        delete read;
+    }
+}
+
+TEST_F(PictureRecordsTest, DamagedDibRecordsLoseTheirPictureWith4AndLeaveTheRecord) {
+    const std::string good = packedDib(1, 1, 32, le32(0xFF808080));
+    struct Case {
+        const char* what;
+        std::string record;
+        VqdErrTag code;
+    };
+    const Case cases[] = {
+        {"a block in little-endian order",
+         chunk(8002, le32(0x20444942) + le32(2) + le32(static_cast<std::uint32_t>(good.size())) + good),
+         4},
+        {"another block tag", dibRecord(good, 2, 0x20444943), 4},
+        {"a newer block version", dibRecord(good, 3), 4},
+        {"an empty block", dibRecord(""), 4},
+        {"a block longer than its record",
+         chunk(8002, " DIB" + be32(2) + be32(4000) + good), 4},
+        {"rows past the block", dibRecord(packedDib(100, 100, 32, le32(0))), 4},
+        {"a depth of 7 bits", dibRecord(packedDib(1, 1, 7, le32(0))), 4},
+        {"no width", dibRecord(packedDib(0, 1, 32, le32(0))), 4},
+        {"a header shorter than its size", dibRecord(le32(40) + le32(1)), 4},
+        {"another record", chunk(8003, good), 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamRef ref = streamOver(c.record + chunk(9999, ""));
+        ImageRecord* read = nullptr;
+        EXPECT_EQ(readDibPicture(ref, &read), c.code);
+        EXPECT_EQ(read, nullptr);
+        if (c.code == 4) {
+            EXPECT_EQ(streamPeekChunkTag(ref), 9999u);
+        }
+        freeStream(ref);
+    }
+}
+
+// A stand-in for the picture kind: the image each picture shows is kept
+// aside, written as the picture's reference record and read back from it.
+struct FakePictures {
+    static std::map<const GObj*, int>& shown() {
+        static std::map<const GObj*, int> images;
+        return images;
+    }
+    static int imageIndex(const GObj* picture) {
+        const auto found = shown().find(picture);
+        return found == shown().end() ? 0 : found->second;
+    }
+    static VqdErrTag write(GObj* picture, KindWriteCall& call) {
+        VqdErrTag code = 0;
+        if (call.phase == 1 && call.writing) {
+            writePictureRef(imageIndex(picture), call.stream, &code);
+        }
+        return code;
+    }
+    static VqdErrTag read(GObj* picture, StreamRef ref, const StreamFormatInfo&) {
+        int index = 0;
+        const VqdErrTag code = readPictureRef(ref, &index);
+        if (index != 0) {
+            shown()[picture] = index;
+        }
+        return code;
+    }
+    static GObj* make(int image) {
+        GObjHead head;
+        head.kind = kind::Picture;
+        head.genus = genus::ImportedPicture;
+        std::int16_t status = 0;
+        GObj* picture = newGObjFromTemplate(nullptr, nullptr, &status, head, nullptr, 0, 0);
+        retainImage(image);
+        shown()[picture] = image;
+        return picture;
+    }
+};
+
+TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEveryPicture) {
+    SketchRecordServices services = sketchRecordServices();
+    services.writeObject = writeObjectRecords;
+    services.readObject = readObject;
+    setSketchRecordServices(services);
+    setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
+                             .releaseDocumentPictures = releaseDocumentPictures,
+                             .writePictureData = writeDocumentPictures,
+                             .readPictureData = readPictureData});
+    kindClassForSetup(kind::Picture).writeHook = FakePictures::write;
+    setPictureObjectHooks({.imageIndex = FakePictures::imageIndex,
+                           .readImageRecord = FakePictures::read});
+    FakePictures::shown().clear();
+
+    const int image = addImageToStore(imageOf(2, 2, 0xFF445566), false);
+    DocumentRecord* document = newTestDocument();
+    for (int page = 0; page < 2; ++page) {
+        Sketch* sketch = nullptr;
+        ASSERT_EQ(addNewPage(document, &sketch, nullptr, false), 0);
+        CurrentSketchScope scope(sketch);
+        FakePictures::make(image);
+    }
+    Sketch* tool = newSketch(document);
+    {
+        CurrentSketchScope scope(tool);
+        FakePictures::make(image);
+    }
+    ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
+    {
+        // The pictures the current sketch shows are listed once.
+        CurrentSketchScope scope(tool);
+        beginDocumentPictures();
+        EXPECT_EQ(collectSketchPictures(), 0);
+        EXPECT_EQ(documentPictureCount(), 1);
+        releaseDocumentPictures();
+    }
+
+    VqdErrTag code = 0;
+    const std::string bytes = written(document, kSaveFormatCurrent, &code);
+    EXPECT_EQ(code, 0);
+    int dataRecords = 0;
+    std::vector<std::string> references;
+    for (const auto& record : recordsOf(bytes, 4)) {
+        dataRecords += record.tag == kPictureDataTag ? 1 : 0;
+        if (record.tag == kPictureRefTag) {
+            references.push_back(record.body);
+        }
+    }
+    EXPECT_EQ(dataRecords, 1);
+    EXPECT_EQ(references, std::vector<std::string>(3, le16(0)));
+    if (const char* seeds = std::getenv("TRELLION_DOCUMENT_SEEDS"); seeds != nullptr) {
+        std::ofstream(std::string(seeds) + "/pictures-on-pages-and-a-tool.vqd", std::ios::binary)
+            << bytes;
+    }
+
+    // Read into an empty table: one image, held by the three pictures.
+    FakePictures::shown().clear();
+    freeImageTable();
+    ASSERT_TRUE(newImageTable());
+    DocumentRecord* read = opened(bytes, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(FakePictures::shown().size(), 3u);
+    std::set<int> images;
+    for (const auto& [picture, index] : FakePictures::shown()) {
+        images.insert(index);
+    }
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(imageReferenceCount(*images.begin()), 3);
+    EXPECT_EQ(imageFromStore(*images.begin())->image.pixel(1, 1), 0xFF445566u);
+    FakePictures::shown().clear();
 }
 
 TEST_F(PictureRecordsTest, TheSupplementaryEntrysPicturesAreHeldOnlyWhileTheDocumentIsRead) {

@@ -145,6 +145,18 @@ TEST_F(ObjectHeaderTest, LengthsAndOddValuesGiveTheirCodes) {
     storeU16(&badStyle[10], 0x0143);
     EXPECT_EQ(readRecord(badStyle, head), kResultReadWithWarning);
     EXPECT_EQ(head.linePattern, kSolidLine);
+
+    // Bit 12 set over fields in range: the fields are kept, the word is odd.
+    Bytes topBit = headerRecord(0, kind::Point, pointGenus);
+    storeU16(&topBit[10], 0x1212);
+    EXPECT_EQ(readRecord(topBit, head), kResultReadWithWarning);
+    EXPECT_EQ(head.lineWidth, 2);
+    EXPECT_EQ(head.linePattern, 1);
+    EXPECT_EQ(head.pointSize, 2);
+
+    storeU16(&hidden[2], 7);
+    EXPECT_EQ(readRecord(hidden, head), kResultReadWithWarning);
+    EXPECT_EQ(head.hidden, kHiddenByUser);
 }
 
 TEST_F(ObjectHeaderTest, StoredIdsAreCheckedBeforeAnyTableIsRead) {
@@ -182,6 +194,18 @@ ConstraintId constraintStoredAbove(std::int32_t limit) {
     return kUnknownConstraint;
 }
 
+// The first genus stored above `limit`, other than the two older formats
+// write in another form.
+GenusId genusStoredAbove(std::int32_t limit) {
+    for (GenusId g = 0; g < kGenusCount; ++g) {
+        const std::int32_t stored = genusStoredId(g);
+        if (stored > limit && stored != 92 && stored != 98 && stored < kGenusStoredIdLimit) {
+            return g;
+        }
+    }
+    return kNoGenus;
+}
+
 TEST_F(ObjectHeaderTest, OlderFormatsRefuseWhatTheyCannotHold) {
     struct Case {
         std::int32_t format;
@@ -200,6 +224,13 @@ TEST_F(ObjectHeaderTest, OlderFormatsRefuseWhatTheyCannotHold) {
         {3, constraint::Free, kind::AngleMarker, genus::AngleMarker, kResultNotWritable, 0},
         {3, constraint::Free, kind::Picture, genus::Drawing, kResultWrittenWithLoss, 78},
         {5, constraint::Free, kind::Picture, genus::Drawing, 0, 98},
+        {1, constraint::Free, kind::Point, genusStoredAbove(63), kResultNotWritable, 0},
+        {3, constraint::Free, kind::Point, genusStoredAbove(63), 0, genusStoredId(genusStoredAbove(63))},
+        {3, constraint::Free, kind::Point, genusStoredAbove(84), kResultNotWritable, 0},
+        {1, constraint::Free, kind::Point, genusFromStoredId(92), 0, 63},
+        {3, constraint::Free, kind::Point, genusFromStoredId(92), 0, 63},
+        {1, constraint::Free, kind::Arc, genus::SimpleArc, kResultNotWritable, 0},
+        {4, constraint::Free, kind::Arc, genus::SimpleArc, 0, genusStoredId(genus::SimpleArc)},
         {5, kUnknownConstraint, kind::Point, genus::Point, kResultNotWritable, 0},
         {5, constraint::Free, kUnknownKind, genus::Point, kResultNotWritable, 0},
     };
