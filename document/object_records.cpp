@@ -188,9 +188,6 @@ VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* ob
         return running != kResultNotWritable && !isErrorCode(running);
     };
 
-    // A caption whose references an old reader cannot follow goes out as a
-    // free caption; it is composite again on every way out.
-    const OldReaderCaptionScope oldReader(object, info.formatVersion);
     std::uint8_t header[kObjectHeaderSizeFormat5] = {};
     RecordTransfer transfer = transferFor(info, TransferMode::Write);
     transfer.output = header;
@@ -200,7 +197,7 @@ VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* ob
     if (headerCode == kResultNotWritable || isErrorCode(headerCode)) {
         return headerCode;
     }
-    running = worseResult(headerCode, oldReader.result());
+    running = headerCode;
     if (!step(streamWriteChunk(ref, static_cast<std::uint32_t>(transfer.length), kObjectHeaderTag,
                                header))) {
         return running;
