@@ -3,11 +3,14 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/handlers/command_handler_list.h"
+#include "commands/handlers/delete_command.h"
 #include "commands/row_evaluators.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
 #include "document/engine_startup.h"
+#include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -68,6 +71,8 @@ void startUpCommands() {
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     installUndoServices();
     installUndoCommandServices(state.services);
+    modelServices().defaultObjectStyle = applyDefaultObjectStyle;
+    mathTextState().inPlaceEditServices.deleteSelection = deleteSelection;
 }
 
 void shutDownCommands() {
