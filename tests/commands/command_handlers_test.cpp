@@ -12,12 +12,17 @@
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
+#include "commands/handlers/special_keys.h"
+#include "core/task_list.h"
+#include "document/document_record.h"
+#include "document/page_switching.h"
 #include "commands/row_evaluators.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/kind_class.h"
@@ -370,6 +375,209 @@ TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
     evaluateCommandEntry(entry);
     EXPECT_TRUE(isCommandEntryEnabled(entry));
     EXPECT_EQ(commandHandler(handler_slot::Open), nullptr);
+}
+
+// Interiors draw in order-number order; the selected ones move above (below)
+// all the others keeping their own order, and the item is disabled once
+// they are there.
+TEST_F(CommandHandlerTest, BringToFrontAndSendToBackReorderAndThenDisable) {
+    std::vector<GObj*> discs;
+    for (int i = 0; i < 4; ++i) {
+        GObj* circle = constructInSketch(
+            c::CircleFromTwoPoints, {freePointInSketch(50.0 * i, 50), freePointInSketch(50.0 * i + 30, 50)});
+        discs.push_back(constructInSketch(c::CircleInterior, {circle}));
+    }
+    const auto ringOrder = [&] {
+        std::vector<GObj*> order;
+        GObj* head = sketch->layerRings[kOrderedLayer];
+        GObj* at = head;
+        do {
+            order.push_back(at);
+            at = at->ringNext;
+        } while (at != head);
+        return order;
+    };
+    ASSERT_EQ(ringOrder(), discs);
+    const auto itemState = [](int row) {
+        const int entry = newCommandEntry({.kind = 0, .menu = 1, .position = static_cast<std::uint16_t>(row)}, row);
+        computeSelectionCensus();
+        evaluateCommandEntry(entry);
+        const bool enabled = isCommandEntryEnabled(entry);
+        releaseCommandEntry(entry);
+        return enabled;
+    };
+    selectInOrder({discs[0], discs[1]});
+    EXPECT_TRUE(itemState(128));
+    EXPECT_FALSE(itemState(129));  // already at the back
+    ASSERT_EQ(run(handler_slot::Arrange, 0), 0);
+    EXPECT_EQ(ringOrder(), (std::vector<GObj*>{discs[2], discs[3], discs[0], discs[1]}));
+    EXPECT_FALSE(itemState(128));
+    EXPECT_TRUE(itemState(129));
+    selectInOrder({discs[3]});
+    ASSERT_EQ(run(handler_slot::Arrange, 1), 0);
+    EXPECT_EQ(ringOrder(), (std::vector<GObj*>{discs[3], discs[2], discs[0], discs[1]}));
+    EXPECT_FALSE(itemState(129));
+    EXPECT_EQ(undoCount(), 0);
+}
+
+// Escape ends the first thing that is going on, in this order.
+class EscapeKeyTest : public CommandHandlerTest {
+  protected:
+    static std::vector<std::string>& calls() {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static std::uint32_t& modes() {
+        static std::uint32_t m = 0;
+        return m;
+    }
+    static bool& stroke() {
+        static bool on = false;
+        return on;
+    }
+    static bool& toolChanges() {
+        static bool on = false;
+        return on;
+    }
+    static bool& soundPlaying() {
+        static bool on = false;
+        return on;
+    }
+    void SetUp() override {
+        CommandHandlerTest::SetUp();
+        calls().clear();
+        modes() = 0;
+        stroke() = toolChanges() = soundPlaying() = false;
+        commandServices().activeModes = [] { return modes(); };
+        modelServices().closeAllBalloons = [](Sketch*) { calls().push_back("balloons"); };
+        installShellCommandHandlers({
+            .freehandStrokeActive = [] { return stroke(); },
+            .cancelFreehandStroke = [] { calls().push_back("stroke"); },
+            .endPendingToolAction = [] { calls().push_back("tool action"); },
+            .selectDefaultTool =
+                [] {
+                    calls().push_back("default tool");
+                    return toolChanges();
+                },
+            .stopSoundButtons =
+                [] {
+                    calls().push_back("sounds");
+                    return soundPlaying();
+                },
+            .stopAllMotions = [] { calls().push_back("motions"); },
+        });
+    }
+};
+
+TEST_F(EscapeKeyTest, EndsTheFirstThingGoingOn) {
+    using Log = std::vector<std::string>;
+    modes() = kModeBalloons;
+    stroke() = true;
+    onEscapeKey();
+    EXPECT_EQ(calls(), Log{"balloons"});
+
+    calls().clear();
+    modes() = 0;
+    onEscapeKey();
+    EXPECT_EQ(calls(), Log{"stroke"});
+
+    calls().clear();
+    stroke() = false;
+    toolChanges() = true;
+    onEscapeKey();
+    EXPECT_EQ(calls(), (Log{"tool action", "default tool"}));
+
+    // With the default tool: a selection is emptied first.
+    calls().clear();
+    toolChanges() = false;
+    GObj* p = freePointInSketch(1, 1);
+    selectInOrder({p});
+    onEscapeKey();
+    EXPECT_EQ(calls(), (Log{"tool action", "default tool"}));
+    EXPECT_EQ(sketch->firstSelected, nullptr);
+
+    // Then a playing sound button stops alone; else the motions; else the
+    // traces go.
+    calls().clear();
+    soundPlaying() = true;
+    modes() = kModeMotionsRunning;
+    onEscapeKey();
+    EXPECT_EQ(calls(), (Log{"tool action", "default tool", "sounds"}));
+    calls().clear();
+    soundPlaying() = false;
+    onEscapeKey();
+    EXPECT_EQ(calls().back(), "motions");
+    calls().clear();
+    modes() = 0;
+    sketch->traceBounds = Rect16{0, 0, 10, 10};
+    onEscapeKey();
+    EXPECT_EQ(calls().back(), "sounds");
+    EXPECT_TRUE(rectIsEmpty(sketch->traceBounds));
+}
+
+// The page keys ask for a switch and beep when the page stays.
+class PageKeyTest : public EngineTest {
+  protected:
+    static int& beeps() {
+        static int n = 0;
+        return n;
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        beeps() = 0;
+        installShellCommandHandlers({.beep = [] { ++beeps(); }});
+    }
+    void TearDown() override {
+        dropFrontSketch();
+        setCurrentSketch(nullptr);
+        if (document != nullptr) {
+            freeDocument(document);
+        }
+        EngineTest::TearDown();
+    }
+    void threePages() {
+        ASSERT_EQ(newDocument(&document, nullptr), 0);
+        for (int i = 0; i < 3; ++i) {
+            Sketch* page = nullptr;
+            ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+        }
+        show(0);
+    }
+    void show(int index) {
+        ASSERT_EQ(goToPage(index, document, false), 0);
+        setCurrentSketch(document->currentPage);
+        activateFrontSketch();
+    }
+    int afterKey(int which) {
+        goToRelativePage(which);
+        runDueTasks();
+        return currentPageIndex(document);
+    }
+    DocumentRecord* document = nullptr;
+};
+
+TEST_F(PageKeyTest, MovesWithinTheDocumentAndBeepsAtItsEnds) {
+    goToRelativePage(kNextPage);
+    EXPECT_EQ(beeps(), 1);  // no document
+    threePages();
+    struct Case {
+        int from;
+        int key;
+        int to;
+        int beeps;
+    };
+    const Case cases[] = {
+        {0, kNextPage, 1, 0},     {2, kNextPage, 2, 1}, {1, kPreviousPage, 0, 0},
+        {0, kPreviousPage, 0, 1}, {0, kLastPage, 2, 0}, {2, kFirstPage, 0, 0},
+        {2, kLastPage, 2, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.from * 10 + k.key);
+        show(k.from);
+        beeps() = 0;
+        EXPECT_EQ(afterKey(k.key), k.to);
+        EXPECT_EQ(beeps(), k.beeps);
+    }
 }
 
 TEST(CollectionCodes, AreSentPercentEncodedToBothServices) {
