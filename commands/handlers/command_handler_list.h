@@ -51,13 +51,15 @@ std::int32_t onlineCollectionCommand(std::int32_t row);
 std::int32_t quitCommand(std::int32_t argument);
 
 // Handlers whose work is another part's operation (5, 15, 16, 26, 27, 28,
-// 30, 32, 51, 52, 70).
+// 30, 31, 32, 51, 52, 70, 78).
 std::int32_t markCommandHandler(std::int32_t slot);
 std::int32_t splitCommandHandler(std::int32_t operation);
 std::int32_t mergeCommandHandler(std::int32_t operation);
 std::int32_t gridCommandHandler(std::int32_t argument);
 std::int32_t snapPointsHandler(std::int32_t argument);
 std::int32_t defineCoordSysHandler(std::int32_t argument);
+std::int32_t gridFormHandler(std::int32_t argument);
+std::int32_t dottedGridHandler(std::int32_t argument);
 std::int32_t plotValueHandler(std::int32_t argument);
 std::int32_t eraseTracesHandler(std::int32_t argument);
 std::int32_t derivativeHandler(std::int32_t argument);

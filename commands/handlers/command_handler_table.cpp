@@ -24,6 +24,8 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Grid] = gridCommandHandler;
     table[SnapPoints] = snapPointsHandler;
     table[PlotValue] = plotValueHandler;
+    table[GridForm] = gridFormHandler;
+    table[DottedGrid] = dottedGridHandler;
     table[EraseTraces] = eraseTracesHandler;
     table[ShowHideLabels] = showLabelsCommand;
     table[Style] = styleCommand;

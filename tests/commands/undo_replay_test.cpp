@@ -234,6 +234,36 @@ const Step kSteps[] = {
          mark();
          ASSERT_EQ(commandHandler(handler_slot::ValueOfPoint)(0x4000), 0);
      }},
+    {"a polar grid",
+     [](const Mark& mark) {
+         point(30, 40);
+         ASSERT_NE(commandCoordSys(), nullptr);
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::GridForm)(0), 0);
+     }},
+    {"the dotted grid",
+     [](const Mark& mark) {
+         ASSERT_NE(commandCoordSys(), nullptr);
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::DottedGrid)(1), 0);
+     }},
+    {"equations of a line and a circle",
+     [](const Mark& mark) {
+         GObj* line = constructInSketch(constraint::Line, {point(0, 0), point(100, 30)});
+         GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {point(200, 200), point(250, 200)});
+         ASSERT_NE(commandCoordSys(), nullptr);
+         selectOnly({line, circle});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::Equation)(0), 0);
+     }},
+    {"points on two paths",
+     [](const Mark& mark) {
+         GObj* s = constructInSketch(constraint::Segment, {point(0, 0), point(100, 30)});
+         GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {point(200, 200), point(250, 200)});
+         selectOnly({s, circle});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::PointsOnPaths)(0), 0);
+     }},
 };
 
 class UndoReplayTest : public UndoTest, public ::testing::WithParamInterface<Step> {};
