@@ -8,8 +8,8 @@
 #include "bench/sketch_objects.h"
 #include "commands/command_handlers.h"
 #include "commands/commands_startup.h"
+#include "commands/commands_state.h"
 #include "commands/undo_list.h"
-#include "commands/undo_state.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
@@ -47,7 +47,7 @@ struct ChainSketch {
     }
     ~ChainSketch() {
         freeSketch(sketch);
-        resetUndoState();
+        resetCommandsState();
         shutDownEngine();
         resetObjectModelState();
         resetConstraintFunctions();
