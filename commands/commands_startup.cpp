@@ -4,13 +4,11 @@
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/handlers/delete_command.h"
 #include "commands/row_evaluators.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
 #include "document/engine_startup.h"
-#include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -72,7 +70,6 @@ void startUpCommands() {
     installUndoServices();
     installUndoCommandServices(state.services);
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
-    mathTextState().inPlaceEditServices.deleteSelection = deleteSelection;
 }
 
 void shutDownCommands() {
