@@ -1,6 +1,7 @@
 #include "commands/command_handlers.h"
 
 #include "commands/commands_state.h"
+#include "commands/handlers/command_handler_list.h"
 
 namespace trellion {
 
@@ -24,6 +25,7 @@ CommandHandlerTable defaultCommandHandlers() {
     CommandHandlerTable table{};
     table[handler_slot::ConstructionProgram] = runConstructionProgramHandler;
     table[handler_slot::UndoRedo] = undoRedoHandler;
+    fillEngineCommandHandlers(table);
     return table;
 }
 

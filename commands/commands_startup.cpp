@@ -3,6 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/handlers/command_handler_list.h"
 #include "commands/row_evaluators.h"
 #include "commands/selection_census.h"
 #include "commands/undo_list.h"
@@ -82,6 +83,7 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    modelServices().defaultObjectStyle = applyDefaultObjectStyle;
 }
 
 void shutDownCommands() {

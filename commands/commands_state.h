@@ -10,6 +10,7 @@
 #include "commands/command_handlers.h"
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/handlers/handler_services.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
 #include "commands/undo_state.h"
@@ -41,6 +42,7 @@ struct CommandsState {
     EncodedStatePrograms programs;
     CommandHandlerTable handlers{};
     CommandServices services{};
+    CommandHandlerState handlerState;
     MenuHost* menuHost = nullptr;
     UndoState undo;
 };

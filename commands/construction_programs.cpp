@@ -515,17 +515,13 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
             }
             case CoordSys:
             case CoordSysValues: {
-                auto choose = commandsState().undo.programs.chooseCoordSys;
-                if (choose == nullptr) {
-                    choose = defaultCoordSys;
-                }
                 GObj* hintX = nullptr;
                 GObj* hintY = nullptr;
                 if (op == CoordSysValues && list.size() >= 2) {
                     hintX = list[0];
                     hintY = list[1];
                 }
-                GObj* system = choose(op == CoordSys ? formValues : nullptr, hintX, hintY);
+                GObj* system = commandCoordSys(op == CoordSys ? formValues : nullptr, hintX, hintY);
                 if (system == nullptr) {
                     return nullptr;
                 }
@@ -553,6 +549,11 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
         }
     }
     return nullptr;
+}
+
+GObj* commandCoordSys(const std::int32_t* formValues, GObj* unitX, GObj* unitY) {
+    const auto choose = commandsState().undo.programs.chooseCoordSys;
+    return (choose != nullptr ? choose : defaultCoordSys)(formValues, unitX, unitY);
 }
 
 }  // namespace trellion

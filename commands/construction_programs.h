@@ -43,6 +43,11 @@ struct ConstructionProgramServices {
 };
 void setConstructionProgramServices(const ConstructionProgramServices& services);
 
+// The coordinate system a command builds on, through the installed chooser
+// (with the form values and unit hints) or the sketch's choice.
+GObj* commandCoordSys(const std::int32_t* formValues = nullptr, GObj* unitX = nullptr,
+                      GObj* unitY = nullptr);
+
 // Runs the program the argument names (bits 0 to 29; the context bits are
 // dropped) on the current sketch's selection. The last object built, or
 // null when nothing was built (an offset outside the table builds nothing).

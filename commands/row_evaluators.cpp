@@ -1,6 +1,7 @@
 #include "commands/row_evaluators.h"
 
 #include "commands/commands_state.h"
+#include "commands/handlers/arrange_command.h"
 #include "commands/menu_host.h"
 #include "commands/state_program_interpreter.h"
 #include "commands/undo_menu_text.h"
@@ -266,7 +267,7 @@ std::array<RowEvaluator, kCommandKindCount> makeEvaluators() {
     table[row_kind::Close] = evalCloseRow;
     table[row_kind::Preferences] = evalPreferencesRow;
     table[row_kind::Paste] = evalNotYetRow;
-    table[row_kind::Arrange] = evalNotYetRow;
+    table[row_kind::Arrange] = evalArrangeRow;
     table[row_kind::ArrowHead] = evalArrowHeadRow;
     table[row_kind::EditCustomTransforms] = evalNotYetRow;
     return table;
@@ -422,7 +423,9 @@ void evaluateCommandEntry(int index) {
         return;
     }
     EvaluatedState state;
-    const bool enabled = evaluateRow(index, entry->row, &state);
+    // An item whose handler is not there yet would do nothing: it stays disabled.
+    const bool enabled =
+        evaluateRow(index, entry->row, &state) && commandHandler(state.handler) != nullptr;
     storeEntryState(index, enabled, state);
 }
 

@@ -15,14 +15,7 @@
 
 namespace trellion {
 
-namespace {
-
-constexpr double kConcyclicTolerance = 0.0004;
-constexpr double kCollinearTolerance = 1e-4;
-
-// The selection list, most recent first, cut to `limit` objects: most
-// predicates look only at the first few of a selection that may be large.
-std::vector<GObj*> selectedObjects(std::size_t limit = SIZE_MAX) {
+std::vector<GObj*> selectedObjects(std::size_t limit) {
     std::vector<GObj*> out;
     const Sketch* sketch = currentSketch();
     if (sketch == nullptr) {
@@ -34,6 +27,23 @@ std::vector<GObj*> selectedObjects(std::size_t limit = SIZE_MAX) {
     }
     return out;
 }
+
+bool circleLikeOfObject(GObj* obj, CircleLike* out) {
+    if (obj->kind == kind::Circle) {
+        *out = circleLikeOf(circleData(obj));
+        return true;
+    }
+    if (obj->kind == kind::Arc) {
+        *out = circleLikeOf(arcData(obj), arcFormOf(obj));
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr double kConcyclicTolerance = 0.0004;
+constexpr double kCollinearTolerance = 1e-4;
 
 std::vector<DPoint> selectedPoints(const std::vector<GObj*>& objects) {
     std::vector<DPoint> points;
@@ -183,17 +193,7 @@ int selectionIntersectionCount() {
     }
     GObj* a = objects[0];
     GObj* b = objects[1];
-    const auto circleLike = [](GObj* obj, CircleLike* out) {
-        if (obj->kind == kind::Circle) {
-            *out = circleLikeOf(circleData(obj));
-            return true;
-        }
-        if (obj->kind == kind::Arc) {
-            *out = circleLikeOf(arcData(obj), arcFormOf(obj));
-            return true;
-        }
-        return false;
-    };
+    const auto circleLike = circleLikeOfObject;
     const auto chord = [](GObj* obj) {
         StraightLine line{};
         return obj->kind == kind::Arc && straightOrChord(arcData(obj), arcFormOf(obj), line);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "commands/command_handlers.h"
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
@@ -175,6 +176,93 @@ const Step kSteps[] = {
          selectOnly({p, q});
          mark();
          ASSERT_EQ(stepSelectedParameters(1), 0);
+     }},
+    {"segments around three points",
+     [](const Mark& mark) {
+         selectOnly({point(0, 0), point(100, 0), point(50, 80)});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::StraightObjects)(constraint::Segment), 0);
+     }},
+    {"intersections of a segment and a circle",
+     [](const Mark& mark) {
+         GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {point(0, 0), point(50, 0)});
+         GObj* s = constructInSketch(constraint::Segment, {point(-80, 10), point(80, 10)});
+         selectOnly({circle, s});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::Intersections)(0), 0);
+     }},
+    {"the Delete command with dependents and owned parents",
+     [](const Mark& mark) {
+         GObj* a = point(0, 0);
+         GObj* ab = constructInSketch(constraint::Segment, {a, point(100, 0)});
+         GObj* mid = constructInSketch(constraint::Midpoint, {ab});
+         constructInSketch(constraint::Segment, {mid, point(50, 90)});
+         point(7, 7);
+         selectOnly({a});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::Delete)(0), 0);
+     }},
+    {"the Hide command",
+     [](const Mark& mark) {
+         GObj* a = point(0, 0);
+         GObj* b = point(40, 0);
+         selectOnly({a, b});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::Hide)(0), 0);
+     }},
+    {"Show All Hidden",
+     [](const Mark& mark) {
+         GObj* a = point(0, 0);
+         point(40, 0);
+         setGObjHidden(a, kHiddenByUser, false);
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::ShowAllHidden)(0), 0);
+     }},
+    {"coordinate pairs of a point",
+     [](const Mark& mark) {
+         GObj* p = point(30, 40);
+         ASSERT_NE(commandCoordSys(), nullptr);
+         selectOnly({p});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::CoordinatePairs)(1 | 0x4000), 0);
+     }},
+    {"the value of a point on a segment",
+     [](const Mark& mark) {
+         GObj* ab = constructInSketch(constraint::Segment, {point(0, 0), point(100, 0)});
+         GObj* on = constructInSketch(constraint::PointOnPath, {ab});
+         selectOnly({on});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::ValueOfPoint)(0x4000), 0);
+     }},
+    {"a polar grid",
+     [](const Mark& mark) {
+         point(30, 40);
+         ASSERT_NE(commandCoordSys(), nullptr);
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::GridForm)(0), 0);
+     }},
+    {"the dotted grid",
+     [](const Mark& mark) {
+         ASSERT_NE(commandCoordSys(), nullptr);
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::DottedGrid)(1), 0);
+     }},
+    {"equations of a line and a circle",
+     [](const Mark& mark) {
+         GObj* line = constructInSketch(constraint::Line, {point(0, 0), point(100, 30)});
+         GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {point(200, 200), point(250, 200)});
+         ASSERT_NE(commandCoordSys(), nullptr);
+         selectOnly({line, circle});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::Equation)(0), 0);
+     }},
+    {"points on two paths",
+     [](const Mark& mark) {
+         GObj* s = constructInSketch(constraint::Segment, {point(0, 0), point(100, 30)});
+         GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {point(200, 200), point(250, 200)});
+         selectOnly({s, circle});
+         mark();
+         ASSERT_EQ(commandHandler(handler_slot::PointsOnPaths)(0), 0);
      }},
 };
 

@@ -1,0 +1,69 @@
+// The command handlers the engine carries out itself, by handler number.
+// Each masks its argument to the bits it documents: some state programs
+// hand context bits (14 and 15) to handlers whose rows keep them.
+#pragma once
+
+#include <cstdint>
+
+#include "commands/command_handlers.h"
+
+namespace trellion {
+
+// Puts every handler whose work the engine has into its slot.
+void fillEngineCommandHandlers(CommandHandlerTable& table);
+
+// Construction (handlers 1, 2, 3, 41, 66, 67).
+std::int32_t constructStraightObjects(std::int32_t constraint);
+std::int32_t constructIntersections(std::int32_t argument);
+std::int32_t constructPointsOnPaths(std::int32_t argument);
+std::int32_t constructEquations(std::int32_t argument);
+std::int32_t constructCoordinatePairs(std::int32_t polar);
+std::int32_t constructValuesOfPoints(std::int32_t argument);
+
+// Hiding, showing, tracing, labels and style (11, 12, 19, 35, 39).
+std::int32_t hideCommand(std::int32_t argument);
+std::int32_t showAllHiddenCommand(std::int32_t argument);
+std::int32_t traceCommand(std::int32_t argument);
+std::int32_t showLabelsCommand(std::int32_t show);
+std::int32_t styleCommand(std::int32_t argument);
+
+// Marks the current sketch's document changed and the command groups dirty.
+void markDocumentChanged(std::uint32_t groups);
+// New objects take the styles the style items made the default.
+struct GObjHead;
+void applyDefaultObjectStyle(GObjHead* head);
+
+// Selection (23, 24).
+std::int32_t selectAllCommand(std::int32_t genus);
+std::int32_t selectRelativesCommand(std::int32_t children);
+
+// Delete and Clear (21, 56).
+std::int32_t deleteCommand(std::int32_t argument);
+std::int32_t clearCommand(std::int32_t argument);
+
+// Bring to Front / Send to Back (69).
+std::int32_t arrangeCommand(std::int32_t back);
+
+// The online collections (8).
+std::int32_t onlineCollectionCommand(std::int32_t row);
+
+// Quit (6).
+std::int32_t quitCommand(std::int32_t argument);
+
+// Handlers whose work is another part's operation (5, 15, 16, 26, 27, 28,
+// 30, 31, 32, 51, 52, 70, 78).
+std::int32_t markCommandHandler(std::int32_t slot);
+std::int32_t splitCommandHandler(std::int32_t operation);
+std::int32_t mergeCommandHandler(std::int32_t operation);
+std::int32_t gridCommandHandler(std::int32_t argument);
+std::int32_t snapPointsHandler(std::int32_t argument);
+std::int32_t defineCoordSysHandler(std::int32_t argument);
+std::int32_t gridFormHandler(std::int32_t argument);
+std::int32_t dottedGridHandler(std::int32_t argument);
+std::int32_t plotValueHandler(std::int32_t argument);
+std::int32_t eraseTracesHandler(std::int32_t argument);
+std::int32_t derivativeHandler(std::int32_t argument);
+std::int32_t arcInteriorHandler(std::int32_t argument);
+std::int32_t stepValueHandler(std::int32_t down);
+
+}  // namespace trellion

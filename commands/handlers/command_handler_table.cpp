@@ -1,0 +1,42 @@
+// The engine's handlers by slot name. Slots left empty here either wait for
+// the shell (installShellCommandHandlers) or for parts not built yet; their
+// items stay disabled.
+#include "commands/handlers/command_handler_list.h"
+
+namespace trellion {
+
+void fillEngineCommandHandlers(CommandHandlerTable& table) {
+    using namespace handler_slot;
+    table[StraightObjects] = constructStraightObjects;
+    table[Intersections] = constructIntersections;
+    table[PointsOnPaths] = constructPointsOnPaths;
+    table[Mark] = markCommandHandler;
+    table[Quit] = quitCommand;
+    table[Hide] = hideCommand;
+    table[ShowAllHidden] = showAllHiddenCommand;
+    table[Split] = splitCommandHandler;
+    table[Merge] = mergeCommandHandler;
+    table[Trace] = traceCommand;
+    table[Delete] = deleteCommand;
+    table[SelectAll] = selectAllCommand;
+    table[SelectParentsChildren] = selectRelativesCommand;
+    table[DefineCoordinateSystem] = defineCoordSysHandler;
+    table[Grid] = gridCommandHandler;
+    table[SnapPoints] = snapPointsHandler;
+    table[PlotValue] = plotValueHandler;
+    table[GridForm] = gridFormHandler;
+    table[DottedGrid] = dottedGridHandler;
+    table[EraseTraces] = eraseTracesHandler;
+    table[ShowHideLabels] = showLabelsCommand;
+    table[Style] = styleCommand;
+    table[Equation] = constructEquations;
+    table[DefineDerivative] = derivativeHandler;
+    table[ArcInterior] = arcInteriorHandler;
+    table[Clear] = clearCommand;
+    table[CoordinatePairs] = constructCoordinatePairs;
+    table[ValueOfPoint] = constructValuesOfPoints;
+    table[Arrange] = arrangeCommand;
+    table[StepValue] = stepValueHandler;
+}
+
+}  // namespace trellion

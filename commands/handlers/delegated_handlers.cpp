@@ -1,0 +1,147 @@
+// Handlers whose work is an operation of another part: marks, Split and
+// Merge, the Graph menu's coordinate-system commands, Plot Value, Erase
+// Traces, derivatives, the arc interiors and parameter steps.
+#include "commands/command_entries.h"
+#include "commands/commands_state.h"
+#include "commands/construction_programs.h"
+#include "commands/handlers/command_handler_list.h"
+#include "compute/derivative_objects.h"
+#include "compute/parameters.h"
+#include "compute/plot_value_command.h"
+#include "core/alerts.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/coordinates/grid_visibility.h"
+#include "model/marks/mark_command.h"
+#include "model/marks/mark_slots.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/order/merge_command.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
+#include "model/update/draw_pass.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kHighestMarkSlot = kMarkSlotCount - 1;
+constexpr std::int32_t kArcSectorProgram = 130;
+constexpr std::int32_t kArcSegmentProgram = 133;
+constexpr VqdErrTag kReplaceShownSystem = 129;
+constexpr VqdErrTag kReplaceHiddenSystem = 130;
+constexpr int kYesNo = 0;
+
+}  // namespace
+
+std::int32_t markCommandHandler(std::int32_t argument) {
+    const std::int32_t slot = argument & 0x1F;
+    if (slot > kHighestMarkSlot) {
+        return 1;
+    }
+    markCommand(slot);
+    return 0;
+}
+
+std::int32_t splitCommandHandler(std::int32_t argument) {
+    return splitMergeCommand((argument & 0xF) == kMergeDetach);
+}
+
+std::int32_t mergeCommandHandler(std::int32_t argument) {
+    return mergeCommand(argument & 0xF);
+}
+
+// Bit 0 hide, bit 1 the whole system (axes and points too).
+std::int32_t gridCommandHandler(std::int32_t argument) {
+    const bool hide = (argument & 1) != 0;
+    const bool whole = (argument & 2) != 0;
+    bool made = false;
+    GObj* system = chooseCoordSys({}, !hide, &made, false);
+    if (system == nullptr) {
+        return 1;
+    }
+    std::int32_t result = 0;
+    if (whole) {
+        result = setGridShown(system, !hide);
+    } else if ((system->hidden == kShown) == hide) {
+        if (hide && isSelectedGObj(*system)) {
+            deselectGObj(system);
+        }
+        setGObjHidden(system, hide ? kHiddenByUser : kShown, true);
+    }
+    invalidateCommandGroups(kObjectListCommandGroup);
+    return result;
+}
+
+std::int32_t snapPointsHandler(std::int32_t) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return 1;
+    }
+    sketch->snapToGrid = sketch->snapToGrid != 0 ? 0 : 1;
+    invalidateCommandGroups(commandGroupBit(4) | commandGroupBit(11));
+    return 0;
+}
+
+// The argument says which selected objects the system is built on.
+std::int32_t defineCoordSysHandler(std::int32_t argument) {
+    const int flags = argument & 0x1F;
+    bool made = false;
+    GObj* existing = chooseCoordSys({}, false, &made, false);
+    if (existing == nullptr) {
+        existing = chooseCoordSys({}, false, &made, true);
+    }
+    if (existing != nullptr) {
+        const bool hidden = existing->hidden != kShown;
+        if (confirmError(kYesNo, hidden ? kReplaceHiddenSystem : kReplaceShownSystem, 0) == 0) {
+            if (hidden) {
+                setGridShown(existing, true);
+            }
+            chooseCoordSys({}, true, &made, false);
+            return 0;
+        }
+    }
+    GObj* system = newFittedCoordinateSystem(flags, nullptr, true, true, nullptr);
+    if (system == nullptr) {
+        return 1;
+    }
+    if (flags == 0) {
+        deselectAll();
+    } else if (isSelectedGObj(*system)) {
+        deselectGObj(system);
+    }
+    return 0;
+}
+
+std::int32_t plotValueHandler(std::int32_t) {
+    return plotValueCommand() != nullptr ? 0 : 1;
+}
+
+std::int32_t eraseTracesHandler(std::int32_t) {
+    if (Sketch* sketch = frontSketch()) {
+        eraseSketchTraces(sketch);
+    }
+    invalidateCommandGroups(kTraceCommandGroup);
+    return 0;
+}
+
+std::int32_t derivativeHandler(std::int32_t) {
+    return newDerivative() != nullptr ? 0 : 1;
+}
+
+// The menu layer notes which item of the arc interior submenu was chosen.
+std::int32_t arcInteriorHandler(std::int32_t) {
+    const bool segment = commandHandlerState().arcInteriorItem == 1;
+    return runConstructionProgram(nullptr, segment ? kArcSegmentProgram : kArcSectorProgram) != nullptr
+               ? 0
+               : 1;
+}
+
+// 0 up, 1 down.
+std::int32_t stepValueHandler(std::int32_t argument) {
+    return stepSelectedParameters((argument & 1) == 0 ? 1 : 0);
+}
+
+}  // namespace trellion

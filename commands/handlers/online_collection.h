@@ -1,0 +1,28 @@
+// Opening a document of an online collection by its code: the lesson
+// collection's room codes (row 17) and the sharing service's keys (row 18).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace trellion {
+
+inline constexpr int kRoomcodeRow = 17;
+inline constexpr int kBazaarKeyRow = 18;
+// The longest code each service takes.
+inline constexpr int kRoomcodeLimit = 255;
+inline constexpr int kBazaarKeyLimit = 128;
+// The download's answer when the user cancelled it.
+inline constexpr int kDownloadCancelled = 105;
+
+// The code in UTF-8 with every byte outside A-Z, a-z, 0-9, "-", "_", "."
+// and "~" written as "%" and two upper-case hexadecimal digits. A lone
+// surrogate becomes U+FFFD.
+std::u16string percentEncodeCode(std::u16string_view code);
+
+// The location that opens the code on the row's service (empty for another
+// row). Both services get the code percent-encoded, so no code can reach
+// another path or a query.
+std::u16string collectionLocation(int row, std::u16string_view code);
+
+}  // namespace trellion

@@ -1,0 +1,43 @@
+#include "commands/handlers/planned_batch.h"
+
+#include <algorithm>
+
+#include "commands/selection_predicates.h"
+#include "core/list_arena.h"
+#include "model/creation/make_batch.h"
+#include "model/creation/new_gobj.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+GObj* makePlanned(int index, void* context, std::int16_t* status) {
+    const auto& plan = *static_cast<const std::vector<PlannedObject>*>(context);
+    const PlannedObject& planned = plan[static_cast<std::size_t>(index)];
+    ListRef parents = 0;
+    for (int i = 0; i < planned.parentCount; ++i) {
+        if (!listAppendPointer(&parents, planned.parents[static_cast<std::size_t>(i)])) {
+            freeList(&parents);
+            return nullptr;
+        }
+    }
+    return newGObjOfConstraint(kShown, parents, planned.constraint, nullptr, 0, true, false, status);
+}
+}  // namespace
+
+GObj* buildPlannedObjects(const std::vector<PlannedObject>& plan) {
+    if (plan.empty()) {
+        return nullptr;
+    }
+    auto& context = const_cast<std::vector<PlannedObject>&>(plan);
+    return makeGObjsWithUndo(static_cast<int>(plan.size()), true, false, makePlanned, unmakeGObj,
+                             &context, -1);
+}
+
+std::vector<GObj*> selectionOldestFirst() {
+    std::vector<GObj*> objects = selectedObjects();
+    std::reverse(objects.begin(), objects.end());
+    return objects;
+}
+
+}  // namespace trellion

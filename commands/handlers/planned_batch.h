@@ -1,0 +1,26 @@
+// A command's objects planned first (constraint and parents each), then made
+// as one batch: computed, selected and recorded as one "Construct" step, or
+// not made at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace trellion {
+
+struct GObj;
+
+struct PlannedObject {
+    std::int32_t constraint = 0;
+    std::array<GObj*, 2> parents{};
+    int parentCount = 0;
+};
+
+// The last object made, or null (nothing planned, or the batch failed).
+GObj* buildPlannedObjects(const std::vector<PlannedObject>& plan);
+
+// The selection, oldest first.
+std::vector<GObj*> selectionOldestFirst();
+
+}  // namespace trellion

@@ -1,0 +1,121 @@
+// The handlers whose work is the shell's (the frame's file and print
+// commands, closing a window, the palettes and bars, the collection dialog)
+// and Quit. A slot whose shell work is missing stays empty, so its item is
+// disabled rather than doing nothing.
+#include "commands/commands_state.h"
+#include "commands/handlers/command_handler_list.h"
+#include "commands/command_entries.h"
+#include "document/engine_startup.h"
+#include "model/update/command_groups.h"
+
+namespace trellion {
+
+namespace {
+
+CommandHandlerServices& services() {
+    return commandHandlerServices();
+}
+
+void endToolPlayback() {
+    if (services().toolPlaybackRunning != nullptr && services().toolPlaybackRunning() &&
+        services().stopToolPlayback != nullptr) {
+        services().stopToolPlayback();
+    }
+}
+
+std::int32_t frame(std::int32_t id) {
+    services().frameCommand(id);
+    return 0;
+}
+
+std::int32_t openCommand(std::int32_t) {
+    endToolPlayback();
+    return frame(frame_command::Open);
+}
+
+std::int32_t newSketchCommand(std::int32_t) {
+    endToolPlayback();
+    return frame(frame_command::New);
+}
+
+// 0 save, 1 save as, 2 save as a web page.
+std::int32_t saveCommand(std::int32_t argument) {
+    static constexpr std::int32_t kIds[] = {frame_command::Save, frame_command::SaveAs,
+                                            frame_command::SaveAsHtml};
+    const std::int32_t which = argument & 3;
+    return which < 3 ? frame(kIds[which]) : 1;
+}
+
+std::int32_t printCommand(std::int32_t) {
+    return frame(frame_command::Print);
+}
+std::int32_t printPreviewCommand(std::int32_t) {
+    return frame(frame_command::PrintPreview);
+}
+std::int32_t pageSetupCommand(std::int32_t) {
+    return frame(frame_command::PageSetup);
+}
+
+std::int32_t closeCommand(std::int32_t) {
+    services().closeActiveWindow();
+    return 0;
+}
+
+std::int32_t toolboxCommand(std::int32_t show) {
+    services().setToolPaletteVisible((show & 1) != 0);
+    invalidateCommandGroups(commandGroupBit(9));
+    return 0;
+}
+
+std::int32_t textPaletteCommand(std::int32_t show) {
+    invalidateCommandGroups(commandGroupBit(15));
+    services().setTextPaletteVisible((show & 1) != 0);
+    return 0;
+}
+
+std::int32_t motionControllerCommand(std::int32_t show) {
+    services().setMotionControllerVisible((show & 1) != 0);
+    invalidateCommandGroups(commandGroupBit(8));
+    return 0;
+}
+
+}  // namespace
+
+CommandHandlerState& commandHandlerState() {
+    return commandsState().handlerState;
+}
+
+CommandHandlerServices& commandHandlerServices() {
+    return commandsState().handlerState.services;
+}
+
+std::int32_t quitCommand(std::int32_t) {
+    endToolPlayback();
+    requestQuit(0);
+    return 0;
+}
+
+void installShellCommandHandlers(const CommandHandlerServices& installed) {
+    services() = installed;
+    const auto fill = [](int slot, bool present, CommandHandler handler) {
+        setCommandHandler(slot, present ? handler : nullptr);
+    };
+    const bool frameCommands = installed.frameCommand != nullptr;
+    fill(handler_slot::Open, frameCommands, openCommand);
+    fill(handler_slot::NewSketch, frameCommands, newSketchCommand);
+    fill(handler_slot::Save, frameCommands, saveCommand);
+    fill(handler_slot::Print, frameCommands, printCommand);
+    fill(handler_slot::PrintPreview, frameCommands, printPreviewCommand);
+    fill(handler_slot::PageSetup, frameCommands, pageSetupCommand);
+    fill(handler_slot::Close, installed.closeActiveWindow != nullptr, closeCommand);
+    fill(handler_slot::Toolbox, installed.setToolPaletteVisible != nullptr, toolboxCommand);
+    fill(handler_slot::TextPalette, installed.setTextPaletteVisible != nullptr, textPaletteCommand);
+    fill(handler_slot::MotionController, installed.setMotionControllerVisible != nullptr,
+         motionControllerCommand);
+    fill(handler_slot::OnlineCollection,
+         installed.askCollectionCode != nullptr && installed.resolveDocumentUrl != nullptr,
+         onlineCollectionCommand);
+    invalidateCommandGroups(kAllCommandGroups);
+}
+
+}  // namespace trellion
