@@ -3,11 +3,13 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/menu_builder.h"
 #include "commands/row_evaluators.h"
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
 #include "document/engine_startup.h"
+#include "document/page_switching.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -41,6 +43,14 @@ std::int32_t undoRedo(std::int32_t argument) {
     return 0;
 }
 
+// A document's own menus, or the built-in ones for no block.
+int installMenus(const std::uint8_t* block, std::uint32_t size) {
+    if (block == nullptr) {
+        return installDefaultMenus();
+    }
+    return installMenuDescription({block, size});
+}
+
 // The undo list and the construction programs, for the command rows.
 void installUndoCommandServices(CommandServices& services) {
     services.evaluateUndoRedo = evaluateUndoRedo;
@@ -68,9 +78,16 @@ void startUpCommands() {
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     installUndoServices();
     installUndoCommandServices(state.services);
+    PageSwitchServices pages = pageSwitchServices();
+    pages.installMenuDescription = installMenus;
+    setPageSwitchServices(pages);
+    EngineStartHooks hooks = engineStartHooks();
+    hooks.releaseMenus = releaseMenus;
+    setEngineStartHooks(hooks);
 }
 
 void shutDownCommands() {
+    releaseMenus();
     resetCommandsState();
 }
 

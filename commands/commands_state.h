@@ -10,6 +10,7 @@
 #include "commands/command_handlers.h"
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/menu_state.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
 #include "commands/undo_state.h"
@@ -43,6 +44,7 @@ struct CommandsState {
     CommandServices services{};
     MenuHost* menuHost = nullptr;
     UndoState undo;
+    MenuState menus;
 };
 
 CommandsState& commandsState();

@@ -18,9 +18,9 @@ std::u16string load(int group, int index, std::size_t capacity = 256) {
     return std::u16string(buffer.data(), static_cast<std::size_t>(count));
 }
 
-TEST_F(StringGroupsTest, GroupRangeTableHoldsTheTwentyNineGroups) {
+TEST_F(StringGroupsTest, GroupRangeTableHoldsTheThirtyGroups) {
     const auto groups = cacheStringGroups();
-    ASSERT_EQ(groups.size(), 29u);
+    ASSERT_EQ(groups.size(), 30u);
     EXPECT_EQ(groups[0].first, 3072);
     EXPECT_EQ(groups[0].last, 3251);
     EXPECT_EQ(groups[9].first, 4144);
