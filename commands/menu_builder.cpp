@@ -432,6 +432,10 @@ void releaseMenus() {
     }
 }
 
+std::span<const ShortcutRecord> installedShortcuts() {
+    return M().shortcuts;
+}
+
 std::uint32_t standardMenuColor(int index) {
     return index >= 0 && index < kColorItemCount ? kStandardColors[static_cast<std::size_t>(index)] : 0;
 }

@@ -52,6 +52,9 @@ struct Accelerator {
 // finds them with the two searches below.
 std::vector<Accelerator> buildAccelerators(std::span<const ShortcutRecord> records);
 
+// The records of the installed menus.
+std::span<const ShortcutRecord> installedShortcuts();
+
 // For Ctrl with a letter 'A' to 'Z' and the Shift key's state; 0 for none.
 std::int32_t findCommandForLetter(std::span<const ShortcutRecord> records, char16_t letter,
                                   bool shiftDown);
