@@ -73,8 +73,8 @@ QtMenuHost::QtMenuHost(QWidget* window, QMenuBar* bar) : window_(window), bar_(b
 }
 
 QtMenuHost::~QtMenuHost() {
-    for (QShortcut* shortcut : shortcuts_) {
-        delete shortcut;
+    for (const QPointer<QShortcut>& shortcut : shortcuts_) {
+        delete shortcut.data();
     }
 }
 
@@ -208,8 +208,8 @@ void QtMenuHost::removeItem(std::uintptr_t menu, int position) {
 }
 
 void QtMenuHost::setAccelerators(std::span<const Accelerator> accelerators) {
-    for (QShortcut* shortcut : shortcuts_) {
-        delete shortcut;
+    for (const QPointer<QShortcut>& shortcut : shortcuts_) {
+        delete shortcut.data();
     }
     shortcuts_.clear();
     if (window_ == nullptr) {

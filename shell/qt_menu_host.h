@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QShortcut>
 #include <vector>
 
 #include "commands/menu_bar_host.h"
@@ -14,7 +15,6 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QShortcut;
 class QWidget;
 
 namespace trellion {
@@ -55,7 +55,8 @@ class QtMenuHost : public QObject, public MenuBarHost {
 
     QPointer<QWidget> window_;
     QPointer<QMenuBar> bar_;
-    std::vector<QShortcut*> shortcuts_;
+    // Owned by the window, which may go first.
+    std::vector<QPointer<QShortcut>> shortcuts_;
     bool tracking_ = false;
 };
 
