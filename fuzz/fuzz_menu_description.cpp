@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/command_entries.h"
+#include "commands/commands_startup.h"
 #include "commands/menu_bar_host.h"
 #include "commands/menu_builder.h"
 #include "fuzz_engine.h"
@@ -83,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     startEngineTextOnce();
+    // The command layer as the engine's start-up leaves it: state programs
+    // encoded, so every row evaluates as in the program.
+    static const bool commandsStarted = (startUpCommands(), true);
+    (void)commandsStarted;
     CheckingMenuBar bar;
     setMenuBarHost(&bar);
     const std::vector<std::uint8_t> exact(data, data + size);
