@@ -81,9 +81,12 @@ void startUpCommands() {
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;
     setPageSwitchServices(pages);
+    // A hook set before start-up (a test's seam) stays.
     EngineStartHooks hooks = engineStartHooks();
-    hooks.releaseMenus = releaseMenus;
-    setEngineStartHooks(hooks);
+    if (hooks.releaseMenus == nullptr) {
+        hooks.releaseMenus = releaseMenus;
+        setEngineStartHooks(hooks);
+    }
 }
 
 void shutDownCommands() {
