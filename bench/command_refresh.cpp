@@ -35,10 +35,8 @@ class DiscardingMenuHost : public MenuHost {
         benchmark::DoNotOptimize(item.text.data());
     }
     void setItemState(std::uintptr_t, std::uint16_t, bool, bool) override {}
-    void setArcInteriorSubmenu(std::uintptr_t, std::uint16_t, bool) override {}
     void setTextStyleControlEnabled(bool) override {}
     void setCustomTransformItemsEnabled(bool) override {}
-    std::u16string shortcutText(std::int32_t) override { return {}; }
 };
 
 void refreshWithAllSelected(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/menu_builder.h"
 #include "commands/row_evaluators.h"
 #include "commands/selection_census.h"
 #include "commands/undo_list.h"
@@ -12,6 +13,7 @@
 #include "document/engine_startup.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
+#include "document/page_switching.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -43,6 +45,14 @@ std::int32_t runProgramAt(std::int32_t offset) {
 std::int32_t undoRedo(std::int32_t argument) {
     OnUndoRedo(argument);
     return 0;
+}
+
+// A document's own menus, or the built-in ones for no block.
+int installMenus(const std::uint8_t* block, std::uint32_t size) {
+    if (block == nullptr) {
+        return installDefaultMenus();
+    }
+    return installMenuDescription({block, size});
 }
 
 // The undo list and the construction programs, for the command rows.
@@ -84,9 +94,19 @@ void startUpCommands() {
     };
     interact.showToolHint = showToolHint;
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
+    PageSwitchServices pages = pageSwitchServices();
+    pages.installMenuDescription = installMenus;
+    setPageSwitchServices(pages);
+    // A hook set before start-up (a test's seam) stays.
+    EngineStartHooks hooks = engineStartHooks();
+    if (hooks.releaseMenus == nullptr) {
+        hooks.releaseMenus = releaseMenus;
+        setEngineStartHooks(hooks);
+    }
 }
 
 void shutDownCommands() {
+    releaseMenus();
     shutDownInteraction();
     resetCommandsState();
 }

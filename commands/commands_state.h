@@ -11,6 +11,7 @@
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
+#include "commands/menu_state.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
 #include "commands/undo_state.h"
@@ -45,6 +46,7 @@ struct CommandsState {
     CommandHandlerState handlerState;
     MenuHost* menuHost = nullptr;
     UndoState undo;
+    MenuState menus;
 };
 
 CommandsState& commandsState();

@@ -22,14 +22,10 @@ class MenuHost {
     // Rewrites only its enabled and checked state.
     virtual void setItemState(std::uintptr_t menu, std::uint16_t position, bool enabled,
                               bool checked) = 0;
-    // Turns the item into the submenu of the arc interior kinds, or back.
-    virtual void setArcInteriorSubmenu(std::uintptr_t menu, std::uint16_t position, bool submenu) = 0;
     // The text format bar's style control (placement kind 1 and state 12).
     virtual void setTextStyleControlEnabled(bool enabled) = 0;
     // The custom transformation items, all at once (state 15).
     virtual void setCustomTransformItemsEnabled(bool enabled) = 0;
-    // The shortcut text of a command id, appended to the item's text.
-    virtual std::u16string shortcutText(std::int32_t commandId) = 0;
 };
 
 }  // namespace trellion

@@ -1,5 +1,6 @@
 #include "commands/row_evaluators.h"
 
+#include "commands/arc_interior_menu.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/arrange_command.h"
 #include "commands/menu_host.h"
@@ -37,6 +38,7 @@ constexpr std::uint16_t Close = 237;
 constexpr std::uint16_t Preferences = 162;
 constexpr std::uint16_t AdvancedPreferences = 163;
 constexpr std::uint16_t MergeTextToPoint = 210;
+constexpr std::uint16_t ArcInteriors = 29;
 constexpr std::uint16_t FirstGridForm = 79;  // + row
 constexpr std::uint16_t DottedGrid = 148;
 constexpr std::uint16_t FirstArrowHead = 269;
@@ -370,15 +372,15 @@ void writeMenuItem(CommandEntry& entry, const EvaluatedState& state, bool enable
         host->setItemState(entry.placement.menu, entry.placement.position, enabled, checked);
         return;
     }
+    const auto index = static_cast<int>(&entry - S().entries.data());
     if (state.state == menu_state::ArcInteriorSubmenu) {
-        host->setArcInteriorSubmenu(entry.placement.menu, entry.placement.position, true);
+        showArcInteriorSubmenu(index, state.text == text::ArcInteriors);
     } else if (previousState == menu_state::ArcInteriorSubmenu) {
-        host->setArcInteriorSubmenu(entry.placement.menu, entry.placement.position, false);
+        restoreArcInteriorItem();
     }
     std::u16string text = evaluatedMenuText(state);
     if (state.state != menu_state::ArcInteriorSubmenu) {
-        const auto index = static_cast<std::int32_t>(&entry - S().entries.data());
-        text += host->shortcutText(kFirstCommandEntryId + index);
+        text += shortcutTextFor(S().menus.shortcuts, kFirstCommandEntryId + index, S().shiftMenuMode);
     }
     host->setItem(entry.placement.menu, entry.placement.position,
                   {.text = std::move(text), .enabled = enabled, .checked = checked});

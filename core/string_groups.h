@@ -44,6 +44,7 @@ enum StringGroup : int {
     kSecondSymbolWordGroup = 26,
     kPropertyFieldLabelGroup = 27,
     kSupportFileGroup = 28,
+    kMenuWordGroup = 29,
 };
 
 using StringGroupRange = resources::StringGroupRange;

@@ -93,6 +93,10 @@ void setEngineStartHooks(const EngineStartHooks& hooks) {
     state.hooks = hooks;
 }
 
+const EngineStartHooks& engineStartHooks() {
+    return state.hooks;
+}
+
 void setUpperLayerEntries(const UpperLayerEntries& entries) {
     state.upperLayers = entries;
 }

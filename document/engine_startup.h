@@ -34,6 +34,7 @@ struct EngineStartHooks {
     bool (*failStep)(int step);
 };
 void setEngineStartHooks(const EngineStartHooks& hooks);
+const EngineStartHooks& engineStartHooks();
 
 // The layers above this one (the command layer) start with the engine and
 // stop with it. They register once; the registration outlives restarts, so

@@ -70,6 +70,10 @@ void setPageSwitchServices(const PageSwitchServices& services) {
     state.services = services;
 }
 
+const PageSwitchServices& pageSwitchServices() {
+    return state.services;
+}
+
 VqdErrTag switchPage(int fromIndex, DocumentRecord* document, int toIndex) {
     Sketch* const previous = currentSketch();
     if (Sketch* left = pageAt(fromIndex, document); left != nullptr) {

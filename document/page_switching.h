@@ -26,6 +26,7 @@ struct PageSwitchServices {
     int (*installMenuDescription)(const std::uint8_t* block, std::uint32_t size);
 };
 void setPageSwitchServices(const PageSwitchServices& services);
+const PageSwitchServices& pageSwitchServices();
 
 VqdErrTag switchPage(int fromIndex, DocumentRecord* document, int toIndex);
 VqdErrTag goToPage(int toIndex, DocumentRecord* document, bool keepHistory);

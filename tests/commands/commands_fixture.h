@@ -28,7 +28,6 @@ class FakeMenuHost : public MenuHost {
         MenuItemWrite write{};
         int fullWrites = 0;
         int stateWrites = 0;
-        bool submenu = false;
     };
     void setItem(std::uintptr_t menu, std::uint16_t position, const MenuItemWrite& item) override {
         Item& it = items[{menu, position}];
@@ -41,12 +40,8 @@ class FakeMenuHost : public MenuHost {
         it.write.checked = checked;
         ++it.stateWrites;
     }
-    void setArcInteriorSubmenu(std::uintptr_t menu, std::uint16_t position, bool submenu) override {
-        items[{menu, position}].submenu = submenu;
-    }
     void setTextStyleControlEnabled(bool enabled) override { textStyleEnabled = enabled; }
     void setCustomTransformItemsEnabled(bool enabled) override { customTransformsEnabled = enabled; }
-    std::u16string shortcutText(std::int32_t) override { return {}; }
 
     std::map<std::pair<std::uintptr_t, std::uint16_t>, Item> items;
     bool textStyleEnabled = false;
