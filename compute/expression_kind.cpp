@@ -1,6 +1,7 @@
 #include "compute/expression_kind.h"
 
 #include "compute/axis_ticks_of_axis.h"
+#include "compute/coordinate_text.h"
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
@@ -54,6 +55,7 @@ void installComputedObjects() {
     installValueDescriptionSource();
     setMeasureCaptionRefresh(refreshMeasureCaption);
     installPlottedPoints();
+    installCoordinateTexts();
     installAxisTickServices();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);

@@ -18,6 +18,8 @@
 #include "compute/parameters.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "mathtext/caption_creation.h"
+#include "mathtext/mfs_plain_text.h"
+#include "mathtext/text_object.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
@@ -27,7 +29,9 @@
 #include "model/transform/colour_by_value.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_rows.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "model/kinds/kind_data.h"
 #include "support/fake_metrics_port.h"
 #include "support/sketch_construction.h"
 
@@ -87,6 +91,12 @@ class ObjectRecordsTest : public testing::DocumentTest {
         if (object->kind == kind::Expression) {
             double value = 0;
             return valueObjectValue(object, &value) ? std::to_string(value) : "undefined";
+        }
+        if (object->kind == kind::Text) {
+            const MfsNode* tree = textData(object).tree;
+            std::string text(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+            writeMfsPlainText(tree, text.data(), nullptr);
+            return text;
         }
         if (kc.transferPosition == nullptr || !object->defined) {
             return "";
@@ -239,6 +249,26 @@ Build fittedSystem(int flags) {
         }
         ASSERT_NE(newFittedCoordinateSystem(flags, nullptr, false, true, nullptr), nullptr);
         deselectAll();
+    };
+}
+
+// A coordinate or equation text of the base's point, line or circle in a
+// fitted system.
+Build measuredCase(ConstraintId construction) {
+    return [construction](const Base& b) {
+        fittedSystem(0)(b);
+        GObj* system = nullptr;
+        for (GObj* object = currentSketch()->firstObject; object != nullptr;
+             object = object->next) {
+            system = object->kind == kind::CoordSys ? object : system;
+        }
+        ASSERT_NE(system, nullptr);
+        GObj* measured = construction == constraint::LinearEquation      ? b.line
+                         : construction == constraint::QuadraticEquation ? b.circle
+                                                                          : b.b;
+        GObj* text = constructInSketch(construction, {measured, system});
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->defined);
     };
 }
 
@@ -423,6 +453,10 @@ std::map<ConstraintId, Build> everyConstructionCase() {
             recomputeGObj(point, nullptr, true);
         });
     }
+    for (ConstraintId c : {k::MeasurementRectCoordinates, k::MeasurementPolarCoordinates,
+                           k::LinearEquation, k::QuadraticEquation}) {
+        cases.emplace(c, measuredCase(c));
+    }
     cases.emplace(k::PlotValueOnPath, on(k::PlotValueOnPath, [](const Base& b) {
                       return std::vector<GObj*>{newParameterFromValue(0.25), b.segment};
                   }));
@@ -497,6 +531,32 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
         kinds += std::to_string(kind) + " ";
     }
     RecordProperty("kinds", kinds);
+}
+
+TEST_F(ObjectRecordsTest, AnOpenedCoordinateTextFollowsItsPointAgain) {
+    DocumentRecord* document = newTestDocument();
+    document->window = {640, 480};
+    Sketch* page = newPage(document);
+    {
+        CurrentSketchScope scope(page);
+        const Base base = Base::make();
+        measuredCase(constraint::MeasurementRectCoordinates)(base);
+    }
+    VqdErrTag code = 0;
+    DocumentRecord* read = opened(written(document, 2, &code), &code);
+    ASSERT_NE(read, nullptr);
+    CurrentSketchScope scope(read->pages[0]);
+    GObj* text = nullptr;
+    for (GObj* object : objectsOf(read->pages[0])) {
+        text = object->constraint == constraint::MeasurementRectCoordinates ? object : text;
+    }
+    ASSERT_NE(text, nullptr);
+    GObj* point = listPointer<GObj>(text->parents, 0);
+    const std::string before = geometryOf(text);
+    pointData(point).location.x += 50;
+    recomputeDependents(point);
+    EXPECT_NE(geometryOf(text), before);
+    EXPECT_EQ(textData(text).tree->kind, kMfsChoice);
 }
 
 // A page of the objects, written in the page format of `info`.
