@@ -11,6 +11,7 @@
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/coordinates/grid_visibility.h"
+#include "model/coordinates/plotted_point_edit.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/axis_data.h"
@@ -188,6 +189,34 @@ TEST_F(CoordSysChangeTest, HidingAndShowingTheGrid) {
     setGridShown(system, false);
     EXPECT_EQ(origin->hidden, kShown);
     EXPECT_EQ(xAxis->hidden, kHiddenByUser);
+}
+
+TEST_F(CoordSysChangeTest, PlottedPointEditsSwapValuesAndForm) {
+    ListRef parents = 0;
+    listAppendPointer(&parents, system);
+    ListRef data = 0;
+    newListWithCount(2, &data, 2);
+    setTransformExtraValue(data, 0, 1);
+    setTransformExtraValue(data, 1, 2);
+    std::int16_t status = 0;
+    GObj* point = newGObjOfConstraint(kShown, parents, constraint::PlotFixedXFixedY, nullptr, data,
+                                      true, false, &status);
+    ASSERT_NE(point, nullptr);
+    recomputeGObj(point, nullptr, true);
+    GObj* segment = constructInSketch(constraint::Segment, {point, freePointInSketch(5, 5)});
+    expectUndoRestores(
+        [&] { EXPECT_EQ(editPlottedPointWithUndo(point, true, 2, 3.14159265358979 / 2), 0); },
+        undo_type::PlottedPointEdit);
+    editPlottedPointWithUndo(point, true, 2, 3.14159265358979 / 2);
+    EXPECT_EQ(point->constraint, constraint::PlotFixedRhoFixedTheta);
+    const CoordSysData& frame = coordSysData(system);
+    EXPECT_NEAR(pointData(point).location.x, frame.origin.x, 1e-9);
+    EXPECT_NEAR(pointData(point).location.y, frame.origin.y - 2 * frame.yUnit, 1e-9);
+    // Its dependents follow.
+    EXPECT_EQ(straightData(segment).line.p1.y, pointData(point).location.y);
+    // Points on measured values are edited through their values instead.
+    EXPECT_FALSE(isEditablePlottedPoint(segment));
+    EXPECT_EQ(editPlottedPointWithUndo(segment, false, 0, 0), -1);
 }
 
 TEST_F(CoordSysChangeTest, MarkedSystemHandsItsSlotOnWhileAway) {
