@@ -251,5 +251,21 @@ TEST_F(CoordSysChangeTest, SnapsOnlyFreePointsNearTheOrigin) {
     EXPECT_FALSE(snapPointToGrid(axisUnitPoint(xAxis)));
 }
 
+TEST_F(CoordSysChangeTest, NewPointsSnapOnlyWhileTheSketchSnaps) {
+    const DPoint origin = coordSysData(system).origin;
+    const double unit = coordSysData(system).xUnit;
+    const DPoint pointer{origin.x + 3.4 * unit, origin.y - 1.6 * unit};
+    DPoint at = pointer;
+    EXPECT_FALSE(snapNewPointToGrid(at));
+    EXPECT_EQ(at.x, pointer.x);
+    sketch->snapToGrid = 1;
+    EXPECT_TRUE(snapNewPointToGrid(at));
+    EXPECT_NEAR(at.x, origin.x + 3 * unit, 1e-9);
+    EXPECT_NEAR(at.y, origin.y - 2 * unit, 1e-9);
+    DPoint far{origin.x, origin.y - 100.5 * unit};
+    EXPECT_FALSE(snapNewPointToGrid(far));
+    EXPECT_EQ(far.y, origin.y - 100.5 * unit);
+}
+
 }  // namespace
 }  // namespace trellion::testing
