@@ -23,6 +23,9 @@
 #include "model/update/selection.h"
 #include "model/sketch/sketch.h"
 #include "support/sketch_construction.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/kinds/axis_data.h"
+#include <cmath>
 
 namespace trellion {
 namespace {
@@ -156,6 +159,44 @@ TEST_F(SketchRenderTest, MatchesTheReferenceImage) {
     ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
     EXPECT_LE(testing::differingPixels(picture, expected, 8), 16)
         << "compare sketch_render.png in the test's working directory with the reference";
+}
+
+}  // namespace
+}  // namespace trellion
+
+namespace trellion {
+namespace {
+
+// The print pass draws what each kind gives for output: axes with their
+// ticks and the grid, as on screen.
+TEST_F(SketchRenderTest, AxesAndGridsPrint) {
+    GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+    ASSERT_NE(system, nullptr);
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        obj->color = makeColorRef(0, 0, 0);
+    }
+    const CoordSysData& data = coordSysData(system);
+    FakeView view(320, 240, nullptr);
+    const Rect16 rect = sketch->window;
+    view.port.deviceContext = view.memoryDC.get();
+    view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+    beginViewRender(rect, nullptr, &view.port);
+    fillPortBackground(&view.port);
+    DrawContext context;
+    context.port = &view.port;
+    drawSketchPrint(nullptr, &context, rect);
+    endViewRender(&view.port);
+    view.memoryDC->surface()->finish();
+
+    const int ox = static_cast<int>(std::lround(data.origin.x));
+    const int oy = static_cast<int>(std::lround(data.origin.y));
+    const auto dark = [&](int x, int y) { return qGray(view.buffer.pixel(x, y)) < 128; };
+    // Both axis lines, away from the grid lines.
+    EXPECT_TRUE(dark(ox + 7, oy));
+    EXPECT_TRUE(dark(ox, oy + 7));
+    // A grid line one spacing right of the origin, lighter than the axes.
+    const int gx = static_cast<int>(std::lround(data.origin.x + data.gridSpacingX));
+    EXPECT_NE(view.buffer.pixel(gx, oy - 7), qRgb(255, 255, 255));
 }
 
 }  // namespace
