@@ -6,6 +6,7 @@
 #include "core/result_codes.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/plotted_point_edit.h"
+#include "model/constraints/genus.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/geometry/display_units.h"
@@ -69,6 +70,11 @@ GObj* pointToEdit(const Sketch* sketch) {
 }
 
 }  // namespace
+
+bool plotPointsPickable(const PlotPointsRecord& record, const GObj* obj, int entry) {
+    const GObj* other = entry == 0 ? record.second.measured : record.first.measured;
+    return obj != nullptr && obj != other && genusIsA(obj->genus, genus::UniMeasure);
+}
 
 GObj* plotPointsCommand() {
     Sketch* sketch = currentSketch();

@@ -170,6 +170,18 @@ TEST_F(CoordSysCommandTest, GridFormsFollowTheTransitionTablesAndAskForRadiansOn
     EXPECT_TRUE(axisData(axis(system, 0)).trigonometric);
     EXPECT_EQ(alerts.questions.size(), 2u);
     EXPECT_EQ(gridFormCommand(7), kCoordSysChangeNotPossible);
+
+    // Both polar axes turning trigonometric in one step ask one question.
+    sketchPrefs()->angleUnit = kDegrees;
+    refreshDisplayUnits();
+    ASSERT_EQ(gridFormCommand(kToggleTrigAxes), 0);  // square: x plain again
+    ASSERT_EQ(gridFormCommand(kPolarGrid), 0);
+    ASSERT_FALSE(axisData(axis(system, 0)).trigonometric);
+    const std::size_t asked = alerts.questions.size();
+    ASSERT_EQ(gridFormCommand(kToggleTrigAxes), 0);
+    EXPECT_TRUE(axisData(axis(system, 0)).trigonometric);
+    EXPECT_TRUE(axisData(axis(system, 1)).trigonometric);
+    EXPECT_EQ(alerts.questions.size(), asked + 1);
 }
 
 TEST_F(CoordSysCommandTest, DottedGridIsOneUndoStep) {
@@ -252,8 +264,14 @@ TEST_F(CoordSysCommandTest, PlotPointsMakesAndEditsPlottedPoints) {
     EXPECT_EQ(undo->redo(records), 0);
     EXPECT_NEAR(inUnits(system, point).x, 3, 1e-12);
 
-    // A measured entry makes a point on the value instead.
+    // A measured entry makes a point on the value instead; a value fills
+    // only one entry, and only values can be picked.
     GObj* value = calculation("4");
+    PlotPointsRecord picking;
+    picking.first.measured = value;
+    EXPECT_TRUE(plotPointsPickable(picking, value, 0));
+    EXPECT_FALSE(plotPointsPickable(picking, value, 1));
+    EXPECT_FALSE(plotPointsPickable(picking, point, 1));
     dialogs.points = [value](PlotPointsRecord& record) {
         record.polar = false;
         record.first.measured = value;
