@@ -252,16 +252,25 @@ Build fittedSystem(int flags) {
     };
 }
 
+// The newest object of the current sketch that matches.
+template <typename Match>
+GObj* newestObject(Match match) {
+    GObj* found = nullptr;
+    for (GObj* object = currentSketch()->firstObject; object != nullptr; object = object->next) {
+        found = match(object) ? object : found;
+    }
+    return found;
+}
+GObj* newestSystem() {
+    return newestObject([](const GObj* object) { return object->kind == kind::CoordSys; });
+}
+
 // A coordinate or equation text of the base's point, line or circle in a
 // fitted system.
 Build measuredCase(ConstraintId construction) {
     return [construction](const Base& b) {
         fittedSystem(0)(b);
-        GObj* system = nullptr;
-        for (GObj* object = currentSketch()->firstObject; object != nullptr;
-             object = object->next) {
-            system = object->kind == kind::CoordSys ? object : system;
-        }
+        GObj* system = newestSystem();
         ASSERT_NE(system, nullptr);
         GObj* measured = construction == constraint::LinearEquation      ? b.line
                          : construction == constraint::QuadraticEquation ? b.circle
@@ -302,11 +311,9 @@ std::map<ConstraintId, Build> everyConstructionCase() {
         {k::UnitPointInternalRectangle,
          [](const Base& b) {
              fittedSystem(0)(b);
-             GObj* unit = nullptr;
-             for (GObj* object = currentSketch()->firstObject; object != nullptr;
-                  object = object->next) {
-                 unit = object->constraint == k::HorizontalUnitPoint ? object : unit;
-             }
+             GObj* unit = newestObject([](const GObj* object) {
+                 return object->constraint == k::HorizontalUnitPoint;
+             });
              ASSERT_NE(unit, nullptr);
              constructWithData(k::UnitPointInternalRectangle, unit, realsList({30}));
          }},
@@ -419,11 +426,7 @@ std::map<ConstraintId, Build> everyConstructionCase() {
     for (int c = k::PlotFixedXFixedY; c <= k::PlotMarkedRhoMarkedTheta; ++c) {
         cases.emplace(c, [c](const Base& b) {
             fittedSystem(0)(b);
-            GObj* system = nullptr;
-            for (GObj* object = currentSketch()->firstObject; object != nullptr;
-                 object = object->next) {
-                system = object->kind == kind::CoordSys ? object : system;
-            }
+            GObj* system = newestSystem();
             ASSERT_NE(system, nullptr);
             const int index = c - k::PlotFixedXFixedY;
             const bool measured[2] = {(index & 2) != 0, (index & 1) != 0};

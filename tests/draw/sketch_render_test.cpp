@@ -68,16 +68,24 @@ class SketchRenderTest : public DrawTest {
         const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
         const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
+        pass(view, rect, kScreenPass);
+        sketch->invalidRect = kEmptyRect16;
+    }
+    // One drawing pass of the sketch into the view over the rectangle.
+    static void pass(FakeView& view, Rect16 rect, int kind) {
         view.port.deviceContext = view.memoryDC.get();
         view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
         beginViewRender(rect, nullptr, &view.port);
         fillPortBackground(&view.port);
         DrawContext context;
         context.port = &view.port;
-        drawSketchScreen(rect, &context);
+        if (kind == kScreenPass) {
+            drawSketchScreen(rect, &context);
+        } else {
+            drawSketchPrint(nullptr, &context, rect);
+        }
         endViewRender(&view.port);
         view.memoryDC->surface()->finish();
-        sketch->invalidRect = kEmptyRect16;
     }
 
     static constexpr int kMargin = 8;
@@ -177,16 +185,7 @@ TEST_F(SketchRenderTest, AxesAndGridsPrint) {
     }
     const CoordSysData& data = coordSysData(system);
     FakeView view(320, 240, nullptr);
-    const Rect16 rect = sketch->window;
-    view.port.deviceContext = view.memoryDC.get();
-    view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-    beginViewRender(rect, nullptr, &view.port);
-    fillPortBackground(&view.port);
-    DrawContext context;
-    context.port = &view.port;
-    drawSketchPrint(nullptr, &context, rect);
-    endViewRender(&view.port);
-    view.memoryDC->surface()->finish();
+    pass(view, sketch->window, kPrintPass);
 
     const int ox = static_cast<int>(std::lround(data.origin.x));
     const int oy = static_cast<int>(std::lround(data.origin.y));
