@@ -4,6 +4,7 @@
 #include "compute/graph_dialogs.h"
 #include "core/list_arena.h"
 #include "core/result_codes.h"
+#include "mathtext/object_labels.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/plotted_point_edit.h"
 #include "model/constraints/genus.h"
@@ -116,8 +117,12 @@ GObj* plotPointsCommand() {
         return nullptr;
     }
     NewPlottedPoint context{&record, system};
-    return makeGObjsWithUndo(1, true, false, makePlottedPoint, unmakeGObj, &context,
-                             kConstructUndoName);
+    GObj* point = makeGObjsWithUndo(1, true, false, makePlottedPoint, unmakeGObj, &context,
+                                    kConstructUndoName);
+    if (point != nullptr) {
+        autoShowPointLabel(point);
+    }
+    return point;
 }
 
 }  // namespace trellion

@@ -20,6 +20,7 @@
 #include "model/marks/mark_slots.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"
 #include "support/replaying_undo.h"
 #include "support/sketch_construction.h"
@@ -45,6 +46,7 @@ class CoordSysCommandTest : public CalculationSketchTest {
     void SetUp() override {
         CalculationSketchTest::SetUp();
         sketch->window = Rect16{0, 0, 800, 600};
+        port.install();  // labels shown are measured
         setGraphDialogs(&dialogs);
         undo = new ReplayingUndo;
     }
@@ -75,6 +77,7 @@ class CoordSysCommandTest : public CalculationSketchTest {
 
     RecordingAlertPresenter alerts;
     PointDialog dialogs;
+    FakeMetricsPort port;
     ReplayingUndo* undo = nullptr;
 };
 
@@ -224,7 +227,9 @@ TEST_F(CoordSysCommandTest, PlotPointsMakesAndEditsPlottedPoints) {
     EXPECT_EQ(dialogs.seen[0].second.fixed, 1);
     EXPECT_EQ(countOf(kind::CoordSys), 0);
 
-    // Polar at θ = 90° is straight up: (0, r).
+    // Polar at θ = 90° is straight up: (0, r). New points show their
+    // labels when the sketch asks for it.
+    sketchPrefs()->labelNewPoints = 1;
     dialogs.points = [](PlotPointsRecord& record) {
         switchPlotPointsForm(record, true, kDegrees);
         record.polar = true;
@@ -241,6 +246,7 @@ TEST_F(CoordSysCommandTest, PlotPointsMakesAndEditsPlottedPoints) {
     EXPECT_NEAR(inUnits(system, point).y, 2, 1e-12);
     EXPECT_EQ(sketch->firstSelected, point);
     EXPECT_EQ(sketch->firstSelected->nextSelected, nullptr);
+    EXPECT_TRUE(point->label.showLabel);
 
     // Selected again, the dialog edits it: it opens with θ in degrees.
     const std::size_t records = undo->records.size();
@@ -303,6 +309,7 @@ TEST_F(CoordSysCommandTest, PlotValueGoesOnTheMarkedSystemsHorizontalAxis) {
     EXPECT_TRUE(axisData(onAxis).horizontal);
     EXPECT_NEAR(inUnits(system, point).x, 2, 1e-9);
     EXPECT_NEAR(inUnits(system, point).y, 0, 1e-9);
+    EXPECT_FALSE(point->label.showLabel);  // the preference is off
 
     // Hidden axes are shown again for the next value, without asking.
     ASSERT_EQ(gridShowCommand(kGridHide | kGridWithAxes), 0);
