@@ -142,11 +142,7 @@ GObj* newDerivative() {
         const ExpressionData& data = expressionData(function);
         if (data.data == nullptr &&
             askForRadiansBeforeDifferentiating(data.code, expressionOwnerOf(function)) == 1) {
-            if (SketchPreferences* prefs = sketchPrefs()) {
-                prefs->angleUnit = kRadians;
-                refreshDisplayUnits();
-                recomputeSketch(false);
-            }
+            switchSketchToRadians();
             break;
         }
     }

@@ -1,12 +1,15 @@
 #include "compute/expression_kind.h"
 
 #include "compute/axis_ticks_of_axis.h"
+#include "compute/coord_sys_commands.h"
+#include "compute/coordinate_text.h"
 #include "compute/expression_object.h"
 #include "compute/expression_record.h"
 #include "compute/expression_redefinition.h"
 #include "compute/expression_text_services.h"
 #include "compute/function_caption.h"
 #include "compute/parameter_click.h"
+#include "compute/plot_value_command.h"
 #include "compute/value_description_source.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
@@ -54,6 +57,8 @@ void installComputedObjects() {
     installValueDescriptionSource();
     setMeasureCaptionRefresh(refreshMeasureCaption);
     installPlottedPoints();
+    installCoordinateTexts();
+    setPlotValueAxisFinder(markedHorizontalAxis);
     installAxisTickServices();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);

@@ -135,6 +135,18 @@ std::int32_t& samplingDepth() {
     return computeState().samplingDepth;
 }
 
+TextRefresh computedTextRefresh(const GObj* obj) {
+    const std::int32_t depth = samplingDepth();
+    if (obj->hidden == kShown && depth == 0) {
+        return TextRefresh::Now;
+    }
+    if (depth > 1) {
+        return TextRefresh::Skip;
+    }
+    return obj->sharesKindData || !hasUsedDependent(obj) ? TextRefresh::MarkStale
+                                                         : TextRefresh::Now;
+}
+
 void computeMeasurement(GObj* obj, GObj* const* parents) {
     MeasureData& measure = measureData(obj);
     if (measure.building) {
@@ -146,15 +158,14 @@ void computeMeasurement(GObj* obj, GObj* const* parents) {
     } else {
         row->compute(obj, parents);
     }
-    const std::int32_t depth = samplingDepth();
-    if (obj->hidden != kShown || depth != 0) {
-        if (depth > 1) {
+    switch (computedTextRefresh(obj)) {
+        case TextRefresh::Skip:
             return;
-        }
-        if (obj->sharesKindData || !hasUsedDependent(obj)) {
+        case TextRefresh::MarkStale:
             measure.stale |= 1;
             return;
-        }
+        case TextRefresh::Now:
+            break;
     }
     if (MeasureCaptionRefresh refresh = computeState().captionRefresh) {
         refresh(obj);

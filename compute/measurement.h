@@ -66,6 +66,12 @@ inline void setValueNameLabel(GObj* obj) {
 // False for a value kind without a row.
 bool newValueDisplayData(std::int32_t valueKind, ValueFormat* out);
 
+// What a compute does with the object's displayed text: hidden objects and
+// objects computed for sampling leave it alone (a sampling level above 1), or
+// only mark it stale when they share their data or no dependent needs them.
+enum class TextRefresh { Now, MarkStale, Skip };
+TextRefresh computedTextRefresh(const GObj* obj);
+
 // The compute of every measurement, calculation and free value object.
 void computeMeasurement(GObj* obj, GObj* const* parents);
 

@@ -8,6 +8,7 @@
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
 #include "core/string_groups.h"
+#include "mathtext/object_labels.h"
 #include "mathtext/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/creation/make_batch.h"
@@ -144,8 +145,12 @@ GObj* plotValueCommand() {
     if (outsideDomain(record) && confirmError(0, kResultValueOutsideDomain, 0) != 1) {
         return nullptr;
     }
-    return makeGObjsWithUndo(1, true, false, makePlottedValue, unmakeGObj, &record,
-                             kPlotValueUndoName);
+    GObj* point = makeGObjsWithUndo(1, true, false, makePlottedValue, unmakeGObj, &record,
+                                    kPlotValueUndoName);
+    if (point != nullptr) {
+        autoShowPointLabel(point);
+    }
+    return point;
 }
 
 }  // namespace trellion

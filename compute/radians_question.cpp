@@ -2,6 +2,9 @@
 
 #include "core/alerts.h"
 #include "model/geometry/display_units.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -32,6 +35,14 @@ bool usesTrig(const CalcCode& code, const ExpressionOwner* owner, int depth) {
 }
 
 }  // namespace
+
+void switchSketchToRadians() {
+    if (SketchPreferences* prefs = sketchPrefs()) {
+        prefs->angleUnit = kRadians;
+        refreshDisplayUnits();
+        recomputeSketch(false);
+    }
+}
 
 int confirmTrigAngleUnits() {
     if (refusedOnce) {

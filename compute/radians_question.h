@@ -18,6 +18,9 @@ int confirmTrigAngleUnits();
 // Forgets an earlier refusal (engine state reset).
 void resetRadiansQuestion();
 
+// Makes radians the sketch's angle unit and recomputes every value display.
+void switchSketchToRadians();
+
 // Whether `code` applies a trigonometric or inverse trigonometric function,
 // itself or through a function it calls (owner gives its parents).
 bool codeUsesTrigFunctions(const CalcCode& code, const ExpressionOwner* owner);

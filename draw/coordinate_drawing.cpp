@@ -60,6 +60,14 @@ void drawGrid(DrawPort* port, GObj* system, bool selected) {
     }
 }
 
+// Printing and exporting draw what the screen shows, without the halo.
+void drawAxisForOutput(DrawContext* context, GObj* axis, void*) {
+    drawAxisGObj(context, axis);
+}
+void drawCoordSysForOutput(DrawContext* context, GObj* system, void*) {
+    drawCoordSysGObj(context, system);
+}
+
 }  // namespace
 
 void drawAxisGObj(DrawContext* context, GObj* axis) {
@@ -102,9 +110,11 @@ void installCoordinateDrawing() {
     KindClass& axis = kindClassForSetup(kind::Axis);
     axis.draw = drawAxisGObj;
     axis.drawSelection = drawStraightHalo;
+    axis.drawForOutput = drawAxisForOutput;
     KindClass& system = kindClassForSetup(kind::CoordSys);
     system.draw = drawCoordSysGObj;
     system.drawSelection = drawCoordSysHalo;
+    system.drawForOutput = drawCoordSysForOutput;
 }
 
 }  // namespace trellion

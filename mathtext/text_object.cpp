@@ -56,6 +56,11 @@ int referenceSlotCount(GObj* obj) {
         auto count = textReferenceHooks().referenceWordCount;
         return count ? count(obj) : 0;
     }
+    // Coordinate and equation texts keep every form's value displays.
+    const Constraint* record = constraintRecord(obj->constraint);
+    if (record != nullptr && record->compute == ComputeFamily::Coordinates) {
+        return record->captionTemplate;
+    }
     return kValueDisplaySlots;
 }
 

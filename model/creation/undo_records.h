@@ -33,6 +33,8 @@ inline constexpr std::uint32_t CoordSysPolar = 10;
 inline constexpr std::uint32_t CoordSysSquare = 11;
 inline constexpr std::uint32_t CoordSysRectangular = 12;
 inline constexpr std::uint32_t CoordSysFlags = 13;
+// A plotted point's stored values and construction.
+inline constexpr std::uint32_t PlottedPointEdit = 16;
 inline constexpr std::uint32_t DraggedObjects = 17;
 inline constexpr std::uint32_t MovedObjects = 21;
 inline constexpr std::uint32_t NoReplay = 22;

@@ -18,6 +18,8 @@
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"
 
 namespace trellion {
@@ -219,13 +221,11 @@ GObj* definedMarkedCoordSys() {
                                                                                   : nullptr;
 }
 
-bool snapPointToGrid(GObj* point) {
-    GObj* system = definedMarkedCoordSys();
-    if (system == nullptr || point->kind != kind::Point ||
-        point->constraint != constraint::Free || genusIsA(point->genus, genus::UnitPoint)) {
-        return false;
-    }
-    DPoint snapped = pointData(point).location;
+namespace {
+
+// The nearest node when it lies within reach of the origin on both axes.
+bool snapWithinReach(GObj* system, DPoint& location) {
+    DPoint snapped = location;
     if (!snapToGrid(system, snapped)) {
         return false;
     }
@@ -233,9 +233,29 @@ bool snapPointToGrid(GObj* point) {
     if (!(std::fabs(units.x) < kSnapReach && std::fabs(units.y) < kSnapReach)) {
         return false;
     }
-    pointData(point).location = snapped;
+    location = snapped;
+    return true;
+}
+
+}  // namespace
+
+bool snapPointToGrid(GObj* point) {
+    GObj* system = definedMarkedCoordSys();
+    if (system == nullptr || point->kind != kind::Point ||
+        point->constraint != constraint::Free || genusIsA(point->genus, genus::UnitPoint)) {
+        return false;
+    }
+    if (!snapWithinReach(system, pointData(point).location)) {
+        return false;
+    }
     refreshPointBox(point);
     return true;
+}
+
+bool snapNewPointToGrid(DPoint& location) {
+    const Sketch* sketch = currentSketch();
+    GObj* system = sketch != nullptr && sketch->snapToGrid != 0 ? definedMarkedCoordSys() : nullptr;
+    return system != nullptr && snapWithinReach(system, location);
 }
 
 void installCoordSysKind() {

@@ -40,5 +40,9 @@ GObj* definedMarkedCoordSys();
 // A free point (not a unit point) snaps to the marked system's grid when the
 // node lies within 100 units of its origin on both axes; whether it moved.
 bool snapPointToGrid(GObj* point);
+// Where a construction tool puts a new point while the sketch snaps: the
+// location goes to the marked system's grid node by the same rule; whether
+// it moved.
+bool snapNewPointToGrid(DPoint& location);
 
 }  // namespace trellion

@@ -5,6 +5,7 @@
 
 #include "core/list_arena.h"
 #include "model/coordinates/coord_sys_changes.h"
+#include "model/coordinates/plotted_point_edit.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/motion_undo.h"
 #include "model/model_services.h"
@@ -178,6 +179,8 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
         case undo_type::CoordSysRectangular:
         case undo_type::CoordSysFlags:
             return undoCoordSysChange(payload, length);
+        case undo_type::PlottedPointEdit:
+            return undoPlottedPointEdit(payload, length);
         case undo_type::ExpressionStates: {
             auto swap = modelServices().swapObjectStates;
             return swap ? swap(payload, length) : 0;

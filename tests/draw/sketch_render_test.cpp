@@ -23,6 +23,9 @@
 #include "model/update/selection.h"
 #include "model/sketch/sketch.h"
 #include "support/sketch_construction.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/kinds/axis_data.h"
+#include <cmath>
 
 namespace trellion {
 namespace {
@@ -65,16 +68,24 @@ class SketchRenderTest : public DrawTest {
         const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
         const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
+        pass(view, rect, kScreenPass);
+        sketch->invalidRect = kEmptyRect16;
+    }
+    // One drawing pass of the sketch into the view over the rectangle.
+    static void pass(FakeView& view, Rect16 rect, int kind) {
         view.port.deviceContext = view.memoryDC.get();
         view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
         beginViewRender(rect, nullptr, &view.port);
         fillPortBackground(&view.port);
         DrawContext context;
         context.port = &view.port;
-        drawSketchScreen(rect, &context);
+        if (kind == kScreenPass) {
+            drawSketchScreen(rect, &context);
+        } else {
+            drawSketchPrint(nullptr, &context, rect);
+        }
         endViewRender(&view.port);
         view.memoryDC->surface()->finish();
-        sketch->invalidRect = kEmptyRect16;
     }
 
     static constexpr int kMargin = 8;
@@ -156,6 +167,35 @@ TEST_F(SketchRenderTest, MatchesTheReferenceImage) {
     ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
     EXPECT_LE(testing::differingPixels(picture, expected, 8), 16)
         << "compare sketch_render.png in the test's working directory with the reference";
+}
+
+}  // namespace
+}  // namespace trellion
+
+namespace trellion {
+namespace {
+
+// The print pass draws what each kind gives for output: axes with their
+// ticks and the grid, as on screen.
+TEST_F(SketchRenderTest, AxesAndGridsPrint) {
+    GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+    ASSERT_NE(system, nullptr);
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        obj->color = makeColorRef(0, 0, 0);
+    }
+    const CoordSysData& data = coordSysData(system);
+    FakeView view(320, 240, nullptr);
+    pass(view, sketch->window, kPrintPass);
+
+    const int ox = static_cast<int>(std::lround(data.origin.x));
+    const int oy = static_cast<int>(std::lround(data.origin.y));
+    const auto dark = [&](int x, int y) { return qGray(view.buffer.pixel(x, y)) < 128; };
+    // Both axis lines, away from the grid lines.
+    EXPECT_TRUE(dark(ox + 7, oy));
+    EXPECT_TRUE(dark(ox, oy + 7));
+    // A grid line one spacing right of the origin, lighter than the axes.
+    const int gx = static_cast<int>(std::lround(data.origin.x + data.gridSpacingX));
+    EXPECT_NE(view.buffer.pixel(gx, oy - 7), qRgb(255, 255, 255));
 }
 
 }  // namespace

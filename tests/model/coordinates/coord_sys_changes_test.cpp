@@ -11,6 +11,7 @@
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/coordinates/grid_visibility.h"
+#include "model/coordinates/plotted_point_edit.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/axis_data.h"
@@ -190,6 +191,34 @@ TEST_F(CoordSysChangeTest, HidingAndShowingTheGrid) {
     EXPECT_EQ(xAxis->hidden, kHiddenByUser);
 }
 
+TEST_F(CoordSysChangeTest, PlottedPointEditsSwapValuesAndForm) {
+    ListRef parents = 0;
+    listAppendPointer(&parents, system);
+    ListRef data = 0;
+    newListWithCount(2, &data, 2);
+    setTransformExtraValue(data, 0, 1);
+    setTransformExtraValue(data, 1, 2);
+    std::int16_t status = 0;
+    GObj* point = newGObjOfConstraint(kShown, parents, constraint::PlotFixedXFixedY, nullptr, data,
+                                      true, false, &status);
+    ASSERT_NE(point, nullptr);
+    recomputeGObj(point, nullptr, true);
+    GObj* segment = constructInSketch(constraint::Segment, {point, freePointInSketch(5, 5)});
+    expectUndoRestores(
+        [&] { EXPECT_EQ(editPlottedPointWithUndo(point, true, 2, 3.14159265358979 / 2), 0); },
+        undo_type::PlottedPointEdit);
+    editPlottedPointWithUndo(point, true, 2, 3.14159265358979 / 2);
+    EXPECT_EQ(point->constraint, constraint::PlotFixedRhoFixedTheta);
+    const CoordSysData& frame = coordSysData(system);
+    EXPECT_NEAR(pointData(point).location.x, frame.origin.x, 1e-9);
+    EXPECT_NEAR(pointData(point).location.y, frame.origin.y - 2 * frame.yUnit, 1e-9);
+    // Its dependents follow.
+    EXPECT_EQ(straightData(segment).line.p1.y, pointData(point).location.y);
+    // Points on measured values are edited through their values instead.
+    EXPECT_FALSE(isEditablePlottedPoint(segment));
+    EXPECT_EQ(editPlottedPointWithUndo(segment, false, 0, 0), -1);
+}
+
 TEST_F(CoordSysChangeTest, MarkedSystemHandsItsSlotOnWhileAway) {
     GObj* second = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
     ASSERT_EQ(markSlotObject(kMarkCoordSys), second);
@@ -220,6 +249,22 @@ TEST_F(CoordSysChangeTest, SnapsOnlyFreePointsNearTheOrigin) {
     EXPECT_FALSE(snapPointToGrid(far));
     EXPECT_DOUBLE_EQ(pointData(far).location.x, origin.x + 150.2 * unit);
     EXPECT_FALSE(snapPointToGrid(axisUnitPoint(xAxis)));
+}
+
+TEST_F(CoordSysChangeTest, NewPointsSnapOnlyWhileTheSketchSnaps) {
+    const DPoint origin = coordSysData(system).origin;
+    const double unit = coordSysData(system).xUnit;
+    const DPoint pointer{origin.x + 3.4 * unit, origin.y - 1.6 * unit};
+    DPoint at = pointer;
+    EXPECT_FALSE(snapNewPointToGrid(at));
+    EXPECT_EQ(at.x, pointer.x);
+    sketch->snapToGrid = 1;
+    EXPECT_TRUE(snapNewPointToGrid(at));
+    EXPECT_NEAR(at.x, origin.x + 3 * unit, 1e-9);
+    EXPECT_NEAR(at.y, origin.y - 2 * unit, 1e-9);
+    DPoint far{origin.x, origin.y - 100.5 * unit};
+    EXPECT_FALSE(snapNewPointToGrid(far));
+    EXPECT_EQ(far.y, origin.y - 100.5 * unit);
 }
 
 }  // namespace
