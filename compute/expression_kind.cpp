@@ -6,8 +6,9 @@
 #include "compute/expression_redefinition.h"
 #include "compute/expression_text_services.h"
 #include "compute/function_caption.h"
-#include "compute/parameter_click.h"
+#include "compute/value_box_hooks.h"
 #include "compute/value_description_source.h"
+#include "compute/value_text_slots.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "compute/number_entry.h"
@@ -45,9 +46,10 @@ void installComputedObjects() {
     expression.initData = initExpressionObject;
     expression.freeData = freeExpressionData;
     expression.shallowCopy = copyExpressionShallow;
-    expression.clickTracker = parameterClickTracker;
     expression.copyValue = copyValueObject;
     expression.streamData = streamExpressionRecord;
+    installValueTextSlots();
+    installValueBoxHooks();
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
     installExpressionTextServices();
