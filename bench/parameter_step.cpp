@@ -1,15 +1,19 @@
 // Stepping a parameter on which 10,000 shown calculations depend: the new
-// literal is written and compiled, and every calculation recomputes once and
-// rewrites the value in its caption; the second run leaves captions out.
+// literal is written and compiled, and every calculation recomputes once,
+// rewrites the value in its caption and lays out what changed through the Qt
+// port; the second run leaves captions out.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/gui_application.h"
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
 #include "compute/parameters.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
+#include "draw/font_list.h"
+#include "draw/installed_font_source.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
@@ -37,8 +41,11 @@ GObj* makeCalculation(GObj* parent) {
 
 void stepParameterDependents(benchmark::State& state, bool captions) {
     const int dependents = static_cast<int>(state.range(0));
+    bench::ensureGuiApplication();
     resetObjectModelState();
     startUpEngine();
+    InstalledFontSource fonts;
+    startFontList(&fonts);
     if (!captions) {
         setMeasureCaptionRefresh(nullptr);
     }
@@ -54,8 +61,9 @@ void stepParameterDependents(benchmark::State& state, bool captions) {
         sketch->invalidRect = kEmptyRect16;
     }
     benchmark::DoNotOptimize(measureData(last).value);
-    if (captions && measureData(last).caption == nullptr) {
-        state.SkipWithError("the calculations have no caption");
+    if (captions && (measureData(last).caption == nullptr ||
+                     last->screenBox.right <= last->screenBox.left)) {
+        state.SkipWithError("the calculations have no laid-out caption");
     }
     state.SetItemsProcessed(state.iterations() * dependents);
     setCurrentSketch(nullptr);

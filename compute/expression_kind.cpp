@@ -10,7 +10,9 @@
 #include "compute/function_caption.h"
 #include "compute/parameter_click.h"
 #include "compute/plot_value_command.h"
+#include "compute/value_box_hooks.h"
 #include "compute/value_description_source.h"
+#include "compute/value_text_slots.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
 #include "compute/number_entry.h"
@@ -48,9 +50,10 @@ void installComputedObjects() {
     expression.initData = initExpressionObject;
     expression.freeData = freeExpressionData;
     expression.shallowCopy = copyExpressionShallow;
-    expression.clickTracker = parameterClickTracker;
     expression.copyValue = copyValueObject;
     expression.streamData = streamExpressionRecord;
+    installValueTextSlots();
+    installValueBoxHooks();
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
     installExpressionTextServices();

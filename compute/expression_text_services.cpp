@@ -75,11 +75,6 @@ int measurementName(const GObj* obj, MfsNode* parent) {
     return isValueObject(obj) ? measureNameMfs(obj, parent) : kMfsParseSyntaxError;
 }
 
-// A parameter shows an edit box when it was made with the calculation flag on.
-bool hasValueEditBox(const GObj* obj) {
-    return isParameterKind(obj) && expressionData(obj).calculationFlag != 0;
-}
-
 bool parameterValue(const GObj* parameter, double* value, std::int32_t* precision) {
     if (!isParameterKind(parameter)) {
         return false;

@@ -5,14 +5,21 @@
 
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
+#include "compute/parameters.h"
+#include "compute/value_box_hooks.h"
+#include "compute/value_text_slots.h"
 #include "core/list_arena.h"
 #include "core/string_groups.h"
+#include "mathtext/batch_measuring.h"
+#include "mathtext/in_place_edit.h"
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
 #include "mathtext/object_names.h"
 #include "mathtext/object_templates.h"
+#include "mathtext/object_text_styles.h"
+#include "mathtext/value_box_node.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
@@ -91,6 +98,26 @@ int stored(GObj* obj, int slot, int result, MfsNode* const* node) {
     return result;
 }
 
+// The value text; a parameter with an edit box holds it in a value box, under
+// a row so that the value's alternatives are measured with it.
+int valuePart(GObj* obj, MfsNode** node, MfsNode* parent) {
+    const ListRef slots = measureData(obj).displaySlots;
+    if (!hasValueEditBox(obj)) {
+        return newValueTextNode(parent, node, slots, kCaptionValueSlot) ? kMfsParseOk
+                                                                        : kMfsParseNoMemory;
+    }
+    MfsNode* box = newValueBoxNode(nullptr);
+    MfsNode* row = box != nullptr ? newMfsNode(kMfsRow, box, 0) : nullptr;
+    MfsNode* text = nullptr;
+    if (row == nullptr || !newValueTextNode(row, &text, slots, kCaptionValueSlot)) {
+        storeSlot(obj, kCaptionValueSlot, nullptr);
+        freeMfsTree(box);
+        return kMfsParseNoMemory;
+    }
+    storeSlot(obj, kCaptionValueBoxSlot, box);
+    return attach(box, node, parent);
+}
+
 int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* parent,
                        MfsParseOptions* options) {
     GObj* obj = static_cast<CaptionOptions*>(options)->target;
@@ -127,9 +154,7 @@ int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
         return stored(obj, kCaptionUnitSlot, result, node);
     }
     if (code == u"V") {
-        return newValueTextNode(parent, node, measureData(obj).displaySlots, kCaptionValueSlot)
-                   ? kMfsParseOk
-                   : kMfsParseNoMemory;
+        return valuePart(obj, node, parent);
     }
     return objectPlaceholder(node, name, count, parent, options);
 }
@@ -152,6 +177,14 @@ void recordUnits(MeasureData& measure) {
 }
 
 }  // namespace
+
+void markValueGroupForLayout(GObj* obj) {
+    MfsNode* group = slotNode(obj, kCaptionValueGroupSlot);
+    const MfsNode* shown = group != nullptr ? getMfsChoice(group, nullptr) : nullptr;
+    if (shown != nullptr && shown->dirty != kMfsMeasured) {
+        markMfsDirty(group);
+    }
+}
 
 MfsNode* measureTemplateNameMfs(const GObj* obj) {
     const std::u16string_view text =
@@ -230,9 +263,10 @@ void refreshMeasureCaption(GObj* obj) {
     const DisplayUnits& units = displayUnits();
     const bool unitsChanged = measure.distanceUnitAtBuild != units.lengthUnit ||
                               measure.angleUnitAtBuild != units.angleUnit;
+    bool rebuilt = false;
     if (slotNode(obj, kCaptionNameSlot) == nullptr ||
         (unitsChanged && slotNode(obj, kCaptionUnitSlot) != nullptr)) {
-        buildMeasureCaption(obj);
+        rebuilt = buildMeasureCaption(obj);
     } else if (unitsChanged) {
         recordUnits(measure);
     }
@@ -258,8 +292,22 @@ void refreshMeasureCaption(GObj* obj) {
         }
         showUnitPart(obj, 1);
     }
+    markValueGroupForLayout(obj);
+    // Only the rewritten value is measured again, not the whole caption.
     if (obj->givenIndex == kNotAGiven) {
-        runTextCategoryUpdater(obj);
+        layoutValueObject(obj);
+    }
+    // A new caption's common style becomes the object's, and its colour too.
+    if (rebuilt) {
+        BatchMeasuring measuring;
+        if (batchMeasuringPort() != nullptr) {
+            takeCommonTextStyle(obj);
+        }
+        // A value typed over in place keeps its box pressed in the new caption.
+        const InPlaceEdit& edit = inPlaceEdit();
+        if (isTextEditActive() && edit.object == obj && edit.mode == kEditingValue) {
+            markParameterValueEditing(obj, true);
+        }
     }
     measure.stale = 0;
 }

@@ -13,6 +13,8 @@ inline constexpr int kCaptionNameSlot = 0;
 inline constexpr int kCaptionUnitSlot = 1;
 inline constexpr int kCaptionValueGroupSlot = 2;
 inline constexpr int kCaptionValueSlot = 4;
+// A parameter with an edit box shows its value inside this box.
+inline constexpr int kCaptionValueBoxSlot = 7;
 inline constexpr int kCaptionSlotCount = 8;
 
 // Builds the caption tree again: "<H<%N><%1xC>>" with the name part, then
@@ -24,6 +26,11 @@ bool buildMeasureCaption(GObj* obj);
 // "undefined" into it, hiding the units of an undefined value, and lets the
 // kind's text category know.
 void refreshMeasureCaption(GObj* obj);
+
+// The value group is a choice whose shown alternative is not linked to it as
+// a child: a change marked inside the alternative is passed on to the group,
+// so that the caption's layout reaches it.
+void markValueGroupForLayout(GObj* obj);
 
 // The name part of the caption (what "<%N>" gives) appended to `parent`, by
 // the name mode: the caption template expanded, nothing, the custom name or

@@ -4,10 +4,10 @@
 #include "compute/expression_object.h"
 #include "compute/measure_caption.h"
 #include "compute/measurement.h"
+#include "compute/value_text_slots.h"
 #include "core/list_arena.h"
 #include "mathtext/live_regions.h"
 #include "mathtext/mfs_node.h"
-#include "mathtext/object_names.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -37,20 +37,15 @@ bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tr
     if (caption == nullptr || newTracker == nullptr) {
         return false;
     }
-    // Where the text object draws the tree: inside its margins, on the baseline.
-    const TextMargins margins = captionMargins(obj);
-    const Point16 origin{clampToInt16(obj->screenBox.left + margins.horizontal),
-                         clampToInt16(obj->screenBox.top + margins.vertical + caption->ascent)};
-    const MfsNode* hit = mfsNodeAtPoint(caption, origin, point, true);
+    const MfsNode* hit = mfsNodeAtPoint(caption, valueCaptionOrigin(obj), point, true);
     if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot)) {
         return false;
     }
-    void* made = newTracker(obj);
-    if (made == nullptr) {
-        return false;
+    if (tracker == nullptr) {
+        return true;
     }
-    *tracker = made;
-    return true;
+    *tracker = newTracker(obj);
+    return *tracker != nullptr;
 }
 
 }  // namespace trellion

@@ -13,7 +13,8 @@ inline constexpr int kNoValueTrackingMode = 1;
 
 // The kind's click tracker: true with the tracker when the click at `point`
 // falls on the value of a parameter's laid-out caption, drawn inside the
-// caption margins of its box as text objects are.
+// caption margins of its box as text objects are. With a null `tracker` only
+// answers whether one would be made.
 bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tracker);
 
 }  // namespace trellion

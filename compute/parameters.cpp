@@ -14,6 +14,7 @@
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "core/time_base.h"
+#include "mathtext/batch_measuring.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
@@ -295,6 +296,8 @@ int setParameterValue(GObj* obj, double value, bool undoable) {
     if (const int error = replaceLiteral(obj, tokens)) {
         return error;
     }
+    // The values rewritten in every dependent's caption are measured together.
+    BatchMeasuring measuring;
     recomputeDependents(obj);
     return 0;
 }
@@ -302,6 +305,15 @@ int setParameterValue(GObj* obj, double value, bool undoable) {
 int stepParameterValue(GObj* obj, double steps) {
     const double value = expressionData(obj).measure.value + steps * keyboardStepInDisplayUnits(obj);
     return setParameterValue(obj, value, false);
+}
+
+int setParameterFromTracker(GObj* obj, double steps) {
+    const int result = stepParameterValue(obj, steps);
+    Sketch* sketch = currentSketch();
+    if (auto redraw = modelServices().requestViewRedraw; redraw != nullptr && sketch != nullptr) {
+        redraw(sketch, false);
+    }
+    return result;
 }
 
 int stepSelectedParameters(int up) {
@@ -351,6 +363,11 @@ int stepSelectedParameters(int up) {
     }
     last = ParameterKeyPress{sketch, sketch->structureCounter, key, now};
     return result;
+}
+
+bool hasValueEditBox(const GObj* obj) {
+    return obj->kind == kind::Expression && isParameterKind(obj) &&
+           expressionData(obj).calculationFlag != 0;
 }
 
 GObj* newParameterFromValue(double value) {

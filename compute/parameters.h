@@ -56,10 +56,18 @@ int setParameterValue(GObj* obj, double value, bool undoable);
 // Adds `steps` keyboard steps, without undo.
 int stepParameterValue(GObj* obj, double steps);
 
+// One step of the value tracker: `steps` keyboard steps, the selection kept,
+// then the view redrawn. 0 or a result code.
+int setParameterFromTracker(GObj* obj, double steps);
+
 // The '+' (up 1) and '-' (up 0) keys on the selected parameters of the
 // current sketch. Presses that follow quickly on the same key share one undo
 // record. 0 or a result code.
 int stepSelectedParameters(int up);
+
+// A parameter shows its value in an edit box when it was made with the
+// calculation flag on.
+bool hasValueEditBox(const GObj* obj);
 
 // A scalar parameter holding `value`, made without parents (older documents).
 GObj* newParameterFromValue(double value);

@@ -47,6 +47,8 @@ void installEngineServices() {
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;
     installComputedObjects();
+    kindClassForSetup(kind::Measure).drawSelection = drawCaptionSelection;
+    kindClassForSetup(kind::Expression).drawSelection = drawCaptionSelection;
 }
 
 }  // namespace trellion

@@ -10,9 +10,9 @@
 #include "core/text_encoding.h"
 #include "mathtext/caption_undo.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_lines.h"
 #include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_range_visitor.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
@@ -159,23 +159,6 @@ MfsNode* valueTree(GObj* parameter) {
     return newMfsText(nullptr, text, static_cast<std::int32_t>(length));
 }
 
-// The caption's text and its style: the whole text's common style overlays
-// the caption's and its label's, and its colour becomes the caption's.
-void takeCommonStyle(GObj* obj) {
-    TextData& data = textData(obj);
-    MfsRangeVisitor visitor;
-    visitor.mode = kMfsRangeCollectStyle;
-    visitor.state.context = measuringContext(data.textStyle);
-    visitor.start = 0;
-    visitor.end = data.tree->caretStops;
-    walkMfsRange(data.tree, &visitor);
-    releaseContext(visitor.state.context);
-    MfsTextStyle common = visitor.accumulator;
-    common.scriptLevel = 0;
-    applyTextStyleToGObj(0, obj, common);
-    data.textStyle = obj->labelStyle;
-}
-
 // Takes an emptied existing caption away with an undo record.
 void deleteEmptiedCaption(GObj* obj) {
     setGObjHidden(obj, kShown, false);
@@ -290,7 +273,7 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
     }
     if (obj != nullptr && !empty) {
         layoutTextObject(obj);
-        takeCommonStyle(obj);
+        takeCommonTextStyle(obj);
         layoutTextObject(obj);
         setGObjHidden(obj, kShown, false);
         recomputeGObj(obj, nullptr, false);

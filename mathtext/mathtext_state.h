@@ -12,6 +12,7 @@
 
 namespace trellion {
 
+struct DrawPort;
 struct GObj;
 struct PartMenu;
 struct ReferenceHost;
@@ -85,6 +86,10 @@ struct MathTextState {
     // The caption whose reference targets are flagged, and how many are.
     const GObj* referenceMarksFor = nullptr;
     std::int32_t referenceableCount = 0;
+    // The port of the open batch measuring (see batch_measuring.h) and
+    // how deep the scopes nest.
+    DrawPort* batchMeasuringPort = nullptr;
+    std::int32_t batchMeasuringDepth = 0;
 };
 
 MathTextState& mathTextState();

@@ -1,6 +1,7 @@
 #include "mathtext/mfs_layout.h"
 
 #include "mathtext/mfs_kind_table.h"
+#include "mathtext/batch_measuring.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_style.h"
 
@@ -38,6 +39,12 @@ void layoutMfsTree(const DrawContext& context, MfsNode* tree) {
     measuring.port = context.port;
     measuring.style = context.style;
     measuring.opacity = 1.0f;
+    if (measuring.port != nullptr && measuring.port == batchMeasuringPort()) {
+        // The scope's drawing is open already and keeps the fonts it made.
+        port->selectPortTextStyle(measuring);
+        measureMfsNodes(tree, &measuring);
+        return;
+    }
     port->beginGdiScope(measuring.port);
     port->beginPortDrawing(measuring.port);
     port->selectPortTextStyle(measuring);
@@ -52,21 +59,28 @@ int measureMfsNodes(MfsNode* node, DrawContext* context) {
     int changed = node->dirty == kMfsDirtySelf ? 1 : 0;
     if (row.measuresOwnChildren == 0) {
         int count = 0;
+        // A measured child keeps its box: its style is not selected at all,
+        // so a value rewritten in a long caption costs one text measure.
+        bool styled = false;
         for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
             ++count;
+            if (child->dirty == kMfsMeasured) {
+                continue;
+            }
             const MfsTextStyle inherited = context->style;
             if (row.childStyle != nullptr) {
                 MfsTextStyle own{};
                 row.childStyle(node, child, &inherited, &own);
                 inheritTextStyle(&context->style, inherited, own);
                 port->selectPortTextStyle(*context);
+                styled = true;
             }
-            if (child->dirty != kMfsMeasured && measureMfsNodes(child, context) != 0) {
+            if (measureMfsNodes(child, context) != 0) {
                 changed = 1;
             }
             context->style = inherited;
         }
-        if (row.childStyle != nullptr && count > 0) {
+        if (styled) {
             port->selectPortTextStyle(*context);
         }
         if (count != node->measuredChildCount) {

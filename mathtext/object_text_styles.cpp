@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "mathtext/batch_measuring.h"
 #include "mathtext/label_placement.h"
+#include "mathtext/mfs_caret.h"
 #include "mathtext/object_labels.h"
+#include "mathtext/text_object.h"
 #include "mathtext/text_style.h"
 #include "model/constraints/constraint.h"
 #include "model/model_services.h"
@@ -13,6 +16,7 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"
+#include "model/update/draw_port_interface.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -126,6 +130,29 @@ void applyTextStyleToGObj(int sizeDirection, GObj* obj, const MfsTextStyle& styl
     }
     invalidateGObj(obj);
     invalidateText(obj);
+}
+
+void takeCommonTextStyle(GObj* obj) {
+    TextData& data = textData(obj);
+    if (data.tree == nullptr) {
+        return;
+    }
+    DrawPortServices* port = drawPortServices();
+    DrawPort* batch = batchMeasuringPort();
+    DrawContext context;
+    context.port = batch;
+    if (batch == nullptr && port != nullptr) {
+        context.port = port->acquireMeasuringPort(nullptr);
+    }
+    context.style = data.textStyle;
+    MfsTextStyle common;
+    getMfsRangeStyle(&common, data.tree, context, 0, mfsCaretCount(data.tree));
+    if (batch == nullptr && port != nullptr) {
+        port->releaseMeasuringPort(context.port);
+    }
+    common.scriptLevel = 0;
+    applyTextStyleToGObj(0, obj, common);
+    data.textStyle = obj->labelStyle;
 }
 
 void textStyleRow(MfsTextStyle* out, int row) {

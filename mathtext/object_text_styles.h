@@ -25,6 +25,11 @@ std::int16_t fontSizeStep(std::int32_t size, int direction);
 // other than 0 steps the size instead.
 void applyTextStyleToGObj(int sizeDirection, GObj* obj, const MfsTextStyle& style);
 
+// The common style of the whole text of a caption or value object (from its
+// text style down) overlays its text and label styles, and its colour, when
+// it has one, becomes the object's.
+void takeCommonTextStyle(GObj* obj);
+
 // The current sketch's row of a text category, or the default row.
 void textStyleRow(MfsTextStyle* out, int row);
 // Merges the style into the sketch's row (when it keeps its own) and, when

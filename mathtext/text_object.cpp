@@ -3,6 +3,7 @@
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_lines.h"
+#include "mathtext/batch_measuring.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_names.h"
@@ -299,12 +300,16 @@ void layoutTextObject(GObj* obj) {
         return;
     }
     DrawPortServices* services = drawPortServices();
-    DrawPort* port = services != nullptr ? services->acquireMeasuringPort(nullptr) : nullptr;
+    DrawPort* scoped = batchMeasuringPort();
+    DrawPort* port = scoped;
+    if (port == nullptr && services != nullptr) {
+        port = services->acquireMeasuringPort(nullptr);
+    }
     DrawContext context;
     context.port = port;
     context.style = data.textStyle;
     layoutMfsTree(context, data.tree);
-    if (services != nullptr) {
+    if (services != nullptr && scoped == nullptr) {
         services->releaseMeasuringPort(port);
     }
     const TextMargins margins = captionMargins(obj);

@@ -73,8 +73,10 @@ TEST_F(KindClassTest, SharedDefaultsSitInTheirSlots) {
     EXPECT_EQ(kindClass(kind::Map).hitTest, &hitNothing);
     EXPECT_EQ(kindClass(kind::Map).drawSelection, nullptr);  // a map cannot be selected
     EXPECT_EQ(kindClass(kind::Map).colourClass, &colourClass6);
-    for (KindId k : {kind::Measure, kind::Expression, kind::Table}) {
-        EXPECT_EQ(kindClass(k).hitTest, &boxHitTest);
+    EXPECT_EQ(kindClass(kind::Table).hitTest, &boxHitTest);
+    // The engine's start-up gives the value kinds the caption's hit test.
+    for (KindId k : {kind::Measure, kind::Expression}) {
+        EXPECT_EQ(kindClass(k).hitTest, kindClass(kind::Text).hitTest);
     }
     for (KindId k : {kind::Text, kind::Measure, kind::Button, kind::Expression, kind::Table}) {
         EXPECT_EQ(kindClass(k).transferPosition, &readGObjRecordDefault);

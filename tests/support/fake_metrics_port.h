@@ -40,6 +40,9 @@ class FakeMetricsPort : public DrawPortServices {
     };
     std::vector<Drawn> drawn;
     int runsMeasured = 0;
+    // What a measuring port is asked for without one: a stand-in that is
+    // never looked into, so that code that needs a port measures at all.
+    DrawPort* measuringPort = nullptr;
     int portCalls = 0;  // anything at all asked of the port
 
     FakeFontMetrics metricsFor(const MfsTextStyle& style) const;
@@ -70,7 +73,9 @@ class FakeMetricsPort : public DrawPortServices {
     void selectPortTextStyle(const DrawContext&) override { ++portCalls; }
     void pushPortPen(const DrawContext&) override { ++portCalls; }
     void popPortPen() override { ++portCalls; }
-    DrawPort* acquireMeasuringPort(DrawPort* port) override { return ++portCalls, port; }
+    DrawPort* acquireMeasuringPort(DrawPort* port) override {
+        return ++portCalls, port != nullptr ? port : measuringPort;
+    }
     void releaseMeasuringPort(DrawPort*) override { ++portCalls; }
     bool stepPortDrawThrottle(DrawPort*) override { return true; }
     int portMode(const DrawPort*) override { return 1; }
