@@ -6,6 +6,7 @@
 #include "commands/command_execution.h"
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
+#include "commands/menu_command.h"
 #include "core/string_groups.h"
 
 namespace trellion {
@@ -108,7 +109,7 @@ bool runMenuCommand(std::int32_t id) {
     if (commandEntryAt(entry) == nullptr) {
         return false;
     }
-    runCommandEntry(entry);
+    runMenuCommandEntry(entry);
     return true;
 }
 

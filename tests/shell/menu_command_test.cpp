@@ -3,7 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/command_handlers.h"
 #include "commands/command_services.h"
-#include "shell/menu_command.h"
+#include "commands/menu_command.h"
 #include "shell_test_support.h"
 
 namespace trellion {
@@ -41,17 +41,17 @@ class MenuCommandTest : public testing::ShellTest {
 };
 
 TEST_F(MenuCommandTest, EndsModesButMotionsEditingAndBalloonsThenRuns) {
-    runMenuCommand(entryFor(15));  // Quit
+    runMenuCommandEntry(entryFor(15));  // Quit
     EXPECT_EQ(ran, std::vector<std::int32_t>{15});
     EXPECT_EQ(kept, std::vector<std::uint32_t>{0x1E});
 }
 
 TEST_F(MenuCommandTest, EntryWhoseHandlerGoesWithTheModesRunsNothing) {
     entryToDrop = entryFor(15);
-    runMenuCommand(entryToDrop);
+    runMenuCommandEntry(entryToDrop);
     EXPECT_EQ(kept.size(), 1u);
     EXPECT_TRUE(ran.empty());
-    runMenuCommand(999);
+    runMenuCommandEntry(999);
     EXPECT_EQ(kept.size(), 1u) << "no entry: nothing at all";
 }
 

@@ -1,4 +1,4 @@
-#include "shell/menu_command.h"
+#include "commands/menu_command.h"
 
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
@@ -22,7 +22,7 @@ bool hasHandler(int entry) {
 
 }  // namespace
 
-void runMenuCommand(int entry) {
+void runMenuCommandEntry(int entry) {
     flushCommandStates();
     if (!hasHandler(entry)) return;
     CurrentSketchScope scope(frontSketch());

@@ -7,7 +7,7 @@
 
 namespace trellion {
 
-// Entry n (the main frame passes menu id - 0x9000).
-void runMenuCommand(int entry);
+// Entry n (`runMenuCommand` passes menu id - 0x9000).
+void runMenuCommandEntry(int entry);
 
 }  // namespace trellion
