@@ -95,6 +95,8 @@ TEST_F(MenusTest, TheChosenCommandRunsBeforeItsEntryIsReleased) {
         entryLiveDuringRun = entry != nullptr && entry->row == 22 && entry->handler == 11;
         return 0;
     });
+    // Properties has no dialog yet; a stand-in handler keeps it offered.
+    setCommandHandler(37, [](std::int32_t) -> std::int32_t { return 0; });
     std::uintptr_t shownPopup = 0;
     bar.choose = [&](std::uintptr_t popup) {
         shownPopup = popup;

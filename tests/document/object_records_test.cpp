@@ -581,11 +581,19 @@ TEST_F(ObjectRecordsTest, EveryConstructionSavesAndOpensWithItsGeometry) {
     }
     RecordProperty("kinds", kinds);
     // Every installed kind (its module gave it a selection mark or a data
-    // record) came through some case.
+    // record) that a computed construction makes came through some case. A
+    // kind may be installed before any construction makes it (measurements
+    // share the caption's slots before their constructions exist).
+    std::set<KindId> kindsMade;
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        if (constraintCompute(c) != nullptr) {
+            kindsMade.insert(constraintRecord(c)->kind);
+        }
+    }
     for (KindId kind = 0; kind < kKindCount; ++kind) {
         const KindClass& kc = kindClass(kind);
         if ((kc.drawSelection != nullptr || kc.streamData != nullptr) &&
-            kindsSaved.count(kind) == 0) {
+            kindsMade.count(kind) != 0 && kindsSaved.count(kind) == 0) {
             ADD_FAILURE() << "kind " << kind << " is installed but no case saved one";
         }
     }
