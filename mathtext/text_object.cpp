@@ -305,11 +305,6 @@ void layoutTextObject(GObj* obj) {
     if (port == nullptr && services != nullptr) {
         port = services->acquireMeasuringPort(nullptr);
     }
-    if (port == nullptr) {
-        // Nothing can measure text without a display: the box keeps its
-        // last layout until a port exists.
-        return;
-    }
     DrawContext context;
     context.port = port;
     context.style = data.textStyle;

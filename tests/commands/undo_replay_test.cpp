@@ -25,6 +25,7 @@
 #include "model/order/merge_points.h"
 #include "model/order/point_split.h"
 #include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
 #include "undo_test_support.h"
 
 namespace trellion::testing {
@@ -266,7 +267,16 @@ const Step kSteps[] = {
      }},
 };
 
-class UndoReplayTest : public UndoTest, public ::testing::WithParamInterface<Step> {};
+// Texts among the steps (equations) are measured, so a metrics port stands in
+// for the display.
+class UndoReplayTest : public UndoTest, public ::testing::WithParamInterface<Step> {
+  protected:
+    void SetUp() override {
+        UndoTest::SetUp();
+        port_.install();
+    }
+    FakeMetricsPort port_;
+};
 
 TEST_P(UndoReplayTest, UndoGivesBackTheSavedRecordsAndRedoTheNewOnes) {
     std::string before;
