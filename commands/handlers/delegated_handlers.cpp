@@ -5,6 +5,7 @@
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
+#include "compute/coord_sys_commands.h"
 #include "compute/derivative_objects.h"
 #include "compute/parameters.h"
 #include "compute/plot_value_command.h"
@@ -76,12 +77,10 @@ std::int32_t gridCommandHandler(std::int32_t argument) {
 }
 
 std::int32_t snapPointsHandler(std::int32_t) {
-    Sketch* sketch = currentSketch();
-    if (sketch == nullptr) {
+    if (currentSketch() == nullptr) {
         return 1;
     }
-    sketch->snapToGrid = sketch->snapToGrid != 0 ? 0 : 1;
-    invalidateCommandGroups(commandGroupBit(4) | commandGroupBit(11));
+    snapPointsCommand();
     return 0;
 }
 
