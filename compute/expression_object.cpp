@@ -286,6 +286,10 @@ void updateCalculationGenus(GObj* obj) {
 }
 
 void calculationValue(GObj* obj, GObj* const* /*parents*/) {
+    // A free measurement (no expression of its own) keeps the value it holds.
+    if (obj->kind != kind::Expression) {
+        return;
+    }
     ExpressionData& data = expressionData(obj);
     ExpressionOwner* owner = expressionOwnerOf(obj);
     double value = 0.0;

@@ -11,7 +11,9 @@
 #include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "mathtext/batch_measuring.h"
+#include "mathtext/auto_labels.h"
 #include "mathtext/in_place_edit.h"
+#include "mathtext/label_reading.h"
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
@@ -31,6 +33,8 @@ namespace trellion {
 namespace {
 
 constexpr int kUndefinedItem = 3;
+constexpr int kMeasurePrefixItem = 1;
+constexpr int kShortMeasurePrefixItem = 2;
 constexpr const char kCaptionMarkup[] = "<H<%N><%1xC>>";
 constexpr const char kGroupWithUnits[] = "<?1<H<%=><%V><%u>>>";
 constexpr const char kGroupWithoutUnits[] = "<?1<H<%=><%V>>>";
@@ -159,6 +163,127 @@ int captionPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*
     return objectPlaceholder(node, name, count, parent, options);
 }
 
+// The object a template digit names: 0 the measurement, 1 to 9 its parents.
+GObj* objectByDigit(const GObj* obj, char16_t digit) {
+    if (digit == u'0') {
+        return const_cast<GObj*>(obj);
+    }
+    if (digit < u'1' || digit > u'9') {
+        return nullptr;
+    }
+    int count = 0;
+    ListItem* items = listItems(obj->parents, &count);
+    const int index = digit - u'1';
+    return index < count ? reinterpret_cast<GObj*>(items[index]) : nullptr;
+}
+
+bool allDigits(std::u16string_view code) {
+    for (char16_t c : code) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return !code.empty();
+}
+
+// "|" between the names of consecutive parents when their labels could run
+// together.
+MfsNode* parentSeparator(const GObj* obj, std::u16string_view digits) {
+    for (std::size_t i = 1; i < digits.size(); ++i) {
+        GObj* a = objectByDigit(obj, digits[i - 1]);
+        GObj* b = objectByDigit(obj, digits[i]);
+        if (a != nullptr && b != nullptr && labelsNotBothSimple(a, b)) {
+            return newMfsText(u"|");
+        }
+    }
+    return emptyNode();
+}
+
+// Labels that start with a Greek or lower-case letter take no prefix; one
+// that starts with the angle sign does.
+bool labelTakesPrefix(const GObj* named) {
+    if (named->label.originLevel == 2) {
+        return true;
+    }
+    if (named->kind != kind::AngleMarker) {
+        return false;
+    }
+    const std::u16string_view text = objectLabelText(named);
+    if (text.empty()) {
+        return false;
+    }
+    const char16_t first = text[0];
+    if (first == u'\u2220') {
+        return true;
+    }
+    const bool greek = first >= 0x0370 && first <= 0x03FF;
+    const bool lower = first >= u'a' && first <= u'z';
+    return !greek && !lower;
+}
+
+int measureTemplatePlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* parent,
+                               MfsParseOptions* options);
+
+// "M" or "m": the measurement prefix ("m " or "m"); with more text, that text
+// as an object placeholder, behind the prefix when the named object's label
+// takes one.
+int measurementPrefix(MfsNode** node, std::u16string_view code, MfsNode* parent,
+                      MfsParseOptions* options) {
+    const GObj* obj = static_cast<ObjectTemplateOptions*>(options)->object;
+    const int item = code[0] == u'M' ? kMeasurePrefixItem : kShortMeasurePrefixItem;
+    const auto prefix = [item]() {
+        return italicizeMfs(newMfsText(groupStringView(kValueAndUnitGroup, item)));
+    };
+    if (code.size() == 1) {
+        *node = prefix();
+        return *node != nullptr ? kMfsParseOk : kMfsParseNoMemory;
+    }
+    const std::u16string_view rest = code.substr(1);
+    MfsNode* named = nullptr;
+    const int result = measureTemplatePlaceholder(&named, rest.data(),
+                                                  static_cast<int>(rest.size()), parent, options);
+    if (result > kMfsParseTolerated || named == nullptr) {
+        *node = named;
+        return result;
+    }
+    const GObj* target = objectByDigit(obj, rest.back());
+    if (target == nullptr || !labelTakesPrefix(target)) {
+        *node = named;
+        return result;
+    }
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    MfsNode* before = row != nullptr ? prefix() : nullptr;
+    if (before == nullptr) {
+        freeMfsTree(row);
+        freeMfsTree(named);
+        return kMfsParseNoMemory;
+    }
+    appendMfsChild(row, before);
+    appendMfsChild(row, named);
+    *node = row;
+    return result;
+}
+
+// The codes measurement templates add to the ordinary object placeholders:
+// parent separators, measurement prefixes and runs of digits (the last
+// one names the object).
+int measureTemplatePlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode* parent,
+                               MfsParseOptions* options) {
+    const std::u16string_view code(name, static_cast<std::size_t>(count));
+    const GObj* obj = static_cast<ObjectTemplateOptions*>(options)->object;
+    if (!code.empty() && code[0] == u'-' && allDigits(code.substr(1))) {
+        *node = parentSeparator(obj, code.substr(1));
+        return *node != nullptr ? kMfsParseOk : kMfsParseNoMemory;
+    }
+    if (!code.empty() && (code[0] == u'M' || code[0] == u'm')) {
+        return measurementPrefix(node, code, parent, options);
+    }
+    if (code.size() > 1 && allDigits(code)) {
+        return objectPlaceholder(node, name + count - 1, 1, parent, options);
+    }
+    return objectPlaceholder(node, name, count, parent, options);
+}
+
 // Shows (1) or hides (0) the unit part.
 void showUnitPart(GObj* obj, std::int32_t choice) {
     if (MfsNode* unit = slotNode(obj, kCaptionUnitSlot)) {
@@ -189,7 +314,8 @@ void markValueGroupForLayout(GObj* obj) {
 MfsNode* measureTemplateNameMfs(const GObj* obj) {
     const std::u16string_view text =
         groupStringView(kMeasureCaptionGroup, measureData(obj).captionTemplate);
-    return parseTemplateFor(obj, objectPlaceholder, text.data(), text.size(), kMfsUtf16Encoding);
+    return parseTemplateFor(obj, measureTemplatePlaceholder, text.data(), text.size(),
+                            kMfsUtf16Encoding);
 }
 
 int measureNameMfs(const GObj* obj, MfsNode* parent) {

@@ -6,10 +6,13 @@
 #include "compute/expression_parents.h"
 #include "compute/compute_state.h"
 #include "compute/function_caption.h"
+#include "compute/measure_kind.h"
+#include "compute/measure_rows.h"
 #include "mathtext/auto_labels.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/object_names.h"
 #include "mathtext/object_text_styles.h"
+#include "mathtext/text_object.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/default_position.h"
 #include "model/constraints/constraint_functions.h"
@@ -96,6 +99,8 @@ void setValueNameMode(GObj* obj, std::int32_t mode) {
         return;
     }
     data.nameMode = mode;
+    // Without its parts the caption is built again at the next compute.
+    resetCaptionRefs(obj);
     if (obj->givenIndex == kNotAGiven) {
         invalidateGObj(obj);
         recomputeGObj(obj, nullptr, false);
@@ -152,10 +157,13 @@ void computeMeasurement(GObj* obj, GObj* const* parents) {
     if (measure.building) {
         return;
     }
-    const MeasureValueRow* row = measureValueRow(measureValueKind(obj));
+    const std::int32_t valueKind = measureValueKind(obj);
+    const MeasureValueRow* row = measureValueRow(valueKind);
+    int parentCount = 0;
+    listCount(obj->parents, &parentCount);
     if (row == nullptr || row->compute == nullptr) {
         measure.valueDefined = 0;
-    } else {
+    } else if (parentCount >= measureRowParentCount(valueKind)) {
         row->compute(obj, parents);
     }
     switch (computedTextRefresh(obj)) {
@@ -177,6 +185,8 @@ void computeMeasurement(GObj* obj, GObj* const* parents) {
 void installMeasurementComputes() {
     setConstraintCompute(constraint::Calculation, computeMeasurement);
     setConstraintCompute(constraint::Free, computeFreeObject);
+    installMeasureRows();
+    installMeasureKind();
     kindClassForSetup(kind::Measure).recordSize = sizeof(GObj) + sizeof(MeasureData);
 }
 

@@ -1,0 +1,99 @@
+// One heartbeat tick of dragging a free point that 10,000 shown distance
+// measurements depend on: every measurement computes its value and rewrites
+// it in its caption, laid out through the Qt port.
+#include <benchmark/benchmark.h>
+
+#include "bench/gui_application.h"
+#include "compute/measurement.h"
+#include "core/list_arena.h"
+#include "document/engine_startup.h"
+#include "draw/font_list.h"
+#include "draw/installed_font_source.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/creation/create_gobj.h"
+#include "model/drag/tracked_drag.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/object_model_state.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+
+namespace {
+
+using namespace trellion;
+
+GObj* create(ConstraintId construction, ListRef parents) {
+    GObjHead head;
+    head.constraint = construction;
+    GObjCreateRec rec;
+    rec.templ = &head;
+    rec.parents = parents;
+    rec.insert = true;
+    GObj* obj = createGObj(rec);
+    if (obj != nullptr) {
+        recomputeGObj(obj, nullptr, false);
+    }
+    return obj;
+}
+
+GObj* freePoint(double x, double y) {
+    GObj* point = create(constraint::Free, 0);
+    setPointLocation(nullptr, point, true, x, y);
+    return point;
+}
+
+// The distance from the dragged point to a fixed one; no duplicate search,
+// so every measurement is an object of its own.
+GObj* distance(GObj* dragged, GObj* fixed) {
+    ListRef parents = 0;
+    listAppendPointer(&parents, dragged);
+    listAppendPointer(&parents, fixed);
+    return create(constraint::MeasurementDistance, parents);
+}
+
+void dragTickOfMeasuredPoint(benchmark::State& state) {
+    const int dependents = static_cast<int>(state.range(0));
+    bench::ensureGuiApplication();
+    resetObjectModelState();
+    startUpEngine();
+    InstalledFontSource fonts;
+    startFontList(&fonts);
+    Sketch* sketch = newSketch(nullptr);
+    setCurrentSketch(sketch);
+    GObj* dragged = freePoint(100, 100);
+    GObj* fixed = freePoint(300, 200);
+    GObj* last = nullptr;
+    for (int i = 0; i < dependents; ++i) {
+        last = distance(dragged, fixed);
+    }
+    DragPlan plan;
+    planDrag(kDragTranslate, &dragged, 1, plan);
+    beginTrackedDrag(kDragTranslate, std::move(plan), Point16{100, 100}, 0);
+    double x = 0;
+    for (auto _ : state) {
+        x = x < 500 ? x + 1 : 0;
+        trackDragTo(DPoint{100 + x, 100 + x / 2});
+        runTrackedDragTick(sketch);
+        sketch->invalidRect = kEmptyRect16;
+    }
+    endTrackedDrag();
+    benchmark::DoNotOptimize(measureData(last).value);
+    if (last == nullptr || measureData(last).caption == nullptr ||
+        last->screenBox.right <= last->screenBox.left || (measureData(last).stale & 1) != 0) {
+        state.SkipWithError("the measurements have no laid-out, current caption");
+    }
+    state.SetItemsProcessed(state.iterations() * dependents);
+    setCurrentSketch(nullptr);
+    freeSketch(sketch);
+    shutDownEngine();
+    resetObjectModelState();
+    resetConstraintFunctions();
+    swapListArena(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(dragTickOfMeasuredPoint)->Arg(10000)->Unit(benchmark::kMicrosecond);
