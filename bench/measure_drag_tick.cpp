@@ -3,14 +3,12 @@
 // it in its caption, laid out through the Qt port.
 #include <benchmark/benchmark.h>
 
-#include "bench/gui_application.h"
 #include "compute/measurement.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
-#include "draw/font_list.h"
-#include "draw/installed_font_source.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
@@ -20,14 +18,20 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+// Qt headers last: their keyword macros would rewrite names in the model's.
+#include "bench/gui_application.h"
+#include "draw/font_list.h"
+#include "draw/installed_font_source.h"
 
 namespace {
 
 using namespace trellion;
 
-GObj* create(ConstraintId construction, ListRef parents) {
+GObj* create(ConstraintId construction, ListRef parents, KindId kind = kind::Measure) {
     GObjHead head;
     head.constraint = construction;
+    head.kind = kind;
+    head.genus = genus::Point;
     GObjCreateRec rec;
     rec.templ = &head;
     rec.parents = parents;
@@ -40,7 +44,7 @@ GObj* create(ConstraintId construction, ListRef parents) {
 }
 
 GObj* freePoint(double x, double y) {
-    GObj* point = create(constraint::Free, 0);
+    GObj* point = create(constraint::Free, 0, kind::Point);
     setPointLocation(nullptr, point, true, x, y);
     return point;
 }
