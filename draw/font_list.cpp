@@ -8,6 +8,7 @@
 #include "core/font_lookup.h"
 #include "core/string_groups.h"
 #include "draw/font_state.h"
+#include "draw/run_width_cache.h"
 #include "mathtext/symbol_codes.h"
 
 namespace trellion {
@@ -125,6 +126,8 @@ FontState& fontState() {
 }
 
 void startFontList(FontSource* source) {
+    // Widths measured with the fonts of before may not hold any more.
+    clearRunWidthCache();
     setFontSource(source);
     enumerateFonts();
     initDefaultFonts();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "draw/port_text_style.h"
+#include "draw/run_width_cache.h"
 #include "draw/text_run_splitter.h"
 
 namespace trellion {
@@ -15,6 +16,17 @@ namespace {
 QFont selectedFont(const DrawContext& context) {
     DeviceContext* dc = context.port ? context.port->deviceContext : nullptr;
     return dc != nullptr ? dc->selectedFont()->font : textStyleToFont(context.style);
+}
+
+// The same without a copy of the port's font; `made` holds a font made from
+// the style when there is no port.
+const QFont& selectedFontRef(const DrawContext& context, QFont& made) {
+    DeviceContext* dc = context.port ? context.port->deviceContext : nullptr;
+    if (dc != nullptr) {
+        return dc->selectedFont()->font;
+    }
+    made = textStyleToFont(context.style);
+    return made;
 }
 
 std::uint32_t fontIdBits(const DrawContext& context) {
@@ -105,16 +117,26 @@ int textExtent(const QFont& font, const QString& text) {
 }
 
 void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) {
-    const QFontMetrics metrics(selectedFont(context));
-    *ascent = metrics.ascent();
-    *descent = metrics.descent();
+    QFont made;
+    cachedFontMetrics(selectedFontRef(context, made), ascent, descent);
 }
 
 int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
                    const char16_t* text) {
-    const QFont font = selectedFont(context);
-    if (oneFontRun(classWord, context)) {
+    QFont made;
+    const QFont& font = selectedFontRef(context, made);
+    const bool oneFont = oneFontRun(classWord, context);
+    const std::u16string_view run(text, static_cast<std::size_t>(length));
+    if (const std::optional<RunMeasure> known = cachedRunWidth(font, run)) {
+        if (!oneFont) {
+            recordClass(classWord, context, known->fallback);
+        }
+        *width = known->width;
+        return *width;
+    }
+    if (oneFont) {
         *width = textExtent(font, runText(text, length));
+        rememberRunWidth(font, run, {*width, false});
         return *width;
     }
     TextRunSplitter splitter;
@@ -125,6 +147,7 @@ int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawC
                       return true;
                   });
     recordClass(classWord, context, splitter.needsFallback);
+    rememberRunWidth(font, run, {sum, splitter.needsFallback});
     *width = sum;
     return sum;
 }

@@ -54,7 +54,8 @@ int copyMfsChoiceTail(MfsNode* newNode, const MfsNode* oldNode) {
             releaseMfsChoiceTail(newNode);
             return 0;
         }
-        tail->alternatives[i] = {copy, old->alternatives[i].hidden};
+        // A copy is measured whole when it is first shown.
+        tail->alternatives[i] = {copy, 1};
         tail->count = i + 1;
     }
     return 1;

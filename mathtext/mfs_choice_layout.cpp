@@ -17,14 +17,19 @@ constexpr int kDefaultCustomSide = 50;
 
 int measureMfsChoice(MfsNode* node, DrawContext* context) {
     MfsChoiceTail* tail = mfsTail<MfsChoiceTail>(node);
+    MfsNode* current = getMfsChoice(node, nullptr);
+    // An alternative that stays shown keeps what is measured in it: only its
+    // marked parts (a rewritten value) are measured again.
+    const bool shownBefore = current != nullptr && tail->alternatives[tail->current - 1].hidden == 0;
     for (std::int32_t i = 0; i < tail->count; ++i) {
         tail->alternatives[i].hidden = 1;
     }
-    MfsNode* current = getMfsChoice(node, nullptr);
     if (current == nullptr) {
         return setMfsBox(node, 0, 0, 0, 0, 1, 0);
     }
-    markMfsTreeDirty(current);
+    if (!shownBefore) {
+        markMfsTreeDirty(current);
+    }
     measureMfsNodes(current, context);
     tail->alternatives[tail->current - 1].hidden = 0;
     current->offsetX = 0;

@@ -309,6 +309,17 @@ void markMfsTreeDirty(MfsNode* node) {
     for (MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
         markMfsTreeDirty(child);
     }
+    // A choice's alternatives are owned trees, not children; a choice keeps
+    // what is measured in an alternative that stays shown, so they are
+    // marked too.
+    if (node->kind == kMfsChoice) {
+        const MfsChoiceTail* tail = mfsTail<MfsChoiceTail>(node);
+        for (std::int32_t i = 0; i < tail->count; ++i) {
+            if (MfsNode* tree = tail->alternatives[i].tree) {
+                markMfsTreeDirty(tree);
+            }
+        }
+    }
     markMfsDirty(node);
 }
 

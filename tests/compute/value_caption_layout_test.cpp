@@ -10,7 +10,9 @@
 #include "compute/measure_caption.h"
 #include "compute/parameters.h"
 #include "compute/value_box_hooks.h"
+#include "compute/value_text_slots.h"
 #include "mathtext/in_place_edit.h"
+#include "mathtext/mfs_tree.h"
 #include "mathtext/object_labels.h"
 #include "mathtext/object_names.h"
 #include "mathtext/value_box_node.h"
@@ -69,12 +71,23 @@ TEST_F(ValueCaptionLayoutTest, AParameterStepMeasuresOnlyTheRewrittenValues) {
     const int before = width(dependents[0]);
     port.runsMeasured = 0;
     ASSERT_EQ(setParameterValue(parameter, 1000, false), 0);
-    // The parameter's value, and each dependent's value group (" = " and the
-    // value): no name is measured again.
-    EXPECT_EQ(port.runsMeasured, 1 + 3 * 2);
+    // The parameter's value and each dependent's value: neither the name nor
+    // the " = " before the value is measured again.
+    EXPECT_EQ(port.runsMeasured, 1 + 3 * 1);
     EXPECT_EQ(plainTextOf(measureData(dependents[2]).caption), "a*2 = 2000");
     // "2" became "2000": the box follows the value.
     EXPECT_EQ(width(dependents[0]) - before, 3 * kAdvance);
+    // A relayout of the whole caption (a new style) reaches into the value
+    // group as well: the name's runs, " = " and the value.
+    const MeasureData& first = measureData(dependents[0]);
+    port.runsMeasured = 0;
+    markMfsTreeDirty(listPointer<MfsNode>(first.displaySlots, kCaptionNameSlot));
+    layoutValueObject(dependents[0]);
+    const int nameRuns = port.runsMeasured;
+    port.runsMeasured = 0;
+    markMfsTreeDirty(first.caption);
+    layoutValueObject(dependents[0]);
+    EXPECT_EQ(port.runsMeasured, nameRuns + 2);
 }
 
 TEST_F(ValueCaptionLayoutTest, DrawnAndHitAsACaption) {
