@@ -138,8 +138,8 @@ int stageRedefinition(GObj* obj, const ExpressionRedefinition& definition,
     return 0;
 }
 
-// The type 15 sub-records of a payload, newest first: swapped back and freed.
-void revertStagedRedefinitions(std::vector<std::byte>& payload) {
+// Where the type 15 sub-records of a payload hold their states.
+std::vector<std::size_t> statesOffsets(const std::vector<std::byte>& payload) {
     std::vector<std::size_t> offsets;
     for (std::size_t at = 0; at + sizeof(std::uint32_t) <= payload.size();) {
         std::uint32_t word = 0;
@@ -149,6 +149,12 @@ void revertStagedRedefinitions(std::vector<std::byte>& payload) {
         }
         at += sizeof word + undoSubrecordLength(word);
     }
+    return offsets;
+}
+
+// The staged redefinitions, newest first: swapped back and freed.
+void revertStagedRedefinitions(std::vector<std::byte>& payload) {
+    const std::vector<std::size_t> offsets = statesOffsets(payload);
     for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
         swapObjectStates(payload.data() + *it, sizeof(ObjectStates));
         freeObjectStates(payload.data() + *it, sizeof(ObjectStates));
@@ -163,15 +169,7 @@ class StagedDerivative final : public DerivativeObject {
         return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
     }
     VqdErrTag redefine(DerivativeDefinition* definition) override {
-        GObj* function = listPointer<GObj>(obj_->parents, 0);
-        ExpressionRedefinition redefinition;
-        redefinition.tokens = definition->tokens;
-        redefinition.candidates =
-            reinterpret_cast<GObj* const*>(const_cast<void**>(definition->parents.objects));
-        redefinition.candidateCount = definition->parents.count;
-        redefinition.numberFirst = 0;
-        redefinition.notation = expressionData(function).notation;
-        redefinition.genus = definition->exact ? genus::ExactDerivative : genus::ApproxDerivative;
+        const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
         const int result = stageRedefinition(obj_, redefinition, payload_);
         if (result == 0) {
             freeDerivativeDefinition(definition);
@@ -218,14 +216,9 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
         rederiveInto(obj, payload);
     }
     if (!undoable) {
-        std::vector<std::size_t> offsets;
-        for (std::size_t at = 0; at + sizeof(std::uint32_t) <= payload.size();) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, payload.data() + at, sizeof word);
-            if (undoSubrecordType(word) == undo_type::ExpressionStates) {
-                freeObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
-            }
-            at += sizeof word + undoSubrecordLength(word);
+        // The old definitions are not kept.
+        for (std::size_t at : statesOffsets(payload)) {
+            freeObjectStates(payload.data() + at, sizeof(ObjectStates));
         }
         return 0;
     }

@@ -81,6 +81,23 @@ TEST_F(CalcEditorTest, OpeningsGetTheirClosingAndKeysStepOverOrRemoveIt) {
     EXPECT_EQ(calcRowTokens(), tokensOf("(sin(2)+"));
 }
 
+TEST_F(CalcEditorTest, ARowThatCannotGrowRefusesTheTokenAndClearsTheKeys) {
+    begin("1");
+    while (calcTokenCount() < 21) {  // the room the edit started with
+        insertCalcToken(1);
+    }
+    ASSERT_TRUE(getCalcStatusBlock().keys.digits);
+    setHeapRefusalHook([](std::size_t) { return true; });
+    const bool inserted = insertCalcToken(2);
+    setHeapRefusalHook(nullptr);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(calcTokenCount(), 21);
+    const CalcStatusBlock block = getCalcStatusBlock();
+    EXPECT_EQ(block.keys, CalcKeyStates{});
+    EXPECT_TRUE(block.changed);
+    EXPECT_TRUE(insertCalcToken(2));  // with memory back, the row grows by 20
+}
+
 TEST_F(CalcEditorTest, KeyStatesFollowTheRowUpToTheCaret) {
     struct Case {
         const char* row;
@@ -95,10 +112,14 @@ TEST_F(CalcEditorTest, KeyStatesFollowTheRowUpToTheCaret) {
     everything.digits = everything.decimalPoint = everything.binaryOperators = true;
     everything.minus = everything.closingParenthesis = everything.names = everything.units = true;
     everything.canDeleteBackwards = true;
+    // Only the row up to the caret counts for the keys; the whole row commits.
+    CalcKeyStates midRow = afterOperator;
+    midRow.canCommit = true;
     CalcKeyStates empty;
     empty.digits = empty.decimalPoint = empty.minus = empty.names = true;
     const Case cases[] = {
         {"2+", 0, afterOperator},
+        {"2+3", 1, midRow},
         // A misplaced ")" before the caret: everything, to repair it.
         {"2)+3", 0, everything},
         {"", 0, empty},
