@@ -1,5 +1,7 @@
 #include "compute/compute_state.h"
 
+#include "compute/calc_editor.h"
+
 namespace trellion {
 
 namespace {
@@ -11,6 +13,8 @@ ComputeState& computeState() {
 }
 
 void resetComputeModuleState() {
+    abandonCalcEdit();
+    setCalcEditorServices({});
     state = ComputeState{defaultMeasureRows()};
 }
 

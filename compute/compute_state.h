@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "compute/measurement.h"
 #include "core/time_base.h"
 
 namespace trellion {
 
+class CalculatorDialogs;
 class GraphDialogs;
 struct GObj;
 struct Sketch;
@@ -24,6 +26,13 @@ struct ParameterKeyPress {
     TimeValue time = 0;
 };
 
+// What the calculator remembers between commands: the notation of new
+// functions and the precision a new parameter is offered with.
+struct CalcSettings {
+    std::int32_t notation = 1;
+    int parameterPrecision = 2;
+};
+
 struct ComputeState {
     std::array<MeasureValueRow, kMeasureRowCount> measureRows{};
     MeasureCaptionRefresh captionRefresh = nullptr;
@@ -35,6 +44,13 @@ struct ComputeState {
     // The parameter range the last parametric curve was plotted over.
     double curveFrom = 0;
     double curveTo = 1;
+    CalculatorDialogs* calculatorDialogs = nullptr;
+    CalcSettings calcSettings;
+    // While the calculator is open: the objects it made (destroyed again
+    // when it is cancelled), the object being edited and the pick handler.
+    std::vector<GObj*> calcMade;
+    GObj* calcEditing = nullptr;
+    bool (*calcPick)(GObj* obj) = nullptr;
 };
 
 // The measurement rows as the program knows them, before any is filled.

@@ -32,14 +32,7 @@ class DerivativeGObj final : public DerivativeObject {
         return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
     }
     VqdErrTag redefine(DerivativeDefinition* definition) override {
-        GObj* function = listPointer<GObj>(obj_->parents, 0);
-        ExpressionRedefinition redefinition;
-        redefinition.tokens = definition->tokens;
-        redefinition.candidates = reinterpret_cast<GObj* const*>(const_cast<void**>(definition->parents.objects));
-        redefinition.candidateCount = definition->parents.count;
-        redefinition.numberFirst = 0;
-        redefinition.notation = expressionData(function).notation;
-        redefinition.genus = definition->exact ? genus::ExactDerivative : genus::ApproxDerivative;
+        const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
         const int result = redefineObject(obj_, redefinition, true);
         if (result == 0) {
             freeDerivativeDefinition(definition);
@@ -83,6 +76,20 @@ GObj* makeDerivative(int index, void* context, std::int16_t* status) {
 }
 
 }  // namespace
+
+ExpressionRedefinition derivativeRedefinition(GObj* derivative,
+                                              const DerivativeDefinition& definition) {
+    GObj* function = listPointer<GObj>(derivative->parents, 0);
+    ExpressionRedefinition redefinition;
+    redefinition.tokens = definition.tokens;
+    redefinition.candidates =
+        reinterpret_cast<GObj* const*>(const_cast<void**>(definition.parents.objects));
+    redefinition.candidateCount = definition.parents.count;
+    redefinition.numberFirst = 0;
+    redefinition.notation = expressionData(function).notation;
+    redefinition.genus = definition.exact ? genus::ExactDerivative : genus::ApproxDerivative;
+    return redefinition;
+}
 
 DerivativeSource derivativeSourceOf(GObj* function) {
     DerivativeSource source;

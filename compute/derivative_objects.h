@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "compute/differentiate.h"
+#include "compute/expression_redefinition.h"
+#include "compute/rederive_derivatives.h"
 
 namespace trellion {
 
@@ -15,6 +17,11 @@ DerivativeSource derivativeSourceOf(GObj* function);
 
 // The derivatives of `function`, and theirs, in construction order.
 void collectDerivativesOf(GObj* function, std::vector<GObj*>& derivatives);
+
+// The redefinition that gives `derivative` a new derivative definition (its
+// function stays parent 0, with the function's notation).
+ExpressionRedefinition derivativeRedefinition(GObj* derivative,
+                                              const DerivativeDefinition& definition);
 
 // Differentiates each derivative again (see rederiveDerivatives).
 VqdErrTag rederiveDerivativeObjects(const std::vector<GObj*>& derivatives);

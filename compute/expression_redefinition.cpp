@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include "compute/derivative_objects.h"
 #include "compute/expression_compiler.h"
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
+#include "compute/rederive_derivatives.h"
+#include "model/constraints/genus.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
@@ -92,7 +96,12 @@ void freeObjectStates(std::byte* payload, std::size_t length) {
     freeList(&states.parents);
 }
 
-int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool undoable) {
+namespace {
+
+// Compiles the definition, swaps it in and appends the sub-record that
+// holds the old one to `payload`. 0 or a result code (nothing changed).
+int stageRedefinition(GObj* obj, const ExpressionRedefinition& definition,
+                      std::vector<std::byte>& payload) {
     // An object cannot be defined from itself or from what depends on it.
     for (int i = 0; i < definition.candidateCount; ++i) {
         GObj* candidate = definition.candidates[i];
@@ -117,25 +126,108 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
     }
     freeWithReserve(compiled.parents);
     compiled.parents = nullptr;
-    ObjectStates states{obj,          compiled.tokens,    compiled.code, parents,
-                        definition.notation, definition.genus};
-    std::byte payload[kStatesBytes];
+    const ObjectStates states{obj,     compiled.tokens,     compiled.code,
+                              parents, definition.notation, definition.genus};
     const std::uint32_t word =
         undoSubrecordWord(undo_type::ExpressionStates, sizeof(ObjectStates));
-    std::memcpy(payload, &word, sizeof word);
-    std::memcpy(payload + sizeof word, &states, sizeof states);
+    const std::size_t at = payload.size();
+    payload.resize(at + kStatesBytes);
+    std::memcpy(payload.data() + at, &word, sizeof word);
+    std::memcpy(payload.data() + at + sizeof word, &states, sizeof states);
+    swapObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
+    return 0;
+}
+
+// Where the type 15 sub-records of a payload hold their states.
+std::vector<std::size_t> statesOffsets(const std::vector<std::byte>& payload) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= payload.size();) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, payload.data() + at, sizeof word);
+        if (undoSubrecordType(word) == undo_type::ExpressionStates) {
+            offsets.push_back(at + sizeof word);
+        }
+        at += sizeof word + undoSubrecordLength(word);
+    }
+    return offsets;
+}
+
+// The staged redefinitions, newest first: swapped back and freed.
+void revertStagedRedefinitions(std::vector<std::byte>& payload) {
+    const std::vector<std::size_t> offsets = statesOffsets(payload);
+    for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
+        swapObjectStates(payload.data() + *it, sizeof(ObjectStates));
+        freeObjectStates(payload.data() + *it, sizeof(ObjectStates));
+    }
+}
+
+// A derivative re-derived into the redefinition's own record.
+class StagedDerivative final : public DerivativeObject {
+  public:
+    StagedDerivative(GObj* obj, std::vector<std::byte>& payload) : obj_(obj), payload_(payload) {}
+    DerivativeSource function() const override {
+        return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
+    }
+    VqdErrTag redefine(DerivativeDefinition* definition) override {
+        const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
+        const int result = stageRedefinition(obj_, redefinition, payload_);
+        if (result == 0) {
+            freeDerivativeDefinition(definition);
+        }
+        return result;
+    }
+
+  private:
+    GObj* obj_;
+    std::vector<std::byte>& payload_;
+};
+
+void rederiveInto(GObj* function, std::vector<std::byte>& payload) {
+    std::vector<GObj*> derivatives;
+    collectDerivativesOf(function, derivatives);
+    if (derivatives.empty()) {
+        return;
+    }
+    std::vector<StagedDerivative> staged;
+    staged.reserve(derivatives.size());
+    std::vector<DerivativeObject*> pointers;
+    for (GObj* derivative : derivatives) {
+        staged.emplace_back(derivative, payload);
+        pointers.push_back(&staged.back());
+    }
+    rederiveDerivatives(pointers.data(), static_cast<int>(pointers.size()));
+}
+
+}  // namespace
+
+int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool undoable,
+                   const RedefinitionExtras* extras) {
+    std::vector<std::byte> payload;
+    if (extras != nullptr && extras->madeCount > 0) {
+        payload.resize(objectListSubrecordSize(extras->madeCount));
+        writeObjectListSubrecord(payload.data(), undo_type::Created, extras->made,
+                                 extras->madeCount);
+    }
+    const int result = stageRedefinition(obj, definition, payload);
+    if (result != 0) {
+        return result;
+    }
+    if (extras != nullptr && extras->rederive && isFunctionForm(expressionData(obj).tokens.form)) {
+        rederiveInto(obj, payload);
+    }
+    if (!undoable) {
+        // The old definitions are not kept.
+        for (std::size_t at : statesOffsets(payload)) {
+            freeObjectStates(payload.data() + at, sizeof(ObjectStates));
+        }
+        return 0;
+    }
     RecordReservation reservation;
-    if (undoable && !reserveUndoRecord(UndoRecordHeader{0, -1}, payload, sizeof payload,
-                                       reservation)) {
-        freeObjectStates(payload + sizeof word, sizeof(ObjectStates));
+    if (!reserveUndoRecord(UndoRecordHeader{0, -1}, payload.data(), payload.size(), reservation)) {
+        revertStagedRedefinitions(payload);
         return kResultOutOfMemory;
     }
-    swapObjectStates(payload + sizeof word, sizeof(ObjectStates));
-    if (undoable) {
-        finishUndoRecord(reservation, payload);
-    } else {
-        freeObjectStates(payload + sizeof word, sizeof(ObjectStates));
-    }
+    finishUndoRecord(reservation, payload.data());
     return 0;
 }
 

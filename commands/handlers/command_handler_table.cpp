@@ -2,6 +2,7 @@
 // the shell (installShellCommandHandlers) or for parts not built yet; their
 // items stay disabled.
 #include "commands/handlers/command_handler_list.h"
+#include "compute/calc_commands.h"
 
 namespace trellion {
 
@@ -37,6 +38,8 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[ValueOfPoint] = constructValuesOfPoints;
     table[Arrange] = arrangeCommand;
     table[StepValue] = stepValueHandler;
+    table[Calculator] = OnCalculate;
+    table[NewParameter] = newParameterCommand;
 }
 
 }  // namespace trellion

@@ -28,6 +28,8 @@
 #include "model/objects/kind_class.h"
 #include "model/update/selection.h"
 #include "commands/selection_census.h"
+#include "compute/calc_commands.h"
+#include "compute/expression_object.h"
 #include "support/recording_alert_presenter.h"
 #include "undo_test_support.h"
 
@@ -355,14 +357,34 @@ TEST_F(CommandHandlerTest, RowArgumentsWithContextBitsRunTheirHandlers) {
     EXPECT_EQ(measured[0]->constraint, c::MeasurementValueOfPointOnPath);
     EXPECT_EQ(listPointer<GObj>(measured[0]->parents, 1), ab);
 
-    // Row 119 hands bit 14 to the calculator, which is not here: its item
-    // stays disabled rather than doing nothing.
-    EXPECT_EQ(commandHandler(handler_slot::Calculator), nullptr);
+    // Row 119 hands bit 14 to the calculator, which reads the mode bits:
+    // Edit Function opens it titled "Edit Function" (cancelled here).
+    struct TitleOnly : CalculatorDialogs {
+        bool runCalculator(int titleItem) override {
+            titles.push_back(titleItem);
+            return false;
+        }
+        bool enterParameterValue(ParameterEntry&) override { return false; }
+        std::vector<int> titles;
+    } dialog;
+    setCalculatorDialogs(&dialog);
+    ExprToken variable[] = {kTokenVariable};
+    StagedExpression staged;
+    staged.tokens = {kFormYOfX, 1, variable};
+    GObj* f = createExpressionObject(c::Function, genus::Function, &staged, 0);
+    ASSERT_NE(f, nullptr);
+    selectInOrder({f});
+    const EvaluatedState edit = evaluated(119);
+    ASSERT_EQ(edit.handler, handler_slot::Calculator);
+    ASSERT_EQ(edit.argument & 0x4000, 0x4000);
+    EXPECT_NE(run(edit.handler, edit.argument), 0);
+    EXPECT_EQ(dialog.titles, std::vector<int>{43});
+    setCalculatorDialogs(nullptr);
 }
 
 // Slots whose work is not built stay empty and their items disabled.
 TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
-    for (int slot : {handler_slot::Calculator, handler_slot::Animate, handler_slot::Locus,
+    for (int slot : {handler_slot::Animate, handler_slot::Locus,
                      handler_slot::CropPicture, handler_slot::Paste, handler_slot::Open}) {
         EXPECT_EQ(commandHandler(slot), nullptr) << slot;
     }
