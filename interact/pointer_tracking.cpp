@@ -5,6 +5,7 @@
 #include "core/status_prompt.h"
 #include "core/text_utilities.h"
 #include "interact/arrow_press.h"
+#include "interact/drop_tracking.h"
 #include "interact/hit_test.h"
 #include "interact/hover.h"
 #include "interact/interact_state.h"
@@ -522,6 +523,9 @@ void stopPointerActivity(Sketch* sketch) {
     PointerTrackState& state = pointerState();
     if (state.trackSketch != nullptr && sketch != nullptr && state.trackSketch != sketch) {
         return;
+    }
+    if (state.trackingMode == kTrackDrop && (sketch == nullptr || dropSketch() == sketch)) {
+        endDropTracking();
     }
     cancelMouseTracking();
     state.trackSketch = nullptr;
