@@ -10,6 +10,7 @@
 #include "interact/hover.h"
 #include "interact/interact_state.h"
 #include "interact/marquee.h"
+#include "interact/tool_construction.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/label_placement.h"
 #include "mathtext/mfs_edit_session.h"
@@ -526,6 +527,10 @@ void stopPointerActivity(Sketch* sketch) {
     }
     if (state.trackingMode == kTrackDrop && (sketch == nullptr || dropSketch() == sketch)) {
         endDropTracking();
+    }
+    const ConstructionInProgress& construction = interactState().construction;
+    if (construction.active && (sketch == nullptr || construction.sketch == sketch)) {
+        endToolSession(true, true, false);
     }
     cancelMouseTracking();
     state.trackSketch = nullptr;

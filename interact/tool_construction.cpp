@@ -604,6 +604,7 @@ int startToolConstruction(int tool) {
     orderMatchChain(state.array);
     state.active = true;
     state.tool = tool;
+    state.sketch = currentSketch();
     state.targetKind = kTargetNone;
     state.lastToolPoint = Point16{kNoToolPoint, kNoToolPoint};
     state.firstClick = true;
@@ -750,6 +751,8 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool) {
         }
         return;
     }
+    // The construction's objects belong to the sketch it began in.
+    CurrentSketchScope scope(state.sketch);
     if (abandon && state.targetKind != kTargetNone) {
         GObj* target = state.hoverTarget;
         clearHoverTarget();

@@ -93,6 +93,8 @@ inline constexpr std::int16_t kNoToolPoint = -32768;
 struct ConstructionInProgress {
     bool active = false;
     int tool = 0;
+    // The sketch whose objects the construction makes and shows.
+    Sketch* sketch = nullptr;
     GivenMatchArray array;
     GivenMatchRecord given;
     int requests = 0;  // next-given requests of a toolbox tool

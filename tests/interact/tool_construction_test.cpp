@@ -315,6 +315,19 @@ TEST_F(ToolConstructionTest, CoincidingVerticesAreRefusedAndTakenBack) {
     EXPECT_EQ(currentToolId(), tools::Polygon);
 }
 
+TEST_F(ToolConstructionTest, StoppingTheSketchTakesBackAConstructionUnderWay) {
+    useTool(tools::Polygon);
+    click(500, 500);
+    click(600, 500);
+    ASSERT_TRUE(constructionInProgress());
+    stopPointerActivity(sketch);
+    EXPECT_FALSE(constructionInProgress());
+    EXPECT_EQ(objects(), scene);
+    EXPECT_EQ(mode(), kTrackIdle);
+    EXPECT_EQ(currentUndoRecord(sketch), nullptr);
+    EXPECT_EQ(currentToolId(), tools::Polygon);
+}
+
 TEST_F(ToolConstructionTest, PromptsSayWhatTheNextClickDoes) {
     struct Hover {
         int tool;
