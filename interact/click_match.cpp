@@ -36,7 +36,7 @@ std::vector<GObj*> placedVertices() {
     const GivenMatchArray& array = state.array;
     std::vector<GObj*> vertices;
     const int given = state.given.currentGiven;
-    for (int at = state.given.polygonStart; at >= 0 && at != given && at != kChainEnd;
+    for (int at = state.given.polygonStart; at >= 0 && at != given && at != kMatchChainEnd;
          at = array.cells[static_cast<std::size_t>(at)].next) {
         GObj* obj = array.cells[static_cast<std::size_t>(at)].object;
         if (obj != nullptr && obj->kind == kind::Point) {

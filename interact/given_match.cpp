@@ -35,7 +35,7 @@ bool isExtraCell(const GivenMatchArray& array, int cell) {
 // The cell whose link leads to `cell`, or -1 when the head does.
 int predecessorOf(const GivenMatchArray& array, int cell) {
     int previous = -1;
-    for (int at = array.chainHead; at != kChainEnd; at = array.cells[at].next) {
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
         if (at == cell) {
             return previous;
         }
@@ -138,9 +138,9 @@ std::uint16_t orderMatchChain(GivenMatchArray& array) {
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
         array.cells[static_cast<std::size_t>(order[k])].next =
-            k + 1 < order.size() ? static_cast<std::uint16_t>(order[k + 1]) : kChainEnd;
+            k + 1 < order.size() ? static_cast<std::uint16_t>(order[k + 1]) : kMatchChainEnd;
     }
-    array.chainHead = order.empty() ? kChainEnd : static_cast<std::uint16_t>(order.front());
+    array.chainHead = order.empty() ? kMatchChainEnd : static_cast<std::uint16_t>(order.front());
     return array.chainHead;
 }
 
@@ -218,7 +218,7 @@ void undoGivenMatch(GivenMatchArray& array, GivenMatchRecord& record) {
     int at = record.polygonStart >= 0 ? record.polygonStart : given;
     int previous = predecessorOf(array, at);
     bool pastGiven = false;
-    while (at != kChainEnd) {
+    while (at != kMatchChainEnd) {
         const int next = array.cells[static_cast<std::size_t>(at)].next;
         if (isGivenCell(array, at)) {
             if (pastGiven || at != given) {
@@ -327,7 +327,7 @@ Rect16 previewBounds() {
         return bounds;
     }
     bool pastGiven = false;
-    for (int at = state.given.polygonStart >= 0 ? state.given.polygonStart : given; at != kChainEnd;
+    for (int at = state.given.polygonStart >= 0 ? state.given.polygonStart : given; at != kMatchChainEnd;
          at = array.cells[static_cast<std::size_t>(at)].next) {
         if (isGivenCell(array, at)) {
             if (pastGiven || at != given) {

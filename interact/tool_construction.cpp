@@ -266,7 +266,7 @@ void selectResults() {
     ConstructionInProgress& state = construction();
     const GivenMatchArray& array = state.array;
     if (state.tool == tool::PolygonEdges) {
-        for (int at = array.chainHead; at != kChainEnd; at = array.cells[at].next) {
+        for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
             GObj* obj = array.cells[at].object;
             if (obj != nullptr && obj->constraint == constraint::Segment && obj->defined &&
                 obj->hidden == kShown) {
@@ -279,7 +279,7 @@ void selectResults() {
 }
 
 bool childInChain(const GivenMatchArray& array, GObj* obj) {
-    for (int at = array.chainHead; at != kChainEnd; at = array.cells[at].next) {
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
         GObj* other = array.cells[at].object;
         if (other != nullptr && other != obj) {
             for (GObj* parent : listPointers<GObj>(other->parents)) {
@@ -323,7 +323,7 @@ void finishToolConstruction(bool abandon) {
     // Walk backwards through the chain order so that children go before
     // their parents when they are taken back.
     std::vector<int> order;
-    for (int at = array.chainHead; at != kChainEnd; at = array.cells[at].next) {
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
         order.push_back(at);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {

@@ -23,7 +23,7 @@ struct Sketch;
 inline constexpr std::uint16_t kCellMatchedExisting = 0x1;
 inline constexpr std::uint16_t kCellShown = 0x2;
 // Chain links: the end, and a cell outside the chain (or free).
-inline constexpr std::uint16_t kChainEnd = 0xFFFF;
+inline constexpr std::uint16_t kMatchChainEnd = 0xFFFF;
 inline constexpr std::uint16_t kCellFree = 0xFFFE;
 inline constexpr int kMatchArrayGrowth = 8;
 
@@ -47,7 +47,7 @@ struct GivenMatchArray {
     std::vector<GObj*> extraObjects;
     int mode = 0;  // the tool in use
     int extraCount = 0;
-    std::uint16_t chainHead = kChainEnd;
+    std::uint16_t chainHead = kMatchChainEnd;
 };
 
 struct GivenMatchRecord {

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<int> chainOf(const GivenMatchArray& array) {
     std::vector<int> chain;
-    for (int at = array.chainHead; at != kChainEnd; at = array.cells[at].next) {
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
         chain.push_back(at);
     }
     return chain;
@@ -45,7 +45,7 @@ TEST_F(GivenMatchTest, ChainListsEachGivenBeforeTheStepsItCompletes) {
     array.cells[1].object = b;
     orderMatchChain(array);
     EXPECT_EQ(chainOf(array), (std::vector<int>{1, 0, 2, 3}));
-    EXPECT_EQ(array.cells[4 - 1].next, kChainEnd);
+    EXPECT_EQ(array.cells[4 - 1].next, kMatchChainEnd);
 }
 
 TEST_F(GivenMatchTest, ExtraCellsPrecedeTheirGivenAndTheBlockGrowsByEight) {
