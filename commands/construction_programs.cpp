@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "interact/candidate_list.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/coordinates/choose_coord_sys.h"
@@ -405,7 +406,8 @@ GObj* otherEnd(GObj* straight, GObj* vertex) {
 }
 
 // Two selected rays or segments sharing an end point: the points an angle
-// needs (one end, the vertex, the other end) become the selection.
+// needs (one end, the vertex, the other end) are gathered as candidates (a
+// hidden one is shown, as its own undoable step) and become the selection.
 bool selectVertexPoints() {
     std::vector<GObj*> straights;
     for (GObj* obj : selectionList()) {
@@ -429,6 +431,18 @@ bool selectVertexPoints() {
     if (!first || !last) {
         return false;
     }
+    ListRef candidates = 0;
+    for (GObj* point : {first, vertex, last}) {
+        const bool hidden = point->hidden != kShown;
+        if (hidden) {
+            setGObjHidden(point, kShown, false);
+        }
+        if (!addCandidate(&candidates, &point, hidden ? kCandidateRevealed : kCandidateShown)) {
+            truncateCandidateList(&candidates, 0);
+            return false;
+        }
+    }
+    commitCandidateList(&candidates);
     deselectAll();
     for (GObj* point : {first, vertex, last}) {
         selectGObj(point);

@@ -3,6 +3,7 @@
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
+#include "interact/tool_construction.h"
 #include "model/model_services.h"
 
 namespace trellion {
@@ -12,6 +13,7 @@ void startUpInteraction() {
     resetInteractServices();
     modelServices().stopPointerActivity = stopPointerActivity;
     modelServices().noteCreatedObjects = findDuplicateConstructions;
+    installToolConstruction();
 }
 
 void shutDownInteraction() {

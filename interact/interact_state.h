@@ -10,6 +10,7 @@
 #include "core/status_prompt.h"
 #include "core/time_base.h"
 #include "interact/interact_services.h"
+#include "interact/tool_construction_state.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
 
@@ -128,6 +129,17 @@ struct InteractState {
     int pointerShape = 0;
     int currentTool = tool::TranslateArrow;
     LastIntersection lastIntersection;
+    // A drag from another program over a view (mode 9): the sketch under
+    // it, the object highlighted as the drop's target, the last point and
+    // whether a target was wanted there.
+    struct DropState {
+        Sketch* sketch = nullptr;
+        GObj* target = nullptr;
+        Point16 lastPoint = kNoPointerPoint;
+        bool wanted = false;
+    } drop;
+    // The construction tools' construction in progress.
+    ConstructionInProgress construction;
     OverlayListener marqueeOverlay;
     bool marqueeLinked = false;
     // The hover prompt's provider: its context word is the prompt's key.

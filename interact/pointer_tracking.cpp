@@ -5,10 +5,12 @@
 #include "core/status_prompt.h"
 #include "core/text_utilities.h"
 #include "interact/arrow_press.h"
+#include "interact/drop_tracking.h"
 #include "interact/hit_test.h"
 #include "interact/hover.h"
 #include "interact/interact_state.h"
 #include "interact/marquee.h"
+#include "interact/tool_construction.h"
 #include "mathtext/in_place_edit.h"
 #include "mathtext/label_placement.h"
 #include "mathtext/mfs_edit_session.h"
@@ -522,6 +524,13 @@ void stopPointerActivity(Sketch* sketch) {
     PointerTrackState& state = pointerState();
     if (state.trackSketch != nullptr && sketch != nullptr && state.trackSketch != sketch) {
         return;
+    }
+    if (state.trackingMode == kTrackDrop && (sketch == nullptr || dropSketch() == sketch)) {
+        endDropTracking();
+    }
+    const ConstructionInProgress& construction = interactState().construction;
+    if (construction.active && (sketch == nullptr || construction.sketch == sketch)) {
+        endToolSession(true, true, false);
     }
     cancelMouseTracking();
     state.trackSketch = nullptr;

@@ -6,6 +6,7 @@
 #include "commands/undo_list.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
 #include "undo_test_support.h"
 
@@ -113,6 +114,24 @@ TEST_F(ConstructionProgramTest, AnAngleFromTwoSegmentsTakesTheirThreePointsFirst
     selectGObj(constructInSketch(constraint::Segment, {freePointInSketch(5, 5), b}));
     EXPECT_EQ(runConstructionProgram(nullptr, 167), nullptr);
     EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(ConstructionProgramTest, VertexStepShowsAHiddenEndAsItsOwnStep) {
+    GObj* vertex = freePointInSketch(0, 0);
+    GObj* a = freePointInSketch(100, 0);
+    GObj* b = freePointInSketch(0, 100);
+    GObj* va = constructInSketch(constraint::Segment, {vertex, a});
+    GObj* vb = constructInSketch(constraint::Segment, {b, vertex});
+    setGObjHidden(a, kHiddenByUser, false);
+    selectGObj(va);
+    selectGObj(vb);
+    GObj* bisector = runConstructionProgram(nullptr, 171);
+    ASSERT_NE(bisector, nullptr);
+    EXPECT_EQ(a->hidden, kShown);
+    EXPECT_EQ(undoCount(), 2);  // the shown end, then the bisector
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
 }
 
 TEST_F(ConstructionProgramTest, ProgramsOutsideTheTableBuildNothing) {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/status_prompt.h"
+#include "core/text_utilities.h"
+#include "interact/hit_test.h"
 #include "interact/hover.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
 #include "mathtext/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/object_chain.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/objects/kind_class.h"
 
 namespace trellion::testing {
 namespace {
@@ -57,7 +64,9 @@ TEST_F(HoverTest, PromptsByTheSelectionUnderThePointer) {
         {"only selected", typed, {typed}, u"Drag or Deselect Point A"},
         {"only selected, plain label", plain, {plain}, u"Drag or Deselect this Point"},
         {"one of several", typed, {typed, elsewhere}, u"Drag Selected Points or Deselect Point A"},
-        {"one of several, plain", plain, {plain, elsewhere},
+        {"one of several, plain",
+         plain,
+         {plain, elsewhere},
          u"Drag Selected Points or Deselect this Point"},
     };
     for (const Case& c : cases) {
@@ -144,6 +153,90 @@ TEST_F(HoverTest, EmptySpaceShowsTheToolHintAndAltTheScrollShape) {
     move(100, 100, kAlt);
     EXPECT_EQ(pointerShape(), 14);
     EXPECT_EQ(statusText(), u"Click to begin scrolling the window");
+}
+
+// A button: its frame (the whole box here) is its active part.
+GObj* buttonAt(Rect16 box) {
+    GObjHead head;
+    head.constraint = constraint::ActionButton;
+    GObj* button = allocGObj(kind::Button, head);
+    button->defined = 1;
+    button->screenBox = box;
+    insertGObj(button, kChainEnd);
+    return button;
+}
+
+bool gButtonRunning = false;
+
+TEST_F(HoverTest, ShapesAndHintsByWhatLiesUnderThePointer) {
+    // Buttons come with their own module; here one answers by its box.
+    struct ButtonHitTest {
+        KindClass& buttons = kindClassForSetup(kind::Button);
+        decltype(KindClass::hitTest) saved = buttons.hitTest;
+        ButtonHitTest() {
+            buttons.hitTest = [](Point16 point, GObj* obj) {
+                return pointInRect16(obj->screenBox, point);
+            };
+        }
+        ~ButtonHitTest() { buttons.hitTest = saved; }
+    } byBox;
+    interactServices().onActivePart = [](GObj* obj, Point16) { return obj->kind == kind::Button; };
+    interactServices().buttonActionRunning = [](GObj*) { return gButtonRunning; };
+    interactServices().balloonAt = [](Point16 point) { return point.x == 700; };
+    GObj* lower = buttonAt(Rect16{390, 390, 460, 420});
+    GObj* upper = buttonAt(Rect16{400, 400, 450, 420});
+    freePointInSketch(100, 100);
+    struct Case {
+        int x;
+        int flags;
+        bool running;
+        int shape;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {410, 0, false, 3, u"Press to perform this action"},
+        {410, 0, true, 3, u"Press to stop this action"},
+        {410, kAlt, false, 14, u"Click to begin scrolling the window"},
+        {600, kRight, false, 4, u""},
+        {100, kRight, false, 5, u""},
+        {700, kRight, false, 22, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 10 + c.flags);
+        gButtonRunning = c.running;
+        pointerState().lastPoint = kNoPointerPoint;
+        move(c.x, c.x == 100 ? 100 : 410, c.flags);
+        EXPECT_EQ(pointerShape(), c.shape);
+        EXPECT_EQ(statusText(), c.text);
+    }
+    // Buttons are searched from the top of their layer whatever was selected.
+    GObj* top = hitTestSketch(at(410, 410), nullptr, false, nullptr, nullptr);
+    ASSERT_TRUE(top == lower || top == upper);
+    selectGObj(top);
+    EXPECT_EQ(hitTestSketch(at(410, 410), nullptr, false, nullptr, nullptr), top);
+    interactServices() = InteractServices{};
+}
+
+TEST_F(HoverTest, HintsByNumberAreVerbatim) {
+    const std::pair<int, const char16_t*> hints[] = {
+        {0, u"Select or drag objects"},
+        {9, u"Click and drag to create a caption"},
+        {10, u"Click to show or hide the label"},
+        {11, u"Drag the label, or double-click to edit this label"},
+        {13, u"Click to edit this value; flick up or down to adjust it"},
+        {15, u"Drag to scroll the window"},
+        {18, u"Click objects to describe their definitions"},
+        {19, u"Click to describe this object\u2019s definition"},
+        {35, u"Click to stop editing text"},
+        {36, u"Click to insert a link to this object in your caption"},
+        {37, u"This object\u2019s text cannot be edited"},
+        {62, u"Drag to rescale coordinate system"},
+    };
+    for (const auto& [item, text] : hints) {
+        SCOPED_TRACE(item);
+        showStatusHint(item);
+        EXPECT_EQ(statusText(), text);
+    }
 }
 
 // A kind tracker that takes the pointer over one object.

@@ -1,0 +1,87 @@
+// A sketch of 10,000 objects for the hover benchmarks: a grid of points, two
+// crossing segments, a stack of 50 points at one spot and a chain of
+// segments filling up the count; made with the engine started and freed
+// with it.
+#pragma once
+
+#include "bench/sketch_construction.h"
+#include "commands/commands_startup.h"
+#include "core/status_prompt.h"
+#include "document/engine_startup.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/object_model_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion::bench {
+
+inline constexpr Point16 kHoverEmptySpace{2500, 1500};
+inline constexpr Point16 kHoverLowInStack{2500, 500};
+inline constexpr Point16 kHoverCrossing{3100, 200};
+
+class HoverScene {
+  public:
+    HoverScene() {
+        resetObjectModelState();
+        registerCommandLayer();
+        startUpEngine();
+        sketch_ = newSketch(nullptr);
+        setCurrentSketch(sketch_);
+        activateFrontSketch();
+        for (int row = 0; row < kGridRows; ++row) {
+            for (int column = 0; column < kGridColumns; ++column) {
+                freePoint(20 + 20 * column, 20 + 20 * row);
+                ++objects_;
+            }
+        }
+        GObj* a = freePoint(3000, 100);
+        GObj* b = freePoint(3200, 300);
+        GObj* c = freePoint(3000, 300);
+        GObj* d = freePoint(3200, 100);
+        construct(constraint::Segment, {a, b});
+        construct(constraint::Segment, {c, d});
+        objects_ += 6;
+        for (int i = 0; i < kStack; ++i) {
+            GObj* p = freePoint(kHoverLowInStack.x, kHoverLowInStack.y);
+            stackBottom_ = stackBottom_ != nullptr ? stackBottom_ : p;
+            ++objects_;
+        }
+        // Segments along the grid's first rows fill up the count.
+        GObj* left = freePoint(20, 2100);
+        ++objects_;
+        for (int i = 1; objects_ < kObjects; ++i) {
+            GObj* right = freePoint(20 + 4 * i, 2100 + (i % 2) * 3);
+            construct(constraint::Segment, {left, right});
+            objects_ += 2;
+            left = right;
+        }
+    }
+    ~HoverScene() {
+        invalidateStatusPrompt();
+        setCurrentSketch(nullptr);
+        dropFrontSketch();
+        freeSketch(sketch_);
+        shutDownEngine();
+        resetObjectModelState();
+        resetConstraintFunctions();
+    }
+    HoverScene(const HoverScene&) = delete;
+    HoverScene& operator=(const HoverScene&) = delete;
+
+    Sketch* sketch() const { return sketch_; }
+    GObj* stackBottom() const { return stackBottom_; }
+    int objects() const { return objects_; }
+
+  private:
+    static constexpr int kObjects = 10000;
+    static constexpr int kGridColumns = 95;
+    static constexpr int kGridRows = 100;
+    static constexpr int kStack = 50;
+
+    Sketch* sketch_ = nullptr;
+    GObj* stackBottom_ = nullptr;
+    int objects_ = 0;
+};
+
+}  // namespace trellion::bench

@@ -1,0 +1,361 @@
+#include "interact/given_match.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "interact/interact_state.h"
+#include "mathtext/object_labels.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/paths/random_generator.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+ConstructionInProgress& construction() {
+    return interactState().construction;
+}
+
+bool isGivenCell(const GivenMatchArray& array, int cell) {
+    return cell < array.givenCount;
+}
+
+bool isExtraCell(const GivenMatchArray& array, int cell) {
+    return cell >= array.objectCount;
+}
+
+// The cell whose link leads to `cell`, or -1 when the head does.
+int predecessorOf(const GivenMatchArray& array, int cell) {
+    int previous = -1;
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
+        if (at == cell) {
+            return previous;
+        }
+        previous = at;
+    }
+    return -1;
+}
+
+void relink(GivenMatchArray& array, int predecessor, std::uint16_t to) {
+    if (predecessor < 0) {
+        array.chainHead = to;
+    } else {
+        array.cells[predecessor].next = to;
+    }
+}
+
+bool parentsChained(const GivenMatchArray& array, const std::vector<bool>& chained, int step) {
+    GObj* const* objects = array.source->toolObjects;
+    for (GObj* parent : listPointers<GObj>(objects[step]->parents)) {
+        const auto found = std::find(objects, objects + array.objectCount, parent);
+        const auto index = static_cast<std::size_t>(found - objects);
+        if (found != objects + array.objectCount && !chained[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void chainSteps(const GivenMatchArray& array, std::vector<bool>& chained, std::vector<int>& order) {
+    if (array.source == nullptr || array.source->toolObjects == nullptr) {
+        return;
+    }
+    for (int step = array.givenCount; step < array.objectCount; ++step) {
+        if (!chained[static_cast<std::size_t>(step)] && parentsChained(array, chained, step)) {
+            chained[static_cast<std::size_t>(step)] = true;
+            order.push_back(step);
+        }
+    }
+}
+
+// Takes back what a cell's object was made or shown for.
+void disposeCellObject(GivenMatchCell& cell) {
+    GObj* obj = cell.object;
+    if (obj == nullptr) {
+        return;
+    }
+    obj->preview = static_cast<std::int16_t>(obj->preview & ~kTemporaryMark);
+    if ((cell.flags & kCellMatchedExisting) != 0) {
+        if ((cell.flags & kCellShown) != 0) {
+            setGObjHidden(obj, kHiddenByUser, false);
+        }
+    } else {
+        destroyConstructionObject(obj);
+    }
+    cell.object = nullptr;
+    cell.flags = 0;
+}
+}  // namespace
+
+int beginCopyMap(GivenMatchArray& array, int capacity, int givens, int objects, int mode) {
+    array = GivenMatchArray{};
+    try {
+        array.cells.resize(static_cast<std::size_t>(std::max(capacity, objects)));
+    } catch (const std::bad_alloc&) {
+        return 100;
+    }
+    array.givenCount = givens;
+    array.objectCount = objects;
+    array.mode = mode;
+    return 0;
+}
+
+void freeMatchArray(GivenMatchArray& array) {
+    array = GivenMatchArray{};
+}
+
+std::uint16_t orderMatchChain(GivenMatchArray& array) {
+    for (GivenMatchCell& cell : array.cells) {
+        cell.next = kCellFree;
+    }
+    std::vector<bool> chained(array.cells.size(), false);
+    std::vector<int> order;
+    bool anyMatched = false;
+    for (int given = 0; given < array.givenCount; ++given) {
+        if (array.cells[static_cast<std::size_t>(given)].object != nullptr) {
+            chained[static_cast<std::size_t>(given)] = true;
+            order.push_back(given);
+            anyMatched = true;
+        }
+    }
+    if (anyMatched) {
+        chainSteps(array, chained, order);
+    }
+    for (int given = 0; given < array.givenCount; ++given) {
+        if (!chained[static_cast<std::size_t>(given)]) {
+            chained[static_cast<std::size_t>(given)] = true;
+            order.push_back(given);
+            chainSteps(array, chained, order);
+        }
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        array.cells[static_cast<std::size_t>(order[k])].next =
+            k + 1 < order.size() ? static_cast<std::uint16_t>(order[k + 1]) : kMatchChainEnd;
+    }
+    array.chainHead = order.empty() ? kMatchChainEnd : static_cast<std::uint16_t>(order.front());
+    return array.chainHead;
+}
+
+int addConstructableGivenParentToMatchArray(GivenMatchArray& array, GObj* obj, std::uint16_t flags,
+                                            int given, int* firstExtra) {
+    std::printf("addConstructableGivenParentToMatchArray(SObj#%i with FirstCGSO %i)\n", given,
+                firstExtra != nullptr ? *firstExtra : -1);
+    int cell = -1;
+    if (array.objectCount + array.extraCount >= static_cast<int>(array.cells.size())) {
+        std::printf("Growing by 8\n");
+        cell = static_cast<int>(array.cells.size());
+        try {
+            array.cells.resize(array.cells.size() + kMatchArrayGrowth);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    } else {
+        for (int at = array.objectCount; at < static_cast<int>(array.cells.size()); ++at) {
+            if (array.cells[static_cast<std::size_t>(at)].next == kCellFree &&
+                array.cells[static_cast<std::size_t>(at)].object == nullptr) {
+                cell = at;
+                break;
+            }
+        }
+    }
+    if (cell < 0) {
+        return -1;
+    }
+    const int predecessor = predecessorOf(array, given);
+    GivenMatchCell& slot = array.cells[static_cast<std::size_t>(cell)];
+    slot.object = obj;
+    slot.flags = flags;
+    slot.next = static_cast<std::uint16_t>(given);
+    relink(array, predecessor, static_cast<std::uint16_t>(cell));
+    if (firstExtra != nullptr && *firstExtra < 0) {
+        *firstExtra = cell;
+    }
+    ++array.extraCount;
+    std::printf(" Occupying cell#%i\n", cell);
+    return cell;
+}
+
+void beginGivenMatch(GivenMatchRecord& record) {
+    record.seed = randomSeed();
+    if (Sketch* sketch = currentSketch()) {
+        record.colours = sketch->prefs.componentColors;
+    }
+}
+
+int recordGivenMatch(GivenMatchRecord& record, GObj* obj, GivenMatchArray& array, bool matched,
+                     bool shown, bool temporary) {
+    if (record.currentGiven < 0 || record.currentGiven >= array.givenCount) {
+        return 202;
+    }
+    GivenMatchCell& cell = array.cells[static_cast<std::size_t>(record.currentGiven)];
+    cell.object = obj;
+    cell.flags =
+        static_cast<std::uint16_t>((matched ? kCellMatchedExisting : 0) | (shown ? kCellShown : 0));
+    if (temporary && cell.flags == 0) {
+        obj->preview = static_cast<std::int16_t>(obj->preview | kTemporaryMark);
+    }
+    if (Sketch* sketch = currentSketch()) {
+        sketch->prefs.componentColors = record.colours;
+    }
+    // The steps a given completes are built only for a custom tool, whose
+    // copying comes with the tool sketches.
+    return 0;
+}
+
+void undoGivenMatch(GivenMatchArray& array, GivenMatchRecord& record) {
+    const int given = record.currentGiven;
+    if (given < 0 || given >= static_cast<int>(array.cells.size())) {
+        return;
+    }
+    int at = record.polygonStart >= 0 ? record.polygonStart : given;
+    int previous = predecessorOf(array, at);
+    bool pastGiven = false;
+    while (at != kMatchChainEnd) {
+        const int next = array.cells[static_cast<std::size_t>(at)].next;
+        if (isGivenCell(array, at)) {
+            if (pastGiven || at != given) {
+                break;
+            }
+            pastGiven = true;
+        }
+        GivenMatchCell& cell = array.cells[static_cast<std::size_t>(at)];
+        if (isExtraCell(array, at)) {
+            if (cell.object != nullptr && cell.object->kind == kind::Point) {
+                previous = at;
+                at = next;
+                continue;
+            }
+            disposeCellObject(cell);
+            cell.next = kCellFree;
+            relink(array, previous, static_cast<std::uint16_t>(next));
+            --array.extraCount;
+            if (record.polygonStart == at) {
+                record.polygonStart = -1;
+            }
+        } else {
+            disposeCellObject(cell);
+            previous = at;
+        }
+        at = next;
+    }
+    setRandomSeed(record.seed);
+    if (Sketch* sketch = currentSketch()) {
+        sketch->prefs.componentColors = record.colours;
+    }
+}
+
+GObj* makeTargetObject(GObj* path, GObj* second, std::int32_t type, DPoint position,
+                       std::uint16_t* flags) {
+    ListRef parents = 0;
+    if ((type != constraint::Free && !listAppendPointer(&parents, path)) ||
+        (type != constraint::Free && type != constraint::PointOnPath &&
+         !listAppendPointer(&parents, second))) {
+        freeList(&parents);
+        return nullptr;
+    }
+    std::int16_t status = kCreatedNew;
+    GObj* obj = newGObjOfConstraint(kShown, parents, type, nullptr, 0, true, false, &status);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    if (flags != nullptr) {
+        *flags = status == kCreatedNew
+                     ? 0
+                     : static_cast<std::uint16_t>(kCellMatchedExisting |
+                                                  ((status & kShownByCreation) ? kCellShown : 0));
+    }
+    if (status == kCreatedNew) {
+        if (type == constraint::Free || type == constraint::PointOnPath) {
+            setPointLocation(nullptr, obj, true, position.x, position.y);
+        }
+        recomputeGObj(obj, &currentSketch()->invalidRect, true);
+        autoShowPointLabel(obj);
+    }
+    return obj;
+}
+
+GObj* makePreviewPoint(DPoint position) {
+    GObj* point = makeTargetObject(nullptr, nullptr, constraint::Free, position, nullptr);
+    if (point != nullptr) {
+        point->preview = static_cast<std::int16_t>(kPreviewMark | kTemporaryMark);
+    }
+    return point;
+}
+
+void setHoverTarget(GObj* target, GObj* second) {
+    ConstructionInProgress& state = construction();
+    if (state.hoverTarget == target && state.hoverSecond == second) {
+        return;
+    }
+    clearHoverTarget();
+    for (GObj* obj : {target, second}) {
+        if (obj != nullptr) {
+            obj->highlightBits |= kHighlighted;
+            invalidateGObj(obj);
+        }
+    }
+    state.hoverTarget = target;
+    state.hoverSecond = second;
+}
+
+void clearHoverTarget() {
+    ConstructionInProgress& state = construction();
+    for (GObj* obj : {state.hoverTarget, state.hoverSecond}) {
+        if (obj != nullptr) {
+            obj->highlightBits &= static_cast<std::int16_t>(~kHighlighted);
+            invalidateGObj(obj);
+        }
+    }
+    state.hoverTarget = nullptr;
+    state.hoverSecond = nullptr;
+}
+
+Rect16 previewBounds() {
+    ConstructionInProgress& state = construction();
+    const GivenMatchArray& array = state.array;
+    const int given = state.given.currentGiven;
+    Rect16 bounds = kEmptyRect16;
+    if (given < 0 || given >= static_cast<int>(array.cells.size())) {
+        return bounds;
+    }
+    bool pastGiven = false;
+    for (int at = state.given.polygonStart >= 0 ? state.given.polygonStart : given; at != kMatchChainEnd;
+         at = array.cells[static_cast<std::size_t>(at)].next) {
+        if (isGivenCell(array, at)) {
+            if (pastGiven || at != given) {
+                break;
+            }
+            pastGiven = true;
+        }
+        if (GObj* obj = array.cells[static_cast<std::size_t>(at)].object) {
+            unionGObjBounds(obj, bounds);
+        }
+    }
+    return bounds;
+}
+
+void destroyConstructionObject(GObj* obj) {
+    ConstructionInProgress& state = construction();
+    std::erase(state.array.extraObjects, obj);
+    if (state.hoverTarget == obj || state.hoverSecond == obj) {
+        clearHoverTarget();
+    }
+    if (state.target == obj) {
+        state.target = nullptr;
+    }
+    if (state.preview == obj) {
+        state.preview = nullptr;
+    }
+    invalidateGObj(obj);
+    destroyGObj(obj, true, true);
+}
+
+}  // namespace trellion

@@ -1,0 +1,67 @@
+// The construction's status prompt: an item of the prompt group with the
+// genus it names, keyed by a change count so that the status bar rebuilds
+// the text only when the prompt changes.
+#include <cstring>
+
+#include "core/memory_reserve.h"
+#include "core/status_prompt.h"
+#include "core/string_groups.h"
+#include "interact/interact_state.h"
+#include "interact/tool_construction.h"
+#include "mathtext/object_descriptions.h"
+
+namespace trellion {
+
+namespace {
+constexpr int kMatchGivenItem = 0;
+constexpr std::size_t kToolPromptUnits = 512;
+
+void buildToolPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) {
+    const std::u16string prompt = toolPromptText();
+    if (prompt.empty()) {
+        return;
+    }
+    const std::size_t bytes = (prompt.size() + 1) * sizeof(char16_t);
+    auto* block = static_cast<char16_t*>(allocWithReserve(bytes, kAllocNoReserve));
+    if (block == nullptr) {
+        return;
+    }
+    std::memcpy(block, prompt.c_str(), bytes);
+    *text = block;
+}
+}  // namespace
+
+void setToolPrompt(const ToolPrompt& prompt) {
+    ConstructionInProgress& state = interactState().construction;
+    if (prompt == state.prompt) {
+        return;
+    }
+    state.prompt = prompt;
+    ++state.promptChanges;
+    if (prompt.item == kNoToolPrompt) {
+        clearStatusPrompt(0);
+        return;
+    }
+    state.promptProvider.callback = buildToolPrompt;
+    state.promptProvider.context = reinterpret_cast<void*>(std::uintptr_t{state.promptChanges});
+    setStatusPrompt(&state.promptProvider, 0);
+}
+
+std::u16string toolPromptText() {
+    const ToolPrompt& prompt = interactState().construction.prompt;
+    if (prompt.item == kNoToolPrompt) {
+        return {};
+    }
+    // ^A names the genus; ^B numbers a custom tool's given (its first one
+    // here: the givens of a tool sketch are counted where it is applied).
+    const CaretArg args[2] = {{.type = 2, .value = prompt.genus, .extra = 0},
+                              {.type = 0, .value = 1, .extra = 0}};
+    const std::u16string templ(groupStringView(kToolPromptGroup, prompt.item));
+    std::u16string text(kToolPromptUnits, u'\0');
+    const std::size_t length = expandCaretMarkers(
+        text.data(), args, templ.c_str(), prompt.item == kMatchGivenItem ? 2 : 1, kToolPromptUnits);
+    text.resize(length);
+    return text;
+}
+
+}  // namespace trellion
