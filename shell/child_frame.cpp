@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "shell/sketch_view.h"
 #include "shell/vqd_app_doc.h"
 
 namespace trellion {
@@ -9,8 +10,8 @@ namespace trellion {
 CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     : QMdiSubWindow(parent), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWidget(new QWidget);
-    widget()->setObjectName(QStringLiteral("VqdView"));
+    view_ = new CVQDView(document);
+    setWidget(view_);
     updateTitle();
 }
 

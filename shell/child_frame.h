@@ -8,11 +8,13 @@
 namespace trellion {
 
 class CVQDAppDoc;
+class CVQDView;
 
 class CChildFrame : public QMdiSubWindow {
   public:
     CChildFrame(CVQDAppDoc* document, QWidget* parent = nullptr);
     CVQDAppDoc* document() const { return document_; }
+    CVQDView* view() const { return view_; }
     // Asked before the window closes; false keeps it.
     std::function<bool(CVQDAppDoc*)> canClose;
     // Recomputes the title from the document.
@@ -23,6 +25,7 @@ class CChildFrame : public QMdiSubWindow {
 
   private:
     CVQDAppDoc* document_;
+    CVQDView* view_;
 };
 
 }  // namespace trellion

@@ -32,11 +32,17 @@ class DocumentViews {
     DocumentView* mainView() const;
     const std::vector<DocumentView*>& all() const { return views_; }
 
+    // Set when the document became active: the activating click landed on
+    // one of its views (swallowed), and the primary button was down then.
+    bool swallowClick = false;
+    bool activationClick = false;
+
     void refreshAll(bool now) const;
     void invalidateAll() const;
     // The cursor point in the right view's logical coordinates: the view
     // under the cursor, else the main view. False without views.
     bool cursorPointInView(QPoint global, QPoint* point) const;
+    bool anyViewContains(QPoint global) const;
 
   private:
     std::vector<DocumentView*> views_;

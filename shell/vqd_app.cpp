@@ -1,6 +1,7 @@
 #include "shell/vqd_app.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
 #include "shell/main_frame.h"
+#include "shell/menu_dismiss_watch.h"
 #include "shell/mfs_edit_widget.h"
 #include "shell/shell_alert_presenter.h"
 #include "shell/shell_state.h"
@@ -28,6 +30,7 @@
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
 #include "shell/vqd_file_dialog.h"
+#include "shell/view_shell_services.h"
 
 namespace trellion {
 
@@ -169,6 +172,10 @@ void CVQDApp::documentRemoved(CVQDAppDoc* document) {
 
 void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     if (frame == nullptr || frame->document()->sketch() == nullptr) return;
+    // The click that activated the window does not reach the sketch.
+    DocumentViews& views = frame->document()->views();
+    views.activationClick = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    views.swallowClick = views.activationClick && views.anyViewContains(QCursor::pos());
     CurrentSketchScope scope(frame->document()->sketch());
     activateFrontSketch();
 }
@@ -209,6 +216,8 @@ void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
     installDocumentBusyProgress();
+    installViewServices();
+    watchMenuDismissPresses();
     startKeyStateWatch();
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
@@ -218,6 +227,7 @@ void CVQDApp::installShellServices() {
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
     removeDocumentBusyProgress();
+    removeViewServices();
     stopKeyStateWatch();
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;
