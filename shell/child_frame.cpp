@@ -15,6 +15,13 @@ CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     updateTitle();
 }
 
+void CChildFrame::releaseView() {
+    if (view_ == nullptr) return;
+    setWidget(nullptr);
+    delete view_;
+    view_ = nullptr;
+}
+
 void CChildFrame::updateTitle() {
     setWindowTitle(document_->title());
 }

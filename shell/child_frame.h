@@ -17,6 +17,8 @@ class CChildFrame : public QMdiSubWindow {
     CVQDView* view() const { return view_; }
     // Asked before the window closes; false keeps it.
     std::function<bool(CVQDAppDoc*)> canClose;
+    // The document is going: its view goes at once, the frame later.
+    void releaseView();
     // Recomputes the title from the document.
     void updateTitle();
 

@@ -164,6 +164,7 @@ void CVQDApp::documentRemoved(CVQDAppDoc* document) {
         auto* child = dynamic_cast<CChildFrame*>(window);
         if (child && child->document() == document) {
             child->canClose = nullptr;
+            child->releaseView();
             child->hide();
             child->deleteLater();
         }
@@ -199,7 +200,6 @@ int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
     ticker_.reset();
-    if (documents_) documents_->documentRemoved = nullptr;
     documents_.reset();
     frame_.reset();
     prompts_.reset();
