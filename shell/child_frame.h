@@ -9,6 +9,7 @@ namespace trellion {
 
 class CVQDAppDoc;
 class CVQDView;
+class PageTabStrip;
 
 class CChildFrame : public QMdiSubWindow {
   public:
@@ -21,13 +22,18 @@ class CChildFrame : public QMdiSubWindow {
     void releaseView();
     // Recomputes the title from the document.
     void updateTitle();
+    // One tab per page, shown only with several pages and the document's tabs setting on.
+    void rebuildPageTabs();
+    PageTabStrip* pageTabs() const { return tabs_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     CVQDAppDoc* document_;
     CVQDView* view_;
+    PageTabStrip* tabs_;
 };
 
 }  // namespace trellion

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 #include <vector>
 
 namespace trellion {
@@ -36,6 +37,8 @@ class DocumentViews {
     // one of its views (swallowed), and the primary button was down then.
     bool swallowClick = false;
     bool activationClick = false;
+    // The document's page list or current page changed (the window rebuilds its tabs and title).
+    std::function<void()> pagesChanged;
 
     void refreshAll(bool now) const;
     void invalidateAll() const;

@@ -76,6 +76,14 @@ void installViewServices() {
     model.invalidateDocumentViews = [](Sketch* sketch) {
         if (CVQDAppDoc* document = shellDocumentOf(sketch)) document->views().invalidateAll();
     };
+    DocumentShellServices documents = documentShellServices();
+    documents.refreshViewsForDocument = [](DocumentRecord* record) {
+        CVQDAppDoc* document = shellDocument(record);
+        if (document == nullptr) return;
+        if (document->views().pagesChanged) document->views().pagesChanged();
+        document->views().invalidateAll();
+    };
+    setDocumentShellServices(documents);
     InteractServices& interact = interactServices();
     interact.refreshDocumentViews = [](Sketch* sketch) { redrawSketchViews(sketch, true); };
     interact.scrollMainView = [](Sketch* sketch, Point16 origin) {
@@ -94,6 +102,9 @@ void removeViewServices() {
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;
     model.invalidateDocumentViews = nullptr;
+    DocumentShellServices documents = documentShellServices();
+    documents.refreshViewsForDocument = nullptr;
+    setDocumentShellServices(documents);
     InteractServices& interact = interactServices();
     interact.refreshDocumentViews = nullptr;
     interact.scrollMainView = nullptr;
