@@ -1,9 +1,9 @@
 #include "shell/view_cursors.h"
 
 #include <QHash>
-#include <QIcon>
-#include <QPixmap>
 #include <array>
+
+#include "shell/art.h"
 
 namespace trellion {
 
@@ -36,7 +36,7 @@ QCursor loadProgramCursor(int id) {
     static QHash<int, QCursor> cache;
     auto found = cache.constFind(id);
     if (found != cache.constEnd()) return *found;
-    const QPixmap pixmap = QIcon(QStringLiteral(":/cursors/%1.svg").arg(id)).pixmap(32, 32);
+    const QPixmap pixmap = artPixmap(QStringLiteral("cursor-%1").arg(id), 32);
     QCursor cursor(Qt::ArrowCursor);
     for (const HotSpot& spot : kHotSpots)
         if (spot.id == id && !pixmap.isNull()) cursor = QCursor(pixmap, spot.x, spot.y);

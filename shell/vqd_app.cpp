@@ -31,6 +31,9 @@
 #include "shell/vqd_doc_manager.h"
 #include "shell/vqd_file_dialog.h"
 #include "shell/view_shell_services.h"
+#include "shell/art.h"
+#include "shell/toolbox_palette.h"
+#include "shell/vqd_tool_bar.h"
 
 namespace trellion {
 
@@ -113,6 +116,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .appExit = [this] { frame_->close(); },
     });
     dialogOwner_ = frame_.get();
+    frame_->setWindowIcon(programIcon());
+    palette_ = std::make_unique<DefaultToolboxPalette>();
+    toolbox_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolbox_);
+    toolbox_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
@@ -202,6 +210,8 @@ int CVQDApp::exitInstance() {
     ticker_.reset();
     documents_.reset();
     frame_.reset();
+    toolbox_ = nullptr;
+    palette_.reset();
     prompts_.reset();
     instance_.reset();
     if (alertPresenter() == alerts_.get()) setAlertPresenter(nullptr);

@@ -22,6 +22,8 @@ class EngineTicker;
 class ShellAlertPresenter;
 class SketchKeyFilter;
 class SingleInstance;
+class ToolboxPalette;
+class VQDToolBar;
 
 class CVQDApp {
   public:
@@ -46,6 +48,7 @@ class CVQDApp {
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
+    VQDToolBar* toolbox() const { return toolbox_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -68,6 +71,8 @@ class CVQDApp {
     std::unique_ptr<CVqdDocManager> documents_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
+    std::unique_ptr<ToolboxPalette> palette_;
+    VQDToolBar* toolbox_ = nullptr;
 };
 
 }  // namespace trellion
