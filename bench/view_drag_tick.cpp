@@ -63,8 +63,11 @@ struct Scene {
         (void)last;
         std::vector<GObj*> points;
         for (int i = 0; i < 3300; ++i) points.push_back(freePoint(40 + (i * 37) % 1840, 40 + (i * 53) % 1000));
-        for (int i = 0; i + 1 < 3300 && objects() < 10000; ++i)
-            construct(constraint::Segment, {points[static_cast<std::size_t>(i)], points[static_cast<std::size_t>(i + 1)]});
+        int count = 1 + 150 + 3300;
+        for (std::size_t i = 0; count < 10000; ++i, ++count) {
+            GObj* segment = construct(constraint::Segment, {points[i % 3300], points[(i + 1) % 3300]});
+            if (i < 3249 && ++count < 10000) construct(constraint::Midpoint, {segment});
+        }
         view = std::make_unique<CVQDView>(&document);
         view->resize(1920, 1080);
         view->show();

@@ -7,6 +7,8 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
@@ -35,6 +37,26 @@ bool shiftHeld() {
 
 bool altHeld() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+// Moves the pixels by (dx, dy) in place; the strips left behind keep old
+// pixels until the scroll's redraw fills them.
+void shiftImagePixels(QImage& image, int dx, int dy) {
+    const int w = image.width();
+    const int h = image.height();
+    if (std::abs(dx) >= w || std::abs(dy) >= h) return;
+    const int bytesPerPixel = image.depth() / 8;
+    const int span = (w - std::abs(dx)) * bytesPerPixel;
+    const int from = std::max(-dx, 0) * bytesPerPixel;
+    const int to = std::max(dx, 0) * bytesPerPixel;
+    auto moveRow = [&](int y) {
+        std::memmove(image.scanLine(y + dy) + to, image.constScanLine(y) + from, static_cast<std::size_t>(span));
+    };
+    if (dy > 0) {
+        for (int y = h - 1 - dy; y >= 0; --y) moveRow(y);
+    } else {
+        for (int y = -dy; y < h; ++y) moveRow(y);
+    }
 }
 
 ScrollAxis& axisOf(Qt::Orientation orientation, ScrollAxis& h, ScrollAxis& v) {
@@ -265,10 +287,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     if (dx == 0 && dy == 0) return;
     if (memoryDC_) {
         memoryDC_->surface()->finish();
-        const QImage before = buffer_.copy();
-        QPainter painter(&buffer_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(-dx, -dy), before);
+        shiftImagePixels(buffer_, -dx, -dy);
     }
     horizontal_.position = newSx;
     vertical_.position = newSy;

@@ -99,7 +99,12 @@ TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
 }
 
 TEST_F(SketchViewTest, ScrollBarLineStepsMoveTheOriginByEight) {
+    freePoint(50, 60);
+    modelServices().requestViewRedraw(document.sketch(), true);
     view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(view->backBuffer().pixel(50, 52), white) << "the pixels moved up with the scroll";
+    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
     view->scrollStep(Qt::Horizontal, ScrollStep::LineUp);
     EXPECT_EQ(view->mapping().sy, 8);
     EXPECT_EQ(view->mapping().sx, -8);
