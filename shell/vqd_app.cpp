@@ -32,6 +32,8 @@
 #include "shell/vqd_file_dialog.h"
 #include "shell/view_shell_services.h"
 #include "shell/art.h"
+#include "shell/frame_commands.h"
+#include "commands/handlers/handler_services.h"
 #include "shell/toolbox_palette.h"
 #include "shell/vqd_tool_bar.h"
 
@@ -114,6 +116,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                 if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
             },
         .appExit = [this] { frame_->close(); },
+        .openFile = [this](const QString& path) { openDocumentFile(path); },
     });
     dialogOwner_ = frame_.get();
     frame_->setWindowIcon(programIcon());
@@ -129,7 +132,15 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
                      });
     instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
-    // The bare menu bar stands for the engine's until its menus are shown.
+    menus_ = std::make_unique<MainMenus>(frame_.get(), FrameCommandActions{
+        .frameCommand = [this](int id) { frameCommand(id); },
+        .closeActiveWindow =
+            [this] {
+                if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
+            },
+        .setToolboxVisible = [this](bool visible) { toolbox_->setVisible(visible); },
+        .toolboxVisible = [this] { return toolbox_ != nullptr && toolbox_->isVisible(); },
+    });
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
@@ -197,6 +208,21 @@ void CVQDApp::fileOpen() {
     for (const QString& file : files) openDocumentFile(file);
 }
 
+void CVQDApp::frameCommand(int id) {
+    CVQDAppDoc* document = activeDocument();
+    switch (id) {
+        case frame_command::New: newDocument(); break;
+        case frame_command::Open: fileOpen(); break;
+        case frame_command::Save:
+            if (document) document->doFileSave();
+            break;
+        case frame_command::SaveAs:
+            if (document) document->doSave({}, true);
+            break;
+        default: break;  // printing and the web page are not part of the program yet
+    }
+}
+
 void CVQDApp::filesHandedOver(const QStringList& paths) {
     for (const QString& path : paths) openDocumentFile(path);
     frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
@@ -209,6 +235,7 @@ int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
     ticker_.reset();
     documents_.reset();
+    menus_.reset();
     frame_.reset();
     toolbox_ = nullptr;
     palette_.reset();

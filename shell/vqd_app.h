@@ -22,6 +22,7 @@ class EngineTicker;
 class ShellAlertPresenter;
 class SketchKeyFilter;
 class SingleInstance;
+class MainMenus;
 class ToolboxPalette;
 class VQDToolBar;
 
@@ -58,6 +59,7 @@ class CVQDApp {
     void documentRemoved(CVQDAppDoc* document);
     void activateDocumentWindow(CChildFrame* frame);
     void fileOpen();
+    void frameCommand(int id);
     void filesHandedOver(const QStringList& paths);
 
     StartupStepEntries steps_;
@@ -73,6 +75,7 @@ class CVQDApp {
     std::unique_ptr<EngineTicker> ticker_;
     std::unique_ptr<ToolboxPalette> palette_;
     VQDToolBar* toolbox_ = nullptr;
+    std::unique_ptr<MainMenus> menus_;
 };
 
 }  // namespace trellion
