@@ -1,7 +1,15 @@
 #include "shell/child_frame.h"
 
 #include <QCloseEvent>
+#include <QScrollBar>
 
+#include "document/document_record.h"
+#include "document/page_switching.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/page_tabs.h"
+
+#include "shell/sketch_view.h"
 #include "shell/vqd_app_doc.h"
 
 namespace trellion {
@@ -9,13 +17,68 @@ namespace trellion {
 CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     : QMdiSubWindow(parent), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWidget(new QWidget);
-    widget()->setObjectName(QStringLiteral("VqdView"));
+    view_ = new CVQDView(document);
+    setWidget(view_);
+    tabs_ = new PageTabStrip;
+    view_->addScrollBarWidget(tabs_, Qt::AlignLeft);
+    tabs_->pageChosen = [this](int index) {
+        DocumentRecord* record = document_->record();
+        if (record == nullptr || index == currentPageIndex(record)) return;
+        CurrentSketchScope scope(document_->sketch());
+        goToPage(index, record, true);
+    };
+    tabs_->tabsShownChanged = [this](bool shown) {
+        if (DocumentRecord* record = document_->record()) record->pageTabsShown = shown ? 1 : 0;
+    };
+    document_->views().pagesChanged = [this] {
+        rebuildPageTabs();
+        updateTitle();
+    };
+    rebuildPageTabs();
     updateTitle();
 }
 
+void CChildFrame::releaseView() {
+    if (view_ == nullptr) return;
+    document_->views().pagesChanged = nullptr;
+    setWidget(nullptr);
+    delete view_;
+    view_ = nullptr;
+}
+
 void CChildFrame::updateTitle() {
-    setWindowTitle(document_->title());
+    QString pagePart;
+    if (DocumentRecord* record = document_->record(); record != nullptr && record->currentPage) {
+        const Sketch* page = record->currentPage;
+        const QString name = page->name ? QString::fromUtf16(page->name) : QString();
+        pagePart = pageTitlePart(name, currentPageIndex(record) + 1, static_cast<int>(record->pages.size()));
+    }
+    setWindowTitle(composeFrameTitle(document_->title(), 0, pagePart));
+}
+
+void CChildFrame::rebuildPageTabs() {
+    DocumentRecord* record = document_->record();
+    if (record == nullptr) return;
+    QStringList names;
+    for (std::size_t i = 0; i < record->pages.size(); ++i) {
+        const Sketch* page = record->pages[i];
+        names.append(page->name ? QString::fromUtf16(page->name) : QString::number(i + 1));
+    }
+    tabs_->setPages(names, currentPageIndex(record));
+    tabs_->showTabs(record->pageTabsShown != 0 && names.size() > 1);
+}
+
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    if (view_ == nullptr) return;
+    tabs_->setRoom(view_->width() - view_->verticalScrollBar()->width());
+    // The document's window size in sketch units; a zoom not taken yet counts as 1.
+    if (DocumentRecord* record = document_->record()) {
+        const ViewMapping mapping = view_->mapping();
+        record->window.width = clampToInt16(windowSizeInSketch(view_->width(), view_->verticalScrollBar()->width(), mapping.zx));
+        record->window.height = clampToInt16(
+            windowSizeInSketch(view_->height(), view_->horizontalScrollBar()->height(), mapping.zy));
+    }
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

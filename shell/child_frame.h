@@ -8,21 +8,32 @@
 namespace trellion {
 
 class CVQDAppDoc;
+class CVQDView;
+class PageTabStrip;
 
 class CChildFrame : public QMdiSubWindow {
   public:
     CChildFrame(CVQDAppDoc* document, QWidget* parent = nullptr);
     CVQDAppDoc* document() const { return document_; }
+    CVQDView* view() const { return view_; }
     // Asked before the window closes; false keeps it.
     std::function<bool(CVQDAppDoc*)> canClose;
+    // The document is going: its view goes at once, the frame later.
+    void releaseView();
     // Recomputes the title from the document.
     void updateTitle();
+    // One tab per page, shown only with several pages and the document's tabs setting on.
+    void rebuildPageTabs();
+    PageTabStrip* pageTabs() const { return tabs_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     CVQDAppDoc* document_;
+    CVQDView* view_;
+    PageTabStrip* tabs_;
 };
 
 }  // namespace trellion

@@ -32,4 +32,10 @@ bool DocumentViews::cursorPointInView(QPoint global, QPoint* point) const {
     return true;
 }
 
+bool DocumentViews::anyViewContains(QPoint global) const {
+    for (DocumentView* view : views_)
+        if (view->containsGlobal(global)) return true;
+    return false;
+}
+
 }  // namespace trellion

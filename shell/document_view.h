@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 #include <vector>
 
 namespace trellion {
@@ -32,11 +33,19 @@ class DocumentViews {
     DocumentView* mainView() const;
     const std::vector<DocumentView*>& all() const { return views_; }
 
+    // Set when the document became active: the activating click landed on
+    // one of its views (swallowed), and the primary button was down then.
+    bool swallowClick = false;
+    bool activationClick = false;
+    // The document's page list or current page changed (the window rebuilds its tabs and title).
+    std::function<void()> pagesChanged;
+
     void refreshAll(bool now) const;
     void invalidateAll() const;
     // The cursor point in the right view's logical coordinates: the view
     // under the cursor, else the main view. False without views.
     bool cursorPointInView(QPoint global, QPoint* point) const;
+    bool anyViewContains(QPoint global) const;
 
   private:
     std::vector<DocumentView*> views_;

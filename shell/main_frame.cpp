@@ -1,6 +1,10 @@
 #include "shell/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -19,6 +23,49 @@ CMainFrame::CMainFrame(MainFrameCommands commands, QWidget* parent)
     statusBar()->addWidget(prompt_, 1);
     buildMenus();
     setStatusBarTextSink([this](const QString& text) { setStatusText(text); });
+    setAcceptDrops(true);
+}
+
+QStringList droppedDocuments(const QMimeData* data) {
+    QStringList documents;
+    if (data == nullptr || !data->hasUrls()) return documents;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+        if (suffix == QStringLiteral("vqd") || suffix == QStringLiteral("vq4")) documents.append(url.toLocalFile());
+    }
+    return documents;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (isEnabled() && !droppedDocuments(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppedDocuments(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    if (openDroppedDocuments(event->mimeData())) event->acceptProposedAction();
+}
+
+bool CMainFrame::openDroppedDocuments(const QMimeData* data) {
+    const QStringList documents = droppedDocuments(data);
+    if (documents.isEmpty()) return false;
+    activateWindow();
+    for (const QString& path : documents)
+        if (commands_.openFile) commands_.openFile(path);
+    return true;
 }
 
 CMainFrame::~CMainFrame() {

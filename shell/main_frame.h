@@ -1,14 +1,18 @@
 // The program's main window: the document windows in an MDI area, the menu
-// bar and the status bar whose first pane shows the engine's prompt. The
-// frame's bars, the Toolbox and the child frames' page tabs come later.
+// bar and the status bar whose first pane shows the engine's prompt. Document
+// files dropped on it open.
 #pragma once
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMimeData>
 #include <functional>
 
 namespace trellion {
+
+// The dropped files that are documents ("*.vqd;*.vq4", any case), in order.
+QStringList droppedDocuments(const QMimeData* data);
 
 // Commands of the bare menu until the engine's own menus are shown.
 struct MainFrameCommands {
@@ -18,6 +22,8 @@ struct MainFrameCommands {
     std::function<void()> fileSaveAs;
     std::function<void()> fileClose;
     std::function<void()> appExit;
+    // A document file dropped on the window.
+    std::function<void(const QString& path)> openFile;
 };
 
 class CMainFrame : public QMainWindow {
@@ -29,11 +35,17 @@ class CMainFrame : public QMainWindow {
     QString statusText() const { return prompt_->text(); }
     void setStatusText(const QString& text);
 
+    // Opens the dropped document files; false when there were none.
+    bool openDroppedDocuments(const QMimeData* data);
+
     // Asked before the window closes; false keeps it open.
     std::function<bool()> canClose;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenus();

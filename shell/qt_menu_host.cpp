@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "commands/arc_interior_menu.h"
+#include "shell/color_swatch.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/shortcuts.h"
@@ -67,8 +68,10 @@ char16_t engineKey(const QKeyEvent& event) {
 }  // namespace
 
 QtMenuHost::QtMenuHost(QWidget* window, QMenuBar* bar) : window_(window), bar_(bar) {
-    if (window != nullptr) {
-        window->installEventFilter(this);
+    // On the application, so that keys reach the shortcut table before a
+    // focused edit box takes Ctrl+letter for itself.
+    if (window != nullptr && qApp != nullptr) {
+        qApp->installEventFilter(this);
     }
 }
 
@@ -182,6 +185,8 @@ void QtMenuHost::insertItem(std::uintptr_t menu, int position, const MenuItem& i
                 // Drawn as a swatch of its colour by the menu's style.
                 action->setProperty("ownerDrawn", true);
                 action->setProperty("color", item.color);
+                action->setIcon(colorSwatchIcon(item.color));
+                action->setIconVisibleInMenu(true);
             }
             const std::int32_t id = item.id;
             QObject::connect(action, &QAction::triggered, this, [this, id] { run(id); });
@@ -266,6 +271,10 @@ void QtMenuHost::followShift(bool held) {
 bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
         return QObject::eventFilter(watched, event);
+    }
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || window_ == nullptr || target->window() != window_) {
+        return false;
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.key() == Qt::Key_Shift) {

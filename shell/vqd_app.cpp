@@ -1,6 +1,7 @@
 #include "shell/vqd_app.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
 #include "shell/main_frame.h"
+#include "shell/menu_dismiss_watch.h"
 #include "shell/mfs_edit_widget.h"
 #include "shell/shell_alert_presenter.h"
 #include "shell/shell_state.h"
@@ -28,6 +30,12 @@
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
 #include "shell/vqd_file_dialog.h"
+#include "shell/view_shell_services.h"
+#include "shell/art.h"
+#include "shell/frame_commands.h"
+#include "commands/handlers/handler_services.h"
+#include "shell/toolbox_palette.h"
+#include "shell/vqd_tool_bar.h"
 
 namespace trellion {
 
@@ -108,8 +116,14 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                 if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
             },
         .appExit = [this] { frame_->close(); },
+        .openFile = [this](const QString& path) { openDocumentFile(path); },
     });
     dialogOwner_ = frame_.get();
+    frame_->setWindowIcon(programIcon());
+    palette_ = std::make_unique<DefaultToolboxPalette>();
+    toolbox_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolbox_);
+    toolbox_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
@@ -118,7 +132,15 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
                      });
     instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
-    // The bare menu bar stands for the engine's until its menus are shown.
+    menus_ = std::make_unique<MainMenus>(frame_.get(), FrameCommandActions{
+        .frameCommand = [this](int id) { frameCommand(id); },
+        .closeActiveWindow =
+            [this] {
+                if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
+            },
+        .setToolboxVisible = [this](bool visible) { toolbox_->setVisible(visible); },
+        .toolboxVisible = [this] { return toolbox_ != nullptr && toolbox_->isVisible(); },
+    });
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
@@ -161,6 +183,7 @@ void CVQDApp::documentRemoved(CVQDAppDoc* document) {
         auto* child = dynamic_cast<CChildFrame*>(window);
         if (child && child->document() == document) {
             child->canClose = nullptr;
+            child->releaseView();
             child->hide();
             child->deleteLater();
         }
@@ -169,6 +192,10 @@ void CVQDApp::documentRemoved(CVQDAppDoc* document) {
 
 void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     if (frame == nullptr || frame->document()->sketch() == nullptr) return;
+    // The click that activated the window does not reach the sketch.
+    DocumentViews& views = frame->document()->views();
+    views.activationClick = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+    views.swallowClick = views.activationClick && views.anyViewContains(QCursor::pos());
     CurrentSketchScope scope(frame->document()->sketch());
     activateFrontSketch();
 }
@@ -179,6 +206,21 @@ void CVQDApp::fileOpen() {
     const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty()) settings_.openFolder = QFileInfo(files.front()).absolutePath() + u'/';
     for (const QString& file : files) openDocumentFile(file);
+}
+
+void CVQDApp::frameCommand(int id) {
+    CVQDAppDoc* document = activeDocument();
+    switch (id) {
+        case frame_command::New: newDocument(); break;
+        case frame_command::Open: fileOpen(); break;
+        case frame_command::Save:
+            if (document) document->doFileSave();
+            break;
+        case frame_command::SaveAs:
+            if (document) document->doSave({}, true);
+            break;
+        default: break;  // printing and the web page are not part of the program yet
+    }
 }
 
 void CVQDApp::filesHandedOver(const QStringList& paths) {
@@ -192,9 +234,11 @@ int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
     ticker_.reset();
-    if (documents_) documents_->documentRemoved = nullptr;
     documents_.reset();
+    menus_.reset();
     frame_.reset();
+    toolbox_ = nullptr;
+    palette_.reset();
     prompts_.reset();
     instance_.reset();
     if (alertPresenter() == alerts_.get()) setAlertPresenter(nullptr);
@@ -209,6 +253,8 @@ void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
     installDocumentBusyProgress();
+    installViewServices();
+    watchMenuDismissPresses();
     startKeyStateWatch();
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
@@ -218,6 +264,7 @@ void CVQDApp::installShellServices() {
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
     removeDocumentBusyProgress();
+    removeViewServices();
     stopKeyStateWatch();
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;

@@ -22,6 +22,9 @@ class EngineTicker;
 class ShellAlertPresenter;
 class SketchKeyFilter;
 class SingleInstance;
+class MainMenus;
+class ToolboxPalette;
+class VQDToolBar;
 
 class CVQDApp {
   public:
@@ -46,6 +49,7 @@ class CVQDApp {
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
+    VQDToolBar* toolbox() const { return toolbox_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -55,6 +59,7 @@ class CVQDApp {
     void documentRemoved(CVQDAppDoc* document);
     void activateDocumentWindow(CChildFrame* frame);
     void fileOpen();
+    void frameCommand(int id);
     void filesHandedOver(const QStringList& paths);
 
     StartupStepEntries steps_;
@@ -68,6 +73,9 @@ class CVQDApp {
     std::unique_ptr<CVqdDocManager> documents_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
+    std::unique_ptr<ToolboxPalette> palette_;
+    VQDToolBar* toolbox_ = nullptr;
+    std::unique_ptr<MainMenus> menus_;
 };
 
 }  // namespace trellion

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "shell/color_swatch.h"
 #include "shell/qt_menu_host.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
@@ -83,6 +85,12 @@ TEST_F(QtMenuHostTest, TheMenuBarHoldsTheBuiltMenusWithTheirShortcutTexts) {
     QMenu* color = display->actions().at(2)->menu();
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->actions().at(16)->text(), "&Parametric…");
+    // Colours are stored blue-green-red: entry 1 is red, not blue.
+    const QImage swatch = color->actions().at(1)->icon().pixmap(kSwatchWidth, kSwatchHeight).toImage();
+    EXPECT_EQ(swatch.pixelColor(kSwatchWidth / 2, kSwatchHeight / 2), QColor(Qt::red));
+    const QImage greyed = colorSwatch(0x0000FF, false, false).toImage();
+    EXPECT_EQ(greyed.pixelColor(kSwatchWidth / 2, kSwatchHeight / 2), QColor((255 + 384) / 3, 128, 128));
+    EXPECT_EQ(greyed.pixelColor(12, 1), QColor(0xC0, 0xC0, 0xC0)) << "the outline";
 }
 
 TEST_F(QtMenuHostTest, CtrlZUndoesAndShiftCtrlZReachesTheSameEntryAsUndoAll) {
@@ -119,6 +127,24 @@ TEST_F(QtMenuHostTest, CtrlZUndoesAndShiftCtrlZReachesTheSameEntryAsUndoAll) {
     EXPECT_EQ(currentUndoRecord(sketch), nullptr);
     flushCommandStates();
     EXPECT_EQ(actionOf(25)->text(), "&Undo\tCtrl+Z");
+}
+
+TEST_F(QtMenuHostTest, CtrlLetterReachesTheShortcutTableEvenInAnEditBox) {
+    using testing::constructInSketch;
+    using testing::freePointInSketch;
+    GObj* side = constructInSketch(constraint::Segment, {freePointInSketch(0, 0), freePointInSketch(90, 0)});
+    deselectAll();
+    selectGObj(side);
+    ASSERT_TRUE(runCommandRow(1));
+    const int built = objectCount();
+    auto* edit = new QLineEdit(window.get());
+    window->setCentralWidget(edit);
+    edit->setText("12");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_LT(objectCount(), built) << "the sketch's undo, not the box's";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "1") << "plain keys still edit the box";
 }
 
 }  // namespace

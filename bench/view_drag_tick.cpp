@@ -1,0 +1,125 @@
+// One drag tick through the program's sketch view at 1920 x 1080: a free
+// point with 100 dependents moves in a sketch of 10,000 objects, the engine
+// update step runs (heartbeat, redraw request), the view renders what changed
+// into its back buffer and paints it; and one wheel notch scrolling the view.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "document/engine_startup.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/object_model_state.h"
+#include "shell/document_prompts.h"
+#include "shell/engine_update_step.h"
+#include "shell/shell_state.h"
+#include "shell/sketch_view.h"
+#include "shell/view_shell_services.h"
+#include "shell/vqd_app_doc.h"
+#include "sketch_construction.h"
+
+namespace {
+
+using namespace trellion;
+using bench::construct;
+using bench::freePoint;
+
+struct SilentPrompts : DocumentPrompts {
+    int askSaveChanges(const QString&) override { return 0; }
+    bool askSaveName(const QString&, QString*, int*) override { return false; }
+    void showMessage(const QString&) override {}
+};
+
+void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "trellion_bench";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+struct Scene {
+    Scene() {
+        ensureApplication();
+        resetObjectModelState();
+        startUpEngine();
+        installViewServices();
+        shellState().menusReady = true;
+        document.onNewDocument(QStringLiteral("Bench"));
+        CurrentSketchScope scope(document.sketch());
+        activateFrontSketch();
+        dragged = freePoint(960, 540);
+        // 100 dependents of the dragged point, then 9,899 other objects.
+        GObj* last = dragged;
+        for (int i = 0; i < 50; ++i) {
+            GObj* other = freePoint(900 + i, 500);
+            GObj* segment = construct(constraint::Segment, {dragged, other});
+            construct(constraint::Midpoint, {segment});
+            last = segment;
+        }
+        (void)last;
+        std::vector<GObj*> points;
+        for (int i = 0; i < 3300; ++i) points.push_back(freePoint(40 + (i * 37) % 1840, 40 + (i * 53) % 1000));
+        int count = 1 + 150 + 3300;
+        for (std::size_t i = 0; count < 10000; ++i, ++count) {
+            GObj* segment = construct(constraint::Segment, {points[i % 3300], points[(i + 1) % 3300]});
+            if (i < 3249 && ++count < 10000) construct(constraint::Midpoint, {segment});
+        }
+        view = std::make_unique<CVQDView>(&document);
+        view->resize(1920, 1080);
+        view->show();
+        QApplication::processEvents();
+    }
+    ~Scene() {
+        view.reset();
+        removeViewServices();
+        resetShellState();
+    }
+    int objects() {
+        int count = 0;
+        for (GObj* o = document.sketch()->firstObject; o != nullptr; o = o->next) ++count;
+        return count;
+    }
+    SilentPrompts prompts;
+    CVQDAppDoc document{&prompts};
+    std::unique_ptr<CVQDView> view;
+    GObj* dragged = nullptr;
+};
+
+void dragTickThroughView(benchmark::State& state) {
+    Scene scene;
+    double x = 0;
+    for (auto _ : state) {
+        x = x < 40 ? x + 2 : 0;
+        {
+            CurrentSketchScope scope(scene.document.sketch());
+            invalidateGObj(scene.dragged);
+            setPointLocation(nullptr, scene.dragged, true, 960 + x, 540);
+            recomputeDependents(scene.dragged);
+            invalidateGObj(scene.dragged);
+        }
+        syncEngineAfterInput(false);
+        scene.view->viewport()->repaint();
+    }
+    state.counters["objects"] = scene.objects();
+}
+
+void wheelNotchThroughView(benchmark::State& state) {
+    Scene scene;
+    int direction = 1;
+    for (auto _ : state) {
+        Sketch* sketch = scene.document.sketch();
+        direction = sketch->window.top > 200 ? -1 : sketch->window.top < 0 ? 1 : direction;
+        sketch->window.top = static_cast<std::int16_t>(sketch->window.top + 24 * direction);
+        scene.view->scrollToSketchOrigin(sketch, true);
+        scene.view->viewport()->repaint();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(dragTickThroughView)->Unit(benchmark::kMillisecond);
+BENCHMARK(wheelNotchThroughView)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,52 @@
+#include "shell/art.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+
+// The pictures are compiled into a static library: their registration must be called by name.
+static void initArtResources() {
+    Q_INIT_RESOURCE(art);
+}
+
+static void loadArtResources() {
+    static const bool loaded = [] {
+        initArtResources();
+        return true;
+    }();
+    (void)loaded;
+}
+
+namespace trellion {
+
+QPixmap artPixmap(const QString& name, int size, qreal devicePixelRatio) {
+    loadArtResources();
+    QSvgRenderer renderer(QStringLiteral(":/art/%1.svg").arg(name));
+    if (!renderer.isValid()) return {};
+    const int pixels = qRound(size * devicePixelRatio);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon toolIcon(int tool, bool dropDown) {
+    const QString base = QStringLiteral("tool-%1%2").arg(tool, 2, 10, QChar(u'0')).arg(dropDown ? "-menu" : "");
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(artPixmap(base, 40, ratio), QIcon::Normal);
+        icon.addPixmap(artPixmap(base + QStringLiteral("-disabled"), 40, ratio), QIcon::Disabled);
+    }
+    return icon;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 64, 128}) icon.addPixmap(artPixmap(QStringLiteral("trellion"), size));
+    return icon;
+}
+
+}  // namespace trellion

@@ -1,0 +1,20 @@
+// The swatch of a colour menu item: the colour between a 12-pixel left
+// margin and a 4-pixel right one, outlined in black (3 pixels wide when
+// highlighted); a greyed item mixes its colour two thirds toward light grey
+// and outlines it in light grey.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <cstdint>
+
+namespace trellion {
+
+inline constexpr int kSwatchWidth = 40;
+inline constexpr int kSwatchHeight = 16;
+
+QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted);
+// Normal, disabled and active (highlighted) forms.
+QIcon colorSwatchIcon(std::uint32_t colorRef);
+
+}  // namespace trellion

@@ -1,0 +1,68 @@
+#include "shell/frame_commands.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include "commands/arc_interior_menu.h"
+#include "commands/command_handlers.h"
+#include "commands/command_services.h"
+#include "commands/handlers/handler_services.h"
+#include "commands/menu_builder.h"
+#include "shell/qt_menu_host.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kFirstEntryId = 0x9000;
+constexpr int kLastEntryId = 0xAFFF;
+constexpr int kFirstCustomTransformId = 3201;
+constexpr int kLastCustomTransformId = 3456;
+
+// What the installed handlers call; one main window at a time.
+FrameCommandActions current;
+
+}  // namespace
+
+bool routeFrameCommand(int id, int source) {
+    if (id >= kFirstEntryId && id <= kLastEntryId && (source == kCommandFromMenu || source == kCommandFromAccelerator)) {
+        runMenuCommand(id);
+        return true;
+    }
+    // No custom transformation items exist yet: such an id is taken and does nothing.
+    return id >= kFirstCustomTransformId && id <= kLastCustomTransformId;
+}
+
+MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
+    current = std::move(actions);
+    window->menuBar()->clear();
+    host_ = std::make_unique<QtMenuHost>(window, window->menuBar());
+    setMenuBarHost(host_.get());
+    installed_ = installDefaultMenus() == kMenuInstalled;
+    CommandHandlerServices services{};
+    services.beep = [] { QApplication::beep(); };
+    services.frameCommand = [](std::int32_t id) {
+        if (current.frameCommand) current.frameCommand(id);
+    };
+    services.closeActiveWindow = [] {
+        if (current.closeActiveWindow) current.closeActiveWindow();
+    };
+    services.setToolPaletteVisible = [](bool visible) {
+        if (current.setToolboxVisible) current.setToolboxVisible(visible);
+    };
+    installShellCommandHandlers(services);
+    // Printing is not part of the program yet: its items stay disabled.
+    for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
+        setCommandHandler(slot, nullptr);
+    commandServices().toolPaletteVisible = [] { return current.toolboxVisible && current.toolboxVisible(); };
+}
+
+MainMenus::~MainMenus() {
+    commandServices().toolPaletteVisible = nullptr;
+    installShellCommandHandlers({});
+    setMenuBarHost(nullptr);
+    host_.reset();
+    current = {};
+}
+
+}  // namespace trellion

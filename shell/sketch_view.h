@@ -1,0 +1,108 @@
+// The sketch view: shows a document's current page from a back buffer that
+// the engine's drawing pass fills, maps the pointer between view pixels and
+// sketch coordinates, scrolls, and turns mouse and wheel events into the
+// engine's pointer calls. The engine never paints: it grows the sketch's
+// invalid rectangle and the refresh cycle renders that part into the buffer.
+//
+// The back buffer is in logical pixels (one sketch unit per logical pixel at
+// zoom 1); on a scaled screen Qt scales the copy, so a click lands on the
+// same sketch point at any device-pixel ratio.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <array>
+#include <memory>
+
+#include "draw/device_context.h"
+#include "draw/draw_port.h"
+#include "draw/pixel_buffer.h"
+#include "shell/document_view.h"
+#include "shell/view_mapping.h"
+
+namespace trellion {
+
+class CVQDAppDoc;
+struct Sketch;
+
+class CVQDView : public QAbstractScrollArea, public DocumentView {
+  public:
+    explicit CVQDView(CVQDAppDoc* document, QWidget* parent = nullptr);
+    ~CVQDView() override;
+
+    // DocumentView.
+    void refresh(bool now) override;
+    void invalidateAll() override;
+    QPoint logicalPointFromGlobal(QPoint global) const override;
+    bool containsGlobal(QPoint global) const override;
+
+    CVQDAppDoc* document() const { return document_; }
+    DrawPort* port() { return &port_; }
+    const QImage& backBuffer() const { return buffer_; }
+    ViewMapping mapping() const { return mapping_; }
+    // The client area in sketch coordinates, and in the buffer's logical ones.
+    Rect16 visibleArea() const;
+    DeviceRect logicalClientRect() const;
+    Rect16 pendingRect() const { return pending_; }
+    ScrollAxis scrollAxis(Qt::Orientation orientation) const;
+
+    // Renders what is pending into the back buffer; false when nothing lay
+    // inside the visible area (the pending rectangle is then kept).
+    bool renderPendingRect();
+    // Scrolls so that the sketch's visible rectangle's top-left is the view's.
+    void scrollToSketchOrigin(Sketch* sketch, bool smooth);
+    void updateScrollLayout();
+    // One scroll-bar step on an axis.
+    void scrollStep(Qt::Orientation orientation, ScrollStep step, int thumb = 0);
+    // Stores the client area as the sketch's visible rectangle when this is
+    // the document's main view.
+    bool storeVisibleRect();
+    // The cursor of the engine's pointer state (or the wait or plain arrow).
+    void setViewCursor();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    Sketch* sketch() const;
+    void initialUpdate();
+    void takeZoom();
+    void ensureOffscreenBuffer();
+    void addPending(const Rect16& rect);
+    void moveOrigin(int newSx, int newSy);
+    void applyAxis(Qt::Orientation orientation);
+    void moveStep(Point16 point, int word);
+    void becomeMainView();
+
+    CVQDAppDoc* document_;
+    DrawPort port_;
+    QImage buffer_;
+    std::unique_ptr<DeviceContext> memoryDC_;
+    std::array<VQDPixelBuffer, 3> layers_;
+    ViewMapping mapping_;
+    bool zoomTaken_ = false;
+    ScrollAxis horizontal_;
+    ScrollAxis vertical_;
+    Rect16 pending_ = kEmptyRect16;
+    Rect16 lastRender_ = kEmptyRect16;
+    bool initialised_ = false;
+    bool painting_ = false;
+    bool refreshing_ = false;
+    bool altPress_ = false;
+    bool settingBars_ = false;
+    QPointF lastPointer_;
+};
+
+// The view of a window under the pointer, for the document's capture hand-over.
+CVQDView* sketchViewOf(DocumentView* view);
+
+}  // namespace trellion

@@ -1,0 +1,113 @@
+#include "shell/view_shell_services.h"
+
+#include "document/document_record.h"
+#include "draw/view_redraw.h"
+#include "draw/view_services.h"
+#include "interact/interact_services.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app_doc.h"
+
+namespace trellion {
+
+namespace {
+
+CVQDAppDoc* shellDocument(const DocumentRecord* record) {
+    return record != nullptr ? static_cast<CVQDAppDoc*>(record->owner) : nullptr;
+}
+
+CVQDAppDoc* shellDocumentOf(const Sketch* sketch) {
+    return sketch != nullptr ? shellDocument(sketch->document) : nullptr;
+}
+
+CVQDView* mainSketchView(CVQDAppDoc* document) {
+    return document != nullptr ? sketchViewOf(document->views().mainView()) : nullptr;
+}
+
+class ViewShellServices final : public ShellServices {
+  public:
+    void refreshDocumentViews(DocumentRecord* record, bool now) override {
+        CVQDAppDoc* document = shellDocument(record);
+        if (document == nullptr) return;
+        for (DocumentView* view : document->views().all()) view->refresh(now);
+        if (now) {
+            if (Sketch* sketch = document->sketch()) sketch->invalidRect = kEmptyRect16;
+        }
+    }
+    bool getActiveViewPort(DocumentRecord* record, DrawPort** port) override {
+        CVQDView* view = mainSketchView(shellDocument(record));
+        if (view == nullptr) return false;
+        *port = view->port();
+        return true;
+    }
+    bool syncVisibleRectFromMainView(DocumentRecord* record) override {
+        CVQDView* view = mainSketchView(shellDocument(record));
+        return view != nullptr && view->storeVisibleRect();
+    }
+    DeviceRect viewClientRect(void* window) override {
+        return static_cast<CVQDView*>(window)->logicalClientRect();
+    }
+    // Printing and the format bar are not part of the program yet.
+    void sendMainWindowCommand(int) override {}
+    void showFormatBarIfWanted() override {}
+};
+
+ViewShellServices services;
+
+void redrawSketchViews(Sketch* sketch, bool now) {
+    if (shellDocumentOf(sketch) == nullptr) return;
+    CurrentSketchScope scope(sketch);
+    requestViewRedraw(now);
+}
+
+}  // namespace
+
+void installViewServices() {
+    setShellServices(&services);
+    ModelServices& model = modelServices();
+    model.isViewSketch = [](Sketch* sketch) {
+        return sketch != nullptr && sketch->document != nullptr &&
+               sketch->document->currentPage == sketch && shellDocumentOf(sketch) != nullptr;
+    };
+    model.requestViewRedraw = redrawSketchViews;
+    model.invalidateDocumentViews = [](Sketch* sketch) {
+        if (CVQDAppDoc* document = shellDocumentOf(sketch)) document->views().invalidateAll();
+    };
+    DocumentShellServices documents = documentShellServices();
+    documents.refreshViewsForDocument = [](DocumentRecord* record) {
+        CVQDAppDoc* document = shellDocument(record);
+        if (document == nullptr) return;
+        if (document->views().pagesChanged) document->views().pagesChanged();
+        document->views().invalidateAll();
+    };
+    setDocumentShellServices(documents);
+    InteractServices& interact = interactServices();
+    interact.refreshDocumentViews = [](Sketch* sketch) { redrawSketchViews(sketch, true); };
+    interact.scrollMainView = [](Sketch* sketch, Point16 origin) {
+        CVQDView* view = mainSketchView(shellDocumentOf(sketch));
+        if (view == nullptr) return;
+        const int w = sketch->window.right - sketch->window.left;
+        const int h = sketch->window.bottom - sketch->window.top;
+        sketch->window = Rect16{origin.x, origin.y, clampToInt16(origin.x + w), clampToInt16(origin.y + h)};
+        view->scrollToSketchOrigin(sketch, true);
+    };
+}
+
+void removeViewServices() {
+    if (shellServices() == &services) setShellServices(nullptr);
+    ModelServices& model = modelServices();
+    model.isViewSketch = nullptr;
+    model.requestViewRedraw = nullptr;
+    model.invalidateDocumentViews = nullptr;
+    DocumentShellServices documents = documentShellServices();
+    documents.refreshViewsForDocument = nullptr;
+    setDocumentShellServices(documents);
+    InteractServices& interact = interactServices();
+    interact.refreshDocumentViews = nullptr;
+    interact.scrollMainView = nullptr;
+}
+
+}  // namespace trellion

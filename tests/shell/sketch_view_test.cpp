@@ -1,0 +1,133 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "interact/interact_services.h"
+#include "interact/interact_state.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/creation/new_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "shell/document_prompts.h"
+#include "shell/shell_state.h"
+#include "shell/sketch_view.h"
+#include "shell/view_shell_services.h"
+#include "shell/vqd_app_doc.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+struct SilentPrompts : DocumentPrompts {
+    int askSaveChanges(const QString&) override { return 0; }
+    bool askSaveName(const QString&, QString*, int*) override { return false; }
+    void showMessage(const QString&) override {}
+};
+
+std::vector<Point16> contextMenuPoints;
+
+// A document with one page shown in a 200 x 150 view, its page the front sketch.
+class SketchViewTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        shellState().menusReady = true;
+        installViewServices();
+        contextMenuPoints.clear();
+        interactServices().showContextMenu = [](GObj*, Point16 p) { contextMenuPoints.push_back(p); };
+        ASSERT_TRUE(document.onNewDocument(QStringLiteral("Untitled 1")));
+        {
+            CurrentSketchScope scope(document.sketch());
+            activateFrontSketch();
+        }
+        view = std::make_unique<CVQDView>(&document);
+        view->resize(200, 150);
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        view.reset();
+        removeViewServices();
+        resetShellState();
+        ShellTest::TearDown();
+    }
+    QWidget* viewport() { return view->viewport(); }
+    GObj* freePoint(double x, double y) {
+        CurrentSketchScope scope(document.sketch());
+        std::int16_t status = 0;
+        GObj* point = newGObjOfConstraint(kShown, 0, constraint::Free, nullptr, 0, true, false, &status);
+        setPointLocation(nullptr, point, true, x, y);
+        invalidateGObj(point);
+        return point;
+    }
+
+    SilentPrompts prompts;
+    CVQDAppDoc document{&prompts};
+    std::unique_ptr<CVQDView> view;
+};
+
+TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    freePoint(50, 60);
+    {
+        CurrentSketchScope scope(document.sketch());
+        modelServices().requestViewRedraw(document.sketch(), true);
+    }
+    EXPECT_NE(view->backBuffer().pixel(50, 60), white) << "the point is drawn";
+    EXPECT_TRUE(rectIsEmpty(document.sketch()->invalidRect)) << "emptied once the views have it";
+    EXPECT_EQ(view->backBuffer().pixel(150, 120), white);
+}
+
+TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
+    const int top = document.sketch()->window.top;
+    QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &notch);
+    EXPECT_EQ(document.sketch()->window.top, top + 24);
+    EXPECT_EQ(view->mapping().sy, top + 24);
+
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+    ASSERT_EQ(contextMenuPoints.size(), 1u);
+    EXPECT_EQ(contextMenuPoints[0], (Point16{30, static_cast<std::int16_t>(top + 24 + 40)}));
+}
+
+TEST_F(SketchViewTest, ScrollBarLineStepsMoveTheOriginByEight) {
+    freePoint(50, 60);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(view->backBuffer().pixel(50, 52), white) << "the pixels moved up with the scroll";
+    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    view->scrollStep(Qt::Horizontal, ScrollStep::LineUp);
+    EXPECT_EQ(view->mapping().sy, 8);
+    EXPECT_EQ(view->mapping().sx, -8);
+    EXPECT_EQ(view->scrollAxis(Qt::Horizontal).minimum, -8) << "the range widens";
+    EXPECT_EQ(document.sketch()->window.left, -8);
+    EXPECT_EQ(view->logicalClientRect(), (DeviceRect{-8, 8, -8 + viewport()->width(), 8 + viewport()->height()}));
+}
+
+TEST_F(SketchViewTest, TheActivatingClickIsSwallowedAndItsReleaseIsAMove) {
+    DocumentViews& views = document.views();
+    views.swallowClick = true;
+    views.activationClick = true;
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle) << "no marquee began";
+    EXPECT_FALSE(views.swallowClick);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_FALSE(views.activationClick);
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(pointerState().trackingMode, kTrackMarquee) << "the next press reaches the sketch";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+}
+
+}  // namespace
+}  // namespace trellion
