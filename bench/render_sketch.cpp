@@ -1,7 +1,13 @@
 // Rendering a sketch of 10,000 mixed geometric objects into a 1920 x 1080
-// off-screen buffer: the whole view, and the redraw after one free point
-// moved (its dependents recomputed, the invalid rectangle rendered).
+// off-screen buffer: the whole view, the redraw after one free point moved
+// (its dependents recomputed, the invalid rectangle rendered), and the drag
+// tick as the user feels it: a free point with 100 dependents dragged, each
+// tick recomputed and the view redrawn.
 #include <benchmark/benchmark.h>
+
+// Before the painting library, whose keyword macros clash with their names.
+#include "model/drag/drag_plan.h"
+#include "model/drag/tracked_drag.h"
 
 #include <QImage>
 #include <array>
@@ -96,9 +102,40 @@ double randomIn(int range) {
     return static_cast<double>(nextRandom() % range);
 }
 
+// The point that the drag benchmark drags: one of a cluster that no ray or
+// line passes through.
+constexpr std::size_t kHub = 1555;
+
+// 96 objects built on the hub and points of its neighbourhood, which with
+// the hub's own two segments and midpoints make 100 dependents: segments,
+// midpoints, circles about the hub, circle interiors, triangles and arcs.
+void buildOnHub(const std::vector<GObj*>& points) {
+    GObj* hub = points[kHub];
+    // Points of the neighbouring clusters, past the hub's segment neighbours.
+    auto near = [&](int i) {
+        const int offset = -15 + i % 27;
+        return points[kHub + static_cast<std::size_t>(offset < -1 ? offset : offset + 3)];
+    };
+    for (int i = 0; i < 24; ++i) {
+        construct(constraint::Midpoint, {construct(constraint::Segment, {hub, near(i)})});
+    }
+    for (int i = 0; i < 16; ++i) {
+        GObj* circle = construct(constraint::CircleFromTwoPoints, {hub, near(i + 16)});
+        if (i < 8) {
+            construct(constraint::CircleInterior, {circle});
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        construct(constraint::PolygonFromPoints, {hub, near(i), near(i + 7)});
+    }
+    for (int i = 0; i < 8; ++i) {
+        construct(constraint::Arc3Points, {hub, near(i + 3), near(i + 11)});
+    }
+}
+
 // Points in clusters of ten, as figures are drawn, and segments, midpoints,
 // circles, circle interiors, triangles, arcs, rays and lines on neighbouring
-// points: 10,000 objects.
+// points, and the hub's dependents: 10,000 objects.
 std::vector<GObj*> buildSketch() {
     std::vector<GObj*> points;
     double cx = 0;
@@ -134,9 +171,10 @@ std::vector<GObj*> buildSketch() {
     for (int i = 0; i < 300; ++i) {
         construct(constraint::Ray, {at(i), at(i + 2)});
     }
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 104; ++i) {
         construct(constraint::Line, {at(i), at(i + 3)});
     }
+    buildOnHub(points);
     return points;
 }
 
@@ -177,7 +215,8 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
     View view;
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
-    // A point of a cluster that no ray or line passes through.
+    // A point of a cluster that no ray or line passes through, with its two
+    // segments and their midpoints.
     GObj* point = engine.points[1505];
     const DPoint origin = pointData(point).location;
     double x = 0;
@@ -192,7 +231,33 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
     }
 }
 
+// The drag as the heartbeat runs it: the pointer moved a few pixels, the
+// drag step applied and the dependents recomputed, then the view redraws its
+// invalid rectangle.
+void dragTickAsFelt(benchmark::State& state) {
+    Engine engine;
+    View view;
+    view.render(engine.sketch->window);
+    engine.sketch->invalidRect = kEmptyRect16;
+    GObj* hub = engine.points[kHub];
+    DragPlan plan;
+    planDrag(kDragTranslate, &hub, 1, plan);
+    const auto dependents = static_cast<double>(plan.ordered.size()) - 1;
+    beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
+    double x = 0;
+    for (auto _ : state) {
+        x = x < 12 ? x + 3 : 0;
+        trackDragTo(DPoint{x, x / 3});
+        runTrackedDragTick(engine.sketch);
+        view.render(engine.sketch->invalidRect);
+        engine.sketch->invalidRect = kEmptyRect16;
+    }
+    endTrackedDrag();
+    state.counters["dependents"] = dependents;
+}
+
 }  // namespace
 
 BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickAsFelt)->Unit(benchmark::kMillisecond);
