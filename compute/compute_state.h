@@ -11,6 +11,7 @@
 namespace trellion {
 
 class GraphDialogs;
+class TableDialogs;
 struct GObj;
 struct Sketch;
 struct UndoRecord;
@@ -30,6 +31,7 @@ struct ComputeState {
     std::int32_t samplingDepth = 0;
     ParameterKeyPress lastKeyPress;
     GraphDialogs* graphDialogs = nullptr;
+    TableDialogs* tableDialogs = nullptr;
     // Plot Value's axis of the marked coordinate system.
     GObj* (*plotValueAxisFinder)(bool create) = nullptr;
     // The parameter range the last parametric curve was plotted over.

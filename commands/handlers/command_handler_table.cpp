@@ -37,6 +37,9 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[ValueOfPoint] = constructValuesOfPoints;
     table[Arrange] = arrangeCommand;
     table[StepValue] = stepValueHandler;
+    table[AddTableData] = addTableDataHandler;
+    table[RemoveTableData] = removeTableDataHandler;
+    table[PlotTableData] = plotTableDataHandler;
 }
 
 }  // namespace trellion
