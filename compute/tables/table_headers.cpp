@@ -32,8 +32,9 @@ MfsNode* singleContent(MfsNode* node) {
     return node;
 }
 
-// A subscript 0 becomes n, a subscript 1 becomes n+1.
-void subscriptByIndex(MfsNode* name) {
+}  // namespace
+
+void subscriptByIterationLevel(MfsNode* name) {
     MfsNode* script = singleContent(name);
     if (script == nullptr || script->kind != kMfsSubscript || script->firstChild == nullptr) {
         return;
@@ -54,8 +55,6 @@ void subscriptByIndex(MfsNode* name) {
         freeMfsTree(index);
     }
 }
-
-}  // namespace
 
 const GObj* tableNamedObject(const GObj* parent) {
     const GObj* named = parent;
@@ -89,9 +88,9 @@ MfsNode* tableHeaderName(const GObj* table, std::int32_t column) {
     if (parent == nullptr) {
         return nullptr;
     }
-    MfsNode* name = buildObjectNameMfs(tableNamedObject(parent), nullptr, kNoNoun, false);
+    MfsNode* name = objectNameMfs(tableNamedObject(parent));
     if (name != nullptr && iterated) {
-        subscriptByIndex(name);
+        subscriptByIterationLevel(name);
     }
     return name;
 }

@@ -20,6 +20,9 @@ const GObj* tableNamedObject(const GObj* parent);
 // The heading of column c (1 or more) as a new tree, or null. In an iterated
 // table a name subscripted 0 or 1 is subscripted n or n+1 instead.
 MfsNode* tableHeaderName(const GObj* table, std::int32_t column);
+// A name subscripted 0 or 1 is subscripted n or n+1 instead (the heading of
+// a value by iteration level).
+void subscriptByIterationLevel(MfsNode* name);
 // The value text a cell copies from the object: its number and units, or
 // "undefined". Null when memory runs out.
 MfsNode* tableValueText(const GObj* obj);
