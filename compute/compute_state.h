@@ -13,6 +13,7 @@ namespace trellion {
 
 class CalculatorDialogs;
 class GraphDialogs;
+class TableDialogs;
 struct GObj;
 struct Sketch;
 struct UndoRecord;
@@ -39,6 +40,7 @@ struct ComputeState {
     std::int32_t samplingDepth = 0;
     ParameterKeyPress lastKeyPress;
     GraphDialogs* graphDialogs = nullptr;
+    TableDialogs* tableDialogs = nullptr;
     // Plot Value's axis of the marked coordinate system.
     GObj* (*plotValueAxisFinder)(bool create) = nullptr;
     // The parameter range the last parametric curve was plotted over.

@@ -19,6 +19,7 @@
 #include "compute/parameters.h"
 #include "mathtext/object_text_services.h"
 #include "compute/plotted_points.h"
+#include "compute/tables/table_kind.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
@@ -60,6 +61,7 @@ void installComputedObjects() {
     installValueDescriptionSource();
     setMeasureCaptionRefresh(refreshMeasureCaption);
     installPlottedPoints();
+    installTables();
     installCoordinateTexts();
     setPlotValueAxisFinder(markedHorizontalAxis);
     installAxisTickServices();

@@ -61,6 +61,10 @@ std::int32_t defineCoordSysHandler(std::int32_t argument);
 std::int32_t gridFormHandler(std::int32_t argument);
 std::int32_t dottedGridHandler(std::int32_t argument);
 std::int32_t plotValueHandler(std::int32_t argument);
+// Add, Remove and Plot Table Data (62, 63, 64).
+std::int32_t addTableDataHandler(std::int32_t argument);
+std::int32_t removeTableDataHandler(std::int32_t argument);
+std::int32_t plotTableDataHandler(std::int32_t argument);
 std::int32_t eraseTracesHandler(std::int32_t argument);
 std::int32_t derivativeHandler(std::int32_t argument);
 std::int32_t arcInteriorHandler(std::int32_t argument);

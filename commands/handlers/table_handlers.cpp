@@ -1,0 +1,19 @@
+// The Table data commands (62, 63, 64) run the table operations.
+#include "commands/handlers/command_handler_list.h"
+#include "compute/tables/table_commands.h"
+
+namespace trellion {
+
+std::int32_t addTableDataHandler(std::int32_t) {
+    return addTableDataCommand() ? 0 : 1;
+}
+
+std::int32_t removeTableDataHandler(std::int32_t) {
+    return removeTableDataCommand() ? 0 : 1;
+}
+
+std::int32_t plotTableDataHandler(std::int32_t) {
+    return plotTableDataCommand() != nullptr ? 0 : 1;
+}
+
+}  // namespace trellion

@@ -1,0 +1,29 @@
+// The commands on a selected table: Add Table Data, Remove Table Data and
+// Plot Table Data, each through its dialog.
+#pragma once
+
+#include <cstdint>
+
+namespace trellion {
+
+struct GObj;
+struct MfsNode;
+struct PlotTableRecord;
+
+// Alert of a table with nothing to plot.
+inline constexpr std::int32_t kNothingToPlotAlert = 425;
+// The group of the coordinate names x, y, θ and r.
+inline constexpr int kCoordinateNameGroup = 14;
+
+// "(h, v)" from the two headings (copied); null when memory runs out.
+MfsNode* makeCoordinatePairText(const MfsNode* horizontal, const MfsNode* vertical);
+// The record's pair text after a change of its chosen columns.
+void refreshPlotTablePair(PlotTableRecord& record);
+
+// Each answers whether it changed the sketch.
+bool addTableDataCommand();
+bool removeTableDataCommand();
+// The last point made, or null.
+GObj* plotTableDataCommand();
+
+}  // namespace trellion

@@ -1,0 +1,177 @@
+#include "compute/tables/table_entries.h"
+
+#include <algorithm>
+
+#include "compute/measurement.h"
+#include "compute/tables/table_data.h"
+#include "compute/tables/table_grid.h"
+#include "compute/tables/table_headers.h"
+#include "compute/tables/table_layout.h"
+#include "core/list_arena.h"
+#include "core/listeners.h"
+#include "core/task_list.h"
+#include "model/objects/gobj.h"
+#include "model/objects/used_dependents.h"
+#include "model/update/invalidate.h"
+
+namespace trellion {
+
+namespace {
+
+// The code an object's listeners receive when it leaves its sketch.
+constexpr std::int32_t kTakenOutEvent = 2;
+
+std::int32_t periodicTaskTick(TaskRecord*, std::int32_t) {
+    // Leaving the list is the signal: the table's next compute finds the
+    // period over and adds an entry as soon as a value has changed.
+    return 0;
+}
+
+void tableTakenOut(void*, void* context, std::int32_t code) {
+    if (code == kTakenOutEvent) {
+        stopTablePeriodicTask(static_cast<GObj*>(context));
+    }
+}
+
+void restartPeriodicTask(GObj* table) {
+    TableData& data = tableData(table);
+    if (data.periodicCount <= 0 || data.periodMs <= 0) {
+        unlinkTask(&data.task);
+        return;
+    }
+    if (data.task.removal == nullptr) {
+        data.task.removal = addListener(&table->listeners, table, tableTakenOut);
+    }
+    data.task.table = table;
+    if (data.task.active) {
+        setTaskTiming(&data.task, data.periodMs, data.periodMs);
+    } else {
+        addTimedTask(&data.task, periodicTaskTick, data.periodMs, data.periodMs);
+    }
+}
+
+bool addingDue(const TableData& data) {
+    return data.periodicCount > 0 && data.task.active == 0;
+}
+
+bool fillEmptyHeaders(GObj* table) {
+    TableData& data = tableData(table);
+    bool changed = false;
+    for (std::int32_t c = 1; c < data.columnCount; ++c) {
+        if (tableCell(data, kHeaderRow, c).tree == nullptr) {
+            changed = setTableCellTree(data, kHeaderRow, c, tableHeaderName(table, c)) || changed;
+        }
+    }
+    return changed;
+}
+
+// Step of the compute that adds: one entry, one less to add periodically.
+bool addPeriodicEntry(GObj* table) {
+    TableData& data = tableData(table);
+    const bool added = addTableEntry(table) != 0;
+    data.periodicCount = std::max(0, data.periodicCount - 1);
+    restartPeriodicTask(table);
+    return added;
+}
+
+}  // namespace
+
+bool fillLastTableRow(GObj* table, bool onlyChanged) {
+    TableData& data = tableData(table);
+    const std::int32_t last = data.rowCount - 1;
+    if (last < kFirstEntryRow) {
+        return false;
+    }
+    bool changed = false;
+    for (std::int32_t c = 1; c < data.columnCount; ++c) {
+        GObj* parent = listPointer<GObj>(table->parents, c - 1);
+        if (parent == nullptr) {
+            continue;
+        }
+        TableCell& remembered = tableCell(data, kHeaderRow, c);
+        if (onlyChanged && remembered.size == parent->computeCount &&
+            tableCell(data, last, c).tree != nullptr) {
+            continue;
+        }
+        changed = setTableCellTree(data, last, c, tableValueText(parent)) || changed;
+        remembered.size = parent->computeCount;
+    }
+    return changed;
+}
+
+int addTableEntry(GObj* table) {
+    TableData& data = tableData(table);
+    invalidateGObj(table);
+    if (data.rowCount >= data.rowCapacity &&
+        !growTableRows(data, data.rowCapacity + kTableGrowth)) {
+        return 0;
+    }
+    ++data.rowCount;
+    fillLastTableRow(table, false);
+    recomputeTableBox(table);
+    invalidateGObj(table);
+    return 1;
+}
+
+int removeLastTableEntry(GObj* table) {
+    TableData& data = tableData(table);
+    if (data.rowCount < 4) {
+        return 0;
+    }
+    invalidateGObj(table);
+    clearTableRow(data, data.rowCount - 1);
+    --data.rowCount;
+    if (data.liveLastRow != 0) {
+        fillLastTableRow(table, false);
+    }
+    recomputeTableBox(table);
+    invalidateGObj(table);
+    if (data.periodicCount > 0) {
+        restartPeriodicTask(table);
+    }
+    return 1;
+}
+
+void setTablePeriodicAdding(GObj* table, std::int32_t count, std::int32_t periodMs) {
+    TableData& data = tableData(table);
+    data.periodicCount = std::max(0, count);
+    data.periodMs = std::max(0, periodMs);
+    restartPeriodicTask(table);
+}
+
+void stopTablePeriodicTask(GObj* table) {
+    unlinkTask(&tableData(table).task);
+}
+
+void computeUserTabulation(GObj* table, GObj* const*) {
+    TableData& data = tableData(table);
+    const bool due = addingDue(data);
+    table->defined = 1;
+    if ((table->hidden != kShown || samplingDepth() > 0) && !hasUsedDependent(table) &&
+        data.periodicCount <= 0) {
+        return;
+    }
+    bool changed = fillEmptyHeaders(table);
+    if (data.rowCount < 3) {
+        changed = addPeriodicEntry(table) || changed;
+    } else if (data.liveLastRow != 0 || due) {
+        const std::int32_t last = data.rowCount - 1;
+        bool valueChanged = false;
+        for (std::int32_t c = 1; c < data.columnCount && !valueChanged; ++c) {
+            const GObj* parent = listPointer<GObj>(table->parents, c - 1);
+            valueChanged = parent != nullptr &&
+                           (parent->computeCount != tableCell(data, kHeaderRow, c).size ||
+                            tableCell(data, last, c).tree == nullptr);
+        }
+        if (valueChanged && due) {
+            changed = addPeriodicEntry(table) || changed;
+        } else if (valueChanged) {
+            changed = fillLastTableRow(table, true) || changed;
+        }
+    }
+    if (changed) {
+        recomputeTableBox(table);
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,118 @@
+#include "compute/tables/table_headers.h"
+
+#include "compute/measurement.h"
+#include "compute/tables/table_data.h"
+#include "core/list_arena.h"
+#include "mathtext/kind_parts.h"
+#include "mathtext/mfs_text_run.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/object_names.h"
+#include "mathtext/object_templates.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+
+GObj* parentAt(const GObj* obj, std::int32_t index) {
+    return index >= 0 ? listPointer<GObj>(obj->parents, index) : nullptr;
+}
+
+bool isMeasured(const GObj* obj) {
+    return genusIsA(obj->genus, genus::UniMeasure) || genusIsA(obj->genus, genus::MultiMeasure);
+}
+
+// Down through rows and style nodes that hold a single child.
+MfsNode* singleContent(MfsNode* node) {
+    while (node != nullptr && (node->kind == kMfsRow || node->kind == kMfsStyle) &&
+           node->firstChild != nullptr && node->firstChild->nextSibling == nullptr) {
+        node = node->firstChild;
+    }
+    return node;
+}
+
+}  // namespace
+
+void subscriptByIterationLevel(MfsNode* name) {
+    MfsNode* script = singleContent(name);
+    if (script == nullptr || script->kind != kMfsSubscript || script->firstChild == nullptr) {
+        return;
+    }
+    MfsNode* index = script->firstChild->nextSibling;
+    MfsNode* text = singleContent(index);
+    if (text == nullptr || text->kind != kMfsText) {
+        return;
+    }
+    const MfsTextTail* run = mfsTail<MfsTextTail>(text);
+    if (run->length != 1 || (run->text[0] != u'0' && run->text[0] != u'1')) {
+        return;
+    }
+    const bool next = run->text[0] == u'1';
+    MfsNode* replacement = newMfsText(next ? u"n+1" : u"n");
+    if (replacement != nullptr) {
+        replaceMfsChild(index, replacement, script);
+        freeMfsTree(index);
+    }
+}
+
+const GObj* tableNamedObject(const GObj* parent) {
+    const GObj* named = parent;
+    if (genusIsA(named->genus, genus::CompositeText)) {
+        const GObj* only = nullptr;
+        int found = 0;
+        for (const GObj* p : listPointers<GObj>(named->parents)) {
+            if (isMeasured(p)) {
+                only = p;
+                ++found;
+            }
+        }
+        if (found == 1) {
+            named = only;
+        }
+    }
+    if (genusIsA(named->genus, genus::MultiMeasure) && !genusIsA(named->genus, genus::Function)) {
+        if (const GObj* first = parentAt(named, 0)) {
+            named = first;
+        }
+    }
+    return named;
+}
+
+MfsNode* tableHeaderName(const GObj* table, std::int32_t column) {
+    const bool iterated = isIteratedTable(table);
+    if (iterated && column == 1) {
+        return mfsTextFromStrings(kIndexHeadingItem, kIndexHeadingGroup);
+    }
+    const GObj* parent = parentAt(table, column - 1);
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    MfsNode* name = objectNameMfs(tableNamedObject(parent));
+    if (name != nullptr && iterated) {
+        subscriptByIterationLevel(name);
+    }
+    return name;
+}
+
+MfsNode* tableValueText(const GObj* obj) {
+    if (isValueObject(obj)) {
+        const MeasureData& measure = measureData(obj);
+        const UnitPowers powers = getMeasureUnitPowers(obj);
+        return valueNumberPartMfs(measure.value, obj->defined != 0 && measure.valueDefined != 0,
+                                  measure.precision, powers.anglePower, powers.distancePower);
+    }
+    // Other columns show what a caption would show as the object's value.
+    const KindPartOps* ops = objectPartOps(obj);
+    if (ops == nullptr || ops->text == nullptr) {
+        return nullptr;
+    }
+    PartOptions options;
+    if (ops->options != nullptr) {
+        ops->options(obj, kPartNumber, &options);
+    }
+    MfsNode* text = ops->text(obj, kPartNumber);
+    return options.ownTree ? copyMfsTree(text) : text;
+}
+
+}  // namespace trellion
