@@ -1,6 +1,7 @@
 // One heartbeat tick of dragging a free point that 10,000 shown distance
-// measurements depend on: every measurement computes its value and rewrites
-// it in its caption, laid out through the Qt port.
+// measurements depend on, run as the heartbeat runs it: every measurement
+// computes its value and rewrites it in its caption, laid out through the Qt
+// port.
 #include <benchmark/benchmark.h>
 
 #include "compute/measurement.h"
@@ -13,6 +14,7 @@
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
+#include "model/model_services.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -80,7 +82,7 @@ void dragTickOfMeasuredPoint(benchmark::State& state) {
     for (auto _ : state) {
         x = x < 500 ? x + 1 : 0;
         trackDragTo(DPoint{100 + x, 100 + x / 2});
-        runTrackedDragTick(sketch);
+        modelServices().runMotionTick(sketch);  // the heartbeat's road
         sketch->invalidRect = kEmptyRect16;
     }
     endTrackedDrag();

@@ -3,6 +3,7 @@
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
 #include "compute/expression_kind.h"
+#include "mathtext/batch_measuring.h"
 #include "mathtext/label_services.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_descriptions.h"
@@ -42,7 +43,12 @@ void installEngineServices() {
     ModelServices& services = modelServices();
     // The drag is the one motion the engine runs itself; the motion layer's
     // tick, which steps the drag among its controllers, takes this entry over.
-    services.runMotionTick = runTrackedDragTick;
+    // The values a drag tick rewrites in captions are measured together, in
+    // one open measuring drawing, as a parameter step's are.
+    services.runMotionTick = [](Sketch* sketch) {
+        BatchMeasuring measuring;
+        return runTrackedDragTick(sketch);
+    };
     services.intersectionMatches = intersectionMatches;
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;

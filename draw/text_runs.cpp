@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <cmath>
+#include <optional>
 
 #include "draw/port_text_style.h"
 #include "draw/run_width_cache.h"
@@ -19,14 +20,14 @@ QFont selectedFont(const DrawContext& context) {
 }
 
 // The same without a copy of the port's font; `made` holds a font made from
-// the style when there is no port.
-const QFont& selectedFontRef(const DrawContext& context, QFont& made) {
+// the style when there is no port (and stays empty otherwise: even a default
+// font costs a lookup of the application's font).
+const QFont& selectedFontRef(const DrawContext& context, std::optional<QFont>& made) {
     DeviceContext* dc = context.port ? context.port->deviceContext : nullptr;
     if (dc != nullptr) {
         return dc->selectedFont()->font;
     }
-    made = textStyleToFont(context.style);
-    return made;
+    return made.emplace(textStyleToFont(context.style));
 }
 
 std::uint32_t fontIdBits(const DrawContext& context) {
@@ -117,13 +118,13 @@ int textExtent(const QFont& font, const QString& text) {
 }
 
 void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) {
-    QFont made;
+    std::optional<QFont> made;
     cachedFontMetrics(selectedFontRef(context, made), ascent, descent);
 }
 
 int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
                    const char16_t* text) {
-    QFont made;
+    std::optional<QFont> made;
     const QFont& font = selectedFontRef(context, made);
     const bool oneFont = oneFontRun(classWord, context);
     const std::u16string_view run(text, static_cast<std::size_t>(length));

@@ -78,6 +78,21 @@ TEST_F(MeasurementCaptionTest, AnglesTakeTheMeasurementPrefix) {
     EXPECT_NE(text.find("ABC = 90.00\xC2\xB0"), std::string::npos) << text;
 }
 
+// "m " stands before a derived name (a segment named by its ends), not
+// before a label of the object's own.
+TEST_F(MeasurementCaptionTest, LengthsTakeThePrefixBeforeDerivedNamesOnly) {
+    GObj* a = labelled(0, 0, u"A");
+    GObj* b = labelled(100, 0, u"B");
+    GObj* c = labelled(0, 100, u"C");
+    GObj* derived = build(constraint::Segment, {a, b});
+    GObj* named = build(constraint::Segment, {a, c});
+    ASSERT_EQ(setUserLabel(named, u"j", false), 0);
+    GObj* first = build(constraint::MeasurementLength, {derived});
+    GObj* second = build(constraint::MeasurementLength, {named});
+    EXPECT_EQ(shown(first), "m AB = 2.54 cm");
+    EXPECT_EQ(shown(second), "j = 2.54 cm");
+}
+
 TEST_F(MeasurementCaptionTest, NameModesAndUndefinedValues) {
     GObj* a = labelled(0, 0, u"A");
     GObj* b = labelled(100, 0, u"B");

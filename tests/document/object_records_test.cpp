@@ -490,6 +490,46 @@ std::map<ConstraintId, Build> everyConstructionCase() {
                            k::LinearEquation, k::QuadraticEquation}) {
         cases.emplace(c, measuredCase(c));
     }
+    // Measurements of the base's figures, and in a fitted system.
+    using Parents = std::function<std::vector<GObj*>(const Base&)>;
+    const std::pair<ConstraintId, Parents> measurements[] = {
+        {k::MeasurementLength, [](const Base& b) { return std::vector<GObj*>{b.segment}; }},
+        {k::MeasurementDistance, points2},
+        {k::MeasurementDistanceAlt, [](const Base& b) { return std::vector<GObj*>{b.a, b.line}; }},
+        {k::MeasurementPerimeter, [](const Base& b) { return std::vector<GObj*>{b.polygon}; }},
+        {k::MeasurementCircumference, [](const Base& b) { return std::vector<GObj*>{b.circle}; }},
+        {k::MeasurementAngle, points3},
+        // No angle marker kind yet: a value that stays undefined.
+        {k::MeasurementAngleMarker, [](const Base& b) { return std::vector<GObj*>{b.d}; }},
+        {k::MeasurementArea, [](const Base& b) { return std::vector<GObj*>{b.circle}; }},
+        {k::MeasurementArcAngle, [](const Base& b) { return std::vector<GObj*>{b.arc}; }},
+        {k::MeasurementArcLength,
+         [](const Base& b) { return std::vector<GObj*>{b.circle, b.b, b.c, b.d}; }},
+        {k::GeometricSlope, [](const Base& b) { return std::vector<GObj*>{b.line}; }},
+        {k::MeasurementRadius, [](const Base& b) { return std::vector<GObj*>{b.arc}; }},
+        {k::MeasurementRatio, [](const Base& b) { return std::vector<GObj*>{b.segment, b.line}; }},
+        {k::MeasurementValueOfPointOnPath,
+         [](const Base& b) { return std::vector<GObj*>{b.c, b.segment}; }},
+    };
+    for (const auto& [c, parents] : measurements) {
+        cases.emplace(c, on(c, parents));
+    }
+    for (ConstraintId c : {k::MeasurementAbscissa, k::MeasurementOrdinate,
+                           k::MeasurementPolarDistance, k::MeasurementPolarDirection}) {
+        cases.emplace(c, measuredCase(c));
+    }
+    for (ConstraintId c : {k::MeasurementCoordinateDistance, k::MeasurementAnalyticSlope}) {
+        cases.emplace(c, [c](const Base& b) {
+            fittedSystem(0)(b);
+            GObj* system = newestSystem();
+            ASSERT_NE(system, nullptr);
+            GObj* made = c == k::MeasurementAnalyticSlope
+                             ? constructInSketch(c, {b.line, system})
+                             : constructInSketch(c, {b.a, b.b, system});
+            ASSERT_NE(made, nullptr);
+            ASSERT_TRUE(made->defined);
+        });
+    }
     cases.emplace(k::PlotValueOnPath, on(k::PlotValueOnPath, [](const Base& b) {
                       return std::vector<GObj*>{newParameterFromValue(0.25), b.segment};
                   }));

@@ -109,6 +109,33 @@ TEST_F(TextRunsTest, TheClassWordRemembersWhetherTheRunNeedsTheSymbolFace) {
     unselect();
 }
 
+// A run measured before is answered from memory: the same width, the class
+// word it would get, and per font (a larger size measures anew).
+TEST_F(TextRunsTest, RemeasuredRunsKeepTheirWidthAndClassPerFont) {
+    select();
+    const std::u16string mixed = u"a\u2264b";
+    const std::u16string plain = u"abc";
+    const std::uint32_t id = static_cast<std::uint32_t>(context.style.font) << 16;
+    int first = 0;
+    int again = 0;
+    std::uint32_t word = TextRunClass::kUnknown;
+    measureTextRun(&first, 3, &word, context, mixed.data());
+    std::uint32_t freshWord = TextRunClass::kUnknown;
+    measureTextRun(&again, 3, &freshWord, context, mixed.data());
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(freshWord, id + TextRunClass::kNeedsFallback);
+    int small = 0;
+    measureTextRun(&small, 3, nullptr, context, plain.data());
+    unselect();
+    context.style.size = 48;
+    select();
+    int large = 0;
+    measureTextRun(&large, 3, nullptr, context, plain.data());
+    EXPECT_EQ(large, extent("abc", context.style));
+    EXPECT_GT(large, small);
+    unselect();
+}
+
 TEST_F(TextRunsTest, DrawingPutsEachSubRunAfterTheLastOnOneBaseline) {
     select();
     const std::u16string text = u"a\u2264b";
