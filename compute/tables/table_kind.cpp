@@ -117,6 +117,10 @@ void installTables() {
     table.freeData = freeTableData;
     table.streamData = streamTableData;
     table.draw = drawTableObject;
+    // Printing and export map the box into their coordinates the same way.
+    table.drawForOutput = [](DrawContext* context, GObj* obj, void*) {
+        drawTableObject(context, obj);
+    };
     table.leavePrintMode = restyleTable;
     table.styleFlags = [](const GObj*) { return kStyleHasColour; };
     table.colourClass = [](const GObj*) { return kTableColourClass; };
