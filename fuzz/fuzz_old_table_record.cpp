@@ -33,6 +33,11 @@ GObj* newObject(KindId kind, ConstraintId construction) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     startEngineTextOnce();
+    static const bool installed = [] {
+        installTables();
+        return true;
+    }();
+    (void)installed;
     if (size > kLargestFuzzInput) {
         return 0;
     }

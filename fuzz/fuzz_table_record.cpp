@@ -73,6 +73,11 @@ int read(GObj* table, const std::vector<std::uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     startEngineTextOnce();
+    static const bool installed = [] {
+        installTables();
+        return true;
+    }();
+    (void)installed;
     if (size > kLargestFuzzInput) {
         return 0;
     }
