@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kMaxParents = 21;
 
-GObj* newObject(KindId kind, ConstraintId construction) {
-    GObjHead head;
-    head.constraint = construction;
-    GObj* obj = allocGObj(kind, head);
-    if (obj == nullptr) {
-        std::abort();
-    }
-    return obj;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes = input.rest();
 
     std::vector<GObj*> parents;
-    GObj* table = newObject(kind::Table, constraint::UserTabulation);
+    GObj* table = newFuzzObject(kind::Table, constraint::UserTabulation);
     for (int i = 0; i < parentCount; ++i) {
-        parents.push_back(newObject(kind::Measure, constraint::MeasurementLength));
+        parents.push_back(newFuzzObject(kind::Measure, constraint::MeasurementLength));
         listAppendPointer(&table->parents, parents.back());
     }
     if (!initTable(table, nullptr)) {
@@ -61,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         result.consumed > bytes.size()) {
         std::abort();
     }
-    freeTableData(table);
     freeGObjRecord(table);
     for (GObj* parent : parents) {
         freeGObjRecord(parent);

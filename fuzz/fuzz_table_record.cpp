@@ -20,19 +20,8 @@ namespace {
 
 constexpr int kMaxParents = 4;
 
-GObj* newObject(KindId kind, ConstraintId construction) {
-    GObjHead head;
-    head.constraint = construction;
-    GObj* obj = allocGObj(kind, head);
-    if (obj == nullptr) {
-        std::abort();
-    }
-    obj->defined = 1;
-    return obj;
-}
-
 GObj* newTable(GObj* const* parents, int count) {
-    GObj* table = newObject(kind::Table, constraint::UserTabulation);
+    GObj* table = newFuzzObject(kind::Table, constraint::UserTabulation);
     for (int i = 0; i < count; ++i) {
         listAppendPointer(&table->parents, parents[i]);
     }
@@ -42,8 +31,8 @@ GObj* newTable(GObj* const* parents, int count) {
     return table;
 }
 
+// The kind's own free slot releases the cells.
 void release(GObj* table) {
-    freeTableData(table);
     freeGObjRecord(table);
 }
 
@@ -87,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     GObj* parents[kMaxParents] = {};
     for (int i = 0; i < parentCount; ++i) {
-        parents[i] = newObject(kind::Measure, constraint::MeasurementLength);
+        parents[i] = newFuzzObject(kind::Measure, constraint::MeasurementLength);
     }
     GObj* table = newTable(parents, parentCount);
     if (read(table, bytes) < 20) {
