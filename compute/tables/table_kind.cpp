@@ -14,6 +14,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
+#include "model/creation/default_position.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
@@ -61,6 +62,9 @@ bool initTable(GObj* table, void* setup) {
     data.task = TablePeriodicTask{};
     data.task.table = table;
     data.periodMs = kDefaultTablePeriodMs;
+    // Where new tables go; a stored table's own position replaces it.
+    const Point16 at = defaultNewGObjPosition(kind::Table);
+    table->screenBox = Rect16{at.x, at.y, at.x, at.y};
     int parents = 0;
     listItems(table->parents, &parents);
     const std::int32_t columns = parents + 1;
