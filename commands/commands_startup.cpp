@@ -10,6 +10,9 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
+#include "compute/tables/table_commands.h"
+#include "compute/tables/table_data.h"
+#include "compute/tables/table_entries.h"
 #include "document/engine_startup.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
@@ -93,6 +96,9 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    interact.addTableEntry = [](GObj* table) { addTableEntryNow(table); };
+    interact.removeLastTableEntry = [](GObj* table) { removeLastTableEntry(table); };
+    interact.tableEntryCount = [](GObj* table) { return tableData(table).rowCount; };
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;

@@ -6,6 +6,7 @@
 
 #include "commands/commands_state.h"
 #include "compute/expression_object.h"
+#include "compute/tables/table_data.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/intersections.h"
@@ -290,13 +291,16 @@ bool selectionPredicate(int p, int row) {
                    intersectLinePolygon(straightData(ray).line, polygonData(polygon), polygon->screenBox,
                                         point);
         }
+        case 16:
+            // The Remove command: a table with more than its first entry.
+            return !objects.empty() && isTable(objects[0]) && tableData(objects[0]).rowCount > 3;
         case 22:
             return sharedEnd(objects);
         case 23:
             return pairsOfPointsOrMeasureParameter(objects);
         default:
-            // 12, 14, 16, 20 and 21 ask for coordinate systems, iterations,
-            // tables and the path-pair cache, which this layer cannot reach yet.
+            // 12, 14, 20 and 21 ask for coordinate systems, iterations and
+            // the path-pair cache, which this layer cannot reach yet.
             return false;
     }
 }

@@ -4,13 +4,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/engine_strings.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "core/text_encoding.h"
+#include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
+#include "model/objects/gobj_alloc.h"
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -58,3 +61,16 @@ class FuzzInput {
     const std::uint8_t* data_;
     std::size_t size_;
 };
+
+// A bare object of the kind and construction, defined, linked to nothing;
+// the run stops when memory runs out.
+inline trellion::GObj* newFuzzObject(trellion::KindId kind, trellion::ConstraintId construction) {
+    trellion::GObjHead head;
+    head.constraint = construction;
+    trellion::GObj* obj = trellion::allocGObj(kind, head);
+    if (obj == nullptr) {
+        std::abort();
+    }
+    obj->defined = 1;
+    return obj;
+}

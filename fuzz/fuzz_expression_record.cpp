@@ -25,14 +25,7 @@ namespace {
 constexpr int kMaxParents = 4;
 
 GObj* newObject(KindId kind, ConstraintId construction) {
-    GObjHead head;
-    head.constraint = construction;
-    GObj* obj = allocGObj(kind, head);
-    if (obj == nullptr) {
-        std::abort();
-    }
-    obj->defined = 1;
-    return obj;
+    return newFuzzObject(kind, construction);
 }
 
 void release(GObj* obj) {

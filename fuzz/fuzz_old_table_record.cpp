@@ -6,12 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "compute/tables/table_kind.h"
 #include "compute/tables/table_old_record.h"
-#include "core/list_arena.h"
-#include "fuzz_engine.h"
-#include "model/constraints/constraint.h"
-#include "model/objects/gobj_alloc.h"
+#include "fuzz_tables.h"
 
 using namespace trellion;
 
@@ -19,47 +15,26 @@ namespace {
 
 constexpr int kMaxParents = 21;
 
-GObj* newObject(KindId kind, ConstraintId construction) {
-    GObjHead head;
-    head.constraint = construction;
-    GObj* obj = allocGObj(kind, head);
-    if (obj == nullptr) {
-        std::abort();
-    }
-    return obj;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    startEngineTextOnce();
+    startTablesOnce();
     if (size > kLargestFuzzInput) {
         return 0;
     }
     FuzzInput input(data, size);
     const std::uint8_t steer = input.take();
-    const int parentCount = (steer & 0x7f) % (kMaxParents + 1);
     const bool swap = (steer & 0x80) != 0;
+    const std::vector<GObj*> parents = newFuzzValues((steer & 0x7f) % (kMaxParents + 1));
     const std::vector<std::uint8_t> bytes = input.rest();
 
-    std::vector<GObj*> parents;
-    GObj* table = newObject(kind::Table, constraint::UserTabulation);
-    for (int i = 0; i < parentCount; ++i) {
-        parents.push_back(newObject(kind::Measure, constraint::MeasurementLength));
-        listAppendPointer(&table->parents, parents.back());
-    }
-    if (!initTable(table, nullptr)) {
-        std::abort();
-    }
+    GObj* table = newFuzzTable(parents);
     OldTableResult result;
     if (readOldTableData(bytes.data(), bytes.size(), swap, table, &result) == 0 &&
         result.consumed > bytes.size()) {
         std::abort();
     }
-    freeTableData(table);
     freeGObjRecord(table);
-    for (GObj* parent : parents) {
-        freeGObjRecord(parent);
-    }
+    freeFuzzObjects(parents);
     return 0;
 }

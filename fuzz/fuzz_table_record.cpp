@@ -6,12 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "compute/tables/table_kind.h"
 #include "compute/tables/table_record.h"
-#include "core/list_arena.h"
-#include "fuzz_engine.h"
-#include "model/constraints/constraint.h"
-#include "model/objects/gobj_alloc.h"
+#include "fuzz_tables.h"
 #include "model/objects/record_transfer.h"
 
 using namespace trellion;
@@ -19,33 +15,6 @@ using namespace trellion;
 namespace {
 
 constexpr int kMaxParents = 4;
-
-GObj* newObject(KindId kind, ConstraintId construction) {
-    GObjHead head;
-    head.constraint = construction;
-    GObj* obj = allocGObj(kind, head);
-    if (obj == nullptr) {
-        std::abort();
-    }
-    obj->defined = 1;
-    return obj;
-}
-
-GObj* newTable(GObj* const* parents, int count) {
-    GObj* table = newObject(kind::Table, constraint::UserTabulation);
-    for (int i = 0; i < count; ++i) {
-        listAppendPointer(&table->parents, parents[i]);
-    }
-    if (!initTable(table, nullptr)) {
-        std::abort();
-    }
-    return table;
-}
-
-void release(GObj* table) {
-    freeTableData(table);
-    freeGObjRecord(table);
-}
 
 std::vector<std::uint8_t> written(GObj* table) {
     RecordTransfer measure;
@@ -72,30 +41,24 @@ int read(GObj* table, const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    startEngineTextOnce();
+    startTablesOnce();
     if (size > kLargestFuzzInput) {
         return 0;
     }
     FuzzInput input(data, size);
-    const int parentCount = input.take() % (kMaxParents + 1);
+    const std::vector<GObj*> parents = newFuzzValues(input.take() % (kMaxParents + 1));
     const std::vector<std::uint8_t> bytes = input.rest();
 
-    GObj* parents[kMaxParents] = {};
-    for (int i = 0; i < parentCount; ++i) {
-        parents[i] = newObject(kind::Measure, constraint::MeasurementLength);
-    }
-    GObj* table = newTable(parents, parentCount);
+    GObj* table = newFuzzTable(parents);
     if (read(table, bytes) < 20) {
         const std::vector<std::uint8_t> first = written(table);
-        GObj* again = newTable(parents, parentCount);
+        GObj* again = newFuzzTable(parents);
         if (isErrorCode(read(again, first)) || written(again) != first) {
             std::abort();
         }
-        release(again);
+        freeGObjRecord(again);
     }
-    release(table);
-    for (int i = 0; i < parentCount; ++i) {
-        freeGObjRecord(parents[i]);
-    }
+    freeGObjRecord(table);
+    freeFuzzObjects(parents);
     return 0;
 }

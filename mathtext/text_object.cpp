@@ -11,6 +11,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/default_position.h"
 #include "model/geometry/points_and_lines.h"
+#include "model/geometry/view_mapping.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj.h"
@@ -378,11 +379,7 @@ void drawScaledTextObject(DrawContext* context, GObj* obj) {
         return;
     }
     const Rect16 saved = obj->screenBox;
-    Rect16& box = obj->screenBox;
-    box.left = roundToSketchCoordinate((saved.left + origin.x) * zoom);
-    box.top = roundToSketchCoordinate((saved.top + origin.y) * zoom);
-    box.right = roundToSketchCoordinate((saved.right + origin.x) * zoom);
-    box.bottom = roundToSketchCoordinate((saved.bottom + origin.y) * zoom);
+    obj->screenBox = viewMappedRect(saved, origin, zoom);
     // The text takes the pass's scale when laid out on its port; the screen
     // layout comes back at the next measuring.
     if (MfsNode* tree = textData(obj).tree) {

@@ -146,6 +146,20 @@ void refreshPlotTablePair(PlotTableRecord& record) {
     record.pair = makeCoordinatePairText(heading(record.horizontal), heading(record.vertical));
 }
 
+bool addTableEntryNow(GObj* table) {
+    const std::int32_t rowsBefore = tableData(table).rowCount;
+    if (addTableEntry(table) == 0) {
+        alertError(kResultOutOfMemory, 0);
+        return false;
+    }
+    if (rowsBefore <= 3) {
+        if (auto dirty = modelServices().markCommandGroupsDirty) {
+            dirty(commandGroupBit(kRemoveCommandGroup));
+        }
+    }
+    return true;
+}
+
 bool addTableDataCommand() {
     GObj* table = selectedTable();
     TableDialogs* dialogs = tableDialogs();
@@ -164,17 +178,7 @@ bool addTableDataCommand() {
         setTablePeriodicAdding(table, record.count, static_cast<std::int32_t>(ms));
         return true;
     }
-    const std::int32_t rowsBefore = data.rowCount;
-    if (addTableEntry(table) == 0) {
-        alertError(kResultOutOfMemory, 0);
-        return false;
-    }
-    if (rowsBefore <= 3) {
-        if (auto dirty = modelServices().markCommandGroupsDirty) {
-            dirty(commandGroupBit(kRemoveCommandGroup));
-        }
-    }
-    return true;
+    return addTableEntryNow(table);
 }
 
 bool removeTableDataCommand() {

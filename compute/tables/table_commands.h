@@ -20,6 +20,11 @@ MfsNode* makeCoordinatePairText(const MfsNode* horizontal, const MfsNode* vertic
 // The record's pair text after a change of its chosen columns.
 void refreshPlotTablePair(PlotTableRecord& record);
 
+// One entry now (the command's first choice, a double click on the table):
+// out of memory is alerted; the Remove command's state is refreshed when it
+// may have become possible.
+bool addTableEntryNow(GObj* table);
+
 // Each answers whether it changed the sketch.
 bool addTableDataCommand();
 bool removeTableDataCommand();

@@ -4,7 +4,7 @@
 #include "compute/tables/table_layout.h"
 #include "core/rect16.h"
 #include "mathtext/mfs_layout.h"
-#include "model/geometry/points_and_lines.h"
+#include "model/geometry/view_mapping.h"
 #include "model/objects/gobj.h"
 #include "model/update/draw_port_interface.h"
 
@@ -84,11 +84,7 @@ void drawTableObject(DrawContext* context, GObj* table) {
         return;
     }
     const Rect16 saved = table->screenBox;
-    Rect16& box = table->screenBox;
-    box.left = roundToSketchCoordinate((saved.left + origin.x) * zoom);
-    box.top = roundToSketchCoordinate((saved.top + origin.y) * zoom);
-    box.right = roundToSketchCoordinate((saved.right + origin.x) * zoom);
-    box.bottom = roundToSketchCoordinate((saved.bottom + origin.y) * zoom);
+    table->screenBox = viewMappedRect(saved, origin, zoom);
     if (zoom != 1.0) {
         // The cells take the pass's scale when laid out on its port.
         restyleTable(table);

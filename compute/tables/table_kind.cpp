@@ -14,6 +14,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
+#include "model/creation/default_position.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
@@ -61,6 +62,9 @@ bool initTable(GObj* table, void* setup) {
     data.task = TablePeriodicTask{};
     data.task.table = table;
     data.periodMs = kDefaultTablePeriodMs;
+    // Where new tables go; a stored table's own position replaces it.
+    const Point16 at = defaultNewGObjPosition(kind::Table);
+    table->screenBox = Rect16{at.x, at.y, at.x, at.y};
     int parents = 0;
     listItems(table->parents, &parents);
     const std::int32_t columns = parents + 1;
@@ -117,6 +121,10 @@ void installTables() {
     table.freeData = freeTableData;
     table.streamData = streamTableData;
     table.draw = drawTableObject;
+    // Printing and export map the box into their coordinates the same way.
+    table.drawForOutput = [](DrawContext* context, GObj* obj, void*) {
+        drawTableObject(context, obj);
+    };
     table.leavePrintMode = restyleTable;
     table.styleFlags = [](const GObj*) { return kStyleHasColour; };
     table.colourClass = [](const GObj*) { return kTableColourClass; };

@@ -174,9 +174,12 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* table) {
     std::size_t at = kFieldsAt + fieldsLength;
 
     TableData& data = tableData(table);
-    Rect16& box = table->screenBox;
-    box.left = left;
-    box.top = top;
+    const std::int32_t mode = sketchMode();
+    // A table a custom tool makes keeps the fresh position of a new one.
+    if (mode != kSketchApplyingTool) {
+        table->screenBox.left = left;
+        table->screenBox.top = top;
+    }
     data.liveLastRow = live != 0 ? 1 : 0;
     VqdErrTag running = kResultSuccess;
     if (rows != 0 || columns != 0) {
@@ -216,7 +219,6 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* table) {
         data.rowCapacity = stored.rowCapacity;
         data.columnCount = columns;
         data.rowCount = keptRows;
-        const std::int32_t mode = sketchMode();
         if (keptRows > 1 && (mode == kSketchApplyingTool || mode == kSketchInsertingStored)) {
             clearTableHeaders(data);
         }

@@ -127,13 +127,28 @@ TEST_F(TableRecordTest, IteratedTablesAndToolsStoreFewerRows) {
     EXPECT_EQ(loadU16(tool.data() + 16), 2);
 }
 
-TEST_F(TableRecordTest, InsertedTablesNameTheirColumnsAfresh) {
-    GObj* t = userTable({a, b});
-    sketch->mode = kSketchInsertingStored;
-    ASSERT_EQ(readInto(t, record(3, 3, kCells)), 0);
-    sketch->mode = kSketchPage;
-    EXPECT_EQ(tableCell(tableData(t), 1, 1).tree, nullptr);
-    EXPECT_EQ(row(t, 2), (std::vector<std::string>{"3.25", "-1.5"}));
+TEST_F(TableRecordTest, InsertedAndToolMadeTablesNameTheirColumnsAfresh) {
+    const struct {
+        SketchMode mode;
+        bool headingsKept;
+        bool storedPosition;
+    } cases[] = {
+        {kSketchPage, true, true},
+        {kSketchInsertingStored, false, true},
+        {kSketchApplyingTool, false, false},
+    };
+    for (const auto& c : cases) {
+        GObj* t = userTable({a, b});
+        t->screenBox.left = 7;
+        t->screenBox.top = 8;
+        sketch->mode = c.mode;
+        ASSERT_EQ(readInto(t, record(3, 3, kCells)), 0);
+        sketch->mode = kSketchPage;
+        EXPECT_EQ(tableCell(tableData(t), 1, 1).tree != nullptr, c.headingsKept) << c.mode;
+        EXPECT_EQ(t->screenBox.left, c.storedPosition ? 40 : 7) << c.mode;
+        EXPECT_EQ(t->screenBox.top, c.storedPosition ? 30 : 8) << c.mode;
+        EXPECT_EQ(row(t, 2), (std::vector<std::string>{"3.25", "-1.5"}));
+    }
 }
 
 TEST_F(TableRecordTest, DamagedRecordsGiveTheirCodes) {

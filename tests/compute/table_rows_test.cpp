@@ -147,6 +147,21 @@ TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAdding) {
     runDueTasks();
 }
 
+TEST_F(TableRowsTest, AHiddenTableFollowsItsValuesOnlyWhileAddingPeriodically) {
+    ManualClock clock;
+    GObj* a = length(1);
+    GObj* t = userTable({a});
+    t->hidden = kHiddenByUser;
+    change(a, 2);
+    recompute(t);
+    EXPECT_EQ(row(t, 2), (Row{"1.00 cm"}));
+    setTablePeriodicAdding(t, 2, 0);
+    change(a, 3);
+    recompute(t);
+    EXPECT_EQ(rows(t), 4);
+    EXPECT_EQ(row(t, 3), (Row{"3.00 cm"}));
+}
+
 TEST_F(TableRowsTest, AnIteratedTableShowsFirstLevelsAnEllipsisAndTheLast) {
     GObj* iteration = measurement(0, constraint::Calculation);
     GObj* x = length(0);

@@ -16,6 +16,7 @@
 #include "compute/expression_object.h"
 #include "compute/expression_tokens.h"
 #include "compute/parameters.h"
+#include "compute/tables/table_entries.h"
 #include "core/default_text_style.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "mathtext/caption_creation.h"
@@ -536,6 +537,24 @@ std::map<ConstraintId, Build> everyConstructionCase() {
     cases.emplace(k::PlotFixedValueOnPath, [](const Base& b) {
         constructWithData(k::PlotFixedValueOnPath, b.segment, realsList({0.75}));
     });
+    // Tables of a parameter: a user table with a fixed entry and its live
+    // row, and an iterated table (parent 0 stands for the iteration).
+    for (ConstraintId c : {k::UserTabulation, k::IteratedValuesTable}) {
+        cases.emplace(c, [c](const Base&) {
+            ListRef parents = 0;
+            if (c == k::IteratedValuesTable) {
+                listAppendPointer(&parents, newParameterFromValue(0));
+            }
+            listAppendPointer(&parents, newParameterFromValue(1.5));
+            std::int16_t status = 0;
+            GObj* table = newGObjOfConstraint(kShown, parents, c, nullptr, 0, true, false, &status);
+            ASSERT_NE(table, nullptr);
+            recomputeGObj(table, nullptr, true);
+            if (c == k::UserTabulation) {
+                ASSERT_EQ(addTableEntry(table), 1);
+            }
+        });
+    }
     for (ConstraintId c = 0; c < kConstraintCount; ++c) {
         const Constraint* record = constraintRecord(c);
         if (record->compute == ComputeFamily::Transformation ||
