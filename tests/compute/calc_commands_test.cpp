@@ -8,8 +8,11 @@
 #include "compute/calc_commands.h"
 #include "compute/calc_editor.h"
 #include "compute/calc_menus.h"
+#include "compute/coord_sys_commands.h"
+#include "model/kinds/axis_data.h"
 #include "compute/derivative_objects.h"
 #include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"
 #include "support/replaying_undo.h"
 
@@ -215,6 +218,25 @@ TEST_F(CalcCommandsTest, PicksThatWouldCloseACycleAreRefused) {
     EXPECT_FALSE(calcPickActive());
     EXPECT_EQ(tokens(calc), tokensOf("m0*2+m0"));
     EXPECT_DOUBLE_EQ(value(calc), 6);
+}
+
+TEST_F(CalcCommandsTest, ANewFunctionOnAPolarSystemStartsInPolarForm) {
+    RecordingAlertPresenter alerts;
+    FakeMetricsPort port;
+    port.install();  // the system's labels are measured
+    ReplayingUndo undo;
+    currentSketch()->window = Rect16{0, 0, 800, 600};
+    std::int32_t form = -1;
+    dialog.script = [&form] {
+        form = calcForm();
+        return false;
+    };
+    EXPECT_NE(OnCalculate(kCalcModeFunction), 0);
+    EXPECT_EQ(form, kFormYOfX);
+    ASSERT_EQ(gridFormCommand(kPolarGrid), 0);
+    EXPECT_NE(OnCalculate(kCalcModeFunction), 0);
+    EXPECT_EQ(form, kFormROfTheta);
+    undo.releaseAll();
 }
 
 }  // namespace
