@@ -11,6 +11,7 @@
 #include "compute/coord_sys_commands.h"
 #include "model/kinds/axis_data.h"
 #include "compute/derivative_objects.h"
+#include "mathtext/object_labels.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"
@@ -145,16 +146,22 @@ TEST_F(CalcCommandsTest, ANewCalculationAndItsNewParameterAreOneUndoStep) {
     undo.releaseAll();
 }
 
-TEST_F(CalcCommandsTest, CancellingDestroysWhatTheCalculatorMade) {
+TEST_F(CalcCommandsTest, CancellingDestroysWhatTheCalculatorMadeAndItsLabels) {
     const int before = objectCount();
-    dialog.script = [] {
+    std::u16string label;
+    dialog.script = [&label] {
         EXPECT_TRUE(chooseNewParameter());
         EXPECT_EQ(calcMadeObjectCount(), 1);
+        label = std::u16string(getObjectLabel(calcReferences().at(0), 1));
         return false;
     };
     EXPECT_NE(OnCalculate(0), 0);
     EXPECT_EQ(objectCount(), before);
     EXPECT_EQ(calcMadeObjectCount(), 0);
+    // The next parameter takes the label the discarded one had.
+    ASSERT_EQ(newParameterCommand(0), 0);
+    EXPECT_FALSE(label.empty());
+    EXPECT_EQ(getObjectLabel(currentSketch()->firstSelected, 1), label);
 }
 
 TEST_F(CalcCommandsTest, NewParameterWithTheDefaultsMakesAScalarOne) {
