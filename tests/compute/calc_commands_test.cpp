@@ -208,6 +208,29 @@ TEST_F(CalcCommandsTest, EditingAFunctionRederivesItsDerivativeInTheSameStep) {
     undo.releaseAll();
 }
 
+TEST_F(CalcCommandsTest, AnEditAndItsNewParameterAreOneUndoStep) {
+    ReplayingUndo undo;
+    GObj* calc = calculation("2+3");
+    selectGObj(calc);
+    const int before = objectCount();
+    dialog.script = [] {
+        insertCalcToken(kOpMultiply);
+        return chooseNewParameter();
+    };
+    ASSERT_EQ(OnCalculate(2), 0);
+    EXPECT_EQ(objectCount(), before + 1);
+    ASSERT_EQ(undo.records.size(), 1u);
+    EXPECT_EQ(undo.types(0), (std::vector<std::uint32_t>{1, 15}));
+    EXPECT_DOUBLE_EQ(value(calc), 5);  // 2 + 3 × 1
+    ASSERT_EQ(undo.undo(0), 0);
+    EXPECT_EQ(objectCount(), before);
+    EXPECT_EQ(tokens(calc), tokensOf("2+3"));
+    ASSERT_EQ(undo.redo(0), 0);
+    EXPECT_EQ(objectCount(), before + 1);
+    EXPECT_EQ(tokens(calc), tokensOf("2+3*m0"));
+    undo.releaseAll();
+}
+
 TEST_F(CalcCommandsTest, PicksThatWouldCloseACycleAreRefused) {
     GObj* length = measurement(2);
     GObj* calc = calculation("m0*2", {length});
