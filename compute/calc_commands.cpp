@@ -302,6 +302,8 @@ std::int32_t OnCalculate(std::int32_t argument) {
     }
     ComputeState& state = computeState();
     const CalcSettings saved = state.calcSettings;
+    // A discarded object must use up no label.
+    const auto savedLabelCounters = sketch->labelCounters;
     const bool edit = (mode & kCalcModeEdit) != 0;
     if ((mode & kCalcModeParameter) != 0 && !edit) {
         return parameterCommand();
@@ -368,6 +370,7 @@ std::int32_t OnCalculate(std::int32_t argument) {
     if (result != 0) {
         destroyMadeObjects();
         state.calcSettings = saved;
+        sketch->labelCounters = savedLabelCounters;
     }
     state.calcMade.clear();
     return result;

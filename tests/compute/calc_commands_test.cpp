@@ -8,8 +8,12 @@
 #include "compute/calc_commands.h"
 #include "compute/calc_editor.h"
 #include "compute/calc_menus.h"
+#include "compute/coord_sys_commands.h"
+#include "model/kinds/axis_data.h"
 #include "compute/derivative_objects.h"
+#include "mathtext/object_labels.h"
 #include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
 #include "support/recording_alert_presenter.h"
 #include "support/replaying_undo.h"
 
@@ -142,16 +146,22 @@ TEST_F(CalcCommandsTest, ANewCalculationAndItsNewParameterAreOneUndoStep) {
     undo.releaseAll();
 }
 
-TEST_F(CalcCommandsTest, CancellingDestroysWhatTheCalculatorMade) {
+TEST_F(CalcCommandsTest, CancellingDestroysWhatTheCalculatorMadeAndItsLabels) {
     const int before = objectCount();
-    dialog.script = [] {
+    std::u16string label;
+    dialog.script = [&label] {
         EXPECT_TRUE(chooseNewParameter());
         EXPECT_EQ(calcMadeObjectCount(), 1);
+        label = std::u16string(getObjectLabel(calcReferences().at(0), 1));
         return false;
     };
     EXPECT_NE(OnCalculate(0), 0);
     EXPECT_EQ(objectCount(), before);
     EXPECT_EQ(calcMadeObjectCount(), 0);
+    // The next parameter takes the label the discarded one had.
+    ASSERT_EQ(newParameterCommand(0), 0);
+    EXPECT_FALSE(label.empty());
+    EXPECT_EQ(getObjectLabel(currentSketch()->firstSelected, 1), label);
 }
 
 TEST_F(CalcCommandsTest, NewParameterWithTheDefaultsMakesAScalarOne) {
@@ -198,6 +208,29 @@ TEST_F(CalcCommandsTest, EditingAFunctionRederivesItsDerivativeInTheSameStep) {
     undo.releaseAll();
 }
 
+TEST_F(CalcCommandsTest, AnEditAndItsNewParameterAreOneUndoStep) {
+    ReplayingUndo undo;
+    GObj* calc = calculation("2+3");
+    selectGObj(calc);
+    const int before = objectCount();
+    dialog.script = [] {
+        insertCalcToken(kOpMultiply);
+        return chooseNewParameter();
+    };
+    ASSERT_EQ(OnCalculate(2), 0);
+    EXPECT_EQ(objectCount(), before + 1);
+    ASSERT_EQ(undo.records.size(), 1u);
+    EXPECT_EQ(undo.types(0), (std::vector<std::uint32_t>{1, 15}));
+    EXPECT_DOUBLE_EQ(value(calc), 5);  // 2 + 3 × 1
+    ASSERT_EQ(undo.undo(0), 0);
+    EXPECT_EQ(objectCount(), before);
+    EXPECT_EQ(tokens(calc), tokensOf("2+3"));
+    ASSERT_EQ(undo.redo(0), 0);
+    EXPECT_EQ(objectCount(), before + 1);
+    EXPECT_EQ(tokens(calc), tokensOf("2+3*m0"));
+    undo.releaseAll();
+}
+
 TEST_F(CalcCommandsTest, PicksThatWouldCloseACycleAreRefused) {
     GObj* length = measurement(2);
     GObj* calc = calculation("m0*2", {length});
@@ -215,6 +248,25 @@ TEST_F(CalcCommandsTest, PicksThatWouldCloseACycleAreRefused) {
     EXPECT_FALSE(calcPickActive());
     EXPECT_EQ(tokens(calc), tokensOf("m0*2+m0"));
     EXPECT_DOUBLE_EQ(value(calc), 6);
+}
+
+TEST_F(CalcCommandsTest, ANewFunctionOnAPolarSystemStartsInPolarForm) {
+    RecordingAlertPresenter alerts;
+    FakeMetricsPort port;
+    port.install();  // the system's labels are measured
+    ReplayingUndo undo;
+    currentSketch()->window = Rect16{0, 0, 800, 600};
+    std::int32_t form = -1;
+    dialog.script = [&form] {
+        form = calcForm();
+        return false;
+    };
+    EXPECT_NE(OnCalculate(kCalcModeFunction), 0);
+    EXPECT_EQ(form, kFormYOfX);
+    ASSERT_EQ(gridFormCommand(kPolarGrid), 0);
+    EXPECT_NE(OnCalculate(kCalcModeFunction), 0);
+    EXPECT_EQ(form, kFormROfTheta);
+    undo.releaseAll();
 }
 
 }  // namespace
