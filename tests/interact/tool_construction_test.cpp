@@ -274,6 +274,29 @@ TEST_F(ToolConstructionTest, PolygonToolsTakeNoVertexFromARelease) {
     EXPECT_EQ(interactState().construction.given.vertexCount, 1);
 }
 
+TEST_F(ToolConstructionTest, FirstClickClearsTheSelectionUnlessShiftIsHeld) {
+    for (const int flags : {0, kShift}) {
+        SCOPED_TRACE(flags);
+        deselectAll();
+        selectGObj(p);
+        useTool(tools::Point);
+        click(500 + flags, 500, flags);
+        EXPECT_EQ(selected(p), flags == kShift);
+        EXPECT_TRUE(selected(sketch->lastObject));
+    }
+}
+
+TEST_F(ToolConstructionTest, AltHoversAtTheLastClickWithTheScrollHintShape) {
+    useTool(tools::Segment);
+    click(500, 500);
+    move(300, 100, kAlt);  // over a point, but the hover stays at the last click
+    EXPECT_EQ(pointerShape(), kToolAltShape);
+    EXPECT_EQ(interactState().construction.targetKind, kTargetNothing);
+    move(300, 100);
+    EXPECT_EQ(pointerShape(), kToolShape);
+    EXPECT_EQ(interactState().construction.targetKind, kTargetExisting);
+}
+
 TEST_F(ToolConstructionTest, PolygonDoubleClickAfterOneVertexAbandons) {
     useTool(tools::Polygon);
     doubleClick(500, 500);
