@@ -4,6 +4,10 @@
 // with it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
 #include "bench/sketch_construction.h"
 #include "commands/commands_startup.h"
 #include "core/status_prompt.h"
@@ -16,9 +20,30 @@
 
 namespace trellion::bench {
 
-inline constexpr Point16 kHoverEmptySpace{2500, 1500};
-inline constexpr Point16 kHoverLowInStack{2500, 500};
-inline constexpr Point16 kHoverCrossing{3100, 200};
+// Where a hover benchmark rests: the benchmark's argument.
+enum HoverSpot { kHoverEmptySpace = 0, kHoverLowInStack = 1, kHoverCrossing = 2 };
+
+inline Point16 hoverSpotPoint(std::int64_t spot) {
+    switch (spot) {
+        case kHoverLowInStack:
+            return Point16{2500, 500};
+        case kHoverCrossing:
+            return Point16{3100, 200};
+        default:
+            return Point16{2500, 1500};
+    }
+}
+
+// Moves to and fro one unit at the spot, once per iteration.
+template <typename Move>
+void hoverToAndFro(benchmark::State& state, Move move) {
+    const Point16 spot = hoverSpotPoint(state.range(0));
+    int step = 0;
+    for (auto _ : state) {
+        move(Point16{static_cast<std::int16_t>(spot.x + (step & 1)), spot.y});
+        ++step;
+    }
+}
 
 class HoverScene {
   public:
@@ -43,7 +68,8 @@ class HoverScene {
         construct(constraint::Segment, {c, d});
         objects_ += 6;
         for (int i = 0; i < kStack; ++i) {
-            GObj* p = freePoint(kHoverLowInStack.x, kHoverLowInStack.y);
+            const Point16 stack = hoverSpotPoint(kHoverLowInStack);
+            GObj* p = freePoint(stack.x, stack.y);
             stackBottom_ = stackBottom_ != nullptr ? stackBottom_ : p;
             ++objects_;
         }

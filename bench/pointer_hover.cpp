@@ -13,23 +13,11 @@ namespace {
 
 using namespace trellion;
 
-enum Where { kEmptySpace = 0, kLowInStack = 1, kCrossing = 2 };
-
 void pointerMoveWithHover(benchmark::State& state) {
     bench::HoverScene scene;
     selectGObj(scene.stackBottom());
     scene.sketch()->lastSelectedInLayer.fill(nullptr);
-
-    const Where where = static_cast<Where>(state.range(0));
-    const Point16 spot = where == kEmptySpace   ? bench::kHoverEmptySpace
-                         : where == kLowInStack ? bench::kHoverLowInStack
-                                                : bench::kHoverCrossing;
-    int step = 0;
-    for (auto _ : state) {
-        const Point16 at{static_cast<std::int16_t>(spot.x + (step & 1)), spot.y};
-        onSketchMouseMove(0, at);
-        ++step;
-    }
+    bench::hoverToAndFro(state, [](Point16 at) { onSketchMouseMove(0, at); });
     state.counters["objects"] = scene.objects();
     state.counters["prompt builds"] = static_cast<double>(interactState().hoverPromptBuilds);
 }
@@ -37,7 +25,7 @@ void pointerMoveWithHover(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(pointerMoveWithHover)
-    ->Arg(kEmptySpace)
-    ->Arg(kLowInStack)
-    ->Arg(kCrossing)
+    ->Arg(bench::kHoverEmptySpace)
+    ->Arg(bench::kHoverLowInStack)
+    ->Arg(bench::kHoverCrossing)
     ->Unit(benchmark::kMicrosecond);

@@ -13,25 +13,13 @@ namespace {
 
 using namespace trellion;
 
-enum Where { kEmptySpace = 0, kLowInStack = 1, kCrossing = 2 };
-
 void segmentToolHover(benchmark::State& state) {
     bench::HoverScene scene;
     setCurrentToolId(6);
     const Point16 first{1000, 1500};
     onSketchMouseDown(0, first);
     onSketchMouseUp(0, first);
-
-    const Where where = static_cast<Where>(state.range(0));
-    const Point16 spot = where == kEmptySpace   ? bench::kHoverEmptySpace
-                         : where == kLowInStack ? bench::kHoverLowInStack
-                                                : bench::kHoverCrossing;
-    int step = 0;
-    for (auto _ : state) {
-        const Point16 at{static_cast<std::int16_t>(spot.x + (step & 1)), spot.y};
-        onSketchMouseMove(0, at);
-        ++step;
-    }
+    bench::hoverToAndFro(state, [](Point16 at) { onSketchMouseMove(0, at); });
     state.counters["objects"] = scene.objects();
     state.counters["prompt changes"] =
         static_cast<double>(interactState().construction.promptChanges);
@@ -41,7 +29,7 @@ void segmentToolHover(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(segmentToolHover)
-    ->Arg(kEmptySpace)
-    ->Arg(kLowInStack)
-    ->Arg(kCrossing)
+    ->Arg(bench::kHoverEmptySpace)
+    ->Arg(bench::kHoverLowInStack)
+    ->Arg(bench::kHoverCrossing)
     ->Unit(benchmark::kMicrosecond);

@@ -25,11 +25,6 @@ ConstructionInProgress& construction() {
     return interactState().construction;
 }
 
-int intersectionFamilyOf(GenusId genus) {
-    const GenusRec* record = genusRecord(genus);
-    return record != nullptr ? record->intersectionFamily : kNoIntersection;
-}
-
 // The points placed for the given so far, in chain order.
 std::vector<GObj*> placedVertices() {
     const ConstructionInProgress& state = construction();

@@ -327,8 +327,8 @@ Rect16 previewBounds() {
         return bounds;
     }
     bool pastGiven = false;
-    for (int at = state.given.polygonStart >= 0 ? state.given.polygonStart : given; at != kMatchChainEnd;
-         at = array.cells[static_cast<std::size_t>(at)].next) {
+    for (int at = state.given.polygonStart >= 0 ? state.given.polygonStart : given;
+         at != kMatchChainEnd; at = array.cells[static_cast<std::size_t>(at)].next) {
         if (isGivenCell(array, at)) {
             if (pastGiven || at != given) {
                 break;

@@ -208,17 +208,7 @@ int promptItem(const Sketch& sketch, const HoverPrompt& prompt, bool* needsSumma
 }
 
 void buildHoverPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) {
-    const std::u16string prompt = hoverPromptText();
-    if (prompt.empty()) {
-        return;
-    }
-    const std::size_t bytes = (prompt.size() + 1) * sizeof(char16_t);
-    auto* block = static_cast<char16_t*>(allocWithReserve(bytes, kAllocNoReserve));
-    if (block == nullptr) {
-        return;
-    }
-    std::memcpy(block, prompt.c_str(), bytes);
-    *text = block;
+    storeStatusPromptText(text, hoverPromptText());
 }
 }  // namespace
 
@@ -332,6 +322,19 @@ std::u16string hoverPromptText() {
         expandCaretMarkers(text.data(), args, templ.c_str(), 3, kHoverPromptUnits);
     text.resize(length);
     return text;
+}
+
+void storeStatusPromptText(char16_t** text, const std::u16string& prompt) {
+    if (prompt.empty()) {
+        return;
+    }
+    const std::size_t bytes = (prompt.size() + 1) * sizeof(char16_t);
+    auto* block = static_cast<char16_t*>(allocWithReserve(bytes, kAllocNoReserve));
+    if (block == nullptr) {
+        return;
+    }
+    std::memcpy(block, prompt.c_str(), bytes);
+    *text = block;
 }
 
 std::uint32_t hoverPromptBuildCount() {

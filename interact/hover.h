@@ -39,6 +39,9 @@ int armClickTracker(TrackerFactory factory, int flags, GObj* obj);
 void setHoverPrompt(bool intersection, bool otherSelected, GObj* obj);
 // The prompt text for the current hover object, empty when there is none.
 std::u16string hoverPromptText();
+// Hands a built prompt to the status bar as its heap text (nothing for an
+// empty prompt or when memory is short).
+void storeStatusPromptText(char16_t** text, const std::u16string& prompt);
 // How often the hover prompt text was built (the status bar's rebuilds).
 std::uint32_t hoverPromptBuildCount();
 

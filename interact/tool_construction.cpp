@@ -49,11 +49,6 @@ bool isPolygonEdgesTool(int tool) {
     return tool == tool::PolygonEdges || tool == tool::PolygonEdges + 1;
 }
 
-int intersectionFamilyOf(GenusId genus) {
-    const GenusRec* record = genusRecord(genus);
-    return record != nullptr ? record->intersectionFamily : kNoIntersection;
-}
-
 DPoint toPoint(Point16 point) {
     return DPoint{static_cast<double>(point.x), static_cast<double>(point.y)};
 }
@@ -581,6 +576,11 @@ PathFamilyRow pathFamilyRow(int intersectionFamily) {
         default:
             return {0, -1};
     }
+}
+
+int intersectionFamilyOf(GenusId genus) {
+    const GenusRec* record = genusRecord(genus);
+    return record != nullptr ? record->intersectionFamily : kNoIntersection;
 }
 
 bool constructionInProgress() {

@@ -43,6 +43,8 @@ struct PathFamilyRow {
     std::int32_t constraint;
 };
 PathFamilyRow pathFamilyRow(int intersectionFamily);
+// The intersection family of a genus (kNoIntersection for none).
+int intersectionFamilyOf(GenusId genus);
 
 int startToolConstruction(int tool);
 int startCustomToolConstruction();

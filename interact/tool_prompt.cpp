@@ -1,11 +1,9 @@
 // The construction's status prompt: an item of the prompt group with the
 // genus it names, keyed by a change count so that the status bar rebuilds
 // the text only when the prompt changes.
-#include <cstring>
-
-#include "core/memory_reserve.h"
 #include "core/status_prompt.h"
 #include "core/string_groups.h"
+#include "interact/hover.h"
 #include "interact/interact_state.h"
 #include "interact/tool_construction.h"
 #include "mathtext/object_descriptions.h"
@@ -17,17 +15,7 @@ constexpr int kMatchGivenItem = 0;
 constexpr std::size_t kToolPromptUnits = 512;
 
 void buildToolPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) {
-    const std::u16string prompt = toolPromptText();
-    if (prompt.empty()) {
-        return;
-    }
-    const std::size_t bytes = (prompt.size() + 1) * sizeof(char16_t);
-    auto* block = static_cast<char16_t*>(allocWithReserve(bytes, kAllocNoReserve));
-    if (block == nullptr) {
-        return;
-    }
-    std::memcpy(block, prompt.c_str(), bytes);
-    *text = block;
+    storeStatusPromptText(text, toolPromptText());
 }
 }  // namespace
 

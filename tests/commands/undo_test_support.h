@@ -23,6 +23,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
+#include "support/saved_page.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {
@@ -109,34 +110,9 @@ class UndoTest : public EngineTest {
     // The object records of the page as it would be saved (the selection
     // and the sketch's own records are left out: replay changes the
     // selection on purpose).
-    std::string savedPage() const {
-        const std::string page = writtenPage();
-        std::string objects;
-        for (std::size_t at = 0; at + 8 <= page.size();) {
-            const auto* p = reinterpret_cast<const std::uint8_t*>(page.data() + at);
-            const std::uint32_t length = loadU32(p);
-            const std::uint32_t tag = loadU32(p + 4);
-            const std::size_t size = 8 + length + length % 2;
-            if (tag >= 2000 && tag <= 2007) {
-                objects.append(page, at, size);
-            }
-            at += size;
-        }
-        return objects;
-    }
+    std::string savedPage() const { return savedObjectRecords(sketch); }
 
-    std::string writtenPage() const {
-        StreamRef ref = 0;
-        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
-        const StreamFormatInfo info{
-            .entryKind = 1, .textEncoding = 9, .entryVersion = 4, .formatVersion = 5};
-        EXPECT_EQ(writeSketch(ref, sketch, true, false, info), 0);
-        std::uint32_t length = 0;
-        void* data = streamTakeContents(ref, &length);
-        std::string bytes(static_cast<const char*>(data), length);
-        freeWithReserve(data);
-        return bytes;
-    }
+    std::string writtenPage() const { return testing::writtenPage(sketch); }
 
     int undoCount() const {
         int count = 0;

@@ -10,11 +10,7 @@
 
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
-#include "core/memory_reserve.h"
 #include "core/status_prompt.h"
-#include "core/stream.h"
-#include "document/sketch_records.h"
-#include "document/stream_format_info.h"
 #include "interact/tool_construction.h"
 #include "interact_fixture.h"
 #include "model/constraints/constraint.h"
@@ -26,6 +22,7 @@
 #include "model/marks/mark_slots.h"
 #include "model/objects/hidden_state.h"
 #include "support/fake_metrics_port.h"
+#include "support/saved_page.h"
 
 namespace trellion::testing {
 namespace {
@@ -134,31 +131,7 @@ class ToolConstructionTest : public InteractTest {
         getStatusPrompt(&text);
         return text != nullptr ? std::u16string(text) : std::u16string();
     }
-    // The object records of the page as a save writes them.
-    std::string savedObjects() const {
-        StreamRef ref = 0;
-        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
-        const StreamFormatInfo info{
-            .entryKind = 1, .textEncoding = 9, .entryVersion = 4, .formatVersion = 5};
-        EXPECT_EQ(writeSketch(ref, sketch, true, false, info), 0);
-        std::uint32_t length = 0;
-        void* data = streamTakeContents(ref, &length);
-        std::string page(static_cast<const char*>(data), length);
-        freeWithReserve(data);
-        std::string records;
-        for (std::size_t at = 0; at + 8 <= page.size();) {
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data() + at);
-            const std::uint32_t size = bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                       static_cast<std::uint32_t>(bytes[3]) << 24;
-            const std::uint32_t tag = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
-                                      static_cast<std::uint32_t>(bytes[7]) << 24;
-            if (tag >= 2000 && tag <= 2007) {
-                records.append(page, at, 8 + size + size % 2);
-            }
-            at += 8 + size + size % 2;
-        }
-        return records;
-    }
+    std::string savedObjects() const { return savedObjectRecords(sketch); }
 
     GObj* p = nullptr;
     GObj* q = nullptr;
@@ -252,6 +225,12 @@ const Script kScripts[] = {
      {Line},
      "&Undo Show Line",
      true},
+    {"PolygonEdgesOfTwoVertices",
+     tools::PolygonEdges,
+     {{Gesture::Click, 500, 500}, {Gesture::DoubleClick, 600, 500}},
+     {Free, Free, Segment},
+     {Segment},
+     "&Undo Construct Segments"},
     {"PolygonEdges",
      tools::PolygonEdges,
      {{Gesture::Click, 500, 500}, {Gesture::Click, 600, 500}, {Gesture::DoubleClick, 550, 400}},
@@ -286,6 +265,36 @@ TEST_F(ToolConstructionTest, ClickWithoutAMoveMakesNoZeroLengthSegment) {
     EXPECT_EQ(newConstraints(), (std::vector<ConstraintId>{Free}));
     EXPECT_TRUE(constructionInProgress());
     EXPECT_EQ(currentUndoRecord(sketch), nullptr);
+}
+
+TEST_F(ToolConstructionTest, PolygonToolsTakeNoVertexFromARelease) {
+    useTool(tools::Polygon);
+    run({Gesture::Drag, 500, 500, 600, 520});
+    EXPECT_EQ(newConstraints(), (std::vector<ConstraintId>{Free}));
+    EXPECT_EQ(interactState().construction.given.vertexCount, 1);
+}
+
+TEST_F(ToolConstructionTest, FirstClickClearsTheSelectionUnlessShiftIsHeld) {
+    for (const int flags : {0, kShift}) {
+        SCOPED_TRACE(flags);
+        deselectAll();
+        selectGObj(p);
+        useTool(tools::Point);
+        click(500 + flags, 500, flags);
+        EXPECT_EQ(selected(p), flags == kShift);
+        EXPECT_TRUE(selected(sketch->lastObject));
+    }
+}
+
+TEST_F(ToolConstructionTest, AltHoversAtTheLastClickWithTheScrollHintShape) {
+    useTool(tools::Segment);
+    click(500, 500);
+    move(300, 100, kAlt);  // over a point, but the hover stays at the last click
+    EXPECT_EQ(pointerShape(), kToolAltShape);
+    EXPECT_EQ(interactState().construction.targetKind, kTargetNothing);
+    move(300, 100);
+    EXPECT_EQ(pointerShape(), kToolShape);
+    EXPECT_EQ(interactState().construction.targetKind, kTargetExisting);
 }
 
 TEST_F(ToolConstructionTest, PolygonDoubleClickAfterOneVertexAbandons) {
