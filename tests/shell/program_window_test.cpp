@@ -2,6 +2,7 @@
 // driven by QTest mouse and key events. Registered a second time to run on
 // the X11 platform under the test command's virtual display.
 #include <QApplication>
+#include <cmath>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -157,18 +158,20 @@ TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
 
     // A triangle's corners, its sides and a circle through one corner.
     GObj* a = nullptr;
+    GObj* c = nullptr;
     GObj* segment = nullptr;
+    GObj* circle = nullptr;
     {
         CurrentSketchScope scope(sketch);
         const Rect16 seen = sketch->window;
         auto at = [&](int x, int y) { return testing::freePointInSketch(seen.left + x, seen.top + y); };
         a = at(120, 100);
         GObj* b = at(300, 120);
-        GObj* c = at(200, 260);
+        c = at(200, 260);
         segment = testing::constructInSketch(constraint::Segment, {a, b});
         testing::constructInSketch(constraint::Segment, {b, c});
         testing::constructInSketch(constraint::Segment, {c, a});
-        testing::constructInSketch(constraint::CircleFromTwoPoints, {c, a});
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {c, a});
         sketchInvalidateRect(sketch->window);
     }
     QWidget* viewport = window->view()->viewport();
@@ -193,7 +196,12 @@ TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
     EXPECT_EQ(pointData(a).location.x, start.x + 40);
     EXPECT_EQ(pointData(a).location.y, start.y + 30);
-    (void)segment;
+    const DPoint moved = pointData(a).location;
+    EXPECT_EQ(straightData(segment).line.p1.x, moved.x) << "the side follows";
+    EXPECT_EQ(straightData(segment).line.p1.y, moved.y);
+    const DPoint centre = pointData(c).location;
+    EXPECT_NEAR(circleData(circle).radius, std::hypot(moved.x - centre.x, moved.y - centre.y), 1e-9)
+        << "the circle through A follows";
 
     // Undo by the key, redo from the Edit menu.
     QTest::keyClick(viewport, Qt::Key_Z, Qt::ControlModifier);
