@@ -44,19 +44,6 @@
 namespace trellion {
 namespace {
 
-StartupStepEntries countedSteps() {
-    return {
-        .bindThreads = [] { return true; },
-        .buildFontList = [] { return true; },
-        .startPainting = [] { return true; },
-        .startEngine = [] { return true; },
-        .initNumericLocale = [] { return true; },
-        .initDefaultFonts = [] { return true; },
-        .shutDownEngine = [] {},
-        .releaseDisplayResources = [] {},
-    };
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -96,7 +83,7 @@ class ProgramWindowTest : public testing::ShellTest {
         name = QStringLiteral("trellion-window-test-%1").arg(QCoreApplication::applicationPid());
         QLocalServer::removeServer(name);
         ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(countedSteps(), name);
+        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
         ASSERT_TRUE(app->initInstance({}, dir.path()));
         frame = app->mainFrame();
         frame->setGeometry(40, 40, 900, 620);
