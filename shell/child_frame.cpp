@@ -7,6 +7,7 @@
 #include "document/page_switching.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "shell/art.h"
 #include "shell/page_tabs.h"
 
 #include "shell/sketch_view.h"
@@ -17,6 +18,7 @@ namespace trellion {
 CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     : QMdiSubWindow(parent), document_(document) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowIcon(programIcon());
     view_ = new CVQDView(document);
     setWidget(view_);
     tabs_ = new PageTabStrip;

@@ -192,10 +192,13 @@ void CVQDApp::documentRemoved(CVQDAppDoc* document) {
 
 void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     if (frame == nullptr || frame->document()->sketch() == nullptr) return;
-    // The click that activated the window does not reach the sketch.
-    DocumentViews& views = frame->document()->views();
-    views.activationClick = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    views.swallowClick = views.activationClick && views.anyViewContains(QCursor::pos());
+    // The click that made another document active does not reach the sketch
+    // (the window system re-announces the active window; that is no change).
+    if (frontSketch() != frame->document()->sketch()) {
+        DocumentViews& views = frame->document()->views();
+        views.activationClick = QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+        views.swallowClick = views.activationClick && views.anyViewContains(QCursor::pos());
+    }
     CurrentSketchScope scope(frame->document()->sketch());
     activateFrontSketch();
 }

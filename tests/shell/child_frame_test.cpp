@@ -29,12 +29,6 @@ TEST(PageTabs, TitlesAndTabTexts) {
     EXPECT_EQ(composeFrameTitle("Untitled 1", 2, ""), "Untitled 1:2");
 }
 
-struct SilentPrompts : DocumentPrompts {
-    int askSaveChanges(const QString&) override { return 0; }
-    bool askSaveName(const QString&, QString*, int*) override { return false; }
-    void showMessage(const QString&) override {}
-};
-
 class ChildFrameTest : public testing::ShellTest {
   protected:
     void SetUp() override {
@@ -57,7 +51,7 @@ class ChildFrameTest : public testing::ShellTest {
         }
         documentShellServices().refreshViewsForDocument(document.record());
     }
-    SilentPrompts prompts;
+    testing::SilentPrompts prompts;
     CVQDAppDoc document{&prompts};
 };
 

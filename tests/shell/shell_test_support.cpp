@@ -50,4 +50,17 @@ int ShellTest::beeps() const {
     return beepCount;
 }
 
+StartupStepEntries countedStartupSteps() {
+    return {
+        .bindThreads = [] { return true; },
+        .buildFontList = [] { return true; },
+        .startPainting = [] { return true; },
+        .startEngine = [] { return true; },
+        .initNumericLocale = [] { return true; },
+        .initDefaultFonts = [] { return true; },
+        .shutDownEngine = [] {},
+        .releaseDisplayResources = [] {},
+    };
+}
+
 }  // namespace trellion::testing

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "shell/document_prompts.h"
+#include "shell/startup_steps.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 #include "support/manual_clock.h"
@@ -15,6 +17,16 @@
 namespace trellion::testing {
 
 void ensureWidgetApplication();
+
+// Start-up steps that only count: the fixture has started the engine already.
+StartupStepEntries countedStartupSteps();
+
+// A document's questions answered with No and Cancel, without a word.
+struct SilentPrompts : DocumentPrompts {
+    int askSaveChanges(const QString&) override { return 0; }
+    bool askSaveName(const QString&, QString*, int*) override { return false; }
+    void showMessage(const QString&) override {}
+};
 
 // Runs a waiting event loop (QTest::qWait never lets the loop block, so the
 // engine ticker's idle moment never comes) until `done` holds or the time is up.

@@ -24,12 +24,6 @@
 namespace trellion {
 namespace {
 
-struct SilentPrompts : DocumentPrompts {
-    int askSaveChanges(const QString&) override { return 0; }
-    bool askSaveName(const QString&, QString*, int*) override { return false; }
-    void showMessage(const QString&) override {}
-};
-
 std::vector<Point16> contextMenuPoints;
 
 // A document with one page shown in a 200 x 150 view, its page the front sketch.
@@ -67,7 +61,7 @@ class SketchViewTest : public testing::ShellTest {
         return point;
     }
 
-    SilentPrompts prompts;
+    testing::SilentPrompts prompts;
     CVQDAppDoc document{&prompts};
     std::unique_ptr<CVQDView> view;
 };

@@ -21,20 +21,6 @@
 namespace trellion {
 namespace {
 
-// The fixture has started the engine: the application's steps only count.
-StartupStepEntries countedSteps() {
-    return {
-        .bindThreads = [] { return true; },
-        .buildFontList = [] { return true; },
-        .startPainting = [] { return true; },
-        .startEngine = [] { return true; },
-        .initNumericLocale = [] { return true; },
-        .initDefaultFonts = [] { return true; },
-        .shutDownEngine = [] {},
-        .releaseDisplayResources = [] {},
-    };
-}
-
 class AppTest : public testing::ShellTest {
   protected:
     void SetUp() override {
@@ -45,7 +31,7 @@ class AppTest : public testing::ShellTest {
         QLocalServer::removeServer(name);
         ASSERT_TRUE(dir.isValid());
         // A document to open.
-        CVQDApp maker(countedSteps(), name + "-maker");
+        CVQDApp maker(testing::countedStartupSteps(), name + "-maker");
         ASSERT_TRUE(maker.initInstance({}, dir.path()));
         CVQDAppDoc* document = maker.newDocument();
         ASSERT_TRUE(document->doSave(dir.filePath("a.vqd"), true));
@@ -69,7 +55,7 @@ class AppTest : public testing::ShellTest {
 };
 
 TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
-    CVQDApp app(countedSteps(), name);
+    CVQDApp app(testing::countedStartupSteps(), name);
     ASSERT_TRUE(app.initInstance({"-ma", "a.vqd", "-pref", "prefs.dat"}, dir.path()));
     EXPECT_TRUE(shellState().started);
     EXPECT_EQ(shellState().startupStepCount, 5);
@@ -84,13 +70,13 @@ TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
 }
 
 TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
-    CVQDApp running(countedSteps(), name);
+    CVQDApp running(testing::countedStartupSteps(), name);
     ASSERT_TRUE(running.initInstance({}, dir.path()));
     EXPECT_TRUE(titles(running).isEmpty());
 
     bool secondEnded = false;
     QTimer::singleShot(0, [&] {
-        CVQDApp second(countedSteps(), name);
+        CVQDApp second(testing::countedStartupSteps(), name);
         secondEnded = !second.initInstance({"a.vqd"}, dir.path());
     });
     testing::spinEventLoopUntil([&] { return titles(running).size() == 1; });
@@ -100,7 +86,7 @@ TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
 }
 
 TEST_F(AppTest, FailedEngineStartEndsStartUp) {
-    StartupStepEntries steps = countedSteps();
+    StartupStepEntries steps = testing::countedStartupSteps();
     steps.startEngine = [] { return false; };
     CVQDApp app(steps, name);
     EXPECT_FALSE(app.initInstance({}, dir.path()));
@@ -110,7 +96,7 @@ TEST_F(AppTest, FailedEngineStartEndsStartUp) {
 }
 
 TEST_F(AppTest, ClosingTheWindowClosesItsDocuments) {
-    CVQDApp app(countedSteps(), name);
+    CVQDApp app(testing::countedStartupSteps(), name);
     ASSERT_TRUE(app.initInstance({"a.vqd"}, dir.path()));
     CVQDAppDoc* document = app.documents()->documents().front().get();
     document->setModified(false);

@@ -1,0 +1,283 @@
+// The program's window end to end: the main window as the program makes it,
+// driven by QTest mouse and key events. Registered a second time to run on
+// the X11 platform under the test command's virtual display.
+#include <QApplication>
+#include <cmath>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "commands/command_entries.h"
+#include "document/document_record.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/page_tabs.h"
+#include "shell/shell_state.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell_test_support.h"
+#include "support/image_compare.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QAction* menuAction(QMenuBar* bar, const QString& menuTitle, const QString& itemPrefix, QMenu** menuOut = nullptr) {
+    for (QAction* top : bar->actions()) {
+        if (top->text() != menuTitle || top->menu() == nullptr) continue;
+        if (menuOut) *menuOut = top->menu();
+        flushCommandStates();
+        for (QAction* item : top->menu()->actions())
+            if (item->text().startsWith(itemPrefix)) return item;
+    }
+    return nullptr;
+}
+
+// Answers the next file dialog with `path`.
+void answerFileDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return answerFileDialog(path);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+class ProgramWindowTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().clear();
+        oldStyle = QApplication::style()->name();
+        oldFont = QApplication::font();
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setFont(QFont("DejaVu Sans", 9));
+        name = QStringLiteral("trellion-window-test-%1").arg(QCoreApplication::applicationPid());
+        QLocalServer::removeServer(name);
+        ASSERT_TRUE(dir.isValid());
+        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
+        ASSERT_TRUE(app->initInstance({}, dir.path()));
+        frame = app->mainFrame();
+        frame->setGeometry(40, 40, 900, 620);
+        frame->activateWindow();
+        QApplication::processEvents();
+        flushCommandStates();
+    }
+    void TearDown() override {
+        for (auto& document : app->documents()->documents()) document->setModified(false);
+        app->exitInstance();
+        app.reset();
+        QApplication::setStyle(QStyleFactory::create(oldStyle));
+        QApplication::setFont(oldFont);
+        QSettings().clear();
+        QLocalServer::removeServer(name);
+        resetShellState();
+        ShellTest::TearDown();
+    }
+    CChildFrame* activeWindow() const {
+        return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
+    }
+    void checkShot(const QString& file, const QImage& shot) {
+        shot.save(QDir::current().filePath(file), "PNG");
+        const QImage expected = testing::referenceImage("tests/shell/reference/" + file, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/" << file.toStdString();
+        EXPECT_LE(testing::differingPixels(shot, expected, 8), shot.width() * shot.height() / 200)
+            << "compare " << file.toStdString() << " in the test's working directory with the reference";
+    }
+    QImage windowShot() { return frame->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    QString oldStyle;
+    QFont oldFont;
+    QString name;
+    QTemporaryDir dir;
+    std::unique_ptr<CVQDApp> app;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {
+    VQDToolBar* toolbox = app->toolbox();
+    ASSERT_NE(toolbox, nullptr);
+    EXPECT_EQ(frame->toolBarArea(toolbox), Qt::LeftToolBarArea);
+    EXPECT_LT(toolbox->geometry().right(), frame->mdiArea()->geometry().left() + 1);
+    checkShot("program_window_empty.png", windowShot());
+}
+
+TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
+    QAction* newItem = menuAction(frame->menuBar(), "&File", "&New Sketch");
+    ASSERT_NE(newItem, nullptr);
+    newItem->trigger();
+    CChildFrame* window = activeWindow();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    CVQDAppDoc* document = window->document();
+    Sketch* sketch = document->sketch();
+    ASSERT_EQ(sketch, frontSketch());
+
+    // A triangle's corners, its sides and a circle through one corner.
+    GObj* a = nullptr;
+    GObj* c = nullptr;
+    GObj* segment = nullptr;
+    GObj* circle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        const Rect16 seen = sketch->window;
+        auto at = [&](int x, int y) { return testing::freePointInSketch(seen.left + x, seen.top + y); };
+        a = at(120, 100);
+        GObj* b = at(300, 120);
+        c = at(200, 260);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        testing::constructInSketch(constraint::Segment, {b, c});
+        testing::constructInSketch(constraint::Segment, {c, a});
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {c, a});
+        sketchInvalidateRect(sketch->window);
+    }
+    QWidget* viewport = window->view()->viewport();
+    QApplication::processEvents();
+    flushCommandStates();
+    checkShot("program_window_construction.png", windowShot());
+
+    // Drag A by (40, 30): the segment from it follows.
+    const DPoint start = pointData(a).location;
+    const QPoint from = sketchPointToViewPoint(window->view()->mapping(),
+                                               Point16{static_cast<std::int16_t>(start.x), static_cast<std::int16_t>(start.y)});
+    // The engine applies a drag at its heartbeat, on the fixture's hand-moved clock.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint to = from + QPoint(10 * step, 7 * step + step / 2);
+        QTest::mouseMove(viewport, to);
+        testing::spinEventLoopUntil([&] {
+            clock.advance(20);
+            return pointData(a).location.x == start.x + 10 * step;
+        }, 2000);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
+    EXPECT_EQ(pointData(a).location.x, start.x + 40);
+    EXPECT_EQ(pointData(a).location.y, start.y + 30);
+    const DPoint moved = pointData(a).location;
+    EXPECT_EQ(straightData(segment).line.p1.x, moved.x) << "the side follows";
+    EXPECT_EQ(straightData(segment).line.p1.y, moved.y);
+    const DPoint centre = pointData(c).location;
+    EXPECT_NEAR(circleData(circle).radius, std::hypot(moved.x - centre.x, moved.y - centre.y), 1e-9)
+        << "the circle through A follows";
+
+    // Undo by the key, redo from the Edit menu.
+    QTest::keyClick(viewport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pointData(a).location.x, start.x);
+    QAction* redo = menuAction(frame->menuBar(), "&Edit", "&Redo");
+    ASSERT_NE(redo, nullptr);
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(pointData(a).location.x, start.x + 40);
+
+    // Save As through the file dialog, close, open, save again: the same bytes.
+    const QString saved = dir.filePath("drag.vqd");
+    answerFileDialog(saved);
+    QAction* saveAs = menuAction(frame->menuBar(), "&File", "Save &As");
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+    window->close();
+    QApplication::processEvents();
+    CVQDAppDoc* reopened = app->openDocumentFile(saved);
+    ASSERT_NE(reopened, nullptr);
+    activeWindow()->showNormal();
+    activeWindow()->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    ASSERT_TRUE(reopened->doSave(dir.filePath("again.vqd"), false));
+    // What was dragged is what was read; a second round trip is byte for byte.
+    {
+        CurrentSketchScope scope(reopened->sketch());
+        bool found = false;
+        for (GObj* o = reopened->sketch()->firstObject; o != nullptr; o = o->next)
+            if (o->kind == kind::Point && pointData(o).location.x == start.x + 40 && pointData(o).location.y == start.y + 30)
+                found = true;
+        EXPECT_TRUE(found) << "the dragged corner";
+    }
+    activeWindow()->close();
+    QApplication::processEvents();
+    CVQDAppDoc* third = app->openDocumentFile(dir.filePath("again.vqd"));
+    ASSERT_NE(third, nullptr);
+    activeWindow()->showNormal();
+    activeWindow()->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    ASSERT_TRUE(third->doSave(dir.filePath("third.vqd"), false));
+    EXPECT_EQ(bytesOf(dir.filePath("again.vqd")), bytesOf(dir.filePath("third.vqd")));
+}
+
+TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {
+    {
+        CVQDAppDoc* pages = app->newDocument();
+        for (int i = 0; i < 2; ++i) {
+            Sketch* page = nullptr;
+            ASSERT_EQ(addNewPage(pages->record(), &page, pages, false), 0);
+        }
+        ASSERT_TRUE(pages->doSave(dir.filePath("pages.vqd"), true));
+        activeWindow()->close();
+    }
+    app->newDocument();
+    app->newDocument();
+    ASSERT_NE(app->openDocumentFile(dir.filePath("pages.vqd")), nullptr);
+    QStringList titles;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+        if (window->isVisible()) titles.append(window->windowTitle());
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_NE(titles[0], titles[1]);
+    EXPECT_EQ(titles[2], "pages.vqd - 1");
+
+    QTabBar* tabs = activeWindow()->pageTabs()->tabs();
+    ASSERT_EQ(tabs->count(), 3);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(activeWindow()->windowTitle(), "pages.vqd - 2");
+    EXPECT_EQ(frontSketch(), activeWindow()->document()->sketch());
+}
+
+TEST_F(ProgramWindowTest, ConstructMenuOpen) {
+    app->newDocument();
+    QApplication::processEvents();
+    QMenu* construct = nullptr;
+    menuAction(frame->menuBar(), "&Construct", "", &construct);
+    ASSERT_NE(construct, nullptr);
+    const QRect item = frame->menuBar()->actionGeometry(frame->menuBar()->actions().at(3));
+    construct->popup(frame->menuBar()->mapToGlobal(item.bottomLeft()));
+    QApplication::processEvents();
+    QImage shot = windowShot();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(frame->mapFromGlobal(construct->pos()), construct->grab().toImage());
+    }
+    construct->hide();
+    checkShot("program_window_construct_menu.png", shot);
+}
+
+}  // namespace
+}  // namespace trellion
