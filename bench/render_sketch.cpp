@@ -20,6 +20,7 @@
 #include "document/engine_startup.h"
 #include "draw/color_utilities.h"
 #include "draw/device_context.h"
+#include "draw/drag_pictures.h"
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
 #include "draw/pixel_buffer.h"
@@ -64,7 +65,8 @@ struct View {
     }
     ~View() { dc->surface()->finish(); }
 
-    void render(const Rect16& invalid) {
+    // With pictures, the sketch is drawn from what they keep of a drag.
+    void render(const Rect16& invalid, DragPictures* pictures = nullptr) {
         const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
         const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
@@ -74,7 +76,11 @@ struct View {
         beginViewRender(rect, &clip, &port);
         DrawContext context;
         context.port = &port;
-        drawSketchScreen(rect, &context);
+        if (pictures != nullptr) {
+            pictures->drawSketchScreen(rect, &context);
+        } else {
+            drawSketchScreen(rect, &context);
+        }
         endViewRender(&port);
         dc->surface()->finish();
     }
@@ -231,33 +237,52 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
     }
 }
 
-// The drag as the heartbeat runs it: the pointer moved a few pixels, the
-// drag step applied and the dependents recomputed, then the view redraws its
-// invalid rectangle.
-void dragTickAsFelt(benchmark::State& state) {
+// A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
+// step applied and the dependents recomputed, then the view redraws its
+// invalid rectangle, from the pictures of what stands still when `kept`.
+void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept) {
     Engine engine;
     View view;
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
-    GObj* hub = engine.points[kHub];
+    GObj* point = engine.points[dragged];
     DragPlan plan;
-    planDrag(kDragTranslate, &hub, 1, plan);
+    planDrag(kDragTranslate, &point, 1, plan);
     const auto dependents = static_cast<double>(plan.ordered.size()) - 1;
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
+    DragPictures pictures;
+    // The first tick makes the pictures; the ticks after it are measured.
+    trackDragTo(DPoint{1, 0});
+    runTrackedDragTick(engine.sketch);
+    view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
+    engine.sketch->invalidRect = kEmptyRect16;
     double x = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
         runTrackedDragTick(engine.sketch);
-        view.render(engine.sketch->invalidRect);
+        view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
         engine.sketch->invalidRect = kEmptyRect16;
     }
     endTrackedDrag();
     state.counters["dependents"] = dependents;
+    state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
+}
+
+// The drag tick as felt: the hub and its 100 dependents.
+void dragTickAsFelt(benchmark::State& state) {
+    runDragTicks(state, kHub, state.range(0) != 0);
+}
+
+// One free point with its two segments and their midpoints dragged.
+void dragTickOfOnePoint(benchmark::State& state) {
+    runDragTicks(state, 1505, state.range(0) != 0);
 }
 
 }  // namespace
 
 BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
-BENCHMARK(dragTickAsFelt)->Unit(benchmark::kMillisecond);
+// Argument 1: drawn from the pictures of what stands still; 0: whole passes.
+BENCHMARK(dragTickAsFelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -118,6 +118,9 @@ struct Sketch {
     std::array<MarkSet, kMarkSetCount> markSets{};
     std::int32_t selectionCounter = 0;
     std::int32_t structureCounter = 0;
+    // Grows with every invalidation but those of a drag's moving objects, so
+    // that what a view keeps of the still objects knows when it is stale.
+    std::uint32_t stillChangeCounter = 0;
     std::int32_t visitStamp = 0;
     std::array<UndoRecord*, 3> undoList{};
     std::array<LabelCounter, kLabelSequenceCount> labelCounters{};

@@ -1,9 +1,11 @@
 #include "model/update/draw_pass.h"
 
 #include <array>
+#include <optional>
 
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
+#include "model/update/draw_order.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
@@ -18,12 +20,6 @@
 namespace trellion {
 
 namespace {
-// When a layer's selection marks are drawn: 0 before its objects, 1 after
-// them, 2 after them with a selected object drawn only through its mark.
-constexpr std::array<int, kLayerCount> kLayerSelectionMode{2, 1, 1, 2, 0, 0, 0, 2, 1, 1, 0, 0};
-constexpr int kMarksFirst = 0;
-constexpr int kMarkReplacesObject = 2;
-constexpr int kFirstDrawnLayer = 1;
 constexpr int kHeldBackLimit = 2;
 constexpr int kPortsWithoutTraces = 3;
 
@@ -56,31 +52,35 @@ bool tracesToComposite(const Sketch* sketch, const DrawContext* context, DrawPor
            !rectIsEmpty(sketch->traceBounds);
 }
 
-// One layer's ring in one pass.
+// One layer's ring in one pass, or in the stretch of the drawing order that
+// a pass is limited to: the objects outside it are not drawn, but still
+// decide, as in a whole pass, when the layer's marks and trace layers come.
 class LayerPass {
   public:
-    LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used)
+    LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used,
+              const DrawStretch* stretch, std::int32_t& rank)
         : context_(context),
           rect_(rect),
           pass_(pass),
           extra_(extra),
           used_(used),
           port_(drawPortServices()),
-          sketch_(currentSketch()) {}
+          sketch_(currentSketch()),
+          stretch_(stretch),
+          rank_(rank) {}
 
     void run(int layer) {
         layer_ = layer;
-        mode_ = kLayerSelectionMode[static_cast<std::size_t>(layer)];
-        GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)];
-        if (!entry) {
-            return;
+        mode_ = layerMarksMode(layer);
+        startDrawn_ = holds(rank_++);
+        if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
+            GObj* obj = entry;
+            do {
+                visit(obj, holds(rank_++));
+                obj = obj->ringNext;
+            } while (obj != entry);
         }
-        GObj* obj = entry;
-        do {
-            visit(obj);
-            obj = obj->ringNext;
-        } while (obj != entry);
-        if (pass_ == kScreenPass) {
+        if (pass_ == kScreenPass && holds(rank_++)) {
             for (int i = heldCount_ - 1; i >= 0; --i) {
                 drawOnScreen(context_, held_[static_cast<std::size_t>(i)]);
             }
@@ -91,7 +91,9 @@ class LayerPass {
     }
 
   private:
-    void visit(GObj* obj) {
+    bool holds(std::int32_t rank) const { return stretch_ == nullptr || stretch_->holds(rank); }
+
+    void visit(GObj* obj, bool drawn) {
         if (obj->hidden != kShown || !obj->defined) {
             return;
         }
@@ -116,23 +118,29 @@ class LayerPass {
             return;
         }
         if (pass_ == kScreenPass) {
-            drawForScreen(obj);
-        } else {
+            drawForScreen(obj, drawn);
+        } else if (drawn) {
             drawForOutput(obj, drawBox);
         }
     }
 
-    void drawForScreen(GObj* obj) {
+    void drawForScreen(GObj* obj, bool drawn) {
+        const bool selected = isSelectedGObj(*obj);
         if (!started_) {
             started_ = true;
-            if (port_) {
+            if (port_ && holds(0)) {
                 port_->compositeLayersAfterPass(context_->port, layer_);
             }
-            if (mode_ == kMarksFirst) {
+            if (mode_ == kMarksFirst && startDrawn_) {
                 drawLayerSelectionMarks(layer_, context_, rect_);
             }
         }
-        const bool selected = isSelectedGObj(*obj);
+        if (selected && mode_ != kMarksFirst) {
+            marksDue_ = true;
+        }
+        if (!drawn) {
+            return;
+        }
         if (mode_ == kMarkReplacesObject && selected) {
             paintSeparateLabel(context_, obj);
         } else if ((obj->highlightBits & kHighlighted) && heldCount_ < kHeldBackLimit) {
@@ -142,9 +150,6 @@ class LayerPass {
         }
         if (obj->traced && obj->motionState != 0) {
             drawTracedGObj(obj, context_, layer_);
-        }
-        if (selected && mode_ != kMarksFirst) {
-            marksDue_ = true;
         }
     }
 
@@ -177,8 +182,11 @@ class LayerPass {
     Rect16& used_;
     DrawPortServices* port_;
     Sketch* sketch_;
+    const DrawStretch* stretch_;
+    std::int32_t& rank_;
     int layer_ = 0;
     int mode_ = 0;
+    bool startDrawn_ = true;
     bool started_ = false;
     bool marksDue_ = false;
     std::array<GObj*, kHeldBackLimit> held_{};
@@ -193,9 +201,13 @@ int boxMargin() {
     return gBoxMargin;
 }
 
-void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra) {
+namespace {
+
+// The layers of one pass; the used bounds it gathered, or empty when it
+// visited nothing.
+std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
+                                const DrawStretch* stretch) {
     Sketch* sketch = currentSketch();
-    const Rect16 savedClip = sketch->drawPassClip;
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
     Rect16 edit;
@@ -203,28 +215,60 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
         used = edit;
     }
     const bool visits = pass == kExportPass || !rectIsEmpty(rect);
+    std::int32_t rank = 0;
     if (visits) {
         const Rect16 passRect = grownRect(rect, gBoxMargin);
         sketch->drawPassClip = passRect;
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used).run(layer);
+            LayerPass(context, passRect, pass, extra, used, stretch, rank).run(layer);
         }
     }
+    // The trace layers that no layer's objects brought in.
     DrawPortServices* port = drawPortServices();
-    if (tracesToComposite(sketch, context, port)) {
-        port->compositePortLayers(context->port, 0);
+    if ((stretch == nullptr || stretch->holds(rank)) && tracesToComposite(sketch, context, port)) {
+        port->compositePortLayers(context->port, 1);
     }
-    // A screen pass that visited nothing has not gathered the used bounds.
-    if (pass == kScreenPass && visits) {
-        runOverlayListeners(rect, context);
-        if (!(used == sketch->usedBounds)) {
-            sketch->usedBounds = used;
-            if (auto refresh = modelServices().scheduleDeferredRefresh) {
-                refresh(sketch);
-            }
+    return visits ? std::optional<Rect16>(used) : std::nullopt;
+}
+
+void keepUsedBounds(Sketch* sketch, const Rect16& used) {
+    if (!(used == sketch->usedBounds)) {
+        sketch->usedBounds = used;
+        if (auto refresh = modelServices().scheduleDeferredRefresh) {
+            refresh(sketch);
         }
+    }
+}
+
+}  // namespace
+
+void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra) {
+    Sketch* sketch = currentSketch();
+    const Rect16 savedClip = sketch->drawPassClip;
+    const std::optional<Rect16> used = runLayers(context, rect, pass, extra, nullptr);
+    // A screen pass that visited nothing has not gathered the used bounds.
+    if (pass == kScreenPass && used) {
+        runOverlayListeners(rect, context);
+        keepUsedBounds(sketch, *used);
     }
     sketch->drawPassClip = savedClip;
+}
+
+void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStretch& stretch,
+                       bool keepsUsedBounds) {
+    Sketch* sketch = currentSketch();
+    const Rect16 savedClip = sketch->drawPassClip;
+    const std::optional<Rect16> used = runLayers(context, rect, kScreenPass, nullptr, &stretch);
+    if (keepsUsedBounds && used) {
+        keepUsedBounds(sketch, *used);
+    }
+    sketch->drawPassClip = savedClip;
+}
+
+void drawSketchOverlays(const Rect16& rect, DrawContext* context) {
+    if (!rectIsEmpty(rect)) {
+        runOverlayListeners(rect, context);
+    }
 }
 
 void drawSketchScreen(const Rect16& rect, DrawContext* context) {

@@ -9,6 +9,7 @@
 namespace trellion {
 
 struct DrawContext;
+struct DrawStretch;
 struct GObj;
 struct Sketch;
 
@@ -23,6 +24,12 @@ void setBoxMargin(int pixels);
 int boxMargin();
 
 void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra);
+// A screen pass drawing only the ranks of `stretch` (draw_order.h); with
+// `keepsUsedBounds` it keeps the sketch's used bounds as a whole screen pass
+// does. The overlays, which a whole screen pass ends with, are the caller's.
+void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStretch& stretch,
+                       bool keepsUsedBounds);
+void drawSketchOverlays(const Rect16& rect, DrawContext* context);
 void drawSketchScreen(const Rect16& rect, DrawContext* context);
 void drawSketchPrint(void* extra, DrawContext* context, const Rect16& rect);
 void drawSelectionExport(DrawContext* context);

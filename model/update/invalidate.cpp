@@ -29,10 +29,15 @@ void unionGObjBounds(const GObj* obj, Rect16& rect) {
     }
 }
 
-void sketchInvalidateRect(const Rect16* rect) {
+namespace {
+
+void growInvalidRect(const Rect16* rect, bool still) {
     Sketch* sketch = currentSketch();
     if (!sketch) {
         return;
+    }
+    if (still) {
+        ++sketch->stillChangeCounter;
     }
     if (!rect) {
         sketch->invalidRect = kEverythingRect;
@@ -41,11 +46,17 @@ void sketchInvalidateRect(const Rect16* rect) {
     unionRect(sketch->invalidRect, *rect);
 }
 
+}  // namespace
+
+void sketchInvalidateRect(const Rect16* rect) {
+    growInvalidRect(rect, true);
+}
+
 void invalidateGObj(const GObj* obj) {
     Rect16 box = kEmptyRect16;
     unionGObjBounds(obj, box);
     if (!rectIsEmpty(box)) {
-        sketchInvalidateRect(box);
+        growInvalidRect(&box, obj->motionState == 0);
     }
 }
 

@@ -21,7 +21,8 @@ bool gobjLabelRect(const GObj* obj, Rect16* out);
 void unionGObjBounds(const GObj* obj, Rect16& rect);
 
 // Adds a defined, shown object's screen box and label box to the current
-// sketch's invalid rectangle.
+// sketch's invalid rectangle. Every invalidation but that of an object a
+// drag moves counts as a change of the still objects.
 void invalidateGObj(const GObj* obj);
 // Unites the rectangle into the current sketch's invalid rectangle; null
 // makes everything invalid.

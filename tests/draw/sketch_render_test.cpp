@@ -198,5 +198,28 @@ TEST_F(SketchRenderTest, AxesAndGridsPrint) {
     EXPECT_NE(view.buffer.pixel(gx, oy - 7), qRgb(255, 255, 255));
 }
 
+
+// A redraw meeting only objects of the lowest layer still shows the traces
+// of the layer above them: a pass closes by compositing both trace layers.
+TEST_F(SketchRenderTest, RedrawWithoutUpperObjectsShowsBothTraceLayers) {
+    GObj* a = freePoint(20, 20);
+    GObj* b = freePoint(120, 20);
+    GObj* c = freePoint(70, 120);
+    construct(constraint::PolygonFromPoints, {a, b, c});
+    FakeView view(320, 240, nullptr);
+    render(view, sketch->window);
+    const QRgb traceColor = qRgb(200, 0, 0);
+    for (VQDPixelBuffer* layer : {&view.layers[0], &view.layers[1]}) {
+        clearPixelBuffer(layer);
+    }
+    VQDPixelBuffer::BitmapWithPixels& bitmap = *view.layers[1].bitmap;
+    std::uint8_t* row = bitmap.pixels() + 60 * bitmap.stride();
+    reinterpret_cast<std::uint32_t*>(row)[70] = 0xFF000000u | traceColor;
+    growPixelBufferDirtyRect(60, 50, 20, 20, &view.layers[1]);
+    sketch->traceBounds = Rect16{60, 50, 80, 70};
+    pass(view, Rect16{60, 50, 80, 70}, kScreenPass);
+    EXPECT_EQ(view.buffer.pixel(70, 60), traceColor);
+}
+
 }  // namespace
 }  // namespace trellion

@@ -1,0 +1,92 @@
+// What a view keeps of the objects that stand still while a drag goes on.
+//
+// A drag tick changes only the stretch of the drawing order between the first
+// and the last thing it moves (model/update/draw_order.h). The view keeps a
+// picture of everything drawn before that stretch, and of everything drawn
+// after it what that part does to each pixel: whether it leaves the pixel as
+// it was, covers it with a colour whatever lay under it, or blends with what
+// lies under it. Only the stretch itself and, in the blended pixels, the part
+// after it are drawn again, so a tick's pixels are those of a whole pass.
+//
+// Whether a part leaves, covers or blends a pixel is read from two renders of
+// it, over black and over white: every drawing operation moves a pixel
+// towards its colour by a weight that does not depend on what lay under it,
+// so equal results mean a cover, and black and white kept mean no change.
+//
+// The pictures are dropped and made again whenever what they show may have
+// changed: another stretch or structure, a change of a still object (every
+// invalidation but those of the moving objects counts), the selection, the
+// port's colours, a scroll of the view's origin or a new size of its image.
+// Memory: the picture below and the picture above at 4 bytes a pixel and one
+// byte a pixel of kinds, 9 bytes a pixel of the view's image (18.7 MB for
+// 1920 x 1080), plus a scratch as large as the blended part of one redraw.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/rect16.h"
+#include "model/update/draw_order.h"
+
+namespace trellion {
+
+struct DrawContext;
+struct DrawPort;
+struct Sketch;
+class DeviceContext;
+
+class DragPictures {
+  public:
+    DragPictures();
+    ~DragPictures();
+    DragPictures(const DragPictures&) = delete;
+    DragPictures& operator=(const DragPictures&) = delete;
+
+    // Draws the screen pass of the current sketch over `rect`, as
+    // drawSketchScreen does and with its pixels, inside a render pass begun
+    // on the same rectangle on the view's off-screen image. While nothing
+    // moves, or the pass cannot be drawn from pictures (printing, a clip
+    // wider than the rectangle), it draws the whole pass and keeps nothing.
+    void drawSketchScreen(const Rect16& rect, DrawContext* context);
+    void drop();
+    bool kept() const { return key_.sketch != nullptr; }
+    std::size_t bytes() const;
+
+  private:
+    struct Key {
+        const Sketch* sketch = nullptr;
+        std::int32_t structure = 0;
+        std::int32_t selection = 0;
+        std::uint32_t stillChanges = 0;
+        DrawStretch moving;
+        std::int32_t count = 0;
+        QSize size;
+        QPoint origin;
+        std::array<std::uint32_t, 6> colors{};
+        bool operator==(const Key& other) const;
+    };
+
+    void make(const Key& key, DrawContext* context, const DragDrawOrder& order);
+    // Renders ranks of `stretch` over the whole view into `image` on a copy
+    // of the context's port, over `base` (null: the port's own background).
+    enum class PartBase { kViewBackground, kBlack, kWhite, kKept };
+    void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
+                    DrawContext* context, PartBase base);
+    // The part after the moving stretch, drawn over what `image` holds in
+    // `area` (device pixels).
+    void drawAboveOver(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
+
+    Key key_;
+    DrawStretch below_;
+    DrawStretch above_;
+    QImage belowPicture_;
+    // The part above over black; a pixel's kind says what to do with it.
+    QImage abovePicture_;
+    std::vector<std::uint8_t> aboveKinds_;
+    QImage scratch_;
+};
+
+}  // namespace trellion

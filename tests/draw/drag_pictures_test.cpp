@@ -1,0 +1,248 @@
+// Drag ticks drawn from the pictures of what stands still must give the
+// pixels of whole passes: each case drags something through a small sketch
+// and compares, after every tick, the view redrawn from its pictures with a
+// view redrawn by ordinary passes over the same rectangle and, where no
+// trace accumulates, with a whole redraw of the sketch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Before the painting library, whose keyword macros clash with their names.
+#include "model/drag/drag_plan.h"
+#include "model/drag/tracked_drag.h"
+
+#include "draw/drag_pictures.h"
+#include "draw/model_sketch_services.h"
+#include "draw/view_render.h"
+#include "draw_test_support.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/objects/opacity.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+using testing::DrawTest;
+using testing::FakeView;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+constexpr int kMargin = 8;
+
+GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
+    return testing::constructInSketch(constraint, parents);
+}
+GObj* freePoint(double x, double y) {
+    return testing::freePointInSketch(x, y);
+}
+
+// What a case builds: the objects to drag, and what happens to the sketch
+// before a given tick (null when nothing does).
+struct DragScene {
+    std::vector<GObj*> dragged;
+    std::function<void(int tick)> beforeTick;
+};
+
+// A crowded figure every case drags through: translucent interiors under
+// segments, circles and points, in several layers.
+struct Figure {
+    GObj* a;
+    GObj* b;
+    GObj* c;
+    GObj* d;
+    GObj* segment;
+    GObj* circle;
+};
+
+Figure buildFigure() {
+    Figure f{};
+    f.a = freePoint(40, 40);
+    f.b = freePoint(150, 50);
+    f.c = freePoint(90, 120);
+    f.d = freePoint(120, 90);
+    construct(constraint::PolygonFromPoints, {f.a, f.b, f.c});
+    f.segment = construct(constraint::Segment, {f.a, f.d});
+    construct(constraint::Segment, {f.b, f.c});
+    f.circle = construct(constraint::CircleFromTwoPoints, {f.c, f.d});
+    construct(constraint::CircleInterior, {f.circle});
+    construct(constraint::Midpoint, {f.segment});
+    // Drawn after the dragged objects in their layers: still objects above.
+    GObj* late = freePoint(100, 60);
+    construct(constraint::Segment, {late, f.b});
+    construct(constraint::PolygonFromPoints, {late, f.c, f.d});
+    return f;
+}
+
+struct DragCase {
+    std::string name;
+    std::function<DragScene(Figure&)> build;
+};
+
+void PrintTo(const DragCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::vector<DragCase>& dragCases() {
+    static const std::vector<DragCase> cases{
+        {"FreePoint", [](Figure& f) { return DragScene{{f.d}, nullptr}; }},
+        {"PointOnPath",
+         [](Figure& f) {
+             GObj* onPath = construct(constraint::PointOnPath, {f.segment});
+             construct(constraint::Segment, {onPath, f.b});
+             return DragScene{{onPath}, nullptr};
+         }},
+        {"SegmentUnderTranslucentInterior",
+         [](Figure& f) {
+             GObj* cover = construct(constraint::PolygonFromPoints, {f.a, f.b, f.d});
+             setGObjOpacity(cover, 0.5f);
+             return DragScene{{f.segment}, nullptr};
+         }},
+        {"TracedPoint",
+         [](Figure& f) {
+             f.d->traced = 1;
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"SelectionDuringDrag",
+         [](Figure& f) {
+             selectGObj(f.d);
+             selectGObj(f.circle);
+             GObj* other = f.b;
+             return DragScene{{f.d}, [other](int tick) {
+                                  if (tick == 2) {
+                                      selectGObj(other);
+                                  }
+                              }};
+         }},
+        {"StillObjectChangesMidDrag",
+         [](Figure& f) {
+             GObj* still = f.b;
+             return DragScene{{f.a}, [still](int tick) {
+                                  if (tick == 2) {
+                                      invalidateGObj(still);
+                                      setPointLocation(nullptr, still, true, 160, 70);
+                                      recomputeDependents(still);
+                                      invalidateGObj(still);
+                                  }
+                              }};
+         }},
+    };
+    return cases;
+}
+
+class DragPicturesTest : public DrawTest, public ::testing::WithParamInterface<DragCase> {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        installGeometricKinds();
+        installModelSketchServices();
+        sketch = newSketch(nullptr);
+        ASSERT_NE(sketch, nullptr);
+        setCurrentSketch(sketch);
+        sketch->window = Rect16{0, 0, kWidth, kHeight};
+        setBoxMargin(kMargin);
+    }
+    void TearDown() override {
+        endTrackedDrag();
+        setBoxMargin(0);
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        DrawTest::TearDown();
+    }
+
+    // A render pass clipped to the rectangle, as the shell's view runs one;
+    // through the pictures when they are given.
+    static void render(FakeView& view, Rect16 rect, DragPictures* pictures) {
+        view.port.deviceContext = view.memoryDC.get();
+        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
+        beginViewRender(rect, &clip, &view.port);
+        fillPortBackground(&view.port);
+        DrawContext context;
+        context.port = &view.port;
+        if (pictures != nullptr) {
+            pictures->drawSketchScreen(rect, &context);
+        } else {
+            drawSketchScreen(rect, &context);
+        }
+        endViewRender(&view.port);
+        view.memoryDC->selectClipRect(nullptr);
+        view.memoryDC->surface()->finish();
+    }
+
+    static Rect16 grown(const Rect16& r) {
+        const auto by = [](int v, int d) { return static_cast<std::int16_t>(v + d); };
+        return {by(r.left, -kMargin), by(r.top, -kMargin), by(r.right, kMargin),
+                by(r.bottom, kMargin)};
+    }
+
+    Sketch* sketch = nullptr;
+};
+
+TEST_P(DragPicturesTest, TicksMatchWholePasses) {
+    Figure figure = buildFigure();
+    DragScene scene = GetParam().build(figure);
+    const bool traces = scene.dragged.front()->traced != 0;
+    FakeView kept(kWidth, kHeight, nullptr);
+    FakeView passes(kWidth, kHeight, nullptr);
+    DragPictures pictures;
+    render(kept, sketch->window, nullptr);
+    render(passes, sketch->window, nullptr);
+    sketch->invalidRect = kEmptyRect16;
+
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, scene.dragged.data(),
+                         static_cast<int>(scene.dragged.size()), plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    const DPoint moves[] = {{3, 1}, {9, -4}, {14, 6}, {6, 12}, {-5, 3}};
+    int tick = 0;
+    for (const DPoint& to : moves) {
+        if (scene.beforeTick) {
+            scene.beforeTick(tick);
+        }
+        trackDragTo(to);
+        runTrackedDragTick(sketch);
+        const Rect16 rect = grown(sketch->invalidRect);
+        sketch->invalidRect = kEmptyRect16;
+        render(passes, rect, nullptr);
+        render(kept, rect, &pictures);
+        EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+        EXPECT_EQ(kept.buffer, passes.buffer) << "tick " << tick;
+        if (!traces) {
+            FakeView whole(kWidth, kHeight, nullptr);
+            render(whole, sketch->window, nullptr);
+            EXPECT_EQ(kept.buffer, whole.buffer) << "tick " << tick;
+        }
+        ++tick;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases()),
+                         [](const ::testing::TestParamInfo<DragCase>& param) {
+                             return param.param.name;
+                         });
+
+// Without a drag nothing moves: the pass is drawn whole and nothing is kept.
+TEST_F(DragPicturesTest, KeepsNothingWhileNothingMoves) {
+    buildFigure();
+    FakeView kept(kWidth, kHeight, nullptr);
+    FakeView passes(kWidth, kHeight, nullptr);
+    DragPictures pictures;
+    render(kept, sketch->window, &pictures);
+    render(passes, sketch->window, nullptr);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(pictures.bytes(), 0u);
+    EXPECT_EQ(kept.buffer, passes.buffer);
+}
+
+}  // namespace
+}  // namespace trellion
