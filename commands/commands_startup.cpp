@@ -3,6 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/keyboard_services.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/menu_builder.h"
 #include "commands/row_evaluators.h"
@@ -93,6 +94,8 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    // The sketch's keyboard commands.
+    installKeyboardCommandServices();
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;

@@ -21,6 +21,7 @@ class DialogDocumentPrompts;
 class EngineTicker;
 class ShellAlertPresenter;
 class SketchKeyFilter;
+class ToolboxSignal;
 class SingleInstance;
 
 class CVQDApp {
@@ -68,6 +69,7 @@ class CVQDApp {
     std::unique_ptr<CVqdDocManager> documents_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
+    std::unique_ptr<ToolboxSignal> toolbox_;
 };
 
 }  // namespace trellion
