@@ -124,13 +124,21 @@ TEST_F(TextToolTest, CoordinateTextWarnsOnTheSecondPressInARow) {
     text->genus = own;
 }
 
-TEST_F(TextToolTest, PressTogglesALabel) {
+TEST_F(TextToolTest, PressTogglesALabelAndADoubleClickOpensProperties) {
     GObj* p = freePointInSketch(100, 100);
     ASSERT_FALSE(isObjectLabelShown(p));
     click(100, 100);
     EXPECT_TRUE(isObjectLabelShown(p));
     click(100, 100);
     EXPECT_FALSE(isObjectLabelShown(p));
+
+    // A double click shows the label and asks for the Properties sheet.
+    static GObj* gPropertiesOf = nullptr;
+    interactServices().openProperties = [](GObj* obj) { gPropertiesOf = obj; };
+    gPropertiesOf = nullptr;
+    doubleClick(100, 100);
+    EXPECT_TRUE(isObjectLabelShown(p));
+    EXPECT_EQ(gPropertiesOf, p);
 }
 
 TEST_F(TextToolTest, PressOutsideTheEditEndsItAndKeepsTheText) {
