@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "compute/parameters.h"
 #include "interact/current_tool.h"
 #include "interact/text_tool.h"
 #include "interact_fixture.h"
@@ -7,6 +8,8 @@
 #include "mathtext/in_place_edit.h"
 #include "mathtext/mfs_markup_fixture.h"
 #include "mathtext/object_labels.h"
+#include "mathtext/object_text_services.h"
+#include "mathtext/text_reference_hooks.h"
 #include "mathtext/text_object.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
@@ -148,6 +151,37 @@ TEST_F(TextToolTest, PressOutsideTheEditEndsItAndKeepsTheText) {
     click(600, 500);
     EXPECT_FALSE(isTextEditActive());
     EXPECT_NE(writeMarkup(textData(caption).tree).find(u"ab"), std::u16string::npos);
+}
+
+TEST_F(TextToolTest, AParameterOpensForEditingOnItsValueOnly) {
+    GObj* parameter = newParameterFromValue(1.5);
+    ASSERT_NE(parameter, nullptr);
+    layoutTextObject(parameter);
+    // The parameter shows an edit box where its value edit opens.
+    ObjectTextServices text = objectTextServices();
+    text.hasValueEditBox = [](const GObj*) { return true; };
+    setObjectTextServices(text);
+    static Rect16 value;
+    value = parameter->screenBox;
+    textReferenceHooks().valueReferenceBox = [](GObj*, Rect16* out) {
+        *out = value;
+        return true;
+    };
+    ASSERT_EQ(beginCaptionEdit(parameter, false, true, 0), 0);
+    value = inPlaceEdit().frame;
+    commitInPlaceEdit();
+    const Rect16 box = parameter->screenBox;
+    ASSERT_LT(box.left + 1, value.left) << "a name part left of the value";
+
+    const int y = (value.top + value.bottom) / 2;
+    click(box.left + 1, y);
+    EXPECT_FALSE(isTextEditActive()) << "on the name part";
+    const Point16 onValue = rectCenter(value);
+    click(onValue.x, onValue.y);
+    ASSERT_TRUE(isTextEditActive());
+    EXPECT_EQ(inPlaceEdit().mode, kEditingValue);
+    EXPECT_EQ(inPlaceEdit().object, parameter);
+    commitInPlaceEdit();
 }
 
 }  // namespace
