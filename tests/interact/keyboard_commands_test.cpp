@@ -134,6 +134,23 @@ TEST_F(KeyboardTest, TabWalksPointsByNearness) {
     EXPECT_FALSE(selected(far));
 }
 
+TEST_F(KeyboardTest, TabTakesPointsBeforeTextsAndTextsInReadingOrder) {
+    GObj* later = nullptr;
+    GObj* first = nullptr;
+    ASSERT_EQ(createCaption(60, 300, 200, false, &later), 0);
+    ASSERT_EQ(createCaption(60, 40, 30, false, &first), 0);
+    GObj* point = freePointInSketch(700, 500);
+    EXPECT_EQ(onSketchSpecialKey(key_code::Tab, false), 1);
+    EXPECT_TRUE(selected(point)) << "the point class comes first";
+    deselectAll();
+    selectGObj(later);
+    EXPECT_EQ(onSketchSpecialKey(key_code::Tab, false), 1);
+    EXPECT_TRUE(selected(first)) << "past the last text the walk starts at the first";
+    EXPECT_EQ(onSketchSpecialKey(key_code::Tab, false), 1);
+    EXPECT_TRUE(selected(later));
+    EXPECT_FALSE(selected(point));
+}
+
 TEST_F(KeyboardTest, ShiftArrowsCycleTools) {
     struct Case {
         int code;

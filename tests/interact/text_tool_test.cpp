@@ -2,10 +2,12 @@
 
 #include "compute/parameters.h"
 #include "interact/current_tool.h"
+#include "interact/keyboard_commands.h"
 #include "interact/text_tool.h"
 #include "interact_fixture.h"
 #include "mathtext/caption_creation.h"
 #include "mathtext/in_place_edit.h"
+#include "mathtext/mfs_edit_session.h"
 #include "mathtext/mfs_markup_fixture.h"
 #include "mathtext/object_labels.h"
 #include "mathtext/object_text_services.h"
@@ -181,6 +183,9 @@ TEST_F(TextToolTest, AParameterOpensForEditingOnItsValueOnly) {
     ASSERT_TRUE(isTextEditActive());
     EXPECT_EQ(inPlaceEdit().mode, kEditingValue);
     EXPECT_EQ(inPlaceEdit().object, parameter);
+    // Typed into a value, "p" is π.
+    EXPECT_EQ(onSketchChar(u'p'), 1);
+    EXPECT_NE(writeMarkup(inPlaceEdit().editor->tree).find(u'π'), std::u16string::npos);
     commitInPlaceEdit();
 }
 
