@@ -205,4 +205,11 @@ void finishStackingCaptions() {
     endGlide(task);
 }
 
+void abandonStackingCaptions(Sketch* sketch) {
+    StackTask& task = stack();
+    if (task.active && (sketch == nullptr || task.sketch == sketch)) {
+        endGlide(task);
+    }
+}
+
 }  // namespace trellion

@@ -7,10 +7,14 @@
 
 namespace trellion {
 
+struct Sketch;
+
 // 1 when handled (at least two objects that may be piled).
 int stackCaptions();
 bool isStackingCaptions();
 // Escape while the pile glides: every object to its place at once.
 void finishStackingCaptions();
+// The sketch stops: its glide ends where it is (null: any sketch).
+void abandonStackingCaptions(Sketch* sketch);
 
 }  // namespace trellion

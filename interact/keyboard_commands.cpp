@@ -77,13 +77,11 @@ int handleChar(Sketch* sketch, char16_t character) {
         return 1;
     }
     if (character == u'!') {
-        if (services.changeIterationDepth != nullptr && services.changeIterationDepth(kIterationDepthMode, 0)) {
-            return 1;
-        }
-    } else if ((character == u'+' || character == u'-') && sketch->firstSelected != nullptr) {
-        if (stepSelection(sketch, character == u'+')) {
-            return 1;
-        }
+        return services.changeIterationDepth != nullptr && services.changeIterationDepth(kIterationDepthMode, 0) ? 1
+                                                                                                                 : 0;
+    }
+    if ((character == u'+' || character == u'-') && sketch->firstSelected != nullptr) {
+        return stepSelection(sketch, character == u'+') ? 1 : 0;
     }
     return services.pressButtonsByShortcut != nullptr && services.pressButtonsByShortcut(character) ? 1 : 0;
 }

@@ -122,9 +122,9 @@ bool isNudging() {
     return nudge().active != 0;
 }
 
-void endNudge() {
+void endNudge(Sketch* sketch) {
     NudgeTask& task = nudge();
-    if (!task.active) {
+    if (!task.active || (sketch != nullptr && task.sketch != sketch)) {
         return;
     }
     unlinkTask(&task);

@@ -8,10 +8,13 @@
 
 namespace trellion {
 
+struct Sketch;
+
 // An arrow key (2 Left, 3 Right, 4 Up, 5 Down) without Shift. 1 when handled.
 int nudgeSelection(int keyCode);
 bool isNudging();
-// Ends a running nudge (its drag ends and is recorded).
-void endNudge();
+// Ends a running nudge (its drag ends and is recorded); with a sketch only
+// the nudge in that sketch (null: any).
+void endNudge(Sketch* sketch = nullptr);
 
 }  // namespace trellion

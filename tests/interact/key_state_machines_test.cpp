@@ -13,6 +13,7 @@
 #include "model/creation/undo_records.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
+#include "model/sketch/sketch_heartbeat.h"
 #include "support/fake_metrics_port.h"
 
 namespace trellion::testing {
@@ -88,6 +89,19 @@ TEST_F(KeyStateMachineTest, NudgeNeedsASelection) {
     gHeldX = 1;
     EXPECT_EQ(onSketchSpecialKey(key_code::Right, false), 0);
     EXPECT_FALSE(isNudging());
+}
+
+TEST_F(KeyStateMachineTest, AStoppedSketchEndsItsNudge) {
+    GObj* p = freePointInSketch(100, 100);
+    selectGObj(p);
+    gHeldX = 1;
+    ASSERT_EQ(onSketchSpecialKey(key_code::Right, false), 1);
+    runFor(*clock, 50);
+    stopSketchActivity(sketch);
+    EXPECT_FALSE(isNudging());
+    EXPECT_FALSE(isTrackedDragActive());
+    runFor(*clock, 400);
+    EXPECT_EQ(x(p), 101);
 }
 
 std::vector<std::uint32_t> subrecordTypes(UndoRecord* record) {

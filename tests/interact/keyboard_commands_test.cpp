@@ -79,18 +79,20 @@ TEST_F(KeyboardTest, PlusAndMinusOnAUserTable) {
     const Case cases[] = {
         {u'+', 3, "add entry", 1, 0},
         {u'-', 4, "remove entry", 1, 0},
-        {u'-', 3, "shortcut -", 0, 1},
+        {u'-', 3, nullptr, 0, 1},  // three entries stay: a beep
     };
     for (const Case& c : cases) {
         gCalls.clear();
         gBeeps = 0;
         gTableEntries = c.entries;
-        EXPECT_EQ(onSketchChar(c.key), c.handled) << c.call;
-        ASSERT_FALSE(gCalls.empty());
-        EXPECT_EQ(gCalls.front(), c.call);
-        EXPECT_EQ(gBeeps, c.beeps) << c.call;
+        EXPECT_EQ(onSketchChar(c.key), c.handled) << c.entries;
+        EXPECT_EQ(gCalls, c.call != nullptr ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+        EXPECT_EQ(gBeeps, c.beeps) << c.entries;
     }
     table->constraint = own;
+    deselectAll();
+    EXPECT_EQ(onSketchChar(u'+'), 0) << "without a selection a shortcut is looked for";
+    EXPECT_EQ(gCalls.back(), "shortcut +");
 
     gCalls.clear();
     EXPECT_EQ(onSketchChar(u'k'), 1) << "a button's shortcut";
