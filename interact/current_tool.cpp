@@ -52,20 +52,28 @@ bool isConstructionTool(int id) {
     return id >= tool::Point && id <= tool::Polygon;
 }
 
-// A construction tool's construction; when it cannot begin, the default tool.
-bool continueToolChoice(int id) {
+// Ends a pending tool action and has the construction prepared in the front
+// sketch; when it cannot begin, the default tool.
+template <typename Prepare>
+bool prepareOrChooseDefault(Prepare prepare) {
     endMode(active_mode::ToolAction);
     Sketch* front = frontSketch();
     if (front == nullptr) {
         return true;
     }
-    auto prepare = interactServices().prepareToolConstruction;
     CurrentSketchScope scope(front);
-    if (prepare != nullptr && !prepare(id)) {
+    if (!prepare()) {
         selectDefaultTool();
         return false;
     }
     return true;
+}
+
+bool continueToolChoice(int id) {
+    return prepareOrChooseDefault([id] {
+        auto prepare = interactServices().prepareToolConstruction;
+        return prepare == nullptr || prepare(id);
+    });
 }
 
 }  // namespace
@@ -115,18 +123,10 @@ bool activateCustomTool(Sketch* toolSketch) {
     setCurrentToolId(tool::CustomInUse);
     interactState().tools.customTool = toolSketch;
     setPointerShape(kConstructionShape);
-    endMode(active_mode::ToolAction);
-    Sketch* front = frontSketch();
-    if (front == nullptr) {
-        return true;
-    }
-    auto prepare = interactServices().prepareCustomTool;
-    CurrentSketchScope scope(front);
-    if (prepare != nullptr && !prepare(toolSketch)) {
-        selectDefaultTool();
-        return false;
-    }
-    return true;
+    return prepareOrChooseDefault([toolSketch] {
+        auto prepare = interactServices().prepareCustomTool;
+        return prepare == nullptr || prepare(toolSketch);
+    });
 }
 
 Sketch* currentCustomTool() {
