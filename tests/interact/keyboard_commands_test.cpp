@@ -181,18 +181,23 @@ TEST_F(KeyboardTest, ShiftArrowsCycleTools) {
 }
 
 TEST_F(KeyboardTest, DeleteRunsOnlyWhenTheCommandWould) {
-    // The Delete row as the Edit menu shows it.
-    ASSERT_GE(newCommandEntry({}, 32), 0);
-    GObj* p = freePointInSketch(100, 100);
-    EXPECT_EQ(onSketchSpecialKey(key_code::Delete, false), 0) << "nothing selected";
-    selectGObj(p);
-    EXPECT_EQ(onSketchSpecialKey(key_code::Backspace, false), 1);
-    EXPECT_EQ(sketch->firstSelected, nullptr);
-    int shown = 0;
-    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
-        shown += obj == p ? 1 : 0;
+    EXPECT_EQ(onSketchSpecialKey(key_code::Delete, false), 0) << "no menu shows Delete or Clear";
+    // Delete (row 32) or Clear (row 114) as a menu shows it.
+    for (const int row : {32, 114}) {
+        SCOPED_TRACE(row);
+        freeCommandEntries();
+        ASSERT_GE(newCommandEntry({}, row), 0);
+        GObj* p = freePointInSketch(100, 100);
+        EXPECT_EQ(onSketchSpecialKey(key_code::Delete, false), 0) << "nothing selected";
+        selectGObj(p);
+        EXPECT_EQ(onSketchSpecialKey(row == 32 ? key_code::Backspace : key_code::Delete, false), 1);
+        EXPECT_EQ(sketch->firstSelected, nullptr);
+        int left = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+            left += obj == p ? 1 : 0;
+        }
+        EXPECT_EQ(left, 0) << "the point left the sketch";
     }
-    EXPECT_EQ(shown, 0) << "the point left the sketch";
 }
 
 }  // namespace
