@@ -3,6 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/keyboard_services.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/menu_builder.h"
 #include "commands/row_evaluators.h"
@@ -99,6 +100,8 @@ void startUpCommands() {
     interact.addTableEntry = [](GObj* table) { addTableEntryNow(table); };
     interact.removeLastTableEntry = [](GObj* table) { removeLastTableEntry(table); };
     interact.tableEntryCount = [](GObj* table) { return tableData(table).rowCount; };
+    // The sketch's keyboard commands.
+    installKeyboardCommandServices();
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;

@@ -7,6 +7,8 @@
 #include "commands/state_program_interpreter.h"
 #include "commands/undo_menu_text.h"
 #include "core/string_groups.h"
+#include "interact/current_tool.h"
+#include "interact/pointer_tracking.h"
 #include "mathtext/object_descriptions.h"
 #include "model/order/merge_command.h"
 #include "model/sketch/current_sketch.h"
@@ -115,11 +117,11 @@ bool evalToolboxRow(int, std::uint16_t, EvaluatedState* out) {
     return true;
 }
 
-// The current tool's palette entry decides; until the palette exists there
-// is none, and the item stays disabled.
+// The current tool decides what Select All takes and how it reads.
 bool evalSelectAllRow(int, std::uint16_t, EvaluatedState* out) {
-    *out = {.text = 0, .state = 0, .handler = 23, .argument = 0};
-    return false;
+    const SelectAllForm form = selectAllForTool(currentToolId());
+    *out = {.text = static_cast<std::uint16_t>(form.text), .state = 0, .handler = 23, .argument = form.genus};
+    return frontSketch() != nullptr;
 }
 
 const GObj* markedCoordinateSystem() {

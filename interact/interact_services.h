@@ -88,6 +88,41 @@ struct InteractServices {
     void (*endActiveModesExcept)(std::int32_t keepMask);
     // Whether motions are active (a still marquee is evaluated again).
     bool (*motionsActive)();
+
+    // The tool palette: tell the toolbox the palette changed (queued, so it
+    // redraws after the change is complete); end one active mode (balloons,
+    // a pending tool action, the Marker's stroke); restart the tick count of
+    // new path markers; prepare a construction tool's or a custom tool's
+    // construction (false: it cannot begin); choose the last listed custom
+    // tool again (false when there is none).
+    void (*postToolboxUpdate)();
+    void (*endActiveMode)(int mode);
+    void (*resetMarkerTicks)();
+    bool (*prepareToolConstruction)(int tool);
+    bool (*prepareCustomTool)(Sketch* toolSketch);
+    bool (*chooseLastCustomTool)();
+
+    // The keyboard: Escape's cascade; the Delete command when its row is
+    // enabled (false: not run); the first, last, previous or next page; a
+    // sampler's sample count one step up or down and the selection's
+    // iteration depth (mode, delta), each true when it changed; buttons
+    // pressed by their shortcut, or one button pressed (true when pressed);
+    // the arrow keys held now, from the shell's key events (true when any).
+    void (*escapeKey)();
+    bool (*deleteSelection)();
+    void (*goToPage)(int which);
+    bool (*scaleSamplerCount)(GObj* sampler, bool up);
+    bool (*changeIterationDepth)(int mode, int delta);
+    bool (*pressButtonsByShortcut)(char16_t character);
+    bool (*pressButton)(GObj* button);
+    bool (*heldArrowKeys)(int* dx, int* dy);
+
+    // The Text tool: the Properties sheet on an object; a text object into
+    // which a link can be inserted under a point, and its choice menu, which
+    // installs its own tracker (false when declined; *shape its pointer).
+    void (*openProperties)(GObj* obj);
+    GObj* (*pickTextObject)(Point16 point);
+    bool (*popupTextChoiceMenu)(GObj* obj, Point16 point, int* shape);
 };
 
 InteractServices& interactServices();

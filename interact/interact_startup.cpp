@@ -1,19 +1,33 @@
 #include "interact/interact_startup.h"
 
+#include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
+#include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_construction.h"
+#include "interact/text_tool.h"
 #include "model/model_services.h"
 
 namespace trellion {
 
+namespace {
+// A sketch that stops takes its pointer activity, nudge and glide with it.
+void stopSketchInteraction(Sketch* sketch) {
+    stopPointerActivity(sketch);
+    endNudge(sketch);
+    abandonStackingCaptions(sketch);
+}
+}  // namespace
+
 void startUpInteraction() {
     resetInteractState();
     resetInteractServices();
-    modelServices().stopPointerActivity = stopPointerActivity;
+    modelServices().stopPointerActivity = stopSketchInteraction;
     modelServices().noteCreatedObjects = findDuplicateConstructions;
     installToolConstruction();
+    // The Text tool and its caption frames.
+    installTextToolServices();
 }
 
 void shutDownInteraction() {

@@ -16,6 +16,12 @@ PointerTrackState& pointerState() {
 }
 
 void resetInteractState() {
+    // Tasks and overlays of the old record leave their lists first.
+    unlinkTask(&gState.keys.nudge);
+    unlinkTask(&gState.keys.stack);
+    if (gState.text.frameLinked) {
+        removeOverlayListener(&gState.text.frameOverlay);
+    }
     gState = InteractState{};
 }
 

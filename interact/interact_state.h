@@ -11,6 +11,7 @@
 #include "core/time_base.h"
 #include "interact/interact_services.h"
 #include "interact/tool_construction_state.h"
+#include "interact/tool_state.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
 
@@ -156,6 +157,12 @@ struct InteractState {
     // still to be recorded (with the drag when one follows).
     GObj* pressCreatedPoint = nullptr;
     Sketch* pressCreatedSketch = nullptr;
+    // The tool palette, the current custom tool and the tool change count.
+    ToolState tools;
+    // Nudging and stacking captions from the keyboard.
+    KeyCommandState keys;
+    // The Text tool's caption frame.
+    TextToolState text;
 };
 
 InteractState& interactState();

@@ -1,4 +1,5 @@
 #include "interact/tool_construction.h"
+#include "interact/tool_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -791,6 +792,8 @@ void installToolConstruction() {
     };
     services.toolHover = toolPointerMove;
     services.stopTool = [] { endToolSession(true, true, false); };
+    services.selectDefaultTool = selectDefaultTool;
+    services.prepareToolConstruction = [](int tool) { return startToolConstruction(tool) == 0; };
 }
 
 }  // namespace trellion

@@ -72,7 +72,7 @@ std::int32_t newCaptionWrapWidth(std::int32_t width, std::int16_t x) {
 }
 
 VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool editMode,
-                        GObj** made) {
+                        GObj** made, std::int32_t heightHint) {
     if (made != nullptr) {
         *made = nullptr;
     }
@@ -95,7 +95,7 @@ VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool
     recomputeGObj(caption, nullptr, false);
     layoutTextObject(caption);
     if (editMode) {
-        const VqdErrTag begun = beginCaptionEdit(caption, true, false, 0);
+        const VqdErrTag begun = beginCaptionEdit(caption, true, false, heightHint);
         if (begun != kResultSuccess) {
             destroyGObj(caption, true, true);
             return begun;

@@ -22,8 +22,9 @@ std::int32_t newCaptionWrapWidth(std::int32_t width, std::int16_t x);
 // text style and starts editing it (unless editMode is false). 0, or 100
 // (out of memory) or 101 (the editor could not be made) with nothing made;
 // *made (may be null) receives the caption.
+// `heightHint` is the edit's least height (a frame drawn with the Text tool).
 VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool editMode,
-                        GObj** made = nullptr);
+                        GObj** made = nullptr, std::int32_t heightHint = 0);
 
 // A Pegged text on (other, object) showing a live reference to the object,
 // at the default place of new texts and styled like the object's text;

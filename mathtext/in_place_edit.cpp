@@ -1,4 +1,5 @@
 #include "mathtext/in_place_edit.h"
+#include "mathtext/typed_characters.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,8 +57,6 @@ constexpr std::int32_t kCaptionUndoName = 36;
 constexpr int kBeginListenerCode = 4;
 constexpr int kEndListenerCode = 5;
 constexpr int kSketchEditEndedCode = 3;
-constexpr int kValueSymbolGroup = 3;
-constexpr int kValueSymbolItem = 55;
 constexpr VqdErrTag kEditorNotMade = 101;
 
 InPlaceEdit& edit() {
@@ -540,17 +539,9 @@ void typeIntoTextEdit(const char16_t* characters, int count) {
     if (!isTextEditActive() || count <= 0) {
         return;
     }
-    char16_t translated = 0;
-    if (state.mode == kEditingValue && count == 1) {
-        char16_t pairs[16] = {};
-        const int length = loadGroupString(kValueSymbolGroup, kValueSymbolItem, pairs, 16);
-        for (int i = 0; i + 1 < length; i += 2) {
-            if (pairs[i] == characters[0]) {
-                translated = pairs[i + 1];
-                characters = &translated;
-                break;
-            }
-        }
+    char16_t translated = characters[0];
+    if (state.mode == kEditingValue && count == 1 && translateTypedChar(&translated)) {
+        characters = &translated;
     }
     insertMfsText(state.editor, characters, count);
     afterEditorChange();

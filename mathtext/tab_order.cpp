@@ -59,17 +59,11 @@ int parameterDistanceFromNothing(GObj* obj, void*) {
 }
 
 int parameterDistance(GObj* from, GObj* to, void*) {
-    const Rect16 a = boxOf(from);
-    const Rect16 b = boxOf(to);
-    const int dx = b.left > a.right ? b.left - a.right : b.left - a.left;
-    const int dy = b.top > a.bottom ? std::abs(b.top - a.bottom) : std::abs(b.top - a.top);
-    return std::max(std::abs(dx), dy);
+    return readingDistance(boxOf(from), boxOf(to));
 }
 
 bool parameterTieBreak(GObj* candidate, GObj* best, void*) {
-    const Rect16 c = boxOf(candidate);
-    const Rect16 b = boxOf(best);
-    return c.left < b.left || (c.left == b.left && c.top <= b.top);
+    return readsBefore(boxOf(candidate), boxOf(best));
 }
 
 constexpr TabOrderOps kParameterTabOps{
@@ -80,6 +74,16 @@ constexpr TabOrderOps kParameterTabOps{
 };
 
 }  // namespace
+
+int readingDistance(const Rect16& a, const Rect16& b) {
+    const int dx = b.left > a.right ? b.left - a.right : b.left - a.left;
+    const int dy = b.top > a.bottom ? std::abs(b.top - a.bottom) : std::abs(b.top - a.top);
+    return std::max(std::abs(dx), dy);
+}
+
+bool readsBefore(const Rect16& a, const Rect16& b) {
+    return a.left < b.left || (a.left == b.left && a.top <= b.top);
+}
 
 GObj* chainNearestObjects(const TabOrderOps& ops, void* argument, int mode, GObj* object) {
     Sketch* sketch = currentSketch();

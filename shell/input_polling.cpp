@@ -148,6 +148,10 @@ bool readArrowKeyStep(int* dx, int* dy) {
         });
         deliverWaitingEvents(capture, {});
     }
+    return heldArrowKeys(dx, dy);
+}
+
+bool heldArrowKeys(int* dx, int* dy) {
     const KeyState held = keyWatch ? keyWatch->state : KeyState{};
     *dx = (held.right ? 1 : 0) - (held.left ? 1 : 0);
     *dy = (held.down ? 1 : 0) - (held.up ? 1 : 0);

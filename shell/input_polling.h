@@ -21,6 +21,10 @@ bool checkUserInterrupt(int flags);
 // every waiting key event taken. True when any arrow is held.
 bool readArrowKeyStep(int* dx, int* dy);
 
+// The held arrows as steps, as the key events delivered so far left them;
+// nothing waiting is taken. True when any arrow is held.
+bool heldArrowKeys(int* dx, int* dy);
+
 // Watches which arrow keys are held; made by the application at start-up.
 void startKeyStateWatch();
 void stopKeyStateWatch();

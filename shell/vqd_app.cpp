@@ -7,6 +7,9 @@
 #include <QSettings>
 
 #include "core/alert_presenter.h"
+#include "interact/interact_services.h"
+#include "interact/keyboard_commands.h"
+#include "interact/tool_palette.h"
 #include "document/preferences_file.h"
 #include "document/preferences_path.h"
 #include "model/model_services.h"
@@ -27,6 +30,7 @@
 #include "shell/single_instance.h"
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
+#include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
 #include "shell/vqd_file_dialog.h"
@@ -126,6 +130,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolbox_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
+    // The tool palette: the program cannot run without one.
+    toolboxSignal_ = std::make_unique<ToolboxSignal>();
+    installToolboxSignal(toolboxSignal_.get());
+    if (const int code = setToolPalette(newDefaultToolPalette()).code; code == kPaletteBadFormat ||
+                                                                       code == kPaletteNothingEnabled)
+        return false;
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
                      [this](QMdiSubWindow* window) {
@@ -237,6 +247,10 @@ int CVQDApp::exitInstance() {
     writeWindowSetting(kMaximizeDocuments, settings_.maximizeDocuments);
     writeWindowSetting(kMaximizeApplication, settings_.maximizeApplication);
     ticker_.reset();
+    setToolPalette(nullptr);
+    removeToolboxSignal();
+    toolboxSignal_.reset();
+    if (documents_) documents_->documentRemoved = nullptr;
     documents_.reset();
     menus_.reset();
     frame_.reset();
@@ -259,6 +273,9 @@ void CVQDApp::installShellServices() {
     installViewServices();
     watchMenuDismissPresses();
     startKeyStateWatch();
+    // The sketch's special keys, and the held arrows a nudge follows.
+    setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
+    interactServices().heldArrowKeys = heldArrowKeys;
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
     };
@@ -269,6 +286,8 @@ void CVQDApp::removeShellServices() {
     removeDocumentBusyProgress();
     removeViewServices();
     stopKeyStateWatch();
+    setSketchKeyHandler(nullptr);
+    interactServices().heldArrowKeys = nullptr;
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;
 }

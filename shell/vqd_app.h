@@ -21,6 +21,7 @@ class DialogDocumentPrompts;
 class EngineTicker;
 class ShellAlertPresenter;
 class SketchKeyFilter;
+class ToolboxSignal;
 class SingleInstance;
 class MainMenus;
 class ToolboxPalette;
@@ -75,6 +76,7 @@ class CVQDApp {
     std::unique_ptr<EngineTicker> ticker_;
     std::unique_ptr<ToolboxPalette> palette_;
     VQDToolBar* toolbox_ = nullptr;
+    std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };
 

@@ -132,6 +132,11 @@ void setMotionUndoCreatedObject(GObj* obj) {
 }
 
 int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action) {
+    return recordMovedObjectsUndoWith(objects, count, action, {});
+}
+
+int recordMovedObjectsUndoWith(GObj* const* objects, int count, std::int32_t action,
+                               std::span<const std::byte> more) {
     GObj* created = gCreatedWithMotion;
     gCreatedWithMotion = nullptr;
     if (count <= 0 && created == nullptr) {
@@ -149,6 +154,7 @@ int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action)
             const std::vector<std::byte> moves = buildPayload(objects, count);
             payload.insert(payload.end(), moves.begin(), moves.end());
         }
+        payload.insert(payload.end(), more.begin(), more.end());
         GenusId common = count > 0 ? objects[0]->genus : created->genus;
         for (int i = 1; i < count; ++i) {
             common = commonGenus(common, objects[i]->genus);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace trellion {
 
@@ -15,6 +16,10 @@ struct GObj;
 // values give "Change") with the noun of the objects. 0, or 100 when memory
 // runs out (nothing recorded).
 int recordMovedObjectsUndo(GObj* const* objects, int count, std::int32_t action);
+// The same with further sub-records (each with its header word) after the
+// moves.
+int recordMovedObjectsUndoWith(GObj* const* objects, int count, std::int32_t action,
+                               std::span<const std::byte> more);
 
 // An object made by the press that starts the next drag: the drag's record
 // then begins with its creation (type 1), so one undo takes back both. The

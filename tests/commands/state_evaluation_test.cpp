@@ -9,6 +9,7 @@
 #include "commands/state_program_interpreter.h"
 #include "commands/state_programs.h"
 #include "commands_fixture.h"
+#include "interact/pointer_tracking.h"
 #include "core/status_prompt.h"
 #include "model/constraints/constraint.h"
 
@@ -193,6 +194,27 @@ TEST_F(StateEvaluationTest, CountersDoNotWrapAtSixteenBits) {
     computeSelectionCensus();
     EXPECT_EQ(selectionCensus().counter(genus::Object), 65536u);
     EXPECT_TRUE(evaluate(32).enabled);  // Delete
+}
+
+TEST_F(StateEvaluationTest, SelectAllFollowsTheCurrentTool) {
+    constexpr int kSelectAllRow = 48;
+    const struct {
+        int tool;
+        const char16_t* text;
+        int genus;
+    } cases[] = {{1, u"Select &All", 1}, {6, u"Select &All Segments", 14}, {13, u"Select &All Text", 17}};
+    for (const auto& c : cases) {
+        setCurrentToolId(c.tool);
+        const RowResult row = evaluate(kSelectAllRow);
+        EXPECT_EQ(row.text, c.text);
+        EXPECT_EQ(row.argument, c.genus);
+        EXPECT_EQ(row.handler, 23);
+        EXPECT_TRUE(row.enabled);
+    }
+    dropFrontSketch();
+    EXPECT_FALSE(evaluate(kSelectAllRow).enabled) << "no front sketch";
+    activateFrontSketch();
+    setCurrentToolId(1);
 }
 
 }  // namespace

@@ -1,0 +1,339 @@
+#include "interact/text_tool.h"
+
+#include "core/alerts.h"
+#include "core/display_metrics.h"
+#include "core/status_prompt.h"
+#include "core/text_utilities.h"
+#include "draw/translucent_frames.h"
+#include "interact/hit_test.h"
+#include "interact/hover.h"
+#include "interact/interact_state.h"
+#include "interact/marquee.h"
+#include "interact/pointer_tracking.h"
+#include "mathtext/caption_creation.h"
+#include "mathtext/caption_references.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/label_placement.h"
+#include "mathtext/mfs_edit_session.h"
+#include "mathtext/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/update/command_groups.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/invalidate.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kFrameHoldMs = 500;
+constexpr int kFrameStartDistance = 6;
+constexpr int kWrapFromWidth = 11;
+constexpr int kLeastWrap = 10;
+constexpr int kHeightHintLess = 6;
+constexpr int kMarginLessX = 3;
+constexpr int kMarginLessY = 1;
+constexpr int kCoordinateTextWarning = 3;
+constexpr int kPeggedTextWarning = 1;
+constexpr VqdErrTag kAlertFixedText = 131;
+constexpr int kNoShape = 0;
+
+void markGroupsDirty(std::uint32_t groups) {
+    if (auto mark = modelServices().markCommandGroupsDirty) {
+        mark(groups);
+    }
+}
+
+void openProperties(GObj* obj) {
+    if (auto open = interactServices().openProperties) {
+        open(obj);
+    }
+}
+
+bool isLabelable(const GObj* obj) {
+    const KindClass& kc = kindClass(obj->kind);
+    return kc.hasSeparateLabel != nullptr && kc.hasSeparateLabel(obj);
+}
+
+void continueIntoEdit(Point16 point) {
+    if (isTextEditActive()) {
+        textEditPress(0, point);
+    }
+}
+
+// Empty space (or a table, an axis band or a kind without text).
+void pressOnNothing(Point16 point, bool isDouble) {
+    PointerTrackState& state = pointerState();
+    if (isDouble) {
+        if (createCaption(0, point.x, point.y, true) == kResultSuccess) {
+            continueIntoEdit(point);
+        }
+        return;
+    }
+    state.pressPoint = point;
+    state.trackingMode = kTrackCaptionPressed;
+    interactState().text.frameDeadline = deadlineAfter(kFrameHoldMs);
+}
+
+// A press or double click on a text object (role 1).
+void pressOnText(GObj* obj, Point16 point) {
+    PointerTrackState& state = pointerState();
+    if (genusIsA(obj->genus, genus::MultiMeasure)) {
+        if (state.previousWarning == kCoordinateTextWarning) {
+            alertError(kAlertFixedText, 0);
+        } else {
+            state.pendingWarning = kCoordinateTextWarning;
+        }
+        state.buttonDown = false;
+        return;
+    }
+    if (obj->constraint == constraint::Pegged) {
+        if (state.previousWarning == kPeggedTextWarning) {
+            revealPeggedTarget(obj);
+        } else {
+            state.pendingWarning = kPeggedTextWarning;
+        }
+        state.buttonDown = false;
+        return;
+    }
+    if (beginCaptionEdit(obj, false, false, 0) == kResultSuccess) {
+        continueIntoEdit(point);
+    }
+}
+
+void pressOnValue(GObj* obj, Point16 point, bool isDouble) {
+    PointerTrackState& state = pointerState();
+    if (isDouble) {
+        if (genusIsA(obj->genus, genus::UniMeasure) || genusIsA(obj->genus, genus::Function)) {
+            openProperties(obj);
+        } else {
+            alertError(kAlertFixedText, 0);
+        }
+        state.buttonDown = false;
+        return;
+    }
+    if (hitParameterValue(obj, point, nullptr) && beginCaptionEdit(obj, false, true, 0) == kResultSuccess) {
+        continueIntoEdit(point);
+    }
+}
+
+// Carries a press that attached to the open edit: moves select, the release
+// (or the end of tracking) lets go.
+int forwardToTextEditOwner(Point16 point, int, int message, void** record, int*) {
+    auto* edit = static_cast<MfsEditSession*>(*record);
+    if (edit == nullptr) {
+        return 0;
+    }
+    if (message == kTrackerMove) {
+        moveMfsPointer(edit, point);
+        return 1;
+    }
+    if (message == kTrackerRelease || message == kTrackerEnd) {
+        releaseMfsPointer(edit, point);
+        *record = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+void endTextEditTracking(MfsEditSession*, std::intptr_t) {
+    PointerTrackState& state = pointerState();
+    if (state.trackCallback == forwardToTextEditOwner) {
+        endTrackingCallback(forwardToTextEditOwner);
+    }
+}
+
+void linkFrameOverlay() {
+    TextToolState& text = interactState().text;
+    if (!text.frameLinked) {
+        addOverlayListener(&text.frameOverlay, drawCaptionFrameOverlay);
+        text.frameLinked = true;
+    }
+}
+
+void unlinkFrameOverlay() {
+    TextToolState& text = interactState().text;
+    if (text.frameLinked) {
+        removeOverlayListener(&text.frameOverlay);
+        text.frameLinked = false;
+    }
+}
+
+void invalidateFrame(const Rect16& rect) {
+    if (!rectIsEmpty(rect)) {
+        sketchInvalidateRect(grownRect(rect, 1));
+    }
+}
+
+}  // namespace
+
+void textToolPress(Point16 point, bool isDouble) {
+    PointerTrackState& state = pointerState();
+    if (isTextEditActive()) {
+        textEditPress(0, point);
+        return;
+    }
+    if (GObj* labelled = labelAt(point)) {
+        if (isDouble) {
+            openProperties(labelled);
+            state.buttonDown = false;
+        } else {
+            state.trackingMode = kTrackLabel;
+            state.trackedObject = labelled;
+            beginLabelDrag(labelled, point);
+        }
+        return;
+    }
+    int hitFlags = 0;
+    GObj* obj = hitTestSketch(point, nullptr, true, &hitFlags, nullptr);
+    const int role = obj != nullptr ? kindClass(obj->kind).textCategory : kTextNone;
+    if (obj == nullptr || (hitFlags & kHitAxisBand) != 0 || role == kTextTables || role == kTextNone) {
+        pressOnNothing(point, isDouble);
+        return;
+    }
+    if (isLabelable(obj) && !isDouble) {
+        showObjectLabel(obj, !isObjectLabelShown(obj), nullptr, true);
+        if (isSelectedGObj(*obj)) {
+            markGroupsDirty(commandGroupBit(1) | commandGroupBit(14));
+        }
+    }
+    switch (role) {
+        case kTextGeometric:
+        case kTextAxes:
+            if (isDouble && isLabelable(obj)) {
+                if (!isObjectLabelShown(obj)) {
+                    showObjectLabel(obj, true, nullptr, true);
+                }
+                markGroupsDirty(commandGroupBit(1));
+                openProperties(obj);
+                state.buttonDown = false;
+            }
+            break;
+        case kTextTexts: pressOnText(obj, point); break;
+        case kTextValues: pressOnValue(obj, point, isDouble); break;
+        case kTextButtons:
+            if (isDouble) {
+                openProperties(obj);
+                state.buttonDown = false;
+            }
+            break;
+        default: break;
+    }
+}
+
+void textEditPress(int flags, Point16 point) {
+    PointerTrackState& state = pointerState();
+    bool inside = false;
+    if (hitActiveTextEdit(point, &inside)) {
+        MfsEditSession* edit = inPlaceEdit().editor;
+        MfsPointerTracker* owner = nullptr;
+        // The band right of the text is the margin's grip (the wrap width).
+        const bool onGrip = !inside && point.x > inPlaceEdit().frame.right;
+        const int attached =
+            onGrip ? attachMfsClickOwner(&owner, edit, point)
+                   : attachMfsEditOwner(edit, point, (flags & pointer_flag::Extend) != 0, endTextEditTracking, 0, &owner);
+        if (attached != 0) {
+            state.trackingMode = kTrackFollowing;
+            state.trackedObject = nullptr;
+            state.trackCallback = forwardToTextEditOwner;
+            state.trackData = edit;
+        }
+        return;
+    }
+    const InteractServices& services = interactServices();
+    GObj* text = services.pickTextObject != nullptr ? services.pickTextObject(point) : nullptr;
+    if (text != nullptr && services.popupTextChoiceMenu != nullptr) {
+        const std::uint32_t prompts = promptChangeCount();
+        int shape = kNoShape;
+        if (!services.popupTextChoiceMenu(text, point, &shape)) {
+            setPointerShape(kNoShape);
+            state.buttonDown = false;
+            return;
+        }
+        state.trackingMode = kTrackFollowing;
+        state.trackedObject = text;
+        setPointerShape(shape);
+        if (promptChangeCount() == prompts && shape < kFirstShapeWithoutHint) {
+            showStatusHint(shape);
+        }
+        return;
+    }
+    CurrentSketchScope scope(frontSketch());
+    commitInPlaceEdit();
+}
+
+void captionFrameMove(int, Point16 point) {
+    PointerTrackState& state = pointerState();
+    if (state.trackingMode == kTrackCaptionPressed) {
+        const int dx = point.x - state.pressPoint.x;
+        const int dy = point.y - state.pressPoint.y;
+        if (dx > kFrameStartDistance || dx < -kFrameStartDistance || dy > kFrameStartDistance ||
+            dy < -kFrameStartDistance || deadlinePassed(interactState().text.frameDeadline)) {
+            state.trackingMode = kTrackCaptionFrame;
+            state.captionRect = kEmptyRect16;
+            linkFrameOverlay();
+        }
+        return;
+    }
+    if (state.trackingMode != kTrackCaptionFrame) {
+        return;
+    }
+    const Rect16 frame = marqueeRectTo(state.pressPoint, point);
+    if (!(frame == state.captionRect)) {
+        invalidateFrame(state.captionRect);
+        invalidateFrame(frame);
+        state.captionRect = frame;
+    }
+}
+
+void captionFrameRelease(int, Point16, bool released) {
+    PointerTrackState& state = pointerState();
+    const Rect16 frame = state.captionRect;
+    if (state.trackingMode == kTrackCaptionFrame) {
+        invalidateFrame(frame);
+        unlinkFrameOverlay();
+        if (released && !rectIsEmpty(frame)) {
+            const CaptionFrameRequest request = captionFrameRequest(frame);
+            createCaption(request.wrap, request.x, request.y, true, nullptr, request.heightHint);
+        }
+    }
+    state.captionRect = kEmptyRect16;
+    state.trackingMode = kTrackIdle;
+}
+
+CaptionFrameRequest captionFrameRequest(const Rect16& frame) {
+    const std::int16_t* margins = displayMetrics().textObjectMargins;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    CaptionFrameRequest request;
+    request.x = static_cast<std::int16_t>(frame.left + margins[0] - kMarginLessX);
+    request.y = static_cast<std::int16_t>(frame.top + margins[1] - kMarginLessY);
+    request.wrap = width - kWrapFromWidth >= kLeastWrap ? width - kWrapFromWidth : 0;
+    request.heightHint = height - kHeightHintLess;
+    return request;
+}
+
+OverlayListener* drawCaptionFrameOverlay(OverlayListener* listener, const Rect16& rect,
+                                         DrawContext* context) {
+    const Rect16& frame = pointerState().captionRect;
+    if (!rectIsEmpty(frame) && rectsIntersect(frame, rect) && context != nullptr && context->port != nullptr) {
+        drawDottedFrame(context->port, frame.left, frame.top, frame.right, frame.bottom,
+                        context->port->selectionOutlineColor, context->port->selectionFillColor);
+    }
+    return listener;
+}
+
+void installTextToolServices() {
+    InteractServices& services = interactServices();
+    services.textToolPress = textToolPress;
+    services.textEditPress = textEditPress;
+    services.captionFrameMove = captionFrameMove;
+    services.captionFrameRelease = captionFrameRelease;
+}
+
+}  // namespace trellion
