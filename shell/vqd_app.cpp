@@ -12,6 +12,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "shell/busy_progress.h"
+#include "shell/calculator_services.h"
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
@@ -209,6 +210,7 @@ void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
     installDocumentBusyProgress();
+    installCalculatorServices();
     startKeyStateWatch();
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
@@ -218,6 +220,7 @@ void CVQDApp::installShellServices() {
 void CVQDApp::removeShellServices() {
     removeStatusPromptService();
     removeDocumentBusyProgress();
+    removeCalculatorServices();
     stopKeyStateWatch();
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;
