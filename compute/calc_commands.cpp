@@ -100,6 +100,7 @@ ParameterEntry newParameterEntry(int titleItem) {
     ParameterEntry entry;
     entry.titleItem = titleItem;
     entry.precision = computeState().calcSettings.parameterPrecision;
+    entry.unitClass = static_cast<ParameterUnitClass>(computeState().calcSettings.parameterUnitClass);
     return entry;
 }
 
@@ -224,6 +225,9 @@ int parameterCommand() {
     if (dialogs == nullptr || !dialogs->enterParameterValue(entry)) {
         return 1;
     }
+    // The next new parameter is offered in the same unit class and precision.
+    computeState().calcSettings.parameterPrecision = entry.precision;
+    computeState().calcSettings.parameterUnitClass = static_cast<int>(entry.unitClass);
     struct One {
         ParameterEntry entry;
         std::u16string offered;

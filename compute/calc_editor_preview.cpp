@@ -110,7 +110,8 @@ void updateCalcPreview() {
     }
     e.previewDirty = false;
     e.preview = CalcPreview{};
-    if (e.candidates.size() > 1) {
+    // Several candidates show in place of the value once their timer ran out.
+    if (e.candidates.size() > 1 && !e.candidateTimerRunning) {
         for (const CalcCandidate& candidate : e.candidates) {
             if (!e.preview.text.empty()) {
                 e.preview.text += u"   ";

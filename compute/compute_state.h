@@ -28,10 +28,11 @@ struct ParameterKeyPress {
 };
 
 // What the calculator remembers between commands: the notation of new
-// functions and the precision a new parameter is offered with.
+// functions and the unit class and precision a new parameter is offered with.
 struct CalcSettings {
     std::int32_t notation = 1;
     int parameterPrecision = 2;
+    int parameterUnitClass = 0;  // 0 scalar, 1 angle, 2 distance
 };
 
 struct ComputeState {

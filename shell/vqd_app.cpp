@@ -16,6 +16,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "shell/busy_progress.h"
+#include "shell/calculator_services.h"
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
@@ -272,6 +273,7 @@ void CVQDApp::installShellServices() {
     installDocumentBusyProgress();
     installViewServices();
     watchMenuDismissPresses();
+    installCalculatorServices();
     startKeyStateWatch();
     // The sketch's special keys, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
@@ -285,6 +287,7 @@ void CVQDApp::removeShellServices() {
     removeStatusPromptService();
     removeDocumentBusyProgress();
     removeViewServices();
+    removeCalculatorServices();
     stopKeyStateWatch();
     setSketchKeyHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;

@@ -28,8 +28,12 @@ class ScriptedCalculator : public CalculatorDialogs {
     }
     bool enterParameterValue(ParameterEntry& entry) override {
         entries.push_back(entry);
+        if (answer) {
+            answer(entry);
+        }
         return parameterOk;
     }
+    std::function<void(ParameterEntry&)> answer;
     std::function<bool()> script;
     std::vector<int> titles;
     std::vector<ParameterEntry> entries;
@@ -175,6 +179,22 @@ TEST_F(CalcCommandsTest, NewParameterWithTheDefaultsMakesAScalarOne) {
     EXPECT_DOUBLE_EQ(value(parameter), 1);
     EXPECT_EQ(undo.records.size(), 1u);
     undo.releaseAll();
+}
+
+TEST_F(CalcCommandsTest, NewParameterOffersTheLastUnitClassAndPrecision) {
+    dialog.answer = [](ParameterEntry& entry) {
+        entry.value = 30;
+        entry.unitClass = ParameterUnitClass::Angle;
+        entry.precision = 3;
+    };
+    ASSERT_EQ(newParameterCommand(0), 0);
+    EXPECT_EQ(currentSketch()->firstSelected->genus, genus::AngleParameter);
+    dialog.answer = nullptr;
+    ASSERT_EQ(newParameterCommand(0), 0);
+    ASSERT_EQ(dialog.entries.size(), 2u);
+    EXPECT_EQ(dialog.entries[1].unitClass, ParameterUnitClass::Angle);
+    EXPECT_EQ(dialog.entries[1].precision, 3);
+    EXPECT_DOUBLE_EQ(dialog.entries[1].value, 1);
 }
 
 TEST_F(CalcCommandsTest, EditingAFunctionRederivesItsDerivativeInTheSameStep) {

@@ -167,6 +167,7 @@ TEST_F(CalcEditorTest, PreviewClosesParenthesesAndDropsADanglingTail) {
 }
 
 TEST_F(CalcEditorTest, TypeAheadOffersFunctionsAndLabelsThenInserts) {
+    ManualClock clock;
     GObj* cone = measurement(3);
     setUserLabel(cone, u"cone", false);
     begin("", kFormPlainCalculation, {cone});
@@ -175,7 +176,10 @@ TEST_F(CalcEditorTest, TypeAheadOffersFunctionsAndLabelsThenInserts) {
     EXPECT_EQ(calcCandidates()[0].name, u"cos");
     EXPECT_EQ(calcCandidates()[1].name, u"cone");
     EXPECT_EQ(calcTokenCount(), 0);
-    updateCalcPreview();
+    blinkCalcCaret(clock.now());
+    EXPECT_EQ(calcPreview().text, u"");  // the list waits for its timer
+    clock.advance(500);
+    blinkCalcCaret(clock.now());
     EXPECT_EQ(calcPreview().text, u"cos   cone");
     type(u"s");
     EXPECT_EQ(calcRowTokens(), tokensOf("cos()"));

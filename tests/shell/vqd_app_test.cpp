@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "compute/calc_editor.h"
 #include "core/alert_presenter.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -62,8 +63,10 @@ TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
     EXPECT_TRUE(app.mainFrame()->isMaximized());
     EXPECT_EQ(titles(app), QStringList{"a.vqd"});
     EXPECT_EQ(app.settings().preferencesPath, dir.filePath("prefs.dat"));
+    EXPECT_NE(calcEditorServices().beep, nullptr);  // the calculator's desktop entries
     app.exitInstance();
     EXPECT_EQ(shellState().startupStepCount, 0);
+    EXPECT_EQ(calcEditorServices().beep, nullptr);
     QSettings settings;
     EXPECT_EQ(settings.value("Settings/MaximizeApplication").toString(), "1");
     EXPECT_EQ(settings.value("Settings/MaximizeDocuments").toString(), "1");
