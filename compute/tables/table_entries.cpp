@@ -18,8 +18,12 @@ namespace trellion {
 
 namespace {
 
-// The code an object's listeners receive when it leaves its sketch.
+// The codes an object's listeners receive when it leaves its sketch and when
+// it comes back (undo).
 constexpr std::int32_t kTakenOutEvent = 2;
+constexpr std::int32_t kPutBackEvent = 3;
+
+void restartPeriodicTask(GObj* table);
 
 std::int32_t periodicTaskTick(TaskRecord*, std::int32_t) {
     // Leaving the list is the signal: the table's next compute finds the
@@ -27,9 +31,12 @@ std::int32_t periodicTaskTick(TaskRecord*, std::int32_t) {
     return 0;
 }
 
-void tableTakenOut(void*, void* context, std::int32_t code) {
+void tableMoved(void*, void* context, std::int32_t code) {
+    auto* table = static_cast<GObj*>(context);
     if (code == kTakenOutEvent) {
-        stopTablePeriodicTask(static_cast<GObj*>(context));
+        stopTablePeriodicTask(table);
+    } else if (code == kPutBackEvent) {
+        restartPeriodicTask(table);
     }
 }
 
@@ -40,7 +47,7 @@ void restartPeriodicTask(GObj* table) {
         return;
     }
     if (data.task.removal == nullptr) {
-        data.task.removal = addListener(&table->listeners, table, tableTakenOut);
+        data.task.removal = addListener(&table->listeners, table, tableMoved);
     }
     data.task.table = table;
     if (data.task.active) {
