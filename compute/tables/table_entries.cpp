@@ -61,17 +61,6 @@ bool addingDue(const TableData& data) {
     return data.periodicCount > 0 && data.task.active == 0;
 }
 
-bool fillEmptyHeaders(GObj* table) {
-    TableData& data = tableData(table);
-    bool changed = false;
-    for (std::int32_t c = 1; c < data.columnCount; ++c) {
-        if (tableCell(data, kHeaderRow, c).tree == nullptr) {
-            changed = setTableCellTree(data, kHeaderRow, c, tableHeaderName(table, c)) || changed;
-        }
-    }
-    return changed;
-}
-
 // Step of the compute that adds: one entry, one less to add periodically.
 bool addPeriodicEntry(GObj* table) {
     TableData& data = tableData(table);
@@ -158,7 +147,7 @@ void computeUserTabulation(GObj* table, GObj* const*) {
         data.periodicCount <= 0) {
         return;
     }
-    bool changed = fillEmptyHeaders(table);
+    bool changed = fillEmptyTableHeaders(table);
     if (data.rowCount < 3) {
         changed = addPeriodicEntry(table) || changed;
     } else if (data.liveLastRow != 0 || due) {
