@@ -37,9 +37,6 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[ValueOfPoint] = constructValuesOfPoints;
     table[Arrange] = arrangeCommand;
     table[StepValue] = stepValueHandler;
-    table[AddTableData] = addTableDataHandler;
-    table[RemoveTableData] = removeTableDataHandler;
-    table[PlotTableData] = plotTableDataHandler;
 }
 
 }  // namespace trellion
