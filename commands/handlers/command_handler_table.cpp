@@ -40,9 +40,6 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[StepValue] = stepValueHandler;
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;
-    table[AddTableData] = addTableDataHandler;
-    table[RemoveTableData] = removeTableDataHandler;
-    table[PlotTableData] = plotTableDataHandler;
 }
 
 }  // namespace trellion

@@ -1,4 +1,5 @@
 // The Table data commands (62, 63, 64) run the table operations.
+#include "commands/command_handlers.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/tables/table_commands.h"
 
@@ -14,6 +15,12 @@ std::int32_t removeTableDataHandler(std::int32_t) {
 
 std::int32_t plotTableDataHandler(std::int32_t) {
     return plotTableDataCommand() != nullptr ? 0 : 1;
+}
+
+void installTableCommandHandlers() {
+    setCommandHandler(handler_slot::AddTableData, addTableDataHandler);
+    setCommandHandler(handler_slot::RemoveTableData, removeTableDataHandler);
+    setCommandHandler(handler_slot::PlotTableData, plotTableDataHandler);
 }
 
 }  // namespace trellion

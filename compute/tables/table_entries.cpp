@@ -18,8 +18,12 @@ namespace trellion {
 
 namespace {
 
-// The code an object's listeners receive when it leaves its sketch.
+// The codes an object's listeners receive when it leaves its sketch and when
+// it comes back (undo).
 constexpr std::int32_t kTakenOutEvent = 2;
+constexpr std::int32_t kPutBackEvent = 3;
+
+void restartPeriodicTask(GObj* table);
 
 std::int32_t periodicTaskTick(TaskRecord*, std::int32_t) {
     // Leaving the list is the signal: the table's next compute finds the
@@ -27,9 +31,12 @@ std::int32_t periodicTaskTick(TaskRecord*, std::int32_t) {
     return 0;
 }
 
-void tableTakenOut(void*, void* context, std::int32_t code) {
+void tableMoved(void*, void* context, std::int32_t code) {
+    auto* table = static_cast<GObj*>(context);
     if (code == kTakenOutEvent) {
-        stopTablePeriodicTask(static_cast<GObj*>(context));
+        stopTablePeriodicTask(table);
+    } else if (code == kPutBackEvent) {
+        restartPeriodicTask(table);
     }
 }
 
@@ -40,7 +47,7 @@ void restartPeriodicTask(GObj* table) {
         return;
     }
     if (data.task.removal == nullptr) {
-        data.task.removal = addListener(&table->listeners, table, tableTakenOut);
+        data.task.removal = addListener(&table->listeners, table, tableMoved);
     }
     data.task.table = table;
     if (data.task.active) {
@@ -52,17 +59,6 @@ void restartPeriodicTask(GObj* table) {
 
 bool addingDue(const TableData& data) {
     return data.periodicCount > 0 && data.task.active == 0;
-}
-
-bool fillEmptyHeaders(GObj* table) {
-    TableData& data = tableData(table);
-    bool changed = false;
-    for (std::int32_t c = 1; c < data.columnCount; ++c) {
-        if (tableCell(data, kHeaderRow, c).tree == nullptr) {
-            changed = setTableCellTree(data, kHeaderRow, c, tableHeaderName(table, c)) || changed;
-        }
-    }
-    return changed;
 }
 
 // Step of the compute that adds: one entry, one less to add periodically.
@@ -151,7 +147,7 @@ void computeUserTabulation(GObj* table, GObj* const*) {
         data.periodicCount <= 0) {
         return;
     }
-    bool changed = fillEmptyHeaders(table);
+    bool changed = fillEmptyTableHeaders(table);
     if (data.rowCount < 3) {
         changed = addPeriodicEntry(table) || changed;
     } else if (data.liveLastRow != 0 || due) {

@@ -2,6 +2,7 @@
 
 #include "compute/measurement.h"
 #include "compute/tables/table_data.h"
+#include "compute/tables/table_grid.h"
 #include "core/list_arena.h"
 #include "mathtext/kind_parts.h"
 #include "mathtext/mfs_text_run.h"
@@ -93,6 +94,17 @@ MfsNode* tableHeaderName(const GObj* table, std::int32_t column) {
         subscriptByIterationLevel(name);
     }
     return name;
+}
+
+bool fillEmptyTableHeaders(GObj* table) {
+    TableData& data = tableData(table);
+    bool changed = false;
+    for (std::int32_t c = 1; c < data.columnCount; ++c) {
+        if (tableCell(data, kHeaderRow, c).tree == nullptr) {
+            changed = setTableCellTree(data, kHeaderRow, c, tableHeaderName(table, c)) || changed;
+        }
+    }
+    return changed;
 }
 
 MfsNode* tableValueText(const GObj* obj) {

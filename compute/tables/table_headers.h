@@ -20,6 +20,8 @@ const GObj* tableNamedObject(const GObj* parent);
 // The heading of column c (1 or more) as a new tree, or null. In an iterated
 // table a name subscripted 0 or 1 is subscripted n or n+1 instead.
 MfsNode* tableHeaderName(const GObj* table, std::int32_t column);
+// Names every empty heading after its column; true when one changed.
+bool fillEmptyTableHeaders(GObj* table);
 // A name subscripted 0 or 1 is subscripted n or n+1 instead (the heading of
 // a value by iteration level).
 void subscriptByIterationLevel(MfsNode* name);

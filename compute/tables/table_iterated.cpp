@@ -82,14 +82,8 @@ void setIteratedRow(GObj* table, std::int32_t k, std::int32_t i) {
 }
 
 void computeIteratedValuesTable(GObj* table, GObj* const*) {
-    TableData& data = tableData(table);
-    bool changed = false;
-    for (std::int32_t c = 1; c < data.columnCount; ++c) {
-        if (tableCell(data, kHeaderRow, c).tree == nullptr) {
-            changed = setTableCellTree(data, kHeaderRow, c, tableHeaderName(table, c)) || changed;
-        }
-    }
-    table->defined = data.rowCount > 2 ? 1 : 0;
+    const bool changed = fillEmptyTableHeaders(table);
+    table->defined = tableData(table).rowCount > 2 ? 1 : 0;
     if (changed) {
         recomputeTableBox(table);
     }

@@ -182,7 +182,8 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* table) {
     }
     data.liveLastRow = live != 0 ? 1 : 0;
     VqdErrTag running = kResultSuccess;
-    if (rows != 0 || columns != 0) {
+    // A record without rows (an iterated table's) keeps the table's own.
+    if (rows != 0) {
         // Counts come from outside: check them against the parents and the
         // bytes left before any memory is asked for.
         int parents = 0;

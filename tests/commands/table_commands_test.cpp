@@ -4,6 +4,7 @@
 
 #include "commands/command_handlers.h"
 #include "commands/commands_state.h"
+#include "commands/handlers/command_handler_list.h"
 #include "commands_fixture.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_dialogs.h"
@@ -23,13 +24,17 @@ class AddNow : public TableDialogs {
 class TableCommandRowsTest : public CommandsTest {};
 
 TEST_F(TableCommandRowsTest, RemoveIsOfferedOnceATableHasTwoEntries) {
-    AddNow dialogs;
-    setTableDialogs(&dialogs);
     // A table without parents would be a free object: it tabulates a point.
     GObj* table = constructInSketch(constraint::UserTabulation, {freePointInSketch(10, 20)});
     ASSERT_NE(table, nullptr);
     selectOnly({table});
     ASSERT_EQ(tableData(table).rowCount, 3);
+    // Until the dialog layer installs the dialogs the commands would do
+    // nothing, so they have no handlers and their items stay disabled.
+    EXPECT_EQ(commandHandler(handler_slot::AddTableData), nullptr);
+    AddNow dialogs;
+    setTableDialogs(&dialogs);
+    installTableCommandHandlers();
     EXPECT_TRUE(evaluate(125).enabled);
     EXPECT_FALSE(evaluate(126).enabled);
 

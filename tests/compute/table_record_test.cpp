@@ -115,9 +115,15 @@ TEST_F(TableRecordTest, IteratedTablesAndToolsStoreFewerRows) {
     EXPECT_EQ(none.size(), kTableRecordHead);
     EXPECT_EQ(loadU16(none.data() + 16), 0);
     EXPECT_EQ(loadU16(none.data() + 18), 0);
-    // Reading no cells keeps the table's own rows.
+    // Reading no rows keeps the table's own, whatever the column count says.
     ASSERT_EQ(readInto(iterated, none), 0);
     EXPECT_EQ(rows(iterated), 7);
+    GObj* user = userTable({a, b});
+    ASSERT_EQ(readInto(user, record(0, 3, {})), 0);
+    EXPECT_EQ(rows(user), 3);
+    const Bytes kept = written(user);
+    const Bytes fresh = written(userTable({a, b}));
+    EXPECT_EQ(Bytes(kept.begin() + 16, kept.end()), Bytes(fresh.begin() + 16, fresh.end()));
 
     GObj* t = userTable({a});
     ASSERT_EQ(addTableEntry(t), 1);

@@ -129,7 +129,7 @@ TEST_F(TableRowsTest, PeriodicAddingWaitsForAChangeAndASecondThenStops) {
     EXPECT_EQ(tableData(t).task.active, 0);
 }
 
-TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAdding) {
+TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAddingAndAnUndoResumesIt) {
     ManualClock clock;
     GObj* t = userTable({length(1)});
     setTablePeriodicAdding(t, 5, 1000);
@@ -137,7 +137,11 @@ TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAdding) {
     removeGObj(t);
     EXPECT_EQ(tableData(t).task.active, 0);
     EXPECT_EQ(nextTaskDueTime(nullptr), 0);
+    // Put back (an undone delete), it goes on adding.
     insertGObj(t, sketch->lastObject);
+    EXPECT_EQ(tableData(t).task.active, 1);
+    setTablePeriodicAdding(t, 0, 1000);
+    EXPECT_EQ(tableData(t).task.active, 0);
 
     GObj* other = userTable({length(2)});
     setTablePeriodicAdding(other, 5, 1000);

@@ -11,7 +11,7 @@
 #include "compute/tables/table_kind.h"
 #include "compute/tables/table_text.h"
 #include "core/list_arena.h"
-#include "model/creation/new_gobj.h"
+#include "model/creation/create_gobj.h"
 
 namespace trellion::testing {
 
@@ -28,14 +28,24 @@ class TableSketchTest : public CalculationSketchTest {
         measureData(m).value = value;
         ++m->computeCount;
     }
+    // Always a new table: the same parents would otherwise find the first.
     static GObj* table(ConstraintId construction, std::initializer_list<GObj*> parents,
                        TableSetup* setup = nullptr) {
         ListRef list = 0;
         for (GObj* parent : parents) {
             listAppendPointer(&list, parent);
         }
+        GObjHead head;
+        head.constraint = construction;
+        head.kind = kind::Table;
+        int reuse = 0;
         std::int16_t status = 0;
-        GObj* obj = newGObjOfConstraint(kShown, list, construction, setup, 0, true, false, &status);
+        GObj* obj = createGObj({.templ = &head,
+                                .kindArgument = setup,
+                                .parents = list,
+                                .insert = true,
+                                .status = &status,
+                                .reuse = &reuse});
         EXPECT_NE(obj, nullptr);
         if (obj != nullptr) {
             recomputeGObj(obj, nullptr, false);

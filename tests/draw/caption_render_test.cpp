@@ -15,6 +15,7 @@
 #include "draw/model_sketch_services.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
+#include "sketch_render_fixture.h"
 #include "core/task_list.h"
 #include "mathtext/caption_creation.h"
 #include "mathtext/caption_references.h"
@@ -41,33 +42,17 @@
 namespace trellion {
 namespace {
 
-class CaptionRenderTest : public testing::DrawTest {
+class CaptionRenderTest : public testing::SketchRenderTest {
   protected:
+    CaptionRenderTest() : SketchRenderTest(Rect16{0, 0, 380, 200}) {}
     void SetUp() override {
-        DrawTest::SetUp();
-        source.faces = {{u"Tahoma"}, {u"Symbol"}};
-        startFontList(&source);
-        installModelSketchServices();
-        sketch = newSketch(nullptr);
-        ASSERT_NE(sketch, nullptr);
-        setCurrentSketch(sketch);
-        sketch->window = Rect16{0, 0, 380, 200};
+        SketchRenderTest::SetUp();
         sketch->prefs.textTypeStyles[kTextTexts] = style();
     }
     void TearDown() override {
         commitInPlaceEdit();
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
-        DrawTest::TearDown();
+        SketchRenderTest::TearDown();
     }
-    static MfsTextStyle style() {
-        MfsTextStyle s{};
-        s.font = 1;
-        s.size = 12;
-        return s;
-    }
-    testing::FixedFontSource source;
-    Sketch* sketch = nullptr;
 };
 
 TEST_F(CaptionRenderTest, MatchesTheReferenceImage) {

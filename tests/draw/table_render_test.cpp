@@ -8,45 +8,25 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_layout.h"
-#include "draw/font_list.h"
-#include "draw/model_sketch_services.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
 #include "mathtext/mfs_text_run.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/kind_class.h"
-#include "model/sketch/current_sketch.h"
-#include "model/sketch/sketch.h"
 #include "reference_image.h"
-#include "support/fixed_font_source.h"
+#include "sketch_render_fixture.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
 
-class TableRenderTest : public testing::DrawTest {
+class TableRenderTest : public testing::SketchRenderTest {
   protected:
+    TableRenderTest() : SketchRenderTest(Rect16{0, 0, 200, 100}) {}
     void SetUp() override {
-        DrawTest::SetUp();
-        source.faces = {{u"Tahoma"}, {u"Symbol"}};
-        startFontList(&source);
-        installModelSketchServices();
-        sketch = newSketch(nullptr);
-        ASSERT_NE(sketch, nullptr);
-        setCurrentSketch(sketch);
-        sketch->window = Rect16{0, 0, 200, 100};
-        MfsTextStyle style{};
-        style.font = 1;
-        style.size = 12;
-        sketch->prefs.textTypeStyles[kTextTables] = style;
+        SketchRenderTest::SetUp();
+        sketch->prefs.textTypeStyles[kTextTables] = style();
     }
-    void TearDown() override {
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
-        DrawTest::TearDown();
-    }
-    testing::FixedFontSource source;
-    Sketch* sketch = nullptr;
 };
 
 TEST_F(TableRenderTest, MatchesTheReferenceImage) {
