@@ -9,6 +9,8 @@
 
 namespace trellion {
 
+class CVQDApp;
+
 struct ShellState {
     // While non-zero the update step runs no engine tasks (alerts set it).
     int enginePaused = 0;
@@ -28,6 +30,10 @@ struct ShellState {
     // delay dialog's Cancel clears keep-going.
     bool busyCursorShown = false;
     int busyKeepGoing = 1;
+    // The running application, for the engine's command handlers.
+    CVQDApp* app = nullptr;
+    // The help topic last asked for (the help pages come later).
+    std::int32_t lastHelpTopic = 0;
 };
 
 ShellState& shellState();

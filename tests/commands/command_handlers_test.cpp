@@ -13,6 +13,8 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
 #include "commands/handlers/special_keys.h"
+#include "compute/coord_sys_commands.h"
+#include "model/kinds/coord_sys_kind.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -358,6 +360,25 @@ TEST_F(CommandHandlerTest, RowArgumentsWithContextBitsRunTheirHandlers) {
     // Row 119 hands bit 14 to the calculator, which is not here: its item
     // stays disabled rather than doing nothing.
     EXPECT_EQ(commandHandler(handler_slot::Calculator), nullptr);
+}
+
+// Define Coordinate System and Show/Hide Grid are the Graph menu's commands:
+// the same question before a second system, bit 14 ignored.
+TEST_F(CommandHandlerTest, GraphHandlersRunTheCoordinateCommands) {
+    RecordingAlertPresenter alerts;
+    ASSERT_EQ(run(handler_slot::DefineCoordinateSystem, 0x4000), 0);
+    GObj* system = definedMarkedCoordSys();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(alerts.questions.empty());
+    alerts.questionAnswer = kAlertButtonNo;
+    ASSERT_EQ(run(handler_slot::DefineCoordinateSystem, 0), 0);
+    EXPECT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(definedMarkedCoordSys(), system);
+
+    ASSERT_EQ(run(handler_slot::Grid, 0x4000 | kGridHide | kGridWithAxes), 0);
+    EXPECT_FALSE(isCoordinateSystemShown(system));
+    ASSERT_EQ(run(handler_slot::Grid, 0x4000 | kGridWithAxes), 0);
+    EXPECT_TRUE(isCoordinateSystemShown(system));
 }
 
 // Slots whose work is not built stay empty and their items disabled.

@@ -1,0 +1,20 @@
+#include "dialogs/dialogs_startup.h"
+
+#include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+
+namespace trellion {
+
+void installDialogs(CVQDApp& app) {
+    resetDialogsState();
+    dialogsState().mainWindow = [&app]() -> QWidget* { return app.mainFrame(); };
+    app.setProgramAlertBox(runErrorDialog);
+}
+
+void removeDialogs() {
+    resetDialogsState();
+}
+
+}  // namespace trellion
