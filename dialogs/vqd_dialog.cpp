@@ -66,19 +66,37 @@ void CVQDDialog::setDialogLayout(bool showGrip, std::vector<LayoutEntry> table) 
 
 // No main window to open over, or a hidden one: nobody confirmed anything,
 // so the answer is Cancel.
-int CVQDDialog::doModal() {
+int runDialogModally(QDialog* dialog, bool worksInSketch) {
     QWidget* main = dialogMainWindow();
     if (main == nullptr || !main->isVisible()) return 2;
-    if (parentWidget() == nullptr) setParent(main, windowFlags());
-    if (!worksInSketch_) return exec();
+    if (dialog->parentWidget() == nullptr) dialog->setParent(main, dialog->windowFlags());
+    if (!worksInSketch) return dialog->exec();
     // The sketch stays usable: a local loop instead of a modal one, with the
     // pick filter deciding what the other windows get.
-    setResult(0);
-    show();
+    dialog->setResult(0);
+    dialog->show();
     QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    if (isVisible()) loop.exec(QEventLoop::DialogExec);
-    return result();
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (dialog->isVisible()) loop.exec(QEventLoop::DialogExec);
+    return dialog->result();
+}
+
+ApplyCallback committedPick(const ObjectPicking& picking, QPointF point) {
+    ApplyCallback operation = picking.commit ? picking.commit(point) : ApplyCallback();
+    if (!operation) dialogBeep();
+    return operation;
+}
+
+std::unique_ptr<PickFilter> startPickFilter(QWidget* owner, std::function<bool(QEvent::Type, QPointF)> pick) {
+    return std::make_unique<PickFilter>(owner, [pick = std::move(pick)](QEvent::Type type, QPointF point,
+                                                                       QWidget* view) {
+        const bool over = pick(type, point);
+        if (type == QEvent::MouseMove) view->setCursor(pickCursor(over));
+    });
+}
+
+int CVQDDialog::doModal() {
+    return runDialogModally(this, worksInSketch_);
 }
 
 void CVQDDialog::initialize() {
@@ -216,11 +234,8 @@ bool CVQDDialog::pickMouse(QEvent::Type type, QPointF sketchPoint) {
         return picking_.track && picking_.track(sketchPoint);
     }
     if (type != QEvent::MouseButtonPress) return false;
-    const ApplyCallback operation = picking_.commit ? picking_.commit(sketchPoint) : ApplyCallback();
-    if (!operation) {
-        dialogBeep();
-        return false;
-    }
+    const ApplyCallback operation = committedPick(picking_, sketchPoint);
+    if (!operation) return false;
     suppressValidation_ = true;
     applyToObject(operation);
     suppressValidation_ = false;
@@ -229,11 +244,7 @@ bool CVQDDialog::pickMouse(QEvent::Type type, QPointF sketchPoint) {
 
 void CVQDDialog::startPicking() {
     if (pickFilter_) return;
-    pickFilter_ = std::make_unique<PickFilter>(
-        this, [this](QEvent::Type type, QPointF point, QWidget* view) {
-            const bool over = pickMouse(type, point);
-            if (type == QEvent::MouseMove && pickingEnabled_) view->setCursor(pickCursor(over));
-        });
+    pickFilter_ = startPickFilter(this, [this](QEvent::Type type, QPointF point) { return pickMouse(type, point); });
 }
 
 void CVQDDialog::stopPicking() {

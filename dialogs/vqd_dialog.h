@@ -113,6 +113,14 @@ class CVQDDialog : public QDialog, public ValidatingParent {
     std::unique_ptr<PickFilter> pickFilter_;
 };
 
+// The modal run of a dialog or sheet over the main window (Cancel without a
+// visible one); a dialog that works in the sketch runs a local loop instead.
+int runDialogModally(QDialog* dialog, bool worksInSketch);
+// The operation a click at `point` applies, or none (with a beep).
+ApplyCallback committedPick(const ObjectPicking& picking, QPointF point);
+// The pick filter of `owner`, the pick cursor following what `pick` answers.
+std::unique_ptr<PickFilter> startPickFilter(QWidget* owner, std::function<bool(QEvent::Type, QPointF)> pick);
+
 // The screen the dialogs are kept on.
 QRect desktopRect();
 // Opens a window at its remembered place (or the default one, recorded at

@@ -1,6 +1,5 @@
 #include "dialogs/vqd_prop_sheet.h"
 
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -130,25 +129,12 @@ void CVQDPropSheet::initialize() {
 void CVQDPropSheet::showEvent(QShowEvent* event) {
     if (!initialized_) initialize();
     QDialog::showEvent(event);
-    if (worksInSketch_ && !pickFilter_) {
-        pickFilter_ = std::make_unique<PickFilter>(this, [this](QEvent::Type type, QPointF point, QWidget* view) {
-            const bool over = pickMouse(type, point);
-            if (type == QEvent::MouseMove) view->setCursor(pickCursor(over));
-        });
-    }
+    if (worksInSketch_ && !pickFilter_)
+        pickFilter_ = startPickFilter(this, [this](QEvent::Type type, QPointF point) { return pickMouse(type, point); });
 }
 
 int CVQDPropSheet::doModal() {
-    QWidget* main = dialogMainWindow();
-    if (main == nullptr || !main->isVisible()) return 2;
-    if (parentWidget() == nullptr) setParent(main, windowFlags());
-    if (!worksInSketch_) return exec();
-    setResult(0);
-    show();
-    QEventLoop loop;
-    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    if (isVisible()) loop.exec(QEventLoop::DialogExec);
-    return result();
+    return runDialogModally(this, worksInSketch_);
 }
 
 bool CVQDPropSheet::exchangeAndApply(bool save) {
@@ -220,11 +206,8 @@ bool CVQDPropSheet::event(QEvent* event) {
 bool CVQDPropSheet::pickMouse(QEvent::Type type, QPointF point) {
     if (type == QEvent::MouseMove) return picking_.track && picking_.track(point);
     if (type != QEvent::MouseButtonPress) return false;
-    const ApplyCallback operation = picking_.commit ? picking_.commit(point) : ApplyCallback();
-    if (!operation) {
-        dialogBeep();
-        return false;
-    }
+    const ApplyCallback operation = committedPick(picking_, point);
+    if (!operation) return false;
     rebuildPages(true);
     if (operation(data_) != 0) rebuildPages(false);
     return true;

@@ -2,6 +2,7 @@
 // rules first, then the remembered place through real dialogs.
 #include <gtest/gtest.h>
 
+#include <QSizeGrip>
 #include <QTimer>
 
 #include "dialog_fixture.h"
@@ -165,6 +166,28 @@ TEST_F(DialogTest, TheNextDialogOpensWhereTheLastWasLeft) {
     // A class with its own record starts at the default place.
     PlacedDialog own(true);
     EXPECT_EQ(openAndClose(own), QPoint(400, 166));
+}
+
+// A resizable dialog keeps its controls in place by its table and shows a
+// grip; it cannot be made smaller than it opened.
+TEST_F(DialogTest, ResizingMovesTheControlsByTheTable) {
+    PlacedDialog dialog(false);
+    dialog.setDialogLayout(true, {{1, MoveRight | MoveDown, 0}, {0, 0, 0}, {1, StretchRight, 0}});
+    QPoint before;
+    QPoint after;
+    QSize minimum;
+    QTimer::singleShot(0, &dialog, [&] {
+        QWidget* ok = dialogControl(&dialog, 1);
+        before = ok->pos();
+        dialog.resize(dialog.width() + 30, dialog.height() + 20);
+        after = ok->pos();
+        minimum = dialog.minimumSize();
+        EXPECT_NE(dialog.findChild<QSizeGrip*>(), nullptr);
+        dialog.reject();
+    });
+    dialog.doModal();
+    EXPECT_EQ(after - before, QPoint(30, 20));  // the entry after the end is ignored
+    EXPECT_EQ(minimum, QSize(200, 100));
 }
 
 TEST_F(DialogTest, WithoutAVisibleMainWindowNothingIsConfirmed) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include "dialog_fixture.h"
@@ -130,6 +131,42 @@ TEST_F(SheetTest, OkAndHelpTradePlacesAndSheetsRememberTheirOwnPlace) {
     EXPECT_TRUE(dialogsState().sheetPosition.valid);
     EXPECT_EQ(dialogsState().sheetPosition.point, QPoint(30, 40));
     EXPECT_FALSE(dialogsState().dialogPosition.valid);
+}
+
+// Clicking an object in the sketch while a sheet is open takes the pages
+// down, runs the pick's operation on the sheet's data and builds them again.
+class SwitchingSheet : public CVQDPropSheet {
+  public:
+    using CVQDPropSheet::CVQDPropSheet;
+    std::vector<bool> rebuilds;
+    void rebuildPages(bool tearDown) override { rebuilds.push_back(tearDown); }
+};
+
+TEST_F(SheetTest, APickInTheSketchSwitchesTheSheet) {
+    QWidget view(main.get());
+    view.setGeometry(10, 10, 300, 200);
+    view.show();
+    dialogsState().sketchView = [&view](QWidget* widget, QPoint global, QPointF* sketch) {
+        if (widget != &view) return false;
+        *sketch = QPointF(view.mapFromGlobal(global));
+        return true;
+    };
+    SwitchingSheet switching(QStringLiteral("Properties"), true, &records, nullptr);
+    std::vector<QPointF> picked;
+    switching.setObjectPicking({.track = nullptr, .commit = [&](QPointF p) -> ApplyCallback {
+        return [&picked, p](void*) {
+            picked.push_back(p);
+            return 1;
+        };
+    }});
+    QTimer::singleShot(0, &switching, [&] {
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(30, 40));
+        switching.reject();
+    });
+    EXPECT_EQ(switching.doModal(), 2);
+    EXPECT_EQ(picked, std::vector<QPointF>{QPointF(30, 40)});
+    EXPECT_EQ(switching.rebuilds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(beeps(), 0);
 }
 
 }  // namespace
