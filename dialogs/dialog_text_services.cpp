@@ -13,6 +13,7 @@
 #include "dialogs/data_exchange.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/dialogs_state.h"
 #include "mathtext/label_mfs.h"
 
 namespace trellion {
@@ -44,7 +45,7 @@ bool isMnemonicKey(QWidget* dialog, const QKeyEvent& key, int id) {
 }
 
 void expandLabelEscapesInEdit(QLineEdit* edit) {
-    static bool running = false;
+    bool& running = dialogsState().expandingLabelEscapes;
     if (running || edit == nullptr) return;
     running = true;
     const QString before = edit->text().left(static_cast<qsizetype>(kLabelCapacity) - 1);

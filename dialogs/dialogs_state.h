@@ -5,13 +5,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QPointF>
 #include <QRect>
+#include <QWidget>
 #include <functional>
 
 #include "dialogs/dialog_placement.h"
 
-class QWidget;
 
 namespace trellion {
 
@@ -50,11 +51,18 @@ struct DialogsState {
     std::function<QRect()> desktop;
     RememberedPosition dialogPosition;
     RememberedPosition sheetPosition;
+    // The dialog or sheet that lets the user work in the sketch now, for the
+    // main frame; each one restores the one it displaced when it goes.
+    QPointer<QWidget> sketchDialog;
+    bool sketchDialogActive = false;
     // The dialog or sheet whose pick filter watches the mouse (one at a time).
     QWidget* pickOwner = nullptr;
     // The number edit whose alert is up, and whether an alert is showing.
     SmartEdit* alertEdit = nullptr;
     bool alertShowing = false;
+    // Set while a label field's escapes are being expanded (its own text
+    // change must not expand again).
+    bool expandingLabelEscapes = false;
     // The row of the page whose records were exchanged last.
     int currentPageRow = 0;
 };

@@ -65,6 +65,10 @@ SmartEdit::SmartEdit(QWidget* parent, std::optional<QString> allowed, bool escap
     connect(this, &QLineEdit::textEdited, this, [this] { textUpdated(); });
 }
 
+SmartEdit::~SmartEdit() {
+    if (dialogsState().alertEdit == this) dialogsState().alertEdit = nullptr;
+}
+
 void SmartEdit::showNumber(double value) {
     std::array<char16_t, kTextLimit> buffer{};
     const std::size_t length = formatNumberOrPiText(buffer.data(), value, buffer.size() - 1, precision_);

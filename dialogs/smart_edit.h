@@ -22,6 +22,7 @@ class SmartEdit : public QLineEdit {
     // Without `allowed`, digits, the decimal separator, "." and + - * / ^ ( ) and pi.
     explicit SmartEdit(QWidget* parent = nullptr, std::optional<QString> allowed = std::nullopt,
                        bool escapeToMainWindow = false);
+    ~SmartEdit() override;
 
     bool isAllowedChar(QChar c) const { return allowed_.contains(c); }
     void setValue(double value);

@@ -52,6 +52,7 @@ CVQDDialog::CVQDDialog(ApplyCallback apply, const DialogTemplate& dialogTemplate
 
 CVQDDialog::~CVQDDialog() {
     stopPicking();
+    unregisterSketchDialog(this, previousSketchDialog_);
 }
 
 void CVQDDialog::setDialogLayout(bool showGrip, std::vector<LayoutEntry> table) {
@@ -95,6 +96,22 @@ std::unique_ptr<PickFilter> startPickFilter(QWidget* owner, std::function<bool(Q
     });
 }
 
+void registerSketchDialog(QWidget* dialog, bool worksInSketch, QPointer<QWidget>* previous) {
+    DialogsState& state = dialogsState();
+    state.sketchDialogActive = false;
+    if (!worksInSketch) return;
+    *previous = state.sketchDialog;
+    state.sketchDialog = dialog;
+    state.sketchDialogActive = true;
+}
+
+void unregisterSketchDialog(QWidget* dialog, const QPointer<QWidget>& previous) {
+    DialogsState& state = dialogsState();
+    if (state.sketchDialog != dialog) return;
+    state.sketchDialog = previous;
+    state.sketchDialogActive = previous != nullptr;
+}
+
 int CVQDDialog::doModal() {
     return runDialogModally(this, worksInSketch_);
 }
@@ -103,6 +120,7 @@ void CVQDDialog::initialize() {
     initialized_ = true;
     if (!caption_.isEmpty()) setWindowTitle(caption_);
     exchangeGuard_ = false;
+    registerSketchDialog(this, worksInSketch_, &previousSketchDialog_);
     setMinimumSize(size());
     referenceSize_ = {width(), height()};
     if (showGrip_ && !layout_.empty()) {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QPointF>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -109,6 +110,7 @@ class CVQDDialog : public QDialog, public ValidatingParent {
     bool suppressValidation_ = false;
     std::vector<int> noValidate_;
     bool initialized_ = false;
+    QPointer<QWidget> previousSketchDialog_;
     ObjectPicking picking_;
     std::unique_ptr<PickFilter> pickFilter_;
 };
@@ -120,6 +122,12 @@ int runDialogModally(QDialog* dialog, bool worksInSketch);
 ApplyCallback committedPick(const ObjectPicking& picking, QPointF point);
 // The pick filter of `owner`, the pick cursor following what `pick` answers.
 std::unique_ptr<PickFilter> startPickFilter(QWidget* owner, std::function<bool(QEvent::Type, QPointF)> pick);
+
+// The main frame's registered sketch dialog: a dialog that works in the
+// sketch registers when it opens and gives the place back to the one it
+// displaced when it goes.
+void registerSketchDialog(QWidget* dialog, bool worksInSketch, QPointer<QWidget>* previous);
+void unregisterSketchDialog(QWidget* dialog, const QPointer<QWidget>& previous);
 
 // The screen the dialogs are kept on.
 QRect desktopRect();

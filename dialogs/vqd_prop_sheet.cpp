@@ -56,7 +56,10 @@ CVQDPropSheet::CVQDPropSheet(const QString& caption, bool worksInSketch, void* d
     });
 }
 
-CVQDPropSheet::~CVQDPropSheet() = default;
+CVQDPropSheet::~CVQDPropSheet() {
+    pickFilter_.reset();
+    unregisterSketchDialog(this, previousSketchDialog_);
+}
 
 void CVQDPropSheet::addPage(VQDPropPage* page) {
     page->setParent(this);
@@ -114,6 +117,7 @@ void CVQDPropSheet::layOut() {
 
 void CVQDPropSheet::initialize() {
     initialized_ = true;
+    registerSketchDialog(this, worksInSketch_, &previousSketchDialog_);
     exchangeGuard_ = false;
     layOut();
     // OK and Help trade places.

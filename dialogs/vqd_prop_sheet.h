@@ -69,6 +69,7 @@ class CVQDPropSheet : public QDialog {
     ApplyCallback apply_;
     bool exchangeGuard_ = false;
     bool initialized_ = false;
+    QPointer<QWidget> previousSketchDialog_;
     ObjectPicking picking_;
     std::unique_ptr<PickFilter> pickFilter_;
 };

@@ -272,6 +272,25 @@ TEST_F(PickTest, AClickInTheViewPicksAndOneElsewhereBeeps) {
     EXPECT_EQ(dialogsState().pickOwner, nullptr);
 }
 
+// The frame's registered sketch dialog is a chain: the one opened last is
+// registered, and closing it brings back the one it displaced.
+TEST_F(PickTest, SketchDialogsRegisterAsAChain) {
+    Form form;
+    auto outer = std::make_unique<FormDialog>(&form, nullptr, true);
+    outer->show();
+    EXPECT_EQ(dialogsState().sketchDialog, outer.get());
+    {
+        FormDialog inner(&form, nullptr, true);
+        inner.show();
+        EXPECT_EQ(dialogsState().sketchDialog, &inner);
+        EXPECT_TRUE(dialogsState().sketchDialogActive);
+    }
+    EXPECT_EQ(dialogsState().sketchDialog, outer.get());
+    outer.reset();
+    EXPECT_EQ(dialogsState().sketchDialog, nullptr);
+    EXPECT_FALSE(dialogsState().sketchDialogActive);
+}
+
 TEST_F(PickTest, AnOpenComboListStillGetsItsClicks) {
     Form form;
     FormDialog dialog(&form, nullptr, true);
