@@ -2,6 +2,8 @@
 
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
+#include "dialogs/page_tab_control.h"
+#include "shell/page_tabs.h"
 #include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 
@@ -11,6 +13,7 @@ void installDialogs(CVQDApp& app) {
     resetDialogsState();
     dialogsState().mainWindow = [&app]() -> QWidget* { return app.mainFrame(); };
     app.setProgramAlertBox(runErrorDialog);
+    setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
 }
 
 void removeDialogs() {

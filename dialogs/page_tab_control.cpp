@@ -10,22 +10,10 @@ namespace {
 
 constexpr int kDrawnCharacters = 40;
 constexpr int kMaskBits = 64;
-constexpr QChar kStoredAmpersand = u'_';
 constexpr int kTextInset = 4;
 constexpr int kSelectedShift = 5;
 
 }  // namespace
-
-StoredTabText storePageTabText(const QString& name) {
-    StoredTabText stored{name, 0};
-    for (qsizetype k = 0; k < name.size() && k < kMaskBits; ++k) {
-        if (name[k] == u'&') {
-            stored.text[k] = kStoredAmpersand;
-            stored.mask |= std::uint64_t{1} << k;
-        }
-    }
-    return stored;
-}
 
 QString pageTabDisplayText(const QString& stored, std::uint64_t mask) {
     QString text = stored.left(kDrawnCharacters);
@@ -38,13 +26,6 @@ QString pageTabDisplayText(const QString& stored, std::uint64_t mask) {
 CPageTabCtrl::CPageTabCtrl(QWidget* parent)
     : QTabBar(parent), scrollBarHeight_(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent)) {
     setDrawBase(false);
-}
-
-int CPageTabCtrl::addPageTab(const QString& name) {
-    const StoredTabText stored = storePageTabText(name);
-    const int index = addTab(stored.text);
-    setTabData(index, QVariant::fromValue<qulonglong>(stored.mask));
-    return index;
 }
 
 void CPageTabCtrl::paintEvent(QPaintEvent*) {

@@ -7,6 +7,9 @@
 
 #include "core/time_base.h"
 
+class QTabBar;
+class QWidget;
+
 namespace trellion {
 
 class CVQDApp;
@@ -34,6 +37,8 @@ struct ShellState {
     CVQDApp* app = nullptr;
     // The help topic last asked for (the help pages come later).
     std::int32_t lastHelpTopic = 0;
+    // Makes the page tabs of a child frame (null: a plain tab bar).
+    QTabBar* (*pageTabsFactory)(QWidget* parent) = nullptr;
 };
 
 ShellState& shellState();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocalServer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include "dialog_fixture.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/error_dialog.h"
+#include "dialogs/page_tab_control.h"
+#include "shell/page_tabs.h"
 #include "shell/shell_state.h"
 #include "shell/vqd_app.h"
 
@@ -156,6 +159,9 @@ TEST_F(ErrorDialogTest, ReplacesTheStartUpBoxOnceTheProgramRuns) {
     CVQDApp app(steps, name);
     installDialogs(app);
     ASSERT_TRUE(app.initInstance({}, dir.path()));
+    // Child frames get the owner-drawn page tabs.
+    std::unique_ptr<QTabBar> tabs(makePageTabs(nullptr));
+    EXPECT_NE(dynamic_cast<CPageTabCtrl*>(tabs.get()), nullptr);
     QString seen;
     QTimer::singleShot(0, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -177,8 +177,8 @@ TEST_F(ListTest, PageTabsLookLikeTheirReference) {
     {
         CPageTabCtrl tabs;
         tabs.setScrollBarHeight(17);
-        tabs.addPageTab(QStringLiteral("Proof:1 & 2"));
-        tabs.addPageTab(QStringLiteral("Page 2"));
+        addPageTab(&tabs, QStringLiteral("Proof:1 & 2"));
+        addPageTab(&tabs, QStringLiteral("Page 2"));
         tabs.setCurrentIndex(0);
         tabs.resize(tabs.sizeHint());
         tabs.show();
