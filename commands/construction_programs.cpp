@@ -404,8 +404,8 @@ GObj* otherEnd(GObj* straight, GObj* vertex) {
     return nullptr;
 }
 
-// Two selected rays or segments sharing an end point: the points an angle
-// needs (one end, the vertex, the other end) become the selection.
+}  // namespace
+
 bool selectVertexPoints() {
     std::vector<GObj*> straights;
     for (GObj* obj : selectionList()) {
@@ -435,7 +435,6 @@ bool selectVertexPoints() {
     }
     return true;
 }
-}  // namespace
 
 int programOpSize(std::uint8_t op) {
     switch (op) {

@@ -24,15 +24,25 @@ namespace trellion {
 namespace {
 
 constexpr int kHighestMarkSlot = kMarkSlotCount - 1;
+// The angle of two rays or segments: their three points, marked as a
+// three-point angle.
+constexpr std::int32_t kMarkTwoStraights = 10;
+constexpr std::int32_t kMarkThreePoints = 6;
 constexpr std::int32_t kArcSectorProgram = 130;
 constexpr std::int32_t kArcSegmentProgram = 133;
 
 }  // namespace
 
 std::int32_t markCommandHandler(std::int32_t argument) {
-    const std::int32_t slot = argument & 0x1F;
+    std::int32_t slot = argument & 0x1F;
     if (slot > kHighestMarkSlot) {
         return 1;
+    }
+    if (slot == kMarkTwoStraights) {
+        if (!selectVertexPoints()) {
+            return 1;
+        }
+        slot = kMarkThreePoints;
     }
     markCommand(slot);
     return 0;

@@ -15,6 +15,7 @@
 #include "commands/handlers/special_keys.h"
 #include "compute/coord_sys_commands.h"
 #include "model/kinds/coord_sys_kind.h"
+#include "model/marks/mark_slots.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -360,6 +361,28 @@ TEST_F(CommandHandlerTest, RowArgumentsWithContextBitsRunTheirHandlers) {
     // Row 119 hands bit 14 to the calculator, which is not here: its item
     // stays disabled rather than doing nothing.
     EXPECT_EQ(commandHandler(handler_slot::Calculator), nullptr);
+}
+
+// Mark code 10, the angle of two rays or segments, marks their three points
+// as a three-point angle (vertex in the middle); other selections mark
+// nothing.
+TEST_F(CommandHandlerTest, MarkCodeTenMarksTheAngleOfTwoStraights) {
+    GObj* vertex = freePointInSketch(100, 100);
+    GObj* a = freePointInSketch(200, 100);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* first = constructInSketch(c::Segment, {vertex, a});
+    GObj* second = constructInSketch(c::Segment, {b, vertex});
+    selectInOrder({first, second});
+    ASSERT_EQ(run(handler_slot::Mark, 10 | 0x4000), 0);
+    EXPECT_EQ(markSlotObject(kMarkAngleVertex), vertex);
+    EXPECT_EQ((std::set<GObj*>{markSlotObject(kMarkAngleVertex - 1), markSlotObject(kMarkAngleLast)}),
+              (std::set<GObj*>{a, b}));
+
+    GObj* apart = constructInSketch(c::Segment, {freePointInSketch(300, 300), freePointInSketch(350, 300)});
+    selectInOrder({first, apart});
+    EXPECT_EQ(run(handler_slot::Mark, 10), 1);
+    const std::vector<GObj*> kept = selection(sketch);
+    EXPECT_EQ((std::set<GObj*>(kept.begin(), kept.end())), (std::set<GObj*>{first, apart}));
 }
 
 // Define Coordinate System and Show/Hide Grid are the Graph menu's commands:
