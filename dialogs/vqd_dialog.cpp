@@ -206,6 +206,11 @@ void CVQDDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void CVQDDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dialogBeep();
+    QDialog::mousePressEvent(event);
+}
+
 bool CVQDDialog::event(QEvent* event) {
     switch (event->type()) {
         case QEvent::WindowActivate:

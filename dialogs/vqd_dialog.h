@@ -86,6 +86,8 @@ class CVQDDialog : public QDialog, public ValidatingParent {
 
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A press on the dialog's face, where no control is, beeps.
+    void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -260,10 +260,13 @@ TEST_F(PickTest, AClickInTheViewPicksAndOneElsewhereBeeps) {
         // Another window of the program: swallowed with one beep.
         QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(beeps(), 2);
-        // The dialog's own controls still work.
+        // The dialog's face beeps; its own controls still work.
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(dialog.width() - 3, dialog.height() - 3));
+        EXPECT_EQ(beeps(), 3);
         QTest::mouseClick(dialog.button(1), Qt::LeftButton);
     });
     EXPECT_EQ(answer, 1);
+    EXPECT_EQ(beeps(), 3);
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], QPointF(20, 30));
     ASSERT_FALSE(tracked.empty());
