@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <array>
+#include <cmath>
 
 #include "compute/number_entry.h"
 #include "core/display_metrics.h"
@@ -102,6 +103,11 @@ bool SmartEdit::parse(double* value, int* form) const {
 bool SmartEdit::hasValidValue() const {
     double value = 0;
     return parse(&value, nullptr);
+}
+
+void SmartEdit::snapToTenths() {
+    double value = 0;
+    if (getValue(&value, nullptr)) setValue(std::round(value * 10) / 10);
 }
 
 bool SmartEdit::isParentCancelling() const {

@@ -32,6 +32,8 @@ class SmartEdit : public QLineEdit {
     bool getValue(double* out, DataExchange* exchange);
     bool getFloatValue(float* out, DataExchange* exchange);
     bool hasValidValue() const;
+    // Brings the value to one decimal (halves away from zero) and shows it.
+    void snapToTenths();
     int valueForm() const { return form_; }
     void setPrecision(int precision) { precision_ = precision; }
     void setNoAlert(bool noAlert) { noAlert_ = noAlert; }

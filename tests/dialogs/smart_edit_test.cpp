@@ -73,6 +73,15 @@ TEST_F(SmartEditTest, TheSetValueComesBackUntilTheTextChanges) {
     EXPECT_EQ(whole.text(), "0");
 }
 
+TEST_F(SmartEditTest, SnappingToTenthsRoundsHalvesAwayFromZero) {
+    for (const auto& [typed, snapped] : {std::pair{"2.25", 2.3}, {"-2.25", -2.3}, {"0.04", 0.0}}) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        edit->snapToTenths();
+        EXPECT_DOUBLE_EQ(valueOf(edit), snapped) << typed;
+    }
+}
+
 TEST_F(SmartEditTest, AFullStopTypesTheLocalesSeparator) {
     if (!testing::buildCommaLocale()) GTEST_SKIP() << "localedef could not build a test locale";
     testing::learnDecimalComma();
