@@ -405,6 +405,8 @@ GObj* otherEnd(GObj* straight, GObj* vertex) {
     return nullptr;
 }
 
+}  // namespace
+
 // Two selected rays or segments sharing an end point: the points an angle
 // needs (one end, the vertex, the other end) are gathered as candidates (a
 // hidden one is shown, as its own undoable step) and become the selection.
@@ -449,7 +451,6 @@ bool selectVertexPoints() {
     }
     return true;
 }
-}  // namespace
 
 int programOpSize(std::uint8_t op) {
     switch (op) {

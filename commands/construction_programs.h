@@ -28,6 +28,11 @@ inline constexpr std::uint8_t EachPlottable = 9;   // genus, constraint
 // Bytes an op takes (its opcode included); ops above 9 are one-byte no-ops.
 int programOpSize(std::uint8_t op);
 
+// Two selected rays or segments sharing an end point: the points an angle
+// needs (one end, the vertex, the other end) become the selection. False
+// (nothing changed) for any other selection.
+bool selectVertexPoints();
+
 // The program table.
 std::span<const std::uint8_t> constructionProgramTable();
 

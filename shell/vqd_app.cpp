@@ -20,6 +20,7 @@
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
+#include "shell/frame_command_handlers.h"
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
 #include "shell/main_frame.h"
@@ -83,7 +84,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     setPreferencesPath(formPreferencesPath(settings_.preferencesPath.toStdU16String()));
 
     // Alerts during start-up are plain boxes.
-    alerts_ = std::make_unique<ShellAlertPresenter>(messageBoxRunner(&dialogOwner_), &dialogOwner_);
+    alerts_ = std::make_unique<ShellAlertPresenter>(
+        [plain = messageBoxRunner(&dialogOwner_), this](const AlertBox& box) {
+            return box.programBox && programAlertBox_ ? programAlertBox_(box) : plain(box);
+        },
+        &dialogOwner_);
     setAlertPresenter(alerts_.get());
 
     // A copy that runs already takes the documents over and comes to the front.
@@ -116,10 +121,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
             [this] {
                 if (CVQDAppDoc* document = activeDocument()) document->doSave({}, true);
             },
-        .fileClose =
-            [this] {
-                if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
-            },
+        .fileClose = [this] { closeActiveWindow(); },
         .appExit = [this] { frame_->close(); },
         .openFile = [this](const QString& path) { openDocumentFile(path); },
     });
@@ -129,6 +131,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolbox_ = new VQDToolBar(palette_.get(), frame_.get());
     frame_->addToolBar(Qt::LeftToolBarArea, toolbox_);
     toolbox_->fillFromPalette();
+    installFrameCommandHandlers(this);
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     // The tool palette: the program cannot run without one.
@@ -214,6 +217,10 @@ void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     activateFrontSketch();
 }
 
+void CVQDApp::closeActiveWindow() {
+    if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
+}
+
 void CVQDApp::fileOpen() {
     CVqdFileDialog dialog(frame_.get(), false, shell_texts::kOpenTitle, settings_.openFolder);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -284,6 +291,7 @@ void CVQDApp::installShellServices() {
 }
 
 void CVQDApp::removeShellServices() {
+    removeFrameCommandHandlers();
     removeStatusPromptService();
     removeDocumentBusyProgress();
     removeViewServices();

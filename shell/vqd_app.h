@@ -6,9 +6,11 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "shell/command_line.h"
+#include "shell/shell_alert_presenter.h"
 #include "shell/startup_steps.h"
 
 namespace trellion {
@@ -19,7 +21,6 @@ class CVQDAppDoc;
 class CVqdDocManager;
 class DialogDocumentPrompts;
 class EngineTicker;
-class ShellAlertPresenter;
 class SketchKeyFilter;
 class ToolboxSignal;
 class SingleInstance;
@@ -35,6 +36,10 @@ class CVQDApp {
     CVQDApp(const CVQDApp&) = delete;
     CVQDApp& operator=(const CVQDApp&) = delete;
 
+    // The program's own alert box, shown once start-up is over (until then,
+    // and without one, alerts are plain message boxes). Set before initInstance.
+    void setProgramAlertBox(AlertRunner runner) { programAlertBox_ = std::move(runner); }
+
     // False when the program must end now: a step failed, or another running
     // copy took the documents over.
     bool initInstance(const QStringList& arguments, const QString& workingFolder);
@@ -46,6 +51,12 @@ class CVQDApp {
     CVQDAppDoc* newDocument();
     // The document of the active window, or null.
     CVQDAppDoc* activeDocument() const;
+
+    // The frame's file commands as the engine's handlers send them (ids of
+    // frame_command); false for one the frame does not have.
+    bool runFrameCommand(std::int32_t id);
+    static bool hasFrameCommand(std::int32_t id);
+    void closeActiveWindow();
 
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
@@ -67,6 +78,7 @@ class CVQDApp {
     QString instanceName_;
     StartupSettings settings_;
     QWidget* dialogOwner_ = nullptr;
+    AlertRunner programAlertBox_;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<SingleInstance> instance_;

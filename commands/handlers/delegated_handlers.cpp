@@ -9,14 +9,9 @@
 #include "compute/derivative_objects.h"
 #include "compute/parameters.h"
 #include "compute/plot_value_command.h"
-#include "core/alerts.h"
-#include "model/coordinates/choose_coord_sys.h"
-#include "model/coordinates/coord_sys_creation.h"
-#include "model/coordinates/grid_visibility.h"
 #include "model/marks/mark_command.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
-#include "model/objects/hidden_state.h"
 #include "model/order/merge_command.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -29,18 +24,25 @@ namespace trellion {
 namespace {
 
 constexpr int kHighestMarkSlot = kMarkSlotCount - 1;
+// The angle of two rays or segments: their three points, marked as a
+// three-point angle.
+constexpr std::int32_t kMarkTwoStraights = 10;
+constexpr std::int32_t kMarkThreePoints = 6;
 constexpr std::int32_t kArcSectorProgram = 130;
 constexpr std::int32_t kArcSegmentProgram = 133;
-constexpr VqdErrTag kReplaceShownSystem = 129;
-constexpr VqdErrTag kReplaceHiddenSystem = 130;
-constexpr int kYesNo = 0;
 
 }  // namespace
 
 std::int32_t markCommandHandler(std::int32_t argument) {
-    const std::int32_t slot = argument & 0x1F;
+    std::int32_t slot = argument & 0x1F;
     if (slot > kHighestMarkSlot) {
         return 1;
+    }
+    if (slot == kMarkTwoStraights) {
+        if (!selectVertexPoints()) {
+            return 1;
+        }
+        slot = kMarkThreePoints;
     }
     markCommand(slot);
     return 0;
@@ -56,24 +58,7 @@ std::int32_t mergeCommandHandler(std::int32_t argument) {
 
 // Bit 0 hide, bit 1 the whole system (axes and points too).
 std::int32_t gridCommandHandler(std::int32_t argument) {
-    const bool hide = (argument & 1) != 0;
-    const bool whole = (argument & 2) != 0;
-    bool made = false;
-    GObj* system = chooseCoordSys({}, !hide, &made, false);
-    if (system == nullptr) {
-        return 1;
-    }
-    std::int32_t result = 0;
-    if (whole) {
-        result = setGridShown(system, !hide);
-    } else if ((system->hidden == kShown) == hide) {
-        if (hide && isSelectedGObj(*system)) {
-            deselectGObj(system);
-        }
-        setGObjHidden(system, hide ? kHiddenByUser : kShown, true);
-    }
-    invalidateCommandGroups(kObjectListCommandGroup);
-    return result;
+    return gridShowCommand(argument & (kGridHide | kGridWithAxes));
 }
 
 std::int32_t snapPointsHandler(std::int32_t) {
@@ -84,34 +69,9 @@ std::int32_t snapPointsHandler(std::int32_t) {
     return 0;
 }
 
-// The argument says which selected objects the system is built on.
+// The argument (0 to 8) says which selected objects the system is built on.
 std::int32_t defineCoordSysHandler(std::int32_t argument) {
-    const int flags = argument & 0x1F;
-    bool made = false;
-    GObj* existing = chooseCoordSys({}, false, &made, false);
-    if (existing == nullptr) {
-        existing = chooseCoordSys({}, false, &made, true);
-    }
-    if (existing != nullptr) {
-        const bool hidden = existing->hidden != kShown;
-        if (confirmError(kYesNo, hidden ? kReplaceHiddenSystem : kReplaceShownSystem, 0) == 0) {
-            if (hidden) {
-                setGridShown(existing, true);
-            }
-            chooseCoordSys({}, true, &made, false);
-            return 0;
-        }
-    }
-    GObj* system = newFittedCoordinateSystem(flags, nullptr, true, true, nullptr);
-    if (system == nullptr) {
-        return 1;
-    }
-    if (flags == 0) {
-        deselectAll();
-    } else if (isSelectedGObj(*system)) {
-        deselectGObj(system);
-    }
-    return 0;
+    return defineCoordSysCommand(argument & 0xF) != nullptr ? 0 : 1;
 }
 
 std::int32_t plotValueHandler(std::int32_t) {

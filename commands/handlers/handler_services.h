@@ -25,8 +25,10 @@ inline constexpr std::int32_t SaveAsHtml = 33902;
 
 struct CommandHandlerServices {
     void (*beep)();
-    // Sends the main frame one of its commands.
+    // Sends the main frame one of its commands; hasFrameCommand says which
+    // of them the frame carries out.
     void (*frameCommand)(std::int32_t id);
+    bool (*hasFrameCommand)(std::int32_t id);
     void (*closeActiveWindow)();
     void (*setToolPaletteVisible)(bool visible);
     void (*setTextPaletteVisible)(bool visible);
@@ -73,7 +75,8 @@ CommandHandlerState& commandHandlerState();
 CommandHandlerServices& commandHandlerServices();
 
 // Installs the services and fills the handler slots whose only work is one
-// of them (Open, Save, New, Print, Close and the palettes).
+// of them (Open, Save, New, Print, Close and the palettes): a frame command's
+// slot only when the frame has that command.
 void installShellCommandHandlers(const CommandHandlerServices& services);
 
 }  // namespace trellion

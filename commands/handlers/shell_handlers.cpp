@@ -23,7 +23,20 @@ void endToolPlayback() {
     }
 }
 
+bool frameHas(std::int32_t id) {
+    return services().frameCommand != nullptr && services().hasFrameCommand != nullptr &&
+           services().hasFrameCommand(id);
+}
+
+// The Save slot also serves Save As and Save as a web page, which a frame
+// may lack: those beep rather than do nothing.
 std::int32_t frame(std::int32_t id) {
+    if (!frameHas(id)) {
+        if (services().beep != nullptr) {
+            services().beep();
+        }
+        return 1;
+    }
     services().frameCommand(id);
     return 0;
 }
@@ -100,13 +113,12 @@ void installShellCommandHandlers(const CommandHandlerServices& installed) {
     const auto fill = [](int slot, bool present, CommandHandler handler) {
         setCommandHandler(slot, present ? handler : nullptr);
     };
-    const bool frameCommands = installed.frameCommand != nullptr;
-    fill(handler_slot::Open, frameCommands, openCommand);
-    fill(handler_slot::NewSketch, frameCommands, newSketchCommand);
-    fill(handler_slot::Save, frameCommands, saveCommand);
-    fill(handler_slot::Print, frameCommands, printCommand);
-    fill(handler_slot::PrintPreview, frameCommands, printPreviewCommand);
-    fill(handler_slot::PageSetup, frameCommands, pageSetupCommand);
+    fill(handler_slot::Open, frameHas(frame_command::Open), openCommand);
+    fill(handler_slot::NewSketch, frameHas(frame_command::New), newSketchCommand);
+    fill(handler_slot::Save, frameHas(frame_command::Save), saveCommand);
+    fill(handler_slot::Print, frameHas(frame_command::Print), printCommand);
+    fill(handler_slot::PrintPreview, frameHas(frame_command::PrintPreview), printPreviewCommand);
+    fill(handler_slot::PageSetup, frameHas(frame_command::PageSetup), pageSetupCommand);
     fill(handler_slot::Close, installed.closeActiveWindow != nullptr, closeCommand);
     fill(handler_slot::Toolbox, installed.setToolPaletteVisible != nullptr, toolboxCommand);
     fill(handler_slot::TextPalette, installed.setTextPaletteVisible != nullptr, textPaletteCommand);

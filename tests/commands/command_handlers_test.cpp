@@ -13,6 +13,9 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
 #include "commands/handlers/special_keys.h"
+#include "compute/coord_sys_commands.h"
+#include "model/kinds/coord_sys_kind.h"
+#include "model/marks/mark_slots.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -380,6 +383,47 @@ TEST_F(CommandHandlerTest, RowArgumentsWithContextBitsRunTheirHandlers) {
     EXPECT_NE(run(edit.handler, edit.argument), 0);
     EXPECT_EQ(dialog.titles, std::vector<int>{43});
     setCalculatorDialogs(nullptr);
+}
+
+// Mark code 10, the angle of two rays or segments, marks their three points
+// as a three-point angle (vertex in the middle); other selections mark
+// nothing.
+TEST_F(CommandHandlerTest, MarkCodeTenMarksTheAngleOfTwoStraights) {
+    GObj* vertex = freePointInSketch(100, 100);
+    GObj* a = freePointInSketch(200, 100);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* first = constructInSketch(c::Segment, {vertex, a});
+    GObj* second = constructInSketch(c::Segment, {b, vertex});
+    selectInOrder({first, second});
+    ASSERT_EQ(run(handler_slot::Mark, 10 | 0x4000), 0);
+    EXPECT_EQ(markSlotObject(kMarkAngleVertex), vertex);
+    EXPECT_EQ((std::set<GObj*>{markSlotObject(kMarkAngleVertex - 1), markSlotObject(kMarkAngleLast)}),
+              (std::set<GObj*>{a, b}));
+
+    GObj* apart = constructInSketch(c::Segment, {freePointInSketch(300, 300), freePointInSketch(350, 300)});
+    selectInOrder({first, apart});
+    EXPECT_EQ(run(handler_slot::Mark, 10), 1);
+    const std::vector<GObj*> kept = selection(sketch);
+    EXPECT_EQ((std::set<GObj*>(kept.begin(), kept.end())), (std::set<GObj*>{first, apart}));
+}
+
+// Define Coordinate System and Show/Hide Grid are the Graph menu's commands:
+// the same question before a second system, bit 14 ignored.
+TEST_F(CommandHandlerTest, GraphHandlersRunTheCoordinateCommands) {
+    RecordingAlertPresenter alerts;
+    ASSERT_EQ(run(handler_slot::DefineCoordinateSystem, 0x4000), 0);
+    GObj* system = definedMarkedCoordSys();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(alerts.questions.empty());
+    alerts.questionAnswer = kAlertButtonNo;
+    ASSERT_EQ(run(handler_slot::DefineCoordinateSystem, 0), 0);
+    EXPECT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(definedMarkedCoordSys(), system);
+
+    ASSERT_EQ(run(handler_slot::Grid, 0x4000 | kGridHide | kGridWithAxes), 0);
+    EXPECT_FALSE(isCoordinateSystemShown(system));
+    ASSERT_EQ(run(handler_slot::Grid, 0x4000 | kGridWithAxes), 0);
+    EXPECT_TRUE(isCoordinateSystemShown(system));
 }
 
 // Slots whose work is not built stay empty and their items disabled.

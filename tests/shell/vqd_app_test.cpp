@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "commands/command_handlers.h"
 #include "compute/calc_editor.h"
 #include "core/alert_presenter.h"
 #include "shell/child_frame.h"
@@ -106,6 +107,30 @@ TEST_F(AppTest, ClosingTheWindowClosesItsDocuments) {
     EXPECT_TRUE(app.mainFrame()->close());
     EXPECT_TRUE(app.documents()->documents().empty());
     app.exitInstance();
+}
+
+// Start-up fills the handler slots of the frame's commands that exist, so the
+// engine's New and Close items work and Print's stays disabled.
+TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
+    CVQDApp app(countedSteps(), name);
+    ASSERT_TRUE(app.initInstance({}, dir.path()));
+    for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
+        EXPECT_EQ(commandHandler(slot), nullptr) << slot;
+    const CommandHandler make = commandHandler(handler_slot::NewSketch);
+    const CommandHandler close = commandHandler(handler_slot::Close);
+    ASSERT_NE(make, nullptr);
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(commandHandler(handler_slot::Save), nullptr);
+    make(handler_slot::NewSketch);
+    ASSERT_EQ(app.documents()->documents().size(), 1u);
+    // Save as a web page is not the frame's yet: a beep, not silence.
+    commandHandler(handler_slot::Save)(2);
+    EXPECT_EQ(beeps(), 1);
+    app.documents()->documents().front()->setModified(false);
+    close(0);
+    EXPECT_TRUE(app.documents()->documents().empty());
+    app.exitInstance();
+    EXPECT_EQ(commandHandler(handler_slot::NewSketch), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The trellion program.
+// The trellion program: the application with its dialogs.
 #include <QApplication>
 #include <QDir>
 
+#include "dialogs/dialogs_startup.h"
 #include "shell/vqd_app.h"
 
 int main(int argc, char** argv) {
@@ -9,9 +10,11 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quarnel, Inc."));
     QApplication::setApplicationName(QStringLiteral("Trellion"));
     trellion::CVQDApp app;
+    trellion::installDialogs(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (!app.initInstance(arguments, QDir::currentPath())) return app.exitInstance();
-    QApplication::exec();
-    return app.exitInstance();
+    if (app.initInstance(arguments, QDir::currentPath())) QApplication::exec();
+    const int code = app.exitInstance();
+    trellion::removeDialogs();
+    return code;
 }
