@@ -16,9 +16,13 @@ PointerTrackState& pointerState() {
 }
 
 void resetInteractState() {
-    // Tasks and overlays of the old record leave their lists first.
-    unlinkTask(&gState.keys.nudge);
-    unlinkTask(&gState.keys.stack);
+    // Tasks and overlays of the old record leave their lists first (only
+    // when linked: the list may hold records that are gone by now).
+    for (TaskRecord* task : {&gState.keys.nudge, &gState.keys.stack}) {
+        if (task->active != 0) {
+            unlinkTask(task);
+        }
+    }
     if (gState.text.frameLinked) {
         removeOverlayListener(&gState.text.frameOverlay);
     }

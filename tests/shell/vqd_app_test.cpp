@@ -112,7 +112,7 @@ TEST_F(AppTest, ClosingTheWindowClosesItsDocuments) {
 // Start-up fills the handler slots of the frame's commands that exist, so the
 // engine's New and Close items work and Print's stays disabled.
 TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
-    CVQDApp app(countedSteps(), name);
+    CVQDApp app(testing::countedStartupSteps(), name);
     ASSERT_TRUE(app.initInstance({}, dir.path()));
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         EXPECT_EQ(commandHandler(slot), nullptr) << slot;
