@@ -14,6 +14,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/selection.h"
 #include "shell/document_prompts.h"
 #include "shell/shell_state.h"
 #include "shell/sketch_view.h"
@@ -121,6 +122,41 @@ TEST_F(SketchViewTest, TheActivatingClickIsSwallowedAndItsReleaseIsAMove) {
     QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     EXPECT_EQ(pointerState().trackingMode, kTrackMarquee) << "the next press reaches the sketch";
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+}
+
+// The arrow tool's scripts, replayed as real mouse events on the view.
+TEST_F(SketchViewTest, ArrowScriptsThroughTheView) {
+    GObj* p = freePoint(40, 40);
+    GObj* q = freePoint(120, 90);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    auto viewPoint = [&](int x, int y) { return sketchPointToViewPoint(view->mapping(), Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}); };
+    struct Step {
+        const char* what;
+        QPoint from;
+        QPoint to;  // equal to `from` for a click
+        Qt::KeyboardModifiers keys;
+        bool pSelected;
+        bool qSelected;
+    } steps[] = {
+        {"click P", {40, 40}, {40, 40}, Qt::NoModifier, true, false},
+        {"shift-click Q adds it", {120, 90}, {120, 90}, Qt::ShiftModifier, true, true},
+        {"click on nothing", {180, 20}, {180, 20}, Qt::NoModifier, false, false},
+        {"marquee over both", {10, 10}, {190, 140}, Qt::NoModifier, true, true},
+        {"marquee over Q alone", {100, 70}, {150, 120}, Qt::NoModifier, false, true},
+    };
+    for (const Step& step : steps) {
+        const QPoint from = viewPoint(step.from.x(), step.from.y());
+        const QPoint to = viewPoint(step.to.x(), step.to.y());
+        QTest::mousePress(viewport(), Qt::LeftButton, step.keys, from);
+        if (to != from) {
+            QTest::mouseMove(viewport(), (from + to) / 2);
+            QTest::mouseMove(viewport(), to);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, step.keys, to);
+        CurrentSketchScope scope(document.sketch());
+        EXPECT_EQ(isSelectedGObj(*p), step.pSelected) << step.what;
+        EXPECT_EQ(isSelectedGObj(*q), step.qSelected) << step.what;
+    }
 }
 
 }  // namespace
