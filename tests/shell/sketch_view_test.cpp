@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -16,6 +17,7 @@
 #include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "shell/document_prompts.h"
+#include "shell/menu_dismiss_watch.h"
 #include "shell/shell_state.h"
 #include "shell/sketch_view.h"
 #include "shell/view_shell_services.h"
@@ -157,6 +159,36 @@ TEST_F(SketchViewTest, ArrowScriptsThroughTheView) {
         EXPECT_EQ(isSelectedGObj(*p), step.pSelected) << step.what;
         EXPECT_EQ(isSelectedGObj(*q), step.qSelected) << step.what;
     }
+}
+
+TEST_F(SketchViewTest, AClickThatClosesAMenuSelectsNothing) {
+    watchMenuDismissPresses();
+    GObj* p = freePoint(40, 40);
+    {
+        CurrentSketchScope scope(document.sketch());
+        selectGObj(p);
+    }
+    QMenu menu;
+    menu.addAction("Item");
+    menu.popup(view->mapToGlobal(QPoint(150, 5)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    // The press goes to the open menu, which closes; the platform may hand
+    // the same press (same time stamp) on to the view under the pointer.
+    const QPointF where(20, 120);
+    const QPointF global = viewport()->mapToGlobal(where);
+    QMouseEvent outside(QEvent::MouseButtonPress, menu.mapFromGlobal(global), global, Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    outside.setTimestamp(4242);
+    QApplication::sendEvent(&menu, &outside);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
+    QMouseEvent replayed(QEvent::MouseButtonPress, where, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    replayed.setTimestamp(4242);
+    QApplication::sendEvent(viewport(), &replayed);
+    CurrentSketchScope scope(document.sketch());
+    EXPECT_TRUE(isSelectedGObj(*p)) << "the closing click did not deselect";
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
 }
 
 }  // namespace
