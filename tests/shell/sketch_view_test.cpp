@@ -6,6 +6,7 @@
 
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
@@ -189,6 +190,27 @@ TEST_F(SketchViewTest, AClickThatClosesAMenuSelectsNothing) {
     CurrentSketchScope scope(document.sketch());
     EXPECT_TRUE(isSelectedGObj(*p)) << "the closing click did not deselect";
     EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+}
+
+TEST_F(SketchViewTest, TheCursorFollowsThePointerState) {
+    struct Case {
+        int shape;
+        bool busy;
+        Qt::CursorShape expected;  // Qt::BitmapCursor: one of the program's pictures
+    } cases[] = {
+        {0, false, Qt::BitmapCursor}, {12, false, Qt::IBeamCursor}, {35, false, Qt::SizeHorCursor},
+        {36, false, Qt::SizeVerCursor}, {9, true, Qt::WaitCursor},
+    };
+    for (const Case& c : cases) {
+        setPointerShape(c.shape);
+        shellState().busyCursorShown = c.busy;
+        view->setViewCursor();
+        EXPECT_EQ(viewport()->cursor().shape(), c.expected) << c.shape;
+    }
+    shellState().busyCursorShown = false;
+    setPointerShape(9);
+    view->setViewCursor();
+    EXPECT_EQ(viewport()->cursor().hotSpot(), QPoint(16, 16)) << "a cross-hair's hot spot is its centre";
 }
 
 }  // namespace
