@@ -36,7 +36,9 @@
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
+#include "shell/tool_group_strip.h"
 #include "shell/vqd_tool_bar.h"
+#include "interact/pointer_tracking.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
@@ -128,6 +130,38 @@ TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {
     EXPECT_EQ(frame->toolBarArea(toolbox), Qt::LeftToolBarArea);
     EXPECT_LT(toolbox->geometry().right(), frame->mdiArea()->geometry().left() + 1);
     checkShot("program_window_empty.png", windowShot());
+}
+
+TEST_F(ProgramWindowTest, ToolsPickedOnTheToolboxAndFromAGroupsStrip) {
+    VQDToolBar* toolbox = app->toolbox();
+    ToolboxButton* point = toolbox->buttonOfSlot(2);
+    QTest::mouseClick(point, Qt::LeftButton);
+    EXPECT_EQ(currentToolId(), 4);
+
+    // Hold the straight tools: after the wait their strip opens beside the
+    // button; slide onto the second member and let go.
+    ToolboxButton* straight = toolbox->buttonOfSlot(4);
+    QTimer driver;
+    bool chosen = false;
+    driver.callOnTimeout([&] {
+        auto* strip = dynamic_cast<CToolMenuWnd*>(QApplication::activePopupWidget());
+        if (strip == nullptr || chosen) return;
+        chosen = true;
+        const QPoint cell(5 + 2 * kToolButtonSize + 20, 5 + 20);
+        QTest::mouseMove(strip, cell);
+        strip->hoverAt(cell);
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, cell);
+    });
+    driver.start(10);
+    QTest::mousePress(straight, Qt::LeftButton);
+    testing::spinEventLoopUntil([&] { return chosen && currentToolId() == 7; }, 3000);
+    QTest::mouseRelease(straight, Qt::LeftButton);
+    driver.stop();
+    EXPECT_EQ(currentToolId(), 7) << "the Ray";
+    EXPECT_EQ(straight->tool(), 7);
+    QApplication::processEvents();
+    EXPECT_TRUE(straight->isChecked());
+    EXPECT_FALSE(point->isChecked());
 }
 
 TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
