@@ -70,6 +70,12 @@ void CChildFrame::rebuildPageTabs() {
     tabs_->showTabs(record->pageTabsShown != 0 && names.size() > 1);
 }
 
+void CChildFrame::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized() || !maximizedChanged) return;
+    maximizedChanged(isMaximized());
+}
+
 void CChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     if (view_ == nullptr) return;

@@ -127,6 +127,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
+    frame_->maximizedChanged = [this](bool maximized) {
+        if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
+    };
     QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
                      [this](QMdiSubWindow* window) {
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
@@ -169,6 +172,10 @@ CVQDAppDoc* CVQDApp::activeDocument() const {
 void CVQDApp::documentAdded(CVQDAppDoc* document) {
     auto* window = new CChildFrame(document);
     window->canClose = [this](CVQDAppDoc* closing) { return documents_->closeDocument(closing); };
+    // The user's choice of maximised document windows is kept for the next start.
+    window->maximizedChanged = [this, window](bool maximized) {
+        if (frame_ && frame_->mdiArea()->activeSubWindow() == window) settings_.maximizeDocuments = maximized;
+    };
     frame_->mdiArea()->addSubWindow(window);
     if (settings_.maximizeDocuments)
         window->showMaximized();

@@ -295,6 +295,23 @@ TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {
     EXPECT_EQ(frontSketch(), activeWindow()->document()->sketch());
 }
 
+TEST_F(ProgramWindowTest, MaximisedWindowsAreRemembered) {
+    app->newDocument();
+    QApplication::processEvents();
+    activeWindow()->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(app->settings().maximizeDocuments);
+    activeWindow()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->settings().maximizeDocuments);
+    frame->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->settings().maximizeApplication);
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(app->settings().maximizeApplication);
+}
+
 TEST_F(ProgramWindowTest, ConstructMenuOpen) {
     app->newDocument();
     QApplication::processEvents();
