@@ -84,6 +84,10 @@ TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
 }
 
 TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
+    // Also run on a screen scaled twice: the same logical points, the same sketch points.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(view->devicePixelRatio(), 2.0);
+    }
     const int top = document.sketch()->window.top;
     QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
