@@ -121,9 +121,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     dialogOwner_ = frame_.get();
     frame_->setWindowIcon(programIcon());
     palette_ = std::make_unique<DefaultToolboxPalette>();
-    toolbox_ = new VQDToolBar(palette_.get(), frame_.get());
-    frame_->addToolBar(Qt::LeftToolBarArea, toolbox_);
-    toolbox_->fillFromPalette();
+    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
+    toolBar_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
@@ -141,8 +141,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
             [this] {
                 if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
             },
-        .setToolboxVisible = [this](bool visible) { toolbox_->setVisible(visible); },
-        .toolboxVisible = [this] { return toolbox_ != nullptr && toolbox_->isVisible(); },
+        .setToolboxVisible = [this](bool visible) { toolBar_->setVisible(visible); },
+        .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
     });
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
@@ -247,7 +247,7 @@ int CVQDApp::exitInstance() {
     documents_.reset();
     menus_.reset();
     frame_.reset();
-    toolbox_ = nullptr;
+    toolBar_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

@@ -49,7 +49,7 @@ class CVQDApp {
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
-    VQDToolBar* toolbox() const { return toolbox_; }
+    VQDToolBar* toolbox() const { return toolBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -74,7 +74,7 @@ class CVQDApp {
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
     std::unique_ptr<ToolboxPalette> palette_;
-    VQDToolBar* toolbox_ = nullptr;
+    VQDToolBar* toolBar_ = nullptr;
     std::unique_ptr<MainMenus> menus_;
 };
 
