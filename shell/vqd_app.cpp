@@ -32,6 +32,9 @@
 #include "shell/vqd_file_dialog.h"
 #include "shell/view_shell_services.h"
 #include "shell/art.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "shell/engine_update_step.h"
 #include "shell/frame_commands.h"
 #include "commands/handlers/handler_services.h"
 #include "shell/toolbox_palette.h"
@@ -135,6 +138,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
                      });
     instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frame_.get(), [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) applicationDeactivated();
+    });
     menus_ = std::make_unique<MainMenus>(frame_.get(), FrameCommandActions{
         .frameCommand = [this](int id) { frameCommand(id); },
         .closeActiveWindow =
@@ -208,6 +214,14 @@ void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     }
     CurrentSketchScope scope(frame->document()->sketch());
     activateFrontSketch();
+}
+
+void CVQDApp::applicationDeactivated() {
+    Sketch* front = frontSketch();
+    if (front == nullptr || pointerState().trackingMode == kTrackIdle) return;
+    CurrentSketchScope scope(front);
+    onSketchMouseUp(0, pointerState().lastPoint);
+    syncEngineAfterInput(false);
 }
 
 void CVQDApp::fileOpen() {

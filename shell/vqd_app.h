@@ -46,6 +46,10 @@ class CVQDApp {
     // The document of the active window, or null.
     CVQDAppDoc* activeDocument() const;
 
+    // The program lost the user's attention: a press or drag under way ends
+    // as if the button had come up where the pointer was last seen.
+    void applicationDeactivated();
+
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }

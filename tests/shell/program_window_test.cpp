@@ -38,6 +38,7 @@
 #include "shell/vqd_doc_manager.h"
 #include "shell/tool_group_strip.h"
 #include "shell/vqd_tool_bar.h"
+#include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
@@ -293,6 +294,18 @@ TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     EXPECT_EQ(activeWindow()->windowTitle(), "pages.vqd - 2");
     EXPECT_EQ(frontSketch(), activeWindow()->document()->sketch());
+}
+
+TEST_F(ProgramWindowTest, LosingTheUsersAttentionEndsADrag) {
+    app->newDocument();
+    QApplication::processEvents();
+    QWidget* viewport = activeWindow()->view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseMove(viewport, QPoint(80, 70));
+    ASSERT_EQ(pointerState().trackingMode, kTrackMarquee);
+    app->applicationDeactivated();
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(80, 70));
 }
 
 TEST_F(ProgramWindowTest, MaximisedWindowsAreRemembered) {
