@@ -408,6 +408,9 @@ void CVQDView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    // The second press of a double click comes again as the double click
+    // itself; the engine sees press, release, double click, release.
+    if (event->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return;
     if (views.swallowClick || isMenuDismissPress(event)) {
         views.swallowClick = false;
         return;
