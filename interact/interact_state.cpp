@@ -18,7 +18,8 @@ PointerTrackState& pointerState() {
 void resetInteractState() {
     // Tasks and overlays of the old record leave their lists first (only
     // when linked: the list may hold records that are gone by now).
-    for (TaskRecord* task : {&gState.keys.nudge, &gState.keys.stack}) {
+    TaskRecord* const tasks[] = {&gState.keys.nudge, &gState.keys.stack};
+    for (TaskRecord* task : tasks) {
         if (task->active != 0) {
             unlinkTask(task);
         }
