@@ -128,6 +128,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     aboveKinds_.resize(static_cast<std::size_t>(key.size.width()) *
                        static_cast<std::size_t>(key.size.height()));
     std::uint8_t* kind = aboveKinds_.data();
+    bool changesAny = false;
     for (int y = 0; y < key.size.height(); ++y) {
         const auto* black = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
         const auto* white = reinterpret_cast<const std::uint32_t*>(overWhite.constScanLine(y));
@@ -139,7 +140,15 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
             } else {
                 *kind++ = kBlends;
             }
+            changesAny = changesAny || kind[-1] != kLeaves;
         }
+    }
+    // A part above that draws nothing, as the steps that close a pass often
+    // do, costs nothing at the ticks.
+    if (!changesAny) {
+        above_ = {};
+        abovePicture_ = QImage();
+        aboveKinds_ = {};
     }
 }
 
