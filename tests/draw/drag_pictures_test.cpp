@@ -92,7 +92,10 @@ void PrintTo(const DragCase& row, std::ostream* out) {
 
 const std::vector<DragCase>& dragCases() {
     static const std::vector<DragCase> cases{
-        {"FreePoint", [](Figure& f) { return DragScene{{f.d}, nullptr}; }},
+        {"FreePoint",
+         [](Figure& f) {
+             return DragScene{{f.d}, nullptr};
+         }},
         {"PointOnPath",
          [](Figure& f) {
              GObj* onPath = construct(constraint::PointOnPath, {f.segment});
@@ -209,6 +212,11 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         }
         ++tick;
     }
+    // Once the drag ends, the next redraw lets the pictures go.
+    endTrackedDrag();
+    render(kept, sketch->window, &pictures);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(pictures.bytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases()),

@@ -211,7 +211,8 @@ void SketchDrawTest::SetUp() {
     sketch = newSketch(nullptr);
     ASSERT_NE(sketch, nullptr);
     setCurrentSketch(sketch);
-    sketch->window = Rect16{0, 0, static_cast<std::int16_t>(width_), static_cast<std::int16_t>(height_)};
+    sketch->window =
+        Rect16{0, 0, static_cast<std::int16_t>(width_), static_cast<std::int16_t>(height_)};
     setBoxMargin(kMargin);
 }
 

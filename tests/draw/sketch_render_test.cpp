@@ -179,7 +179,6 @@ TEST_F(SketchRenderTest, AxesAndGridsPrint) {
     EXPECT_NE(view.buffer.pixel(gx, oy - 7), qRgb(255, 255, 255));
 }
 
-
 // A redraw meeting only objects of the lowest layer still shows the traces
 // of the layer above them: a pass closes by compositing both trace layers.
 TEST_F(SketchRenderTest, RedrawWithoutUpperObjectsShowsBothTraceLayers) {
