@@ -38,19 +38,21 @@ Rect16 logicalRect(const QRect& device, QPoint origin) {
 void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toArea) {
     const auto rowBytes = static_cast<std::size_t>(toArea.width()) * 4;
     for (int y = 0; y < toArea.height(); ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(from.constScanLine(fromAt.y() + y)) + fromAt.x();
-        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(toArea.top() + y)) + toArea.left();
+        const auto* source =
+            reinterpret_cast<const std::uint32_t*>(from.constScanLine(fromAt.y() + y)) + fromAt.x();
+        auto* target =
+            reinterpret_cast<std::uint32_t*>(to.scanLine(toArea.top() + y)) + toArea.left();
         std::memcpy(target, source, rowBytes);
     }
 }
 
-// How the pass drawing on `dc` is bounded: the image, cut to the clip.
-QRect drawnArea(const DeviceContext& dc) {
-    const QImage* image = dc.surface()->image();
-    QRect area = image->rect();
+// How the pass drawing on `dc` is bounded: the image, cut to the clip;
+// nothing for a clip of several rectangles, which pictures do not serve.
+std::optional<QRect> drawnArea(const DeviceContext& dc) {
+    QRect area = dc.surface()->image()->rect();
     if (const std::optional<QRegion>& clip = dc.clipRegion()) {
         if (clip->rectCount() > 1) {
-            return {};
+            return std::nullopt;
         }
         area &= clip->boundingRect();
     }
@@ -70,12 +72,10 @@ void DragPictures::drop() {
     abovePicture_ = QImage();
     aboveKinds_ = {};
     aboveKinds_.shrink_to_fit();
-    scratch_ = QImage();
 }
 
 std::size_t DragPictures::bytes() const {
-    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes() +
-                                    scratch_.sizeInBytes()) +
+    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes()) +
            aboveKinds_.capacity();
 }
 
@@ -128,6 +128,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     aboveKinds_.resize(static_cast<std::size_t>(key.size.width()) *
                        static_cast<std::size_t>(key.size.height()));
     std::uint8_t* kind = aboveKinds_.data();
+    bool changesAny = false;
     for (int y = 0; y < key.size.height(); ++y) {
         const auto* black = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
         const auto* white = reinterpret_cast<const std::uint32_t*>(overWhite.constScanLine(y));
@@ -139,19 +140,22 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
             } else {
                 *kind++ = kBlends;
             }
+            changesAny = changesAny || kind[-1] != kLeaves;
         }
+    }
+    // A part above that draws nothing, as the steps that close a pass often
+    // do, costs nothing at the ticks.
+    if (!changesAny) {
+        above_ = {};
+        abovePicture_ = QImage();
+        aboveKinds_ = {};
     }
 }
 
 void DragPictures::drawAboveOver(QImage& image, const QRect& area, QPoint origin,
                                  DrawContext* context) {
-    if (scratch_.width() < area.width() || scratch_.height() < area.height()) {
-        scratch_ = QImage(std::max(area.width(), scratch_.width()),
-                          std::max(area.height(), scratch_.height()),
-                          QImage::Format_ARGB32_Premultiplied);
-    }
-    // The scratch stands for `area`; drawn over a copy of what lies there.
-    QImage part = scratch_.copy(0, 0, area.width(), area.height());
+    // A scratch standing for `area`, drawn over a copy of what lies there.
+    QImage part(area.size(), QImage::Format_ARGB32_Premultiplied);
     copyPixels(image, area.topLeft(), part, part.rect());
     renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept);
     copyPixels(part, {0, 0}, image, area);
@@ -170,13 +174,17 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     QImage& image = *dc->surface()->image();
     const QPoint origin = dc->windowOrigin();
-    const QRect area = drawnArea(*dc);
-    const Rect16 asked = rect;
+    const std::optional<QRect> area = drawnArea(*dc);
     const QRect askedDevice =
-        QRect(QPoint(asked.left, asked.top), QPoint(asked.right - 1, asked.bottom - 1))
+        QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
             .translated(-origin);
     const DragDrawOrder order = measureDragDrawOrder(sketch);
-    if (order.moving.empty() || rectIsEmpty(rect) || !askedDevice.contains(area)) {
+    // A redraw that shows nothing keeps the pictures for the ticks to come.
+    if (!order.moving.empty() && area && area->isEmpty()) {
+        trellion::drawSketchScreen(rect, context);
+        return;
+    }
+    if (order.moving.empty() || !area || !askedDevice.contains(*area)) {
         drop();
         trellion::drawSketchScreen(rect, context);
         return;
@@ -190,30 +198,27 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
                   image.size(),
                   origin,
                   {port->backgroundColor, port->selectionFillColor, port->emphasisColor,
-                   port->selectionOutlineColor, port->highlightColor,
-                   sketchBackground(sketch)}};
+                   port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)}};
     if (!(key == key_)) {
         make(key, context, order);
     }
-    if (area.isEmpty()) {
-        trellion::drawSketchScreen(rect, context);
-        return;
-    }
     dc->surface()->finish();
-    copyPixels(belowPicture_, area.topLeft(), image, area);
+    copyPixels(belowPicture_, area->topLeft(), image, *area);
     drawSketchStretch(context, rect, order.moving, true);
     if (!above_.empty()) {
         dc->surface()->finish();
-        int left = area.right() + 1;
-        int right = area.left() - 1;
-        int top = area.bottom() + 1;
-        int bottom = area.top() - 1;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        int left = area->right() + 1;
+        int right = area->left() - 1;
+        int top = area->bottom() + 1;
+        int bottom = area->top() - 1;
+        for (int y = area->top(); y <= area->bottom(); ++y) {
             auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            const auto* cover = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+            const auto* cover =
+                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
             const std::uint8_t* kind =
-                aboveKinds_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
-            for (int x = area.left(); x <= area.right(); ++x) {
+                aboveKinds_.data() +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
+            for (int x = area->left(); x <= area->right(); ++x) {
                 if (kind[x] == kCovers) {
                     pixel[x] = cover[x];
                 } else if (kind[x] == kBlends) {

@@ -19,12 +19,12 @@
 // port's colours, a scroll of the view's origin or a new size of its image.
 // Memory: the picture below and the picture above at 4 bytes a pixel and one
 // byte a pixel of kinds, 9 bytes a pixel of the view's image (18.7 MB for
-// 1920 x 1080), plus a scratch as large as the blended part of one redraw.
+// 1920 x 1080); a redraw borrows a scratch as large as its blended part.
 #pragma once
 
 #include <QImage>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,9 +34,7 @@
 namespace trellion {
 
 struct DrawContext;
-struct DrawPort;
 struct Sketch;
-class DeviceContext;
 
 class DragPictures {
   public:
@@ -70,11 +68,13 @@ class DragPictures {
     };
 
     void make(const Key& key, DrawContext* context, const DragDrawOrder& order);
-    // Renders ranks of `stretch` over the whole view into `image` on a copy
-    // of the context's port, over `base` (null: the port's own background).
+    // What a part is drawn over: the view's background as a pass fills it,
+    // opaque black or white, or what the image already holds.
     enum class PartBase { kViewBackground, kBlack, kWhite, kKept };
-    void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                    DrawContext* context, PartBase base);
+    // Renders the ranks of `stretch` into `image`, whose top-left pixel shows
+    // the logical point `origin`, on a copy of the context's port.
+    void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch, DrawContext* context,
+                    PartBase base);
     // The part after the moving stretch, drawn over what `image` holds in
     // `area` (device pixels).
     void drawAboveOver(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
@@ -86,7 +86,6 @@ class DragPictures {
     // The part above over black; a pixel's kind says what to do with it.
     QImage abovePicture_;
     std::vector<std::uint8_t> aboveKinds_;
-    QImage scratch_;
 };
 
 }  // namespace trellion

@@ -184,9 +184,10 @@ void drawOffsetLinePair(GdiplusModeScope* scope, double distance, const QPen& pe
 
 void drawEllipseInBox(GdiplusModeScope* scope, const QPen& pen, double x1, double y1, double x2,
                       double y2) {
-    QPainterPath path;
-    path.addEllipse(rectFromCorners(x1, y1, x2, y2));
-    stroke(scope, pen, path);
+    Graphics* graphics = graphicsOf(scope);
+    if (graphics != nullptr && pen.style() != Qt::NoPen) {
+        graphics->drawEllipse(pen, rectFromCorners(x1, y1, x2, y2));
+    }
 }
 
 void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, double y1, double x2,

@@ -1,5 +1,8 @@
 #include "draw/graphics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace trellion {
 
 namespace {
@@ -172,6 +175,47 @@ void Graphics::drawPath(const QPen& pen, const QPainterPath& path) {
         p->setBrush(Qt::NoBrush);
         p->drawPath(path);
     }
+}
+
+bool Graphics::circleOutlineMissesClip(const QPen& pen, const QRectF& box) const {
+    const double size = std::max(box.width(), box.height());
+    if (!state_.clipRect || std::fabs(box.width() - box.height()) > size * 1e-9) {
+        return false;
+    }
+    QTransform transform = state_.world * deviceBase_;
+    if (!state_.pixelOffsetHalf) {
+        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+    }
+    const double scale = std::fabs(transform.m11());
+    if (transform.type() > QTransform::TxScale || scale != std::fabs(transform.m22())) {
+        return false;
+    }
+    const QPointF centre = transform.map(box.center());
+    const double radius = size / 2 * scale;
+    const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
+    // A whole pen width beyond the outline covers its anti-aliased edge and
+    // any cap; the curves the painter flattens the circle into stray less
+    // than a thousandth of the radius.
+    const double reach = width + 2 + radius / 1000;
+    const QRect& clip = *state_.clipRect;
+    const double left = clip.left();
+    const double right = clip.right() + 1.0;
+    const double top = clip.top();
+    const double bottom = clip.bottom() + 1.0;
+    const double dx = std::max({left - centre.x(), 0.0, centre.x() - right});
+    const double dy = std::max({top - centre.y(), 0.0, centre.y() - bottom});
+    const double farX = std::max(std::fabs(left - centre.x()), std::fabs(right - centre.x()));
+    const double farY = std::max(std::fabs(top - centre.y()), std::fabs(bottom - centre.y()));
+    return std::hypot(dx, dy) > radius + reach || std::hypot(farX, farY) < radius - reach;
+}
+
+void Graphics::drawEllipse(const QPen& pen, const QRectF& box) {
+    if (circleOutlineMissesClip(pen, box)) {
+        return;
+    }
+    QPainterPath path;
+    path.addEllipse(box);
+    drawPath(pen, path);
 }
 
 void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {

@@ -64,6 +64,10 @@ class Graphics : public PainterState {
 
     void drawLine(const QPen& pen, QPointF from, QPointF to);
     void drawPath(const QPen& pen, const QPainterPath& path);
+    // The outline of the ellipse in `box`; a circle whose outline cannot
+    // reach the clip rectangle (which lies in its hole or beyond it) is not
+    // handed to the painter, which would trace all of it.
+    void drawEllipse(const QPen& pen, const QRectF& box);
     void fillPath(const QBrush& brush, const QPainterPath& path);
     // One image pixel to one pixel, its top-left pixel at `target`.
     void drawImage(QPointF target, const QImage& image, const QRect& source);
@@ -73,6 +77,7 @@ class Graphics : public PainterState {
 
   private:
     Graphics(SurfaceRef surface, DeviceContext* dc);
+    bool circleOutlineMissesClip(const QPen& pen, const QRectF& box) const;
     QPainter* painter(int variant);
 
     // A graphics made on a device context draws in its logical coordinates.

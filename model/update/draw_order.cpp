@@ -43,6 +43,7 @@ int layerMarksMode(int layer) {
 DragDrawOrder measureDragDrawOrder(const Sketch* sketch) {
     const bool traces = !rectIsEmpty(sketch->traceBounds);
     StretchBuilder moving;
+    bool anyMoves = false;
     std::int32_t rank = 0;
     for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
         const std::int32_t start = rank++;
@@ -52,6 +53,7 @@ DragDrawOrder measureDragDrawOrder(const Sketch* sketch) {
             GObj* obj = entry;
             do {
                 const bool moves = obj->motionState != 0;
+                anyMoves = anyMoves || moves;
                 const bool held = (obj->highlightBits & kHighlighted) != 0;
                 selectedMoves = selectedMoves || (moves && isSelectedGObj(*obj));
                 holdsBack = holdsBack || held;
@@ -65,7 +67,8 @@ DragDrawOrder measureDragDrawOrder(const Sketch* sketch) {
     }
     // The closing step composites the trace layers a pass has not reached.
     moving.add(rank++, traces);
-    return {moving.stretch(), rank};
+    // Without a moving object, nothing changes from tick to tick.
+    return {anyMoves ? moving.stretch() : DrawStretch{}, rank};
 }
 
 }  // namespace trellion

@@ -36,14 +36,14 @@ int layerMarksMode(int layer);
 inline constexpr int kFirstDrawnLayer = 1;
 
 struct DragDrawOrder {
-    DrawStretch moving;   // the stretch a drag changes; empty when nothing moves
-    std::int32_t count;   // ranks in all; the pass's closing step is count - 1
+    DrawStretch moving;  // the stretch a drag changes; empty when nothing moves
+    std::int32_t count;  // ranks in all; the pass's closing step is count - 1
 };
 
-// The order of the current sketch as a drag sees it. Besides the moving
-// objects, highlighted objects (held back to their layer's end) count as
-// moving, and so do the trace steps while the sketch shows traces, which
-// fade and grow while it is dragged.
+// The order of the sketch as a drag sees it. While an object moves,
+// highlighted objects (held back to their layer's end) count as moving too,
+// and so do the trace steps while the sketch shows traces, which fade and
+// grow while it is dragged; without a moving object the stretch is empty.
 DragDrawOrder measureDragDrawOrder(const Sketch* sketch);
 
 }  // namespace trellion

@@ -32,12 +32,10 @@
 namespace trellion {
 namespace {
 
-using testing::DrawTest;
 using testing::FakeView;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
-constexpr int kMargin = 8;
 
 GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
     return testing::constructInSketch(constraint, parents);
@@ -94,7 +92,10 @@ void PrintTo(const DragCase& row, std::ostream* out) {
 
 const std::vector<DragCase>& dragCases() {
     static const std::vector<DragCase> cases{
-        {"FreePoint", [](Figure& f) { return DragScene{{f.d}, nullptr}; }},
+        {"FreePoint",
+         [](Figure& f) {
+             return DragScene{{f.d}, nullptr};
+         }},
         {"PointOnPath",
          [](Figure& f) {
              GObj* onPath = construct(constraint::PointOnPath, {f.segment});
@@ -139,24 +140,13 @@ const std::vector<DragCase>& dragCases() {
     return cases;
 }
 
-class DragPicturesTest : public DrawTest, public ::testing::WithParamInterface<DragCase> {
+class DragPicturesTest : public testing::SketchDrawTest,
+                         public ::testing::WithParamInterface<DragCase> {
   protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        installGeometricKinds();
-        installModelSketchServices();
-        sketch = newSketch(nullptr);
-        ASSERT_NE(sketch, nullptr);
-        setCurrentSketch(sketch);
-        sketch->window = Rect16{0, 0, kWidth, kHeight};
-        setBoxMargin(kMargin);
-    }
+    DragPicturesTest() : SketchDrawTest(kWidth, kHeight) {}
     void TearDown() override {
         endTrackedDrag();
-        setBoxMargin(0);
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
-        DrawTest::TearDown();
+        SketchDrawTest::TearDown();
     }
 
     // A render pass clipped to the rectangle, as the shell's view runs one;
@@ -184,8 +174,6 @@ class DragPicturesTest : public DrawTest, public ::testing::WithParamInterface<D
         return {by(r.left, -kMargin), by(r.top, -kMargin), by(r.right, kMargin),
                 by(r.bottom, kMargin)};
     }
-
-    Sketch* sketch = nullptr;
 };
 
 TEST_P(DragPicturesTest, TicksMatchWholePasses) {
@@ -224,6 +212,11 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         }
         ++tick;
     }
+    // Once the drag ends, the next redraw lets the pictures go.
+    endTrackedDrag();
+    render(kept, sketch->window, &pictures);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(pictures.bytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases()),

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "draw/color_utilities.h"
+#include "draw/model_sketch_services.h"
 #include "draw/view_render.h"
 #include "model/update/draw_pass.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion::testing {
 
@@ -198,6 +202,25 @@ DeviceRect FakeShellServices::viewClientRect(void* window) {
     const QPoint origin = view->memoryDC->windowOrigin();
     return {origin.x(), origin.y(), origin.x() + view->buffer.width(),
             origin.y() + view->buffer.height()};
+}
+
+void SketchDrawTest::SetUp() {
+    DrawTest::SetUp();
+    installGeometricKinds();
+    installModelSketchServices();
+    sketch = newSketch(nullptr);
+    ASSERT_NE(sketch, nullptr);
+    setCurrentSketch(sketch);
+    sketch->window =
+        Rect16{0, 0, static_cast<std::int16_t>(width_), static_cast<std::int16_t>(height_)};
+    setBoxMargin(kMargin);
+}
+
+void SketchDrawTest::TearDown() {
+    setBoxMargin(0);
+    setCurrentSketch(nullptr);
+    freeSketch(sketch);
+    DrawTest::TearDown();
 }
 
 }  // namespace trellion::testing

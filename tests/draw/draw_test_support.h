@@ -28,6 +28,23 @@ class DrawTest : public EngineTest {
     }
 };
 
+// A current sketch of the engine with the geometric kinds and the model's
+// sketch services installed, its window `width` x `height`, and the box
+// margin a view's redraws grow by.
+class SketchDrawTest : public DrawTest {
+  protected:
+    SketchDrawTest(int width, int height) : width_(width), height_(height) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    static constexpr int kMargin = 8;
+    Sketch* sketch = nullptr;
+
+  private:
+    int width_;
+    int height_;
+};
+
 // An opaque white image with a device context on it.
 struct TestCanvas {
     explicit TestCanvas(int width = 64, int height = 64, QColor fill = Qt::white);

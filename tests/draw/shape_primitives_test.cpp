@@ -7,6 +7,7 @@
 
 #include "draw/drawing_state.h"
 #include "draw/gdiplus_shapes.h"
+#include "draw/graphics.h"
 #include "draw/resource_image.h"
 #include "draw_test_support.h"
 
@@ -158,6 +159,51 @@ TEST_F(ShapePrimitivesTest, ResourceImagesDecodeOrGiveNull) {
     EXPECT_EQ(loadResourceImage("notes.txt"), nullptr);
     EXPECT_EQ(loadResourceImage("empty"), nullptr);
     EXPECT_EQ(loadResourceImage("missing"), nullptr);
+}
+
+
+// A circle's outline drawn under a clip rectangle gives, inside it, the
+// pixels of the outline drawn whole, whether the rectangle lies in the
+// circle's hole, beyond it, across the outline or a pixel from its edge.
+class CircleOutlineTest : public DrawTest {};
+
+TEST_F(CircleOutlineTest, ClippedOutlinesKeepThePixelsOfWholeOnes) {
+    struct Case {
+        const char* name;
+        QRect clip;
+        double penWidth;
+    };
+    // A circle of radius 120 about (-20, 100): its outline crosses x = 100.
+    const Case cases[] = {
+        {"in the hole", QRect(0, 80, 40, 40), 1},
+        {"beyond", QRect(150, 10, 40, 40), 1},
+        {"across the outline", QRect(80, 80, 40, 40), 1},
+        {"from the outer edge on", QRect(100, 90, 20, 20), 1},
+        {"up to the inner edge", QRect(60, 90, 40, 20), 1},
+        {"from a thick outline's edge on", QRect(102, 90, 20, 20), 5},
+    };
+    const QRectF box(-140, -20, 240, 240);
+    for (const Case& row : cases) {
+        const QPen pen(QColor(20, 40, 160, 200), row.penWidth);
+        testing::TestCanvas whole(200, 200);
+        Graphics::onDeviceContext(whole.dc.get())->drawEllipse(pen, box);
+        whole.surface->finish();
+        testing::TestCanvas clipped(200, 200);
+        const DeviceRect clip{row.clip.left(), row.clip.top(), row.clip.right() + 1,
+                              row.clip.bottom() + 1};
+        clipped.dc->selectClipRect(&clip);
+        Graphics::onDeviceContext(clipped.dc.get())->drawEllipse(pen, box);
+        clipped.surface->finish();
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const QRgb expected =
+                    row.clip.contains(x, y) ? whole.image.pixel(x, y) : qRgb(255, 255, 255);
+                differing += clipped.image.pixel(x, y) != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << row.name;
+    }
 }
 
 }  // namespace

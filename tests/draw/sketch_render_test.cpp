@@ -30,27 +30,11 @@
 namespace trellion {
 namespace {
 
-using testing::DrawTest;
 using testing::FakeView;
 
-class SketchRenderTest : public DrawTest {
+class SketchRenderTest : public testing::SketchDrawTest {
   protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        installGeometricKinds();
-        installModelSketchServices();
-        sketch = newSketch(nullptr);
-        ASSERT_NE(sketch, nullptr);
-        setCurrentSketch(sketch);
-        sketch->window = Rect16{0, 0, 320, 240};
-        setBoxMargin(kMargin);
-    }
-    void TearDown() override {
-        setBoxMargin(0);
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
-        DrawTest::TearDown();
-    }
+    SketchRenderTest() : SketchDrawTest(320, 240) {}
 
     GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
         return testing::constructInSketch(constraint, parents);
@@ -87,9 +71,6 @@ class SketchRenderTest : public DrawTest {
         endViewRender(&view.port);
         view.memoryDC->surface()->finish();
     }
-
-    static constexpr int kMargin = 8;
-    Sketch* sketch = nullptr;
 };
 
 TEST_F(SketchRenderTest, MatchesTheReferenceImage) {
@@ -197,7 +178,6 @@ TEST_F(SketchRenderTest, AxesAndGridsPrint) {
     const int gx = static_cast<int>(std::lround(data.origin.x + data.gridSpacingX));
     EXPECT_NE(view.buffer.pixel(gx, oy - 7), qRgb(255, 255, 255));
 }
-
 
 // A redraw meeting only objects of the lowest layer still shows the traces
 // of the layer above them: a pass closes by compositing both trace layers.

@@ -68,6 +68,12 @@ TEST_F(DrawOrderTest, StretchSpansWhatMovesAndTheStepsDrawnForIt) {
              t.polygon->highlightBits = kHighlighted;
          },
          {1, 24}},
+        {"traces and highlights alone",
+         [](DrawOrderTest& t) {
+             t.polygon->highlightBits = kHighlighted;
+             t.shown()->traceBounds = Rect16{0, 0, 20, 20};
+         },
+         {INT32_MAX, -1}},
         // Traces fade and grow while dragging: every trace step and the
         // closing step are redrawn.
         {"traces shown",
