@@ -11,6 +11,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
+#include "compute/calc_commands.h"
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
@@ -97,6 +98,10 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    // A double click on a calculation or a function opens it in the calculator.
+    interact.openCalculator = [](GObj*, bool function) {
+        OnCalculate(kCalcModeEdit | (function ? kCalcModeFunction : 0));
+    };
     interact.addTableEntry = [](GObj* table) { addTableEntryNow(table); };
     interact.removeLastTableEntry = [](GObj* table) { removeLastTableEntry(table); };
     interact.tableEntryCount = [](GObj* table) { return tableData(table).rowCount; };

@@ -30,7 +30,6 @@ constexpr int kLabelShape = 11;
 constexpr int kEditTextShape = 12;
 constexpr int kAltShape = 14;
 constexpr int kRightBalloonShape = 22;
-constexpr int kLinkShape = 34;
 constexpr int kHorizontalAxisShape = 35;
 constexpr int kVerticalAxisShape = 36;
 

@@ -1,6 +1,5 @@
 #include "shell/frame_commands.h"
 
-#include <QApplication>
 #include <QMenuBar>
 
 #include "commands/arc_interior_menu.h"
@@ -8,6 +7,7 @@
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
+#include "mathtext/mathtext_state.h"
 #include "shell/qt_menu_host.h"
 
 namespace trellion {
@@ -40,10 +40,14 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     setMenuBarHost(host_.get());
     installed_ = installDefaultMenus() == kMenuInstalled;
     CommandHandlerServices services{};
-    services.beep = [] { QApplication::beep(); };
+    // The shell's one beep: the editor's, which tests replace.
+    services.beep = [] {
+        if (mathTextState().beep != nullptr) mathTextState().beep();
+    };
     services.frameCommand = [](std::int32_t id) {
         if (current.frameCommand) current.frameCommand(id);
     };
+    services.hasFrameCommand = current.hasFrameCommand;
     services.closeActiveWindow = [] {
         if (current.closeActiveWindow) current.closeActiveWindow();
     };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@ bool routeFrameCommand(int id, int source);
 
 struct FrameCommandActions {
     std::function<void(int frameCommand)> frameCommand;
+    bool (*hasFrameCommand)(std::int32_t frameCommand) = nullptr;
     std::function<void()> closeActiveWindow;
     std::function<void(bool)> setToolboxVisible;
     std::function<bool()> toolboxVisible;

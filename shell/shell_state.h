@@ -12,7 +12,6 @@ class QWidget;
 
 namespace trellion {
 
-class CVQDApp;
 
 struct ShellState {
     // While non-zero the update step runs no engine tasks (alerts set it).
@@ -33,8 +32,6 @@ struct ShellState {
     // delay dialog's Cancel clears keep-going.
     bool busyCursorShown = false;
     int busyKeepGoing = 1;
-    // The running application, for the engine's command handlers.
-    CVQDApp* app = nullptr;
     // The help topic last asked for (the help pages come later).
     std::int32_t lastHelpTopic = 0;
     // Makes the page tabs of a child frame (null: a plain tab bar).

@@ -20,7 +20,6 @@
 #include "shell/child_frame.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
-#include "shell/frame_command_handlers.h"
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
 #include "shell/main_frame.h"
@@ -134,7 +133,6 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
     frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
     toolBar_->fillFromPalette();
-    installFrameCommandHandlers(this);
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     // The tool palette: the program cannot run without one.
@@ -157,6 +155,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     });
     menus_ = std::make_unique<MainMenus>(frame_.get(), FrameCommandActions{
         .frameCommand = [this](int id) { frameCommand(id); },
+        .hasFrameCommand = hasFrameCommand,
         .closeActiveWindow =
             [this] {
                 if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
@@ -250,6 +249,18 @@ void CVQDApp::fileOpen() {
     for (const QString& file : files) openDocumentFile(file);
 }
 
+bool CVQDApp::hasFrameCommand(std::int32_t id) {
+    switch (id) {
+        case frame_command::New:
+        case frame_command::Open:
+        case frame_command::Save:
+        case frame_command::SaveAs:
+            return true;
+        default:
+            return false;  // printing and the web page are not part of the program yet
+    }
+}
+
 void CVQDApp::frameCommand(int id) {
     CVQDAppDoc* document = activeDocument();
     switch (id) {
@@ -279,7 +290,6 @@ int CVQDApp::exitInstance() {
     setToolPalette(nullptr);
     removeToolboxSignal();
     toolboxSignal_.reset();
-    if (documents_) documents_->documentRemoved = nullptr;
     documents_.reset();
     menus_.reset();
     frame_.reset();
@@ -312,7 +322,6 @@ void CVQDApp::installShellServices() {
 }
 
 void CVQDApp::removeShellServices() {
-    removeFrameCommandHandlers();
     removeStatusPromptService();
     removeDocumentBusyProgress();
     removeViewServices();

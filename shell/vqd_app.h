@@ -52,9 +52,8 @@ class CVQDApp {
     // The document of the active window, or null.
     CVQDAppDoc* activeDocument() const;
 
-    // The frame's file commands as the engine's handlers send them (ids of
-    // frame_command); false for one the frame does not have.
-    bool runFrameCommand(std::int32_t id);
+    // Whether the frame has a file command the engine's handlers send (ids of
+    // frame_command); the others beep.
     static bool hasFrameCommand(std::int32_t id);
     void closeActiveWindow();
 
@@ -87,10 +86,11 @@ class CVQDApp {
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<DialogDocumentPrompts> prompts_;
+    // The Toolbox in the frame reads the palette to its end: the palette goes last.
+    std::unique_ptr<ToolboxPalette> palette_;
     std::unique_ptr<CVqdDocManager> documents_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
-    std::unique_ptr<ToolboxPalette> palette_;
     VQDToolBar* toolBar_ = nullptr;
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "calculation_sketch.h"
 #include "compute/calc_commands.h"
@@ -11,6 +12,7 @@
 #include "compute/coord_sys_commands.h"
 #include "model/kinds/axis_data.h"
 #include "compute/derivative_objects.h"
+#include "interact/interact_services.h"
 #include "mathtext/object_labels.h"
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
@@ -94,6 +96,22 @@ TEST_F(CalcCommandsTest, TitlesByModeAndCancelChangesNothing) {
     }
     EXPECT_EQ(objectCount(), before);
     EXPECT_EQ(tokens(calc), tokensOf("2+3"));
+}
+
+// The pointer layer's double click on a calculation or a function reaches
+// the calculator through the entry that start-up fills.
+TEST_F(CalcCommandsTest, ADoubleClickOpensTheCalculationOrFunctionForEditing) {
+    GObj* calc = calculation("2+3");
+    GObj* f = function("x*2");
+    const auto open = interactServices().openCalculator;
+    ASSERT_NE(open, nullptr);
+    for (const auto& [obj, isFunction, title] : {std::tuple{calc, false, 42}, {f, true, 43}}) {
+        deselectAll();
+        selectGObj(obj);
+        dialog.titles.clear();
+        open(obj, isFunction);
+        EXPECT_EQ(dialog.titles, std::vector<int>{title});
+    }
 }
 
 class Line final : public DataFunction {
