@@ -5,6 +5,7 @@
 
 #include "document/document_record.h"
 #include "document/page_switching.h"
+#include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/art.h"
@@ -70,6 +71,12 @@ void CChildFrame::rebuildPageTabs() {
     tabs_->showTabs(record->pageTabsShown != 0 && names.size() > 1);
 }
 
+void CChildFrame::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized() || !maximizedChanged) return;
+    maximizedChanged(isMaximized());
+}
+
 void CChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     if (view_ == nullptr) return;
@@ -84,6 +91,11 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
+    // The close box ends what the pointer is doing (motions go on) before the document is asked.
+    if (auto endModes = modelServices().endActiveModesExcept) {
+        CurrentSketchScope scope(frontSketch());
+        endModes(6);
+    }
     if (canClose && !canClose(document_)) {
         event->ignore();
         return;

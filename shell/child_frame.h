@@ -16,6 +16,8 @@ class CChildFrame : public QMdiSubWindow {
     CChildFrame(CVQDAppDoc* document, QWidget* parent = nullptr);
     CVQDAppDoc* document() const { return document_; }
     CVQDView* view() const { return view_; }
+    // The window was maximised (true) or restored (false).
+    std::function<void(bool)> maximizedChanged;
     // Asked before the window closes; false keeps it.
     std::function<bool(CVQDAppDoc*)> canClose;
     // The document is going: its view goes at once, the frame later.
@@ -29,6 +31,7 @@ class CChildFrame : public QMdiSubWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     CVQDAppDoc* document_;

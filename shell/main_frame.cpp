@@ -96,6 +96,12 @@ void CMainFrame::buildMenus() {
     add(tr("E&xit"), QKeySequence::Quit, commands_.appExit);
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized() || !maximizedChanged) return;
+    maximizedChanged(isMaximized());
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (canClose && !canClose()) {
         event->ignore();

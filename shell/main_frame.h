@@ -40,9 +40,12 @@ class CMainFrame : public QMainWindow {
 
     // Asked before the window closes; false keeps it open.
     std::function<bool()> canClose;
+    // The window was maximised (true) or restored (false).
+    std::function<void(bool)> maximizedChanged;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -31,12 +31,14 @@ namespace {
 
 constexpr int kDefaultWheelLines = 3;
 
-bool shiftHeld() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+// The modifiers that came with the event: the state of the keys when the
+// button went down, not when the event is handled.
+bool shiftHeld(const QInputEvent* event) {
+    return event->modifiers().testFlag(Qt::ShiftModifier);
 }
 
-bool altHeld() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+bool altHeld(const QInputEvent* event) {
+    return event->modifiers().testFlag(Qt::AltModifier);
 }
 
 // Moves the pixels by (dx, dy) in place; the strips left behind keep old
@@ -401,11 +403,14 @@ void CVQDView::mousePressEvent(QMouseEvent* event) {
     DocumentViews& views = document_->views();
     if (event->button() == Qt::RightButton) {
         CurrentSketchScope scope(sketch());
-        onSketchMouseDown(rightPressWord(shiftHeld()), viewPointToSketch(mapping_, event->position().toPoint()));
+        onSketchMouseDown(rightPressWord(shiftHeld(event)), viewPointToSketch(mapping_, event->position().toPoint()));
         syncEngineAfterInput(false);
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    // The second press of a double click comes again as the double click
+    // itself; the engine sees press, release, double click, release.
+    if (event->flags().testFlag(Qt::MouseEventCreatedDoubleClick)) return;
     if (views.swallowClick || isMenuDismissPress(event)) {
         views.swallowClick = false;
         return;
@@ -415,13 +420,13 @@ void CVQDView::mousePressEvent(QMouseEvent* event) {
         setViewCursor();
     }
     int word = 0;
-    if (altHeld()) {
+    if (altHeld(event)) {
         word = 0x10;
         altPress_ = true;
     }
     const Point16 point = viewPointToSketch(mapping_, event->position().toPoint());
     lastPointer_ = event->position();
-    word |= pointerPressWord(shiftHeld(), false);
+    word |= pointerPressWord(shiftHeld(event), false);
     {
         CurrentSketchScope scope(sketch());
         onSketchMouseMove(word, point);
@@ -453,7 +458,7 @@ void CVQDView::mouseMoveEvent(QMouseEvent* event) {
     lastPointer_ = event->position();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     moveStep(viewPointToSketch(mapping_, event->position().toPoint()),
-             pointerPressWord(shift, altHeld()));
+             pointerPressWord(shift, altHeld(event)));
     setViewCursor();
 }
 
@@ -465,7 +470,7 @@ void CVQDView::mouseReleaseEvent(QMouseEvent* event) {
     if (views.activationClick) {
         views.activationClick = false;
         views.swallowClick = false;
-        moveStep(point, pointerPressWord(shift, altHeld()));
+        moveStep(point, pointerPressWord(shift, altHeld(event)));
         return;
     }
     altPress_ = false;

@@ -36,6 +36,9 @@
 #include "shell/vqd_file_dialog.h"
 #include "shell/view_shell_services.h"
 #include "shell/art.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "shell/engine_update_step.h"
 #include "shell/frame_commands.h"
 #include "commands/handlers/handler_services.h"
 #include "shell/toolbox_palette.h"
@@ -125,9 +128,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     dialogOwner_ = frame_.get();
     frame_->setWindowIcon(programIcon());
     palette_ = std::make_unique<DefaultToolboxPalette>();
-    toolbox_ = new VQDToolBar(palette_.get(), frame_.get());
-    frame_->addToolBar(Qt::LeftToolBarArea, toolbox_);
-    toolbox_->fillFromPalette();
+    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
+    toolBar_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
     // The tool palette: the program cannot run without one.
@@ -137,19 +140,25 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                                                                        code == kPaletteNothingEnabled)
         return false;
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
+    frame_->maximizedChanged = [this](bool maximized) {
+        if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
+    };
     QObject::connect(frame_->mdiArea(), &QMdiArea::subWindowActivated, frame_.get(),
                      [this](QMdiSubWindow* window) {
                          activateDocumentWindow(dynamic_cast<CChildFrame*>(window));
                      });
     instance_->received = [this](const QStringList& paths) { filesHandedOver(paths); };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, frame_.get(), [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) applicationDeactivated();
+    });
     menus_ = std::make_unique<MainMenus>(frame_.get(), FrameCommandActions{
         .frameCommand = [this](int id) { frameCommand(id); },
         .closeActiveWindow =
             [this] {
                 if (QMdiSubWindow* window = frame_->mdiArea()->activeSubWindow()) window->close();
             },
-        .setToolboxVisible = [this](bool visible) { toolbox_->setVisible(visible); },
-        .toolboxVisible = [this] { return toolbox_ != nullptr && toolbox_->isVisible(); },
+        .setToolboxVisible = [this](bool visible) { toolBar_->setVisible(visible); },
+        .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
     });
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
@@ -179,6 +188,10 @@ CVQDAppDoc* CVQDApp::activeDocument() const {
 void CVQDApp::documentAdded(CVQDAppDoc* document) {
     auto* window = new CChildFrame(document);
     window->canClose = [this](CVQDAppDoc* closing) { return documents_->closeDocument(closing); };
+    // The user's choice of maximised document windows is kept for the next start.
+    window->maximizedChanged = [this, window](bool maximized) {
+        if (frame_ && frame_->mdiArea()->activeSubWindow() == window) settings_.maximizeDocuments = maximized;
+    };
     frame_->mdiArea()->addSubWindow(window);
     if (settings_.maximizeDocuments)
         window->showMaximized();
@@ -211,6 +224,14 @@ void CVQDApp::activateDocumentWindow(CChildFrame* frame) {
     }
     CurrentSketchScope scope(frame->document()->sketch());
     activateFrontSketch();
+}
+
+void CVQDApp::applicationDeactivated() {
+    Sketch* front = frontSketch();
+    if (front == nullptr || pointerState().trackingMode == kTrackIdle) return;
+    CurrentSketchScope scope(front);
+    onSketchMouseUp(0, pointerState().lastPoint);
+    syncEngineAfterInput(false);
 }
 
 void CVQDApp::fileOpen() {
@@ -254,7 +275,7 @@ int CVQDApp::exitInstance() {
     documents_.reset();
     menus_.reset();
     frame_.reset();
-    toolbox_ = nullptr;
+    toolBar_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

@@ -47,10 +47,14 @@ class CVQDApp {
     // The document of the active window, or null.
     CVQDAppDoc* activeDocument() const;
 
+    // The program lost the user's attention: a press or drag under way ends
+    // as if the button had come up where the pointer was last seen.
+    void applicationDeactivated();
+
     CMainFrame* mainFrame() const { return frame_.get(); }
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
-    VQDToolBar* toolbox() const { return toolbox_; }
+    VQDToolBar* toolbox() const { return toolBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -75,7 +79,7 @@ class CVQDApp {
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
     std::unique_ptr<ToolboxPalette> palette_;
-    VQDToolBar* toolbox_ = nullptr;
+    VQDToolBar* toolBar_ = nullptr;
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "commands/command_entries.h"
+#include "model/update/command_groups.h"
 #include "shell/art.h"
 #include "shell/tool_group_strip.h"
 
@@ -109,6 +111,17 @@ void VQDToolBar::currentToolChanged() {
         button->setChecked(slot.tool == current);
     }
     update();
+}
+
+// The Toolbox's menu item shows whether the bar is shown.
+void VQDToolBar::showEvent(QShowEvent* event) {
+    QToolBar::showEvent(event);
+    invalidateCommandGroups(commandGroupBit(9));
+}
+
+void VQDToolBar::hideEvent(QHideEvent* event) {
+    QToolBar::hideEvent(event);
+    invalidateCommandGroups(commandGroupBit(9));
 }
 
 ToolboxButton* VQDToolBar::buttonOfSlot(int slot) const {

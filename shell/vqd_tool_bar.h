@@ -68,6 +68,10 @@ class VQDToolBar : public QToolBar {
     void openStrip(ToolboxButton* button);
     void chooseSlotTool(int slot);
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     ToolboxPalette* palette_;
     std::vector<ToolboxButton*> buttons_;

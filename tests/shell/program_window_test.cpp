@@ -25,6 +25,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
+#include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
@@ -36,7 +37,11 @@
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
+#include "shell/tool_group_strip.h"
 #include "shell/vqd_tool_bar.h"
+#include "interact/interact_services.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
@@ -128,6 +133,91 @@ TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {
     EXPECT_EQ(frame->toolBarArea(toolbox), Qt::LeftToolBarArea);
     EXPECT_LT(toolbox->geometry().right(), frame->mdiArea()->geometry().left() + 1);
     checkShot("program_window_empty.png", windowShot());
+}
+
+TEST_F(ProgramWindowTest, ToolsPickedOnTheToolboxAndFromAGroupsStrip) {
+    VQDToolBar* toolbox = app->toolbox();
+    ToolboxButton* point = toolbox->buttonOfSlot(2);
+    QTest::mouseClick(point, Qt::LeftButton);
+    EXPECT_EQ(currentToolId(), 4);
+
+    // Hold the straight tools: after the wait their strip opens beside the
+    // button; slide onto the second member and let go.
+    ToolboxButton* straight = toolbox->buttonOfSlot(4);
+    QTimer driver;
+    bool chosen = false;
+    driver.callOnTimeout([&] {
+        auto* strip = dynamic_cast<CToolMenuWnd*>(QApplication::activePopupWidget());
+        if (strip == nullptr || chosen) return;
+        chosen = true;
+        const QPoint cell(5 + 2 * kToolButtonSize + 20, 5 + 20);
+        QTest::mouseMove(strip, cell);
+        strip->hoverAt(cell);
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, cell);
+    });
+    driver.start(10);
+    QTest::mousePress(straight, Qt::LeftButton);
+    testing::spinEventLoopUntil([&] { return chosen && currentToolId() == 7; }, 3000);
+    QTest::mouseRelease(straight, Qt::LeftButton);
+    driver.stop();
+    EXPECT_EQ(currentToolId(), 7) << "the Ray";
+    EXPECT_EQ(straight->tool(), 7);
+    QApplication::processEvents();
+    EXPECT_TRUE(straight->isChecked());
+    EXPECT_FALSE(point->isChecked());
+}
+
+// Construction with the Toolbox's tools, clicked and dragged in the view.
+TEST_F(ProgramWindowTest, ConstructWithTheToolboxTools) {
+    if (interactServices().toolClick == nullptr) GTEST_SKIP() << "no construction tools installed";
+    app->newDocument();
+    CChildFrame* window = activeWindow();
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    Sketch* sketch = window->document()->sketch();
+    QWidget* viewport = window->view()->viewport();
+    VQDToolBar* toolbox = app->toolbox();
+    auto click = [&](int x, int y) { QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); };
+    auto count = [&](ConstraintId type) {
+        int n = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next)
+            if (o->constraint == type && o->preview == 0) ++n;
+        return n;
+    };
+    QTest::mouseClick(toolbox->buttonOfSlot(2), Qt::LeftButton);  // Point
+    click(60, 60);
+    EXPECT_EQ(count(constraint::Free), 1);
+
+    QTest::mouseClick(toolbox->buttonOfSlot(4), Qt::LeftButton);  // Segment
+    click(100, 60);
+    click(160, 60);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(100, 120));
+    QTest::mouseMove(viewport, QPoint(130, 130));
+    QTest::mouseMove(viewport, QPoint(160, 140));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(160, 140));
+    EXPECT_EQ(count(constraint::Segment), 2) << "one by clicks, one by a drag";
+
+    QTest::mouseClick(toolbox->buttonOfSlot(3), Qt::LeftButton);  // Compass
+    click(250, 100);
+    click(290, 100);
+    EXPECT_EQ(count(constraint::CircleFromTwoPoints), 1);
+
+    // Polygon and Edges from the polygon tools' strip, closed by a double click.
+    toolbox->runStrip = [](QWidget*, const std::vector<int>&, int) { return 2; };
+    QTest::mousePress(toolbox->buttonOfSlot(5), Qt::LeftButton);
+    testing::spinEventLoopUntil([&] { return currentToolId() == 10; }, 2000);
+    QTest::mouseRelease(toolbox->buttonOfSlot(5), Qt::LeftButton);
+    click(60, 200);
+    click(140, 200);
+    click(100, 260);
+    const QPoint last(100, 260);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, last, viewport->mapToGlobal(last), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &twice);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, last);
+    EXPECT_EQ(count(constraint::PolygonFromPoints), 1) << "the triangle";
+    EXPECT_EQ(count(constraint::Segment), 5) << "and its edges";
 }
 
 TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
@@ -259,6 +349,35 @@ TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     EXPECT_EQ(activeWindow()->windowTitle(), "pages.vqd - 2");
     EXPECT_EQ(frontSketch(), activeWindow()->document()->sketch());
+}
+
+TEST_F(ProgramWindowTest, LosingTheUsersAttentionEndsADrag) {
+    app->newDocument();
+    QApplication::processEvents();
+    QWidget* viewport = activeWindow()->view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QTest::mouseMove(viewport, QPoint(80, 70));
+    ASSERT_EQ(pointerState().trackingMode, kTrackMarquee);
+    app->applicationDeactivated();
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(80, 70));
+}
+
+TEST_F(ProgramWindowTest, MaximisedWindowsAreRemembered) {
+    app->newDocument();
+    QApplication::processEvents();
+    activeWindow()->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(app->settings().maximizeDocuments);
+    activeWindow()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->settings().maximizeDocuments);
+    frame->showMaximized();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->settings().maximizeApplication);
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(app->settings().maximizeApplication);
 }
 
 TEST_F(ProgramWindowTest, ConstructMenuOpen) {

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
@@ -14,7 +16,9 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/selection.h"
 #include "shell/document_prompts.h"
+#include "shell/menu_dismiss_watch.h"
 #include "shell/shell_state.h"
 #include "shell/sketch_view.h"
 #include "shell/view_shell_services.h"
@@ -80,6 +84,10 @@ TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
 }
 
 TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
+    // Also run on a screen scaled twice: the same logical points, the same sketch points.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(view->devicePixelRatio(), 2.0);
+    }
     const int top = document.sketch()->window.top;
     QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -121,6 +129,92 @@ TEST_F(SketchViewTest, TheActivatingClickIsSwallowedAndItsReleaseIsAMove) {
     QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     EXPECT_EQ(pointerState().trackingMode, kTrackMarquee) << "the next press reaches the sketch";
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+}
+
+// The arrow tool's scripts, replayed as real mouse events on the view.
+TEST_F(SketchViewTest, ArrowScriptsThroughTheView) {
+    GObj* p = freePoint(40, 40);
+    GObj* q = freePoint(120, 90);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    auto viewPoint = [&](int x, int y) { return sketchPointToViewPoint(view->mapping(), Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}); };
+    struct Step {
+        const char* what;
+        QPoint from;
+        QPoint to;  // equal to `from` for a click
+        Qt::KeyboardModifiers keys;
+        bool pSelected;
+        bool qSelected;
+    } steps[] = {
+        {"click P", {40, 40}, {40, 40}, Qt::NoModifier, true, false},
+        {"shift-click Q adds it", {120, 90}, {120, 90}, Qt::ShiftModifier, true, true},
+        {"click on nothing", {180, 20}, {180, 20}, Qt::NoModifier, false, false},
+        {"marquee over both", {10, 10}, {190, 140}, Qt::NoModifier, true, true},
+        {"marquee over Q alone", {100, 70}, {150, 120}, Qt::NoModifier, false, true},
+    };
+    for (const Step& step : steps) {
+        const QPoint from = viewPoint(step.from.x(), step.from.y());
+        const QPoint to = viewPoint(step.to.x(), step.to.y());
+        QTest::mousePress(viewport(), Qt::LeftButton, step.keys, from);
+        if (to != from) {
+            QTest::mouseMove(viewport(), (from + to) / 2);
+            QTest::mouseMove(viewport(), to);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, step.keys, to);
+        CurrentSketchScope scope(document.sketch());
+        EXPECT_EQ(isSelectedGObj(*p), step.pSelected) << step.what;
+        EXPECT_EQ(isSelectedGObj(*q), step.qSelected) << step.what;
+    }
+}
+
+TEST_F(SketchViewTest, AClickThatClosesAMenuSelectsNothing) {
+    watchMenuDismissPresses();
+    GObj* p = freePoint(40, 40);
+    {
+        CurrentSketchScope scope(document.sketch());
+        selectGObj(p);
+    }
+    QMenu menu;
+    menu.addAction("Item");
+    menu.popup(view->mapToGlobal(QPoint(150, 5)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    // The press goes to the open menu, which closes; the platform may hand
+    // the same press (same time stamp) on to the view under the pointer.
+    const QPointF where(20, 120);
+    const QPointF global = viewport()->mapToGlobal(where);
+    QMouseEvent outside(QEvent::MouseButtonPress, menu.mapFromGlobal(global), global, Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    outside.setTimestamp(4242);
+    QApplication::sendEvent(&menu, &outside);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
+    QMouseEvent replayed(QEvent::MouseButtonPress, where, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    replayed.setTimestamp(4242);
+    QApplication::sendEvent(viewport(), &replayed);
+    CurrentSketchScope scope(document.sketch());
+    EXPECT_TRUE(isSelectedGObj(*p)) << "the closing click did not deselect";
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+}
+
+TEST_F(SketchViewTest, TheCursorFollowsThePointerState) {
+    struct Case {
+        int shape;
+        bool busy;
+        Qt::CursorShape expected;  // Qt::BitmapCursor: one of the program's pictures
+    } cases[] = {
+        {0, false, Qt::BitmapCursor}, {12, false, Qt::IBeamCursor}, {35, false, Qt::SizeHorCursor},
+        {36, false, Qt::SizeVerCursor}, {9, true, Qt::WaitCursor},
+    };
+    for (const Case& c : cases) {
+        setPointerShape(c.shape);
+        shellState().busyCursorShown = c.busy;
+        view->setViewCursor();
+        EXPECT_EQ(viewport()->cursor().shape(), c.expected) << c.shape;
+    }
+    shellState().busyCursorShown = false;
+    setPointerShape(9);
+    view->setViewCursor();
+    EXPECT_EQ(viewport()->cursor().hotSpot(), QPoint(16, 16)) << "a cross-hair's hot spot is its centre";
 }
 
 }  // namespace
