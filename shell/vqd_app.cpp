@@ -41,7 +41,7 @@
 #include "shell/engine_update_step.h"
 #include "shell/frame_commands.h"
 #include "commands/handlers/handler_services.h"
-#include "shell/toolbox_palette.h"
+#include "shell/engine_toolbox_palette.h"
 #include "shell/vqd_tool_bar.h"
 
 namespace trellion {
@@ -127,18 +127,19 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     });
     dialogOwner_ = frame_.get();
     frame_->setWindowIcon(programIcon());
-    palette_ = std::make_unique<DefaultToolboxPalette>();
-    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
-    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
-    toolBar_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
-    // The tool palette: the program cannot run without one.
+    // The tool palette: the program cannot run without one. The Toolbox is
+    // built from it.
     toolboxSignal_ = std::make_unique<ToolboxSignal>();
     installToolboxSignal(toolboxSignal_.get());
     if (const int code = setToolPalette(newDefaultToolPalette()).code; code == kPaletteBadFormat ||
                                                                        code == kPaletteNothingEnabled)
         return false;
+    palette_ = std::make_unique<EngineToolboxPalette>(toolboxSignal_.get());
+    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
+    toolBar_->fillFromPalette();
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -271,7 +272,6 @@ int CVQDApp::exitInstance() {
     setToolPalette(nullptr);
     removeToolboxSignal();
     toolboxSignal_.reset();
-    if (documents_) documents_->documentRemoved = nullptr;
     documents_.reset();
     menus_.reset();
     frame_.reset();
@@ -294,8 +294,9 @@ void CVQDApp::installShellServices() {
     installViewServices();
     watchMenuDismissPresses();
     startKeyStateWatch();
-    // The sketch's special keys, and the held arrows a nudge follows.
+    // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
+    setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
     interactServices().heldArrowKeys = heldArrowKeys;
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
@@ -308,6 +309,7 @@ void CVQDApp::removeShellServices() {
     removeViewServices();
     stopKeyStateWatch();
     setSketchKeyHandler(nullptr);
+    setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;
