@@ -167,6 +167,23 @@ TEST_F(EngineToolboxTest, AMemberFromTheStripStaysTheGroupsShownMember) {
     expectShown(kStraightSlot, 8);
 }
 
+TEST_F(EngineToolboxTest, AnotherPaletteBringsItsOwnSlots) {
+    auto small = std::make_unique<ToolPalette>();
+    auto tool = [](int id) { return PaletteEntry{palette_kind::Tool, static_cast<std::uint16_t>(id), 0, 0}; };
+    small->records = {
+        {0, 2, kNoPalettePosition, kNoPalettePosition},  // the arrow by default
+        {palette_kind::Group, 2, 0, 0}, tool(1), tool(5),
+    };
+    QTest::mouseClick(toolbox->buttonOfSlot(kStraightSlot), Qt::LeftButton);
+    ASSERT_EQ(setToolPalette(std::move(small)).code, 0);
+    expectShown(1, 1);
+    ASSERT_NE(toolbox->buttonOfSlot(2), nullptr);
+    EXPECT_EQ(toolbox->buttonOfSlot(3), nullptr);
+    QTest::mouseClick(toolbox->buttonOfSlot(2), Qt::LeftButton);
+    EXPECT_EQ(currentToolId(), 5);
+    expectShown(2, 5);
+}
+
 TEST_F(EngineToolboxTest, TypedCharactersReachTheSketchFromAViewOnly) {
     std::u16string typed;
     setSketchCharHandler([&](char16_t c) {
