@@ -51,7 +51,8 @@ int sketchKeyCode(int qtKey, bool ctrl, bool alt) {
     if (ctrl || alt) return 0;
     switch (qtKey) {
         case Qt::Key_Backspace: return 6;
-        case Qt::Key_Tab: return 9;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;  // Shift+Tab arrives as Backtab; the shift goes along
         case Qt::Key_Return:
         case Qt::Key_Enter: return 8;
         case Qt::Key_Escape: return 1;

@@ -26,4 +26,8 @@ class ToolboxPalette {
     std::function<void()> currentToolChanged;
 };
 
+// The slot (from 1) whose tool or group holds `tool`, and the member (0 for a
+// plain slot); true only when the slot is a group that lists the tool.
+bool findToolSlot(const std::vector<ToolboxSlot>& entries, int tool, int* slot, int* member);
+
 }  // namespace trellion

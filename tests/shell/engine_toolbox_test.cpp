@@ -103,6 +103,20 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.slot;
     }
     EXPECT_EQ(toolbox->buttonOfSlot(10), nullptr);
+
+    struct Found {
+        int tool;
+        bool inGroup;
+        int slot;
+        int member;
+    } found[] = {{7, true, 4, 2}, {9, true, 5, 3}, {4, false, 2, 0}, {15, false, 0, 0}};
+    for (const Found& f : found) {
+        int slot = 0;
+        int member = 0;
+        EXPECT_EQ(findToolSlot(toolbox->palette()->entries(), f.tool, &slot, &member), f.inGroup) << f.tool;
+        EXPECT_EQ(slot, f.slot) << f.tool;
+        EXPECT_EQ(member, f.member) << f.tool;
+    }
     // A disabled tool is never chosen, even when asked for directly.
     toolbox->palette()->selectSlot(8, 0);
     EXPECT_EQ(currentToolId(), 1);
