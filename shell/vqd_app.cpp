@@ -129,6 +129,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     frame_->setWindowIcon(programIcon());
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
+    // After the key filter: the application's filters run newest first, and
+    // the held-key watch must see the arrows the sketch takes.
+    startKeyStateWatch();
     // The tool palette: the program cannot run without one. The Toolbox is
     // built from it.
     toolboxSignal_ = std::make_unique<ToolboxSignal>();
@@ -293,7 +296,6 @@ void CVQDApp::installShellServices() {
     installDocumentBusyProgress();
     installViewServices();
     watchMenuDismissPresses();
-    startKeyStateWatch();
     // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });

@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/task_list.h"
 #include "interact/current_tool.h"
+#include "interact/nudge.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_palette.h"
 #include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
 #include "shell/child_frame.h"
@@ -164,6 +167,31 @@ TEST_F(EngineToolboxTest, ShiftArrowsInTheViewCycleToolsAndTheToolboxFollows) {
         EXPECT_EQ(currentToolId(), c.tool) << c.key;
         expectShown(c.slot, c.tool);
     }
+}
+
+TEST_F(EngineToolboxTest, AnArrowHeldInTheViewNudgesTheSelectionUntilItComesUp) {
+    QTest::mouseClick(toolbox->buttonOfSlot(2), Qt::LeftButton);  // Point
+    click(100, 100);
+    GObj* point = sketch->firstObject;
+    ASSERT_NE(point, nullptr);
+    const double startX = pointData(point).location.x;
+    auto runFor = [&](int ms) {
+        for (int t = 0; t < ms; ++t) {
+            clock.advance(1);
+            runDueTasks();
+        }
+    };
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_Right);
+    EXPECT_TRUE(isNudging());
+    runFor(400);
+    EXPECT_GE(pointData(point).location.x, startX + 2) << "the held key keeps it going";
+    QTest::keyRelease(view, Qt::Key_Right);
+    runFor(400);  // the first steps are 300 ms apart; the release is seen at the next one
+    EXPECT_FALSE(isNudging());
+    const double stopped = pointData(point).location.x;
+    runFor(100);
+    EXPECT_EQ(pointData(point).location.x, stopped);
 }
 
 TEST_F(EngineToolboxTest, AMemberFromTheStripStaysTheGroupsShownMember) {
