@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -22,7 +23,8 @@ std::function<bool(char16_t)> charHandler;
 bool takesItsOwnKeys(QObject* object) {
     return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
            qobject_cast<QPlainTextEdit*>(object) || qobject_cast<QAbstractSpinBox*>(object) ||
-           qobject_cast<QComboBox*>(object) || dynamic_cast<CMfsEditWidget*>(object) != nullptr;
+           qobject_cast<QComboBox*>(object) || qobject_cast<QMenuBar*>(object) ||
+           dynamic_cast<CMfsEditWidget*>(object) != nullptr;
 }
 
 bool insideSketchView(QWidget* widget) {
