@@ -164,6 +164,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .setToolboxVisible = [this](bool visible) { toolBar_->setVisible(visible); },
         .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
     });
+    installEscapeToolServices();
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
@@ -288,6 +289,21 @@ int CVQDApp::exitInstance() {
     undoStartupSteps(steps_);
     resetShellState();
     return 0;
+}
+
+// Escape's steps that touch the tools: a construction under way is taken
+// back, then an idle pointer takes the palette's default tool.
+void CVQDApp::installEscapeToolServices() {
+    CommandHandlerServices& handlers = commandHandlerServices();
+    handlers.endPendingToolAction = [] {
+        if (const auto stop = interactServices().stopTool) stop();
+    };
+    handlers.selectDefaultTool = [] {
+        if (pointerState().trackingMode != kTrackIdle) return false;
+        const int before = currentToolId();
+        selectDefaultTool();
+        return currentToolId() != before;
+    };
 }
 
 void CVQDApp::installShellServices() {

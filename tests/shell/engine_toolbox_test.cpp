@@ -167,6 +167,9 @@ TEST_F(EngineToolboxTest, ShiftArrowsInTheViewCycleToolsAndTheToolboxFollows) {
         EXPECT_EQ(currentToolId(), c.tool) << c.key;
         expectShown(c.slot, c.tool);
     }
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(currentToolId(), 1) << "Escape takes the default tool";
+    expectShown(1, 1);
 }
 
 TEST_F(EngineToolboxTest, AnArrowHeldInTheViewNudgesTheSelectionUntilItComesUp) {
