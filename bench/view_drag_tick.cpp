@@ -115,7 +115,7 @@ void wheelNotchThroughView(benchmark::State& state) {
         direction = sketch->window.top > 200 ? -1 : sketch->window.top < 0 ? 1 : direction;
         sketch->window.top = static_cast<std::int16_t>(sketch->window.top + 24 * direction);
         scene.view->scrollToSketchOrigin(sketch, true);
-        scene.view->viewport()->repaint();
+        QCoreApplication::sendPostedEvents();  // the paint of what the scroll uncovered
     }
 }
 

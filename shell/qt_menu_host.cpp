@@ -11,6 +11,7 @@
 
 #include "commands/arc_interior_menu.h"
 #include "shell/color_swatch.h"
+#include "shell/frame_commands.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/shortcuts.h"
@@ -189,7 +190,7 @@ void QtMenuHost::insertItem(std::uintptr_t menu, int position, const MenuItem& i
                 action->setIconVisibleInMenu(true);
             }
             const std::int32_t id = item.id;
-            QObject::connect(action, &QAction::triggered, this, [this, id] { run(id); });
+            QObject::connect(action, &QAction::triggered, this, [this, id] { run(id, kCommandFromMenu); });
             break;
         }
     }
@@ -229,7 +230,7 @@ void QtMenuHost::setAccelerators(std::span<const Accelerator> accelerators) {
                                        window_);
         shortcut->setContext(Qt::WindowShortcut);
         const std::int32_t id = key.menuId;
-        QObject::connect(shortcut, &QShortcut::activated, this, [this, id] { run(id); });
+        QObject::connect(shortcut, &QShortcut::activated, this, [this, id] { run(id, kCommandFromAccelerator); });
         shortcuts_.push_back(shortcut);
     }
 }
@@ -254,10 +255,10 @@ int QtMenuHost::workAreaBottom(int x, int y) {
     return screen != nullptr ? screen->availableGeometry().bottom() + 1 : y;
 }
 
-void QtMenuHost::run(std::int32_t id) {
+void QtMenuHost::run(std::int32_t id, int source) {
     // A context menu's choice is carried out by the engine once it closed.
-    if (!tracking_) {
-        runMenuCommand(id);
+    if (!tracking_ && !routeFrameCommand(id, source)) {
+        runMenuCommand(id);  // the arc-interior items
     }
 }
 
@@ -295,7 +296,7 @@ bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
     if (id == 0) {
         return false;
     }
-    run(id);
+    run(id, kCommandFromAccelerator);
     return true;
 }
 

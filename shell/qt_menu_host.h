@@ -50,7 +50,8 @@ class QtMenuHost : public QObject, public MenuBarHost {
 
   private:
     QWidget* widgetOf(std::uintptr_t menu) const;
-    void run(std::int32_t id);
+    // `source`: a menu or a key (the main window's routing rule).
+    void run(std::int32_t id, int source);
     void followShift(bool held);
 
     QPointer<QWidget> window_;

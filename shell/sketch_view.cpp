@@ -294,7 +294,8 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     horizontal_.position = newSx;
     vertical_.position = newSy;
     updateScrollLayout();
-    viewport()->update();
+    // The screen's pixels move too; only the uncovered strip is painted again.
+    viewport()->scroll(-dx, -dy);
     if (memoryDC_ && sketch() != nullptr) scrollViewBuffer(sketch(), &port_, -dx, -dy);
 }
 
