@@ -5,22 +5,39 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include "model/sketch/current_sketch.h"
 #include "shell/mfs_edit_widget.h"
+#include "shell/sketch_view.h"
 
 namespace trellion {
 
 namespace {
 
 std::function<bool(int, bool)> keyHandler;
+std::function<bool(char16_t)> charHandler;
 
 bool takesItsOwnKeys(QObject* object) {
     return qobject_cast<QLineEdit*>(object) || qobject_cast<QTextEdit*>(object) ||
            qobject_cast<QPlainTextEdit*>(object) || qobject_cast<QAbstractSpinBox*>(object) ||
-           qobject_cast<QComboBox*>(object) || dynamic_cast<CMfsEditWidget*>(object) != nullptr;
+           qobject_cast<QComboBox*>(object) || qobject_cast<QMenuBar*>(object) ||
+           dynamic_cast<CMfsEditWidget*>(object) != nullptr;
+}
+
+bool insideSketchView(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget())
+        if (dynamic_cast<CVQDView*>(widget) != nullptr) return true;
+    return false;
+}
+
+bool typedText(const QString& text, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return !text.isEmpty();
 }
 
 }  // namespace
@@ -36,7 +53,8 @@ int sketchKeyCode(int qtKey, bool ctrl, bool alt) {
     if (ctrl || alt) return 0;
     switch (qtKey) {
         case Qt::Key_Backspace: return 6;
-        case Qt::Key_Tab: return 9;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return 9;  // Shift+Tab arrives as Backtab; the shift goes along
         case Qt::Key_Return:
         case Qt::Key_Enter: return 8;
         case Qt::Key_Escape: return 1;
@@ -61,6 +79,18 @@ bool translateSketchKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     return keyHandler(code, modifiers.testFlag(Qt::ShiftModifier));
 }
 
+void setSketchCharHandler(std::function<bool(char16_t character)> handler) {
+    charHandler = std::move(handler);
+}
+
+bool translateSketchChars(const QString& text, Qt::KeyboardModifiers modifiers) {
+    if (!typedText(text, modifiers) || !charHandler) return false;
+    CurrentSketchScope scope(frontSketch());
+    bool handled = false;
+    for (const QChar c : text) handled = charHandler(c.unicode()) || handled;
+    return handled;
+}
+
 SketchKeyFilter::SketchKeyFilter(QWidget* mainWindow) : mainWindow_(mainWindow) {
     qApp->installEventFilter(this);
 }
@@ -70,18 +100,33 @@ SketchKeyFilter::~SketchKeyFilter() {
 }
 
 bool SketchKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != mainWindow_ || takesItsOwnKeys(watched)) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+    const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+    bool sketchKey = false;
     switch (key->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
-        case Qt::Key_Down: return translateSketchKey(key->key(), key->modifiers());
-        default: return false;
+        case Qt::Key_Down: sketchKey = sketchKeyCode(key->key(), ctrl, alt) != 0; break;
+        default:
+            sketchKey = insideSketchView(widget) && (sketchKeyCode(key->key(), ctrl, alt) != 0 ||
+                                                     typedText(key->text(), key->modifiers()));
+            break;
     }
+    if (!sketchKey) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Asks for the key as a key press rather than as a shortcut.
+        key->accept();
+        return true;
+    }
+    if (sketchKeyCode(key->key(), ctrl, alt) != 0) return translateSketchKey(key->key(), key->modifiers());
+    return translateSketchChars(key->text(), key->modifiers());
 }
 
 }  // namespace trellion

@@ -1,11 +1,14 @@
 // The keys the sketch takes from the window system: Escape, the arrows,
 // Home, End, Page Up and Down, Backspace, Tab, Enter and Delete become the
-// engine's key codes. An application event filter hands Escape and the
-// arrows to the sketch when the main window, not a text field or a dialog,
-// has the keyboard.
+// engine's key codes; typed characters go to the sketch as they are. An
+// application event filter hands Escape and the arrows to the sketch when
+// the main window, not a text field or a dialog, has the keyboard, and the
+// other keys and the characters when a sketch view has it. A key the sketch
+// takes is no menu shortcut there: the engine runs the menu row itself.
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 namespace trellion {
@@ -19,6 +22,12 @@ int sketchKeyCode(int qtKey, bool ctrl, bool alt);
 void setSketchKeyHandler(std::function<bool(int code, bool shift)> handler);
 // True when the engine handled the key.
 bool translateSketchKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+// What the sketch does with a typed character; true when handled.
+void setSketchCharHandler(std::function<bool(char16_t character)> handler);
+// The characters of a key press without Ctrl or Alt; true when the engine
+// handled one of them.
+bool translateSketchChars(const QString& text, Qt::KeyboardModifiers modifiers);
 
 class SketchKeyFilter : public QObject {
   public:

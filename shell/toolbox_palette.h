@@ -1,10 +1,8 @@
 // What the Toolbox mirrors: the palette's top row (a plain tool or a group of
 // tools per slot), the current tool and choosing one. The engine's palette
-// answers through this; `DefaultToolboxPalette` is the standard arrangement
-// over the current tool id for a program that has no palette model installed.
+// answers through this (shell/engine_toolbox_palette.h).
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <vector>
 
@@ -31,17 +29,5 @@ class ToolboxPalette {
 // The slot (from 1) whose tool or group holds `tool`, and the member (0 for a
 // plain slot); true only when the slot is a group that lists the tool.
 bool findToolSlot(const std::vector<ToolboxSlot>& entries, int tool, int* slot, int* member);
-
-class DefaultToolboxPalette : public ToolboxPalette {
-  public:
-    DefaultToolboxPalette();
-    std::vector<ToolboxSlot> entries() const override { return entries_; }
-    int currentTool() const override;
-    void selectSlot(int slot, int member) override;
-
-  private:
-    std::vector<ToolboxSlot> entries_;
-    QObject queue_;  // queued notices die with the palette
-};
 
 }  // namespace trellion

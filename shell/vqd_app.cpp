@@ -42,7 +42,7 @@
 #include "shell/engine_update_step.h"
 #include "shell/frame_commands.h"
 #include "commands/handlers/handler_services.h"
-#include "shell/toolbox_palette.h"
+#include "shell/engine_toolbox_palette.h"
 #include "shell/vqd_tool_bar.h"
 
 namespace trellion {
@@ -129,18 +129,22 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     });
     dialogOwner_ = frame_.get();
     frame_->setWindowIcon(programIcon());
-    palette_ = std::make_unique<DefaultToolboxPalette>();
-    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
-    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
-    toolBar_->fillFromPalette();
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
-    // The tool palette: the program cannot run without one.
+    // After the key filter: the application's filters run newest first, and
+    // the held-key watch must see the arrows the sketch takes.
+    startKeyStateWatch();
+    // The tool palette: the program cannot run without one. The Toolbox is
+    // built from it.
     toolboxSignal_ = std::make_unique<ToolboxSignal>();
     installToolboxSignal(toolboxSignal_.get());
     if (const int code = setToolPalette(newDefaultToolPalette()).code; code == kPaletteBadFormat ||
                                                                        code == kPaletteNothingEnabled)
         return false;
+    palette_ = std::make_unique<EngineToolboxPalette>(toolboxSignal_.get());
+    toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
+    frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
+    toolBar_->fillFromPalette();
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -163,6 +167,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .setToolboxVisible = [this](bool visible) { toolBar_->setVisible(visible); },
         .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
     });
+    installEscapeToolServices();
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
     ticker_->quit = [this] { frame_->close(); };
@@ -305,6 +310,21 @@ int CVQDApp::exitInstance() {
     return 0;
 }
 
+// Escape's steps that touch the tools: a construction under way is taken
+// back, then an idle pointer takes the palette's default tool.
+void CVQDApp::installEscapeToolServices() {
+    CommandHandlerServices& handlers = commandHandlerServices();
+    handlers.endPendingToolAction = [] {
+        if (const auto stop = interactServices().stopTool) stop();
+    };
+    handlers.selectDefaultTool = [] {
+        if (pointerState().trackingMode != kTrackIdle) return false;
+        const int before = currentToolId();
+        selectDefaultTool();
+        return currentToolId() != before;
+    };
+}
+
 void CVQDApp::installShellServices() {
     installEditBeep();
     installStatusPromptService();
@@ -312,9 +332,9 @@ void CVQDApp::installShellServices() {
     installViewServices();
     watchMenuDismissPresses();
     installCalculatorServices();
-    startKeyStateWatch();
-    // The sketch's special keys, and the held arrows a nudge follows.
+    // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
+    setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
     interactServices().heldArrowKeys = heldArrowKeys;
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
@@ -328,6 +348,7 @@ void CVQDApp::removeShellServices() {
     removeCalculatorServices();
     stopKeyStateWatch();
     setSketchKeyHandler(nullptr);
+    setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;

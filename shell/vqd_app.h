@@ -69,6 +69,7 @@ class CVQDApp {
 
   private:
     void installShellServices();
+    void installEscapeToolServices();
     void removeShellServices();
     void documentAdded(CVQDAppDoc* document);
     void documentRemoved(CVQDAppDoc* document);

@@ -92,9 +92,17 @@ VQDToolBar::~VQDToolBar() {
 
 void VQDToolBar::fillFromPalette() {
     const std::vector<ToolboxSlot> entries = palette_->entries();
+    // A palette of another length replaces the buttons; an action takes its
+    // button with it, later, as a press may still be running on it.
+    for (QAction* action : buttonActions_) {
+        removeAction(action);
+        action->deleteLater();
+    }
+    buttonActions_.clear();
+    buttons_.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto* button = new ToolboxButton(this, static_cast<int>(i) + 1);
-        addWidget(button);
+        buttonActions_.push_back(addWidget(button));
         buttons_.push_back(button);
     }
     currentToolChanged();
@@ -102,6 +110,10 @@ void VQDToolBar::fillFromPalette() {
 
 void VQDToolBar::currentToolChanged() {
     const std::vector<ToolboxSlot> entries = palette_->entries();
+    if (entries.size() != buttons_.size()) {
+        fillFromPalette();
+        return;
+    }
     const int current = palette_->currentTool();
     for (std::size_t i = 0; i < entries.size() && i < buttons_.size(); ++i) {
         const ToolboxSlot& slot = entries[i];

@@ -53,9 +53,10 @@ class VQDToolBar : public QToolBar {
     explicit VQDToolBar(ToolboxPalette* palette, QWidget* parent = nullptr);
     ~VQDToolBar() override;
 
-    // Builds one button per slot; the main window calls it once.
+    // Builds one button per slot.
     void fillFromPalette();
-    // The current tool changed: a group's button shows it, checks follow.
+    // The current tool or the palette changed: a group's button shows its
+    // member, checks follow, a palette of another length gets new buttons.
     void currentToolChanged();
     ToolboxButton* buttonOfSlot(int slot) const;
     ToolboxPalette* palette() const { return palette_; }
@@ -75,6 +76,7 @@ class VQDToolBar : public QToolBar {
   private:
     ToolboxPalette* palette_;
     std::vector<ToolboxButton*> buttons_;
+    std::vector<QAction*> buttonActions_;
 };
 
 }  // namespace trellion

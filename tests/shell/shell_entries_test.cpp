@@ -42,6 +42,7 @@ TEST(SketchKeys, KeyCodesWithTheirModifiers) {
         {Qt::Key_Down, false, false, 5},      {Qt::Key_Down, false, true, 16},
         {Qt::Key_Down, true, false, 0},       {Qt::Key_Home, false, true, 0},
         {Qt::Key_Escape, true, false, 0},     {Qt::Key_A, false, false, 0},
+        {Qt::Key_Backtab, false, false, 9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sketchKeyCode(c.key, c.ctrl, c.alt), c.code) << c.key << " " << c.ctrl << c.alt;

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "interact/pointer_tracking.h"
+#include "interact/tool_palette.h"
+#include "shell/engine_toolbox_palette.h"
 #include "shell/tool_group_strip.h"
 #include "shell/view_cursors.h"
 #include "shell/art.h"
@@ -16,8 +18,10 @@ class ToolboxTest : public testing::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        setCurrentToolId(1);
-        bar = std::make_unique<VQDToolBar>(&palette);
+        installToolboxSignal(&signal);
+        ASSERT_EQ(setToolPalette(newDefaultToolPalette()).code, 0);
+        palette = std::make_unique<EngineToolboxPalette>(&signal);
+        bar = std::make_unique<VQDToolBar>(palette.get());
         bar->fillFromPalette();
         bar->show();
         bar->runStrip = [this](QWidget*, const std::vector<int>& tools, int direction) {
@@ -28,11 +32,15 @@ class ToolboxTest : public testing::ShellTest {
     }
     void TearDown() override {
         bar.reset();
+        palette.reset();
+        setToolPalette(nullptr);
+        removeToolboxSignal();
         ShellTest::TearDown();
     }
     ToolboxButton* slot(int i) { return bar->buttonOfSlot(i); }
 
-    DefaultToolboxPalette palette;
+    ToolboxSignal signal;
+    std::unique_ptr<EngineToolboxPalette> palette;
     std::unique_ptr<VQDToolBar> bar;
     std::vector<int> stripTools;
     int stripDirection = -1;
