@@ -1,15 +1,20 @@
 // One drag tick through the program's sketch view at 1920 x 1080: a free
-// point with 100 dependents moves in a sketch of 10,000 objects, the engine
-// update step runs (heartbeat, redraw request), the view renders what changed
-// into its back buffer and paints it; and one wheel notch scrolling the view.
+// point with 100 dependents is dragged with the mouse in a sketch of 10,000
+// objects, the drag step and the engine update step run, the view renders what
+// changed into its back buffer (from its pictures of what stands still) and
+// paints it; and one wheel notch scrolling the view.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <memory>
 #include <vector>
 
 #include "document/engine_startup.h"
+#include "draw/drag_pictures.h"
 #include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
@@ -89,22 +94,49 @@ struct Scene {
     GObj* dragged = nullptr;
 };
 
+// The window system's mouse event, sent to the view's viewport.
+void sendMouse(QWidget* viewport, QEvent::Type type, QPointF at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// One tick of a drag with the mouse: the pointer moves with the button held,
+// the heartbeat's drag step runs, the engine update step asks for the redraw,
+// and the view renders what changed from its pictures of what stands still,
+// then paints it.
 void dragTickThroughView(benchmark::State& state) {
     Scene scene;
+    Sketch* sketch = scene.document.sketch();
+    QWidget* viewport = scene.view->viewport();
+    scene.view->activateWindow();
+    QApplication::processEvents();
+    const QPointF from(960 - scene.view->mapping().sx, 540 - scene.view->mapping().sy);
+    sendMouse(viewport, QEvent::MouseButtonPress, from);
     double x = 0;
-    for (auto _ : state) {
-        x = x < 40 ? x + 2 : 0;
-        {
-            CurrentSketchScope scope(scene.document.sketch());
-            invalidateGObj(scene.dragged);
-            setPointLocation(nullptr, scene.dragged, true, 960 + x, 540);
-            recomputeDependents(scene.dragged);
-            invalidateGObj(scene.dragged);
-        }
+    auto tick = [&] {
+        x = x < 40 ? x + 2 : 2;
+        sendMouse(viewport, QEvent::MouseMove, from + QPointF(x, x / 3));
+        modelServices().runMotionTick(sketch);  // the heartbeat's road
         syncEngineAfterInput(false);
-        scene.view->viewport()->repaint();
+        viewport->repaint();
+    };
+    // The first ticks move the pointer past the drag's start distance, start
+    // the drag and make the pictures.
+    const DragPictures& pictures = scene.view->dragPictures();
+    for (int i = 0; i < 20 && !pictures.kept(); ++i) {
+        tick();
+    }
+    for (auto _ : state) {
+        tick();
     }
     state.counters["objects"] = scene.objects();
+    state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
+    if (!pictures.kept() || pointData(scene.dragged).location.x == 960) {
+        state.SkipWithError("the drag did not move the point or was not drawn from pictures");
+    }
+    sendMouse(viewport, QEvent::MouseButtonRelease, from + QPointF(x, x / 3));
 }
 
 void wheelNotchThroughView(benchmark::State& state) {

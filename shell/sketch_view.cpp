@@ -17,6 +17,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/update/invalidate.h"
 #include "shell/engine_update_step.h"
@@ -84,6 +85,8 @@ CVQDView::CVQDView(CVQDAppDoc* document, QWidget* parent)
         QScrollBar* bar = orientation == Qt::Horizontal ? horizontalScrollBar() : verticalScrollBar();
         bar->setSingleStep(kScrollLine);
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar, orientation](int action) {
+            // Setting the bars from the view's own scroll is no new scroll.
+            if (settingBars_) return;
             ScrollStep step = ScrollStep::End;
             switch (action) {
                 case QAbstractSlider::SliderSingleStepSub: step = ScrollStep::LineUp; break;
@@ -168,6 +171,7 @@ void CVQDView::refresh(bool now) {
 }
 
 void CVQDView::invalidateAll() {
+    dragPictures_.drop();
     if (Sketch* shown = sketch()) {
         CurrentSketchScope scope(shown);
         sketchInvalidateRect(visibleArea());
@@ -186,12 +190,21 @@ bool CVQDView::renderPendingRect() {
     beginViewRender(area, &clip, &port_);
     DrawContext context;
     context.port = &port_;
-    drawSketch(&context, area, kScreenPass, nullptr);
+    // During a drag the still objects come from pictures, with the pixels of a whole pass.
+    dragPictures_.drawSketchScreen(area, &context);
     pending_ = kEmptyRect16;
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
     return true;
+}
+
+void CVQDView::dropDragPicturesOnceStill() {
+    // A drag that ended where its last tick drew leaves nothing to redraw,
+    // and so no redraw to let the pictures go.
+    Sketch* shown = sketch();
+    if (dragPictures_.kept() && (shown == nullptr || measureDragDrawOrder(shown).moving.empty()))
+        dragPictures_.drop();
 }
 
 void CVQDView::ensureOffscreenBuffer() {
@@ -208,6 +221,7 @@ void CVQDView::ensureOffscreenBuffer() {
     if (buffer_.size() == QSize(w, h) && memoryDC_) return;
     if (memoryDC_) memoryDC_->surface()->finish();
     memoryDC_.reset();
+    dragPictures_.drop();
     buffer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     buffer_.fill(Qt::white);
     memoryDC_ = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer_));
@@ -287,6 +301,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     const int dx = newSx - mapping_.sx;
     const int dy = newSy - mapping_.sy;
     if (dx == 0 && dy == 0) return;
+    dragPictures_.drop();
     if (memoryDC_) {
         memoryDC_->surface()->finish();
         shiftImagePixels(buffer_, -dx, -dy);
@@ -316,6 +331,7 @@ void CVQDView::scrollToSketchOrigin(Sketch* target, bool smooth) {
         scrollAxisTo(vertical_, ty);
         applyAxis(Qt::Horizontal);
         applyAxis(Qt::Vertical);
+        if (tx != mapping_.sx || ty != mapping_.sy) dragPictures_.drop();
         mapping_.sx = tx;
         mapping_.sy = ty;
         if (memoryDC_) memoryDC_->setWindowOrigin(QPoint(tx, ty));
@@ -480,6 +496,7 @@ void CVQDView::mouseReleaseEvent(QMouseEvent* event) {
         onSketchMouseUp(pointerPressWord(shift, false), point);
     }
     syncEngineAfterInput(false);
+    dropDragPicturesOnceStill();
     becomeMainView();
     setViewCursor();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "draw/device_context.h"
+#include "draw/drag_pictures.h"
 #include "draw/draw_port.h"
 #include "draw/pixel_buffer.h"
 #include "shell/document_view.h"
@@ -39,6 +40,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     CVQDAppDoc* document() const { return document_; }
     DrawPort* port() { return &port_; }
     const QImage& backBuffer() const { return buffer_; }
+    // What the view keeps of the still objects while a drag moves others.
+    const DragPictures& dragPictures() const { return dragPictures_; }
     ViewMapping mapping() const { return mapping_; }
     // The client area in sketch coordinates, and in the buffer's logical ones.
     Rect16 visibleArea() const;
@@ -77,6 +80,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void initialUpdate();
     void takeZoom();
     void ensureOffscreenBuffer();
+    void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);
     void applyAxis(Qt::Orientation orientation);
@@ -88,6 +92,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     QImage buffer_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;
+    // Dropped whenever the buffer's pixels stop standing where they were drawn.
+    DragPictures dragPictures_;
     ViewMapping mapping_;
     bool zoomTaken_ = false;
     ScrollAxis horizontal_;

@@ -3,7 +3,12 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstring>
+#include <functional>
 
+#include "draw/device_context.h"
+#include "draw/surface.h"
+#include "draw/view_render.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
@@ -12,9 +17,13 @@
 #include "model/model_services.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/opacity.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/draw_port_interface.h"
 #include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "shell/document_prompts.h"
@@ -24,6 +33,7 @@
 #include "shell/view_shell_services.h"
 #include "shell/vqd_app_doc.h"
 #include "shell_test_support.h"
+#include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
@@ -51,6 +61,8 @@ class SketchViewTest : public testing::ShellTest {
     }
     void TearDown() override {
         view.reset();
+        // The pages go while the engine still runs, which frees what their objects hold.
+        document.onNewDocument(QString());
         removeViewServices();
         resetShellState();
         ShellTest::TearDown();
@@ -215,6 +227,153 @@ TEST_F(SketchViewTest, TheCursorFollowsThePointerState) {
     setPointerShape(9);
     view->setViewCursor();
     EXPECT_EQ(viewport()->cursor().hotSpot(), QPoint(16, 16)) << "a cross-hair's hot spot is its centre";
+}
+
+// The view's client area drawn whole by one ordinary screen pass on a copy of
+// the view's port, into an image of the back buffer's size.
+QImage wholeRedraw(CVQDView& view) {
+    QImage image(view.backBuffer().size(), QImage::Format_ARGB32_Premultiplied);
+    auto surface = std::make_shared<Surface>(&image);
+    DeviceContext dc(surface);
+    dc.setWindowOrigin(QPoint(view.mapping().sx, view.mapping().sy));
+    DrawPort port = *view.port();
+    port.deviceContext = &dc;
+    port.targetDC = &dc;
+    port.memoryDC = &dc;
+    const Rect16 area = view.visibleArea();
+    port.frameRect = {area.left, area.top, area.right, area.bottom};
+    const DeviceRect clip = sketchRectToView(view.mapping(), area);
+    CurrentSketchScope scope(view.document()->sketch());
+    beginViewRender(area, &clip, &port);
+    DrawContext context;
+    context.port = &port;
+    drawSketchScreen(area, &context);
+    endViewRender(&port);
+    surface->forgetImage();
+    return image;
+}
+
+// A small sketch for drags: a translucent interior under a segment whose free
+// end is returned, and still objects drawn after them, a segment and another
+// translucent interior.
+GObj* buildDragSketch(Sketch* sketch) {
+    CurrentSketchScope scope(sketch);
+    using testing::constructInSketch;
+    using testing::freePointInSketch;
+    GObj* a = freePointInSketch(20, 20);
+    GObj* b = freePointInSketch(180, 30);
+    GObj* c = freePointInSketch(90, 135);
+    setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {a, b, c}), 0.5f);
+    GObj* dragged = freePointInSketch(60, 90);
+    constructInSketch(constraint::Segment, {dragged, freePointInSketch(160, 100)});
+    GObj* e = freePointInSketch(100, 15);
+    constructInSketch(constraint::Segment, {e, freePointInSketch(110, 140)});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {e, freePointInSketch(130, 60)});
+    setGObjOpacity(constructInSketch(constraint::CircleInterior, {circle}), 0.4f);
+    sketchInvalidateRect(sketch->window);
+    return dragged;
+}
+
+// Each move of a point dragged with the mouse is drawn from the view's
+// pictures of what stands still, with the pixels of a whole redraw.
+TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
+    GObj* dragged = buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+
+    const QPoint from = sketchPointToViewPoint(view->mapping(), Point16{60, 90});
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    // The first move starts the drag; the ticks of the moves after it draw.
+    const QPoint moves[] = {{4, 2}, {15, -6}, {40, 10}, {70, 30}, {25, -40}};
+    for (const QPoint& by : moves) {
+        clock.advance(50);  // the drag's tick is due at the move
+        QTest::mouseMove(viewport(), from + by);
+        if (by != moves[0]) {
+            EXPECT_TRUE(view->dragPictures().kept()) << "move by " << by.x() << "," << by.y();
+        }
+        EXPECT_EQ(view->backBuffer(), wholeRedraw(*view)) << "move by " << by.x() << "," << by.y();
+    }
+    EXPECT_EQ(pointData(dragged).location, (DPoint{85, 50})) << "the point followed the mouse";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + moves[4]);
+    EXPECT_EQ(view->backBuffer(), wholeRedraw(*view));
+    EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
+    EXPECT_EQ(view->dragPictures().bytes(), 0u);
+}
+
+// A scroll-bar step moves the pixels once, by the step: setting the bar to
+// the new place must not come back as a thumb move of its own.
+TEST_F(SketchViewTest, AScrollBarStepMovesThePixelsOnce) {
+    buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const QImage before = view->backBuffer().copy();
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    EXPECT_EQ(view->mapping().sy, 8);
+    // Rows well above the uncovered strip and its redraw margin keep their pixels.
+    const int kept = before.height() - 8 - 24;
+    for (int y = 0; y < kept; ++y) {
+        ASSERT_EQ(std::memcmp(view->backBuffer().constScanLine(y), before.constScanLine(y + 8),
+                              static_cast<std::size_t>(before.bytesPerLine())),
+                  0)
+            << "row " << y;
+    }
+}
+
+// Pixels of `after` that differ from `wholeAfter`, leaving out those that
+// kept the difference `before` had from `wholeBefore`: pixels moved in place by
+// a scroll may differ from a redraw at the new origin in the last bit of an
+// anti-aliased edge, and they stay until something draws over them.
+int newMismatches(const QImage& before, const QImage& wholeBefore, const QImage& after,
+                  const QImage& wholeAfter) {
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const bool left = after.pixel(x, y) == before.pixel(x, y) &&
+                              wholeAfter.pixel(x, y) == wholeBefore.pixel(x, y);
+            if (after.pixel(x, y) != wholeAfter.pixel(x, y) && !left) ++count;
+        }
+    }
+    return count;
+}
+
+// The pictures stand for pixels where the buffer holds them: when the view
+// scrolls, changes size or has everything redrawn (as a page switch does)
+// during a drag, the next move draws what a whole redraw draws.
+TEST_F(SketchViewTest, ADragGoesOnRightAfterTheViewMoves) {
+    GObj* dragged = buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"scroll-bar step", [&] { view->scrollStep(Qt::Vertical, ScrollStep::LineDown); }},
+        {"wheel notch", [&] {
+             QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                               QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(viewport(), &notch);
+         }},
+        {"resize", [&] { view->resize(230, 170); }},
+        {"everything redrawn", [&] { view->invalidateAll(); }},
+    };
+    for (const auto& change : changes) {
+        const DPoint location = pointData(dragged).location;
+        const Point16 at{static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y)};
+        const QPoint from = sketchPointToViewPoint(view->mapping(), at);
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        clock.advance(50);
+        QTest::mouseMove(viewport(), from + QPoint(12, 5));
+        ASSERT_TRUE(view->dragPictures().kept()) << change.what;
+        change.change();
+        QApplication::processEvents();
+        const QImage before = view->backBuffer().copy();
+        const QImage wholeBefore = wholeRedraw(*view);
+        const QPoint to = sketchPointToViewPoint(view->mapping(), at) + QPoint(20, 9);
+        clock.advance(50);
+        QTest::mouseMove(viewport(), to);
+        EXPECT_TRUE(view->dragPictures().kept()) << change.what;
+        EXPECT_EQ(newMismatches(before, wholeBefore, view->backBuffer(), wholeRedraw(*view)), 0)
+            << change.what;
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
 }
 
 }  // namespace
