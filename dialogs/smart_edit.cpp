@@ -8,10 +8,10 @@
 
 #include "compute/number_entry.h"
 #include "core/display_metrics.h"
-#include "core/string_groups.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
 #include "mathtext/number_format.h"
+#include "mathtext/typed_characters.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {
@@ -19,8 +19,6 @@ namespace trellion {
 namespace {
 
 constexpr int kTextLimit = 256;
-// Pairs of (typed, stored) characters.
-constexpr int kTypedCharPairsItem = 55;
 
 QString defaultAllowedChars() {
     QString set = QStringLiteral(" 01234567890.+-*/^()p");
@@ -46,11 +44,9 @@ class FrontSketchScope {
 }  // namespace
 
 QChar typedCharPartner(QChar c) {
-    const std::u16string_view pairs = groupStringView(kToolMenuAndTemplateGroup, kTypedCharPairsItem);
-    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (pairs[i] == c.unicode()) return QChar(pairs[i + 1]);
-    }
-    return c;
+    char16_t character = c.unicode();
+    translateTypedChar(&character);
+    return QChar(character);
 }
 
 SmartEdit::SmartEdit(QWidget* parent, std::optional<QString> allowed, bool escapeToMainWindow)

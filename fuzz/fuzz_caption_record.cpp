@@ -45,21 +45,10 @@ VqdErrTag read(GObj* obj, const std::vector<std::uint8_t>& bytes, std::int32_t l
 }
 
 std::vector<std::uint8_t> written(GObj* obj, std::int32_t layout, std::int32_t encoding) {
-    RecordTransfer measure;
-    measure.mode = TransferMode::Measure;
-    measure.layoutFormat = layout;
-    measure.textEncoding = encoding;
-    if (writeCaptionText(measure, obj) >= kFirstErrorCode) {
-        return {};
-    }
-    std::vector<std::uint8_t> out(measure.length);
-    RecordTransfer transfer = measure;
-    transfer.mode = TransferMode::Write;
-    transfer.output = out.data();
-    if (writeCaptionText(transfer, obj) >= kFirstErrorCode) {
-        std::abort();
-    }
-    return out;
+    RecordTransfer settings;
+    settings.layoutFormat = layout;
+    settings.textEncoding = encoding;
+    return writtenRecord(settings, [obj](RecordTransfer& transfer) { return writeCaptionText(transfer, obj); });
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 
 #include "core/engine_strings.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/stream.h"
 #include "core/text_encoding.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj_alloc.h"
+#include "model/objects/record_transfer.h"
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -73,4 +75,24 @@ inline trellion::GObj* newFuzzObject(trellion::KindId kind, trellion::Constraint
     }
     obj->defined = 1;
     return obj;
+}
+
+// The bytes a record's stream function writes for an object: measured with
+// `measure`'s settings, then written into a buffer of that size. Empty when
+// measuring refuses; a write that fails after its measure succeeded is a
+// finding.
+template <typename StreamRecord>
+std::vector<std::uint8_t> writtenRecord(trellion::RecordTransfer measure, StreamRecord stream) {
+    measure.mode = trellion::TransferMode::Measure;
+    if (stream(measure) >= trellion::kFirstErrorCode) {
+        return {};
+    }
+    std::vector<std::uint8_t> out(measure.length);
+    trellion::RecordTransfer transfer = measure;
+    transfer.mode = trellion::TransferMode::Write;
+    transfer.output = out.data();
+    if (stream(transfer) >= trellion::kFirstErrorCode) {
+        std::abort();
+    }
+    return out;
 }

@@ -44,20 +44,9 @@ int read(GObj* obj, const std::vector<std::uint8_t>& bytes, std::int32_t layout)
 }
 
 std::vector<std::uint8_t> written(GObj* obj, std::int32_t layout) {
-    RecordTransfer measure;
-    measure.mode = TransferMode::Measure;
-    measure.layoutFormat = layout;
-    if (streamMeasureData(measure, obj) >= kFirstErrorCode) {
-        return {};
-    }
-    std::vector<std::uint8_t> out(measure.length);
-    RecordTransfer transfer = measure;
-    transfer.mode = TransferMode::Write;
-    transfer.output = out.data();
-    if (streamMeasureData(transfer, obj) >= kFirstErrorCode) {
-        std::abort();
-    }
-    return out;
+    RecordTransfer settings;
+    settings.layoutFormat = layout;
+    return writtenRecord(settings, [obj](RecordTransfer& transfer) { return streamMeasureData(transfer, obj); });
 }
 
 }  // namespace

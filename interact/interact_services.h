@@ -50,9 +50,6 @@ struct InteractServices {
     // Drop tracking: the topmost object under a point that carries a
     // picture (a drop may replace its picture), or null.
     GObj* (*pictureObjectAt)(Point16 point);
-    // The palette's default tool, chosen when a construction ends by an
-    // error (empty: the translate arrow becomes current).
-    void (*selectDefaultTool)();
 
     // Construction tools 4 to 11, 14 and 16: press, move in mode 5, the
     // release acting as a click, a double click (true when consumed), hover,

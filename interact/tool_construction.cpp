@@ -773,11 +773,7 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool) {
     setToolPrompt(ToolPrompt{});
     state.active = false;
     if (chooseDefaultTool) {
-        if (const auto choose = interactServices().selectDefaultTool) {
-            choose();
-        } else {
-            setCurrentToolId(tool::TranslateArrow);
-        }
+        selectDefaultTool();
     }
     clearConstructionRecord();
 }
@@ -792,7 +788,6 @@ void installToolConstruction() {
     };
     services.toolHover = toolPointerMove;
     services.stopTool = [] { endToolSession(true, true, false); };
-    services.selectDefaultTool = selectDefaultTool;
     services.prepareToolConstruction = [](int tool) { return startToolConstruction(tool) == 0; };
 }
 
