@@ -6,13 +6,19 @@
 // that stands in its place: the node itself, another node, the first of a
 // chain of siblings it dissolved into (all unlinked from any parent), or null
 // when nothing is left.
+//
+// A root has no list to take a chain: one that dissolves into several nodes
+// (a style node read from outside markup with several children does) gets a
+// row over them, so that nothing of it is lost.
 #include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_style.h"
 
 namespace trellion {
 
-MfsNode* normalizeMfsTree(MfsNode* node, const MfsTextStyle* inherited) {
+namespace {
+
+MfsNode* normalizeBranch(MfsNode* node, const MfsTextStyle* inherited) {
     const MfsTextStyle style = inherited != nullptr ? *inherited : MfsTextStyle{};
     while (node != nullptr) {
         const MfsKindRow& row = mfsKindRow(node);
@@ -33,7 +39,7 @@ MfsNode* normalizeMfsTree(MfsNode* node, const MfsTextStyle* inherited) {
                     inheritTextStyle(&childStyle, style, hook);
                 }
                 const bool wasDirty = child->dirty != kMfsMeasured;
-                result = normalizeMfsTree(child, &childStyle);
+                result = normalizeBranch(child, &childStyle);
                 if (wasDirty && result != child) {
                     makeDirty = true;
                 }
@@ -65,6 +71,37 @@ MfsNode* normalizeMfsTree(MfsNode* node, const MfsTextStyle* inherited) {
         node = replacement;
     }
     return node;
+}
+
+}  // namespace
+
+MfsNode* normalizeMfsTree(MfsNode* node, const MfsTextStyle* inherited) {
+    MfsNode* result = normalizeBranch(node, inherited);
+    if (result == nullptr || result->nextSibling == nullptr) {
+        return result;
+    }
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    MfsNode* rest = result->nextSibling;
+    if (row == nullptr) {
+        // Out of memory: the first node stands alone, the others go.
+        result->nextSibling = nullptr;
+        while (rest != nullptr) {
+            MfsNode* next = rest->nextSibling;
+            rest->nextSibling = nullptr;
+            freeMfsTree(rest);
+            rest = next;
+        }
+        return result;
+    }
+    for (MfsNode* moved = result; moved != nullptr;) {
+        MfsNode* next = moved->nextSibling;
+        moved->nextSibling = nullptr;
+        moved->parent = nullptr;
+        adoptMfsChild(row, moved);
+        markMfsStale(moved);
+        moved = next;
+    }
+    return normalizeBranch(row, inherited);
 }
 
 }  // namespace trellion

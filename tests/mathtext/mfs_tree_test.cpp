@@ -299,6 +299,29 @@ TEST_F(MfsTreeTest, NormalisingVisitsStaleBranchesAndPassesDirtinessUp) {
     EXPECT_EQ(nodeAt(result, {0})->parent, result);
 }
 
+// A style node read from markup may hold several children; when it is the
+// root and dissolves, its children stay together under one row.
+TEST_F(MfsTreeTest, ARootThatDissolvesIntoSeveralNodesKeepsThemInARow) {
+    struct Case {
+        const char16_t* markup;
+        const char16_t* normalised;
+    };
+    const Case cases[] = {
+        {u"<S<S<T1xa>><SW1<T1xb>>>", u"<H<T1xa><SW1<T1xb>>>"},
+        {u"<S<S<0>><S<0>>>", u"<0>"},
+    };
+    for (const Case& c : cases) {
+        MfsTreePtr tree = parseOrNull(c.markup);
+        ASSERT_NE(tree, nullptr);
+        MfsNode* result = normalizeMfsTree(tree.release(), nullptr);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->nextSibling, nullptr);
+        EXPECT_EQ(result->parent, nullptr);
+        EXPECT_EQ(writeMarkup(result), c.normalised);
+        freeMfsTree(result);
+    }
+}
+
 TEST_F(MfsTreeTest, RowsAndStyledRowsHoldAnEmptySlot) {
     MfsNode* parent = newMfsNode(kMfsRow, nullptr, 0);
     ASSERT_NE(parent, nullptr);
