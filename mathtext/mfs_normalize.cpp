@@ -7,9 +7,11 @@
 // chain of siblings it dissolved into (all unlinked from any parent), or null
 // when nothing is left.
 //
-// A root has no list to take a chain: one that dissolves into several nodes
-// (a style node read from outside markup with several children does) gets a
-// row over them, so that nothing of it is lost.
+// Only a row lays out a chain as it stands. A style node read from outside
+// markup may hold several children and dissolve into them; anywhere but in a
+// row (a script, a line, a style node, the root) the chain is put under a row
+// of its own, so that nothing of it is lost and every container keeps the
+// children its kind counts on.
 #include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_style.h"
@@ -17,6 +19,29 @@
 namespace trellion {
 
 namespace {
+
+MfsNode* normalizeBranch(MfsNode* node, const MfsTextStyle* inherited);
+
+// A chain of several nodes under one row, itself tidied; the chain as it is
+// when there is no memory for the row.
+MfsNode* keepChainTogether(MfsNode* chain, const MfsTextStyle* inherited) {
+    if (chain == nullptr || chain->nextSibling == nullptr) {
+        return chain;
+    }
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    if (row == nullptr) {
+        return chain;
+    }
+    for (MfsNode* moved = chain; moved != nullptr;) {
+        MfsNode* next = moved->nextSibling;
+        moved->nextSibling = nullptr;
+        moved->parent = nullptr;
+        adoptMfsChild(row, moved);
+        moved = next;
+    }
+    markMfsStale(row);
+    return normalizeBranch(row, inherited);
+}
 
 MfsNode* normalizeBranch(MfsNode* node, const MfsTextStyle* inherited) {
     const MfsTextStyle style = inherited != nullptr ? *inherited : MfsTextStyle{};
@@ -40,6 +65,9 @@ MfsNode* normalizeBranch(MfsNode* node, const MfsTextStyle* inherited) {
                 }
                 const bool wasDirty = child->dirty != kMfsMeasured;
                 result = normalizeBranch(child, &childStyle);
+                if (node->kind != kMfsRow) {
+                    result = keepChainTogether(result, &childStyle);
+                }
                 if (wasDirty && result != child) {
                     makeDirty = true;
                 }
@@ -76,32 +104,7 @@ MfsNode* normalizeBranch(MfsNode* node, const MfsTextStyle* inherited) {
 }  // namespace
 
 MfsNode* normalizeMfsTree(MfsNode* node, const MfsTextStyle* inherited) {
-    MfsNode* result = normalizeBranch(node, inherited);
-    if (result == nullptr || result->nextSibling == nullptr) {
-        return result;
-    }
-    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
-    MfsNode* rest = result->nextSibling;
-    if (row == nullptr) {
-        // Out of memory: the first node stands alone, the others go.
-        result->nextSibling = nullptr;
-        while (rest != nullptr) {
-            MfsNode* next = rest->nextSibling;
-            rest->nextSibling = nullptr;
-            freeMfsTree(rest);
-            rest = next;
-        }
-        return result;
-    }
-    for (MfsNode* moved = result; moved != nullptr;) {
-        MfsNode* next = moved->nextSibling;
-        moved->nextSibling = nullptr;
-        moved->parent = nullptr;
-        adoptMfsChild(row, moved);
-        markMfsStale(moved);
-        moved = next;
-    }
-    return normalizeBranch(row, inherited);
+    return keepChainTogether(normalizeBranch(node, inherited), inherited);
 }
 
 }  // namespace trellion

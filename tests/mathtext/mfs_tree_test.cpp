@@ -299,9 +299,11 @@ TEST_F(MfsTreeTest, NormalisingVisitsStaleBranchesAndPassesDirtinessUp) {
     EXPECT_EQ(nodeAt(result, {0})->parent, result);
 }
 
-// A style node read from markup may hold several children; when it is the
-// root and dissolves, its children stay together under one row.
-TEST_F(MfsTreeTest, ARootThatDissolvesIntoSeveralNodesKeepsThemInARow) {
+// A style node read from markup may hold several children. Where it
+// dissolves anywhere but in a row (the root, a script, a line), its children
+// stay together under a row of their own: nothing is lost or leaked, and
+// every container keeps the children its kind counts on.
+TEST_F(MfsTreeTest, AStyleNodeWithSeveralChildrenDissolvesIntoARowOfThem) {
     struct Case {
         const char16_t* markup;
         const char16_t* normalised;
@@ -309,6 +311,9 @@ TEST_F(MfsTreeTest, ARootThatDissolvesIntoSeveralNodesKeepsThemInARow) {
     const Case cases[] = {
         {u"<S<S<T1xa>><SW1<T1xb>>>", u"<H<T1xa><SW1<T1xb>>>"},
         {u"<S<S<0>><S<0>>>", u"<0>"},
+        {u"<+<T1xa><S<0><T1xb>>>", u"<+<T1xa><T1xb>>"},
+        {u"<VL<S<T1xa><T1xb>><T1xc>>", u"<VL<T2xab><T1xc>>"},
+        {u"<H<T1xa><S<T1xb><T1xc>>>", u"<T3xabc>"},
     };
     for (const Case& c : cases) {
         MfsTreePtr tree = parseOrNull(c.markup);
