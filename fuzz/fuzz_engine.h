@@ -12,6 +12,7 @@
 #include "core/result_codes.h"
 #include "core/stream.h"
 #include "core/text_encoding.h"
+#include "mathtext/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj_alloc.h"
@@ -75,6 +76,13 @@ inline trellion::GObj* newFuzzObject(trellion::KindId kind, trellion::Constraint
     }
     obj->defined = 1;
     return obj;
+}
+
+// Frees an object made by newFuzzObject, with the label text and the
+// formatted-text tree that naming it (in a caption, say) may have cached.
+inline void freeFuzzObject(trellion::GObj* obj) {
+    trellion::freeLabelTextRecord(&obj->label);
+    trellion::freeGObjRecord(obj);
 }
 
 // The bytes a record's stream function writes for an object: measured with

@@ -32,7 +32,7 @@ void release(GObj* obj) {
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         listRemovePointer(parent->children, obj, 1);
     }
-    freeGObjRecord(obj);
+    freeFuzzObject(obj);
 }
 
 std::vector<std::uint8_t> written(GObj* obj, std::int32_t format) {

@@ -32,7 +32,7 @@ GObj* newMeasurement() {
 
 void release(GObj* obj) {
     freeMeasureData(obj);
-    freeGObjRecord(obj);
+    freeFuzzObject(obj);
 }
 
 int read(GObj* obj, const std::vector<std::uint8_t>& bytes, std::int32_t layout) {
