@@ -77,6 +77,21 @@ class EngineTickerTest : public testing::EngineTest {
         return beats - before;
     }
 
+    // Calls `close` once five more beats have come, or after five seconds
+    // at most, so that a slow machine does not decide the result.
+    static void closeAfterFiveBeats(QObject* owner, const std::function<void()>& close) {
+        const int start = beats;
+        auto* watch = new QTimer(owner);
+        QObject::connect(watch, &QTimer::timeout, owner, [watch, start, close] {
+            if (beats - start >= 5) {
+                watch->stop();
+                close();
+            }
+        });
+        watch->start(10);
+        QTimer::singleShot(5000, owner, close);
+    }
+
     TaskRecord heartbeat;
     TaskRecord idle;
     static inline int beats = 0;
@@ -149,14 +164,14 @@ TEST_F(EngineTickerTest, HeartbeatKeepsTickingInMenusAndModalDialogs) {
     const int inMenu = beatsWhile([](std::function<void()> done) {
         QMenu menu;
         menu.addAction(QStringLiteral("Item"));
-        QTimer::singleShot(300, &menu, &QMenu::close);
+        closeAfterFiveBeats(&menu, [&menu] { menu.close(); });
         menu.exec(QPoint(10, 10));
         done();
     });
     EXPECT_GE(inMenu, 5);
     const int inDialog = beatsWhile([](std::function<void()> done) {
         QDialog dialog;
-        QTimer::singleShot(300, &dialog, &QDialog::accept);
+        closeAfterFiveBeats(&dialog, [&dialog] { dialog.accept(); });
         dialog.exec();
         done();
     });

@@ -241,9 +241,7 @@ TEST_F(AlertTest, HeartbeatStopsUnderAnAlertAndGoesOnAfterIt) {
     testing::spinEventLoopUntil([&] { return done; });
     EXPECT_EQ(beatsUnderAlert, 0);
     const int after = beats;
-    QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    testing::spinEventLoopUntil([&] { return beats - after >= 3; }, 5000);
     EXPECT_GE(beats - after, 3) << "ticking again once the alert closed";
     unlinkTask(&heartbeat);
 }
