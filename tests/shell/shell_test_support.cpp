@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "draw/font_list.h"
@@ -21,6 +23,15 @@ void ensureWidgetApplication() {
     static QApplication* application =
         QApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)application;
+    // Test programs run side by side, and one that clears the settings would
+    // clear them under another: each keeps its settings in a folder of its own.
+    static QTemporaryDir settingsFolder;
+    static const bool settingsMoved = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        return true;
+    }();
+    (void)settingsMoved;
 }
 
 void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
