@@ -199,16 +199,8 @@ TEST_F(DialogBaseTest, TheEngineTicksWhileADialogIsOpen) {
         Form form;
         FormDialog dialog(&form, nullptr, inSketch);
         const int before = beats;
-        // Closed once five beats have come, or after five seconds at most, so
-        // that a slow machine does not decide the result.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
-            if (beats - before >= 5) {
-                dialog.reject();
-            }
-        });
-        watch.start(10);
-        QTimer::singleShot(5000, &dialog, [&] { dialog.reject(); });
+        testing::closeWhen(&dialog, [&] { return beats - before >= 5; },
+                           [&] { dialog.reject(); });
         EXPECT_EQ(dialog.doModal(), 2);
         EXPECT_GE(beats - before, 5) << inSketch;
     }

@@ -77,19 +77,10 @@ class EngineTickerTest : public testing::EngineTest {
         return beats - before;
     }
 
-    // Calls `close` once five more beats have come, or after five seconds
-    // at most, so that a slow machine does not decide the result.
+    // Calls `close` once five more beats have come, or after five seconds.
     static void closeAfterFiveBeats(QObject* owner, const std::function<void()>& close) {
         const int start = beats;
-        auto* watch = new QTimer(owner);
-        QObject::connect(watch, &QTimer::timeout, owner, [watch, start, close] {
-            if (beats - start >= 5) {
-                watch->stop();
-                close();
-            }
-        });
-        watch->start(10);
-        QTimer::singleShot(5000, owner, close);
+        testing::closeWhen(owner, [start] { return beats - start >= 5; }, close);
     }
 
     TaskRecord heartbeat;

@@ -28,7 +28,6 @@ void ensureWidgetApplication() {
     static QTemporaryDir settingsFolder;
     static const bool settingsMoved = [] {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
         return true;
     }();
     (void)settingsMoved;
@@ -42,6 +41,19 @@ void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+void closeWhen(QObject* owner, const std::function<bool()>& done,
+               const std::function<void()>& close, int timeoutMs) {
+    auto* watch = new QTimer(owner);
+    QObject::connect(watch, &QTimer::timeout, owner, [watch, done, close] {
+        if (done()) {
+            watch->stop();
+            close();
+        }
+    });
+    watch->start(10);
+    QTimer::singleShot(timeoutMs, owner, close);
 }
 
 void ShellTest::SetUp() {

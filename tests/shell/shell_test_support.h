@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <functional>
 
 #include "shell/document_prompts.h"
@@ -31,6 +32,12 @@ struct SilentPrompts : DocumentPrompts {
 // Runs a waiting event loop (QTest::qWait never lets the loop block, so the
 // engine ticker's idle moment never comes) until `done` holds or the time is up.
 void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Calls `close` once `done` holds, looked at every 10 ms while `owner` runs
+// its own loop (a menu's, a modal dialog's), or when the time is up, so that
+// a slow machine does not decide a test that waits for something to happen.
+void closeWhen(QObject* owner, const std::function<bool()>& done,
+               const std::function<void()>& close, int timeoutMs = 5000);
 
 class ShellTest : public EngineTest {
   protected:
