@@ -45,6 +45,8 @@ void releaseStreamRef(StreamRef ref);
 
 // Opening. Files always pad chunk records to even lengths.
 VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path);
+// Never waits: anything but a regular file (a folder, a pipe, a device)
+// gives 24 at once, as a file of that name would that does not exist.
 VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out);
 // A first block of `firstBlockSize` bytes (2048 when 0).
 VqdErrTag newMemoryStream(std::uint32_t firstBlockSize, StreamRef* out, int padFlag);

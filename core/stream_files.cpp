@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 
@@ -26,15 +28,6 @@ mode_t newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-bool syncFileWithMode(const std::string& path, mode_t mode) {
-    const int descriptor = open(path.c_str(), O_RDWR);
-    if (descriptor < 0) {
-        return false;
-    }
-    const bool synced = fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
-    return close(descriptor) == 0 && synced;
 }
 
 // Makes the rename itself durable. The new contents are already in place when
@@ -77,9 +70,34 @@ bool isTempRandomPart(const char* text) {
     return length == kTempRandomLength;
 }
 
+// A temporary written to within this time may belong to a save still
+// going on: writing only pauses that long when the process is gone.
+constexpr std::time_t kStaleTempSeconds = 10 * 60;
+
+// Whether the named temporary is what a killed save left: a plain file that
+// no process holds (every save holds a lock on its own temporary until the
+// rename) and that nobody has written to for longer than a save can pause.
+// Removed while we hold its lock, so no save can take it up meanwhile.
+void removeIfStale(int folderDescriptor, const char* name, std::time_t now) {
+    const int descriptor =
+        openat(folderDescriptor, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status {};
+    struct stat named {};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+        now - status.st_mtime > kStaleTempSeconds && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(folderDescriptor, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
+        unlinkat(folderDescriptor, name, 0);
+    }
+    close(descriptor);
+}
+
 // Temporaries of earlier saves of this target that never got to their rename
-// (the program was killed mid-write). Only plain files with exactly this
-// target's temporary name are removed.
+// (the program was killed mid-write). Only files with exactly this target's
+// temporary name are looked at.
 void removeStaleTemps(const std::string& target) {
     const std::string folder = folderOf(target);
     const std::string prefix = tempPrefixFor(target);
@@ -88,15 +106,11 @@ void removeStaleTemps(const std::string& target) {
         return;
     }
     const int folderDescriptor = dirfd(directory);
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = readdir(directory)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0 ||
-            !isTempRandomPart(entry->d_name + prefix.size())) {
-            continue;
-        }
-        struct stat status {};
-        if (fstatat(folderDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
-            unlinkat(folderDescriptor, entry->d_name, 0);
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            isTempRandomPart(entry->d_name + prefix.size())) {
+            removeIfStale(folderDescriptor, entry->d_name, now);
         }
     }
     closedir(directory);
@@ -126,10 +140,12 @@ VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempP
     }
     std::string name =
         (std::filesystem::path(folderOf(target)) / (tempPrefixFor(target) + "XXXXXX")).string();
-    const int made = mkstemp(name.data());
+    const int made = mkostemp(name.data(), O_CLOEXEC);
     if (made < 0) {
         return kErrAccessDenied;
     }
+    // Held until the file is closed: another save's clean-up leaves it alone.
+    flock(made, LOCK_EX);
     if (!fromNativePath(name, tempPath)) {
         close(made);
         unlink(name.c_str());
@@ -176,7 +192,15 @@ VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
     } else {
         return kErrAccessDenied;
     }
-    if (!syncFileWithMode(newFile, mode) || rename(newFile.c_str(), target.c_str()) != 0) {
+    // The new file is held again from here to its rename, as while it was written.
+    const int descriptor = open(newFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) {
+        return kErrAccessDenied;
+    }
+    flock(descriptor, LOCK_EX);
+    const bool moved = fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0 &&
+                       rename(newFile.c_str(), target.c_str()) == 0;
+    if (close(descriptor) != 0 || !moved) {
         return kErrAccessDenied;
     }
     syncFolder(folderOf(target));

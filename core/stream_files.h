@@ -22,7 +22,8 @@ VqdErrTag deleteFileByName(std::u16string_view path);
 // Makes and opens a new file in the target's folder, hidden and named after
 // the target with a random part (".doc.vqd.a1B2c3").
 // The file is created exclusively and stays open: `*descriptor` is the caller's
-// to write and close, so nobody can slip another file in under the name.
+// to write and close, so nobody can slip another file in under the name. It
+// is locked until closed, so other saves of the same target leave it alone.
 // 22 when the target exists and may not be written or no name can be made.
 VqdErrTag makeTempFileName(std::u16string_view targetPath, std::u16string* tempPath,
                            int* descriptor);
@@ -36,7 +37,9 @@ VqdErrTag openTempWriteStream(StreamRef* out, std::u16string_view targetPath,
 // is synced to disk, then renamed over the target. The target is never
 // deleted first, so a failure leaves it as it was. 0, or 22 on any failure.
 // After the rename, temporaries that earlier saves of this target left behind
-// (killed mid-write) are removed; other files are never touched.
+// (killed mid-write) are removed: those no process holds and nobody has
+// written to for ten minutes, so a save running beside this one keeps its
+// own. Other files are never touched.
 VqdErrTag replaceFileKeepAttributes(std::u16string_view targetPath,
                                     std::u16string_view newFilePath);
 

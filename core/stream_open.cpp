@@ -1,5 +1,7 @@
 // Opening, closing and freeing streams, and taking their contents.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -104,27 +106,42 @@ VqdErrTag openWriteFileStream(StreamRef* out, std::u16string_view path) {
     return opened != 0 ? opened : adoptFileStream(file, out);
 }
 
+// Opening does not wait: a pipe or a device would block an ordinary open
+// until someone writes to it. Only a regular file is a stream to read;
+// anything else (a folder, a pipe, a device) reads as no file of that name.
 VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
-    std::FILE* file = nullptr;
-    VqdErrTag result = openFile(path, "rb", &file);
-    StreamRef ref = 0;
-    if (result == 0) {
-        result = adoptFileStream(file, &ref);
+    std::string native;
+    if (!toNativePath(path, &native)) {
+        return kErrInvalidName;
     }
-    if (result != 0) {
-        return result;
+    const int descriptor = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return fileCodeForErrno(errno, ErrnoContext::openingOrDeleting);
     }
-    // A folder, a pipe or a file too long for a stream: nothing of it stays open.
-    StreamRecord* stream = openStreamRecord(ref);
     struct stat status {};
-    if (fstat(fileno(stream->file), &status) != 0) {
+    VqdErrTag result = 0;
+    if (fstat(descriptor, &status) != 0) {
         result = fileCodeForErrno(errno);
     } else if (!S_ISREG(status.st_mode)) {
-        result = kErrOtherFile;
-    } else {
-        result = fileSizeBySeek(stream->file, &stream->size);
+        result = kErrFileNotFound;
+    } else if (fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        result = fileCodeForErrno(errno);
     }
-    if (result != 0) {
+    std::FILE* file = result == 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        if (result == 0) {
+            result = fileCodeForErrno(errno);
+        }
+        close(descriptor);
+        return result;
+    }
+    StreamRef ref = 0;
+    if (const VqdErrTag adopted = adoptFileStream(file, &ref); adopted != 0) {
+        return adopted;
+    }
+    // A file too long for a stream: nothing of it stays open.
+    StreamRecord* stream = openStreamRecord(ref);
+    if (result = fileSizeBySeek(stream->file, &stream->size); result != 0) {
         std::fclose(stream->file);
         releaseStreamRef(ref);
         return result;

@@ -1,10 +1,15 @@
 #include "core/stream_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <vector>
 
 #include "core/chunk_record.h"
 #include "support/engine_fixture.h"
@@ -116,17 +121,29 @@ TEST_F(StreamFilesTest, FailedReplaceLosesNeitherFile) {
 TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     const fs::path target = folder_.path() / "doc.vqd";
     writeFile(target, "old");
-    // What saves killed mid-write leave, and neighbours that must survive.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // What saves killed mid-write long ago leave, and neighbours that must survive.
     const char* stale[] = {".doc.vqd.Ab3dE9", ".doc.vqd.zzzzzz"};
     const char* kept[] = {".other.vqd.Ab3dE9", ".doc.vqd.short", ".doc.vqd.Ab3dE9x",
                           "doc.vqd.Ab3dE9", "notes.txt", ".doc.vqd.ab-def"};
     for (const char* name : stale) {
         writeFile(folder_.path() / name, "half");
+        fs::last_write_time(folder_.path() / name, anHourAgo);
     }
     for (const char* name : kept) {
         writeFile(folder_.path() / name, "keep");
+        fs::last_write_time(folder_.path() / name, anHourAgo);
     }
     fs::create_directory(folder_.path() / ".doc.vqd.folder");
+    // Temporaries of saves that may still be going on: one just written to,
+    // and an old one some process holds.
+    writeFile(folder_.path() / ".doc.vqd.Fresh1", "keep");
+    const fs::path held = folder_.path() / ".doc.vqd.Held22";
+    writeFile(held, "keep");
+    fs::last_write_time(held, anHourAgo);
+    const int holder = open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
     StreamRef ref = 0;
     std::u16string temp;
@@ -134,6 +151,7 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     ASSERT_EQ(streamWrite(3, ref, "new"), 0);
     ASSERT_EQ(closeFileStream(nullptr, ref), 0);
     ASSERT_EQ(replaceFileKeepAttributes(target.u16string(), temp), 0);
+    close(holder);
 
     EXPECT_EQ(contentsOf(target), "new");
     for (const char* name : stale) {
@@ -142,7 +160,54 @@ TEST_F(StreamFilesTest, ASaveRemovesOnlyItsOwnTargetsStaleTemporaries) {
     for (const char* name : kept) {
         EXPECT_EQ(contentsOf(folder_.path() / name), "keep") << name;
     }
+    EXPECT_EQ(contentsOf(folder_.path() / ".doc.vqd.Fresh1"), "keep");
+    EXPECT_EQ(contentsOf(held), "keep");
     EXPECT_TRUE(fs::is_directory(folder_.path() / ".doc.vqd.folder"));
+}
+
+// Several programs saving one document at once: each save must find its own
+// temporary where it left it.
+TEST_F(StreamFilesTest, ProcessesSavingOneFileTogetherAllSucceed) {
+    const fs::path target = folder_.path() / "shared.vqd";
+    constexpr int kProcesses = 4;
+    constexpr int kSaves = 40;
+    const std::string payload(64 * 1024, 'x');
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                StreamRef ref = 0;
+                std::u16string temp;
+                if (openTempWriteStream(&ref, target.u16string(), &temp) != 0) {
+                    ++failures;
+                    continue;
+                }
+                for (std::size_t at = 0; at < payload.size(); at += 4096) {
+                    streamWrite(4096, ref, payload.data() + at);
+                }
+                if (closeFileStream(nullptr, ref) != 0 ||
+                    replaceFileKeepAttributes(target.u16string(), temp) != 0) {
+                    ++failures;
+                    deleteFileByName(temp);
+                }
+            }
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    int failures = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        failures += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(contentsOf(target), payload);
+    EXPECT_EQ(entriesInFolder(), 1u);
 }
 
 TEST_F(StreamFilesTest, TempNameOfAVeryLongTargetStaysWithinTheNameLimit) {
@@ -166,9 +231,6 @@ TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
     fs::create_directory(folder);
     const fs::path pipe = folder_.path() / "pipe.vqd";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    // Holding the pipe open for writing lets the read open go through at once.
-    const int writer = open(pipe.c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
     const fs::path huge = folder_.path() / "huge.vqd";
     {
         const int descriptor = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
@@ -184,9 +246,25 @@ TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
     freeStream(probe);
     const auto descriptorsBefore = openDescriptors();
 
-    for (const fs::path& file : {folder, pipe, huge}) {
-        StreamRef ref = 0;
-        EXPECT_NE(openReadFileStream(file.u16string(), &ref), 0) << file;
+    const std::pair<fs::path, VqdErrTag> cases[] = {
+        {folder, kErrFileNotFound}, {pipe, kErrFileNotFound}, {huge, kErrOtherFile}};
+    for (const auto& [file, expected] : cases) {
+        // A pipe nobody writes to must not hold the open up: should it wait,
+        // a writer comes after five seconds to let the test end.
+        auto opening = std::async(std::launch::async, [&file] {
+            StreamRef ref = 0;
+            const VqdErrTag code = openReadFileStream(file.u16string(), &ref);
+            return std::make_pair(code, ref);
+        });
+        const bool prompt = opening.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!prompt) {
+            const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            opening.wait();
+            close(writer);
+        }
+        const auto [code, ref] = opening.get();
+        EXPECT_TRUE(prompt) << file;
+        EXPECT_EQ(code, expected) << file;
         EXPECT_EQ(ref, 0) << file;
         EXPECT_EQ(openDescriptors(), descriptorsBefore) << file;
         StreamRef next = 0;
@@ -194,7 +272,6 @@ TEST_F(StreamFilesTest, ReadingWhatIsNoStreamableFileKeepsNothingOpen) {
         EXPECT_EQ(next, probe) << file << ": the handle was not released";
         freeStream(next);
     }
-    close(writer);
 }
 
 TEST_F(StreamFilesTest, TempFileNeedsAFolderToLiveIn) {
