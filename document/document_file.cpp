@@ -348,27 +348,24 @@ struct EntryDecision {
 };
 
 // Each message is a stored string, found after the previous one's zero
-// byte (and pad); a message is never longer than 255 characters.
+// byte (and pad), not by its stored length; a message is never longer than
+// 255 characters.
 VqdErrTag decodeEntryMessages(const unsigned char* body, std::uint32_t length,
                               std::int32_t encoding, std::u16string messages[3], bool* lossy) {
     std::size_t at = kEntryHeadBytes;
     for (int i = 0; i < 3; ++i) {
-        if (at + 2 > length) {
-            return kResultDocumentDamaged;
-        }
-        const std::size_t bytes = loadU16(body + at);
-        if (bytes + 3 > length - at) {  // the text and its zero byte
-            return kResultDocumentDamaged;
-        }
         int lost = 0;
-        if (readStoredString(&messages[i], body + at, length - at, encoding, &lost) == 0) {
+        const std::size_t used =
+            at < length ? readStoredString(&messages[i], body + at, length - at, encoding, &lost)
+                        : 0;
+        if (used == 0) {
             return kResultDocumentDamaged;
         }
         if (messages[i].size() > kLongestEntryMessage) {
             messages[i].resize(kLongestEntryMessage);
         }
         *lossy = *lossy || lost != 0;
-        at += storedStringSize(bytes);
+        at += used;
     }
     return 0;
 }
@@ -513,6 +510,31 @@ VqdErrTag readSupplementaryEntry(StreamRef ref, const StreamFormatInfo& info) {
         if (tag == kSupplementaryEndTag) {
             return running;
         }
+    }
+}
+
+// One rule for a document cut short, wherever the cut falls: a document is
+// whole only when its end record 901 follows its entries, so a stream that
+// runs out before it is damaged (40). Not a document of a later version
+// (which is what a missing entry header alone would suggest), nor a copy with
+// what could be read, nor whole when only the end record is missing. Records
+// between the last entry and 901 are newer data, passed over with 4.
+VqdErrTag judgeDocumentEnd(StreamRef ref, VqdErrTag running) {
+    if (running == kErrEndOfData) {
+        return kResultDocumentDamaged;
+    }
+    if (isErrorCode(running)) {
+        return running;
+    }
+    for (;;) {
+        std::uint32_t tag = 0;
+        if (const VqdErrTag read = passOverRecord(ref, &tag); read != 0) {
+            return read == kErrEndOfData ? kResultDocumentDamaged : read;
+        }
+        if (tag == kDocumentEndTag) {
+            return running;
+        }
+        running = worseResult(running, kCodeNewerSkipped);
     }
 }
 
@@ -767,7 +789,9 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
             (!toolsOnly || decision.kind == kToolEntry)) {
             ++read.counts[decision.kind];
         }
-        read.running = worseResult(read.running, contentCode);
+        // Content that runs out before its end is damaged, like the document.
+        read.running = worseResult(read.running,
+                                   contentCode == kErrEndOfData ? kResultDocumentDamaged : contentCode);
         if (isErrorCode(read.running) || read.legacy) {
             continue;
         }
@@ -780,6 +804,9 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         if (end != 0 || tag != kEntryEndTag) {
             read.running = worseResult(read.running, kResultDocumentDamaged);
         }
+    }
+    if (going && !read.legacy) {
+        read.running = judgeDocumentEnd(ref, read.running);
     }
     if (!toolsOnly && going) {
         for (std::size_t i = 0; i < document->pages.size(); ++i) {
@@ -829,8 +856,8 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
     }
     VqdErrTag code = readDocument(asCopy, document, ref, owner, message, toolsOnly);
     if (isErrorCode(code)) {
+        // The message stays: it is the refusing entry's own word to the user.
         freeDocument(document);
-        message->clear();
         return code;
     }
     if (documentShellServices().fitFramesToDocument != nullptr) {

@@ -97,15 +97,17 @@ std::size_t encodedToWideString(std::u16string* out, const char* text, std::size
 
 std::size_t readStoredString(std::u16string* out, const unsigned char* stored,
                              std::size_t available, int encoding, int* lossy) {
-    if (available < 2) {
+    if (available < 3) {
         return 0;
     }
-    const std::size_t length = static_cast<std::size_t>(stored[0] | (stored[1] << 8));
-    if (length > available - 2) {
+    const auto* text = stored + 2;
+    const auto* zero = static_cast<const unsigned char*>(std::memchr(text, 0, available - 2));
+    if (zero == nullptr) {
         return 0;
     }
-    return encodedToWideString(out, reinterpret_cast<const char*>(stored + 2), length, encoding,
-                               lossy);
+    const auto bytes = static_cast<std::size_t>(zero - text);
+    encodedToWideString(out, reinterpret_cast<const char*>(text), bytes, encoding, lossy);
+    return storedStringSize(bytes);
 }
 
 std::u16string normalizeLineBreaks(std::u16string_view text) {

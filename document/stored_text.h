@@ -27,8 +27,10 @@ std::size_t convertToDocumentCodePage(int encoding, std::u16string_view text, in
                                       unsigned char* destination, std::size_t count);
 
 // Decodes the stored string at the start of `stored` (`available` bytes of
-// it may be read) into *out (null: only measures). Returns the characters
-// plus 1, or 0 when the string runs past what is available.
+// it may be read) into *out (null: only measures). The text runs to its zero
+// byte, whatever the stored length says: that is how every reader finds the
+// next string. Returns the stored size (through the zero byte and the pad),
+// or 0 when no zero byte follows the length within what is available.
 std::size_t readStoredString(std::u16string* out, const unsigned char* stored,
                              std::size_t available, int encoding, int* lossy);
 

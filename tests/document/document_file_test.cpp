@@ -226,8 +226,18 @@ TEST_F(DocumentFileTest, EntryHeadersDecideWhatIsRead) {
         {"a newer tool", documentHeader(1, 1, 2) + page + entryHeader(newerTool) + tool +
                              chunk(903, "") + end,
          0, u"newer tool", false},
-        {"no 903 after a skipped entry", documentHeader(1, 0, 2) + pageEntry(kind6) + pageWithoutEnd,
-         14, u"unknown kind", true},
+        {"cut short where a skipped entry's 903 should be",
+         documentHeader(1, 0, 2) + pageEntry(kind6) + pageWithoutEnd, 40, u"", false},
+        {"no end record", documentHeader(1, 0, 1) + page, 40, u"", false},
+        {"records before the end record", documentHeader(1, 0, 1) + page + chunk(950, "x") + end, 4,
+         u"", true},
+        {"messages found by their zero bytes, whatever their lengths say",
+         documentHeader(1, 0, 1) +
+             chunk(902, le16(1) + le16(4) + le16(5) + le16(1) + le16(1) + le16(2) + testing::le32(0) +
+                            std::string("\x07\0one\0", 6) + std::string("\0\0too old\0", 10) +
+                            std::string("\x01\0x\0", 4)) +
+             testing::emptyPage() + chunk(903, "") + end,
+         39, u"too old", false},
         {"no 903", documentHeader(1, 0, 1) + pageWithoutEnd, 40, u"", false},
         {"another record for 903", documentHeader(1, 0, 1) + pageWithoutEnd + chunk(1001, ""), 40,
          u"", false},
@@ -252,6 +262,12 @@ TEST_F(DocumentFileTest, EntryHeadersDecideWhatIsRead) {
         if (!isErrorCode(c.code)) {
             EXPECT_EQ(asCopy, c.asCopy);
         }
+        // Opening hands the entry's message on, also with a refusal.
+        VqdErrTag code = 0;
+        std::u16string shown;
+        opened(c.bytes, &code, nullptr, &shown);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(shown, c.message);
     }
 }
 

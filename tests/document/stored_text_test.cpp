@@ -28,8 +28,7 @@ TEST_F(StoredTextTest, StoredStringsRoundTripWithTheirSizesAndPad) {
         EXPECT_EQ(stored[2 + texts[i].size()], 0);
         EXPECT_EQ(stored.back(), 0);
         std::u16string back;
-        EXPECT_EQ(readStoredString(&back, stored.data(), stored.size(), kWestern, &lossy),
-                  texts[i].size() + 1);
+        EXPECT_EQ(readStoredString(&back, stored.data(), stored.size(), kWestern, &lossy), size);
         EXPECT_EQ(back, texts[i]);
         EXPECT_EQ(lossy, 0);
     }
@@ -49,11 +48,27 @@ TEST_F(StoredTextTest, CharactersWithoutAFormSetTheLossFlag) {
     EXPECT_EQ(lossy, 0);
 }
 
-TEST_F(StoredTextTest, AStoredStringPastItsBytesIsRefused) {
-    const unsigned char stored[] = {5, 0, 'a', 'b'};
-    std::u16string out;
-    EXPECT_EQ(readStoredString(&out, stored, sizeof stored, kWestern, nullptr), 0u);
-    EXPECT_EQ(readStoredString(&out, stored, 1, kWestern, nullptr), 0u);
+TEST_F(StoredTextTest, AStoredStringRunsToItsZeroByteWhateverItsLengthSays) {
+    struct Case {
+        std::vector<unsigned char> stored;
+        std::size_t available;
+        std::u16string text;
+        std::size_t size;  // 0: refused
+    };
+    const Case cases[] = {
+        {{5, 0, 'a', 'b'}, 4, u"", 0},                   // no zero byte
+        {{0, 0, 0, 0}, 2, u"", 0},                       // cut before its zero byte
+        {{1, 0, 'a', 'b', 0, 0}, 6, u"ab", 6},           // length too small
+        {{9, 0, 'a', 0, 'x', 'y', 0, 0}, 8, u"a", 4},    // length too large
+        {{3, 0, 'a', 'b', 'c', 0}, 6, u"abc", 6},        // the last string's pad may be missing
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        EXPECT_EQ(readStoredString(&out, c.stored.data(), c.available, kWestern, nullptr), c.size);
+        if (c.size != 0) {
+            EXPECT_EQ(out, c.text);
+        }
+    }
 }
 
 TEST_F(StoredTextTest, TextTooLongForAStoredStringIsCutAtACharacter) {

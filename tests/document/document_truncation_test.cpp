@@ -1,0 +1,101 @@
+// A real saved document (the product's own object records) cut short at
+// every length: one rule for all of them. Whatever is missing, the end
+// record alone or half the file, the document is damaged.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "document_bytes.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "support/engine_fixture.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+class DocumentTruncationTest : public testing::EngineTest {
+  protected:
+    void TearDown() override {
+        setCurrentSketch(nullptr);
+        EngineTest::TearDown();
+    }
+    // Two pages of points, segments and a circle, in the current format.
+    static std::string savedDocument() {
+        DocumentRecord* document = nullptr;
+        EXPECT_EQ(newDocument(&document, nullptr), 0);
+        for (int pageNumber = 0; pageNumber < 2; ++pageNumber) {
+            Sketch* page = nullptr;
+            EXPECT_EQ(addNewPage(document, &page, nullptr, false), 0);
+            CurrentSketchScope scope(page);
+            GObj* a = testing::freePointInSketch(10, 20 + pageNumber);
+            GObj* b = testing::freePointInSketch(110, 40);
+            testing::constructInSketch(constraint::Segment, {a, b});
+            testing::constructInSketch(constraint::CircleFromTwoPoints, {a, b});
+            testing::constructInSketch(constraint::Midpoint, {a, b});
+        }
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
+        EXPECT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
+        freeDocument(document);
+        return testing::streamBytes(ref);
+    }
+    static VqdErrTag openedCode(const std::string& bytes, std::u16string* message) {
+        StreamRef ref = testing::streamOver(bytes);
+        DocumentRecord* document = nullptr;
+        bool asCopy = false;
+        const VqdErrTag code = openDocumentFromStream(message, &document, ref, &asCopy, nullptr, false);
+        freeStream(ref);
+        if (document != nullptr) {
+            freeDocument(document);
+        }
+        return code;
+    }
+};
+
+TEST_F(DocumentTruncationTest, ADocumentCutShortAnywhereIsDamaged) {
+    const std::string whole = savedDocument();
+    ASSERT_GT(whole.size(), 200u);
+    std::u16string message;
+    ASSERT_EQ(openedCode(whole, &message), 0);
+    for (std::size_t kept = 0; kept < whole.size(); ++kept) {
+        // Too short for the signature, it cannot be told from any other file.
+        const VqdErrTag expected = kept < 4 ? 38 : kResultDocumentDamaged;
+        EXPECT_EQ(openedCode(whole.substr(0, kept), &message), expected)
+            << (whole.size() - kept) << " bytes cut from the end";
+        EXPECT_TRUE(message.empty()) << kept;
+    }
+}
+
+// Where the first record of this tag starts, after the signature.
+std::size_t recordOffset(const std::string& bytes, std::uint32_t tag) {
+    std::size_t at = 4;
+    for (const testing::Record& record : testing::recordsOf(bytes, 4)) {
+        if (record.tag == tag) {
+            return at;
+        }
+        at += 8 + record.body.size() + record.body.size() % 2;
+    }
+    return std::string::npos;
+}
+
+TEST_F(DocumentTruncationTest, AChunkLongerThanTheFileIsDamage) {
+    const std::string whole = savedDocument();
+    // The supplementary entry's end record and a page's end-of-entry record.
+    for (const std::uint32_t tag : {1007u, 903u}) {
+        const std::size_t at = recordOffset(whole, tag);
+        ASSERT_NE(at, std::string::npos) << tag;
+        for (const std::uint32_t length : {0x7FFFFFF0u, 70000u}) {
+            std::string bytes = whole;
+            bytes.replace(at, 4, testing::le32(length));
+            std::u16string message;
+            EXPECT_EQ(openedCode(bytes, &message), kResultDocumentDamaged) << tag << " " << length;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trellion
