@@ -271,7 +271,7 @@ Sketch* findPageById(const DocumentRecord* document, std::uint16_t pageId, int* 
         return nullptr;
     }
     for (std::size_t i = 0; i < document->pages.size(); ++i) {
-        if (static_cast<std::uint16_t>(document->pages[i]->pageId) == pageId) {
+        if (document->pages[i]->pageId == pageId) {
             if (index != nullptr) {
                 *index = static_cast<int>(i);
             }

@@ -105,7 +105,7 @@ VqdErrTag goToPage(int toIndex, DocumentRecord* document, bool keepHistory) {
     Sketch* const left = pageAt(fromIndex, document);
     const VqdErrTag result = switchPage(fromIndex, document, toIndex);
     if (result == 0 && left != nullptr && keepHistory) {
-        pushPageHistory(document, static_cast<std::uint16_t>(left->pageId));
+        pushPageHistory(document, left->pageId);
     }
     return result;
 }

@@ -203,8 +203,7 @@ VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const Stream
             running = worse(running, writeNumberList(ref, kSelectionTag, selection, false));
         }
         if (info.formatVersion == 1) {
-            running = worse(running, write16Record(ref, kPageIdTag,
-                                                   static_cast<std::uint16_t>(sketch->pageId)));
+            running = worse(running, write16Record(ref, kPageIdTag, sketch->pageId));
         }
         if (state.services.chosenCoordSys != nullptr) {
             const std::uint32_t chosen = table.numberOf(state.services.chosenCoordSys(*sketch));
@@ -338,7 +337,7 @@ VqdErrTag readSketchRecord(StreamRef ref, const StreamFormatInfo& info, bool pag
             const unsigned char* body = nullptr;
             code = readRecordOf(ref, tag, &length, &body);
             if (code == 0 && length >= 2) {
-                sketch->pageId = loadU16(body) | 0x8000;
+                sketch->pageId = static_cast<std::uint16_t>(loadU16(body) | 0x8000);
             }
         } else if (tag == kComponentColorTag) {
             std::uint32_t length = 0;

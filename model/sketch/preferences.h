@@ -18,6 +18,8 @@ inline constexpr int kOwnColourClass = 15;
 enum DistanceUnit : std::int32_t { kPixels = 0, kCentimetres = 1, kInches = 2 };
 enum AngleUnit : std::int32_t { kRadians = 0, kDegrees = 1, kSignedDegrees = 2 };
 
+inline constexpr std::int32_t kFastestTraceFade = 16;
+
 struct SketchPreferences {
     std::int32_t labelMeasuredObjects = 1;
     std::int32_t labelNewPoints = 0;
@@ -30,7 +32,7 @@ struct SketchPreferences {
     std::array<MfsTextStyle, 6> textTypeStyles{};
     // Red, green and blue bytes, then a zero byte; one per colour class.
     std::array<std::uint32_t, kColourClassCount> componentColors{};
-    std::int32_t traceFade = 0;  // 0 keeps traces, 1 to 16 fades them
+    std::int32_t traceFade = 0;  // 0 keeps traces, 1 to kFastestTraceFade fades them
     std::int32_t colorChangeUpdatesObjects = 1;
     std::int32_t randomInteriorColors = 1;
     std::array<std::int32_t, 3> precision{2, 2, 2};  // length, angle, scalar

@@ -100,7 +100,8 @@ enum SketchMode : std::int32_t {
 };
 
 struct Sketch {
-    std::int32_t pageId = 0;
+    // A page's id within its document: 16 bits, bit 15 set; 0 for none.
+    std::uint16_t pageId = 0;
     Rect16 window{};
     SketchPreferences prefs;
     std::uint16_t gridWord = 0;

@@ -1,5 +1,7 @@
 #include "model/sketch/sketch_header.h"
 
+#include <algorithm>
+
 #include "core/result_codes.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
@@ -48,7 +50,7 @@ int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderConte
         const DocumentWindowSize size = windowSize(context);
         sketch.window.right = offset(sketch.window.left, size.width);
         sketch.window.bottom = offset(sketch.window.top, size.height);
-        sketch.pageId = loadI16(in + 8);
+        sketch.pageId = loadU16(in + 8);
         sketch.gridWord = loadU16(in + 10);
         sketch.snapToGrid = sketch.gridWord & 1;
     }
@@ -56,7 +58,7 @@ int readHeader(const RecordTransfer& transfer, Sketch& sketch, SketchHeaderConte
     const std::uint16_t lengthUnit = loadU16(in + 18);
     sketch.prefs.angleUnit = angleUnit > kSignedDegrees ? std::int32_t{kRadians} : angleUnit;
     sketch.prefs.lengthUnit = lengthUnit > kInches ? std::int32_t{kCentimetres} : lengthUnit;
-    sketch.prefs.traceFade = loadU16(in + 20);
+    sketch.prefs.traceFade = std::min<std::int32_t>(loadU16(in + 20), kFastestTraceFade);
     if (&sketch == currentSketch()) {
         refreshDisplayUnits();
     }
@@ -81,7 +83,7 @@ int writeHeader(RecordTransfer& transfer, const Sketch& sketch,
         storeU16(out + 8, static_cast<std::uint16_t>(offset(sketch.window.left, size.width)));
         storeU16(out + 10, static_cast<std::uint16_t>(offset(sketch.window.top, size.height)));
     } else {
-        storeU16(out + 8, static_cast<std::uint16_t>(sketch.pageId));
+        storeU16(out + 8, sketch.pageId);
         storeU16(out + 10, static_cast<std::uint16_t>(sketch.snapToGrid & 1));
     }
     std::int32_t angleUnit = sketch.prefs.angleUnit;
@@ -96,8 +98,10 @@ int writeHeader(RecordTransfer& transfer, const Sketch& sketch,
     }
     storeU16(out + 16, static_cast<std::uint16_t>(angleUnit));
     storeU16(out + 18, static_cast<std::uint16_t>(lengthUnit));
-    // Offset 20 (trace fade) stays 0: the real setting travels with the
-    // sketch preferences.
+    // The real trace fade, so a format without sketch preference records
+    // (where it would otherwise be lost) keeps it too.
+    storeU16(out + 20, static_cast<std::uint16_t>(
+                           std::clamp<std::int32_t>(sketch.prefs.traceFade, 0, kFastestTraceFade)));
     storeU32(out + 24, context.objectCount);
     transfer.length = kSketchHeaderSize;
     return result;

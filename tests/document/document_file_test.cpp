@@ -80,7 +80,7 @@ TEST_F(DocumentFileTest, DocumentsRoundTripInEachSaveFormat) {
             ASSERT_EQ(read->pages.size(), original->pages.size());
             for (std::size_t i = 0; i < read->pages.size(); ++i) {
                 EXPECT_EQ(markersOf(read->pages[i]), markersOf(original->pages[i]));
-                EXPECT_EQ(read->pages[i]->pageId & 0xFFFF, original->pages[i]->pageId & 0xFFFF);
+                EXPECT_EQ(read->pages[i]->pageId, original->pages[i]->pageId);
                 EXPECT_EQ(read->pages[i]->document, read);
             }
             EXPECT_EQ(currentPageIndex(read), pages - 1);
@@ -164,7 +164,15 @@ TEST_F(DocumentFileTest, TheSmallestDocumentOpensAndDamageNeverCrashes) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(document->pages.size(), 1u);
-    EXPECT_EQ(document->pages[0]->pageId & 0xFFFF, 0x8001);
+    EXPECT_EQ(document->pages[0]->pageId, 0x8001);
+    // A read id and a made one are of one form: a page of the same id is
+    // seen to be taken.
+    EXPECT_EQ(findPageById(document, 0x8001, nullptr), document->pages[0]);
+    Sketch* copy = newSketch(document);
+    copy->pageId = 0x8001;
+    ASSERT_EQ(insertPage(copy, document, kPageList, nullptr), 0);
+    EXPECT_NE(copy->pageId, 0x8001);
+    EXPECT_NE(copy->pageId & 0x8000, 0);
 
     // Cut anywhere before the end record: a code, and no leak.
     for (std::size_t length = 0; length + 8 < bytes.size(); ++length) {

@@ -52,7 +52,7 @@ TEST_F(PageSwitchingTest, PageIdsComeFromTheSharedGeneratorWithBit15) {
     DocumentRecord* document = newTestDocument();
     Sketch* page = nullptr;
     ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
-    EXPECT_EQ(page->pageId & 0xFFFF, 0xC1C6);
+    EXPECT_EQ(page->pageId, 0xC1C6);
     EXPECT_EQ(document->currentPage, page);
     EXPECT_FALSE(isDocumentModified(document));
 
@@ -60,7 +60,7 @@ TEST_F(PageSwitchingTest, PageIdsComeFromTheSharedGeneratorWithBit15) {
     Sketch* copy = newSketch(document);
     copy->pageId = page->pageId;
     ASSERT_EQ(insertPage(copy, document, kPageList, nullptr), 0);
-    EXPECT_NE(copy->pageId & 0xFFFF, page->pageId & 0xFFFF);
+    EXPECT_NE(copy->pageId, page->pageId);
     EXPECT_NE(copy->pageId & 0x8000, 0);
 }
 

@@ -48,7 +48,7 @@ TEST_F(SketchRecordsTest, APageKeepsWhatItsRecordsCarry) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(markersOf(read), (std::vector<std::int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(std::u16string(read->name), u"Page \u00e9");
-    EXPECT_EQ(read->pageId & 0xFFFF, page->pageId & 0xFFFF);
+    EXPECT_EQ(read->pageId, page->pageId);
     EXPECT_EQ(read->labelCounters[0].position, 7);
     EXPECT_EQ(read->labelCounters[0].round, 2);
     EXPECT_EQ(read->prefs.traceFade, 9);

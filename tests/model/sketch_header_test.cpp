@@ -36,7 +36,7 @@ class SketchHeaderTest : public SketchTest {
 TEST_F(SketchHeaderTest, LaterFormatsStoreThePageIdAndTheDocumentsWindowSize) {
     window = DocumentWindowSize{640, 480};
     sketch->window = Rect16{-20, 10, 0, 0};
-    sketch->pageId = 7;
+    sketch->pageId = 0x8007;
     sketch->snapToGrid = 1;
     sketch->prefs.angleUnit = kSignedDegrees;
     sketch->prefs.lengthUnit = kInches;
@@ -45,22 +45,51 @@ TEST_F(SketchHeaderTest, LaterFormatsStoreThePageIdAndTheDocumentsWindowSize) {
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(write(5, bytes), 0);
     ASSERT_EQ(bytes.size(), kSketchHeaderSize);
-    EXPECT_EQ(loadU16(&bytes[8]), 7);
+    EXPECT_EQ(loadU16(&bytes[8]), 0x8007);
     EXPECT_EQ(loadU16(&bytes[10]), 1);
     EXPECT_EQ(loadU16(&bytes[16]), 2);
     EXPECT_EQ(loadU16(&bytes[18]), 2);
-    EXPECT_EQ(loadU16(&bytes[20]), 0) << "the setting travels with the preferences";
+    EXPECT_EQ(loadU16(&bytes[20]), 9);
     EXPECT_EQ(loadU32(&bytes[24]), 12u);
 
     Sketch* copy = newSketch(nullptr);
     context.objectCount = 0;
     EXPECT_EQ(read(bytes, 5, *copy), 0);
     EXPECT_EQ(copy->window, (Rect16{-20, 10, 620, 490}));
-    EXPECT_EQ(copy->pageId, 7);
+    // The id as it was made, bit 15 and all: one form in memory and on file.
+    EXPECT_EQ(copy->pageId, 0x8007);
     EXPECT_EQ(copy->snapToGrid, 1);
     EXPECT_EQ(copy->prefs.angleUnit, kSignedDegrees);
     EXPECT_EQ(copy->prefs.lengthUnit, kInches);
+    EXPECT_EQ(copy->prefs.traceFade, 9);
     EXPECT_EQ(context.objectCount, 12u);
+    freeSketch(copy);
+}
+
+// The header carries the real trace fade, so formats without preference
+// records keep it; a stored value beyond the fastest fade reads as it.
+TEST_F(SketchHeaderTest, TheTraceFadeIsStoredAsItIsWithinItsRange) {
+    const struct {
+        std::int32_t fade;
+        std::uint16_t stored;
+    } cases[] = {{0, 0}, {1, 1}, {16, 16}, {-3, 0}, {40, 16}};
+    for (std::int32_t format : {1, 5}) {
+        for (const auto& c : cases) {
+            sketch->prefs.traceFade = c.fade;
+            std::vector<std::uint8_t> bytes;
+            ASSERT_EQ(write(format, bytes), 0);
+            EXPECT_EQ(loadU16(&bytes[20]), c.stored) << c.fade;
+            Sketch* copy = newSketch(nullptr);
+            EXPECT_EQ(read(bytes, format, *copy), 0);
+            EXPECT_EQ(copy->prefs.traceFade, c.stored) << c.fade;
+            freeSketch(copy);
+        }
+    }
+    std::vector<std::uint8_t> bytes(kSketchHeaderSize, 0);
+    storeU16(&bytes[20], 40);
+    Sketch* copy = newSketch(nullptr);
+    EXPECT_EQ(read(bytes, 5, *copy), 0);
+    EXPECT_EQ(copy->prefs.traceFade, 16);
     freeSketch(copy);
 }
 
