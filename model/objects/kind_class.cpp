@@ -78,6 +78,11 @@ KindClass defaultKindClass(const KindData& d) {
     c.isPath = PathAnswer{d.isPath, nullptr};
     c.placementRow = d.placementRow;
     c.kindFlags = d.kindFlags;
+    // Readers of version 4 know every kind up to Table, so a caption saved for
+    // them keeps its live references to these (a Map offers nothing to refer to).
+    if (kind <= K::Table && kind != K::Map) {
+        c.kindFlags |= kKindFlagCaptionParentCheck;
+    }
 
     if (kind == K::Map) {
         c.draw = drawNothing;

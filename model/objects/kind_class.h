@@ -60,7 +60,7 @@ inline constexpr int kStyleHasOpacity = 0x40;
 // Kind flags (slot 32).
 inline constexpr int kKindFlagPlainStyle = 0x1;        // width 1, solid, not the preferences
 inline constexpr int kKindFlagRecomputeOnStyle = 0x2;  // recompute when a style field changes
-inline constexpr int kKindFlagCaptionParentCheck = 0x4;
+inline constexpr int kKindFlagCaptionParentCheck = 0x4;  // old readers show references to it
 inline constexpr int kKindFlagNoLabelRefresh = 0x8;
 
 // Layer value (slot 20) of kinds whose layer depends on the object.

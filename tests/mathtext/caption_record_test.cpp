@@ -194,7 +194,16 @@ TEST_F(CaptionRecordTest, TooLongATextIsRefusedAndCharactersWithoutAFormAreRepor
     EXPECT_EQ(result, kResultCharactersLost);
 }
 
+TEST_F(CaptionRecordTest, OldReadersKeepReferencesToTheKindsTheyKnow) {
+    for (KindId kind = 0; kind < kKindCount; ++kind) {
+        const bool known = kind <= kind::Table && kind != kind::Map;
+        EXPECT_EQ((kindClass(kind).kindFlags & kKindFlagCaptionParentCheck) != 0, known) << kind;
+    }
+}
+
 TEST_F(CaptionRecordTest, OldReadersGetAFreeCaptionAndTheParentsComeBack) {
+    // As if points were a kind old readers cannot show.
+    kindClassForSetup(kind::Point).kindFlags &= ~kKindFlagCaptionParentCheck;
     GObj* point = freePointInSketch(10, 10);
     GObj* obj = caption(u"<T2xab>");
     obj->constraint = constraint::CompositeText;
