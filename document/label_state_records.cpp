@@ -40,16 +40,20 @@ VqdErrTag writeCounterRecord(StreamRef ref, std::uint32_t tag, const Sketch& ske
 
 VqdErrTag writeLabelStateRecords(StreamRef ref, const StreamFormatInfo& info,
                                  const Sketch& sketch) {
-    if (info.entryVersion == 1) {
-        return writeCounterRecord(ref, kLabelCountersTag, sketch, kAllSequences);
-    }
-    VqdErrTag running = 0;
-    for (KindId kind = 0; kind < kKindCount; ++kind) {
+    const bool oneRecord = info.entryVersion == 1;
+    VqdErrTag running =
+        oneRecord ? writeCounterRecord(ref, kLabelCountersTag, sketch, kAllSequences) : 0;
+    // The one record has no slot for some kinds' sequences (the functions'
+    // among them): those follow it in the per-kind records every reader knows.
+    for (KindId kind = 0; kind < kKindCount && !isErrorCode(running); ++kind) {
+        if (oneRecord && labelCountersRecordHolds(kind)) {
+            continue;
+        }
         const auto tag = kFirstLabelCounterTag + static_cast<std::uint32_t>(kindStoredId(kind));
         running = worseResult(running, writeCounterRecord(ref, tag, sketch, kind));
-        if (isErrorCode(running)) {
-            return running;
-        }
+    }
+    if (oneRecord || isErrorCode(running)) {
+        return running;
     }
     return worseResult(running,
                        writeCounterRecord(ref, kNumberedLabelCounterTag, sketch, kNumberedSequence));

@@ -1,5 +1,6 @@
 // A page's automatic-label counters as sketch-level records: entry version 1
-// keeps every sequence in one 1200; later entries one 2400 + stream code per
+// keeps them in one 1200, followed by 2400 + stream code for each kind whose
+// sequence 1200 has no slot for; later entries one 2400 + stream code per
 // kind, in kind order, and 2399 for the numbered sequence.
 #pragma once
 

@@ -266,6 +266,15 @@ int transferLabelCountersRecord(RecordTransfer& transfer, Sketch* sketch) {
     return transfer.length > kLabelCountersRecordBytes ? kResultReadWithWarning : kResultSuccess;
 }
 
+bool labelCountersRecordHolds(int sequence) {
+    for (int slot = 0; slot < kLabelCountersSlots; ++slot) {
+        if (sequenceOfSlot(slot) == sequence) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int transferLabelCounterRecord(RecordTransfer& transfer, Sketch* sketch, int kind) {
     if (kind < 0 || kind >= kLabelSequenceCount) {
         return kResultDocumentDamaged;

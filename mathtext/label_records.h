@@ -55,6 +55,8 @@ inline constexpr std::int32_t kMaxStoredCounterRound = 32768;
 // but slot 11 sequence 20. Short: 40; long: 4; a slot out of range ends the
 // read with 0 before any slot is taken. The numbered counters become 1.
 int transferLabelCountersRecord(RecordTransfer& transfer, Sketch* sketch);
+// Whether record 1200 has a slot for the sequence: 11 and 13 to 19 have none.
+bool labelCountersRecordHolds(int sequence);
 // Record 2400 + kind: the counter of the kind's sequence, 6 bytes.
 int transferLabelCounterRecord(RecordTransfer& transfer, Sketch* sketch, int kind);
 

@@ -74,15 +74,16 @@ TEST_F(LabelStateRecordsTest, EachEntryVersionWritesItsOwnRecordsAndReadsThemBac
         const char* what;
         StreamFormatInfo info;
         std::vector<std::uint32_t> tags;
-        std::size_t bodyBytes;
     };
     std::vector<std::uint32_t> perKind;
     for (std::uint32_t tag = 2400; tag <= 2419; ++tag) {
         perKind.push_back(tag);
     }
     perKind.push_back(2399);
-    const Case cases[] = {{"entry version 1", kFirstEntryInfo, {1200}, 78},
-                          {"later entries", kPageInfo, perKind, 6}};
+    // 1200 has no slot for the functions' sequence (11) nor for 13 to 19.
+    const Case cases[] = {
+        {"entry version 1", kFirstEntryInfo, {1200, 2411, 2413, 2414, 2415, 2416, 2417, 2418, 2419}},
+        {"later entries", kPageInfo, perKind}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Written from a document of its own, so the page read back keeps its id.
@@ -95,16 +96,18 @@ TEST_F(LabelStateRecordsTest, EachEntryVersionWritesItsOwnRecordsAndReadsThemBac
         for (const auto& record : recordsOf(bytes)) {
             if (record.tag == 1200 || (record.tag >= 2399 && record.tag <= 2419)) {
                 tags.push_back(record.tag);
-                EXPECT_EQ(record.body.size(), c.bodyBytes) << record.tag;
+                EXPECT_EQ(record.body.size(), record.tag == 1200 ? 78u : 6u) << record.tag;
             }
         }
         EXPECT_EQ(tags, c.tags);
         Sketch* read = readPage(bytes, c.info, &code);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(read->labelCounters[kNumberedSequence].position,
-                  counterFor(3, kNumberedSequence).position);
-        EXPECT_EQ(read->labelCounters[kind::Circle].round, counterFor(3, kind::Circle).round);
+        for (int sequence = 0; sequence < kLabelSequenceCount; ++sequence) {
+            const LabelCounter& counter = read->labelCounters[static_cast<std::size_t>(sequence)];
+            EXPECT_EQ(counter.position, counterFor(3, sequence).position) << sequence;
+            EXPECT_EQ(counter.round, counterFor(3, sequence).round) << sequence;
+        }
         const auto again = recordsOf(writtenPage(read, c.info, &code));
         const auto first = recordsOf(bytes);
         ASSERT_EQ(again.size(), first.size());
