@@ -25,6 +25,11 @@ struct PreferencesFileState {
 PreferencesFileState state;
 
 constexpr std::int32_t kFewestSamples = 22;
+// The largest counts the Sampling preferences accept: a stored count is
+// outside data and must not ask a locus or an iteration for more.
+constexpr std::int32_t kMostSamples = 500000;
+constexpr std::int32_t kFewestIterationSamples = 5;
+constexpr std::int32_t kMostIterationSamples = 400000;
 // Record 10044 is left out when its name part reaches this size.
 constexpr std::uint32_t kLargestStyleNamePart = 248;
 constexpr std::uint32_t kStyleRecordFixedBytes = 28;
@@ -183,7 +188,9 @@ void setDefaultPreferences(PreferencesRecord* record, bool firstStart) {
 void normalizePreferences(PreferencesRecord* record) {
     const double resolution = record->liveResolution > 0 ? record->liveResolution : 100;
     record->pixelsPerUnit = {1.0, resolution / 2.54, resolution};
-    record->maxSamples = std::max(record->maxSamples, kFewestSamples);
+    record->maxSamples = std::clamp(record->maxSamples, kFewestSamples, kMostSamples);
+    record->maxIterationSamples = std::clamp(record->maxIterationSamples, kFewestIterationSamples,
+                                             kMostIterationSamples);
     record->locusSamples = std::clamp(record->locusSamples, kFewestSamples, record->maxSamples);
     record->plotSamples = std::clamp(record->plotSamples, kFewestSamples, record->maxSamples);
     record->defaultStyleWords = {2, 2, 2};
@@ -282,7 +289,7 @@ VqdErrTag readSketchPreference(StreamRef ref, SketchPreferences* prefs) {
             break;
         case 10021:
             if (length == 2) {
-                prefs->traceFade = std::min<std::int32_t>(loadU16(body), 16);
+                prefs->traceFade = std::min<std::int32_t>(loadU16(body), kFastestTraceFade);
             }
             break;
         case 10022:

@@ -19,8 +19,9 @@ inline constexpr std::uint32_t kPreferencesFileTag = 20001;
 // Every field to its default. With `firstStart` (engine start-up) also zeroes
 // startCount and the two stored texts; the tool folder is cleared either way.
 void setDefaultPreferences(PreferencesRecord* record, bool firstStart);
-// Pixels per unit from the live resolution, maxSamples at least 22, the
-// locus and plot samples into 22 .. maxSamples, the default style words.
+// Pixels per unit from the live resolution, maxSamples into 22 .. 500000,
+// the locus and plot samples into 22 .. maxSamples, maxIterationSamples into
+// 5 .. 400000, the default style words.
 void normalizePreferences(PreferencesRecord* record);
 
 VqdErrTag writeSketchPreferences(StreamRef ref, const SketchPreferences& prefs);

@@ -143,6 +143,16 @@ TEST_F(PreferencesFileTest, ReaderEdges) {
          [](const PreferencesRecord& r) { EXPECT_EQ(r.locusSamples, 22); }},
         {"plot 900 with max 400", chunk(20008, le32(400)) + chunk(20007, le32(900)),
          [](const PreferencesRecord& r) { EXPECT_EQ(r.plotSamples, 400); }},
+        {"huge sample counts are held to what the preferences accept",
+         chunk(20008, le32(0x7FFFFFFF)) + chunk(20006, le32(0x7FFFFFFF)) +
+             chunk(20018, le32(0x7FFFFFFF)),
+         [](const PreferencesRecord& r) {
+             EXPECT_EQ(r.maxSamples, 500000);
+             EXPECT_EQ(r.locusSamples, 500000);
+             EXPECT_EQ(r.maxIterationSamples, 400000);
+         }},
+        {"a negative iteration limit", chunk(20018, le32(0xFFFFFFFF)),
+         [](const PreferencesRecord& r) { EXPECT_EQ(r.maxIterationSamples, 5); }},
         {"trace fade 40", chunk(10021, le16(40)),
          [](const PreferencesRecord& r) { EXPECT_EQ(r.sketch.traceFade, 16); }},
         {"magnetism 0", chunk(20026, le16(0)),
