@@ -1,9 +1,18 @@
 // Feeds arbitrary bytes to the stored records of axes and coordinate systems
 // (both format sizes) and to the construction data of unit and plotted
-// points (one or two doubles): a damaged record is refused, and the axis,
-// the system or the point read is then recomputed and its values used.
+// points (one or two doubles): a damaged record is refused, and what was
+// read is then put to work: the axis placed and its ticks chosen and read,
+// the system's grid spaced and snapped to, the point's values used.
+//
+// Input: a reader byte, a format byte, a record-length byte, the record,
+// then what the geometry after the read takes: origins, units and points as
+// doubles (eight bytes each, zero when the input ends) and display metrics
+// as single bytes. The record keeps its own length, so mutations of the
+// geometry never shift it, and what the record says reaches the code that
+// uses it.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fuzz_engine.h"
 #include "model/constraints/constraint_functions.h"
@@ -48,6 +57,72 @@ RecordTransfer readerOf(const std::vector<std::uint8_t>& record, std::int32_t fo
     return transfer;
 }
 
+// The doubles after the record, in order.
+class Numbers {
+  public:
+    explicit Numbers(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    double next() {
+        std::uint8_t raw[8] = {};
+        for (std::size_t i = 0; i < 8 && at_ < bytes_.size(); ++i) {
+            raw[i] = bytes_[at_++];
+        }
+        double value = 0;
+        std::memcpy(&value, raw, sizeof value);
+        return value;
+    }
+    DPoint point() {
+        const double x = next();
+        return DPoint{x, next()};
+    }
+    // A display metric, which comes from the desktop and never from a
+    // document: 1 to 256 pixels.
+    double metric() { return 1.0 + (at_ < bytes_.size() ? bytes_[at_++] : 0); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+void useAxis(AxisData& axis, Numbers& numbers) {
+    Rect16 screen{};
+    Rect16 extent{};
+    const DPoint origin = numbers.point();
+    if (!placeAxis(axis, origin, numbers.next(), screen, extent)) {
+        return;
+    }
+    chooseAxisTickStep(axis, numbers.metric());
+    const DPoint probe = numbers.point();
+    std::int32_t tick = 0;
+    if (nearestLabelledTick(axisOffsetOf(axis, probe), axis.step.labelSpacing, tick)) {
+        volatile double value = labelledTickValue(axis, tick);
+        (void)value;
+    }
+    DPoint nearest{};
+    const double along = axisPointToValue(axis, probe, nearest);
+    volatile double x =
+        axisPointAtValue(axis, along).x + axisPositionToValue(axis, true, numbers.next());
+    (void)x;
+}
+
+void useSystem(CoordSysData& system, Numbers& numbers) {
+    system.origin = numbers.point();
+    system.xUnit = numbers.next();
+    system.yUnit = numbers.next();
+    AxisData first{};
+    AxisData second{};
+    first.unit = system.xUnit;
+    second.unit = system.yUnit;
+    first.horizontal = 1;
+    first.trigonometric = numbers.next() > 0 ? 1 : 0;
+    GridMetrics metrics;
+    metrics.spacing = numbers.metric();
+    metrics.polarCellArea = numbers.metric() * numbers.metric();
+    metrics.polarMinSpacing = numbers.metric();
+    updateGridSpacing(system, first, second, metrics);
+    DPoint point = numbers.point();
+    snapToGridNode(system, point);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput input(data, size);
     const std::uint8_t reader = input.take();
     const std::int32_t format = 3 + input.take() % 4;
-    const std::vector<std::uint8_t> record = input.rest();
+    const std::size_t length = input.take();
+    std::vector<std::uint8_t> taken;
+    while (taken.size() < length && input.size() > 0) {
+        taken.push_back(input.take());
+    }
+    // A block of its exact length, so any over-read is reported.
+    const std::vector<std::uint8_t> record(taken.begin(), taken.end());
+    Numbers numbers(input.rest());
     RecordTransfer transfer = readerOf(record, format);
     switch (reader % 4) {
         case 0: {
@@ -67,11 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return 0;
             }
             if (kindClass(kind::Axis).streamData(transfer, axis) == 0) {
-                AxisData& a = axisData(axis);
-                Rect16 screen{};
-                Rect16 extent{};
-                placeAxis(a, DPoint{10, 10}, 25, screen, extent);
-                chooseAxisTickStep(a, 3.5);
+                useAxis(axisData(axis), numbers);
             }
             freeGObjRecord(axis);
             break;
@@ -81,14 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (system == nullptr) {
                 return 0;
             }
-            if (kindClass(kind::CoordSys).streamData(transfer, system) == 0) {
-                CoordSysData& c = coordSysData(system);
-                c.xUnit = c.yUnit = 20;
-                AxisData axis{};
-                axis.unit = 20;
-                updateGridSpacing(c, axis, axis, GridMetrics{});
-                DPoint point{31, -17};
-                snapToGridNode(c, point);
+            if (kindClass(kind::CoordSys).streamData(transfer, system) <= 4) {
+                useSystem(coordSysData(system), numbers);
             }
             freeGObjRecord(system);
             break;
