@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <algorithm>
@@ -331,6 +332,25 @@ TEST_F(DocumentFileTest, ACreatorStampNamesTheEncodingOfAHeaderWithoutOne) {
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(std::u16string(document->pages[0]->name), expected);
+    }
+}
+
+// What is no regular file cannot be opened, and says so at once: a folder
+// named like a document, or a pipe nobody writes to.
+TEST_F(DocumentFileTest, WhatIsNoFileCannotBeOpened) {
+    testing::TempFolder folder;
+    const std::filesystem::path named = folder.path() / "folder.vqd";
+    std::filesystem::create_directory(named);
+    const std::filesystem::path pipe = folder.path() / "pipe.vqd";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {named, pipe}) {
+        DocumentRecord* read = nullptr;
+        std::u16string message;
+        bool asCopy = false;
+        EXPECT_EQ(openDocumentFromPath(path.u16string(), &message, &read, &asCopy, nullptr),
+                  kErrFileNotFound)
+            << path;
+        EXPECT_EQ(read, nullptr);
     }
 }
 
