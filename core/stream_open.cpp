@@ -141,7 +141,8 @@ VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
     }
     // A file too long for a stream: nothing of it stays open.
     StreamRecord* stream = openStreamRecord(ref);
-    if (result = fileSizeBySeek(stream->file, &stream->size); result != 0) {
+    result = fileSizeBySeek(stream->file, &stream->size);
+    if (result != 0) {
         std::fclose(stream->file);
         releaseStreamRef(ref);
         return result;
