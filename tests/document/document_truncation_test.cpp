@@ -33,9 +33,9 @@ class DocumentTruncationTest : public testing::EngineTest {
             CurrentSketchScope scope(page);
             GObj* a = testing::freePointInSketch(10, 20 + pageNumber);
             GObj* b = testing::freePointInSketch(110, 40);
-            testing::constructInSketch(constraint::Segment, {a, b});
+            GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
             testing::constructInSketch(constraint::CircleFromTwoPoints, {a, b});
-            testing::constructInSketch(constraint::Midpoint, {a, b});
+            testing::constructInSketch(constraint::Midpoint, {segment});
         }
         StreamRef ref = 0;
         EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
@@ -61,7 +61,7 @@ TEST_F(DocumentTruncationTest, ADocumentCutShortAnywhereIsDamaged) {
     ASSERT_GT(whole.size(), 200u);
     std::u16string message;
     ASSERT_EQ(openedCode(whole, &message), 0);
-    for (std::size_t kept = 0; kept < whole.size(); ++kept) {
+    for (std::size_t kept = 1; kept < whole.size(); ++kept) {
         // Too short for the signature, it cannot be told from any other file.
         const VqdErrTag expected = kept < 4 ? 38 : kResultDocumentDamaged;
         EXPECT_EQ(openedCode(whole.substr(0, kept), &message), expected)

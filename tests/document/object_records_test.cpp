@@ -741,6 +741,20 @@ TEST_F(ObjectRecordsTest, ACompositeCaptionWrittenForAnOldReaderIsAFreeCaptionTh
     const StreamFormatInfo format4{.entryKind = 1, .textEncoding = 9, .entryVersion = 4,
                                    .formatVersion = 4};
     VqdErrTag code = 0;
+    // Old readers know points: the reference stays.
+    {
+        const std::string kept = pageBytes(page, format4, &code);
+        EXPECT_EQ(code, 0);
+        Sketch* read = readSketchInto(document, kept, format4, &code);
+        ASSERT_NE(read, nullptr);
+        const std::vector<GObj*> objects = objectsOf(read);
+        ASSERT_EQ(objects.size(), 2u);
+        EXPECT_EQ(objects[1]->constraint, constraint::CompositeText);
+        EXPECT_EQ(objects[1]->genus, genus::CompositeText);
+        EXPECT_NE(objects[1]->parents, 0u);
+    }
+    // As if points were a kind old readers cannot refer to.
+    kindClassForSetup(kind::Point).kindFlags &= ~kKindFlagCaptionParentCheck;
     const std::string bytes = pageBytes(page, format4, &code);
     EXPECT_EQ(code, kResultWrittenWithLoss);
     // The live caption is composite again, with the same parents.
@@ -816,7 +830,8 @@ TEST_F(ObjectRecordsTest, WrittenForTheFourthFormatAndReadFromItObjectsAreConver
         ASSERT_NE(axis, nullptr);
         axis->color = 0x203040;
         ASSERT_EQ(createCaption(120, 30, 40, false, &caption), 0);
-        // A caption built on a point, which older readers cannot refer to.
+        // A caption built on a point, as if older readers could not refer to points.
+        kindClassForSetup(kind::Point).kindFlags &= ~kKindFlagCaptionParentCheck;
         caption->constraint = constraint::CompositeText;
         caption->genus = genus::CompositeText;
         listAppendPointer(&caption->parents, base.a);

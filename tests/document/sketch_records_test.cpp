@@ -28,7 +28,8 @@ class SketchRecordsTest : public testing::DocumentTest {
 };
 
 TEST_F(SketchRecordsTest, APageKeepsWhatItsRecordsCarry) {
-    Sketch* page = addPage(document_, {1, 2, 3, 4});
+    // Written from a document of its own, so the page read back keeps its id.
+    Sketch* page = addPage(newTestDocument(), {1, 2, 3, 4});
     setSketchName(u"Page \u00e9", page);
     page->labelCounters[0] = {7, 2, 0};
     page->prefs.traceFade = 9;
