@@ -95,7 +95,8 @@ TEST_F(KindClassTest, SharedDefaultsSitInTheirSlots) {
     EXPECT_EQ(kindClass(kind::Text).hasSeparateLabel, &noFunction);
     EXPECT_EQ(kindClass(kind::Polygon).defaultOpacity, &defaultOpacity);
     EXPECT_EQ(kindClass(kind::Picture).defaultOpacity, &unitOpacity);
-    EXPECT_EQ(kindClass(kind::CoordSys).kindFlags, kKindFlagPlainStyle);
+    EXPECT_EQ(kindClass(kind::CoordSys).kindFlags,
+              kKindFlagPlainStyle | kKindFlagCaptionParentCheck);
     EXPECT_EQ(kindClass(kind::PathMarker).kindFlags,
               kKindFlagRecomputeOnStyle | kKindFlagNoLabelRefresh);
     EXPECT_EQ(kindClass(kind::Straight).usesExtentBox, 1);
