@@ -854,8 +854,9 @@ bool divideCancelCommonFactor(Match& m, Sub n) {
     }
     for (int i = 0; i < topCount; ++i) {
         const Sub base = baseOf(w, top[i]);
-        if (w.isConstantValue(base, 0.0)) {
-            continue;  // 0 ÷ 0 stays undefined
+        // 0 ÷ 0 stays undefined; 1 ÷ 1 would cancel 1 against itself for ever.
+        if (w.isConstantValue(base, 0.0) || w.isConstantValue(base, 1.0)) {
+            continue;
         }
         for (int j = 0; j < bottomCount; ++j) {
             if (!w.same(base, baseOf(w, bottom[j]))) {

@@ -188,6 +188,11 @@ TEST_F(DifferentiateTest, EveryExactResultCompilesAndMatchesTheSlope) {
         "sin(cos(tan(x/4)))",
         "pi*x^2-e",
         "0.25*x^0.5+0.1*x",
+        // Quotients with 1 above: the 1 is no factor to cancel.
+        "1/sqrt(x)",
+        "1/x^(1/3)",
+        "1/sqrt(2*x)",
+        "1/sqrt(sin(x))",
     };
     std::vector<const char*> functions;
     for (const ExactCase& c : kExactCases) {
