@@ -83,9 +83,11 @@ TEST_F(ExpressionRandomRowsTest, AnyRowCompilesSafelyAndRunsAlike) {
             const bool one =
                 object.evaluate(isFunctionForm(row.form) ? &xs[j] : nullptr, &expected) != 0;
             // Folding at build time can only make a program undefined where a
-            // constant part is undefined, so a defined batch value is the
-            // evaluator's, to the bit.
-            if (defined[j] != 0 && one) {
+            // constant part is undefined, which leaves the whole undefined one
+            // value at a time too; a defined batch value is the evaluator's, to
+            // the bit.
+            ASSERT_EQ(defined[j] != 0, one) << ::testing::PrintToString(tokens) << " at " << xs[j];
+            if (one) {
                 ASSERT_TRUE(std::memcmp(&values[j], &expected, sizeof expected) == 0)
                     << ::testing::PrintToString(tokens) << " at " << xs[j];
             }
