@@ -292,7 +292,7 @@ std::vector<GObj*> collectDriverDependants(GObj* point) {
     // In chain order, so that putting them back keeps parents first.
     renumberGObjs();
     std::sort(found.begin(), found.end(),
-              [](const GObj* a, const GObj* b) { return a->visitStamp < b->visitStamp; });
+              [](const GObj* a, const GObj* b) { return a->chainPosition < b->chainPosition; });
     return found;
 }
 
