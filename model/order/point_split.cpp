@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/math_constants.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -30,7 +31,6 @@ namespace trellion {
 
 namespace {
 constexpr double kSplitRadius = 15.0;
-constexpr double kPi = 3.1415926535898;
 constexpr double kDetachOffset = 10.0;
 constexpr std::int32_t kLabelOriginOnDefinition = 4;
 constexpr std::int32_t kLabelOriginFree = 6;

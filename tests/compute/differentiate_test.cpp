@@ -295,7 +295,7 @@ TEST_F(DifferentiateTest, NumbersAreWrittenWithSevenDigits) {
         {1234567.8, "1234568"},
         {1.5e20, "(1.5*10^20)"},
         {1.5e-20, "(1.5*10^-20)"},
-        {kLiteralPi, "pi"},
+        {kPi, "pi"},
         {-0.0, "0"},
     };
     for (const auto& c : kCases) {
