@@ -7,6 +7,7 @@
 #include <QImage>
 #include <memory>
 
+#include "bench/bench_engine.h"
 #include "document/engine_startup.h"
 #include "draw/axis_drawing.h"
 #include "draw/device_context.h"
@@ -52,8 +53,7 @@ class AxesView {
   public:
     AxesView() : buffer_(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
         ensureGuiApplication();
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         startFontList(&fonts_);
         dc_ = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer_));
         openPortOnDC(&port_, dc_.get());
@@ -64,8 +64,7 @@ class AxesView {
         freeTickLabelTemplates(yStorage_.templates);
         closePortGraphics(&port_);
         dc_->surface()->finish();
-        shutDownEngine();
-        resetObjectModelState();
+        bench::stopBenchEngine();
     }
     AxesView(const AxesView&) = delete;
     AxesView& operator=(const AxesView&) = delete;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "compute/calc_editor.h"
 #include "compute/calc_editor_view.h"
 #include "document/engine_startup.h"
@@ -33,8 +34,7 @@ std::vector<ExprToken> row(bool brokenTail) {
 }
 
 void keystroke(benchmark::State& state, bool brokenTail) {
-    resetObjectModelState();
-    startUpEngine();
+    bench::startBenchEngine();
     Sketch* sketch = newSketch(nullptr);
     setCurrentSketch(sketch);
     std::vector<ExprToken> tokens = row(brokenTail);
@@ -59,7 +59,7 @@ void keystroke(benchmark::State& state, bool brokenTail) {
     abandonCalcEdit();
     setCurrentSketch(nullptr);
     freeSketch(sketch);
-    shutDownEngine();
+    bench::stopBenchEngine();
 }
 
 void BM_CalcKeystroke(benchmark::State& state) {

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "bench/bench_engine.h"
 #include "bench/gui_application.h"
+#include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/font_list.h"
 #include "draw/installed_font_source.h"
@@ -87,8 +88,7 @@ class ReferencedCaptionScene {
   public:
     ReferencedCaptionScene() {
         ensureGuiApplication();
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         startFontList(&fonts_);
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
@@ -120,8 +120,7 @@ class ReferencedCaptionScene {
         setReferenceHostOf(nullptr);
         setCurrentSketch(nullptr);
         freeSketch(sketch_);
-        shutDownEngine();
-        resetObjectModelState();
+        bench::stopBenchEngine();
         values().clear();
     }
     ReferencedCaptionScene(const ReferencedCaptionScene&) = delete;

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
-#include "document/engine_startup.h"
 #include "core/stream.h"
+#include "document/engine_startup.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string benchFile() {
 }
 
 void chunkRecordsThroughStreams(benchmark::State& state) {
-    trellion::startUpEngine();
+    trellion::bench::startBenchEngine();
     const std::vector<std::string> bodies = recordBodies();
     const std::string path = benchFile();
     const std::u16string widePath = std::filesystem::path(path).u16string();
@@ -65,7 +66,7 @@ void chunkRecordsThroughStreams(benchmark::State& state) {
         trellion::closeFileStream(nullptr, in);
     }
     std::remove(path.c_str());
-    trellion::shutDownEngine();
+    trellion::bench::stopBenchEngine();
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

@@ -5,12 +5,12 @@
 
 #include <initializer_list>
 
+#include "bench/bench_engine.h"
 #include "commands/command_entries.h"
 #include "commands/command_rows.h"
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
 #include "commands/menu_host.h"
-#include "bench/sketch_objects.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
@@ -23,11 +23,13 @@
 #include "model/update/command_groups.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "support/sketch_building.h"
 
 namespace {
 
 using namespace trellion;
-using trellion::bench::make;
+using testing::buildInSketch;
+using testing::freePointInSketch;
 
 class DiscardingMenuHost : public MenuHost {
   public:
@@ -40,20 +42,18 @@ class DiscardingMenuHost : public MenuHost {
 };
 
 void refreshWithAllSelected(benchmark::State& state) {
-    resetObjectModelState();
-    registerCommandLayer();
-    startUpEngine();
+    bench::startBenchEngine();
     DiscardingMenuHost host;
     setMenuHost(&host);
     Sketch* sketch = newSketch(nullptr);
     setCurrentSketch(sketch);
     activateFrontSketch();
-    GObj* previous = make(constraint::Free, {}, 0, 0);
+    GObj* previous = freePointInSketch(0, 0);
     selectGObj(previous);
     int objects = 1;
     while (objects < 10000) {
-        GObj* point = make(constraint::Free, {}, objects % 1000, objects / 1000);
-        GObj* segment = make(constraint::Segment, {previous, point});
+        GObj* point = freePointInSketch(objects % 1000, objects / 1000);
+        GObj* segment = buildInSketch(constraint::Segment, {previous, point});
         selectGObj(point);
         selectGObj(segment);
         previous = point;
@@ -73,10 +73,7 @@ void refreshWithAllSelected(benchmark::State& state) {
     setCurrentSketch(nullptr);
     dropFrontSketch();
     freeSketch(sketch);
-    shutDownEngine();
-    resetObjectModelState();
-    resetConstraintFunctions();
-    swapListArena(nullptr);
+    bench::stopBenchEngine();
 }
 
 }  // namespace

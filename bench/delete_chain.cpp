@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "bench/sketch_objects.h"
+#include "bench/bench_engine.h"
 #include "commands/command_handlers.h"
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
@@ -19,6 +19,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "support/sketch_building.h"
 
 namespace trellion {
 namespace {
@@ -32,26 +33,21 @@ struct ChainSketch {
     GObj* root = nullptr;
 
     ChainSketch() {
-        resetObjectModelState();
-        registerCommandLayer();
-        startUpEngine();
+        bench::startBenchEngine();
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
-        GObj* fixed = bench::make(constraint::Free, {}, 500, 500);
-        root = bench::make(constraint::Free, {}, 0, 0);
+        GObj* fixed = testing::freePointInSketch(500, 500);
+        root = testing::freePointInSketch(0, 0);
         GObj* end = root;
         for (int made = 1; made < kObjects; made += 2) {
-            GObj* segment = bench::make(constraint::Segment, {end, fixed});
-            end = bench::make(constraint::Midpoint, {segment});
+            GObj* segment = testing::buildInSketch(constraint::Segment, {end, fixed});
+            end = testing::buildInSketch(constraint::Midpoint, {segment});
         }
     }
     ~ChainSketch() {
         freeSketch(sketch);
         resetCommandsState();
-        shutDownEngine();
-        resetObjectModelState();
-        resetConstraintFunctions();
-        swapListArena(nullptr);
+        bench::stopBenchEngine();
     }
 };
 

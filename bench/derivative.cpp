@@ -3,6 +3,7 @@
 // passes, the rewrites and the size of the result in tokens.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_engine.h"
 #include "compute/rederive_derivatives.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
@@ -26,7 +27,7 @@ const char* const kFunctions[] = {
 const char* const kLabels[] = {"mixed", "polynomial", "nested", "expanding"};
 
 void BM_ExactDerivative(benchmark::State& state) {
-    initMemoryReserve();
+    const bench::BenchEngine engine;
     testing::TestObject f;
     const int tokenCount = static_cast<int>(testing::tokensOf(kFunctions[state.range(0)]).size());
     if (f.define(kFormYOfX, kFunctions[state.range(0)], {}) != 0) {
@@ -66,7 +67,6 @@ void BM_ExactDerivative(benchmark::State& state) {
     state.counters["result_tokens"] = resultTokens;
     state.counters["exact"] = exact ? 1 : 0;
     state.SetLabel(kLabels[state.range(0)]);
-    releaseMemoryReserve();
 }
 BENCHMARK(BM_ExactDerivative)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "bench/bench_engine.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
@@ -23,7 +24,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
-#include "sketch_construction.h"
+#include "support/sketch_building.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ using namespace trellion;
 constexpr int kObjects = 10000;
 constexpr int kGroup = 6;
 
-using bench::construct;
-using bench::freePoint;
+using testing::buildInSketch;
+using testing::freePointInSketch;
 
 DocumentRecord* buildDocument(bool chain) {
     DocumentRecord* document = nullptr;
@@ -42,19 +43,19 @@ DocumentRecord* buildDocument(bool chain) {
     Sketch* page = nullptr;
     addNewPage(document, &page, nullptr, false);
     CurrentSketchScope scope(page);
-    GObj* first = freePoint(0, 0);
+    GObj* first = freePointInSketch(0, 0);
     GObj* start = first;
-    GObj* reference = construct(constraint::Line, {first, freePoint(400, 7)});
-    GObj* second = freePoint(-50, 300);
+    GObj* reference = buildInSketch(constraint::Line, {first, freePointInSketch(400, 7)});
+    GObj* second = freePointInSketch(-50, 300);
     GObj* through = second;
     int made = 4;
     for (int i = 0; made + kGroup <= kObjects; ++i, made += kGroup) {
-        GObj* f = freePoint(20 + (i % 37) * 9.5, 300 - (i % 23) * 11.25);
-        GObj* segment = construct(constraint::Segment, {start, f});
-        GObj* midpoint = construct(constraint::Midpoint, {segment});
-        construct(constraint::CircleFromTwoPoints, {midpoint, f});
-        GObj* line = construct(constraint::Line, {midpoint, through});
-        GObj* meet = construct(constraint::Intersection, {line, reference});
+        GObj* f = freePointInSketch(20 + (i % 37) * 9.5, 300 - (i % 23) * 11.25);
+        GObj* segment = buildInSketch(constraint::Segment, {start, f});
+        GObj* midpoint = buildInSketch(constraint::Midpoint, {segment});
+        buildInSketch(constraint::CircleFromTwoPoints, {midpoint, f});
+        GObj* line = buildInSketch(constraint::Line, {midpoint, through});
+        GObj* meet = buildInSketch(constraint::Intersection, {line, reference});
         if (chain) {
             start = meet;
             reference = line;
@@ -96,8 +97,8 @@ int objectCount(const DocumentRecord* document) {
 }
 
 struct Engine {
-    Engine() { startUpEngine(); }
-    ~Engine() { shutDownEngine(); }
+    Engine() { bench::startBenchEngine(); }
+    ~Engine() { bench::stopBenchEngine(); }
 };
 
 void openDocument(benchmark::State& state, bool chain) {

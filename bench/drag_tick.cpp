@@ -5,16 +5,17 @@
 
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
-#include "model/sketch/current_sketch.h"
 #include "model/drag/tracked_drag.h"
-#include "model/objects/gobj_alloc.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/object_model_state.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
@@ -54,8 +55,7 @@ GObj* translatedImage(Sketch* sketch, GObj* source, int i) {
 class FreePointScene {
   public:
     explicit FreePointScene(int dependants) {
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
         dragged_ = append(sketch_, constraint::Free, nullptr);
@@ -66,8 +66,7 @@ class FreePointScene {
     ~FreePointScene() {
         setCurrentSketch(nullptr);
         freeSketch(sketch_);
-        shutDownEngine();
-        resetObjectModelState();
+        bench::stopBenchEngine();
     }
     FreePointScene(const FreePointScene&) = delete;
     FreePointScene& operator=(const FreePointScene&) = delete;

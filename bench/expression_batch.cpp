@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "compute/expression_batch_parallel.h"
 #include "compute/expression_program.h"
 #include "core/memory_reserve.h"
@@ -42,7 +43,6 @@ std::vector<double> arguments() {
 class CompiledFunction {
   public:
     explicit CompiledFunction(const char* text) {
-        initMemoryReserve();
         object_.define(kFormYOfX, text, {});
         bool undefined = false;
         program_ = object_.program(&undefined);
@@ -51,6 +51,7 @@ class CompiledFunction {
     const ExprProgram& program() const { return *program_; }
 
   private:
+    bench::BenchEngine engine_;
     testing::TestObject object_;
     ExprProgram* program_ = nullptr;
 };

@@ -8,15 +8,14 @@
 
 #include <cstdint>
 
-#include "bench/sketch_construction.h"
-#include "commands/commands_startup.h"
+#include "bench/bench_engine.h"
 #include "core/status_prompt.h"
-#include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "support/sketch_building.h"
 
 namespace trellion::bench {
 
@@ -48,37 +47,35 @@ void hoverToAndFro(benchmark::State& state, Move move) {
 class HoverScene {
   public:
     HoverScene() {
-        resetObjectModelState();
-        registerCommandLayer();
-        startUpEngine();
+        startBenchEngine();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
         activateFrontSketch();
         for (int row = 0; row < kGridRows; ++row) {
             for (int column = 0; column < kGridColumns; ++column) {
-                freePoint(20 + 20 * column, 20 + 20 * row);
+                testing::freePointInSketch(20 + 20 * column, 20 + 20 * row);
                 ++objects_;
             }
         }
-        GObj* a = freePoint(3000, 100);
-        GObj* b = freePoint(3200, 300);
-        GObj* c = freePoint(3000, 300);
-        GObj* d = freePoint(3200, 100);
-        construct(constraint::Segment, {a, b});
-        construct(constraint::Segment, {c, d});
+        GObj* a = testing::freePointInSketch(3000, 100);
+        GObj* b = testing::freePointInSketch(3200, 300);
+        GObj* c = testing::freePointInSketch(3000, 300);
+        GObj* d = testing::freePointInSketch(3200, 100);
+        testing::buildInSketch(constraint::Segment, {a, b});
+        testing::buildInSketch(constraint::Segment, {c, d});
         objects_ += 6;
         for (int i = 0; i < kStack; ++i) {
             const Point16 stack = hoverSpotPoint(kHoverLowInStack);
-            GObj* p = freePoint(stack.x, stack.y);
+            GObj* p = testing::freePointInSketch(stack.x, stack.y);
             stackBottom_ = stackBottom_ != nullptr ? stackBottom_ : p;
             ++objects_;
         }
         // Segments along the grid's first rows fill up the count.
-        GObj* left = freePoint(20, 2100);
+        GObj* left = testing::freePointInSketch(20, 2100);
         ++objects_;
         for (int i = 1; objects_ < kObjects; ++i) {
-            GObj* right = freePoint(20 + 4 * i, 2100 + (i % 2) * 3);
-            construct(constraint::Segment, {left, right});
+            GObj* right = testing::freePointInSketch(20 + 4 * i, 2100 + (i % 2) * 3);
+            testing::buildInSketch(constraint::Segment, {left, right});
             objects_ += 2;
             left = right;
         }
@@ -88,9 +85,7 @@ class HoverScene {
         setCurrentSketch(nullptr);
         dropFrontSketch();
         freeSketch(sketch_);
-        shutDownEngine();
-        resetObjectModelState();
-        resetConstraintFunctions();
+        stopBenchEngine();
     }
     HoverScene(const HoverScene&) = delete;
     HoverScene& operator=(const HoverScene&) = delete;

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/gui_application.h"
+#include "core/list_arena.h"
+#include "core/math_constants.h"
 #include "document/engine_startup.h"
 #include "draw/font_list.h"
 #include "draw/installed_font_source.h"
@@ -17,14 +20,13 @@
 #include "mathtext/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
-#include "core/list_arena.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
-#include "sketch_construction.h"
+#include "support/sketch_building.h"
 
 namespace {
 
@@ -34,8 +36,8 @@ using bench::ensureGuiApplication;
 constexpr int kPoints = 1000;
 constexpr int kCircles = 20;
 
-using bench::construct;
-using bench::freePoint;
+using testing::buildInSketch;
+using testing::freePointInSketch;
 
 struct OnCircle {
     GObj* point;
@@ -50,8 +52,7 @@ class LabelledPointsScene {
   public:
     LabelledPointsScene() {
         ensureGuiApplication();
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         startFontList(&fonts_);
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
@@ -61,11 +62,12 @@ class LabelledPointsScene {
             const double cx = 120 + (c % 5) * 400;
             const double cy = 150 + (c / 5) * 250;
             const double radius = 90;
-            GObj* circle = construct(constraint::CircleFromTwoPoints,
-                                     {freePoint(cx, cy), freePoint(cx + radius, cy)});
+            GObj* circle =
+                buildInSketch(constraint::CircleFromTwoPoints,
+                              {freePointInSketch(cx, cy), freePointInSketch(cx + radius, cy)});
             for (int i = 0; i < kPoints / kCircles; ++i) {
-                GObj* point = construct(constraint::PointOnPath, {circle});
-                const double angle = i * 6.2831853071796 / (kPoints / kCircles);
+                GObj* point = buildInSketch(constraint::PointOnPath, {circle});
+                const double angle = i * kTwoPi / (kPoints / kCircles);
                 setPointLocation(nullptr, point, true, cx + radius * std::cos(angle),
                                  cy - radius * std::sin(angle));
                 showObjectLabel(point, true, nullptr, true);
@@ -76,8 +78,7 @@ class LabelledPointsScene {
     ~LabelledPointsScene() {
         setCurrentSketch(nullptr);
         freeSketch(sketch_);
-        shutDownEngine();
-        resetObjectModelState();
+        bench::stopBenchEngine();
     }
     LabelledPointsScene(const LabelledPointsScene&) = delete;
     LabelledPointsScene& operator=(const LabelledPointsScene&) = delete;

@@ -4,6 +4,7 @@
 // port.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_engine.h"
 #include "compute/measurement.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
@@ -20,6 +21,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "support/sketch_building.h"
 // Qt headers last: their keyword macros would rewrite names in the model's.
 #include "bench/gui_application.h"
 #include "draw/font_list.h"
@@ -45,12 +47,6 @@ GObj* create(ConstraintId construction, ListRef parents, KindId kind = kind::Mea
     return obj;
 }
 
-GObj* freePoint(double x, double y) {
-    GObj* point = create(constraint::Free, 0, kind::Point);
-    setPointLocation(nullptr, point, true, x, y);
-    return point;
-}
-
 // The distance from the dragged point to a fixed one; no duplicate search,
 // so every measurement is an object of its own.
 GObj* distance(GObj* dragged, GObj* fixed) {
@@ -63,14 +59,13 @@ GObj* distance(GObj* dragged, GObj* fixed) {
 void dragTickOfMeasuredPoint(benchmark::State& state) {
     const int dependents = static_cast<int>(state.range(0));
     bench::ensureGuiApplication();
-    resetObjectModelState();
-    startUpEngine();
+    bench::startBenchEngine();
     InstalledFontSource fonts;
     startFontList(&fonts);
     Sketch* sketch = newSketch(nullptr);
     setCurrentSketch(sketch);
-    GObj* dragged = freePoint(100, 100);
-    GObj* fixed = freePoint(300, 200);
+    GObj* dragged = testing::freePointInSketch(100, 100);
+    GObj* fixed = testing::freePointInSketch(300, 200);
     GObj* last = nullptr;
     for (int i = 0; i < dependents; ++i) {
         last = distance(dragged, fixed);
@@ -94,10 +89,7 @@ void dragTickOfMeasuredPoint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * dependents);
     setCurrentSketch(nullptr);
     freeSketch(sketch);
-    shutDownEngine();
-    resetObjectModelState();
-    resetConstraintFunctions();
-    swapListArena(nullptr);
+    bench::stopBenchEngine();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/sketch_objects.h"
+#include "bench/bench_engine.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -22,11 +22,13 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "support/sketch_building.h"
 
 namespace {
 
 using namespace trellion;
-using trellion::bench::make;
+using testing::buildInSketch;
+using testing::freePointInSketch;
 
 std::vector<std::byte> gBuilding;
 std::vector<std::byte> gPushed;
@@ -55,34 +57,30 @@ struct MergeSketch {
     // With targetLast the target comes after every dependent, so the merge
     // moves them all behind it.
     explicit MergeSketch(bool targetLast) {
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         modelServices().newUndoRecord = newRecord;
         modelServices().pushUndoRecord = pushRecord;
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
-        point = make(constraint::Free, {}, 0, 0);
+        point = freePointInSketch(0, 0);
         if (!targetLast) {
-            target = make(constraint::Free, {}, 500, 500);
+            target = freePointInSketch(500, 500);
         }
         for (int i = 0; i < 2498; ++i) {
-            make(constraint::Free, {}, i % 1000, i / 1000);
+            freePointInSketch(i % 1000, i / 1000);
         }
         for (int i = 0; i < 2500; ++i) {
-            GObj* other = make(constraint::Free, {}, 1000 + i % 1000, 100 + i / 1000);
-            GObj* segment = make(constraint::Segment, {point, other});
-            make(constraint::Midpoint, {segment});
+            GObj* other = freePointInSketch(1000 + i % 1000, 100 + i / 1000);
+            GObj* segment = buildInSketch(constraint::Segment, {point, other});
+            buildInSketch(constraint::Midpoint, {segment});
         }
         if (targetLast) {
-            target = make(constraint::Free, {}, 500, 500);
+            target = freePointInSketch(500, 500);
         }
     }
     ~MergeSketch() {
         freeSketch(sketch);
-        shutDownEngine();
-        resetObjectModelState();
-        resetConstraintFunctions();
-        swapListArena(nullptr);
+        bench::stopBenchEngine();
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "bench/gui_application.h"
 #include "compute/expression_object.h"
 #include "compute/measurement.h"
@@ -42,8 +43,7 @@ GObj* makeCalculation(GObj* parent) {
 void stepParameterDependents(benchmark::State& state, bool captions) {
     const int dependents = static_cast<int>(state.range(0));
     bench::ensureGuiApplication();
-    resetObjectModelState();
-    startUpEngine();
+    bench::startBenchEngine();
     InstalledFontSource fonts;
     startFontList(&fonts);
     if (!captions) {
@@ -68,10 +68,7 @@ void stepParameterDependents(benchmark::State& state, bool captions) {
     state.SetItemsProcessed(state.iterations() * dependents);
     setCurrentSketch(nullptr);
     freeSketch(sketch);
-    shutDownEngine();
-    resetObjectModelState();
-    resetConstraintFunctions();
-    swapListArena(nullptr);
+    bench::stopBenchEngine();
 }
 
 void stepParameter(benchmark::State& state) {

@@ -3,15 +3,16 @@
 // fan (every object built on the point itself).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_engine.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/create_gobj.h"
-#include "model/sketch/current_sketch.h"
-#include "model/objects/gobj.h"
 #include "model/object_model_state.h"
-#include "model/update/propagation.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ GObj* makeObject(std::int32_t constraint, GObj* parent) {
 
 void moveFreePoint(benchmark::State& state, bool chain) {
     const int dependents = static_cast<int>(state.range(0));
-    initMemoryReserve();
-    resetObjectModelState();
+    bench::startBenchEngine();
     setConstraintCompute(constraint::Midpoint, followParent);
     Sketch* sketch = newSketch(nullptr);
     setCurrentSketch(sketch);
@@ -60,10 +60,7 @@ void moveFreePoint(benchmark::State& state, bool chain) {
     benchmark::DoNotOptimize(last->screenBox);
     state.SetItemsProcessed(state.iterations() * (dependents + 1));
     freeSketch(sketch);
-    resetObjectModelState();
-    resetConstraintFunctions();
-    swapListArena(nullptr);
-    releaseMemoryReserve();
+    bench::stopBenchEngine();
 }
 
 void dependencyChain(benchmark::State& state) {

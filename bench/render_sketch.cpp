@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
+#include "bench/bench_engine.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
@@ -38,6 +39,7 @@
 #include "model/paths/random_generator.h"
 #include "model/update/propagation.h"
 #include "model/sketch/sketch.h"
+#include "support/sketch_building.h"
 
 namespace {
 
@@ -91,19 +93,6 @@ struct View {
     std::array<VQDPixelBuffer, 3> layers;
 };
 
-GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (obj != nullptr && status == 0) {
-        recomputeGObj(obj, nullptr, false);
-    }
-    return obj;
-}
-
 double randomIn(int range) {
     return static_cast<double>(nextRandom() % range);
 }
@@ -123,19 +112,20 @@ void buildOnHub(const std::vector<GObj*>& points) {
         return points[kHub + static_cast<std::size_t>(offset < -1 ? offset : offset + 3)];
     };
     for (int i = 0; i < 24; ++i) {
-        construct(constraint::Midpoint, {construct(constraint::Segment, {hub, near(i)})});
+        testing::buildInSketch(constraint::Midpoint,
+                               {testing::buildInSketch(constraint::Segment, {hub, near(i)})});
     }
     for (int i = 0; i < 16; ++i) {
-        GObj* circle = construct(constraint::CircleFromTwoPoints, {hub, near(i + 16)});
+        GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {hub, near(i + 16)});
         if (i < 8) {
-            construct(constraint::CircleInterior, {circle});
+            testing::buildInSketch(constraint::CircleInterior, {circle});
         }
     }
     for (int i = 0; i < 16; ++i) {
-        construct(constraint::PolygonFromPoints, {hub, near(i), near(i + 7)});
+        testing::buildInSketch(constraint::PolygonFromPoints, {hub, near(i), near(i + 7)});
     }
     for (int i = 0; i < 8; ++i) {
-        construct(constraint::Arc3Points, {hub, near(i + 3), near(i + 11)});
+        testing::buildInSketch(constraint::Arc3Points, {hub, near(i + 3), near(i + 11)});
     }
 }
 
@@ -151,34 +141,34 @@ std::vector<GObj*> buildSketch() {
             cx = 80 + randomIn(kWidth - 160);
             cy = 80 + randomIn(kHeight - 160);
         }
-        GObj* point = construct(constraint::Free, {});
+        GObj* point = testing::buildInSketch(constraint::Free, {});
         setPointLocation(nullptr, point, true, cx - 60 + randomIn(120), cy - 60 + randomIn(120));
         points.push_back(point);
     }
     auto at = [&](int i) { return points[static_cast<std::size_t>(i) % points.size()]; };
     for (int i = 0; i < 2000; ++i) {
-        GObj* segment = construct(constraint::Segment, {at(i), at(i + 1)});
+        GObj* segment = testing::buildInSketch(constraint::Segment, {at(i), at(i + 1)});
         if (i < 1600) {
-            construct(constraint::Midpoint, {segment});
+            testing::buildInSketch(constraint::Midpoint, {segment});
         }
     }
     for (int i = 0; i < 1200; ++i) {
-        GObj* circle = construct(constraint::CircleFromTwoPoints, {at(i), at(i + 1)});
+        GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {at(i), at(i + 1)});
         if (i < 500) {
-            construct(constraint::CircleInterior, {circle});
+            testing::buildInSketch(constraint::CircleInterior, {circle});
         }
     }
     for (int i = 0; i < 1200; ++i) {
-        construct(constraint::PolygonFromPoints, {at(i), at(i + 1), at(i + 2)});
+        testing::buildInSketch(constraint::PolygonFromPoints, {at(i), at(i + 1), at(i + 2)});
     }
     for (int i = 0; i < 1000; ++i) {
-        construct(constraint::Arc3Points, {at(i), at(i + 1), at(i + 3)});
+        testing::buildInSketch(constraint::Arc3Points, {at(i), at(i + 1), at(i + 3)});
     }
     for (int i = 0; i < 300; ++i) {
-        construct(constraint::Ray, {at(i), at(i + 2)});
+        testing::buildInSketch(constraint::Ray, {at(i), at(i + 2)});
     }
     for (int i = 0; i < 104; ++i) {
-        construct(constraint::Line, {at(i), at(i + 3)});
+        testing::buildInSketch(constraint::Line, {at(i), at(i + 3)});
     }
     buildOnHub(points);
     return points;
@@ -186,8 +176,7 @@ std::vector<GObj*> buildSketch() {
 
 struct Engine {
     Engine() {
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         setBoxMargin(kMargin);
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
@@ -198,10 +187,7 @@ struct Engine {
         setCurrentSketch(nullptr);
         freeSketch(sketch);
         setBoxMargin(0);
-        shutDownEngine();
-        resetObjectModelState();
-        resetConstraintFunctions();
-        swapListArena(nullptr);
+        bench::stopBenchEngine();
     }
     Sketch* sketch = nullptr;
     std::vector<GObj*> points;

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <initializer_list>
 
-#include "bench/sketch_objects.h"
+#include "bench/bench_engine.h"
+#include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
-#include "commands/commands_state.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
@@ -22,6 +22,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "support/sketch_building.h"
 
 namespace trellion {
 namespace {
@@ -33,25 +34,21 @@ struct ConstructedSketch {
     bool built = false;
 
     ConstructedSketch() {
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         installUndoServices();
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         for (int i = 0; i < kObjects; ++i) {
-            GObj* a = bench::make(constraint::Free, {}, i % 100 * 10, i / 100 * 10);
-            GObj* b = bench::make(constraint::Free, {}, i % 100 * 10 + 5, i / 100 * 10 + 7);
-            selectGObj(bench::make(constraint::Segment, {a, b}));
+            GObj* a = testing::freePointInSketch(i % 100 * 10, i / 100 * 10);
+            GObj* b = testing::freePointInSketch(i % 100 * 10 + 5, i / 100 * 10 + 7);
+            selectGObj(testing::buildInSketch(constraint::Segment, {a, b}));
         }
         built = runConstructionProgram(nullptr, 10) != nullptr;
     }
     ~ConstructedSketch() {
         freeSketch(sketch);
         resetCommandsState();
-        shutDownEngine();
-        resetObjectModelState();
-        resetConstraintFunctions();
-        swapListArena(nullptr);
+        bench::stopBenchEngine();
     }
 };
 

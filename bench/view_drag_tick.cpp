@@ -10,28 +10,29 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "document/engine_startup.h"
 #include "draw/drag_pictures.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
+#include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
-#include "model/object_model_state.h"
 #include "shell/document_prompts.h"
 #include "shell/engine_update_step.h"
 #include "shell/shell_state.h"
 #include "shell/sketch_view.h"
 #include "shell/view_shell_services.h"
 #include "shell/vqd_app_doc.h"
-#include "sketch_construction.h"
+#include "support/sketch_building.h"
 
 namespace {
 
 using namespace trellion;
-using bench::construct;
-using bench::freePoint;
+using testing::buildInSketch;
+using testing::freePointInSketch;
 
 struct SilentPrompts : DocumentPrompts {
     int askSaveChanges(const QString&) override { return 0; }
@@ -49,29 +50,31 @@ void ensureApplication() {
 struct Scene {
     Scene() {
         ensureApplication();
-        resetObjectModelState();
-        startUpEngine();
+        bench::startBenchEngine();
         installViewServices();
         shellState().menusReady = true;
         document.onNewDocument(QStringLiteral("Bench"));
         CurrentSketchScope scope(document.sketch());
         activateFrontSketch();
-        dragged = freePoint(960, 540);
+        dragged = freePointInSketch(960, 540);
         // 100 dependents of the dragged point, then 9,899 other objects.
         GObj* last = dragged;
         for (int i = 0; i < 50; ++i) {
-            GObj* other = freePoint(900 + i, 500);
-            GObj* segment = construct(constraint::Segment, {dragged, other});
-            construct(constraint::Midpoint, {segment});
+            GObj* other = freePointInSketch(900 + i, 500);
+            GObj* segment = buildInSketch(constraint::Segment, {dragged, other});
+            buildInSketch(constraint::Midpoint, {segment});
             last = segment;
         }
         (void)last;
         std::vector<GObj*> points;
-        for (int i = 0; i < 3300; ++i) points.push_back(freePoint(40 + (i * 37) % 1840, 40 + (i * 53) % 1000));
+        for (int i = 0; i < 3300; ++i)
+            points.push_back(freePointInSketch(40 + (i * 37) % 1840, 40 + (i * 53) % 1000));
         int count = 1 + 150 + 3300;
         for (std::size_t i = 0; count < 10000; ++i, ++count) {
-            GObj* segment = construct(constraint::Segment, {points[i % 3300], points[(i + 1) % 3300]});
-            if (i < 3249 && ++count < 10000) construct(constraint::Midpoint, {segment});
+            GObj* segment =
+                buildInSketch(constraint::Segment, {points[i % 3300], points[(i + 1) % 3300]});
+            if (i < 3249 && ++count < 10000)
+                buildInSketch(constraint::Midpoint, {segment});
         }
         view = std::make_unique<CVQDView>(&document);
         view->resize(1920, 1080);

@@ -104,7 +104,7 @@ bool DerivativeWork::isConstant(Sub s, bool named) const {
         return false;
     }
     const double v = value(s);
-    return named || (v != kLiteralPi && v != kLiteralE);
+    return named || (v != kPi && v != kLiteralE);
 }
 
 int DerivativeWork::constantSlot(double v, WorkArray<ExprToken>* alsoUsed) {

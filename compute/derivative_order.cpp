@@ -68,7 +68,7 @@ int baseClass(DerivativeWork& w, Sub base) {
             return 5;
         default: {
             const double v = w.value(base);
-            return v == kLiteralE ? 6 : (v == kLiteralPi ? 7 : 8);
+            return v == kLiteralE ? 6 : (v == kPi ? 7 : 8);
         }
     }
 }

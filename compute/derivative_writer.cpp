@@ -127,8 +127,8 @@ bool numberToDerivativeTokens(double value, ExprToken suffix, WorkArray<ExprToke
         value = 0.0;  // no minus on a zero
     }
     auto withSuffix = [&] { return suffix == 0 || tokens->push(suffix); };
-    if (value == kLiteralPi || value == kLiteralE) {
-        return tokens->push(value == kLiteralPi ? kTokenPi : kTokenE) && withSuffix();
+    if (value == kPi || value == kLiteralE) {
+        return tokens->push(value == kPi ? kTokenPi : kTokenE) && withSuffix();
     }
     char text[kNumberTextSize];
     const std::to_chars_result printed = std::to_chars(

@@ -29,8 +29,12 @@ inline double cubeOf(double x) {
 
 // x^y: the library's power unless the base is negative and the exponent not
 // an integer; squares and cubes are the correctly rounded products. False
-// when undefined.
+// when undefined, as it is whenever an operand is: the library gives 1 for
+// NaN^0 and 1^NaN.
 inline bool evaluatePower(double x, double y, double* result) {
+    if (std::isnan(x) || std::isnan(y)) {
+        return false;
+    }
     if (y == 2.0) {
         *result = squareOf(x);
         return true;

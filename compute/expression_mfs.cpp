@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/math_constants.h"
 #include "core/string_groups.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_markup.h"
@@ -21,7 +22,6 @@ constexpr int kTimesSymbol = 0xD7;
 constexpr int kPiSymbol = 0x70;
 constexpr int kFunctionNameItem = 13;
 constexpr int kSqrtNameItem = 7;
-constexpr double kDegreesPerRadian = 57.295779513082195;
 constexpr int kInlineAbove = 2;
 
 int& nesting() {
@@ -288,7 +288,7 @@ MfsNode* constant(ExprToken op, bool* wantsParentheses, const ExprMfsContext& co
             if (index == 0 && context.variable != nullptr) {
                 return italicizeMfs(newMfsText(context.variable));
             }
-            if (value == kLiteralPi) {
+            if (value == kPi) {
                 return italicizeMfs(symbol(kPiSymbol));
             }
             if (value == kLiteralE) {

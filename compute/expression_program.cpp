@@ -72,12 +72,20 @@ double cubeWithoutNegativeZero(double x) {
 // A row to a constant power, the commonest case in plots: whether the
 // exponent is an integer is decided once for the row.
 void powerRowToConstant(const double* xs, double y, int m, double* out) {
+    if (std::isnan(y)) {
+        std::fill(out, out + m, y);
+        return;
+    }
     if (y == 2.0) {
         mapRow(StackRow{xs, 0.0}, m, out, squareOf);
         return;
     }
     if (y == 3.0) {
         mapRow(StackRow{xs, 0.0}, m, out, cubeWithoutNegativeZero);
+        return;
+    }
+    if (y == 0.0) {  // the library's NaN^0 is 1; an undefined base stays undefined
+        mapRow(StackRow{xs, 0.0}, m, out, [](double x) { return std::isnan(x) ? x : 1.0; });
         return;
     }
     if (y == std::floor(y)) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/math_constants.h"
+
 namespace trellion {
 
 using ExprToken = std::uint16_t;
@@ -131,7 +133,6 @@ struct CalcCode {
 void freeExpressionCode(CalcCode* code);
 
 // The π and e of a literal, exactly as the program has always read them.
-inline constexpr double kLiteralPi = 3.1415926535898;
 inline constexpr double kLiteralE = 2.7182818284591;
 
 }  // namespace trellion

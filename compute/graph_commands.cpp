@@ -5,6 +5,7 @@
 
 #include "compute/compute_state.h"
 #include "core/alerts.h"
+#include "core/math_constants.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/number_format.h"
@@ -61,7 +62,7 @@ void initPlotPointsRecord(PlotPointsRecord& record, bool polar, int angleUnit) {
     record.polar = polar;
     record.previousPolar = polar;
     record.first.fixed = 1;
-    record.second.fixed = !polar ? 1 : angleUnit == kRadians ? 0.78539816339745 : 45;
+    record.second.fixed = !polar ? 1 : angleUnit == kRadians ? kQuarterPi : 45;
 }
 
 void switchPlotPointsForm(PlotPointsRecord& record, bool polar, int angleUnit) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "compute/measurement.h"
+#include "core/math_constants.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
@@ -20,8 +21,6 @@ namespace trellion {
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kTwoPi = 6.2831853071796;
 constexpr double kTolerance = kDegenerateTolerance;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 

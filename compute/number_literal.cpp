@@ -56,7 +56,7 @@ bool parseNumberTokens(const ExprToken* tokens, int available, NumberLiteral* li
         if (sawPoint || i >= available || (tokens[i] != kTokenPi && tokens[i] != kTokenE)) {
             return false;
         }
-        value = tokens[i] == kTokenPi ? kLiteralPi : kLiteralE;
+        value = tokens[i] == kTokenPi ? kPi : kLiteralE;
         named = true;
         ++i;
     }

@@ -11,6 +11,7 @@
 #include "compute/measurement.h"
 #include "core/c_locale_print.h"
 #include "core/list_arena.h"
+#include "core/math_constants.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "core/time_base.h"
@@ -201,8 +202,8 @@ void defaultParameterAnimation(GObj* obj, int decimals) {
             settings.step = 45;
             settings.keyboardStep = 5;
         } else {
-            settings.maximum = 6.2831853071796;
-            settings.step = 0.78539816339745;
+            settings.maximum = kTwoPi;
+            settings.step = kQuarterPi;
             settings.keyboardStep = 0.08726646259971667;
         }
     } else {

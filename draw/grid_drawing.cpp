@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/math_constants.h"
 #include "draw/current_state_shapes.h"
 #include "draw/drawing_state.h"
 #include "draw/style_metrics.h"
@@ -12,8 +13,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr double kFifteenDegrees = 0.26179938779915;
 
 std::int32_t gridUnits(double v) {
     if (!(v == v)) {

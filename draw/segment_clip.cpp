@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "core/math_constants.h"
+
 namespace trellion {
 
 namespace {
-constexpr double kPi = 3.1415926535898;
 constexpr double kThreeHundredSixtyPi = 1130.973355292328;
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "core/math_constants.h"
 #include "mathtext/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_labels.h"
@@ -25,8 +26,6 @@ namespace trellion {
 
 namespace {
 
-constexpr double kTwoPi = 6.2831853071796;
-constexpr double kThreeQuarterPi = 2.35619449019235;
 constexpr double kTieBreak = 0.001;
 constexpr double kCircleLabelPlace = 0.875;
 constexpr double kAxisLabelPlace = 0.05;

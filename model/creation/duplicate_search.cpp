@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "model/constraints/constraint.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_relations.h"
-#include "model/model_services.h"
 
 namespace trellion {
 
 namespace {
-constexpr double kTwoPi = 6.2831853071796;
 constexpr double kWholeTurnTolerance = 1e-12;
 constexpr int kMaskedParents = 4;
 constexpr int kParentMaskSelfShift = 4;

@@ -9,10 +9,9 @@
 
 #include <array>
 
-namespace trellion {
+#include "core/math_constants.h"
 
-inline constexpr double kRadiansPerDegree = 0.017453292519943334;
-inline constexpr double kDegreesPerRadian = 57.295779513082195;
+namespace trellion {
 
 struct DisplayUnits {
     int angleUnit = 0;   // 0 radians, 1 degrees shown as a magnitude, 2 directed degrees

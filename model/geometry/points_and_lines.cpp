@@ -7,8 +7,6 @@
 namespace trellion {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 bool nearZero(double v) {
     return std::fabs(v) <= kDegenerateTolerance;
 }
@@ -55,9 +53,9 @@ int projectPointOnLine(DPoint l0, DPoint q, double* cosine, double* parameter, D
             if (nearZero(dot)) {
                 return 0;
             }
-            *angle = dot < 0 ? kPi : 0.0;
+            *angle = dot < 0 ? std::numbers::pi : 0.0;
         } else if (nearZero(dot)) {
-            *angle = cross > 0 ? kPi / 2 : -kPi / 2;
+            *angle = cross > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
         } else {
             *angle = std::atan2(cross, dot);
         }
@@ -129,15 +127,15 @@ void snapDirection15(DPoint& point, DPoint anchor) {
     if (vx == 0 && vy == 0) {
         return;
     }
-    const int k = static_cast<int>(std::floor(std::atan2(vy, vx) / (kPi / 12) + 0.5));
+    const int k = static_cast<int>(std::floor(std::atan2(vy, vx) / (std::numbers::pi / 12) + 0.5));
     if (k == 6 || k == -6) {
         point.x = anchor.x;
     } else if (k == 0 || k == 12 || k == -12) {
         point.y = anchor.y;
     } else {
         const double length = std::hypot(vx, vy);
-        point = DPoint{anchor.x + length * std::cos(k * kPi / 12),
-                       anchor.y + length * std::sin(k * kPi / 12)};
+        point = DPoint{anchor.x + length * std::cos(k * std::numbers::pi / 12),
+                       anchor.y + length * std::sin(k * std::numbers::pi / 12)};
     }
 }
 

@@ -105,7 +105,7 @@ bool refreshArcGeometry(ArcGeometry& arc, bool recomputeEnds, ArcForm form, Rect
     }
     arc.sweep = arc.endAngle - arc.startAngle;
     if (arc.sweep < 0) {
-        arc.sweep += kPathTwoPi;
+        arc.sweep += kTwoPi;
     }
     arc.arcLength = arc.sweep * r;
     return true;
@@ -286,8 +286,8 @@ bool transformArc(ArcGeometry& image, const ArcGeometry& preImage, ArcForm form,
         image.direction = -preImage.direction;
     } else if (negative) {
         // A point reflection: the arc lies on the far side of the centre.
-        start = normaliseDirection(start + kPathPi);
-        end = normaliseDirection(end + kPathPi);
+        start = normaliseDirection(start + kPi);
+        end = normaliseDirection(end + kPi);
     }
     image.centreX = mappedCentre[0];
     image.centreY = mappedCentre[1];

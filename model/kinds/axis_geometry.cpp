@@ -85,7 +85,7 @@ TickSeries axisTickSeries(const AxisData& axis) {
 }
 
 double axisMultiplier(const AxisData& axis) {
-    return axis.trigonometric ? kPathPi : 1.0;
+    return axis.trigonometric ? kPi : 1.0;
 }
 
 void stepIntoRange(double& step, double low, double high, TickStepSeries series, int& row) {

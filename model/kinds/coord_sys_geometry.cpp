@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "model/kinds/axis_geometry.h"
 
 namespace trellion {
@@ -14,7 +15,6 @@ constexpr double kMinimumUnit = 10;
 constexpr double kFitMargin = 1.1;
 constexpr double kRectangularRatio = 10;
 constexpr double kSpacingRangeSpan = 2.5;
-constexpr double kSnapAngle = 0.26179938779915;  // 15°
 constexpr double kHitSlack = 2;
 constexpr double kHitReach = 4;
 
@@ -164,7 +164,7 @@ bool snapToGridNode(const CoordSysData& system, DPoint& point) {
     }
     const double r = std::floor(std::hypot(a, b) + 0.5);
     const double theta =
-        r == 0 ? 0 : std::floor(std::atan2(-b, a) / kSnapAngle + 0.5) * kSnapAngle;
+        r == 0 ? 0 : std::floor(std::atan2(-b, a) / kFifteenDegrees + 0.5) * kFifteenDegrees;
     point = DPoint{system.origin.x + std::cos(theta) * system.xUnit * r,
                    system.origin.y - std::sin(theta) * r * system.yUnit};
     return true;

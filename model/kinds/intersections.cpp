@@ -213,7 +213,7 @@ bool intersectStraightCircle(CirclePositions* positions, const StraightLine& lin
     if (positions != nullptr) {
         double angle = std::atan2(-(hit.y - cy), hit.x - cx);
         if (angle < 0) {
-            angle += kPathTwoPi;
+            angle += kTwoPi;
         }
         *positions = CirclePositions{t, angle};
     }

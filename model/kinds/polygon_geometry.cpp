@@ -111,7 +111,9 @@ bool polygonMeetsRect(const PolygonGeometry& polygon, const Rect16& rect) {
             }
         }
     }
-    return false;
+    // No vertex inside and no edge across: the rectangle is wholly inside the
+    // polygon (the interior is filled) or wholly outside it.
+    return n > 0 && pointInPolygon(corners[0], polygon.screenVertices, n);
 }
 
 GenusId polygonGenusForCount(int count) {

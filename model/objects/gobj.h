@@ -96,7 +96,12 @@ struct GObj : GObjHead {
     ListRef constructionData;
     std::uint32_t markBits;
     std::int32_t computeCount;
+    // Marks of one walk (propagation, searches), from the sketch's counter.
     std::int32_t visitStamp;
+    // The object's place in construction order as renumbering last left it;
+    // kept apart from the marks so a walk between renumbering and reordering
+    // cannot disturb it.
+    std::int32_t chainPosition;
     // Chain of the motion frame under way: null at its end, kUnlinked while
     // the object is not in it.
     GObj* motionLink;

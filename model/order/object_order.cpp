@@ -25,11 +25,12 @@ void linkAfter(Sketch* sketch, GObj* obj, GObj* after) {
     (next ? next->previous : sketch->lastObject) = obj;
 }
 
-// The parent in the sketch that comes last in the chain, by stamp.
+// The parent in the sketch that comes last in the chain, by position.
 GObj* latestParent(const GObj* obj) {
     GObj* latest = nullptr;
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
-        if (isInSketchChain(*parent) && (!latest || parent->visitStamp > latest->visitStamp)) {
+        if (isInSketchChain(*parent) &&
+            (!latest || parent->chainPosition > latest->chainPosition)) {
             latest = parent;
         }
     }
@@ -57,12 +58,10 @@ bool isAncestor(GObj* obj, GObj* other) {
 }
 
 void renumberGObjs() {
-    Sketch* sketch = currentSketch();
     std::int32_t position = 0;
-    for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
-        obj->visitStamp = position++;
+    for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
+        obj->chainPosition = position++;
     }
-    sketch->visitStamp = position;
 }
 
 void moveGObjAfter(GObj* obj, GObj* other) {
@@ -70,10 +69,9 @@ void moveGObjAfter(GObj* obj, GObj* other) {
     if (obj == other || obj->previous == other) {
         return;
     }
-    const bool forward = !other || obj->visitStamp < other->visitStamp;
+    const bool forward = !other || obj->chainPosition < other->chainPosition;
     GObj* oldNext = obj->next;
-    const std::int32_t low =
-        forward ? obj->visitStamp : (other ? other->visitStamp + 1 : 0);
+    const std::int32_t low = forward ? obj->chainPosition : (other ? other->chainPosition + 1 : 0);
     unlinkFromChain(sketch, obj);
     linkAfter(sketch, obj, other);
     ++sketch->structureCounter;
@@ -81,21 +79,21 @@ void moveGObjAfter(GObj* obj, GObj* other) {
     std::int32_t position = low;
     if (forward) {
         for (GObj* at = oldNext; at; at = at->next) {
-            at->visitStamp = position++;
+            at->chainPosition = position++;
             if (at == obj) {
                 break;
             }
         }
     } else {
         for (GObj* at = obj; at && at != oldNext; at = at->next) {
-            at->visitStamp = position++;
+            at->chainPosition = position++;
         }
     }
 }
 
 bool moveBehindLatestParent(GObj* obj) {
     GObj* latest = latestParent(obj);
-    if (!latest || latest->visitStamp < obj->visitStamp) {
+    if (!latest || latest->chainPosition < obj->chainPosition) {
         return false;
     }
     moveGObjAfter(obj, latest);
@@ -141,13 +139,13 @@ void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj) {
 
 void reorderBehindNewParents(GObj* const* objects, std::size_t count) {
     Sketch* sketch = currentSketch();
-    // The chain order of each member, kept apart: the stamps mark the group.
+    // The chain order of each member; the visit stamps mark the group.
     std::vector<std::pair<std::int32_t, GObj*>> members;
     for (std::size_t i = 0; i < count; ++i) {
         GObj* obj = objects[i];
         GObj* latest = isInSketchChain(*obj) ? latestParent(obj) : nullptr;
-        if (latest && latest->visitStamp > obj->visitStamp) {
-            members.push_back({obj->visitStamp, obj});
+        if (latest && latest->chainPosition > obj->chainPosition) {
+            members.push_back({obj->chainPosition, obj});
         }
     }
     if (members.empty()) {
@@ -166,7 +164,7 @@ void reorderBehindNewParents(GObj* const* objects, std::size_t count) {
     for (std::size_t i = 0; i < members.size(); ++i) {
         for (GObj* child : listPointers<GObj>(members[i].second->children)) {
             if (isInSketchChain(*child) && child->visitStamp != mark) {
-                members.push_back({child->visitStamp, child});
+                members.push_back({child->chainPosition, child});
                 child->visitStamp = mark;
             }
         }
@@ -174,13 +172,13 @@ void reorderBehindNewParents(GObj* const* objects, std::size_t count) {
     std::sort(members.begin(), members.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     GObj* after = nullptr;
-    std::int32_t afterStamp = -1;
+    std::int32_t afterPosition = -1;
     for (const auto& member : members) {
         for (GObj* parent : listPointers<GObj>(member.second->parents)) {
             if (isInSketchChain(*parent) && parent->visitStamp != mark &&
-                parent->visitStamp > afterStamp) {
+                parent->chainPosition > afterPosition) {
                 after = parent;
-                afterStamp = parent->visitStamp;
+                afterPosition = parent->chainPosition;
             }
         }
     }

@@ -1,7 +1,8 @@
 // Construction order: the object chain keeps every parent before its
 // children, because propagation recomputes in chain order. Whatever gives an
-// object new parents restores the order here. Visit stamps double as chain
-// positions right after these routines (renumberGObjs).
+// object new parents restores the order here. Each object's chain position
+// is its own field, apart from the visit stamps that propagation and the
+// searches spend, so no walk can upset the order these routines read.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +12,14 @@ namespace trellion {
 struct GObj;
 
 // Whether `other` is among the object's parents, recursively. Spends a fresh
-// visit stamp, so the stamps no longer give chain positions afterwards.
+// visit stamp.
 bool isAncestor(GObj* obj, GObj* other);
 
-// Each object's visit stamp becomes its chain position, the sketch's stamp
-// the object count.
+// Each object's chain position becomes its place in the chain (0, 1, 2 ...).
 void renumberGObjs();
 
-// Relinks the object right after `other`, keeping the stamps of the objects
-// in between equal to their positions.
+// Relinks the object right after `other`, keeping the chain positions of the
+// objects in between.
 void moveGObjAfter(GObj* obj, GObj* other);
 
 // Moves the object after its latest parent in the sketch when that parent
@@ -28,15 +28,15 @@ bool moveBehindLatestParent(GObj* obj);
 // For each child that moves, the same for its own children, recursively.
 void reorderDescendants(GObj* obj);
 // After the object got new parents: it and everything below it follow their
-// parents again, and the stamps give the chain positions.
+// parents again, and the chain positions are renumbered.
 void reorderAfterParents(GObj* obj);
 void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj);
 
 // The same for many objects at once (the children a merge hands over): those
 // that now come before a parent move, with everything that depends on them
 // and in their order, behind the latest parent any of them has outside that
-// group. One pass, however many move; the stamps give the chain order
-// before (gaps allowed) and the chain positions after.
+// group. One pass, however many move; the chain positions give the order
+// before (gaps allowed) and are renumbered after.
 void reorderBehindNewParents(GObj* const* objects, std::size_t count);
 
 // Selected points that follow a selected non-point move to the head of the

@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/math_constants.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -30,7 +31,6 @@ namespace trellion {
 
 namespace {
 constexpr double kSplitRadius = 15.0;
-constexpr double kPi = 3.1415926535898;
 constexpr double kDetachOffset = 10.0;
 constexpr std::int32_t kLabelOriginOnDefinition = 4;
 constexpr std::int32_t kLabelOriginFree = 6;
@@ -292,7 +292,7 @@ std::vector<GObj*> collectDriverDependants(GObj* point) {
     // In chain order, so that putting them back keeps parents first.
     renumberGObjs();
     std::sort(found.begin(), found.end(),
-              [](const GObj* a, const GObj* b) { return a->visitStamp < b->visitStamp; });
+              [](const GObj* a, const GObj* b) { return a->chainPosition < b->chainPosition; });
     return found;
 }
 

@@ -27,7 +27,7 @@ std::unordered_map<const GObj*, GObj*>& chainNeighbours() {
 GObj* latestParentInSketch(const GObj* obj) {
     GObj* after = nullptr;
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
-        if (isInSketchChain(*parent) && (!after || parent->visitStamp > after->visitStamp)) {
+        if (isInSketchChain(*parent) && (!after || parent->chainPosition > after->chainPosition)) {
             after = parent;
         }
     }
@@ -36,7 +36,7 @@ GObj* latestParentInSketch(const GObj* obj) {
 
 // The remembered neighbour when it is back in the sketch (steps are taken
 // back in the opposite order, so it stands where it stood); else the latest
-// parent, by visit stamps.
+// parent, by chain positions.
 GObj* placeToPutBack(const GObj* obj) {
     auto& neighbours = chainNeighbours();
     const auto found = neighbours.find(obj);
@@ -71,7 +71,7 @@ bool putBackIntoSketch(GObj* obj) {
     }
     GObj* after = placeToPutBack(obj);
     insertGObj(obj, after);
-    obj->visitStamp = after ? after->visitStamp : 0;
+    obj->chainPosition = after ? after->chainPosition : 0;
     bool linked = true;
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         linked = listAppendPointer(&parent->children, obj) && linked;

@@ -17,9 +17,9 @@ double alongDirection(const ArcGeometry& arc, double t) {
 
 // An angle turned by whole turns into [floor, floor + 2π).
 double angleFrom(double floor, double angle) {
-    double offset = std::fmod(angle - floor, kPathTwoPi);
+    double offset = std::fmod(angle - floor, kTwoPi);
     if (offset < 0) {
-        offset += kPathTwoPi;
+        offset += kTwoPi;
     }
     return floor + offset;
 }
@@ -154,7 +154,7 @@ PathPoint arcProject(const ArcGeometry& arc, ArcForm form, DPoint point) {
         result.point =
             DPoint{arc.centreX + arc.radius * std::cos(g), arc.centreY + arc.radius * std::sin(g)};
         b = arc.f1 + (g - start) / (end - start) * (arc.f2 - arc.f1);
-    } else if (start - (g - kPathTwoPi) > g - end) {
+    } else if (start - (g - kTwoPi) > g - end) {
         result.point = arc.endPoint;
         b = arc.f2;
     } else {
@@ -241,12 +241,12 @@ int arcPointAtFraction(const ArcGeometry& arc, ArcForm form, double fraction, DP
 double arcParameterOfAngle(double angle, const ArcGeometry& arc) {
     const double start = arc.startAngle;
     const double end = unwrappedEnd(arc);
-    const double c = angleFrom(start, kPathTwoPi - angle);
+    const double c = angleFrom(start, kTwoPi - angle);
     double b = 0;
     if (c <= end) {
         b = arc.f1 + (c - start) / (end - start) * (arc.f2 - arc.f1);
     } else {
-        b = start - (c - kPathTwoPi) > c - end ? arc.f2 : arc.f1;
+        b = start - (c - kTwoPi) > c - end ? arc.f2 : arc.f1;
     }
     return alongDirection(arc, b);
 }

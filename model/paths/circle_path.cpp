@@ -39,7 +39,7 @@ PathPoint circleRandomPoint(const CircleGeometry& circle, bool defined, const Re
                             const RandomRequest& request) {
     PathPoint result;
     drawUntilVisible(request, randomDrawLimit(request, defined, box, kCircleDraws), [&] {
-        result.parameter = kPathTwoPi * nextRandomUnit();
+        result.parameter = kTwoPi * nextRandomUnit();
         result.point = circlePointAt(circle, result.parameter);
         return result.point;
     });
@@ -99,8 +99,8 @@ OrderedSpan circleOrderedSpan(const CircleGeometry& circle, double t0, double t1
     OrderedSpan span;
     span.forward = t0 < t1;
     double difference = std::fabs(t1 - t0);
-    if (difference > kPathPi) {
-        difference = kPathTwoPi - difference;
+    if (difference > kPi) {
+        difference = kTwoPi - difference;
         span.forward = !span.forward;
     }
     span.length = difference * circle.radius;
@@ -115,11 +115,11 @@ double circlePositionToFraction(const PathPosition& position) {
 double circlePointToFraction(const CircleGeometry& circle, DPoint point, DPoint& nearest) {
     const PathPoint projected = circleProject(circle, point);
     nearest = projected.point;
-    return projected.parameter / kPathTwoPi;
+    return projected.parameter / kTwoPi;
 }
 
 int circlePointAtFraction(const CircleGeometry& circle, double fraction, DPoint& point) {
-    point = circlePointAt(circle, wrapUnitInterval(fraction) * kPathTwoPi);
+    point = circlePointAt(circle, wrapUnitInterval(fraction) * kTwoPi);
     return kFractionOnPath;
 }
 

@@ -3,6 +3,7 @@
 // counter-clockwise on the screen.
 #pragma once
 
+#include "core/math_constants.h"
 #include "model/kinds/circle_geometry.h"
 #include "model/paths/path_types.h"
 #include "model/paths/random_placement.h"
@@ -11,7 +12,6 @@
 namespace trellion {
 
 // The full range of angles, [0, 2π].
-inline constexpr double kCircleFullAngle = 6.283185307179586;
 
 DPoint circlePointAt(const CircleGeometry& circle, double angle);
 // The path evaluator's form: point and derivative; always on the path.

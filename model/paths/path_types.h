@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
+#include "core/math_constants.h"
 #include "model/objects/dpoint.h"
 
 namespace trellion {
-
-// The angle constants the path, marking and transformation code writes out.
-inline constexpr double kPathPi = 3.1415926535898;
-inline constexpr double kPathTwoPi = 6.2831853071796;
 
 enum PathFamily : std::int32_t {
     kSegmentPath = 0,

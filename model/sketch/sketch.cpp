@@ -5,19 +5,19 @@
 
 #include "core/list_arena.h"
 #include "core/listeners.h"
+#include "core/math_constants.h"
 #include "core/memory_reserve.h"
 #include "model/creation/create_gobj.h"
-#include "model/sketch/current_sketch.h"
 #include "model/geometry/display_units.h"
+#include "model/model_services.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/order/point_glide.h"
-#include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch_heartbeat.h"
 
 namespace trellion {
 
 namespace {
-constexpr double kHalfPi = 3.1415926535898 / 2;
 constexpr std::int32_t kSketchFreedEvent = 1;
 
 void fillTransformDefaults(Sketch& sketch) {

@@ -62,7 +62,7 @@ double pixelsPerInch() {
 double olderAngle(double sinA, double cosA) {
     double angle = -std::atan(sinA / cosA);
     if (cosA < 0) {
-        angle += sinA <= 0 ? kPathPi : -kPathPi;
+        angle += sinA <= 0 ? kPi : -kPi;
     }
     return displayUnits().angleUnit != kRadians ? angle * kDegreesPerRadian : angle;
 }

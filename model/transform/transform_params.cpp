@@ -23,11 +23,11 @@ void copyValues(const double* source, double* destination, int count) {
 }  // namespace
 
 double normaliseDirection(double theta) {
-    if (theta > kPathPi) {
-        return theta - kPathTwoPi;
+    if (theta > kPi) {
+        return theta - kTwoPi;
     }
-    if (theta <= -kPathPi) {
-        return theta + kPathTwoPi;
+    if (theta <= -kPi) {
+        return theta + kTwoPi;
     }
     return theta;
 }
@@ -54,15 +54,15 @@ void rotatePoints(const double* source, double* destination, int count, const vo
         double theta = source[0];
         if (p.cosA == 1) {
         } else if (p.sinA == 1) {
-            theta += kPathHalfPi;
+            theta += kHalfPi;
         } else if (p.sinA == -1) {
-            theta -= kPathHalfPi;
+            theta -= kHalfPi;
         } else if (p.cosA == -1) {
-            theta += kPathPi;
+            theta += kPi;
         } else {
             theta += std::atan(p.sinA / p.cosA);
             if (p.cosA < 0) {
-                theta += kPathPi;
+                theta += kPi;
             }
         }
         destination[0] = normaliseDirection(theta);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/math_constants.h"
 #include "model/kinds/transform_math.h"
 #include "model/paths/path_types.h"
 
@@ -31,8 +32,6 @@ struct TransformParams {
     // Two points of the mirror line: x1, y1, x2, y2.
     double mirror[4] = {0, 0, 0, 0};
 };
-
-inline constexpr double kPathHalfPi = 1.5707963267949;
 
 void translatePoints(const double* source, double* destination, int count, const void* params);
 void rotatePoints(const double* source, double* destination, int count, const void* params);

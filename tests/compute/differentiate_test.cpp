@@ -188,6 +188,11 @@ TEST_F(DifferentiateTest, EveryExactResultCompilesAndMatchesTheSlope) {
         "sin(cos(tan(x/4)))",
         "pi*x^2-e",
         "0.25*x^0.5+0.1*x",
+        // Quotients with 1 above: the 1 is no factor to cancel.
+        "1/sqrt(x)",
+        "1/x^(1/3)",
+        "1/sqrt(2*x)",
+        "1/sqrt(sin(x))",
     };
     std::vector<const char*> functions;
     for (const ExactCase& c : kExactCases) {
@@ -290,7 +295,7 @@ TEST_F(DifferentiateTest, NumbersAreWrittenWithSevenDigits) {
         {1234567.8, "1234568"},
         {1.5e20, "(1.5*10^20)"},
         {1.5e-20, "(1.5*10^-20)"},
-        {kLiteralPi, "pi"},
+        {kPi, "pi"},
         {-0.0, "0"},
     };
     for (const auto& c : kCases) {

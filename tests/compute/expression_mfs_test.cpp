@@ -87,7 +87,7 @@ TEST_F(ExpressionMfsTest, PostfixCodeAndNestingCounterGiveNotation) {
 TEST_F(ExpressionMfsTest, AngleConstantsShowInTheSketchUnit) {
     CalcCode code;
     ExprToken ops[] = {kClassAngleConstant};
-    double constants[] = {kLiteralPi / 2};
+    double constants[] = {kPi / 2};
     code.ops = ops;
     code.constants = constants;
     code.opCount = 1;

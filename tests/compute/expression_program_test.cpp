@@ -218,6 +218,10 @@ TEST_F(ExpressionProgramTest, BatchesAgreeWithTheEvaluatorBitForBit) {
         "1/(x-1)",
         "-x^2/(x^2+1)",
         "sqrt(x)",
+        // The library's NaN^0 and 1^NaN are 1; an undefined operand is undefined here.
+        "sqrt(x)^0",
+        "1^ln(x)",
+        "(x-1)^(sqrt(x)-sqrt(x))",
     };
     std::vector<double> xs;
     for (int j = 0; j < 1000; ++j) {

@@ -3,6 +3,7 @@
 // value at a time and in batches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -71,6 +72,8 @@ TEST_F(ExpressionRandomRowsTest, AnyRowCompilesSafelyAndRunsAlike) {
         object.row = {row.form, row.count,
                       static_cast<ExprToken*>(allocWithReserve(sizeof(ExprToken) * row.count, 0))};
         std::copy(tokens.begin(), tokens.end(), object.row.tokens);
+        const bool unknownFunction =
+            std::find(tokens.begin(), tokens.end(), functionToken(13)) != tokens.end();
         bool undefined = false;
         ExprProgram* program = object.program(&undefined);
         ASSERT_NE(program, nullptr);
@@ -83,8 +86,14 @@ TEST_F(ExpressionRandomRowsTest, AnyRowCompilesSafelyAndRunsAlike) {
             const bool one =
                 object.evaluate(isFunctionForm(row.form) ? &xs[j] : nullptr, &expected) != 0;
             // Folding at build time can only make a program undefined where a
-            // constant part is undefined, so a defined batch value is the
-            // evaluator's, to the bit.
+            // constant part is undefined, which leaves the whole undefined one
+            // value at a time too; a defined batch value is the evaluator's, to
+            // the bit. Only an unknown function differs, as documented: one
+            // value at a time it leaves its argument, a batch ends undefined.
+            if (!unknownFunction) {
+                ASSERT_EQ(defined[j] != 0, one)
+                    << ::testing::PrintToString(tokens) << " at " << xs[j];
+            }
             if (defined[j] != 0 && one) {
                 ASSERT_TRUE(std::memcmp(&values[j], &expected, sizeof expected) == 0)
                     << ::testing::PrintToString(tokens) << " at " << xs[j];

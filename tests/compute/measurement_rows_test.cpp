@@ -8,6 +8,7 @@
 
 #include "calculation_sketch.h"
 #include "compute/measure_rows.h"
+#include "core/math_constants.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
@@ -17,7 +18,6 @@
 namespace trellion::testing {
 namespace {
 
-constexpr double kPi = 3.1415926535898;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPixelsPerCm = 100 / 2.54;

@@ -47,9 +47,9 @@ TEST_F(NumberEntryTest, TypedExpressionsAndTheirDecimals) {
     expectCases({
         {u"3/4", 1, 0.75, -1},
         {u"2.50", 1, 2.5, 2},
-        {u"pi/2", 1, kLiteralPi / 2, -1},
-        {u"-PI", 1, -kLiteralPi, -1},
-        {u"2\u03c0", 1, 2 * kLiteralPi, -1},
+        {u"pi/2", 1, kPi / 2, -1},
+        {u"-PI", 1, -kPi, -1},
+        {u"2\u03c0", 1, 2 * kPi, -1},
         {u" 1.5 + 2.125 ", 1, 3.625, 3},
         {u"2^10", 1, 1024, 0},
         {u"-(3)", 1, -3, 0},

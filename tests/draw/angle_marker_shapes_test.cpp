@@ -13,7 +13,7 @@
 namespace trellion {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kEmphasis = qRgb(250, 5, 5);
 
@@ -51,18 +51,20 @@ TEST_F(MarkerShapesTest, TextEditFrameFillsOverItsOutlineAndHasAFivePixelHandle)
 }
 
 TEST_F(MarkerShapesTest, ArcWithoutFillDrawsOnlyItsArc) {
-    drawAngleMarkerArc(&port, {20, 20}, 0, 1.0f, 0.0f, &navy, 0, 30, 0, kPi / 2);
+    drawAngleMarkerArc(&port, {20, 20}, 0, 1.0f, 0.0f, &navy, 0, 30, 0, kExactPi / 2);
     EXPECT_EQ(canvas.pixel(30, 30), kWhite);
     EXPECT_NE(canvas.pixel(50, 20), kWhite);
     EXPECT_EQ(port.mode, kPortModeGdi);
 }
 
 TEST_F(MarkerShapesTest, HighlightWidensAndRecoloursOnlyAnOutlinedMarker) {
-    drawAngleMarkerArc(&port, {20, 20}, 0, 1.0f, 0.0f, &navy, kDrawHighlighted, 30, 0, kPi / 2);
+    drawAngleMarkerArc(&port, {20, 20}, 0, 1.0f, 0.0f, &navy, kDrawHighlighted, 30, 0,
+                       kExactPi / 2);
     EXPECT_GT(count(kEmphasis), 20);
     canvas.surface->finish();
     canvas.image.fill(Qt::white);
-    drawAngleMarkerArc(&port, {20, 20}, 0, 0.0f, 0.5f, &navy, kDrawHighlighted, 30, 0, kPi / 2);
+    drawAngleMarkerArc(&port, {20, 20}, 0, 0.0f, 0.5f, &navy, kDrawHighlighted, 30, 0,
+                       kExactPi / 2);
     EXPECT_EQ(count(kEmphasis), 0);
     EXPECT_NE(canvas.pixel(30, 30), kWhite);  // the sector is still filled
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <functional>
 
+#include "core/math_constants.h"
 #include "draw/axis_drawing.h"
 #include "draw/current_state_shapes.h"
 #include "draw/drawing_state.h"
@@ -27,7 +28,6 @@ using testing::TestCanvas;
 
 constexpr int kCellWidth = 200;
 constexpr int kCellHeight = 150;
-constexpr double kPi = 3.1415926535898;
 const Rect16 kCell{0, 0, kCellWidth, kCellHeight};
 
 class AxisGridSheetTest : public DrawTest {

@@ -23,7 +23,7 @@ using testing::TestCanvas;
 constexpr int kCell = 56;
 constexpr int kColumns = 9;
 constexpr int kRows = 4;
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 
 enum Look { kNormal, kHighlighted, kSelected, kTraced };
 
@@ -49,7 +49,7 @@ void drawShape(DrawPort* port, const GObj* obj, int column, double x, double y, 
     const PointD c{x + kCell / 2.0, y + kCell / 2.0};
     const StraightShape straight{{c.x - 12, c.y + 8}, {c.x + 8, c.y - 6}, -14.0 / 20.0};
     const CircleShape circle{c, 16};
-    const ArcShape arc{{c.x, c.y + 8}, 18, kPi, 2 * kPi, true, {}};
+    const ArcShape arc{{c.x, c.y + 8}, 18, kExactPi, 2 * kExactPi, true, {}};
     const PointD triangle[3] = {{c.x - 18, c.y + 16}, {c.x + 18, c.y + 12}, {c.x - 4, c.y - 18}};
     switch (column) {
         case 0:

@@ -24,7 +24,7 @@ namespace {
 using testing::DrawTest;
 using testing::TestCanvas;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 
 void drawMarks(DrawPort& port) {
     DrawContext context;
@@ -79,19 +79,21 @@ void drawArcsAndPies(DrawPort& port) {
     GdiplusModeScope scope;
     openGdiplusModeScope(&scope, &port);
     const QPen pen(QColor(0, 0, 160), 2);
-    drawArcByAngles(&scope, pen, QRectF(140, 100, 40, 40), 0, kPi / 2);
-    drawArcByAngles(&scope, pen, QRectF(190, 100, 60, 30), -kPi / 4, kPi);
-    drawPieByAngles(&scope, pen, QRectF(260, 100, 40, 40), kPi, 3 * kPi / 2);
-    fillPieByAngles(&scope, QBrush(QColor(255, 128, 0, 160)), QRectF(260, 100, 40, 40), 0, kPi / 3);
-    drawArcChordPath(&scope, pen, QRectF(140, 150, 50, 30), kPi / 6, 5 * kPi / 6);
-    fillArcChordPath(&scope, QBrush(QColor(0, 160, 0, 120)), QRectF(200, 150, 50, 30), kPi,
-                     2 * kPi);
+    drawArcByAngles(&scope, pen, QRectF(140, 100, 40, 40), 0, kExactPi / 2);
+    drawArcByAngles(&scope, pen, QRectF(190, 100, 60, 30), -kExactPi / 4, kExactPi);
+    drawPieByAngles(&scope, pen, QRectF(260, 100, 40, 40), kExactPi, 3 * kExactPi / 2);
+    fillPieByAngles(&scope, QBrush(QColor(255, 128, 0, 160)), QRectF(260, 100, 40, 40), 0,
+                    kExactPi / 3);
+    drawArcChordPath(&scope, pen, QRectF(140, 150, 50, 30), kExactPi / 6, 5 * kExactPi / 6);
+    fillArcChordPath(&scope, QBrush(QColor(0, 160, 0, 120)), QRectF(200, 150, 50, 30), kExactPi,
+                     2 * kExactPi);
     drawEllipseInBox(&scope, QPen(Qt::black, 1), 262, 150, 310, 180);
     fillEllipseInBox(&scope, QBrush(QColor(255, 0, 0, 90)), 270, 155, 300, 175);
     closeGdiplusModeScope(&scope);
-    fillPieInCircle(QBrush(QColor(128, 0, 128, 140)), 12, kPi / 2, 2 * kPi, {30, 200}, &port);
-    drawArcInCircle(QPen(QColor(128, 0, 128), 1.5), 16, 0, kPi, {30, 200}, &port);
-    drawPieInCircle(QPen(Qt::black, 1), 12, -kPi / 3, kPi / 3, {70, 200}, &port);
+    fillPieInCircle(QBrush(QColor(128, 0, 128, 140)), 12, kExactPi / 2, 2 * kExactPi, {30, 200},
+                    &port);
+    drawArcInCircle(QPen(QColor(128, 0, 128), 1.5), 16, 0, kExactPi, {30, 200}, &port);
+    drawPieInCircle(QPen(Qt::black, 1), 12, -kExactPi / 3, kExactPi / 3, {70, 200}, &port);
 }
 
 void drawPolygonsAndRectangles(DrawPort& port) {

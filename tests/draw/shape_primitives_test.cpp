@@ -17,13 +17,13 @@ namespace {
 using testing::DrawTest;
 using testing::TestCanvas;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 
 TEST(AngleConversion, SweepsAreWithinOneTurn) {
-    EXPECT_FLOAT_EQ(radiansToDegrees(kPi / 2), 90.0f);
-    EXPECT_NEAR(sweepDegrees(3 * kPi / 2, kPi / 2), 180.0f, 1e-4);
-    EXPECT_NEAR(sweepDegrees(kPi / 2, 3 * kPi / 2), 180.0f, 1e-4);
-    EXPECT_NEAR(sweepDegrees(kPi / 4, 0), 315.0f, 1e-4);
+    EXPECT_FLOAT_EQ(radiansToDegrees(kExactPi / 2), 90.0f);
+    EXPECT_NEAR(sweepDegrees(3 * kExactPi / 2, kExactPi / 2), 180.0f, 1e-4);
+    EXPECT_NEAR(sweepDegrees(kExactPi / 2, 3 * kExactPi / 2), 180.0f, 1e-4);
+    EXPECT_NEAR(sweepDegrees(kExactPi / 4, 0), 315.0f, 1e-4);
     EXPECT_FLOAT_EQ(sweepDegrees(1, 1), 0.0f);
 }
 

@@ -24,7 +24,7 @@ namespace {
 using testing::MfsTreePtr;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kExactPi = 3.14159265358979323846;
 
 std::u16string textOf(const MfsNode* node) {
     std::int32_t length = 0;
@@ -186,11 +186,11 @@ TEST_F(NumberFormatTest, PiFractionsShowNumeratorAndDenominator) {
 }
 
 TEST_F(NumberFormatTest, NewValueMfsChoosesPiOnlyWhenAllowed) {
-    MfsTreePtr pi(newValueMfs(kPi / 4, 2, true));
+    MfsTreePtr pi(newValueMfs(kExactPi / 4, 2, true));
     ASSERT_NE(pi, nullptr);
     EXPECT_EQ(testing::narrow(testing::writeMarkup(pi.get())).find("<!70>") != std::string::npos,
               true);
-    MfsTreePtr plain(newValueMfs(kPi / 4, 2, false));
+    MfsTreePtr plain(newValueMfs(kExactPi / 4, 2, false));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(testing::narrow(testing::writeMarkup(plain.get())), "<H<T4x0.79>>");
 }
@@ -208,14 +208,14 @@ TEST_F(NumberFormatTest, FindPiFraction) {
         {0, false, 0, 0, false},
         {-3.1416, true, 1, 1, true},
         {2.0944, true, 2, 3, false},
-        {3 * kPi, true, 3, 1, false},
-        {-kPi / 12, true, 1, 12, true},
-        {5 * kPi / 6, true, 5, 6, false},
-        {7 * kPi / 12, true, 7, 12, false},
+        {3 * kExactPi, true, 3, 1, false},
+        {-kExactPi / 12, true, 1, 12, true},
+        {5 * kExactPi / 6, true, 5, 6, false},
+        {7 * kExactPi / 12, true, 7, 12, false},
         {2, false, 0, 0, false},  // whole numbers never are
         {0.7853981634 + 0.01, false, 0, 0, false},
         // Past the range of a whole count of twelfths: fail, not overflow.
-        {1e9 * kPi + 0.5, false, 0, 0, false},
+        {1e9 * kExactPi + 0.5, false, 0, 0, false},
         {-5.6e8 - 0.25, false, 0, 0, false},
         {kInfinity, false, 0, 0, false},
     };
@@ -244,9 +244,9 @@ TEST_F(NumberFormatTest, PlainTextOfNumbersAndPiFractions) {
         {0.00123, 32, 0, u"0.0012"},
         {0.000123, 32, 0, u"0.00012"},
         {3, 32, 2, u"3.00"},
-        {kPi / 4, 32, 0, u"\u03c0/4"},
-        {-2 * kPi / 3, 32, 0, u"-2\u03c0/3"},
-        {-2 * kPi / 3, 4, 0, u"-2\u03c0"},
+        {kExactPi / 4, 32, 0, u"\u03c0/4"},
+        {-2 * kExactPi / 3, 32, 0, u"-2\u03c0/3"},
+        {-2 * kExactPi / 3, 4, 0, u"-2\u03c0"},
         {1.5, 2, 0, u"1."},  // cut to the capacity
     };
     inBothLocales([&] {

@@ -136,8 +136,8 @@ TEST_F(TrackedDragTest, ShiftKeepsTheFreeEndOfASegmentAtFifteenDegreeSteps) {
     EXPECT_EQ(at(b), (DPoint{100, 0}));
     moveTo({{100, 30}});  // about 17 degrees: 15, at the same distance
     const double length = std::hypot(100.0, 30.0);
-    EXPECT_NEAR(at(b).x, length * std::cos(kPathPi / 12), 1e-9);
-    EXPECT_NEAR(at(b).y, length * std::sin(kPathPi / 12), 1e-9);
+    EXPECT_NEAR(at(b).x, length * std::cos(kPi / 12), 1e-9);
+    EXPECT_NEAR(at(b).y, length * std::sin(kPi / 12), 1e-9);
     moveTo({{0, 100}});  // 90 degrees already
     EXPECT_EQ(at(b), (DPoint{0, 100}));
     setTrackedDragShift(false);

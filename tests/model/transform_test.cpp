@@ -49,11 +49,11 @@ TEST(TransformMath, DirectionsTurnAndStayInOneTurn) {
     p.cosA = std::cos(1.0);
     double theta = 3;
     rotatePoints(&theta, &theta, -1, &p);
-    EXPECT_DOUBLE_EQ(theta, 4 - kPathTwoPi);
+    EXPECT_DOUBLE_EQ(theta, 4 - kTwoPi);
 
     p.sinA = 0;
     p.cosA = -1;
-    theta = -kPathPi;  // -pi + pi = 0
+    theta = -kPi;  // -pi + pi = 0
     rotatePoints(&theta, &theta, -1, &p);
     EXPECT_EQ(theta, 0);
 

@@ -96,8 +96,8 @@ TEST_F(TransformedImageTest, ArcsTurnUnderANegativeFactorAndReverseInAMirror) {
     const ArcGeometry& dilated = arcData(ofArc[2]);
     EXPECT_NEAR(dilated.centreX, -20, 1e-9);
     EXPECT_NEAR(dilated.radius, 10, 1e-9);
-    EXPECT_NEAR(dilated.startAngle, normaliseDirection(pre.startAngle + kPathPi), 1e-9);
-    EXPECT_NEAR(dilated.endAngle, normaliseDirection(pre.endAngle + kPathPi), 1e-9);
+    EXPECT_NEAR(dilated.startAngle, normaliseDirection(pre.startAngle + kPi), 1e-9);
+    EXPECT_NEAR(dilated.endAngle, normaliseDirection(pre.endAngle + kPi), 1e-9);
     EXPECT_EQ(dilated.direction, pre.direction);
 
     const ArcGeometry& reflected = arcData(ofArc[3]);

@@ -1,37 +1,19 @@
-// Objects made in the current sketch the way a command makes them: through
-// the creation routines, then computed.
+// Objects made in the current sketch the way a command makes them, for
+// tests: a creation that fails is a test failure.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
-#include "core/list_arena.h"
-#include "model/creation/new_gobj.h"
-#include "model/kinds/geometric_kinds.h"
-#include "model/objects/gobj.h"
-#include "model/update/propagation.h"
+#include "support/sketch_building.h"
 
 namespace trellion::testing {
 
 inline GObj* constructInSketch(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
+    GObj* obj = buildInSketch(constraint, parents);
     EXPECT_NE(obj, nullptr);
-    if (obj != nullptr && status == 0) {
-        recomputeGObj(obj, nullptr, true);
-    }
     return obj;
-}
-
-inline GObj* freePointInSketch(double x, double y) {
-    GObj* point = constructInSketch(constraint::Free, {});
-    setPointLocation(nullptr, point, true, x, y);
-    return point;
 }
 
 }  // namespace trellion::testing

@@ -2,6 +2,7 @@
 // that keeps a label near its anchor, and dragging a label along its object.
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "label_fixture.h"
 #include "mathtext/label_placement.h"
 
@@ -9,8 +10,6 @@ namespace trellion {
 namespace {
 
 using testing::LabelTest;
-
-constexpr double kPi = 3.1415926535898;
 
 struct GapCase {
     const char* name;

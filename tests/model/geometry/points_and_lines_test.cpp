@@ -10,7 +10,7 @@
 namespace trellion {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 
 TEST(ProjectPointOnLineTest, OutputsFromTheWorkedExample) {
     double cosine = 0, parameter = 0, angle = 0, sine = 0;
@@ -19,7 +19,7 @@ TEST(ProjectPointOnLineTest, OutputsFromTheWorkedExample) {
         projectPointOnLine({0, 0}, {5, 5}, &cosine, &parameter, {10, 0}, &angle, &sine, &side), 1);
     EXPECT_DOUBLE_EQ(parameter, 0.5);
     EXPECT_EQ(side, 1);
-    EXPECT_DOUBLE_EQ(angle, kPi / 4);
+    EXPECT_DOUBLE_EQ(angle, kExactPi / 4);
     EXPECT_DOUBLE_EQ(cosine, std::sqrt(2.0) / 2);
     EXPECT_DOUBLE_EQ(sine, std::sqrt(2.0) / 2);
 }
@@ -32,11 +32,11 @@ TEST(ProjectPointOnLineTest, AnglesSidesAndDegenerateCases) {
         int side;
     };
     const Case cases[] = {
-        {{-5, 0}, 1, kPi, 0},
+        {{-5, 0}, 1, kExactPi, 0},
         {{5, 0}, 1, 0, 0},
-        {{0, 5}, 1, kPi / 2, 1},
-        {{0, -5}, 1, -kPi / 2, -1},
-        {{-5, -5}, 1, -3 * kPi / 4, -1},
+        {{0, 5}, 1, kExactPi / 2, 1},
+        {{0, -5}, 1, -kExactPi / 2, -1},
+        {{-5, -5}, 1, -3 * kExactPi / 4, -1},
         {{0, 0}, 0, 99, 0},  // q on l0: no direction to measure
     };
     for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST(SnapDirection15Test, NearestMultipleOf15Degrees) {
         {{1, 10}, {0, 0}, {0, 10}},
         {{1, -10}, {0, 0}, {0, -10}},
         {{-10, -1}, {0, 0}, {-10, 0}},
-        {{10, 3}, {0, 0}, {r * std::cos(kPi / 12), r * std::sin(kPi / 12)}},
+        {{10, 3}, {0, 0}, {r * std::cos(kExactPi / 12), r * std::sin(kExactPi / 12)}},
         {{13, 8}, {3, 7}, {13, 7}},
         {{4, 4}, {4, 4}, {4, 4}},
     };

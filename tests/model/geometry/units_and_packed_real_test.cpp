@@ -9,7 +9,7 @@
 namespace trellion {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kExactPi = std::numbers::pi;
 
 using DisplayUnitsTest = testing::EngineTest;
 
@@ -18,7 +18,8 @@ TEST_F(DisplayUnitsTest, AnglesInEachUnit) {
         int unit;
         double value, radians;
     };
-    const FromCase fromCases[] = {{0, 1.5, 1.5}, {1, 180, kPi}, {2, -90, -kPi / 2}, {3, 10, 0}};
+    const FromCase fromCases[] = {
+        {0, 1.5, 1.5}, {1, 180, kExactPi}, {2, -90, -kExactPi / 2}, {3, 10, 0}};
     for (const FromCase& c : fromCases) {
         EXPECT_NEAR(angleFromDisplayUnit(c.unit, c.value), c.radians, 1e-12) << c.unit;
     }
@@ -28,11 +29,11 @@ TEST_F(DisplayUnitsTest, AnglesInEachUnit) {
         bool directed;
         double shown;
     };
-    const ToCase toCases[] = {{0, false, -kPi / 2}, {1, false, 90}, {1, true, -90},
-                              {2, false, -90},      {2, true, -90}, {5, false, 0}};
+    const ToCase toCases[] = {{0, false, -kExactPi / 2}, {1, false, 90}, {1, true, -90},
+                              {2, false, -90},           {2, true, -90}, {5, false, 0}};
     for (const ToCase& c : toCases) {
         setDisplayUnits(DisplayUnits{c.unit, 0});
-        EXPECT_NEAR(angleToDisplayUnit(-kPi / 2, c.directed), c.shown, 1e-12) << c.unit;
+        EXPECT_NEAR(angleToDisplayUnit(-kExactPi / 2, c.directed), c.shown, 1e-12) << c.unit;
     }
 }
 
@@ -78,7 +79,8 @@ TEST(PackedRealTest, EncodesTheWorkedWords) {
 }
 
 TEST(PackedRealTest, DecodingKeeps24SignificantBits) {
-    const double values[] = {kPi, -kPi, 1e-10, 123456789.0, -0.1, std::ldexp(1.0, 63) * 1.5};
+    const double values[] = {kExactPi,    -kExactPi, 1e-10,
+                             123456789.0, -0.1,      std::ldexp(1.0, 63) * 1.5};
     for (double value : values) {
         // Not a tie, so round-half-up agrees with float's rounding.
         EXPECT_EQ(decodePackedReal(encodePackedReal(value)), double{static_cast<float>(value)})

@@ -11,7 +11,7 @@
 namespace trellion {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kExactPi = 3.141592653589793;
 
 struct Dilation {
     DPoint centre;
@@ -74,7 +74,7 @@ TEST(ArcGeometryTest, ArcOnCircleRunsFromACounterClockwise) {
     EXPECT_TRUE(arcPointAtParameter(arc, ArcForm::Arc, 1, point));
     expectNear(point, {0, -10});
     EXPECT_FALSE(arcPointAtParameter(arc, ArcForm::Arc, 1.01, point));
-    EXPECT_DOUBLE_EQ(arc.totalLength, 5 * kPi);
+    EXPECT_DOUBLE_EQ(arc.totalLength, 5 * kExactPi);
 }
 
 TEST(ArcGeometryTest, ArcOnCircleUndefinedCases) {
@@ -143,7 +143,7 @@ TEST(ArcGeometryTest, SectorRunsOutAlongAndBack) {
     ASSERT_TRUE(arcInteriorOfArc(sector, arc, ArcForm::Sector, box));
     EXPECT_EQ(box, (Rect16{0, -10, 10, 0}));
     arcRefreshCache(sector, ArcForm::Sector, 1);
-    const double f1 = 10 / (5 * kPi + 20);
+    const double f1 = 10 / (5 * kExactPi + 20);
     EXPECT_DOUBLE_EQ(sector.f1, f1);
     // Direction −1: t = 0 is the centre, then out to A, round to B' and back.
     struct Case {
@@ -172,7 +172,10 @@ TEST(ArcGeometryTest, DilationByMinusOneTurnsTheAnglesByPi) {
     struct Case {
         double start, end;
     };
-    const Case cases[] = {{-kPi / 2, 0}, {3 * kPi / 4, -3 * kPi / 4}, {kPi, -kPi / 2}, {0.2, 2.9}};
+    const Case cases[] = {{-kExactPi / 2, 0},
+                          {3 * kExactPi / 4, -3 * kExactPi / 4},
+                          {kExactPi, -kExactPi / 2},
+                          {0.2, 2.9}};
     for (const Case& c : cases) {
         ArcGeometry arc;
         arc.radius = 10;
@@ -187,8 +190,8 @@ TEST(ArcGeometryTest, DilationByMinusOneTurnsTheAnglesByPi) {
         EXPECT_DOUBLE_EQ(image.radius, 10);
         EXPECT_EQ(image.direction, 1);
         for (const double angle : {image.startAngle, image.endAngle}) {
-            EXPECT_GT(angle, -kPathPi);
-            EXPECT_LE(angle, kPathPi);
+            EXPECT_GT(angle, -kPi);
+            EXPECT_LE(angle, kPi);
         }
         expectNear(image.startPoint, {10 - arc.startPoint.x, 10 - arc.startPoint.y});
         expectNear(image.endPoint, {10 - arc.endPoint.x, 10 - arc.endPoint.y});
@@ -290,7 +293,8 @@ TEST(ArcPathTest, ParameterOfAnAngle) {
         double counterClockwise;
         double parameter;
     };
-    const Case cases[] = {{0, 0}, {kPi / 4, 0.5}, {kPi / 2, 1}, {3 * kPi / 2, 0}, {0.9 * kPi, 1}};
+    const Case cases[] = {
+        {0, 0}, {kExactPi / 4, 0.5}, {kExactPi / 2, 1}, {3 * kExactPi / 2, 0}, {0.9 * kExactPi, 1}};
     for (const Case& c : cases) {
         EXPECT_NEAR(arcParameterOfAngle(c.counterClockwise, arc), c.parameter, 1e-12)
             << c.counterClockwise;

@@ -38,6 +38,23 @@ TEST_F(ObjectOrderTest, NewParentsMoveTheObjectAndItsDescendantsBehindThem) {
     EXPECT_EQ(mid->next, cd);
 }
 
+// Propagation between renumbering and reordering: its marks must not read as
+// chain positions, or the segment is moved in front of its second end.
+TEST_F(ObjectOrderTest, PropagationBetweenRenumberingAndReorderingKeepsTheOrder) {
+    GObj* a = point(0, 0);
+    GObj* b = point(10, 0);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* c = point(20, 0);
+    renumberGObjs();
+    recomputeDependents(a);
+    EXPECT_FALSE(isAncestor(c, a));
+    reorderDescendants(a);
+    EXPECT_FALSE(moveBehindLatestParent(ab));
+    EXPECT_TRUE(chainIsSound());
+    EXPECT_EQ(b->next, ab);
+    EXPECT_EQ(ab->next, c);
+}
+
 TEST_F(ObjectOrderTest, AncestryAndSelectionOrder) {
     GObj* a = point(0, 0);
     GObj* b = point(10, 0);

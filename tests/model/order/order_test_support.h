@@ -91,21 +91,18 @@ class OrderTest : public ConstructionTest {
         return out.str();
     }
 
-    // Parents come first, stamps are chain positions, and nothing in the
+    // Parents come first, chain positions are up to date, and nothing in the
     // sketch reaches an object outside it.
     ::testing::AssertionResult chainIsSound() const {
         std::map<const GObj*, int> position;
         int n = 0;
         for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
             position[obj] = n;
-            if (obj->visitStamp != n) {
-                return ::testing::AssertionFailure()
-                       << "object " << index(obj) << " stamp " << obj->visitStamp << " at " << n;
+            if (obj->chainPosition != n) {
+                return ::testing::AssertionFailure() << "object " << index(obj) << " position "
+                                                     << obj->chainPosition << " at " << n;
             }
             ++n;
-        }
-        if (sketch->visitStamp != n) {
-            return ::testing::AssertionFailure() << "sketch stamp " << sketch->visitStamp;
         }
         for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
             for (GObj* parent : listPointers<GObj>(obj->parents)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math_constants.h"
 #include "model/constraints/genus.h"
 #include "model/order/merge_command.h"
 #include "model/order/merge_onto.h"
@@ -17,8 +18,6 @@
 
 namespace trellion::testing {
 namespace {
-
-constexpr double kPi = 3.1415926535898;
 
 using SplitMergeTest = OrderTest;
 

@@ -127,6 +127,27 @@ TEST(PolygonGeometryTest, DefinedWhenSomeVertexDiffers) {
     EXPECT_FALSE(refreshPolygonScreen(same.polygon, box));
 }
 
+TEST(PolygonGeometryTest, MarqueeMeetsTheFilledInterior) {
+    TestPolygon sq = TestPolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    Rect16 box;
+    refreshPolygonScreen(sq.polygon, box);
+    const struct {
+        Rect16 rect;
+        bool meets;
+    } cases[] = {
+        {{40, 40, 60, 60}, true},       // wholly inside
+        {{-10, -10, 10, 10}, true},     // round a vertex
+        {{40, -10, 60, 10}, true},      // across an edge
+        {{-50, -50, 150, 150}, true},   // round the whole polygon
+        {{110, 40, 130, 60}, false},    // beside it
+        {{120, 120, 130, 130}, false},  // beyond a corner
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(polygonMeetsRect(sq.polygon, c.rect), c.meets)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+    }
+}
+
 TEST(PolygonGeometryTest, GenusByVertexCount) {
     const GenusId expected[] = {genus::Polygon,       genus::Polygon,  genus::Triangle,
                                 genus::Quadrilateral, genus::Pentagon, genus::Hexagon,

@@ -1,7 +1,9 @@
 // Objects made in the current sketch the way a command makes them: through
-// the creation routines, then computed.
+// the creation routines, then computed. Free of the test framework, so the
+// benchmarks build their sketches with the same helpers as the tests.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/list_arena.h"
@@ -10,9 +12,11 @@
 #include "model/objects/gobj.h"
 #include "model/update/propagation.h"
 
-namespace trellion::bench {
+namespace trellion::testing {
 
-inline GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
+// The new object, computed; an existing identical one as the creation
+// routines found it; null when it could not be made.
+inline GObj* buildInSketch(ConstraintId constraint, std::initializer_list<GObj*> parents) {
     ListRef list = 0;
     for (GObj* parent : parents) {
         listAppendPointer(&list, parent);
@@ -25,10 +29,12 @@ inline GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> par
     return obj;
 }
 
-inline GObj* freePoint(double x, double y) {
-    GObj* point = construct(constraint::Free, {});
-    setPointLocation(nullptr, point, true, x, y);
+inline GObj* freePointInSketch(double x, double y) {
+    GObj* point = buildInSketch(constraint::Free, {});
+    if (point != nullptr) {
+        setPointLocation(nullptr, point, true, x, y);
+    }
     return point;
 }
 
-}  // namespace trellion::bench
+}  // namespace trellion::testing
