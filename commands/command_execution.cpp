@@ -21,16 +21,16 @@ constexpr std::uint32_t kModesKeptByKeys =
 
 constexpr std::array<std::pair<int, int>, 11> kAppCommandRows = {{
     {27, kHelpCommandRow},
-    {29, 24},   // new sketch
-    {30, 16},   // open
-    {31, 101},  // close
-    {32, 19},   // save
-    {33, 110},  // print
-    {34, 25},   // undo
-    {35, 26},   // redo
-    {36, 112},  // copy
-    {37, 111},  // cut
-    {38, 113},  // paste
+    {29, command_row::NewSketch},
+    {30, command_row::Open},
+    {31, command_row::Close},
+    {32, command_row::Save},
+    {33, command_row::Print},
+    {34, command_row::Undo},
+    {35, command_row::Redo},
+    {36, command_row::Copy},
+    {37, command_row::Cut},
+    {38, command_row::Paste},
 }};
 
 std::uint32_t activeModes() {
@@ -77,7 +77,8 @@ int prepareCommandRun(int row) {
         return 1;
     }
     const CommandServices& services = commandServices();
-    const std::int32_t mode = services.trackingMode != nullptr ? services.trackingMode() : kTrackingIdle;
+    const std::int32_t mode =
+        services.trackingMode != nullptr ? services.trackingMode() : kTrackingIdle;
     if (mode == kTrackingCallback) {
         if (services.endCallbackTracker != nullptr) {
             services.endCallbackTracker();
@@ -91,7 +92,8 @@ bool runCommandRow(int row) {
     const CommandServices& services = commandServices();
     if (row == kHelpCommandRow) {
         if (services.openLocation != nullptr) {
-            services.openLocation(std::u16string(groupStringView(kHelpLocationGroup, kHelpReferenceItem)));
+            services.openLocation(
+                std::u16string(groupStringView(kHelpLocationGroup, kHelpReferenceItem)));
         }
         return true;
     }
