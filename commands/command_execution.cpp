@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "core/alerts.h"
 #include "core/string_groups.h"
+#include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {
@@ -73,19 +74,27 @@ int prepareCommandRun(int row) {
     if ((record->flags & kRowRunsWithoutReserve) == 0 && checkMemoryReserve() != 0) {
         return 0;
     }
-    if ((record->flags & kRowRunsWhileTracking) != 0) {
-        return 1;
-    }
     const CommandServices& services = commandServices();
     const std::int32_t mode =
         services.trackingMode != nullptr ? services.trackingMode() : kTrackingIdle;
-    if (mode == kTrackingCallback) {
-        if (services.endCallbackTracker != nullptr) {
-            services.endCallbackTracker();
+    if ((record->flags & kRowRunsWhileTracking) == 0) {
+        if (mode == kTrackingCallback) {
+            if (services.endCallbackTracker != nullptr) {
+                services.endCallbackTracker();
+            }
+        } else if (mode != kTrackingIdle) {
+            return 0;
         }
-        return 1;
     }
-    return mode == kTrackingIdle ? 1 : 0;
+    finishPointGlide();
+    return 1;
+}
+
+void endModesBeforeCommand(std::uint32_t keep) {
+    if (commandServices().endActiveModes != nullptr) {
+        commandServices().endActiveModes(keep);
+    }
+    finishPointGlide();
 }
 
 bool runCommandRow(int row) {
@@ -102,9 +111,7 @@ bool runCommandRow(int row) {
         return false;
     }
     CurrentSketchScope scope(frontSketch());
-    if (services.endActiveModes != nullptr) {
-        services.endActiveModes(kModesKeptByKeys);
-    }
+    endModesBeforeCommand(kModesKeptByKeys);
     if (!isCommandEntryEnabled(entry) || prepareCommandRun(row) == 0) {
         return false;
     }

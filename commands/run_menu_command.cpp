@@ -36,8 +36,7 @@ void runEntry(int entry) {
     if (!hasHandler(entry))
         return;
     CurrentSketchScope scope(frontSketch());
-    if (commandServices().endActiveModes)
-        commandServices().endActiveModes(kModesKeptByMenuCommands);
+    endModesBeforeCommand(kModesKeptByMenuCommands);
     flushCommandStates();
     if (hasHandler(entry))
         runCommandEntry(entry);
