@@ -3,10 +3,8 @@
 #include <string>
 
 #include "commands/command_entries.h"
-#include "commands/command_execution.h"
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
-#include "commands/menu_command.h"
 #include "core/string_groups.h"
 
 namespace trellion {
@@ -17,21 +15,11 @@ MenuState& M() {
     return commandsState().menus;
 }
 
-constexpr int kInteriorRow = 9;
 constexpr int kSectorWord = 57;   // + 1: plural
 constexpr int kSegmentWord = 59;  // + 1: plural
 
 std::u16string word(int item) {
     return std::u16string(groupStringView(kMenuWordGroup, item));
-}
-
-bool runArcProgram(std::int32_t program) {
-    const auto run = commandServices().runConstructionProgram;
-    if (run == nullptr || prepareCommandRun(kInteriorRow) == 0) {
-        return false;
-    }
-    run(program);
-    return true;
 }
 
 }  // namespace
@@ -61,17 +49,21 @@ void showArcInteriorSubmenu(int entry, bool plural) {
         M().arcPosition = static_cast<std::uint16_t>(position);
         M().arcEntry = entry;
         host->removeItem(menu, position);
-        host->insertItem(menu, position,
-                         {.kind = MenuItemKind::Submenu, .text = current.text, .submenu = M().arcPopup});
+        host->insertItem(
+            menu, position,
+            {.kind = MenuItemKind::Submenu, .text = current.text, .submenu = M().arcPopup});
     }
     const std::int32_t id = kFirstCommandEntryId + entry;
     const int extra = plural ? 1 : 0;
-    host->insertItem(M().arcPopup, 0,
-                     {.kind = MenuItemKind::Command,
-                      .id = id,
-                      .text = word(kSectorWord + extra) + shortcutTextFor(M().shortcuts, id, false)});
+    host->insertItem(
+        M().arcPopup, 0,
+        {.kind = MenuItemKind::Command,
+         .id = id,
+         .text = word(kSectorWord + extra) + shortcutTextFor(M().shortcuts, id, false)});
     host->insertItem(M().arcPopup, 1,
-                     {.kind = MenuItemKind::Command, .id = kArcSegmentItemId, .text = word(kSegmentWord + extra)});
+                     {.kind = MenuItemKind::Command,
+                      .id = kArcSegmentItemId,
+                      .text = word(kSegmentWord + extra)});
 }
 
 void restoreArcInteriorItem() {
@@ -95,22 +87,14 @@ void restoreArcInteriorItem() {
     M().arcEntry = -1;
 }
 
-bool runMenuCommand(std::int32_t id) {
+std::int32_t arcInteriorProgramForId(std::int32_t id) {
+    if (M().arcPopup == 0) {
+        return -1;
+    }
     if (id == kArcSegmentItemId) {
-        return M().arcPopup != 0 && runArcProgram(kArcSegmentProgram);
+        return kArcSegmentProgram;
     }
-    if (id < kFirstCommandEntryId || id > kLastCommandEntryId) {
-        return false;
-    }
-    const int entry = id - kFirstCommandEntryId;
-    if (M().arcPopup != 0 && entry == M().arcEntry) {
-        return runArcProgram(kArcSectorProgram);
-    }
-    if (commandEntryAt(entry) == nullptr) {
-        return false;
-    }
-    runMenuCommandEntry(entry);
-    return true;
+    return id == kFirstCommandEntryId + M().arcEntry ? kArcSectorProgram : -1;
 }
 
 }  // namespace trellion

@@ -1,7 +1,6 @@
 // The Interior item while one arc is selected: a submenu of two items, one
 // building arc sectors and one arc segments; each item runs its own
 // construction program whichever id the window system reports for it.
-// Also the road of every id a built menu reports back to the engine.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,8 @@ void showArcInteriorSubmenu(int entry, bool plural);
 // Turns a current submenu back into the plain item.
 void restoreArcInteriorItem();
 
-// Runs what a built menu item, the context menu or a shortcut reported:
-// command entries, and the arc-interior items. False for an id that is none
-// of these.
-bool runMenuCommand(std::int32_t id);
+// The program an id runs while the submenu is shown (the sector item keeps
+// its entry's id), or -1 for any other id.
+std::int32_t arcInteriorProgramForId(std::int32_t id);
 
 }  // namespace trellion

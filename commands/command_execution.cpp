@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "core/alerts.h"
 #include "core/string_groups.h"
+#include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {
@@ -21,16 +22,16 @@ constexpr std::uint32_t kModesKeptByKeys =
 
 constexpr std::array<std::pair<int, int>, 11> kAppCommandRows = {{
     {27, kHelpCommandRow},
-    {29, 24},   // new sketch
-    {30, 16},   // open
-    {31, 101},  // close
-    {32, 19},   // save
-    {33, 110},  // print
-    {34, 25},   // undo
-    {35, 26},   // redo
-    {36, 112},  // copy
-    {37, 111},  // cut
-    {38, 113},  // paste
+    {29, command_row::NewSketch},
+    {30, command_row::Open},
+    {31, command_row::Close},
+    {32, command_row::Save},
+    {33, command_row::Print},
+    {34, command_row::Undo},
+    {35, command_row::Redo},
+    {36, command_row::Copy},
+    {37, command_row::Cut},
+    {38, command_row::Paste},
 }};
 
 std::uint32_t activeModes() {
@@ -73,25 +74,35 @@ int prepareCommandRun(int row) {
     if ((record->flags & kRowRunsWithoutReserve) == 0 && checkMemoryReserve() != 0) {
         return 0;
     }
-    if ((record->flags & kRowRunsWhileTracking) != 0) {
-        return 1;
-    }
     const CommandServices& services = commandServices();
-    const std::int32_t mode = services.trackingMode != nullptr ? services.trackingMode() : kTrackingIdle;
-    if (mode == kTrackingCallback) {
-        if (services.endCallbackTracker != nullptr) {
-            services.endCallbackTracker();
+    const std::int32_t mode =
+        services.trackingMode != nullptr ? services.trackingMode() : kTrackingIdle;
+    if ((record->flags & kRowRunsWhileTracking) == 0) {
+        if (mode == kTrackingCallback) {
+            if (services.endCallbackTracker != nullptr) {
+                services.endCallbackTracker();
+            }
+        } else if (mode != kTrackingIdle) {
+            return 0;
         }
-        return 1;
     }
-    return mode == kTrackingIdle ? 1 : 0;
+    finishPointGlide();
+    return 1;
+}
+
+void endModesBeforeCommand(std::uint32_t keep) {
+    if (commandServices().endActiveModes != nullptr) {
+        commandServices().endActiveModes(keep);
+    }
+    finishPointGlide();
 }
 
 bool runCommandRow(int row) {
     const CommandServices& services = commandServices();
     if (row == kHelpCommandRow) {
         if (services.openLocation != nullptr) {
-            services.openLocation(std::u16string(groupStringView(kHelpLocationGroup, kHelpReferenceItem)));
+            services.openLocation(
+                std::u16string(groupStringView(kHelpLocationGroup, kHelpReferenceItem)));
         }
         return true;
     }
@@ -100,9 +111,7 @@ bool runCommandRow(int row) {
         return false;
     }
     CurrentSketchScope scope(frontSketch());
-    if (services.endActiveModes != nullptr) {
-        services.endActiveModes(kModesKeptByKeys);
-    }
+    endModesBeforeCommand(kModesKeptByKeys);
     if (!isCommandEntryEnabled(entry) || prepareCommandRun(row) == 0) {
         return false;
     }

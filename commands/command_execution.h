@@ -9,8 +9,12 @@ namespace trellion {
 
 void runCommandEntry(int entry);
 // 1 when the row may run now, 0 when not (alert 100 for low memory; a busy
-// pointer refuses silently).
+// pointer refuses silently). A command that may run finishes a point's glide.
 int prepareCommandRun(int row);
+// Before a command from a menu or a key: the active modes but `keep` end,
+// and a point still gliding to its merge arrives and merges first, so the
+// command's state is evaluated on the merged sketch.
+void endModesBeforeCommand(std::uint32_t keep);
 // A row from a key or an application command; true when the command ran.
 bool runCommandRow(int row);
 void setShiftMenuMode(bool on);

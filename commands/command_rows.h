@@ -50,6 +50,23 @@ inline constexpr int ArrowHead = 20;
 inline constexpr int EditCustomTransforms = 21;
 }  // namespace row_kind
 
+// Rows the code names (the rest are reached through the table and the menus).
+namespace command_row {
+inline constexpr int Interior = 9;
+inline constexpr int Open = 16;
+inline constexpr int Save = 19;
+inline constexpr int NewSketch = 24;
+inline constexpr int Undo = 25;
+inline constexpr int Redo = 26;
+inline constexpr int PolarGrid = 65;  // the first of the four grid forms
+inline constexpr int Close = 101;
+inline constexpr int Print = 110;
+inline constexpr int Cut = 111;
+inline constexpr int Copy = 112;
+inline constexpr int Paste = 113;
+inline constexpr int DottedGrid = 148;
+}  // namespace command_row
+
 struct CommandRow {
     // Kinds 0 and 13: text index (bits 7 to 15) and handler (bits 0 to 6).
     // Kind 1: 0 here; the row's state program offset comes from

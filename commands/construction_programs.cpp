@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "commands/commands_state.h"
+#include "commands/undo_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "interact/candidate_list.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/constraints/parent_roles.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
@@ -289,14 +291,19 @@ struct Build {
     std::int32_t constraint = 0;
 };
 
+// The parents of build j: the list with the varying entry replaced.
+std::vector<GObj*> parentsOf(const Build& build, std::size_t j) {
+    std::vector<GObj*> parents = build.parents;
+    if (!build.matches.empty() && build.position < parents.size()) {
+        parents[build.position] = build.matches[j];
+    }
+    return parents;
+}
+
 GObj* makeOne(int index, void* context, std::int16_t* status) {
     auto& build = *static_cast<Build*>(context);
     ListRef parents = 0;
-    for (std::size_t i = 0; i < build.parents.size(); ++i) {
-        GObj* parent = build.parents[i];
-        if (!build.matches.empty() && i == build.position) {
-            parent = build.matches[static_cast<std::size_t>(index)];
-        }
+    for (GObj* parent : parentsOf(build, static_cast<std::size_t>(index))) {
         if (!listAppendPointer(&parents, parent)) {
             freeList(&parents);
             return nullptr;
@@ -305,8 +312,17 @@ GObj* makeOne(int index, void* context, std::int16_t* status) {
     return newGObjOfConstraint(kShown, parents, build.constraint, nullptr, 0, true, false, status);
 }
 
+// A program run on a selection it does not fit (a row whose state program
+// lets more through than its construction takes) builds nothing.
 GObj* runBuild(Build& build) {
     const int count = build.matches.empty() ? 1 : static_cast<int>(build.matches.size());
+    for (int j = 0; j < count; ++j) {
+        const std::vector<GObj*> parents = parentsOf(build, static_cast<std::size_t>(j));
+        if (!parentRolesFit(build.constraint, parents.data(),
+                            static_cast<std::int32_t>(parents.size()))) {
+            return nullptr;
+        }
+    }
     return makeGObjsWithUndo(count, true, false, makeOne, unmakeGObj, &build, -1);
 }
 
@@ -491,6 +507,21 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
         return nullptr;
     }
     std::vector<GObj*> list = selectionList();
+    // A coordinate system made on the way is one step with what the program
+    // builds on it, and goes again when nothing is built.
+    Sketch* sketch = currentSketch();
+    UndoRecord* beforeCoordSys = nullptr;
+    bool choseCoordSys = false;
+    const auto finish = [&](GObj* built) {
+        if (choseCoordSys) {
+            if (built != nullptr) {
+                joinUndoRecordsSince(sketch, beforeCoordSys);
+            } else {
+                takeBackUndoRecordsSince(sketch, beforeCoordSys);
+            }
+        }
+        return built;
+    };
     // Every op is read within the table; a program that runs off its end, or
     // jumps back into itself, builds nothing.
     int jumps = 0;
@@ -498,7 +529,7 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
         const std::uint8_t op = table[offset];
         const auto size = static_cast<std::size_t>(programOpSize(op));
         if (size > table.size() - offset) {
-            return nullptr;
+            return finish(nullptr);
         }
         const std::int32_t a = size > 1 ? table[offset + 1] : 0;
         const std::int32_t b = size > 2 ? table[offset + 2] : 0;
@@ -508,7 +539,7 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                 Build build;
                 build.parents = list;
                 build.constraint = a;
-                return runBuild(build);
+                return finish(runBuild(build));
             }
             case FrontKind:
                 toFront(list, ofKind, a);
@@ -518,15 +549,15 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                 break;
             case EachKind: {
                 Build build = eachMatch(list, ofKind, a, b);
-                return runBuild(build);
+                return finish(runBuild(build));
             }
             case EachGenus:
             case EachPlottable: {
                 Build build = eachMatch(list, ofGenus, a, b);
                 if (op == EachPlottable && !confirmPlottable(build)) {
-                    return nullptr;
+                    return finish(nullptr);
                 }
-                return runBuild(build);
+                return finish(runBuild(build));
             }
             case CoordSys:
             case CoordSysValues: {
@@ -536,9 +567,13 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                     hintX = list[0];
                     hintY = list[1];
                 }
+                if (!choseCoordSys) {
+                    beforeCoordSys = currentUndoRecord(sketch);
+                    choseCoordSys = true;
+                }
                 GObj* system = commandCoordSys(op == CoordSys ? formValues : nullptr, hintX, hintY);
                 if (system == nullptr) {
-                    return nullptr;
+                    return finish(nullptr);
                 }
                 list.push_back(system);
                 break;
@@ -554,7 +589,7 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                 break;
             case VertexThen:
                 if (++jumps > 1 || !selectVertexPoints()) {
-                    return nullptr;
+                    return finish(nullptr);
                 }
                 list = selectionList();
                 offset = static_cast<std::size_t>(a);
@@ -563,7 +598,7 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                 break;
         }
     }
-    return nullptr;
+    return finish(nullptr);
 }
 
 GObj* commandCoordSys(const std::int32_t* formValues, GObj* unitX, GObj* unitY) {

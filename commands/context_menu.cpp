@@ -1,6 +1,6 @@
 #include "commands/context_menu.h"
 
-#include "commands/arc_interior_menu.h"
+#include "commands/run_menu_command.h"
 #include "commands/command_entries.h"
 #include "commands/command_rows.h"
 #include "commands/commands_state.h"

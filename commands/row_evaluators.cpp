@@ -96,14 +96,18 @@ bool evalUndoRedoRow(int, std::uint16_t parameter, EvaluatedState* out) {
 bool evalSplitMergeRow(int, std::uint16_t, EvaluatedState* out) {
     const SelectionCensus& c = S().census;
     if (shift() && c.counter(genus::Caption) == 1 && c.counter(genus::Point) == 1 && c.count == 2) {
-        *out = {.text = text::MergeTextToPoint, .state = 0, .handler = 17, .argument = 0};
+        *out = {.text = text::MergeTextToPoint,
+                .state = 0,
+                .handler = handler_slot::MergeTextToPoint,
+                .argument = 0};
         return true;
     }
     MergeCommandState merge;
     const bool enabled = hasSketch() && mergeCommandState(merge);
     *out = {.text = static_cast<std::uint16_t>(merge.text),
             .state = menu_state::CommonNoun,
-            .handler = static_cast<std::uint16_t>(merge.operation >= kMergeOntoPath ? 16 : 15),
+            .handler = static_cast<std::uint16_t>(
+                merge.operation >= kMergeOntoPath ? handler_slot::Merge : handler_slot::Split),
             .argument = merge.operation};
     return enabled;
 }
@@ -112,7 +116,7 @@ bool evalToolboxRow(int, std::uint16_t, EvaluatedState* out) {
     const bool visible = query(S().services.toolPaletteVisible);
     *out = {.text = visible ? text::HideToolbox : text::ShowToolbox,
             .state = 0,
-            .handler = 38,
+            .handler = handler_slot::Toolbox,
             .argument = visible ? 0 : 1};
     return true;
 }
@@ -120,7 +124,10 @@ bool evalToolboxRow(int, std::uint16_t, EvaluatedState* out) {
 // The current tool decides what Select All takes and how it reads.
 bool evalSelectAllRow(int, std::uint16_t, EvaluatedState* out) {
     const SelectAllForm form = selectAllForTool(currentToolId());
-    *out = {.text = static_cast<std::uint16_t>(form.text), .state = 0, .handler = 23, .argument = form.genus};
+    *out = {.text = static_cast<std::uint16_t>(form.text),
+            .state = 0,
+            .handler = handler_slot::SelectAll,
+            .argument = form.genus};
     return frontSketch() != nullptr;
 }
 
@@ -132,13 +139,16 @@ const GObj* markedCoordinateSystem() {
 
 bool evalGridFormRow(int entry, std::uint16_t, EvaluatedState* out) {
     const int row = entryRow(entry);
-    if (row == 148) {
-        *out = {.text = text::DottedGrid, .state = 0, .handler = 78, .argument = 1};
+    if (row == command_row::DottedGrid) {
+        *out = {.text = text::DottedGrid,
+                .state = 0,
+                .handler = handler_slot::DottedGrid,
+                .argument = 1};
     } else {
         *out = {.text = static_cast<std::uint16_t>(text::FirstGridForm + row),
                 .state = 0,
-                .handler = 31,
-                .argument = row - 65};
+                .handler = handler_slot::GridForm,
+                .argument = row - command_row::PolarGrid};
     }
     return hasSketch();
 }
@@ -149,19 +159,23 @@ bool evalGridRow(int, std::uint16_t, EvaluatedState* out) {
     const std::uint16_t system = visible ? text::HideCoordinateSystem : text::ShowCoordinateSystem;
     *out = {.text = shift() ? system : plain,
             .state = 0,
-            .handler = 27,
+            .handler = handler_slot::Grid,
             .argument = (visible ? 1 : 0) | (shift() ? 2 : 0)};
     return hasSketch();
 }
 
 bool evalShowAllHiddenRow(int, std::uint16_t, EvaluatedState* out) {
-    *out = {.text = text::ShowAllHidden, .state = 0, .handler = 12, .argument = 0};
+    *out = {.text = text::ShowAllHidden,
+            .state = 0,
+            .handler = handler_slot::ShowAllHidden,
+            .argument = 0};
     const Sketch* sketch = currentSketch();
     return sketch != nullptr && sketch->hiddenCount != 0;
 }
 
 bool evalEraseTracesRow(int, std::uint16_t, EvaluatedState* out) {
-    *out = {.text = text::EraseTraces, .state = 0, .handler = 32, .argument = 0};
+    *out = {
+        .text = text::EraseTraces, .state = 0, .handler = handler_slot::EraseTraces, .argument = 0};
     const Sketch* sketch = currentSketch();
     return sketch != nullptr && !(sketch->traceBounds == kEmptyRect16);
 }
@@ -171,7 +185,7 @@ bool evalSnapPointsRow(int, std::uint16_t, EvaluatedState* out) {
     const bool snaps = sketch != nullptr && sketch->snapToGrid != 0;
     *out = {.text = text::SnapPoints,
             .state = static_cast<std::uint16_t>(snaps ? menu_state::Checked : menu_state::Plain),
-            .handler = 28,
+            .handler = handler_slot::SnapPoints,
             .argument = 0};
     return markedCoordinateSystem() != nullptr;
 }
@@ -180,7 +194,7 @@ bool evalTextPaletteRow(int, std::uint16_t, EvaluatedState* out) {
     const bool visible = query(S().services.textPaletteVisible);
     *out = {.text = visible ? text::HideTextPalette : text::ShowTextPalette,
             .state = 0,
-            .handler = 44,
+            .handler = handler_slot::TextPalette,
             .argument = visible ? 0 : 1};
     return true;
 }
@@ -188,7 +202,7 @@ bool evalTextPaletteRow(int, std::uint16_t, EvaluatedState* out) {
 bool evalSaveRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = query(S().services.frontDocumentHasFile) ? text::Save : text::SaveNew,
             .state = 0,
-            .handler = 9,
+            .handler = handler_slot::Save,
             .argument = 0};
     return frontDocument() != nullptr && query(S().services.frontDocumentModified);
 }
@@ -196,7 +210,7 @@ bool evalSaveRow(int, std::uint16_t, EvaluatedState* out) {
 bool evalSaveAsRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = shift() ? text::SaveAsHtml : text::SaveAs,
             .state = 0,
-            .handler = 9,
+            .handler = handler_slot::Save,
             .argument = shift() ? 2 : 1};
     return frontDocument() != nullptr;
 }
@@ -204,7 +218,7 @@ bool evalSaveAsRow(int, std::uint16_t, EvaluatedState* out) {
 bool evalCloseRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = query(S().services.frontDocumentModified) ? text::CloseModified : text::Close,
             .state = 0,
-            .handler = 46,
+            .handler = handler_slot::Close,
             .argument = 0};
     return frontDocument() != nullptr;
 }
@@ -212,7 +226,7 @@ bool evalCloseRow(int, std::uint16_t, EvaluatedState* out) {
 bool evalPreferencesRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = shift() ? text::AdvancedPreferences : text::Preferences,
             .state = 0,
-            .handler = 36,
+            .handler = handler_slot::Preferences,
             .argument = shift() ? 1 : 0};
     return true;
 }
@@ -232,7 +246,7 @@ bool evalArrowHeadRow(int, std::uint16_t parameter, EvaluatedState* out) {
     const int p = parameter;
     *out = {.text = static_cast<std::uint16_t>(text::FirstArrowHead + p),
             .state = 0,
-            .handler = 76,
+            .handler = handler_slot::ArrowHead,
             .argument = p + (shift() ? 0x100 : 0)};
     bool enabled = hasSketch() && c.counter(genus::PathMarker) != 0;
     if (p <= 3) {
@@ -292,7 +306,8 @@ std::pair<GenusId, int> commonOf(Accept accept) {
     if (sketch == nullptr) {
         return {common, count};
     }
-    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked;
+         obj = obj->nextSelected) {
         if (accept(obj)) {
             common = commonGenus(common, obj->genus);
             ++count;
@@ -328,7 +343,8 @@ std::array<CaretArg, 3> caretArgs(const EvaluatedState& state) {
         }
         case menu_state::PointAndOthers:
         case menu_state::PictureAndOthers: {
-            const KindId k = state.state == menu_state::PointAndOthers ? kind::Point : kind::Picture;
+            const KindId k =
+                state.state == menu_state::PointAndOthers ? kind::Point : kind::Picture;
             const auto [one, ones] = commonOf([k](const GObj* o) { return o->kind == k; });
             const auto [others, n] = commonOf([k](const GObj* o) { return o->kind != k; });
             args[0] = noun(one, false);
@@ -369,7 +385,8 @@ void writeMenuItem(CommandEntry& entry, const EvaluatedState& state, bool enable
         host->setCustomTransformItemsEnabled(enabled);
         return;
     }
-    const bool checked = state.state == menu_state::CommonNounChecked || state.state == menu_state::Checked;
+    const bool checked =
+        state.state == menu_state::CommonNounChecked || state.state == menu_state::Checked;
     if (!fullWrite && !S().forceTextWrite) {
         host->setItemState(entry.placement.menu, entry.placement.position, enabled, checked);
         return;
@@ -382,7 +399,8 @@ void writeMenuItem(CommandEntry& entry, const EvaluatedState& state, bool enable
     }
     std::u16string text = evaluatedMenuText(state);
     if (state.state != menu_state::ArcInteriorSubmenu) {
-        text += shortcutTextFor(S().menus.shortcuts, kFirstCommandEntryId + index, S().shiftMenuMode);
+        text +=
+            shortcutTextFor(S().menus.shortcuts, kFirstCommandEntryId + index, S().shiftMenuMode);
     }
     host->setItem(entry.placement.menu, entry.placement.position,
                   {.text = std::move(text), .enabled = enabled, .checked = checked});
@@ -415,7 +433,8 @@ const std::array<RowEvaluator, kCommandKindCount>& rowEvaluators() {
 bool evaluateRow(int entry, int row, EvaluatedState* out) {
     const CommandRow* record = commandRow(row);
     *out = {};
-    if (record == nullptr || record->kind >= kCommandKindCount || kEvaluators[record->kind] == nullptr) {
+    if (record == nullptr || record->kind >= kCommandKindCount ||
+        kEvaluators[record->kind] == nullptr) {
         return false;
     }
     return kEvaluators[record->kind](entry, record->parameter, out);

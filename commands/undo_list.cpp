@@ -1,6 +1,7 @@
 #include "commands/undo_list.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "commands/commands_state.h"
@@ -192,6 +193,74 @@ int replayUndoRecord(int direction) {
         sketch->undoList[kRedo] = newerUndoRecord(record);
     }
     return 0;
+}
+
+namespace {
+// The records after `since`, newest first; empty when `since` is no longer
+// in the list (the history was freed meanwhile).
+std::vector<UndoRecord*> recordsSince(const Sketch* sketch, UndoRecord* since) {
+    std::vector<UndoRecord*> records;
+    UndoRecord* record = sketch->undoList[kCurrent];
+    for (; record != nullptr && record != since; record = olderUndoRecord(record)) {
+        records.push_back(record);
+    }
+    if (record != since) {
+        records.clear();
+    }
+    return records;
+}
+}  // namespace
+
+int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
+    const std::vector<UndoRecord*> parts = recordsSince(sketch, since);
+    if (parts.size() < 2) {
+        return 0;
+    }
+    UndoRecord* newest = parts.front();
+    std::size_t length = 0;
+    for (UndoRecord* part : parts) {
+        length += undoRecordPayload(part).length;
+    }
+    const std::uint16_t action = undoRecordAction(newest);
+    UndoName name;
+    name.action = action & ~kHiddenActionBit;
+    name.hidden = (action & kHiddenActionBit) != 0;
+    name.noun = undoRecordNoun(newest);
+    const std::u16string inlineText(undoRecordInlineName(newest));
+    name.inlineText = inlineText;
+    std::byte* at = nullptr;
+    UndoRecord* joined = allocUndoRecord(name, length, &at);
+    if (joined == nullptr) {
+        return 100;
+    }
+    // Oldest first, as the parts were carried out.
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        const UndoPayload payload = undoRecordPayload(*part);
+        std::memcpy(at, payload.first, payload.length);
+        at += payload.length;
+    }
+    setOlderUndoRecord(joined, since);
+    setNewerUndoRecord(joined, newerUndoRecord(newest));
+    if (since != nullptr) {
+        setNewerUndoRecord(since, joined);
+    }
+    for (UndoRecord* part : parts) {
+        if (sketch->undoList[kSaved] == part) {
+            sketch->undoList[kSaved] = part == newest ? joined : nullptr;
+        }
+        freeUndoRecordBlock(part);  // what the sub-records hold now belongs to `joined`
+    }
+    sketch->undoList[kCurrent] = joined;
+    return 0;
+}
+
+void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
+    for (std::size_t n = recordsSince(sketch, since).size(); n > 0; --n) {
+        if (replayUndoRecord(1) != 0) {
+            return;
+        }
+    }
+    discardRedoRecords(sketch);
 }
 
 int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform) {

@@ -41,6 +41,15 @@ void freeUndoHistory(Sketch* sketch);
 // replay, or, when that could not be restored, the history is freed.
 int replayUndoRecord(int direction);
 
+// One command, one record: the records pushed after `since` (the current
+// record before the command, null for none) become one, named as the newest
+// and replayed as its parts were. 0, or 100 when memory runs out (the records
+// then stay as they were).
+int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since);
+// Takes back and frees the records pushed after `since`, for a command that
+// fails after a first step that recorded itself (the sketch must be current).
+void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since);
+
 // Records of one object-list sub-record (types 1, 2, 7, 8): named by the
 // action (which is also the sub-record's type) with the objects' noun when
 // the name asks for it. 0, or 100 when memory runs out.

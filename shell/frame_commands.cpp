@@ -2,7 +2,7 @@
 
 #include <QMenuBar>
 
-#include "commands/arc_interior_menu.h"
+#include "commands/run_menu_command.h"
 #include "commands/command_handlers.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 
-#include "commands/arc_interior_menu.h"
+#include "commands/run_menu_command.h"
 #include "shell/color_swatch.h"
 #include "shell/frame_commands.h"
 #include "commands/command_entries.h"

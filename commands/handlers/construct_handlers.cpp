@@ -8,6 +8,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/planned_batch.h"
 #include "commands/selection_predicates.h"
+#include "commands/undo_list.h"
 #include "core/list_arena.h"
 #include "mathtext/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -40,6 +41,19 @@ void labelNewPoints() {
 
 std::int32_t resultOf(const GObj* last) {
     return last != nullptr ? 0 : 1;
+}
+
+// Objects built on the command's coordinate system: a system made for them
+// (recorded since `before`) is one step with them, and goes when they fail.
+std::int32_t buildOnCoordSys(UndoRecord* before, const std::vector<PlannedObject>& plan) {
+    Sketch* sketch = currentSketch();
+    const GObj* last = plan.empty() ? nullptr : buildPlannedObjects(plan);
+    if (last != nullptr) {
+        joinUndoRecordsSince(sketch, before);
+    } else {
+        takeBackUndoRecordsSince(sketch, before);
+    }
+    return resultOf(last);
 }
 
 }  // namespace
@@ -150,17 +164,17 @@ std::int32_t constructEquations(std::int32_t) {
     if (selected.empty()) {
         return 1;
     }
+    UndoRecord* const before = currentUndoRecord(currentSketch());
     GObj* system = commandCoordSys();
-    if (system == nullptr) {
-        return 1;
-    }
     std::vector<PlannedObject> plan;
     for (GObj* obj : selected) {
         const std::int32_t constraint =
             genusIsA(obj->genus, genus::Line) ? c::LinearEquation : c::QuadraticEquation;
-        plan.push_back(planned(constraint, obj, system));
+        if (system != nullptr) {
+            plan.push_back(planned(constraint, obj, system));
+        }
     }
-    return resultOf(buildPlannedObjects(plan));
+    return buildOnCoordSys(before, plan);
 }
 
 std::int32_t constructCoordinatePairs(std::int32_t argument) {
@@ -174,26 +188,26 @@ std::int32_t constructCoordinatePairs(std::int32_t argument) {
     if (points.empty()) {
         return 1;
     }
+    UndoRecord* const before = currentUndoRecord(currentSketch());
     GObj* system = commandCoordSys();
-    if (system == nullptr) {
-        return 1;
-    }
     std::vector<PlannedObject> plan;
     for (GObj* point : points) {
-        plan.push_back(
-            planned(polar ? c::MeasurementPolarDistance : c::MeasurementAbscissa, point, system));
-        plan.push_back(
-            planned(polar ? c::MeasurementPolarDirection : c::MeasurementOrdinate, point, system));
+        if (system != nullptr) {
+            plan.push_back(planned(polar ? c::MeasurementPolarDistance : c::MeasurementAbscissa,
+                                   point, system));
+            plan.push_back(planned(polar ? c::MeasurementPolarDirection : c::MeasurementOrdinate,
+                                   point, system));
+        }
     }
-    return resultOf(buildPlannedObjects(plan));
+    return buildOnCoordSys(before, plan);
 }
 
 std::int32_t constructValuesOfPoints(std::int32_t) {
     std::vector<PlannedObject> plan;
     for (GObj* obj : selectionOldestFirst()) {
         if (genusIsA(obj->genus, genus::PointOnPath)) {
-            plan.push_back(planned(c::MeasurementValueOfPointOnPath, obj,
-                                   listPointer<GObj>(obj->parents, 0)));
+            plan.push_back(
+                planned(c::MeasurementValueOfPointOnPath, obj, listPointer<GObj>(obj->parents, 0)));
         }
     }
     return resultOf(buildPlannedObjects(plan));

@@ -12,7 +12,7 @@ namespace {
 enum class Role : std::uint8_t {
     Any,
     Point,
-    Straight,
+    Straight,    // a straight or an axis
     Circle,      // a circle or a circle's interior
     CircleLike,  // those, an arc or an arc's interior
     Centre,      // a circle or a point
@@ -53,7 +53,8 @@ bool fits(Role role, const GObj* parent) {
         case Role::Point:
             return k == kind::Point;
         case Role::Straight:
-            return k == kind::Straight;
+            // An axis's data begins with the straight geometry.
+            return k == kind::Straight || k == kind::Axis;
         case Role::Circle:
             return k == kind::Circle || k == kind::CircleInterior;
         case Role::CircleLike:

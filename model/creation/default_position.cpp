@@ -40,11 +40,28 @@ bool keptOutOfStacking(const GObj* obj) {
     return record && (record->flags & kKeptOutOfStacking);
 }
 
+// The box a placed object takes. A value's caption is laid out when it is
+// first drawn, so until then its box is a point: it takes its row's box, and
+// the next object still goes below it.
+Rect16 placedBox(const GObj* obj) {
+    const Rect16& box = obj->screenBox;
+    const PlacementRow* row = placementRow(rowOf(obj));
+    if (row == nullptr || (box.right > box.left && box.bottom > box.top)) {
+        return box;
+    }
+    return Rect16{box.left, box.top, std::max(box.right, clamp16(box.left + row->width)),
+                  std::max(box.bottom, clamp16(box.top + row->height))};
+}
+
 // A shown placed object whose box meets the box, or null.
-GObj* placedObjectMeeting(const Rect16& box) {
+GObj* placedObjectMeeting(const Rect16& box, Rect16* met) {
     for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
-        if (obj->hidden == kShown && rowOf(obj) != kNotPlaced && rectsIntersect(obj->screenBox, box)) {
-            return obj;
+        if (obj->hidden == kShown && rowOf(obj) != kNotPlaced) {
+            const Rect16 taken = placedBox(obj);
+            if (rectsIntersect(taken, box)) {
+                *met = taken;
+                return obj;
+            }
         }
     }
     return nullptr;
@@ -74,12 +91,12 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
             }
             continue;
         }
-        GObj* other = placedObjectMeeting(box);
-        if (!other) {
+        Rect16 taken{};
+        if (!placedObjectMeeting(box, &taken)) {
             return true;
         }
-        point.x = std::max(point.x, other->screenBox.left);
-        const int below = other->screenBox.bottom + row->gap;
+        point.x = std::max(point.x, taken.left);
+        const int below = taken.bottom + row->gap;
         if (below >= kSketchCoordinateLimit) {
             return false;
         }
@@ -101,8 +118,9 @@ Point16 defaultNewGObjPosition(KindId kind) {
     const Rect16& window = sketch->window;
     for (GObj* obj = sketch->lastObject; obj; obj = obj->previous) {
         if (obj->hidden == kShown && obj->defined && rowOf(obj) == rowNumber &&
-            contains(window, obj->screenBox) && !keptOutOfStacking(obj)) {
-            Point16 candidate{obj->screenBox.left, clamp16(obj->screenBox.bottom + row->gap)};
+            contains(window, placedBox(obj)) && !keptOutOfStacking(obj)) {
+            const Rect16 taken = placedBox(obj);
+            Point16 candidate{taken.left, clamp16(taken.bottom + row->gap)};
             if (findFreePosition(candidate, rowNumber, window)) {
                 return candidate;
             }

@@ -4,13 +4,14 @@
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
-#include "model/sketch/current_sketch.h"
+#include "model/constraints/parent_roles.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/objects/gobj.h"
-#include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
 #include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -43,7 +44,15 @@ void computeFromParents(GObj* obj, bool moveLabel) {
     obj->defined = !record || !(record->flags & kDefinedOnlyWithParents) || parentsDefined(obj);
     if (obj->defined) {
         if (ConstraintCompute compute = constraintCompute(obj->constraint)) {
-            compute(obj, reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr)));
+            int count = 0;
+            auto* const parents = reinterpret_cast<GObj* const*>(listItems(obj->parents, &count));
+            // Computes read their parents' data unchecked: parents that do not
+            // fit the construction leave the object undefined instead.
+            if (parentRolesFit(obj->constraint, parents, count)) {
+                compute(obj, parents);
+            } else {
+                obj->defined = 0;
+            }
         }
     }
     if (moveLabel && obj->label.showLabel) {

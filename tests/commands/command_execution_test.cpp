@@ -7,9 +7,11 @@
 
 #include "commands/command_handlers.h"
 #include "commands/commands_state.h"
+#include "commands/run_menu_command.h"
 #include "commands_fixture.h"
 #include "core/memory_reserve.h"
 #include "core/string_groups.h"
+#include "model/order/point_glide.h"
 #include "support/recording_alert_presenter.h"
 
 namespace trellion::testing {
@@ -36,7 +38,8 @@ class CommandExecutionTest : public CommandsTest {
         ASSERT_EQ(reserveCommandEntries(8), 1);
     }
     static int entryFor(int row) {
-        const int entry = newCommandEntry({.kind = 0, .menu = 3, .position = static_cast<std::uint16_t>(row)}, row);
+        const int entry = newCommandEntry(
+            {.kind = 0, .menu = 3, .position = static_cast<std::uint16_t>(row)}, row);
         evaluateCommandEntryNow(entry);
         return entry;
     }
@@ -49,7 +52,8 @@ class CommandExecutionTest : public CommandsTest {
 };
 
 TEST_F(CommandExecutionTest, EntryRunsItsEvaluatedHandlerAndArgument) {
-    GObj* seg = constructInSketch(constraint::Segment, {freePointInSketch(0, 0), freePointInSketch(8, 0)});
+    GObj* seg =
+        constructInSketch(constraint::Segment, {freePointInSketch(0, 0), freePointInSketch(8, 0)});
     selectOnly({seg});
     const int midpoint = entryFor(1);
     runCommandEntry(midpoint);
@@ -63,7 +67,7 @@ TEST_F(CommandExecutionTest, PreCheckHonoursReserveAndTracking) {
     tracking = &mode;
     commandServices().trackingMode = [] { return *tracking; };
     EXPECT_EQ(prepareCommandRun(1), 1);
-    mode = 2;  // dragging
+    mode = 2;                             // dragging
     EXPECT_EQ(prepareCommandRun(1), 0);   // Midpoint waits for the pointer
     EXPECT_EQ(prepareCommandRun(82), 1);  // Toolbox runs while tracking
     EXPECT_EQ(prepareCommandRun(99), 1);  // Text Palette too
@@ -84,7 +88,7 @@ TEST_F(CommandExecutionTest, PreCheckHonoursReserveAndTracking) {
 }
 
 TEST_F(CommandExecutionTest, ApplicationCommandsMapToRows) {
-    const std::vector<std::pair<int, int>> expected = {{27, 149}, {29, 24}, {30, 16}, {31, 101},
+    const std::vector<std::pair<int, int>> expected = {{27, 149}, {29, 24},  {30, 16}, {31, 101},
                                                        {32, 19},  {33, 110}, {34, 25}, {35, 26},
                                                        {36, 112}, {37, 111}, {38, 113}};
     for (const auto& [code, row] : expected) {
@@ -132,8 +136,36 @@ TEST_F(CommandExecutionTest, ShiftModeMarksItsGroupsOnlyOnChange) {
     setShiftMenuMode(false);
     EXPECT_EQ(commandsState().dirtyMask, 0u);
     setShiftMenuMode(true);
-    EXPECT_EQ(commandsState().dirtyMask, (1u << 6) | (1u << 7) | (1u << 3) | (1u << 12) | (1u << 5));
+    EXPECT_EQ(commandsState().dirtyMask,
+              (1u << 6) | (1u << 7) | (1u << 3) | (1u << 12) | (1u << 5));
     EXPECT_TRUE(shiftMenuMode());
+}
+
+// A command given while a point glides to its merge: the point arrives and
+// merges first, from a key and from a menu alike.
+TEST_F(CommandExecutionTest, ACommandDuringAGlideMergesFirst) {
+    static bool glidingWhenRun = true;
+    setCommandHandler(handler_slot::Quit, [](std::int32_t) -> std::int32_t {
+        glidingWhenRun = pointGlideActive();
+        return 0;
+    });
+    const int quit = entryFor(15);
+    for (const bool fromMenu : {false, true}) {
+        GObj* point = freePointInSketch(0, 0);
+        GObj* target = freePointInSketch(50, 0);
+        GObj* segment = constructInSketch(constraint::Segment, {point, freePointInSketch(0, 40)});
+        ASSERT_EQ(startPointGlide(point, target), 0);
+        ASSERT_TRUE(pointGlideActive());
+        glidingWhenRun = true;
+        if (fromMenu) {
+            EXPECT_TRUE(runMenuCommand(kFirstCommandEntryId + quit));
+        } else {
+            EXPECT_TRUE(runCommandRow(15));
+        }
+        EXPECT_FALSE(glidingWhenRun) << (fromMenu ? "menu" : "key");
+        EXPECT_FALSE(pointGlideActive());
+        EXPECT_EQ(listPointer<GObj>(segment->parents, 0), target);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
+#include "core/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/constraints/parent_roles.h"
+#include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
+#include "support/fake_metrics_port.h"
 #include "undo_test_support.h"
 
 namespace trellion::testing {
@@ -22,8 +26,8 @@ std::vector<GObj*> selection(const Sketch* sketch) {
 }
 
 // Programs start where the one before ends; ends are the build ops and the
-// vertex step.
-TEST(ConstructionProgramTable, OffsetsFollowFromTheOpSizes) {
+// vertex step. The last start is the table's end.
+std::set<std::size_t> programStarts() {
     const auto table = constructionProgramTable();
     std::set<std::size_t> starts{0};
     for (std::size_t at = 0; at < table.size();) {
@@ -35,6 +39,12 @@ TEST(ConstructionProgramTable, OffsetsFollowFromTheOpSizes) {
             starts.insert(at);
         }
     }
+    return starts;
+}
+
+TEST(ConstructionProgramTable, OffsetsFollowFromTheOpSizes) {
+    const auto table = constructionProgramTable();
+    const std::set<std::size_t> starts = programStarts();
     const std::set<std::size_t> named{
         0,   5,   10,  13,  15,  20,  25,  30,  35,  37,  39,  41,  44,  47,  52,  57,  60,  63,
         65,  68,  71,  75,  78,  82,  85,  88,  90,  96,  102, 104, 108, 111, 114, 118, 122, 126,
@@ -43,7 +53,14 @@ TEST(ConstructionProgramTable, OffsetsFollowFromTheOpSizes) {
     EXPECT_EQ(table.size(), 190u);
 }
 
-using ConstructionProgramTest = UndoTest;
+class ConstructionProgramTest : public UndoTest {
+  protected:
+    void SetUp() override {
+        UndoTest::SetUp();
+        port_.install();  // measurements lay out their captions as they are made
+    }
+    FakeMetricsPort port_;
+};
 
 TEST_F(ConstructionProgramTest, ThreeSegmentsGiveThreeMidpointsInOneRecord) {
     GObj* a = freePointInSketch(0, 0);
@@ -182,6 +199,114 @@ TEST_F(ConstructionProgramTest, PolarDistanceAndDirectionOfEachPoint) {
         }
         EXPECT_EQ(points, (std::set<GObj*>{p, q}));
     }
+}
+
+// Every program run on selections it does not fit: what it builds fits its
+// construction, or it builds nothing (the custom-transform placeholder row
+// runs program 0 with one segment selected, which once built a perpendicular
+// with no point).
+TEST_F(ConstructionProgramTest, UnfittingSelectionsBuildOnlyWhatFits) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* c = freePointInSketch(40, 70);
+    GObj* segment = constructInSketch(constraint::Segment, {a, b});
+    GObj* other = constructInSketch(constraint::Segment, {c, freePointInSketch(90, 90)});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {c, a});
+    const std::vector<std::vector<GObj*>> selections{
+        {segment}, {a}, {circle}, {segment, circle}, {segment, other}, {a, b}, {circle, a, b}};
+    std::set<std::size_t> starts = programStarts();
+    starts.erase(constructionProgramTable().size());
+    // Every value plots, so no program stops to ask.
+    setConstructionProgramServices({.valuePlottable = [](GObj*, GObj*) { return true; }});
+    for (std::size_t s = 0; s < selections.size(); ++s) {
+        for (const std::size_t offset : starts) {
+            deselectAll();
+            for (GObj* obj : selections[s]) {
+                selectGObj(obj);
+            }
+            GObj* last = sketch->lastObject;
+            runConstructionProgram(nullptr, static_cast<std::int32_t>(offset));
+            for (GObj* obj = last->next; obj != nullptr; obj = obj->next) {
+                int count = 0;
+                auto* parents = reinterpret_cast<GObj* const*>(listItems(obj->parents, &count));
+                EXPECT_TRUE(parentRolesFit(obj->constraint, parents, count))
+                    << "program " << offset << ", selection " << s << ", constraint "
+                    << obj->constraint;
+            }
+            while (undoCount() > 0) {
+                ASSERT_EQ(replayUndoRecord(1), 0);
+                discardRedoRecords(sketch);
+            }
+        }
+    }
+    deselectAll();
+    selectGObj(segment);
+    EXPECT_EQ(runConstructionProgram(nullptr, 0), nullptr);
+    EXPECT_EQ(sketch->lastObject, circle);
+}
+
+// An axis reads as a straight: a perpendicular to it is built and defined.
+TEST_F(ConstructionProgramTest, PerpendicularToAnAxis) {
+    ASSERT_NE(commandCoordSys(), nullptr);
+    GObj* axis = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind == kind::Axis && axis == nullptr) {
+            axis = obj;
+        }
+    }
+    ASSERT_NE(axis, nullptr);
+    deselectAll();
+    selectGObj(freePointInSketch(30, 40));
+    selectGObj(axis);
+    GObj* made = runConstructionProgram(nullptr, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->constraint, constraint::Perpendicular);
+    EXPECT_TRUE(made->defined);
+}
+
+// A coordinate system made for a measurement is one step with it.
+TEST_F(ConstructionProgramTest, CoordinateDistanceWithANewSystemIsOneStep) {
+    GObj* p = freePointInSketch(30, 40);
+    GObj* q = freePointInSketch(-20, 10);
+    GObj* last = sketch->lastObject;
+    selectGObj(p);
+    selectGObj(q);
+    ASSERT_NE(runConstructionProgram(nullptr, 136), nullptr);
+    EXPECT_EQ(undoCount(), 1);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(sketch->lastObject, last);
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    int systems = 0;
+    int distances = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        systems += obj->kind == kind::CoordSys ? 1 : 0;
+        distances += obj->constraint == constraint::MeasurementCoordinateDistance ? 1 : 0;
+    }
+    EXPECT_EQ(systems, 1);
+    EXPECT_EQ(distances, 1);
+}
+
+// A second measurement goes under the first, whose caption is not laid out
+// until it is drawn.
+TEST_F(ConstructionProgramTest, SecondMeasurementGoesUnderTheFirst) {
+    int viewStandIn = 0;
+    sketch->view = reinterpret_cast<SketchView*>(&viewStandIn);
+    sketch->window = Rect16{0, 0, 600, 400};
+    GObj* ab = constructInSketch(constraint::Segment,
+                                 {freePointInSketch(100, 100), freePointInSketch(200, 100)});
+    GObj* cd = constructInSketch(constraint::Segment,
+                                 {freePointInSketch(100, 200), freePointInSketch(300, 200)});
+    selectGObj(ab);
+    GObj* first = runConstructionProgram(nullptr, 44);
+    ASSERT_NE(first, nullptr);
+    deselectAll();
+    selectGObj(cd);
+    GObj* second = runConstructionProgram(nullptr, 44);
+    ASSERT_NE(second, nullptr);
+    sketch->view = nullptr;
+    EXPECT_EQ(second->screenBox.left, first->screenBox.left);
+    EXPECT_GE(second->screenBox.top, first->screenBox.top + 15);
+    EXPECT_LE(second->screenBox.top, first->screenBox.top + 16);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/arc_interior_menu.h"
+#include "commands/run_menu_command.h"
 #include "commands/command_handlers.h"
 #include "commands/context_menu.h"
 #include "menus_fixture.h"

@@ -111,10 +111,25 @@ TEST_F(PropagationTest, ObjectWithoutParentsIsComputedAndDefined) {
     templ.kind = kind::Point;
     int reuse = 0;
     GObj* lone = newGObjFromTemplate(&reuse, nullptr, nullptr, templ, nullptr, 0, 0);
-    lone->constraint = constraint::Midpoint;  // defined only with defined parents
+    lone->constraint = constraint::MeasurementDistanceAlt;  // defined only with defined parents
     recomputeGObj(lone, nullptr, true);
     EXPECT_EQ(lone->defined, 1);
     EXPECT_EQ(computeTrace(), std::vector<GObj*>{lone});
+}
+
+// Computes read their parents' data as their construction's roles say: an
+// object whose parents do not fit them is undefined and never computed.
+TEST_F(PropagationTest, ParentsThatDoNotFitTheRolesAreNeverRead) {
+    GObj* perpendicular = construct(constraint::Perpendicular, {ab});  // no point
+    GObj* onPoints = construct(constraint::Midpoint, {a});             // not a straight
+    ASSERT_NE(perpendicular, nullptr);
+    ASSERT_NE(onPoints, nullptr);
+    computeTrace().clear();
+    for (GObj* obj : {perpendicular, onPoints}) {
+        recomputeGObj(obj, nullptr, true);
+        EXPECT_EQ(obj->defined, 0);
+    }
+    EXPECT_TRUE(computeTrace().empty());
 }
 
 TEST_F(PropagationTest, RecomputingInvalidatesOldAndNewBoxes) {

@@ -3,7 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/command_handlers.h"
 #include "commands/command_services.h"
-#include "commands/menu_command.h"
+#include "commands/run_menu_command.h"
 #include "shell_test_support.h"
 
 namespace trellion {
@@ -35,23 +35,24 @@ class MenuCommandTest : public testing::ShellTest {
         commandServices().endActiveModes = nullptr;
         ShellTest::TearDown();
     }
+    static std::int32_t idOf(int entry) { return kFirstCommandEntryId + entry; }
     static int entryFor(int row) {
         return newCommandEntry({.kind = 0, .menu = 3, .position = static_cast<std::uint16_t>(row)}, row);
     }
 };
 
 TEST_F(MenuCommandTest, EndsModesButMotionsEditingAndBalloonsThenRuns) {
-    runMenuCommandEntry(entryFor(15));  // Quit
+    EXPECT_TRUE(runMenuCommand(idOf(entryFor(15))));  // Quit
     EXPECT_EQ(ran, std::vector<std::int32_t>{15});
     EXPECT_EQ(kept, std::vector<std::uint32_t>{0x1E});
 }
 
 TEST_F(MenuCommandTest, EntryWhoseHandlerGoesWithTheModesRunsNothing) {
     entryToDrop = entryFor(15);
-    runMenuCommandEntry(entryToDrop);
+    EXPECT_TRUE(runMenuCommand(idOf(entryToDrop)));
     EXPECT_EQ(kept.size(), 1u);
     EXPECT_TRUE(ran.empty());
-    runMenuCommandEntry(999);
+    EXPECT_FALSE(runMenuCommand(idOf(999)));
     EXPECT_EQ(kept.size(), 1u) << "no entry: nothing at all";
 }
 

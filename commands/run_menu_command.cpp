@@ -1,0 +1,66 @@
+#include "commands/run_menu_command.h"
+
+#include "commands/arc_interior_menu.h"
+#include "commands/command_entries.h"
+#include "commands/command_execution.h"
+#include "commands/command_handlers.h"
+#include "commands/command_rows.h"
+#include "commands/command_services.h"
+#include "draw/view_redraw.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::uint32_t kModesKeptByMenuCommands =
+    kModeMotionsRunning | kModeMotionsPaused | kModeTextEdit | kModeBalloons;
+
+bool hasHandler(int entry) {
+    const CommandEntry* record = commandEntryAt(entry);
+    return record != nullptr && commandHandler(record->handler) != nullptr;
+}
+
+bool runArcInteriorProgram(std::int32_t program) {
+    const auto run = commandServices().runConstructionProgram;
+    if (run == nullptr || prepareCommandRun(command_row::Interior) == 0) {
+        return false;
+    }
+    run(program);
+    return true;
+}
+
+void runEntry(int entry) {
+    flushCommandStates();
+    if (!hasHandler(entry))
+        return;
+    CurrentSketchScope scope(frontSketch());
+    endModesBeforeCommand(kModesKeptByMenuCommands);
+    flushCommandStates();
+    if (hasHandler(entry))
+        runCommandEntry(entry);
+    if (Sketch* sketch = currentSketch(); sketch != nullptr &&
+                                          sketch->invalidRect != kEmptyRect16 &&
+                                          sketch->invalidRect.right >= sketch->invalidRect.left)
+        requestViewRedraw(false);
+}
+
+}  // namespace
+
+bool runMenuCommand(std::int32_t id) {
+    if (const std::int32_t program = arcInteriorProgramForId(id); program >= 0) {
+        return runArcInteriorProgram(program);
+    }
+    if (id < kFirstCommandEntryId || id > kLastCommandEntryId) {
+        return false;
+    }
+    const int entry = id - kFirstCommandEntryId;
+    if (commandEntryAt(entry) == nullptr) {
+        return false;
+    }
+    runEntry(entry);
+    return true;
+}
+
+}  // namespace trellion
