@@ -8,6 +8,7 @@
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
 #include "mathtext/mathtext_state.h"
+#include "shell/context_menu_service.h"
 #include "shell/qt_menu_host.h"
 
 namespace trellion {
@@ -55,6 +56,7 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
     };
     installShellCommandHandlers(services);
+    installContextMenuService();
     // Printing is not part of the program yet: its items stay disabled.
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         setCommandHandler(slot, nullptr);
@@ -62,6 +64,7 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
 }
 
 MainMenus::~MainMenus() {
+    removeContextMenuService();
     commandServices().toolPaletteVisible = nullptr;
     installShellCommandHandlers({});
     setMenuBarHost(nullptr);
