@@ -7,6 +7,8 @@
 // that does nothing fails. Runs on the X11 platform under the test command's
 // virtual display (registered per selection as shell_menu_sweep_*).
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
@@ -60,13 +62,15 @@ constexpr int kFirstEntryId = 0x9000;
 constexpr int kLastEntryId = 0xAFFF;
 constexpr int kFirstColorId = 32859;
 constexpr int kLastColorId = 32874;
+constexpr int kUndoRow = 25;
+constexpr int kRedoRow = 26;
 
 // ---- What kind of effect each command shows --------------------------------
 
 // Rows whose work changes what the user sees without an undo record, by the
 // convention of the command system (styles, colour, tracing and the marks
 // make none) or because they change no document at all.
-enum class Effect { Selection, Bar, Style, Marks, Snap, Quit, OpensWindow, ClosesWindow };
+enum class Effect { Selection, Bar, Style, Marks, Snap, Clipboard, Quit, OpensWindow, ClosesWindow };
 
 const std::map<int, Effect> kEffectWithoutUndo = {
     {15, Effect::Quit},         {24, Effect::OpensWindow}, {101, Effect::ClosesWindow},
@@ -81,7 +85,7 @@ const std::map<int, Effect> kEffectWithoutUndo = {
     {144, Effect::Style},       {145, Effect::Style},      {14, Effect::Marks},
     {58, Effect::Marks},        {74, Effect::Marks},       {75, Effect::Marks},
     {76, Effect::Marks},        {77, Effect::Marks},       {78, Effect::Marks},
-    {79, Effect::Marks},        {60, Effect::Snap},
+    {79, Effect::Marks},        {60, Effect::Snap},        {112, Effect::Clipboard},
 };
 
 // The alerts a command may answer with, by row: the title of the alert its
@@ -379,10 +383,10 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         const CommandEntry* entry = commandEntryAt(id - kFirstEntryId);
         return entry != nullptr ? entry->row : -1;
     }
-    QAction* undoItem() const {
+    QAction* itemOfRow(int row) const {
         flushCommandStates();
         for (const ItemPlace& place : menuItems())
-            if (QAction* a = itemAt(place); a != nullptr && rowOfId(a->data().toInt()) == 25) return a;
+            if (QAction* a = itemAt(place); a != nullptr && rowOfId(a->data().toInt()) == row) return a;
         return nullptr;
     }
 
@@ -412,11 +416,19 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         UndoRecord* undo;
         std::int32_t snap;
         int windows, alerts, closed, locations;
+        QByteArray clipboard;
     };
     Before picture(const ModalWatch& watch) const {
         return {objectsPicture(sketch), marksPicture(sketch), viewPicture(), selectedObjects(sketch),
                 currentUndoRecord(sketch), sketch->snapToGrid, documentWindows(),
-                static_cast<int>(alerts->titles.size()), static_cast<int>(watch.closed.size()), locations.opened};
+                static_cast<int>(alerts->titles.size()), static_cast<int>(watch.closed.size()), locations.opened,
+                clipboardPicture()};
+    }
+    static QByteArray clipboardPicture() {
+        QByteArray picture;
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+            for (const QString& format : data->formats()) picture += format.toUtf8() + data->data(format);
+        return picture;
     }
 
     // Judges what the item with `row` (or -1 for an item that is not a
@@ -464,7 +476,8 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         }
         if (locations.opened > before.locations) return {};
         if (currentUndoRecord(sketch) != before.undo) {
-            QAction* undo = undoItem();
+            // Undo itself is given back by Redo; everything else by Undo.
+            QAction* undo = itemOfRow(row == kUndoRow ? kRedoRow : kUndoRow);
             if (undo == nullptr || !undo->isEnabled()) return "left no enabled Undo";
             undo->trigger();
             QApplication::processEvents();
@@ -476,12 +489,12 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         if (objectsPicture(sketch) != before.objects) return effect(Effect::Style) ? QString() : "changed the document without an undo step";
         if (marksPicture(sketch) != before.marks) return effect(Effect::Marks) ? QString() : "changed the marks";
         if (sketch->snapToGrid != before.snap) return effect(Effect::Snap) ? QString() : "changed snapping";
+        if (clipboardPicture() != before.clipboard) return effect(Effect::Clipboard) ? QString() : "changed the clipboard";
         if (selectedObjects(sketch) != before.selected) return effect(Effect::Selection) ? QString() : "changed the selection";
         if (viewPicture() != before.view) {
             if (effect(Effect::Bar)) {
                 // The item now reads the other way: choose it again.
-                flushCommandStates();
-                if (QAction* again = findAction(item)) again->trigger();
+                if (QAction* again = itemOfRow(row)) again->trigger();
                 QApplication::processEvents();
                 return {};
             }
@@ -489,16 +502,10 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         }
         return "did nothing";
     }
-    QAction* findAction(const QString& item) {
-        for (const ItemPlace& place : menuItems())
-            if (place.menus.join('/') == item.section('|', 0, 0) && place.position == item.section('|', 1).toInt())
-                return itemAt(place);
-        return nullptr;
-    }
     // A dialog or an alert that left a change behind: take it back.
     void undoWhatWasDone(const Before& before) {
         if (currentUndoRecord(sketch) == before.undo) return;
-        if (QAction* undo = undoItem(); undo != nullptr && undo->isEnabled()) undo->trigger();
+        if (QAction* undo = itemOfRow(kUndoRow); undo != nullptr && undo->isEnabled()) undo->trigger();
         QApplication::processEvents();
     }
 
