@@ -629,7 +629,7 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MenuSweepTest, ::testing::ValuesIn(kSelections),
-                         [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SelectionCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace trellion
