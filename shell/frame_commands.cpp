@@ -1,5 +1,6 @@
 #include "shell/frame_commands.h"
 
+#include <QApplication>
 #include <QMenuBar>
 
 #include "commands/arc_interior_menu.h"
@@ -49,8 +50,12 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
         if (current.frameCommand) current.frameCommand(id);
     };
     services.hasFrameCommand = current.hasFrameCommand;
+    // Closed once the command has returned: a command chosen from the
+    // context menu runs inside the sketch's pointer press, which still holds
+    // the sketch that closing frees.
     services.closeActiveWindow = [] {
-        if (current.closeActiveWindow) current.closeActiveWindow();
+        QMetaObject::invokeMethod(
+            qApp, [] { if (current.closeActiveWindow) current.closeActiveWindow(); }, Qt::QueuedConnection);
     };
     services.setToolPaletteVisible = [](bool visible) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
