@@ -42,4 +42,24 @@ void setCommandHandler(int index, CommandHandler handler) {
     }
 }
 
+CommandHandlerNeeds defaultCommandHandlerNeeds() {
+    CommandHandlerNeeds needs{};
+    fillEngineCommandHandlerNeeds(needs);
+    return needs;
+}
+
+void setCommandHandlerNeed(int index, CommandHandlerNeed need) {
+    if (index >= 0 && index < kCommandHandlerCount) {
+        commandsState().handlerNeeds[static_cast<std::size_t>(index)] = need;
+    }
+}
+
+bool commandHandlerCanRun(int index, std::int32_t argument) {
+    if (commandHandler(index) == nullptr) {
+        return false;
+    }
+    const CommandHandlerNeed need = commandsState().handlerNeeds[static_cast<std::size_t>(index)];
+    return need == nullptr || need(argument);
+}
+
 }  // namespace trellion

@@ -1,7 +1,10 @@
 // The handler table: 81 slots indexed by the handler number an evaluation
 // chose. Each takes the entry's evaluated argument; its result is not used
 // by the executor (handlers report their own failures). Slots whose command
-// is not built yet are empty, and an empty slot does nothing.
+// is not built yet are empty, and an empty slot does nothing. Beside each
+// slot a need says whether the program has installed what the handler's
+// work asks for (a dialog layer, a frame command): an item is enabled only
+// when its handler can run.
 #pragma once
 
 #include <array>
@@ -103,10 +106,19 @@ inline constexpr int Unused = 80;                  // no row
 
 using CommandHandlerTable = std::array<CommandHandler, kCommandHandlerCount>;
 
+// What a handler needs beyond its slot, for one argument: true when the
+// program has installed it. An empty need asks for nothing.
+using CommandHandlerNeed = bool (*)(std::int32_t argument);
+using CommandHandlerNeeds = std::array<CommandHandlerNeed, kCommandHandlerCount>;
+
 // The engine's own handlers; the layers above fill further slots at start-up.
 CommandHandlerTable defaultCommandHandlers();
+CommandHandlerNeeds defaultCommandHandlerNeeds();
 // Null for an index outside the table or an empty slot.
 CommandHandler commandHandler(int index);
 void setCommandHandler(int index, CommandHandler handler);
+void setCommandHandlerNeed(int index, CommandHandlerNeed need);
+// The slot is filled and what the handler needs for `argument` is installed.
+bool commandHandlerCanRun(int index, std::int32_t argument);
 
 }  // namespace trellion

@@ -53,6 +53,11 @@ struct CommandServices {
     std::int32_t (*runConstructionProgram)(std::int32_t offset);
     // Undo and redo (the handler's argument as the row gave it).
     std::int32_t (*undoRedo)(std::int32_t argument);
+    // Colours the selection with a standard colour of the colour menu (a
+    // 0x00BBGGRR value), for the menu's 16 colour items. Until the colour
+    // command is built nothing fills it and those items stay disabled, as
+    // choosing one would do nothing.
+    void (*colorSelection)(std::uint32_t color);
 };
 
 CommandServices& commandServices();

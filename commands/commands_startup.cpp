@@ -84,6 +84,7 @@ void startUpCommands() {
     CommandsState& state = commandsState();
     state.programs = encodeStatePrograms(kStateProgramSources);
     state.handlers = defaultCommandHandlers();
+    state.handlerNeeds = defaultCommandHandlerNeeds();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     installUndoServices();
     installUndoCommandServices(state.services);

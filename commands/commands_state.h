@@ -42,6 +42,7 @@ struct CommandsState {
     StatusPromptProvider summaryPrompt{};
     EncodedStatePrograms programs;
     CommandHandlerTable handlers{};
+    CommandHandlerNeeds handlerNeeds{};
     CommandServices services{};
     CommandHandlerState handlerState;
     MenuHost* menuHost = nullptr;

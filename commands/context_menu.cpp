@@ -1,5 +1,6 @@
 #include "commands/context_menu.h"
 
+#include "commands/command_services.h"
 #include "commands/run_menu_command.h"
 #include "commands/command_entries.h"
 #include "commands/command_rows.h"
@@ -280,8 +281,10 @@ void updateColorMenu(std::int32_t color, bool enabled) {
         other = (static_cast<std::uint32_t>(color) & 0xFFFFFF) != standardMenuColor(i);
     }
     const int count = host->itemCount(M().colorMenu);
+    const bool colorsRun = commandServices().colorSelection != nullptr;
     for (int i = 0; i < count; ++i) {
-        host->setItemState(M().colorMenu, static_cast<std::uint16_t>(i), enabled, i == count - 1 && other);
+        const bool itemEnabled = enabled && (i >= kColorItemCount || colorsRun);
+        host->setItemState(M().colorMenu, static_cast<std::uint16_t>(i), itemEnabled, i == count - 1 && other);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands/arc_interior_menu.h"
 #include "commands/command_entries.h"
+#include "commands/command_services.h"
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
 #include "commands/menu_item_codes.h"
@@ -127,7 +128,9 @@ void addColorItems(std::uintptr_t popup) {
                           {.kind = MenuItemKind::Command,
                            .id = kFirstColorItemId + i,
                            .ownerDrawn = true,
-                           .color = kStandardColors[static_cast<std::size_t>(i)]});
+                           .color = kStandardColors[static_cast<std::size_t>(i)],
+                           // Choosing one would do nothing until a colour command is installed.
+                           .enabled = commandServices().colorSelection != nullptr});
     }
 }
 
@@ -188,7 +191,9 @@ bool insertTextSubmenu(std::uintptr_t menu, int position) {
         host().insertItem(popup, i,
                           {.kind = MenuItemKind::Command,
                            .id = kFirstTextItemId + i,
-                           .text = std::u16string(groupStringView(kMenuWordGroup, kFirstTextItemWord + i))});
+                           .text = std::u16string(groupStringView(kMenuWordGroup, kFirstTextItemWord + i)),
+                           // The text style commands are not part of the program yet: disabled.
+                           .enabled = false});
     }
     host().insertItem(menu, position,
                       {.kind = MenuItemKind::Submenu,

@@ -6,6 +6,7 @@
 #include "commands/menu_host.h"
 #include "commands/state_program_interpreter.h"
 #include "commands/undo_menu_text.h"
+#include "compute/coord_sys_commands.h"
 #include "core/string_groups.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
@@ -150,7 +151,12 @@ bool evalGridFormRow(int entry, std::uint16_t, EvaluatedState* out) {
                 .handler = handler_slot::GridForm,
                 .argument = row - command_row::PolarGrid};
     }
-    return hasSketch();
+    // The marked system's form, trigonometric axes and dotted look.
+    const GridCommandState grid = row == 148 ? dottedGridCommandState() : gridFormCommandState(row - 65);
+    if (grid.checked) {
+        out->state = menu_state::Checked;
+    }
+    return hasSketch() && grid.enabled;
 }
 
 bool evalGridRow(int, std::uint16_t, EvaluatedState* out) {
@@ -446,9 +452,9 @@ void evaluateCommandEntry(int index) {
         return;
     }
     EvaluatedState state;
-    // An item whose handler is not there yet would do nothing: it stays disabled.
+    // An item whose handler cannot run in this program would do nothing: it stays disabled.
     const bool enabled =
-        evaluateRow(index, entry->row, &state) && commandHandler(state.handler) != nullptr;
+        evaluateRow(index, entry->row, &state) && commandHandlerCanRun(state.handler, state.argument);
     storeEntryState(index, enabled, state);
 }
 

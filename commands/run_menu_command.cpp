@@ -19,7 +19,7 @@ constexpr std::uint32_t kModesKeptByMenuCommands =
 
 bool hasHandler(int entry) {
     const CommandEntry* record = commandEntryAt(entry);
-    return record != nullptr && commandHandler(record->handler) != nullptr;
+    return record != nullptr && commandHandlerCanRun(record->handler, record->argument);
 }
 
 bool runArcInteriorProgram(std::int32_t program) {

@@ -1,5 +1,6 @@
 #include "shell/frame_commands.h"
 
+#include <QApplication>
 #include <QMenuBar>
 
 #include "commands/run_menu_command.h"
@@ -8,6 +9,7 @@
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
 #include "mathtext/mathtext_state.h"
+#include "shell/context_menu_service.h"
 #include "shell/qt_menu_host.h"
 
 namespace trellion {
@@ -48,13 +50,18 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
         if (current.frameCommand) current.frameCommand(id);
     };
     services.hasFrameCommand = current.hasFrameCommand;
+    // Closed once the command has returned: a command chosen from the
+    // context menu runs inside the sketch's pointer press, which still holds
+    // the sketch that closing frees.
     services.closeActiveWindow = [] {
-        if (current.closeActiveWindow) current.closeActiveWindow();
+        QMetaObject::invokeMethod(
+            qApp, [] { if (current.closeActiveWindow) current.closeActiveWindow(); }, Qt::QueuedConnection);
     };
     services.setToolPaletteVisible = [](bool visible) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
     };
     installShellCommandHandlers(services);
+    installContextMenuService();
     // Printing is not part of the program yet: its items stay disabled.
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         setCommandHandler(slot, nullptr);
@@ -62,6 +69,7 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
 }
 
 MainMenus::~MainMenus() {
+    removeContextMenuService();
     commandServices().toolPaletteVisible = nullptr;
     installShellCommandHandlers({});
     setMenuBarHost(nullptr);

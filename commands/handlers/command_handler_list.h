@@ -11,6 +11,9 @@ namespace trellion {
 
 // Puts every handler whose work the engine has into its slot.
 void fillEngineCommandHandlers(CommandHandlerTable& table);
+// The needs of the engine's handlers whose work ends in a dialog of the
+// layers above: without that dialog installed they stay disabled.
+void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs);
 
 // Construction (handlers 1, 2, 3, 41, 66, 67).
 std::int32_t constructStraightObjects(std::int32_t constraint);

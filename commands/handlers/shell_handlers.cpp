@@ -28,8 +28,8 @@ bool frameHas(std::int32_t id) {
            services().hasFrameCommand(id);
 }
 
-// The Save slot also serves Save As and Save as a web page, which a frame
-// may lack: those beep rather than do nothing.
+// A frame command the frame lacks beeps; the items that would send one are
+// disabled by the handler's need, so only a stale entry gets here.
 std::int32_t frame(std::int32_t id) {
     if (!frameHas(id)) {
         if (services().beep != nullptr) {
@@ -52,11 +52,19 @@ std::int32_t newSketchCommand(std::int32_t) {
 }
 
 // 0 save, 1 save as, 2 save as a web page.
+constexpr std::int32_t kSaveFrameCommands[] = {frame_command::Save, frame_command::SaveAs,
+                                               frame_command::SaveAsHtml};
+
 std::int32_t saveCommand(std::int32_t argument) {
-    static constexpr std::int32_t kIds[] = {frame_command::Save, frame_command::SaveAs,
-                                            frame_command::SaveAsHtml};
     const std::int32_t which = argument & 3;
-    return which < 3 ? frame(kIds[which]) : 1;
+    return which < 3 ? frame(kSaveFrameCommands[which]) : 1;
+}
+
+// The Save slot serves three frame commands: Save As and Save as a web page
+// are enabled only when the frame carries out theirs.
+bool saveFormatInstalled(std::int32_t argument) {
+    const std::int32_t which = argument & 3;
+    return which < 3 && frameHas(kSaveFrameCommands[which]);
 }
 
 std::int32_t printCommand(std::int32_t) {
@@ -116,6 +124,7 @@ void installShellCommandHandlers(const CommandHandlerServices& installed) {
     fill(handler_slot::Open, frameHas(frame_command::Open), openCommand);
     fill(handler_slot::NewSketch, frameHas(frame_command::New), newSketchCommand);
     fill(handler_slot::Save, frameHas(frame_command::Save), saveCommand);
+    setCommandHandlerNeed(handler_slot::Save, saveFormatInstalled);
     fill(handler_slot::Print, frameHas(frame_command::Print), printCommand);
     fill(handler_slot::PrintPreview, frameHas(frame_command::PrintPreview), printPreviewCommand);
     fill(handler_slot::PageSetup, frameHas(frame_command::PageSetup), pageSetupCommand);

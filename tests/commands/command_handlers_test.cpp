@@ -14,6 +14,7 @@
 #include "commands/handlers/online_collection.h"
 #include "commands/handlers/special_keys.h"
 #include "compute/coord_sys_commands.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/coord_sys_kind.h"
 #include "model/marks/mark_slots.h"
 #include "core/task_list.h"
@@ -33,6 +34,9 @@
 #include "commands/selection_census.h"
 #include "compute/calc_commands.h"
 #include "compute/expression_object.h"
+#include "compute/graph_dialogs.h"
+#include "compute/parameters.h"
+#include "commands/handlers/handler_services.h"
 #include "support/recording_alert_presenter.h"
 #include "undo_test_support.h"
 
@@ -441,6 +445,94 @@ TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
     evaluateCommandEntry(entry);
     EXPECT_TRUE(isCommandEntryEnabled(entry));
     EXPECT_EQ(commandHandler(handler_slot::Open), nullptr);
+}
+
+// A handler whose work ends in a dialog the program has not installed could
+// only cancel itself: its items stay disabled until the dialog is there.
+// The Save slot serves three frame commands and is enabled for each only
+// when the frame carries it out.
+TEST_F(CommandHandlerTest, ItemsWhoseDialogsAreNotInstalledAreDisabled) {
+    GObj* value = newParameterFromValue(2);
+    ASSERT_NE(value, nullptr);
+    const auto enabled = [](int row) {
+        const int entry = newCommandEntry({.kind = 0, .menu = 1, .position = static_cast<std::uint16_t>(row)}, row);
+        computeSelectionCensus();
+        evaluateCommandEntry(entry);
+        return commandEntryAt(entry)->enabled != 0;
+    };
+    struct Cancelling : CalculatorDialogs {
+        bool runCalculator(int) override { return false; }
+        bool enterParameterValue(ParameterEntry&) override { return false; }
+    } calculator;
+    struct CancellingPlots : GraphDialogs {
+        bool plotPoints(PlotPointsRecord&) override { return false; }
+        bool plotValue(PlotValueRecord&) override { return false; }
+        bool plotCurve(PlotCurveRecord&) override { return false; }
+    } plots;
+    // Calculate, New Parameter, New Function, Plot New Function; then Edit
+    // Definition and Plot Value of the selected parameter.
+    const std::vector<int> calculatorRows{45, 122, 106, 64};
+    const auto check = [&](bool installed) {
+        deselectAll();
+        for (int row : calculatorRows) EXPECT_EQ(enabled(row), installed) << "row " << row;
+        selectInOrder({value});
+        EXPECT_EQ(enabled(119), installed) << "Edit Definition";
+        EXPECT_EQ(evaluated(63).handler, handler_slot::PlotValue);
+        EXPECT_EQ(enabled(63), installed) << "Plot Value";
+    };
+    check(false);
+    setCalculatorDialogs(&calculator);
+    setGraphDialogs(&plots);
+    check(true);
+    setCalculatorDialogs(nullptr);
+    setGraphDialogs(nullptr);
+
+    installShellCommandHandlers({.frameCommand = [](std::int32_t) {},
+                                 .hasFrameCommand = [](std::int32_t id) {
+                                     return id == frame_command::Save || id == frame_command::SaveAs;
+                                 }});
+    EXPECT_TRUE(commandHandlerCanRun(handler_slot::Save, 0));
+    EXPECT_TRUE(commandHandlerCanRun(handler_slot::Save, 1)) << "Save As";
+    EXPECT_FALSE(commandHandlerCanRun(handler_slot::Save, 2)) << "Save as a web page";
+    installShellCommandHandlers({});
+    EXPECT_FALSE(commandHandlerCanRun(handler_slot::Save, 0));
+}
+
+// The Grid Form rows and Dotted Grid show the marked system's form, its
+// trigonometric axes and its dotted look; Dotted Grid needs a system.
+TEST_F(CommandHandlerTest, GridFormRowsAreCheckedByTheMarkedSystem) {
+    const auto entryOf = [](int row) {
+        return newCommandEntry({.kind = 0, .menu = 1, .position = static_cast<std::uint16_t>(row)}, row);
+    };
+    const int polar = entryOf(65), square = entryOf(66), rectangular = entryOf(67), trig = entryOf(68),
+              dotted = entryOf(148);
+    const auto checked = [](int entry) {
+        evaluateCommandEntry(entry);
+        return commandEntryAt(entry)->state == menu_state::Checked;
+    };
+    EXPECT_FALSE(isCommandEntryEnabled(dotted)) << "no coordinate system";
+    EXPECT_TRUE(isCommandEntryEnabled(square)) << "a grid form makes one";
+    RecordingAlertPresenter alerts;
+    ASSERT_EQ(run(handler_slot::DefineCoordinateSystem, 0), 0);
+    GObj* system = definedMarkedCoordSys();
+    ASSERT_NE(system, nullptr);
+    const int form = coordSysData(system).gridForm;
+    EXPECT_EQ(checked(polar), form == kPolarGrid);
+    EXPECT_EQ(checked(square), form == kSquareGrid);
+    EXPECT_EQ(checked(rectangular), form == kRectangularGrid);
+    EXPECT_FALSE(checked(trig));
+    EXPECT_TRUE(isCommandEntryEnabled(dotted));
+    EXPECT_FALSE(checked(dotted));
+
+    ASSERT_EQ(run(handler_slot::GridForm, kPolarGrid), 0);
+    EXPECT_TRUE(checked(polar));
+    EXPECT_FALSE(checked(square));
+    ASSERT_EQ(run(handler_slot::GridForm, kToggleTrigAxes), 0);
+    EXPECT_TRUE(checked(trig));
+    ASSERT_EQ(run(handler_slot::DottedGrid, 1), 0);
+    EXPECT_TRUE(checked(dotted));
+    ASSERT_EQ(run(handler_slot::DottedGrid, 1), 0);
+    EXPECT_FALSE(checked(dotted)) << "the item turns the look back";
 }
 
 // Interiors draw in order-number order; the selected ones move above (below)

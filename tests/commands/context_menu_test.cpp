@@ -7,7 +7,9 @@
 #include "commands/arc_interior_menu.h"
 #include "commands/run_menu_command.h"
 #include "commands/command_handlers.h"
+#include "commands/command_services.h"
 #include "commands/context_menu.h"
+#include "commands/menu_builder.h"
 #include "menus_fixture.h"
 #include "model/constraints/constraint.h"
 
@@ -132,6 +134,7 @@ TEST_F(MenusTest, OtherIsCheckedOnlyForAColourOutsideTheStandardOnes) {
         {0x123456, true, true}, {0x0000FF, true, false}, {0x7F0000FF, false, false},  // high byte ignored
         {-1, true, false},
     };
+    commandServices().colorSelection = [](std::uint32_t) {};
     for (const auto& c : cases) {
         updateColorMenu(c.color, c.enabled);
         const auto& items = bar.items(color);
@@ -140,6 +143,14 @@ TEST_F(MenusTest, OtherIsCheckedOnlyForAColourOutsideTheStandardOnes) {
         for (const MenuItem& item : items) {
             EXPECT_EQ(item.enabled, c.enabled);
         }
+    }
+    // Without the colour command its 16 colour items would do nothing: only
+    // the menu's own command items stay enabled.
+    commandServices().colorSelection = nullptr;
+    updateColorMenu(0x123456, true);
+    const auto& items = bar.items(color);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].enabled, i >= static_cast<std::size_t>(kColorItemCount)) << "item " << i;
     }
 }
 

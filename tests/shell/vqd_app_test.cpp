@@ -128,6 +128,9 @@ TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
     EXPECT_EQ(beeps(), 1);
     app.documents()->documents().front()->setModified(false);
     close(0);
+    // The window closes once the command has returned.
+    EXPECT_EQ(app.documents()->documents().size(), 1u);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(app.documents()->documents().empty());
     app.exitInstance();
     EXPECT_EQ(commandHandler(handler_slot::NewSketch), nullptr);

@@ -1,0 +1,30 @@
+// Handlers whose work ends in a dialog of the layers above: the calculator
+// (Calculate, the functions, Edit Definition, New Parameter) and the Plot
+// Value dialog. Without the dialog installed the command could only cancel
+// itself, so its items stay disabled.
+#include "commands/handlers/command_handler_list.h"
+#include "compute/calc_commands.h"
+#include "compute/graph_dialogs.h"
+
+namespace trellion {
+
+namespace {
+
+bool calculatorInstalled(std::int32_t) {
+    return calculatorDialogs() != nullptr;
+}
+
+bool graphDialogsInstalled(std::int32_t) {
+    return graphDialogs() != nullptr;
+}
+
+}  // namespace
+
+void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
+    using namespace handler_slot;
+    needs[Calculator] = calculatorInstalled;
+    needs[NewParameter] = calculatorInstalled;
+    needs[PlotValue] = graphDialogsInstalled;
+}
+
+}  // namespace trellion
