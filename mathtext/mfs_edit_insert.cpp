@@ -5,12 +5,12 @@
 #include "mathtext/mfs_caret.h"
 #include "mathtext/mfs_edit_internal.h"
 #include "mathtext/mfs_edit_session.h"
+#include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_lines.h"
 #include "mathtext/mfs_range_visitor.h"
 #include "mathtext/mfs_text_run.h"
 #include "mathtext/mfs_tree.h"
-#include "mathtext/mfs_tree_invariants.h"
 #include "mathtext/text_style.h"
 
 namespace trellion {
@@ -34,7 +34,7 @@ MfsNode* withoutLines(MfsNode* part) {
 // Lines that ended up in a fixed slot of a fraction, script or bracket (a
 // paste into a slot, say) become one row each, the slot keeping its place.
 void joinLinesInSlots(MfsNode* node, bool inSlot) {
-    const bool slots = mfsFixedSlotCount(node->kind) > 0;
+    const bool slots = mfsSlotCount(node->kind) > 0;
     for (MfsNode* child = node->firstChild; child != nullptr;) {
         const bool childInSlot = inSlot || slots;
         if (childInSlot && child->kind == kMfsLines) {

@@ -1,5 +1,6 @@
 #include "mathtext/mfs_tree_invariants.h"
 
+#include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_tree.h"
 
@@ -31,7 +32,7 @@ std::string structureFault(const MfsNode* node, bool inSlot, int depth) {
     if (inSlot && node->kind == kMfsLines) {
         return "lines inside a fixed slot";
     }
-    const int slots = mfsFixedSlotCount(node->kind);
+    const int slots = mfsSlotCount(node->kind);
     int count = 0;
     for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
         ++count;
@@ -43,7 +44,7 @@ std::string structureFault(const MfsNode* node, bool inSlot, int depth) {
             return fault;
         }
     }
-    if (slots >= 0 && count != slots) {
+    if (slots > 0 && count != slots) {
         return kindName(node) + " holding " + std::to_string(count) + " children in " +
                std::to_string(slots) + " slots";
     }
@@ -56,24 +57,6 @@ std::string structureFault(const MfsNode* node, bool inSlot, int depth) {
 }
 
 }  // namespace
-
-int mfsFixedSlotCount(int kind) {
-    switch (kind) {
-        case kMfsFraction:
-        case kMfsSuperscript:
-        case kMfsSubscript:
-            return 2;
-        case kMfsParens:
-        case kMfsBrackets:
-        case kMfsBraces:
-        case kMfsBars:
-        case kMfsRadical:
-        case kMfsOverMark:
-            return 1;
-        default:
-            return -1;
-    }
-}
 
 std::string findMfsTreeFault(const MfsNode* tree) {
     if (tree == nullptr) {

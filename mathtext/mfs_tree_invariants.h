@@ -10,10 +10,6 @@
 
 namespace trellion {
 
-// How many children a kind's fixed slots hold: 2 for fractions and scripts,
-// 1 for brackets, radicals and over-marks, -1 for kinds without fixed slots.
-int mfsFixedSlotCount(int kind);
-
 // Empty when the tree keeps every rule above; otherwise what it breaks.
 std::string findMfsTreeFault(const MfsNode* tree);
 
