@@ -5,6 +5,7 @@
 #include "mathtext/mfs_caret.h"
 #include "mathtext/mfs_edit_internal.h"
 #include "mathtext/mfs_edit_session.h"
+#include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_layout.h"
 #include "mathtext/mfs_lines.h"
 #include "mathtext/mfs_range_visitor.h"
@@ -27,7 +28,26 @@ MfsNode* withoutLines(MfsNode* part) {
         return part;
     }
     MfsNode* row = joinMfsLinesIntoRow(lines);
-    return lines == part ? row : part;
+    return lines == part && row != nullptr ? row : part;
+}
+
+// Lines that ended up in a fixed slot of a fraction, script or bracket (a
+// paste into a slot, say) become one row each, the slot keeping its place.
+void joinLinesInSlots(MfsNode* node, bool inSlot) {
+    const bool slots = mfsSlotCount(node->kind) > 0;
+    for (MfsNode* child = node->firstChild; child != nullptr;) {
+        const bool childInSlot = inSlot || slots;
+        if (childInSlot && child->kind == kMfsLines) {
+            MfsNode* joined = joinMfsLinesIntoRow(child);
+            if (joined == nullptr) {
+                return;
+            }
+            child = joined;  // it may hold lines of its own
+            continue;
+        }
+        joinLinesInSlots(child, childInSlot);
+        child = child->nextSibling;
+    }
 }
 
 }  // namespace
@@ -42,6 +62,7 @@ std::int32_t mfsEditWrapWidth(MfsEditSession* edit) {
 
 void finishMfsChange(MfsEditSession* edit, std::int32_t wrapWidth, std::int32_t start,
                      std::int32_t end) {
+    joinLinesInSlots(edit->tree, false);
     if (wrapWidth > 0 && mfsEditWrapWidth(edit) != wrapWidth) {
         ensureMfsLines(&edit->tree, 1, wrapWidth);
     }

@@ -1,7 +1,7 @@
 #include "mathtext/mfs_layout.h"
 
-#include "mathtext/mfs_kind_table.h"
 #include "mathtext/batch_measuring.h"
+#include "mathtext/mfs_kind_table.h"
 #include "mathtext/mfs_tree.h"
 #include "mathtext/text_style.h"
 
@@ -36,7 +36,7 @@ void layoutMfsTree(const DrawContext& context, MfsNode* tree) {
         return;
     }
     DrawContext measuring;
-    measuring.port = context.port;
+    measuring.port = context.port != nullptr ? context.port : batchMeasuringPort();
     measuring.style = context.style;
     measuring.opacity = 1.0f;
     if (measuring.port != nullptr && measuring.port == batchMeasuringPort()) {
@@ -45,12 +45,26 @@ void layoutMfsTree(const DrawContext& context, MfsNode* tree) {
         measureMfsNodes(tree, &measuring);
         return;
     }
+    // Without a port of the caller's, the measuring port; without one either
+    // (no fonts at all, as in a program without a display) the tree stays
+    // unmeasured, and is measured when it is next laid out on a port.
+    DrawPort* acquired = nullptr;
+    if (measuring.port == nullptr) {
+        acquired = port->acquireMeasuringPort(nullptr);
+        if (acquired == nullptr) {
+            return;
+        }
+        measuring.port = acquired;
+    }
     port->beginGdiScope(measuring.port);
     port->beginPortDrawing(measuring.port);
     port->selectPortTextStyle(measuring);
     measureMfsNodes(tree, &measuring);
     port->endPortDrawing(measuring.port);
     port->endGdiScope(measuring.port);
+    if (acquired != nullptr) {
+        port->releaseMeasuringPort(acquired);
+    }
 }
 
 int measureMfsNodes(MfsNode* node, DrawContext* context) {
@@ -129,6 +143,9 @@ void drawMfsTree(const DrawContext& context, MfsNode* tree, const Rect16* clip) 
     }
     if (tree->dirty != kMfsMeasured) {
         layoutMfsTree(context, tree);
+        if (tree->dirty != kMfsMeasured) {
+            return;  // nothing could measure it
+        }
     }
     MfsDrawState state;
     state.context = context;

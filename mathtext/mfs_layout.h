@@ -19,7 +19,8 @@ struct MfsDrawState {
     Rect16 clip{};
 };
 
-// Measures every dirty node of the tree; nothing for a null tree.
+// Measures every dirty node of the tree on the context's port (the measuring
+// port when it has none); nothing for a null tree or when there is no port.
 void layoutMfsTree(const DrawContext& context, MfsNode* tree);
 // The measuring walk; nonzero when the node's box changed.
 int measureMfsNodes(MfsNode* node, DrawContext* context);

@@ -38,7 +38,9 @@ void setMfsLinesAlignment(MfsNode* node, int alignment);
 int insertLineMark(MfsNode* lines, std::int32_t line, std::uint16_t value);
 void removeLineMark(MfsNode* lines, std::int32_t line);
 // Replaces a lines node by one row holding copies of its lines; the
-// character of each soft break goes back between them.
+// character of each soft break goes back between them. Answers what stands
+// in the lines node's place, or null (the lines node kept) when memory runs
+// out.
 MfsNode* joinMfsLinesIntoRow(MfsNode* node);
 // Wraps to the text's own width at the next measuring (or stops wrapping a
 // single line when asked), lays out again and answers the horizontal shift

@@ -384,12 +384,18 @@ MfsNode* joinMfsLinesIntoRow(MfsNode* node) {
             appendMarkCharacter(row, getLineMark(node, index));
         }
     }
-    MfsNode* parent = node->parent;
-    if (parent != nullptr) {
-        replaceMfsChild(node, row, parent);
+    // Tidied while it hangs nowhere: the normalising pass may put another
+    // node in the row's place, which the parent must then hold.
+    markMfsStale(row);
+    MfsNode* joined = normalizeMfsTree(row, nullptr);
+    if (joined == nullptr) {
+        return nullptr;
+    }
+    if (MfsNode* parent = node->parent) {
+        replaceMfsChild(node, joined, parent);
     }
     freeMfsTree(node);
-    return normalizeMfsTree(row, nullptr);
+    return joined;
 }
 
 int refitMfsWrapWidth(MfsNode** root, const DrawContext& context, bool keepSingleLine) {

@@ -143,12 +143,29 @@ void mfsWriteUnits(MfsMarkupWriter& writer, const char16_t* units, std::int32_t 
 
 void mfsWriteElement(MfsMarkupWriter& writer, const MfsNode* node) {
     MfsWriteOptions& options = *writer.options;
-    if ((options.flags & kMfsWriteWithoutStyles) != 0) {
-        while (node != nullptr && node->kind == kMfsStyle) {
-            node = node->firstChild;
-        }
-    }
     if (node == nullptr) {
+        return;
+    }
+    if (node->kind == kMfsStyle && (options.flags & kMfsWriteWithoutStyles) != 0) {
+        // The style node is left out and every one of its children written in
+        // its place. Where one element must stand (a slot, a line, the root)
+        // several children stay together in a row, so the markup still reads.
+        const bool amongRowChildren =
+            node != writer.root && node->parent != nullptr && node->parent->kind == kMfsRow;
+        const bool several =
+            node->firstChild != nullptr && node->firstChild->nextSibling != nullptr;
+        const bool inRow = several && !amongRowChildren;
+        if (inRow) {
+            mfsWriteChar(writer, '<');
+            mfsWriteChar(writer, mfsKindTable[kMfsRow].tag);
+        }
+        for (const MfsNode* child = node->firstChild; child != nullptr;
+             child = child->nextSibling) {
+            mfsWriteElement(writer, child);
+        }
+        if (inRow) {
+            mfsWriteChar(writer, '>');
+        }
         return;
     }
     if (node->kind == kMfsChoice && (options.flags & kMfsWriteResolveChoices) != 0) {
@@ -304,6 +321,7 @@ std::size_t writeMfsMarkup(const MfsNode* tree, void* buffer, MfsWriteOptions* o
     } else {
         writer.bytes = static_cast<char*>(buffer);
     }
+    writer.root = tree;
     mfsWriteElement(writer, tree);
     return writer.count;
 }

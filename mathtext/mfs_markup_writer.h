@@ -16,6 +16,7 @@ struct MfsMarkupWriter {
     bool wideOutput = true;
     std::size_t count = 0;  // units or bytes written (or counted) so far
     MfsWriteOptions* options = nullptr;
+    const MfsNode* root = nullptr;  // the node written as the root
 };
 
 // One ASCII character.

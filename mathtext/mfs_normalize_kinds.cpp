@@ -158,6 +158,26 @@ MfsNode* linesAbsorbRow(MfsNode* row) {
     return lines;
 }
 
+// Puts a node's several children under one row of their own; false when
+// the row cannot be made.
+bool keepChildrenInOne(MfsNode* node) {
+    MfsNode* first = node->firstChild;
+    if (first == nullptr || first->nextSibling == nullptr) {
+        return true;
+    }
+    MfsNode* row = newMfsNode(kMfsRow, nullptr, 0);
+    if (row == nullptr) {
+        return false;
+    }
+    while (MfsNode* moved = node->firstChild) {
+        replaceMfsChild(moved, nullptr, node);
+        adoptMfsChild(row, moved);
+    }
+    adoptMfsChild(node, row);
+    markMfsStale(row);
+    return true;
+}
+
 // When every child is a style node or an empty slot, with at least one style
 // node and all style nodes equal: one style node over the container.
 MfsNode* liftCommonChildStyle(MfsNode* node) {
@@ -182,9 +202,13 @@ MfsNode* liftCommonChildStyle(MfsNode* node) {
         return node;
     }
     mfsTail<MfsStyleTail>(lifted)->style = *common;
+    // Only in a row (or style node) do a style node's children simply take
+    // its place; in a slot or a line they stay one row, so the container
+    // keeps its count of children.
+    const bool spliced = node->kind == kMfsRow || node->kind == kMfsStyle;
     for (MfsNode* child = node->firstChild; child != nullptr;) {
         MfsNode* next = child->nextSibling;
-        if (child->kind == kMfsStyle) {
+        if (child->kind == kMfsStyle && (spliced || keepChildrenInOne(child))) {
             dissolveMfsNode(child);
         }
         child = next;

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
-#include <string_view>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/c_locale_print.h"
 #include "core/display_metrics.h"
+#include "core/string_groups.h"
 #include "mathtext/mfs_choice.h"
 #include "mathtext/mfs_markup.h"
 #include "mathtext/mfs_text_run.h"
@@ -30,8 +32,7 @@ constexpr int kPiSymbol = 0x70;
 constexpr double kTwelveOverPi = 3.81971863420548;
 // Past this many twelfths of π a whole numerator no longer fits an int.
 constexpr double kPiTwelfthsLimit = 1.0e8;
-constexpr double kNegativeZeroThresholds[] = {-0.5,     -0.05,     -0.005,    -0.0005,
-                                              -0.00005, -0.000005, -0.0000005};
+constexpr int kUndefinedItem = 3;  // "undefined", in the value and unit group
 
 // The alternatives of a value display: × 10 to an exponent, ∞, a multiple of
 // π and a fraction of π.
@@ -63,6 +64,14 @@ void dashFirstHyphen(std::u16string* text) {
     if (at != std::u16string::npos) {
         (*text)[at] = kEnDash;
     }
+}
+
+// Whether printed digits show nothing but zeros: a negative number printed
+// so shows no sign.
+template <typename Unit>
+bool digitsAreZero(const Unit* digits, std::size_t count) {
+    return std::none_of(digits, digits + count,
+                        [](Unit unit) { return unit >= '1' && unit <= '9'; });
 }
 
 std::u16string_view signText(int termStyle, bool negative) {
@@ -102,11 +111,15 @@ std::u16string printed(const std::string& format, double value) {
 // user's separator put in, after `prefix`; the units written. Values stay
 // below 1e6 here, so the digits fit.
 std::size_t printFixedAfter(char16_t* out, std::size_t capacity, std::u16string_view prefix,
-                            double value, int precision) {
+                            double value, int precision, int termStyle) {
     char digits[64];
-    const auto printed = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                       std::chars_format::fixed,
-                                       std::min(precision, kPrecisionLimit));
+    const auto printed =
+        std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed,
+                      std::min(precision, kPrecisionLimit));
+    if (printed.ec == std::errc{} && termStyle == kPlainNumber && value < 0 &&
+        digitsAreZero(digits, static_cast<std::size_t>(printed.ptr - digits))) {
+        prefix = signText(termStyle, false);  // it prints as zero: no negative zero
+    }
     std::size_t count = std::min(prefix.size(), capacity);
     std::copy_n(prefix.begin(), count, out);
     if (printed.ec != std::errc{}) {
@@ -218,9 +231,8 @@ void setScientific(ListRef slots, int slot, MfsNode* text, double value, int pre
         showAlternative(slots, slot, kInfinityAlternative);
         return;
     }
-    std::u16string whole =
-        std::u16string(signText(termStyle, negative)) +
-        printed(precisionFormat(precision, true), std::fabs(value));
+    std::u16string whole = std::u16string(signText(termStyle, negative)) +
+                           printed(precisionFormat(precision, true), std::fabs(value));
     const std::size_t e = whole.find(u'e');
     if (e == std::u16string::npos) {
         if (negative) {
@@ -254,6 +266,22 @@ void setScientific(ListRef slots, int slot, MfsNode* text, double value, int pre
     showAlternative(slots, slot, kScientificAlternative);
 }
 
+// A display's text with no alternative shown.
+void setValueDisplayTextAt(ListRef slots, int slot, std::u16string_view text) {
+    if (MfsNode* node = slotNode(slots, slot)) {
+        setMfsText(node, text.data(), static_cast<std::int32_t>(text.size()));
+    }
+    showAlternative(slots, slot, kNoValueAlternative);
+}
+
+// Plain text of a tiny negative number that prints as zero loses its sign.
+std::u16string withoutNegativeZero(std::u16string text) {
+    if (!text.empty() && text.front() == u'-' && digitsAreZero(text.data(), text.size())) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool newValueTextNode(MfsNode* owner, MfsNode** node, ListRef slots, int slot) {
@@ -273,6 +301,10 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
     if (value == 0) {
         value = 0;  // no negative zero
     }
+    if (std::isnan(value)) {
+        setValueDisplayTextAt(slots, slot, undefinedValueText());
+        return;
+    }
     if (std::fabs(value) > kScientificAbove) {
         if (!ensureAlternatives(slots, slot)) {
             return;
@@ -280,11 +312,7 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
         setScientific(slots, slot, text, value, precision, termStyle);
         return;
     }
-    if (precision >= 0 && precision <= 6 && termStyle == kPlainNumber && value < 0 &&
-        value > kNegativeZeroThresholds[precision]) {
-        value = 0;
-    }
-    const bool negative = value < 0;
+    bool negative = value < 0;
     if (precision >= 0) {
         // The common case, without allocating: a value rewritten after each compute.
         char16_t shown[kDashedTextLimit];
@@ -298,7 +326,7 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
             std::copy_n(sign.begin(), count, shown);
         } else {
             count = printFixedAfter(shown, std::size(shown), signText(termStyle, negative), value,
-                                    precision);
+                                    precision, termStyle);
         }
         if (negative) {
             // The sign is the only hyphen: the digits are of the magnitude.
@@ -315,8 +343,10 @@ void setValueMfsNumber(ListRef slots, double value, int slot, int precision, int
                (termStyle == kLeadingCoefficient || termStyle == kFollowingCoefficient)) {
         shown = signText(termStyle, negative);
     } else {
-        shown = std::u16string(signText(termStyle, negative)) +
-                printed(precisionFormat(precision, false), std::fabs(value));
+        const std::u16string digits = printed(precisionFormat(precision, false), std::fabs(value));
+        negative =
+            negative && !(termStyle == kPlainNumber && digitsAreZero(digits.data(), digits.size()));
+        shown = std::u16string(signText(termStyle, negative)) + digits;
     }
     if (negative) {
         dashFirstHyphen(&shown);
@@ -347,10 +377,12 @@ int setValueMfsPiFraction(ListRef slots, int slot, int numerator, int denominato
 
 void setValueDisplayText(ListRef slots, const char16_t* text, std::int32_t length) {
     constexpr int kDisplaySlot = 4;
-    if (MfsNode* node = slotNode(slots, kDisplaySlot)) {
-        setMfsText(node, text, length);
-    }
-    showAlternative(slots, kDisplaySlot, kNoValueAlternative);
+    setValueDisplayTextAt(slots, kDisplaySlot,
+                          std::u16string_view(text, static_cast<std::size_t>(length)));
+}
+
+std::u16string_view undefinedValueText() {
+    return groupStringView(kValueAndUnitGroup, kUndefinedItem);
 }
 
 MfsNode* newValueMfs(double value, int precision, bool allowPi) {
@@ -423,7 +455,9 @@ bool findPiFraction(double value, PiFraction* fraction) {
 }
 
 std::size_t printValueNumber(char16_t* out, std::size_t capacity, double value, int precision) {
-    const std::u16string text = printed(precisionFormat(precision, false), value);
+    const std::u16string text =
+        std::isnan(value) ? std::u16string(undefinedValueText())
+                          : withoutNegativeZero(printed(precisionFormat(precision, false), value));
     const std::size_t count = std::min(capacity, text.size());
     std::copy_n(text.begin(), count, out);
     return count;
@@ -433,7 +467,9 @@ std::size_t formatNumberOrPiText(char16_t* out, double value, std::size_t capaci
                                  int minimumDecimals) {
     std::u16string text;
     PiFraction fraction;
-    if (findPiFraction(value, &fraction)) {
+    if (std::isnan(value)) {
+        text = undefinedValueText();
+    } else if (findPiFraction(value, &fraction)) {
         if (fraction.negative) {
             text.push_back(u'-');
         }
@@ -472,6 +508,7 @@ std::size_t formatNumberOrPiText(char16_t* out, double value, std::size_t capaci
                 text.pop_back();
             }
         }
+        text = withoutNegativeZero(std::move(text));
     }
     const std::size_t count = std::min(capacity, text.size());
     std::copy_n(text.begin(), count, out);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "core/list_arena.h"
 #include "mathtext/mfs_node.h"
@@ -46,6 +47,8 @@ int setValueMfsPiFraction(ListRef slotList, int slot, int numerator, int denomin
                           bool negative);
 // Puts a text (a measurement's "undefined") into the display at slot 4.
 void setValueDisplayText(ListRef slotList, const char16_t* text, std::int32_t length);
+// What an undefined value shows, in a display and in plain text.
+std::u16string_view undefinedValueText();
 // A row holding a value display formatted like a measurement's value, as a
 // fraction of π when allowed and found. Its scratch slots live in the current
 // sketch's list arena; null when memory runs out.

@@ -75,7 +75,8 @@ DrawPort* measuringPort(DrawPortServices* port) {
     return port != nullptr ? port->acquireMeasuringPort(nullptr) : nullptr;
 }
 
-// Lays out the tree on the port with the label's style; false without a tree.
+// Lays out the tree on the port with the label's style; false without a tree
+// or when nothing could measure it (the box then stays as it was).
 bool layoutLabel(GObj* obj, DrawPort* port, bool relayout) {
     if (obj->label.tree == nullptr) {
         buildLabelMfs(obj);
@@ -93,7 +94,7 @@ bool layoutLabel(GObj* obj, DrawPort* port, bool relayout) {
         context.style = obj->labelStyle;
         layoutMfsTree(context, tree);
     }
-    return true;
+    return tree->dirty == kMfsMeasured;
 }
 
 void storeLabelBox(GObj* obj) {

@@ -3,12 +3,16 @@
 // with a hand-moved clock and a counted beep.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "fuzz/mfs_editor_steps.h"
 
 #include "mathtext/mathtext_state.h"
 #include "mathtext/mfs_edit_session.h"
 #include "mathtext/mfs_lines.h"
+#include "mathtext/mfs_tree_invariants.h"
 #include "mfs_layout_fixture.h"
 #include "support/manual_clock.h"
 
@@ -109,6 +113,16 @@ TEST_F(MfsEditTest, CommandScripts) {
          {3, 3}},
         {"parentheses over a selection", u"<T2xab>", {key(10), key(23)}, u"<(<T2xab>>", {1, 3}},
         {"radical over lines", u"<VL<T1xa><T1xb>>", {key(10), key(26)}, u"<R<T2xab>>", {1, 3}},
+        {"fraction over styled lines",
+         u"<SW2<VL<T'ab'><T'cd'>>>",
+         {key(10), key(21)},
+         u"</<SW2<T4xabcd>><T1x?>>",
+         {6, 7}},
+        {"superscript over a line break",
+         u"<VL<T'ab'><T'cd'>>",
+         {key(3), shifted(3), shifted(3), shifted(3), key(25)},
+         u"<H<T1xa><+<T2xbc><T1x?>><T1xd>>",
+         {4, 5}},
         // Enter deletes a selection and breaks the line, the caret one on.
         {"enter over a selection",
          u"<T4xabcd>",
@@ -225,6 +239,7 @@ TEST_F(MfsEditTest, CommandScripts) {
             } else {
                 mfsEditKey(edit, step.code, step.shift);
             }
+            EXPECT_EQ(findMfsTreeFault(edit->tree), "") << "after " << step.code;
         }
         EXPECT_EQ(markup(), c.markup);
         EXPECT_EQ(selection(), c.selection);
@@ -357,6 +372,51 @@ TEST_F(MfsEditTest, PastingMarkupAndPlainText) {
     edit->callbacks.pasteFilter = [](MfsEditSession*, MfsNode**) { return 0; };
     EXPECT_EQ(pasteIntoMfsEdit("<T'z'>", edit, 6, true), 0);
     EXPECT_EQ(beeps, 2);
+}
+
+// Lines pasted into a fixed slot become one row; a soft break gives its
+// character back.
+TEST_F(MfsEditTest, LinesPastedIntoASlotBecomeOneRow) {
+    struct Case {
+        const char16_t* start;
+        std::pair<int, int> slot;
+        const char* pasted;
+        const char16_t* markup;
+    } cases[] = {
+        {u"</<T1x?><T1x?>>", {1, 2}, "<VL<T'ab'><T'cd'>>", u"</<T4xabcd><T1x?>>"},
+        {u"</<T1x?><T1x?>>", {3, 4}, "<VL<T'ab'><T'cd'>>", u"</<T1x?><T4xabcd>>"},
+        {u"<R<T1x?>>", {1, 2}, "<VL<T'ab'><T'cd'>>", u"<R<T4xabcd>>"},
+        {u"<+<T1xx><T1x?>>", {2, 3}, "<SW2<VL<T'ab'><T'cd'>>>", u"<+<T1xx><SW2<T4xabcd>>>"},
+        {u"</<T1x?><T1x?>>", {1, 2}, "<VL<T'ab'><T'cd'><F19xxC8x20x8x>>", u"</<T5xab cd><T1x?>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        open(c.start);
+        setMfsSelection(c.slot.first, edit, c.slot.second);
+        const std::string pasted(c.pasted);
+        std::vector<char> exact(pasted.begin(), pasted.end());
+        EXPECT_EQ(pasteIntoMfsEdit(exact.data(), edit, exact.size(), true), 1);
+        EXPECT_EQ(markup(), c.markup);
+        EXPECT_EQ(findMfsTreeFault(edit->tree), "");
+        freeMfsTree(endMfsEdit(edit, 0));
+        edit = nullptr;
+    }
+}
+
+// The editor fuzz target's steps, replayed from random bytes with a fixed
+// seed: every step keeps the tree's invariants.
+TEST_F(MfsEditTest, RandomStepsKeepTheTreeSound) {
+    std::mt19937 random(45);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(1, 240);
+    for (int run = 0; run < 300; ++run) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length(random)));
+        for (std::uint8_t& b : bytes) {
+            b = static_cast<std::uint8_t>(byte(random));
+        }
+        const std::string fault = editor_steps::runEditorSteps(bytes.data(), bytes.size());
+        ASSERT_EQ(fault, "") << "run " << run;
+    }
 }
 
 TEST_F(MfsEditTest, TreesFromPlainText) {

@@ -138,6 +138,29 @@ TEST_F(MfsLinesTest, JoiningSoftBrokenLinesGivesTheSpaceBack) {
     EXPECT_EQ(writeMarkup(row), u"<TBxaa bb cc dd>");
 }
 
+// Joined lines that hang under a parent: the parent holds what the row was
+// tidied into, in the lines node's place.
+TEST_F(MfsLinesTest, JoiningLinesUnderAParentKeepsTheirText) {
+    struct Case {
+        const char16_t* tree;
+        std::initializer_list<int> linesAt;
+        const char16_t* joined;
+    } cases[] = {
+        {u"<SW2<VL<T'ab'><T'cd'>>>", {0}, u"<SW2<T4xabcd>>"},
+        {u"</<VL<T'a'><+<T'b'><T'2'>>><T'c'>>", {0}, u"</<H<T1xa><+<T1xb><T1x2>>><T1xc>>"},
+        {u"<R<VL<T'a'>>>", {0}, u"<R<T1xa>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::narrow(c.tree));
+        MfsTreePtr tree = testing::parseOrNull(c.tree);
+        ASSERT_NE(tree, nullptr);
+        MfsNode* joined = joinMfsLinesIntoRow(testing::nodeAt(tree.get(), c.linesAt));
+        ASSERT_NE(joined, nullptr);
+        EXPECT_EQ(joined->parent, tree.get());
+        EXPECT_EQ(writeMarkup(tree.get()), c.joined);
+    }
+}
+
 TEST_F(MfsLayoutTest, TextRunsSplitAtSpaces) {
     struct Case {
         const char16_t* text;

@@ -86,6 +86,13 @@ TEST_F(MfsMarkupTest, RoundTripsOverEveryElementAndWriterFlag) {
         {"<H<T'ab'><T\"c'd\"><T2xef>>", 0, false, 0, "<H<T2xab><T3xc'd><T2xef>>", 0},
         {"<T7xa'b\"c\\d>", 0, false, kMfsWriteEscapedRuns, "<T'a\\'b\\\"c\\\\d'>", 0},
         {"<SW2<H<T1xa>>>", 0, false, kMfsWriteWithoutStyles, "<H<T1xa>>", 0},
+        // A style node gives way to every one of its children, nested ones too.
+        {"<H<SW2<T1xa><!70><ST2<T1xb><T1xc>>>>", 0, false, kMfsWriteWithoutStyles,
+         "<H<T1xa><!70><H<T1xb><T1xc>>>", 0},
+        // Where one element must stand, several children stay one row.
+        {"</<SW2<T1xa><T1xb>><SW2<T1xc>>>", 0, false, kMfsWriteWithoutStyles,
+         "</<H<T1xa><T1xb>><T1xc>>", 0},
+        {"<SW2<T1xa><T1xb>>", 0, false, kMfsWriteWithoutStyles, "<H<T1xa><T1xb>>", 0},
         {"<H<?2<T1xa><T1xb>><?>>", 0, false, kMfsWriteResolveChoices, "<H<T1xb><0>>", 0},
         {"</<(<T1xa>><[<T1xb>>>", 0, false, 0, "</<(<T1xa>><[<T1xb>>>", 0},
         {"<H<{<T1xa>><|<T1xb>><R<T1xc>><+<T1xd><T1xe>><-<T1xf><T1xg>><O3<T1xh>>>", 0, false, 0,

@@ -24,6 +24,7 @@ namespace {
 using testing::MfsTreePtr;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kExactPi = 3.14159265358979323846;
 
 std::u16string textOf(const MfsNode* node) {
@@ -112,6 +113,11 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
         {1000000, 1, kPlainNumber, u"1000000.0", kNoValueAlternative, nullptr},
         {kInfinity, 2, kAddedConstant, u" + ", kInfinityAlternative, nullptr},
         {-kInfinity, 2, kPlainNumber, u"\u2013", kInfinityAlternative, nullptr},
+        // A negative number that prints as zero shows no sign, at every precision.
+        {-0.5, 0, kPlainNumber, u"0", kNoValueAlternative, nullptr},
+        {-1e-9, 8, kPlainNumber, u"0.00000000", kNoValueAlternative, nullptr},
+        {kNaN, 2, kPlainNumber, u"undefined", kNoValueAlternative, nullptr},
+        {kNaN, kGeneralPrecision, kAddedConstant, u"undefined", kNoValueAlternative, nullptr},
     };
     inBothLocales([&] {
         for (const Case& c : cases) {
@@ -128,8 +134,8 @@ TEST_F(NumberFormatTest, ValueDisplaysByTermStyle) {
 // Values are printed without the C library's printer; the digits must be the
 // ones it gives, halfway cases included.
 TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
-    std::vector<double> values = {0.5,    1.5,      2.5,      0.125,     0.375,   -0.0625,
-                                  1e-7,   999999.5, 0.045,    1.005,     -2.675,  123456.789,
+    std::vector<double> values = {0.5,    1.5,      2.5,      0.125,     0.375,  -0.0625,
+                                  1e-7,   999999.5, 0.045,    1.005,     -2.675, 123456.789,
                                   1e-300, 5e-324,   0.999995, -999999.99};
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> spread(-1e6, 1e6);
@@ -138,12 +144,11 @@ TEST_F(NumberFormatTest, FixedDigitsAreThoseOfTheCPrinter) {
     }
     for (const double value : values) {
         for (int precision = 0; precision <= 15; ++precision) {
-            if (value < 0 && value > -std::pow(10.0, -precision) / 2) {
-                continue;  // shown as 0, tested above
-            }
             char printed[64];
             std::snprintf(printed, sizeof printed, "%.*f", precision, std::fabs(value));
-            std::u16string expected = value < 0 ? u"\u2013" : u"";
+            // A negative value printed as zero shows no sign.
+            const bool zero = std::string(printed).find_first_of("123456789") == std::string::npos;
+            std::u16string expected = value < 0 && !zero ? u"\u2013" : u"";
             for (const char* at = printed; *at != 0; ++at) {
                 expected += static_cast<char16_t>(*at);
             }
@@ -248,12 +253,39 @@ TEST_F(NumberFormatTest, PlainTextOfNumbersAndPiFractions) {
         {-2 * kExactPi / 3, 32, 0, u"-2\u03c0/3"},
         {-2 * kExactPi / 3, 4, 0, u"-2\u03c0"},
         {1.5, 2, 0, u"1."},  // cut to the capacity
+        {-1e-20, 32, 0, u"0"},
+        {-0.0000001, 32, 2, u"0.00"},
+        {kNaN, 32, 0, u"undefined"},
     };
     inBothLocales([&] {
         for (const Case& c : cases) {
             std::u16string out(c.capacity, u'#');
             out.resize(formatNumberOrPiText(out.data(), c.value, c.capacity, c.minimum));
             EXPECT_EQ(out, localised(c.text)) << c.value;
+        }
+    });
+}
+
+TEST_F(NumberFormatTest, PlainTextByPrecision) {
+    struct Case {
+        double value;
+        int precision;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {2.5, 2, u"2.50"},
+        {-2.5, 0, u"-2"},
+        {-0.0001, 2, u"0.00"},
+        {-0.5, 0, u"0"},
+        {-1e-7, kGeneralPrecision, u"-1e-07"},
+        {kNaN, 2, u"undefined"},
+        {kNaN, kGeneralPrecision, u"undefined"},
+    };
+    inBothLocales([&] {
+        for (const Case& c : cases) {
+            char16_t out[64];
+            const std::size_t count = printValueNumber(out, 64, c.value, c.precision);
+            EXPECT_EQ(std::u16string(out, count), localised(c.text)) << c.value;
         }
     });
 }

@@ -42,6 +42,9 @@
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
+#include "mathtext/in_place_edit.h"
+#include "mathtext/mfs_markup.h"
+#include "mathtext/text_object.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
@@ -110,6 +113,17 @@ class ProgramWindowTest : public testing::ShellTest {
     CChildFrame* activeWindow() const {
         return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
     }
+    // A new sketch in a window of 600 by 420 pixels.
+    CChildFrame* newSketchWindow() {
+        app->newDocument();
+        CChildFrame* window = activeWindow();
+        if (window != nullptr) {
+            window->showNormal();
+            window->setGeometry(0, 0, 600, 420);
+            QApplication::processEvents();
+        }
+        return window;
+    }
     void checkShot(const QString& file, const QImage& shot) {
         shot.save(QDir::current().filePath(file), "PNG");
         const QImage expected = testing::referenceImage("tests/shell/reference/" + file, shot);
@@ -170,11 +184,8 @@ TEST_F(ProgramWindowTest, ToolsPickedOnTheToolboxAndFromAGroupsStrip) {
 // Construction with the Toolbox's tools, clicked and dragged in the view.
 TEST_F(ProgramWindowTest, ConstructWithTheToolboxTools) {
     if (interactServices().toolClick == nullptr) GTEST_SKIP() << "no construction tools installed";
-    app->newDocument();
-    CChildFrame* window = activeWindow();
-    window->showNormal();
-    window->setGeometry(0, 0, 600, 420);
-    QApplication::processEvents();
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
     Sketch* sketch = window->document()->sketch();
     QWidget* viewport = window->view()->viewport();
     VQDToolBar* toolbox = app->toolbox();
@@ -218,6 +229,51 @@ TEST_F(ProgramWindowTest, ConstructWithTheToolboxTools) {
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, last);
     EXPECT_EQ(count(constraint::PolygonFromPoints), 1) << "the triangle";
     EXPECT_EQ(count(constraint::Segment), 5) << "and its edges";
+}
+
+// A double click with the Text tool on empty space opens a new caption for
+// typing in place; typing fills it and a click elsewhere commits it.
+TEST_F(ProgramWindowTest, TextToolDoubleClickTypesANewCaption) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    QWidget* viewport = window->view()->viewport();
+    VQDToolBar* toolbox = app->toolbox();
+    ToolboxButton* textTool = nullptr;
+    for (int slot = 0; slot < 16 && textTool == nullptr; ++slot) {
+        ToolboxButton* button = toolbox->buttonOfSlot(slot);
+        textTool = button != nullptr && button->tool() == tool::Text ? button : nullptr;
+    }
+    ASSERT_NE(textTool, nullptr);
+    QTest::mouseClick(textTool, Qt::LeftButton);
+    ASSERT_EQ(currentToolId(), tool::Text);
+
+    // Through the window as the window system gives it: press, release,
+    // press, release, the second press making the double click.
+    QWindow* handle = viewport->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier,
+                       viewport->mapTo(viewport->window(), QPoint(200, 150)));
+    ASSERT_TRUE(isTextEditActive());
+    auto captions = [&] {
+        std::vector<GObj*> found;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next)
+            if (o->kind == kind::Text) found.push_back(o);
+        return found;
+    };
+    ASSERT_EQ(captions().size(), 1u);
+
+    window->view()->setFocus();
+    QTest::keyClicks(window->view(), "Hi");
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(450, 350));
+    EXPECT_FALSE(isTextEditActive());
+    ASSERT_EQ(captions().size(), 1u);
+    const MfsNode* tree = textData(captions()[0]).tree;
+    MfsWriteOptions plain;
+    plain.flags = kMfsWritePlainText;
+    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
+    writeMfsMarkup(tree, text.data(), &plain);
+    EXPECT_EQ(text, "Hi");
 }
 
 TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {

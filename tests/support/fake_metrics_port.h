@@ -41,8 +41,9 @@ class FakeMetricsPort : public DrawPortServices {
     std::vector<Drawn> drawn;
     int runsMeasured = 0;
     // What a measuring port is asked for without one: a stand-in that is
-    // never looked into, so that code that needs a port measures at all.
-    DrawPort* measuringPort = nullptr;
+    // never looked into, so that code that needs a port measures at all
+    // (null stands for a program without fonts).
+    DrawPort* measuringPort = reinterpret_cast<DrawPort*>(&standInPort_);
     int portCalls = 0;  // anything at all asked of the port
 
     FakeFontMetrics metricsFor(const MfsTextStyle& style) const;
@@ -122,6 +123,7 @@ class FakeMetricsPort : public DrawPortServices {
   private:
     void record(const char* what, float x, float y);
     CurrentDrawingState state_;
+    alignas(16) unsigned char standInPort_[16] = {};
 };
 
 // An engine test whose port is a fake-metrics one.
