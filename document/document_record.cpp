@@ -223,7 +223,7 @@ bool removePage(int list, DocumentRecord* document, int index, bool free) {
             activateFrontSketch();
         }
     }
-    if (page->firstObject != nullptr || page->structureCounter != 0) {
+    if (page->firstObject != nullptr || page->structureCounter != 0 || sketchChangedSinceSave(*page)) {
         setDocumentModified(document, true);
     }
     if (free) {
@@ -304,6 +304,10 @@ void setDocumentModified(DocumentRecord* document, bool value) {
 
 bool isDocumentModified(const DocumentRecord* document) {
     if (document->modified != 0) {
+        return true;
+    }
+    if (std::any_of(document->pages.begin(), document->pages.end(),
+                    [](const Sketch* page) { return sketchChangedSinceSave(*page); })) {
         return true;
     }
     return std::any_of(document->tools.begin(), document->tools.end(),
