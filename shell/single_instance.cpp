@@ -42,7 +42,8 @@ SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths, int 
 }
 
 bool SingleInstance::listen() {
-    if (server_.listen(name_)) return true;
+    // Asked first: a server with access options is made aside and renamed
+    // over the name, which would take a live copy's name from it.
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(200) || !nobodyListens(probe)) return false;

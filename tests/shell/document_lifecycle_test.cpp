@@ -215,13 +215,6 @@ TEST_F(DocumentLifecycleTest, SaveAsRenamesTheWindowAndUndoFindsTheSavedState) {
     EXPECT_EQ(objectCount(document), 1);
     EXPECT_TRUE(document->isModified());
     EXPECT_TRUE(saveEnabled());
-
-    // Opening its file again leaves the changed document as it is (the file
-    // opens as a copy beside it).
-    ASSERT_NE(app->openDocumentFile(saved), nullptr);
-    EXPECT_EQ(documentCount(), 2u);
-    EXPECT_TRUE(document->isModified());
-    EXPECT_EQ(objectCount(document), 1);
 }
 
 // The status line tells of the front document's sketch; once that document

@@ -96,6 +96,20 @@ class SingleInstanceTest : public ::testing::Test {
         QLocalServer::removeServer(name);
     }
     void TearDown() override { QLocalServer::removeServer(name); }
+    // Where the local server keeps the socket of `name`.
+    QByteArray socketFile() const { return (QDir::tempPath() + u'/' + name).toLocal8Bit(); }
+    // A Unix socket bound at `file` (nobody listening yet); -1 on failure.
+    static int boundSocket(const QByteArray& file, sockaddr_un* address) {
+        address->sun_family = AF_UNIX;
+        if (static_cast<std::size_t>(file.size()) >= sizeof(address->sun_path)) return -1;
+        std::memcpy(address->sun_path, file.constData(), static_cast<std::size_t>(file.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(address), sizeof(*address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
     QString name;
 };
 
@@ -119,14 +133,10 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsPathsToTheRunningOne) {
 TEST_F(SingleInstanceTest, SocketLeftByACrashDoesNotBlock) {
     // A bound socket file that nobody listens on, as a crashed copy leaves it
     // where the local server keeps its sockets.
-    const QByteArray file = (QDir::tempPath() + u'/' + name).toLocal8Bit();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
+    const QByteArray file = socketFile();
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(static_cast<std::size_t>(file.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, file.constData(), static_cast<std::size_t>(file.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int fd = boundSocket(file, &address);
+    ASSERT_GE(fd, 0);
     ::close(fd);
     ASSERT_EQ(::access(file.constData(), F_OK), 0);
 
@@ -140,14 +150,10 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashDoesNotBlock) {
 // A running copy too busy to take the connection (its queue full) keeps its
 // name: the start that got no answer does not remove its socket.
 TEST_F(SingleInstanceTest, ALiveCopyThatDoesNotAnswerKeepsItsName) {
-    const QByteArray file = (QDir::tempPath() + u'/' + name).toLocal8Bit();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
+    const QByteArray file = socketFile();
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(static_cast<std::size_t>(file.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, file.constData(), static_cast<std::size_t>(file.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const int fd = boundSocket(file, &address);
+    ASSERT_GE(fd, 0);
     ASSERT_EQ(::listen(fd, 0), 0);
     // Fill its queue of connections waiting to be taken.
     std::vector<int> waiting;
