@@ -20,7 +20,6 @@ namespace trellion {
 namespace {
 constexpr std::size_t kCurrent = 0;
 constexpr std::size_t kRedo = 1;
-constexpr std::size_t kSaved = 2;
 
 void markGroups(const Sketch* sketch, std::uint32_t groups) {
     if (sketch != nullptr && sketch == frontSketch()) {
@@ -80,20 +79,18 @@ UndoRecord* currentUndoRecord(const Sketch* sketch) {
 UndoRecord* redoUndoRecord(const Sketch* sketch) {
     return sketch->undoList[kRedo];
 }
-UndoRecord* savedUndoPosition(const Sketch* sketch) {
-    return sketch->undoList[kSaved];
-}
-void setSavedUndoPosition(Sketch* sketch, UndoRecord* record) {
-    sketch->undoList[kSaved] = record;
-}
-
-void setUndoPosition(Sketch* sketch, UndoRecord* record) {
-    UndoRecord* saved = sketch->undoList[kSaved];
-    if (sketch->undoList[kCurrent] == saved || record == saved) {
+namespace {
+// Moves the current record one step (`step` +1 done, -1 undone); the
+// modified state changes when the position leaves or reaches the saved one.
+void moveUndoPosition(Sketch* sketch, UndoRecord* record, int step) {
+    const std::uint32_t next = sketch->changeCount + static_cast<std::uint32_t>(step);
+    if (sketch->changeCount == sketch->savedChangeCount || next == sketch->savedChangeCount) {
         markGroups(sketch, kModifiedStateGroup);
     }
     sketch->undoList[kCurrent] = record;
+    sketch->changeCount = next;
 }
+}  // namespace
 
 void discardRedoRecords(Sketch* sketch) {
     UndoRecord* current = sketch->undoList[kCurrent];
@@ -108,11 +105,12 @@ void discardRedoRecords(Sketch* sketch) {
     }
     for (UndoRecord* record = newest; record != current;) {
         UndoRecord* older = olderUndoRecord(record);
-        if (sketch->undoList[kSaved] == record) {
-            sketch->undoList[kSaved] = nullptr;
-        }
         releaseRecord(record, false);
         record = older;
+    }
+    // A save made among the records dropped names a state no undo reaches.
+    if (sketch->savedChangeCount != kSavedChangesGone && sketch->savedChangeCount > sketch->changeCount) {
+        sketch->savedChangeCount = kSavedChangesGone;
     }
     if (current) {
         setNewerUndoRecord(current, nullptr);
@@ -133,7 +131,9 @@ void freeUndoHistory(Sketch* sketch) {
         record = newer;
     }
     sketch->undoList[kCurrent] = nullptr;
-    sketch->undoList[kSaved] = nullptr;
+    // The sketch stays as it is; only the way back is gone.
+    sketch->savedChangeCount = sketchChangedSinceSave(*sketch) ? kSavedChangesGone : 0;
+    sketch->changeCount = 0;
 }
 
 int pushUndoRecord(UndoRecord* record, bool perform) {
@@ -155,7 +155,7 @@ int pushUndoRecord(UndoRecord* record, bool perform) {
             dropNewest(sketch, record);
         }
     } else {
-        setUndoPosition(sketch, record);
+        moveUndoPosition(sketch, record, 1);
         sketch->undoList[kRedo] = nullptr;
     }
     markGroups(sketch, kUndoRedoGroup);
@@ -182,14 +182,16 @@ int replayUndoRecord(int direction) {
             // The record no longer matches the sketch: neither side may
             // replay or release it as it stands.
             freeUndoHistory(sketch);
+            // Half a replay left the sketch in no state a save knew.
+            sketch->savedChangeCount = kSavedChangesGone;
         }
         return result;
     }
     if (undo) {
         sketch->undoList[kRedo] = record;
-        setUndoPosition(sketch, olderUndoRecord(record));
+        moveUndoPosition(sketch, olderUndoRecord(record), -1);
     } else {
-        setUndoPosition(sketch, record);
+        moveUndoPosition(sketch, record, 1);
         sketch->undoList[kRedo] = newerUndoRecord(record);
     }
     return 0;

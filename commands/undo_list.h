@@ -1,5 +1,6 @@
 // The undo list of each sketch: its current record (the last action done),
-// its redo record (the next to redo) and the saved position, with pushing,
+// its redo record (the next to redo) and the count of records done, which
+// the sketch's saved count compares with (Sketch::changeCount), with pushing,
 // discarding, freeing and replaying records.
 #pragma once
 
@@ -21,16 +22,12 @@ inline constexpr int kNothingToReplay = 101;
 
 UndoRecord* currentUndoRecord(const Sketch* sketch);
 UndoRecord* redoUndoRecord(const Sketch* sketch);
-UndoRecord* savedUndoPosition(const Sketch* sketch);
-// The document layer notes the position at a save.
-void setSavedUndoPosition(Sketch* sketch, UndoRecord* record);
 
 // Pushes onto the current sketch's list, dropping what was undone. With
 // perform the record is redone at once and becomes current only when that
 // succeeds; else it is dropped (as a record never done) and the code is
 // returned. 0 on success.
 int pushUndoRecord(UndoRecord* record, bool perform);
-void setUndoPosition(Sketch* sketch, UndoRecord* record);
 // Frees every record newer than the current one, newest first.
 void discardRedoRecords(Sketch* sketch);
 // Frees the whole list (the sketch must be current).

@@ -61,6 +61,28 @@ ErrorDialog::ErrorDialog(const QString& caption, QWidget* parent, const QString&
             });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Help)), &QPushButton::clicked,
             this, [this] { showHelp(); });
+    fitToMessage();
+}
+
+// Sized before the window exists: a window system that saw the template's
+// size first may keep it, leaving an empty strip below the buttons.
+void ErrorDialog::fitToMessage() {
+    auto* message = static_cast<QLabel*>(dialogControl(this, error_dialog_id::Message));
+    message->setText(message_);
+    const QRect client = message->contentsRect();
+    const QRect measured = QFontMetrics(message->font())
+                               .boundingRect(QRect(0, 0, client.width(), 0),
+                                             Qt::TextWordWrap | Qt::AlignLeft, message_);
+    const int dx = measured.width() - client.width();
+    const int dy = measured.height() - client.height();
+    if (dy <= 0 && dx >= 0) return;
+    resize(width() + dx, height() + dy);
+    message->resize(message->width() + dx, message->height() + dy);
+    offset(dialogControl(this, dialog_id::Ok), dx, dy);
+    offset(dialogControl(this, dialog_id::Yes), dx, dy);
+    offset(dialogControl(this, dialog_id::No), dx / 2, dy);
+    offset(dialogControl(this, dialog_id::Cancel), dx / 2, dy);
+    offset(dialogControl(this, dialog_id::Help), 0, dy);
 }
 
 bool ErrorDialog::doDataExchange(DataExchange& exchange) {
@@ -72,25 +94,6 @@ bool ErrorDialog::doDataExchange(DataExchange& exchange) {
 }
 
 void ErrorDialog::initDialog() {
-    auto* message = static_cast<QLabel*>(dialogControl(this, error_dialog_id::Message));
-    message->setText(message_);
-    const QRect client = message->contentsRect();
-    const QRect measured = QFontMetrics(message->font())
-                               .boundingRect(QRect(0, 0, client.width(), 0),
-                                             Qt::TextWordWrap | Qt::AlignLeft, message_);
-    const int dx = measured.width() - client.width();
-    const int dy = measured.height() - client.height();
-    if (dy > 0 || dx < 0) {
-        setMinimumSize(0, 0);
-        resize(width() + dx, height() + dy);
-        setMinimumSize(size());
-        message->resize(message->width() + dx, message->height() + dy);
-        offset(dialogControl(this, dialog_id::Ok), dx, dy);
-        offset(dialogControl(this, dialog_id::Yes), dx, dy);
-        offset(dialogControl(this, dialog_id::No), dx / 2, dy);
-        offset(dialogControl(this, dialog_id::Cancel), dx / 2, dy);
-        offset(dialogControl(this, dialog_id::Help), 0, dy);
-    }
     setWindowTitle(caption_);
     const std::pair<int, int> shown[] = {
         {dialog_id::Ok, dialog_result::Ok},

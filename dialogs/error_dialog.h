@@ -29,6 +29,9 @@ class ErrorDialog : public CVQDDialog {
     void initDialog() override;
 
   private:
+    // Measures the message and moves the buttons by the rule.
+    void fitToMessage();
+
     QString caption_;
     QString message_;
     int buttons_;

@@ -640,7 +640,35 @@ VqdErrTag writeDocumentHeader(const DocumentRecord* document, StreamRef ref, int
     return streamWriteChunk(ref, kDocumentHeaderBytes, kDocumentHeaderTag, body);
 }
 
+namespace {
+
+// What a save marks (the modified flag, each page's saved undo position),
+// put back when the file was not written after all.
+struct SaveMarks {
+    std::int32_t modified = 0;
+    std::vector<std::uint32_t> savedChangeCounts;
+};
+
+SaveMarks saveMarksOf(const DocumentRecord& document) {
+    SaveMarks marks;
+    marks.modified = document.modified;
+    for (const Sketch* page : document.pages) {
+        marks.savedChangeCounts.push_back(page->savedChangeCount);
+    }
+    return marks;
+}
+
+void restoreSaveMarks(DocumentRecord* document, const SaveMarks& marks) {
+    document->modified = marks.modified;
+    for (std::size_t i = 0; i < document->pages.size() && i < marks.savedChangeCounts.size(); ++i) {
+        document->pages[i]->savedChangeCount = marks.savedChangeCounts[i];
+    }
+}
+
+}  // namespace
+
 VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat) {
+    const SaveMarks before = saveMarksOf(*document);
     const StreamFormatInfo info = documentFormatInfo(saveFormat);
     const int toolCount =
         saveFormat == kSaveFormatOlder ? 0 : static_cast<int>(document->tools.size());
@@ -680,6 +708,8 @@ VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat)
     }
     if (running == 0) {
         setDocumentModified(document, false);
+    } else {
+        restoreSaveMarks(document, before);
     }
     if (state.services.releaseDocumentPictures != nullptr) {
         state.services.releaseDocumentPictures();
@@ -873,6 +903,7 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
     if (const VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) {
         return opened;
     }
+    const SaveMarks before = saveMarksOf(*document);
     VqdErrTag result = writeDocument(document, ref, saveFormat);
     const VqdErrTag closed = closeFileStream(nullptr, ref);
     if (!isErrorCode(result)) {
@@ -883,6 +914,9 @@ VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path,
     }
     if (isErrorCode(result)) {
         deleteFileByName(tempPath);
+    }
+    if (result != 0) {
+        restoreSaveMarks(document, before);
     }
     return result;
 }

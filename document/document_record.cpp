@@ -7,6 +7,7 @@
 #include "core/memory_reserve.h"
 #include "core/stream_codes.h"
 #include "document/page_switching.h"
+#include "model/model_services.h"
 #include "model/paths/random_generator.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -26,7 +27,13 @@ constexpr std::size_t kFirstToolRoom = 5;
 constexpr int kDocumentCommandGroup = 4;
 
 void markFrontDocumentCommands(const DocumentRecord* document) {
-    if (document == frontDocument() && state.shell.invalidateCommandGroup != nullptr) {
+    if (document != frontDocument()) {
+        return;
+    }
+    // The command layer's entry, as the undo list marks the same group.
+    if (const auto mark = modelServices().markCommandGroupsDirty) {
+        mark(1u << kDocumentCommandGroup);
+    } else if (state.shell.invalidateCommandGroup != nullptr) {
         state.shell.invalidateCommandGroup(kDocumentCommandGroup);
     }
 }
@@ -223,7 +230,7 @@ bool removePage(int list, DocumentRecord* document, int index, bool free) {
             activateFrontSketch();
         }
     }
-    if (page->firstObject != nullptr || page->structureCounter != 0) {
+    if (page->firstObject != nullptr || page->structureCounter != 0 || sketchChangedSinceSave(*page)) {
         setDocumentModified(document, true);
     }
     if (free) {
@@ -304,6 +311,10 @@ void setDocumentModified(DocumentRecord* document, bool value) {
 
 bool isDocumentModified(const DocumentRecord* document) {
     if (document->modified != 0) {
+        return true;
+    }
+    if (std::any_of(document->pages.begin(), document->pages.end(),
+                    [](const Sketch* page) { return sketchChangedSinceSave(*page); })) {
         return true;
     }
     return std::any_of(document->tools.begin(), document->tools.end(),

@@ -98,6 +98,8 @@ int currentPageIndex(const DocumentRecord* document);
 int pageIndexOfSketch(const Sketch* sketch);
 
 void setDocumentModified(DocumentRecord* document, bool value);
+// The flag (changes no undo record holds: styles, labels, pages), any page
+// whose undo position is not the one of its last save, or a changed tool.
 bool isDocumentModified(const DocumentRecord* document);
 
 }  // namespace trellion

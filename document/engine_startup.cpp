@@ -13,6 +13,7 @@
 #include "core/text_encoding.h"
 #include "document/document_file.h"
 #include "document/document_names.h"
+#include "document/document_record.h"
 #include "document/document_state.h"
 #include "document/label_state_records.h"
 #include "document/object_records.h"
@@ -27,6 +28,8 @@
 #include "draw/style_metrics.h"
 #include "mathtext/object_names.h"
 #include "model/coordinates/choose_coord_sys.h"
+#include "model/model_services.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -129,6 +132,12 @@ int startUpEngine() {
     }
     setCustomColors(copyCustomColors());
     installEngineServices();
+    // Changes that no undo record holds (styles, labels, text) mark the document.
+    modelServices().markDocumentModified = [](Sketch* sketch) {
+        if (sketch != nullptr && sketch->document != nullptr) {
+            setDocumentModified(sketch->document, true);
+        }
+    };
     // The sketch records this layer answers itself; custom transforms, tool
     // arrays and older formats are filled by the layers that own them.
     setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,

@@ -498,7 +498,6 @@ const SketchRecordServices& sketchRecordServices() {
 
 VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
                       const StreamFormatInfo& info) {
-    (void)currentFormat;  // sketches keep no saved change count of their own yet
     CurrentSketchScope scope(sketch);
     ObjectTable table;
     table.entries.push_back(nullptr);
@@ -526,6 +525,9 @@ VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentForm
         running = writeSketchRecords(ref, sketch, page, info, table);
     }
     freeStyleTables();
+    if (running == 0 && currentFormat) {
+        markSketchSaved(*sketch);
+    }
     return running;
 }
 
@@ -594,6 +596,7 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
         freeSketch(sketch);
         return running;
     }
+    markSketchSaved(*sketch);
     *out = sketch;
     return running;
 }

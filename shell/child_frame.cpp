@@ -37,6 +37,7 @@ CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
         rebuildPageTabs();
         updateTitle();
     };
+    document_->views().titleChanged = [this] { updateTitle(); };
     rebuildPageTabs();
     updateTitle();
 }
@@ -44,6 +45,7 @@ CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
 void CChildFrame::releaseView() {
     if (view_ == nullptr) return;
     document_->views().pagesChanged = nullptr;
+    document_->views().titleChanged = nullptr;
     setWidget(nullptr);
     delete view_;
     view_ = nullptr;

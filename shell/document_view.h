@@ -39,6 +39,8 @@ class DocumentViews {
     bool activationClick = false;
     // The document's page list or current page changed (the window rebuilds its tabs and title).
     std::function<void()> pagesChanged;
+    // The document took another name (Save As): the window's title follows.
+    std::function<void()> titleChanged;
 
     void refreshAll(bool now) const;
     void invalidateAll() const;

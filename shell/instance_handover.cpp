@@ -1,5 +1,6 @@
 #include "shell/instance_handover.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 #include <cstring>
 #include <unistd.h>
@@ -62,8 +63,25 @@ std::optional<QStringList> decodeHandOver(const QByteArray& bytes) {
     return paths;
 }
 
+QString instanceServerName(uint userId, const QString& display) {
+    QString kept;
+    for (const QChar c : display) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'.' || c == u'-' || c == u'_';
+        kept.append(plain ? c : QChar(u'_'));
+    }
+    // Socket paths are short: a long name (a path to a Wayland socket) becomes a digest.
+    constexpr int kLongestDisplayPart = 40;
+    if (kept.size() > kLongestDisplayPart)
+        kept = QString::fromLatin1(QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return QStringLiteral("VQD5MainWin-%1-%2").arg(userId).arg(kept);
+}
+
 QString instanceServerName() {
-    return QStringLiteral("VQD5MainWin-%1").arg(getuid());
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) display = QStringLiteral("session-") + qEnvironmentVariable("XDG_SESSION_ID");
+    return instanceServerName(getuid(), display);
 }
 
 }  // namespace trellion

@@ -19,7 +19,13 @@ QByteArray encodeHandOver(const QStringList& paths);
 // The paths, or nothing when the bytes are not a whole, sound message.
 std::optional<QStringList> decodeHandOver(const QByteArray& bytes);
 
-// The per-user name of the running program's local server.
+// The name of the running program's local server, one per user and display
+// (a copy on another display, or in another session, runs its own):
+// `display` is the display's or session's name, kept to letters, digits and
+// ".-_" (others become "_"), a long one shortened to a digest.
+QString instanceServerName(uint userId, const QString& display);
+// For this process: the Wayland display, else the X display, else the login
+// session.
 QString instanceServerName();
 
 }  // namespace trellion

@@ -20,20 +20,33 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::handOver(const QStringList& paths, int timeoutMs) {
+namespace {
+// Only a name nobody listens on may be taken: a socket file without a
+// listener refuses, a missing one is not found. Anything else (a full
+// backlog, a timeout) is a live copy.
+bool nobodyListens(const QLocalSocket& socket) {
+    return socket.error() == QLocalSocket::ServerNotFoundError ||
+           socket.error() == QLocalSocket::ConnectionRefusedError;
+}
+}  // namespace
+
+SingleInstance::HandOver SingleInstance::handOver(const QStringList& paths, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    if (!socket.waitForConnected(timeoutMs)) return nobodyListens(socket) ? HandOver::NoCopyRunning : HandOver::NoAnswer;
     socket.write(encodeHandOver(paths));
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    if (!socket.waitForBytesWritten(timeoutMs)) return HandOver::NoAnswer;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-    return true;
+    return HandOver::Taken;
 }
 
 bool SingleInstance::listen() {
-    if (server_.listen(name_)) return true;
-    // Nobody answered on the name (handOver came first): a stale socket.
+    // Asked first: a server with access options is made aside and renamed
+    // over the name, which would take a live copy's name from it.
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(200) || !nobodyListens(probe)) return false;
     QLocalServer::removeServer(name_);
     return server_.listen(name_);
 }

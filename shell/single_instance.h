@@ -1,7 +1,9 @@
-// One running copy per user. The first start listens on a local server named
-// after the main window; a later start hands its documents' absolute paths
-// over and ends. A socket left behind by a crashed copy answers nobody, so
-// the new start removes it and listens itself.
+// One running copy per user and display. The first start listens on a local
+// server named after the main window; a later start hands its documents'
+// absolute paths over and ends. A socket left behind by a crashed copy
+// refuses every connection, so the new start removes it and listens itself;
+// a live copy that takes no connection in time keeps its name, and the new
+// start runs beside it.
 #pragma once
 
 #include <QLocalServer>
@@ -16,9 +18,15 @@ class SingleInstance : public QObject {
     explicit SingleInstance(QString serverName, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Sends the paths to a running copy; true when one took them.
-    bool handOver(const QStringList& paths, int timeoutMs = 2000);
-    // Becomes the running copy; false when the server cannot listen.
+    enum class HandOver {
+        Taken,          // a running copy took the paths
+        NoCopyRunning,  // nobody listens on the name (a crashed copy's socket at most)
+        NoAnswer,       // a copy holds the name but took no connection in time
+    };
+    // Sends the paths to a running copy.
+    HandOver handOver(const QStringList& paths, int timeoutMs = 2000);
+    // Becomes the running copy; false when the server cannot listen, or when
+    // a live copy holds the name.
     bool listen();
 
     // Called with the paths of each hand-over (documents to open and the

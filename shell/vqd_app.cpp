@@ -41,6 +41,7 @@
 #include "interact/pointer_tracking.h"
 #include "shell/engine_update_step.h"
 #include "shell/frame_commands.h"
+#include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
 #include "shell/engine_toolbox_palette.h"
 #include "shell/vqd_tool_bar.h"
@@ -93,10 +94,15 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         &dialogOwner_);
     setAlertPresenter(alerts_.get());
 
-    // A copy that runs already takes the documents over and comes to the front.
+    // A copy that runs already on this display takes the documents over and
+    // comes to the front. One that takes no connection keeps its name: this
+    // start runs beside it with its own documents.
     instance_ = std::make_unique<SingleInstance>(instanceName_);
-    if (instance_->handOver(settings_.files)) return false;
-    instance_->listen();
+    switch (instance_->handOver(settings_.files)) {
+        case SingleInstance::HandOver::Taken: return false;
+        case SingleInstance::HandOver::NoCopyRunning: instance_->listen(); break;
+        case SingleInstance::HandOver::NoAnswer: break;
+    }
 
     ShellState& shell = shellState();
     shell.menusReady = false;
@@ -175,6 +181,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         frame_->showMaximized();
     else
         frame_->show();
+    // The shell command: the named documents, or a new sketch when none is named.
+    if (settings_.files.isEmpty()) newDocument();
     for (const QString& file : settings_.files) openDocumentFile(file);
     shell.started = true;
     return true;
@@ -339,6 +347,15 @@ void CVQDApp::installShellServices() {
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
     };
+    // Save and Close read the front document's state.
+    commandServices().frontDocumentModified = [] {
+        const CVQDAppDoc* document = frontAppDocument();
+        return document != nullptr && document->isModified();
+    };
+    commandServices().frontDocumentHasFile = [] {
+        const CVQDAppDoc* document = frontAppDocument();
+        return document != nullptr && document->boundToFile() && !document->pathName().isEmpty();
+    };
 }
 
 void CVQDApp::removeShellServices() {
@@ -352,6 +369,8 @@ void CVQDApp::removeShellServices() {
     interactServices().heldArrowKeys = nullptr;
     keys_.reset();
     modelServices().checkUserInterrupt = nullptr;
+    commandServices().frontDocumentModified = nullptr;
+    commandServices().frontDocumentHasFile = nullptr;
 }
 
 }  // namespace trellion

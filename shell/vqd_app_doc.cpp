@@ -6,6 +6,7 @@
 
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
+#include "core/status_prompt.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
@@ -40,10 +41,19 @@ CVQDAppDoc::~CVQDAppDoc() {
 
 void CVQDAppDoc::freeRecord() {
     if (record_ == nullptr) return;
-    if (frontDocument() == record_) dropFrontSketch();
+    if (frontDocument() == record_) {
+        dropFrontSketch();
+        // The prompt told of this document's sketch.
+        clearStatusPrompt(1);
+    }
     if (currentDocument() == record_) setCurrentSketch(nullptr);
     freeDocument(record_);
     record_ = nullptr;
+}
+
+CVQDAppDoc* frontAppDocument() {
+    DocumentRecord* front = frontDocument();
+    return front != nullptr ? static_cast<CVQDAppDoc*>(front->owner) : nullptr;
 }
 
 Sketch* CVQDAppDoc::sketch() const {
@@ -61,6 +71,7 @@ void CVQDAppDoc::setModified(bool modified) {
 void CVQDAppDoc::setPathName(const QString& path) {
     pathName_ = path;
     title_ = QFileInfo(path).fileName();
+    if (views_.titleChanged) views_.titleChanged();
 }
 
 bool CVQDAppDoc::onNewDocument(const QString& title) {

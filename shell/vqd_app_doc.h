@@ -85,4 +85,7 @@ class CVQDAppDoc {
     DocumentViews views_;
 };
 
+// The shell document of the front sketch's document, or null.
+CVQDAppDoc* frontAppDocument();
+
 }  // namespace trellion

@@ -26,6 +26,8 @@ struct SketchView;
 struct TextEditRecord;
 struct UndoRecord;
 
+inline constexpr std::uint32_t kSavedChangesGone = 0xFFFFFFFFu;
+
 struct MarkSlot {
     GObj* object = nullptr;
     std::int32_t state = 0;
@@ -123,7 +125,13 @@ struct Sketch {
     // that what a view keeps of the still objects knows when it is stale.
     std::uint32_t stillChangeCounter = 0;
     std::int32_t visitStamp = 0;
-    std::array<UndoRecord*, 3> undoList{};
+    // The current undo record and the next to redo.
+    std::array<UndoRecord*, 2> undoList{};
+    // The undo position as the number of records done, and that number at
+    // the last save (kSavedChangesGone once that position can no longer be
+    // reached): the page has unsaved changes while they differ.
+    std::uint32_t changeCount = 0;
+    std::uint32_t savedChangeCount = 0;
     std::array<LabelCounter, kLabelSequenceCount> labelCounters{};
     std::int32_t hiddenCount = 0;
     SketchView* view = nullptr;
@@ -155,6 +163,14 @@ struct Sketch {
 
 inline bool isCustomToolSketch(const Sketch& sketch) {
     return sketch.toolObjectCount >= 1;
+}
+
+// A read or saved sketch: its undo position is the saved one.
+inline void markSketchSaved(Sketch& sketch) {
+    sketch.savedChangeCount = sketch.changeCount;
+}
+inline bool sketchChangedSinceSave(const Sketch& sketch) {
+    return sketch.changeCount != sketch.savedChangeCount;
 }
 
 // The invalid rectangle of a new sketch: the first pass draws everything.

@@ -134,11 +134,47 @@ TEST_F(UndoListTest, WhenTakingBackFailsTooTheHistoryIsFreed) {
     Callback stuck{.failOnRedo = 100};
     ASSERT_EQ(pushUndoRecord(recordOf({{&failing}}), false), 0);
     ASSERT_EQ(pushUndoRecord(recordOf({{&failing}, {&stuck}}), false), 0);
+    markSketchSaved(*sketch);
     EXPECT_EQ(replayUndoRecord(1), 100);
     EXPECT_EQ(currentUndoRecord(sketch), nullptr);
     EXPECT_EQ(redoUndoRecord(sketch), nullptr);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch)) << "half a replay is no saved state";
     // Applied (2), taken back and failing (3), then freed from the undo side (1).
     EXPECT_EQ(stuck.messages, (std::vector<int>{2, 3, 1}));
+}
+
+// The page has unsaved changes exactly when its undo position is not the
+// one of its last save; a save whose records were dropped is out of reach.
+TEST_F(UndoListTest, TheSavedPositionIsFoundByUndoAndLostWithItsRecords) {
+    Callback callback;
+    const auto push = [&] { ASSERT_EQ(pushUndoRecord(recordOf({{&callback}}), false), 0); };
+    push();
+    markSketchSaved(*sketch);
+    EXPECT_FALSE(sketchChangedSinceSave(*sketch));
+    push();
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_FALSE(sketchChangedSinceSave(*sketch)) << "undone back to the save";
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch)) << "before the save";
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    EXPECT_FALSE(sketchChangedSinceSave(*sketch)) << "redone up to it";
+    // From before the save a new step drops the saved one: as many steps
+    // as at the save, but another state.
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    push();
+    EXPECT_EQ(sketch->changeCount, 1u);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+    // Freeing the history keeps the state: unchanged stays unchanged.
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    markSketchSaved(*sketch);
+    freeUndoHistory(sketch);
+    EXPECT_FALSE(sketchChangedSinceSave(*sketch));
+    push();
+    freeUndoHistory(sketch);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
 }
 
 TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {

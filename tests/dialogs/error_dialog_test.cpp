@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "core/alert_presenter.h"
 #include "dialog_fixture.h"
+#include "dialogs/dialog_template.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/page_tab_control.h"
@@ -32,26 +34,38 @@ using ErrorDialogTest = testing::DialogTest;
 
 constexpr int kButtons[] = {dialog_id::Ok, dialog_id::Cancel, dialog_id::Yes, dialog_id::No, dialog_id::Help};
 
+// The box's template, in dialog units: its size and where its buttons start.
+const QRect kTemplateBox(0, 0, 222, 78);
+const std::map<int, QRect> kTemplateButtons{
+    {dialog_id::Ok, {166, 58, 48, 14}}, {dialog_id::Cancel, {114, 58, 48, 14}}, {dialog_id::Yes, {166, 58, 48, 14}},
+    {dialog_id::No, {62, 58, 48, 14}},  {dialog_id::Help, {8, 58, 48, 14}},
+};
+
 struct Shown {
-    QSize before;
+    QSize before;  // the template's size
+    QSize made;    // before it was shown
     QSize after;
     std::map<int, QPoint> from;
     std::map<int, QPoint> to;
     std::map<int, bool> visible;
+    int lowestButton = 0;  // the bottom edge of the lowest shown button
     int answer = 0;
 };
 
-// Opens the box, notes its layout before and after start, then acts.
+// Opens the box, notes its layout against the template's and once shown, then acts.
 Shown openBox(const QString& message, int buttons, int help, const std::function<void(ErrorDialog&)>& act) {
     ErrorDialog dialog(QStringLiteral("Caption"), nullptr, message, buttons, help);
     Shown shown;
-    shown.before = dialog.size();
-    for (int id : kButtons) shown.from[id] = dialogControl(&dialog, id)->pos();
+    shown.before = dialogUnitsToPixels(kTemplateBox, dialog.font()).size();
+    shown.made = dialog.size();
+    for (int id : kButtons) shown.from[id] = dialogUnitsToPixels(kTemplateButtons.at(id), dialog.font()).topLeft();
     QTimer::singleShot(0, &dialog, [&] {
         shown.after = dialog.size();
         for (int id : kButtons) {
-            shown.to[id] = dialogControl(&dialog, id)->pos();
-            shown.visible[id] = dialogControl(&dialog, id)->isVisible();
+            QWidget* button = dialogControl(&dialog, id);
+            shown.to[id] = button->pos();
+            shown.visible[id] = button->isVisible();
+            if (button->isVisible()) shown.lowestButton = std::max(shown.lowestButton, button->geometry().bottom() + 1);
         }
         EXPECT_EQ(dialog.windowTitle(), "Caption");
         act(dialog);
@@ -84,6 +98,27 @@ TEST_F(ErrorDialogTest, ShortMessagesShrinkTheBoxAndLongOnesGrowIt) {
     EXPECT_GT(longOne.after.height(), longOne.before.height());
     expectMovedByTheRule(longOne);
     EXPECT_GT(longOne.to.at(dialog_id::Help).y(), longOne.from.at(dialog_id::Help).y());
+}
+
+// Whatever the message, the box has its final size before the window system
+// sees it, and below its buttons only the template's margin.
+TEST_F(ErrorDialogTest, NoEmptyStripBelowTheButtons) {
+    const auto ok = [](ErrorDialog& d) { static_cast<QPushButton*>(dialogControl(&d, dialog_id::Ok))->click(); };
+    const QString messages[] = {
+        QStringLiteral("Done."),
+        QStringLiteral("Some portions of this document could not be opened. The document was probably created "
+                       "with a later version of Trellion. The document will open as a copy without that "
+                       "information."),
+        QStringLiteral("A line of the message that wraps. ").repeated(12),
+    };
+    for (const QString& message : messages) {
+        const Shown shown = openBox(message, 1, 0, ok);
+        EXPECT_EQ(shown.made, shown.after) << message.toStdString();
+        const QFont font = QApplication::font();
+        const int margin = dialogUnitsToPixels(kTemplateBox, font).bottom() -
+                           dialogUnitsToPixels(kTemplateButtons.at(dialog_id::Ok), font).bottom();
+        EXPECT_EQ(shown.after.height() - shown.lowestButton, margin) << message.toStdString();
+    }
 }
 
 TEST_F(ErrorDialogTest, TheMaskPicksTheButtonsAndALoneCancelTakesOksPlace) {

@@ -363,7 +363,10 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
         many[i] = static_cast<std::int32_t>(i);
     }
     addPage(document, many);
+    document->pages[0]->changeCount = 2;  // two steps done since it was made
+    ASSERT_TRUE(isDocumentModified(document));
     ASSERT_EQ(saveDocumentToPath(document, target.u16string(), 2), 0);
+    EXPECT_FALSE(isDocumentModified(document)) << "the save is the page's saved state";
     const std::string saved = testing::TempFolder::read(target);
 
     DocumentRecord* read = nullptr;
@@ -372,9 +375,15 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
     ASSERT_EQ(openDocumentFromPath(target.u16string(), &message, &read, &asCopy, nullptr), 0);
     documents_.push_back(read);
     EXPECT_EQ(markersOf(read->pages[0]).size(), many.size());
+    EXPECT_FALSE(isDocumentModified(read));
 
-    // Files may grow to 4096 bytes only: the write fails midway.
+    // Files may grow to 4096 bytes only: the write fails midway, after the
+    // first page was written, and the changes still count as unsaved.
     addPage(document, {1});
+    std::swap(document->pages[0], document->pages[1]);
+    Sketch* changedPage = document->pages[0];
+    changedPage->changeCount = 3;
+    setDocumentModified(document, false);
     rlimit saved_limit{};
     getrlimit(RLIMIT_FSIZE, &saved_limit);
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -385,6 +394,8 @@ TEST_F(DocumentFileTest, SavingReplacesTheTargetOnlyWhenEverythingWasWritten) {
     setrlimit(RLIMIT_FSIZE, &saved_limit);
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(isErrorCode(result));
+    EXPECT_TRUE(isDocumentModified(document));
+    EXPECT_EQ(changedPage->savedChangeCount, 0u);
     EXPECT_EQ(testing::TempFolder::read(target), saved);
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) {

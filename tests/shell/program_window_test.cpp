@@ -68,16 +68,6 @@ QAction* menuAction(QMenuBar* bar, const QString& menuTitle, const QString& item
     return nullptr;
 }
 
-// Answers the next file dialog with `path`.
-void answerFileDialog(const QString& path) {
-    QTimer::singleShot(0, [path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return answerFileDialog(path);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
 class ProgramWindowTest : public testing::ShellTest {
   protected:
     void SetUp() override {
@@ -94,6 +84,9 @@ class ProgramWindowTest : public testing::ShellTest {
         app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
         ASSERT_TRUE(app->initInstance({}, dir.path()));
         frame = app->mainFrame();
+        // Start-up opened a new sketch; these tests make the documents they need.
+        ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+        frame->mdiArea()->subWindowList().front()->close();
         frame->setGeometry(40, 40, 900, 620);
         frame->activateWindow();
         QApplication::processEvents();
@@ -347,7 +340,7 @@ TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
 
     // Save As through the file dialog, close, open, save again: the same bytes.
     const QString saved = dir.filePath("drag.vqd");
-    answerFileDialog(saved);
+    testing::answerFileDialog(saved);
     QAction* saveAs = menuAction(frame->menuBar(), "&File", "Save &As");
     ASSERT_NE(saveAs, nullptr);
     saveAs->trigger();

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,6 +57,33 @@ void closeWhen(QObject* owner, const std::function<bool()>& done,
     });
     watch->start(10);
     QTimer::singleShot(timeoutMs, owner, close);
+}
+
+namespace {
+// Calls `act` with the active modal widget once it is a `Widget`, looking
+// every 10 ms for a few seconds.
+template <typename Widget, typename Act>
+void whenModal(Act act, int triesLeft = 500) {
+    QTimer::singleShot(10, [act, triesLeft] {
+        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        if (widget != nullptr) return act(widget);
+        if (triesLeft > 0) whenModal<Widget>(act, triesLeft - 1);
+    });
+}
+}  // namespace
+
+void answerFileDialog(const QString& path) {
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+void answerMessageBox(int button, QString* text) {
+    whenModal<QMessageBox>([button, text](QMessageBox* box) {
+        *text = box->text();
+        if (QAbstractButton* chosen = box->button(static_cast<QMessageBox::StandardButton>(button))) chosen->click();
+    });
 }
 
 void ShellTest::SetUp() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 #include "shell/document_prompts.h"
@@ -38,6 +39,12 @@ void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 // a slow machine does not decide a test that waits for something to happen.
 void closeWhen(QObject* owner, const std::function<bool()>& done,
                const std::function<void()>& close, int timeoutMs = 5000);
+
+// Answers the next modal file dialog with `path`, or gives up after a few seconds.
+void answerFileDialog(const QString& path);
+// Answers the next modal message box with `button` (a QMessageBox standard
+// button) and notes its text in *text, or gives up after a few seconds.
+void answerMessageBox(int button, QString* text);
 
 class ShellTest : public EngineTest {
   protected:

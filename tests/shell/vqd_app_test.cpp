@@ -76,16 +76,17 @@ TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
 TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
     CVQDApp running(testing::countedStartupSteps(), name);
     ASSERT_TRUE(running.initInstance({}, dir.path()));
-    EXPECT_TRUE(titles(running).isEmpty());
+    ASSERT_EQ(titles(running).size(), 1) << "no document named: a new sketch";
+    EXPECT_TRUE(titles(running).front().startsWith("Untitled "));
 
     bool secondEnded = false;
     QTimer::singleShot(0, [&] {
         CVQDApp second(testing::countedStartupSteps(), name);
         secondEnded = !second.initInstance({"a.vqd"}, dir.path());
     });
-    testing::spinEventLoopUntil([&] { return titles(running).size() == 1; });
+    testing::spinEventLoopUntil([&] { return titles(running).size() == 2; });
     EXPECT_TRUE(secondEnded);
-    EXPECT_EQ(titles(running), QStringList{"a.vqd"});
+    EXPECT_EQ(titles(running).back(), "a.vqd");
     running.exitInstance();
 }
 
@@ -122,16 +123,15 @@ TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
     ASSERT_NE(close, nullptr);
     ASSERT_NE(commandHandler(handler_slot::Save), nullptr);
     make(handler_slot::NewSketch);
-    ASSERT_EQ(app.documents()->documents().size(), 1u);
+    ASSERT_EQ(app.documents()->documents().size(), 2u) << "the start-up sketch and the new one";
     // Save as a web page is not the frame's yet: a beep, not silence.
     commandHandler(handler_slot::Save)(2);
     EXPECT_EQ(beeps(), 1);
-    app.documents()->documents().front()->setModified(false);
     close(0);
     // The window closes once the command has returned.
-    EXPECT_EQ(app.documents()->documents().size(), 1u);
+    EXPECT_EQ(app.documents()->documents().size(), 2u);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(app.documents()->documents().empty());
+    EXPECT_EQ(app.documents()->documents().size(), 1u);
     app.exitInstance();
     EXPECT_EQ(commandHandler(handler_slot::NewSketch), nullptr);
 }
