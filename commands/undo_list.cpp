@@ -247,12 +247,18 @@ int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
         setNewerUndoRecord(since, joined);
     }
     for (UndoRecord* part : parts) {
-        if (sketch->undoList[kSaved] == part) {
-            sketch->undoList[kSaved] = part == newest ? joined : nullptr;
-        }
         freeUndoRecordBlock(part);  // what the sub-records hold now belongs to `joined`
     }
     sketch->undoList[kCurrent] = joined;
+    // The parts were steps changeCount - n + 1 to changeCount; they are one step now.
+    // A save made between them names a state no undo reaches any more.
+    const auto merged = static_cast<std::uint32_t>(parts.size() - 1);
+    const std::uint32_t first = sketch->changeCount - merged;
+    std::uint32_t& saved = sketch->savedChangeCount;
+    if (saved != kSavedChangesGone && saved > first) {
+        saved = saved >= sketch->changeCount ? saved - merged : kSavedChangesGone;
+    }
+    sketch->changeCount = first;
     return 0;
 }
 

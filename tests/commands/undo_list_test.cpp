@@ -177,6 +177,32 @@ TEST_F(UndoListTest, TheSavedPositionIsFoundByUndoAndLostWithItsRecords) {
     EXPECT_TRUE(sketchChangedSinceSave(*sketch));
 }
 
+// Records joined into one step count as one, so undoing the joined step
+// still comes back to the save made before them.
+TEST_F(UndoListTest, JoinedRecordsAreOneStepForTheSavedPosition) {
+    Callback callback;
+    const auto push = [&] { ASSERT_EQ(pushUndoRecord(recordOf({{&callback}}), false), 0); };
+    push();
+    markSketchSaved(*sketch);
+    UndoRecord* const before = currentUndoRecord(sketch);
+    push();
+    push();
+    ASSERT_EQ(joinUndoRecordsSince(sketch, before), 0);
+    EXPECT_EQ(sketch->changeCount, 2u);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_FALSE(sketchChangedSinceSave(*sketch)) << "one undo takes back the joined step";
+    // A save between the joined parts names a state no undo reaches.
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    UndoRecord* const second = currentUndoRecord(sketch);
+    push();
+    markSketchSaved(*sketch);
+    push();
+    ASSERT_EQ(joinUndoRecordsSince(sketch, second), 0);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+}
+
 TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {
     GObj* a = freePointInSketch(0, 0);
     selectGObj(a);
