@@ -98,21 +98,6 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
     {27, u"Split/Merge"},              // these points cannot be merged
 };
 
-// Enabled items that do nothing today and are mended by work in progress
-// elsewhere; the lead removes this table when that work is merged. Keyed by
-// the item's command row, with the reason.
-const std::map<int, const char*> kFixedByOtherWorkInProgress = {
-    {46, "Coordinates: making axes records a second undo step (one command, one record)"},
-    {47, "Equation: making axes records a second undo step"},
-    {65, "Polar Grid: making axes records a second undo step"},
-    {66, "Square Grid: making axes records a second undo step"},
-    {67, "Rectangular Grid: making axes records a second undo step"},
-    {83, "Abscissa: making axes records a second undo step"},
-    {84, "Ordinate: making axes records a second undo step"},
-    {120, "Coordinate Distance: making axes records a second undo step"},
-    {121, "Slope: making axes records a second undo step"},
-};
-
 // ---- The figure and the selections ----------------------------------------
 
 struct Figure {
@@ -592,7 +577,6 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
         const QString text = action->text();
         const int id = action->data().toInt();
         const int row = rowOfId(id);
-        if (kFixedByOtherWorkInProgress.count(row) != 0) continue;
         Before before = picture(watch);
         before.checked = action->isChecked();
         ++tried;
@@ -630,8 +614,7 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
     std::vector<ContextItem> contextItems;
     pressForMenu([&](QMenu* menu) {
         for (QAction* a : menu->actions())
-            if (!a->isSeparator() && a->menu() == nullptr && a->isEnabled() &&
-                kFixedByOtherWorkInProgress.count(rowOfId(a->data().toInt())) == 0)
+            if (!a->isSeparator() && a->menu() == nullptr && a->isEnabled())
                 contextItems.push_back({a->text(), rowOfId(a->data().toInt())});
         menu->close();
     });
