@@ -35,36 +35,10 @@
 namespace trellion {
 namespace {
 
-class PageTabsWindowTest : public testing::ShellTest {
+class PageTabsWindowTest : public testing::ProgramTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        oldStyle = QApplication::style()->name();
-        oldFont = QApplication::font();
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setFont(QFont("DejaVu Sans", 9));
-        name = QStringLiteral("trellion-tabs-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        installDialogs(*app);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        app->mainFrame()->setGeometry(40, 40, 900, 620);
-    }
-    void TearDown() override {
-        for (auto& document : app->documents()->documents()) document->setModified(false);
-        app->exitInstance();
-        app.reset();
-        removeDialogs();
-        QApplication::setStyle(QStyleFactory::create(oldStyle));
-        QApplication::setFont(oldFont);
-        QSettings().clear();
-        QLocalServer::removeServer(name);
-        resetShellState();
-        ShellTest::TearDown();
-    }
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
     // A document of pages with these names, in a window of that width.
     CChildFrame* openPages(const QStringList& names, int width) {
         CVQDAppDoc* document = app->newDocument();
@@ -77,18 +51,13 @@ class PageTabsWindowTest : public testing::ShellTest {
                                     document->record()->pages[static_cast<std::size_t>(i)]),
                       0);
         document->record()->pageTabsShown = 1;
-        auto* window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
+        CChildFrame* window = activeWindow();
         window->showNormal();
         window->setGeometry(0, 0, width, 300);
         window->rebuildPageTabs();
         QApplication::processEvents();
         return window;
     }
-    QString oldStyle;
-    QFont oldFont;
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
 };
 
 TEST_F(PageTabsWindowTest, OwnerDrawnTabsInTheScrollBarRowGoToTheirPages) {

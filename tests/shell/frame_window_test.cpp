@@ -92,35 +92,8 @@ int visiblePoints(Sketch* sketch) {
     return n;
 }
 
-class FrameWindowTest : public testing::ShellTest {
+class FrameWindowTest : public testing::ProgramTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-frame-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        frame = app->mainFrame();
-        frame->setGeometry(40, 40, 900, 620);
-        frame->activateWindow();
-    }
-    void TearDown() override {
-        if (app) {
-            for (auto& document : app->documents()->documents()) document->setModified(false);
-            app->exitInstance();
-            app.reset();
-        }
-        QSettings().clear();
-        QLocalServer::removeServer(name);
-        resetShellState();
-        ShellTest::TearDown();
-    }
-    CChildFrame* activeWindow() const {
-        return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
-    }
     int shownWindows() const {
         int n = 0;
         for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
@@ -128,11 +101,6 @@ class FrameWindowTest : public testing::ShellTest {
         return n;
     }
     QMenu* menu(const char* title) const { return barMenu(frame->menuBar(), QString::fromUtf8(title)); }
-
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(FrameWindowTest, ItemsReadTheirTextsFromTheStart) {
@@ -160,7 +128,9 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
     QMenu* windows = menu("&Window");
     ASSERT_NE(windows, nullptr);
     emit windows->aboutToShow();
-    EXPECT_FALSE(itemStartingWith(windows, QStringLiteral("&Cascade"))->isEnabled()) << "no windows yet";
+    QAction* cascade = itemStartingWith(windows, QStringLiteral("&Cascade"));
+    ASSERT_NE(cascade, nullptr);
+    EXPECT_FALSE(cascade->isEnabled()) << "no windows yet";
 
     CVQDAppDoc* first = app->newDocument();
     app->newDocument();
@@ -200,17 +170,22 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
     // The program opens no help pages and has no About box yet.
     for (QAction* item : help->actions()) {
-        if (!item->isSeparator()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        if (item->isSeparator()) continue;
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     }
+    ASSERT_FALSE(help->actions().isEmpty());
     EXPECT_EQ(help->actions().front()->data().toInt(), kFirstHelpLinkId);
 
     // With a way to open them, the links and Help Topics open their locations.
     static std::u16string opened;
     commandServices().openLocation = [](const std::u16string& location) { opened = location; };
     emit help->aboutToShow();
+    ASSERT_FALSE(help->actions().isEmpty());
     help->actions().front()->trigger();
     EXPECT_EQ(opened, u"help://Guide/index.htm");
-    itemStartingWith(help, QStringLiteral("&Help Topics"))->trigger();
+    QAction* topics = itemStartingWith(help, QStringLiteral("&Help Topics"));
+    ASSERT_NE(topics, nullptr);
+    topics->trigger();
     EXPECT_EQ(opened, groupStringView(kHelpLocationGroup, 1));
     commandServices().openLocation = nullptr;
 }
