@@ -45,6 +45,9 @@ constexpr std::uint16_t ArcInteriors = 29;
 constexpr std::uint16_t FirstGridForm = 79;  // + row
 constexpr std::uint16_t DottedGrid = 148;
 constexpr std::uint16_t FirstArrowHead = 269;
+constexpr std::uint16_t Paste = 251;
+constexpr std::uint16_t SplitMerge = 72;
+constexpr std::uint16_t EditCustomTransforms = 240;
 }  // namespace text
 
 constexpr int kMenuTextUnits = 256;
@@ -103,7 +106,8 @@ bool evalSplitMergeRow(int, std::uint16_t, EvaluatedState* out) {
                 .argument = 0};
         return true;
     }
-    MergeCommandState merge;
+    // Without a split or merge to offer the item keeps its plain name.
+    MergeCommandState merge{.text = text::SplitMerge};
     const bool enabled = hasSketch() && mergeCommandState(merge);
     *out = {.text = static_cast<std::uint16_t>(merge.text),
             .state = menu_state::CommonNoun,
@@ -237,11 +241,17 @@ bool evalPreferencesRow(int, std::uint16_t, EvaluatedState* out) {
     return true;
 }
 
-// Paste, Arrange and Edit Custom Transforms evaluate the clipboard, the
-// layer rings and the custom transformations; their layers install their own
-// evaluators. Until then the items stay disabled.
-bool evalNotYetRow(int, std::uint16_t, EvaluatedState* out) {
-    *out = {};
+// Edit Custom Transforms reads its name; the custom transformations' layer
+// installs what enables it. Until then the item stays disabled.
+bool evalEditCustomTransformsRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = text::EditCustomTransforms, .state = 0, .handler = handler_slot::EditCustomTransforms, .argument = 0};
+    return false;
+}
+
+// Paste reads "&Paste" until the clipboard says what it holds; nothing is
+// known to be there until the clipboard layer reports it, so it stays disabled.
+bool evalPasteRow(int, std::uint16_t, EvaluatedState* out) {
+    *out = {.text = text::Paste, .state = 0, .handler = handler_slot::Paste, .argument = 0};
     return false;
 }
 
@@ -290,10 +300,10 @@ std::array<RowEvaluator, kCommandKindCount> makeEvaluators() {
     table[row_kind::SaveAs] = evalSaveAsRow;
     table[row_kind::Close] = evalCloseRow;
     table[row_kind::Preferences] = evalPreferencesRow;
-    table[row_kind::Paste] = evalNotYetRow;
+    table[row_kind::Paste] = evalPasteRow;
     table[row_kind::Arrange] = evalArrangeRow;
     table[row_kind::ArrowHead] = evalArrowHeadRow;
-    table[row_kind::EditCustomTransforms] = evalNotYetRow;
+    table[row_kind::EditCustomTransforms] = evalEditCustomTransformsRow;
     return table;
 }
 

@@ -47,6 +47,16 @@ QPoint DeviceContext::setWindowOrigin(QPoint origin) {
     return previous;
 }
 
+void DeviceContext::setWindowScale(double scale) {
+    state_.windowScale = scale > 0 ? scale : 1.0;
+    stateChanged();
+}
+
+QTransform DeviceContext::logicalToDevice() const {
+    const double z = state_.windowScale;
+    return {z, 0, 0, z, static_cast<double>(-state_.windowOrigin.x()), static_cast<double>(-state_.windowOrigin.y())};
+}
+
 void DeviceContext::selectClipRect(const DeviceRect* rect) {
     if (rect != nullptr) {
         state_.clip = QRegion(rect->toQRect());
@@ -57,7 +67,8 @@ void DeviceContext::selectClipRect(const DeviceRect* rect) {
 }
 
 void DeviceContext::intersectClipRect(const DeviceRect& rect) {
-    const QRegion region(rect.toQRect().translated(-state_.windowOrigin));
+    const QRegion region(state_.windowScale == 1.0 ? rect.toQRect().translated(-state_.windowOrigin)
+                                                   : logicalToDevice().mapRect(rect.toQRect()));
     state_.clip = state_.clip ? state_.clip->intersected(region) : region;
     stateChanged();
 }
@@ -90,8 +101,7 @@ void DeviceContext::applyTo(QPainter& painter, int) const {
     }
     painter.setCompositionMode(state_.rop2 == kRopNot ? QPainter::RasterOp_NotDestination
                                                       : QPainter::CompositionMode_SourceOver);
-    painter.setTransform(
-        QTransform::fromTranslate(-state_.windowOrigin.x(), -state_.windowOrigin.y()));
+    painter.setTransform(logicalToDevice());
     painter.setBrushOrigin(0, 0);
 }
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QPoint>
 #include <QRegion>
+#include <QTransform>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -48,6 +49,11 @@ class DeviceContext : public PainterState {
     // logical coordinates. A view moves it when it scrolls.
     QPoint setWindowOrigin(QPoint origin);
     QPoint windowOrigin() const { return state_.windowOrigin; }
+    // A zoomed view draws each logical unit as `scale` device pixels; the
+    // origin stays in device pixels: device = logical · scale − origin.
+    void setWindowScale(double scale);
+    double windowScale() const { return state_.windowScale; }
+    QTransform logicalToDevice() const;
 
     // In device pixels; null removes the clip region.
     void selectClipRect(const DeviceRect* rect);
@@ -95,6 +101,7 @@ class DeviceContext : public PainterState {
         std::optional<QRegion> clip;
         QPoint position;
         QPoint windowOrigin;
+        double windowScale = 1.0;
     };
     QPainter* painter();
     void strokePath(const QPainterPath& path);

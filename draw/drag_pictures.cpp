@@ -166,8 +166,9 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     Sketch* sketch = currentSketch();
     GraphicsHolder* render = port ? port->renderGraphics : nullptr;
     DeviceContext* dc = render ? render->originDC : nullptr;
+    // The pictures are kept pixel for pixel: a zoomed view draws plainly.
     if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
-        drawingState().print.printing) {
+        drawingState().print.printing || dc->windowScale() != 1.0) {
         drop();
         trellion::drawSketchScreen(rect, context);
         return;

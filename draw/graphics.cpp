@@ -17,8 +17,7 @@ std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
         return nullptr;
     }
     auto graphics = std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
-    const QPoint origin = dc->windowOrigin();
-    graphics->deviceBase_ = QTransform::fromTranslate(-origin.x(), -origin.y());
+    graphics->deviceBase_ = dc->logicalToDevice();
     // It also draws within the clip region the context has when it is made.
     if (const std::optional<QRegion>& clip = dc->clipRegion()) {
         QPainterPath path;

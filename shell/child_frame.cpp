@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -15,6 +16,11 @@
 #include "shell/vqd_app_doc.h"
 
 namespace trellion {
+
+QSize restoredDocumentWindowSize(QSize area) {
+    return {std::max(area.width() * 3 / 4, std::min(area.width(), 400)),
+            std::max(area.height() * 3 / 4, std::min(area.height(), 300))};
+}
 
 CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     : QMdiSubWindow(parent), document_(document) {

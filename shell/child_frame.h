@@ -7,6 +7,10 @@
 
 namespace trellion {
 
+// The size a document window takes when it is not maximised: three quarters
+// of the MDI area, and no less than the area allows up to 400 × 300.
+QSize restoredDocumentWindowSize(QSize area);
+
 class CVQDAppDoc;
 class CVQDView;
 class PageTabStrip;

@@ -1,8 +1,10 @@
 #include "shell/frame_commands.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenuBar>
 
+#include "commands/command_entries.h"
 #include "commands/run_menu_command.h"
 #include "commands/command_handlers.h"
 #include "commands/command_services.h"
@@ -11,6 +13,7 @@
 #include "mathtext/mathtext_state.h"
 #include "shell/context_menu_service.h"
 #include "shell/qt_menu_host.h"
+#include "shell/window_help_menus.h"
 
 namespace trellion {
 
@@ -41,6 +44,7 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     host_ = std::make_unique<QtMenuHost>(window, window->menuBar());
     setMenuBarHost(host_.get());
     installed_ = installDefaultMenus() == kMenuInstalled;
+    windowHelp_ = new WindowHelpMenus(window->menuBar(), qobject_cast<QMdiArea*>(window->centralWidget()));
     CommandHandlerServices services{};
     // The shell's one beep: the editor's, which tests replace.
     services.beep = [] {
@@ -66,10 +70,13 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         setCommandHandler(slot, nullptr);
     commandServices().toolPaletteVisible = [] { return current.toolboxVisible && current.toolboxVisible(); };
+    // The items read their real texts before anyone sees the bar.
+    flushCommandStates();
 }
 
 MainMenus::~MainMenus() {
     removeContextMenuService();
+    delete windowHelp_.data();
     commandServices().toolPaletteVisible = nullptr;
     installShellCommandHandlers({});
     setMenuBarHost(nullptr);

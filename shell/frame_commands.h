@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 namespace trellion {
 
 class QtMenuHost;
+class WindowHelpMenus;
 
 // Where a command came from: a menu, a keyboard accelerator or a control.
 inline constexpr int kCommandFromMenu = 0;
@@ -44,6 +46,7 @@ class MainMenus {
 
   private:
     std::unique_ptr<QtMenuHost> host_;
+    QPointer<WindowHelpMenus> windowHelp_;
     bool installed_ = false;
 };
 

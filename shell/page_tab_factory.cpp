@@ -3,20 +3,22 @@
 #include <QTabBar>
 #include <QVariant>
 
+#include "shell/page_tabs.h"
 #include "shell/shell_state.h"
 
 namespace trellion {
 
 namespace {
 
-constexpr int kMaskBits = 64;
-constexpr QChar kStoredAmpersand = u'_';
+// Only the first 32 characters are looked at; a later ampersand stays as it is.
+constexpr int kMaskedCharacters = 32;
+constexpr QChar kStoredAmpersand = u'm';
 
 }  // namespace
 
 StoredTabText storePageTabText(const QString& name) {
     StoredTabText stored{name, 0};
-    for (qsizetype k = 0; k < name.size() && k < kMaskBits; ++k) {
+    for (qsizetype k = 0; k < name.size() && k < kMaskedCharacters; ++k) {
         if (name[k] == u'&') {
             stored.text[k] = kStoredAmpersand;
             stored.mask |= std::uint64_t{1} << k;
@@ -26,6 +28,8 @@ StoredTabText storePageTabText(const QString& name) {
 }
 
 int addPageTab(QTabBar* tabs, const QString& name) {
+    // A plain tab bar draws its own texts: the ampersands are doubled instead.
+    if (!tabs->property(kOwnerDrawnPageTabs).toBool()) return tabs->addTab(pageTabText(name));
     const StoredTabText stored = storePageTabText(name);
     const int index = tabs->addTab(stored.text);
     tabs->setTabData(index, QVariant::fromValue<qulonglong>(stored.mask));

@@ -18,9 +18,14 @@ struct StoredTabText {
     std::uint64_t mask = 0;
 };
 
+// The property by which owner-drawn page tabs say that they draw the masked
+// texts themselves.
+inline constexpr char kOwnerDrawnPageTabs[] = "ownerDrawnPageTabs";
+
 // The owner's side: the name with its ampersands replaced, and the mask.
 StoredTabText storePageTabText(const QString& name);
-// Adds a tab for a page name (text and mask as tab data); its index.
+// Adds a tab for a page name (text and mask as tab data; a plain tab bar
+// gets the text with its ampersands doubled); its index.
 int addPageTab(QTabBar* tabs, const QString& name);
 
 using PageTabsFactory = QTabBar* (*)(QWidget* parent);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "shell/page_tab_factory.h"
 #include "shell/view_mapping.h"
 
 namespace trellion {
@@ -29,7 +30,7 @@ QString pageTitlePart(const QString& pageName, int pageNumber, int pageCount) {
 }
 
 PageTabStrip::PageTabStrip(QWidget* parent)
-    : QWidget(parent), tabs_(new QTabBar(this)), divider_(new QWidget(this)), tabWidth_(kTabsCollapsed) {
+    : QWidget(parent), tabs_(makePageTabs(this)), divider_(new QWidget(this)), tabWidth_(kTabsCollapsed) {
     setObjectName(QStringLiteral("pageTabStrip"));
     tabs_->setObjectName(QStringLiteral("pageTabs"));
     tabs_->setShape(QTabBar::RoundedSouth);
@@ -49,7 +50,7 @@ PageTabStrip::PageTabStrip(QWidget* parent)
 void PageTabStrip::setPages(const QStringList& names, int current) {
     filling_ = true;
     while (tabs_->count() > 0) tabs_->removeTab(0);
-    for (const QString& name : names) tabs_->addTab(pageTabText(name));
+    for (const QString& name : names) addPageTab(tabs_, name);
     tabs_->setCurrentIndex(current);
     filling_ = false;
     layoutStrip();

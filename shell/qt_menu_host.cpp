@@ -122,9 +122,11 @@ std::uintptr_t QtMenuHost::menuBar() {
 
 std::uintptr_t QtMenuHost::newPopup() {
     auto* popup = new QMenu(window_);
-    // The menus read the Shift key each time they open.
+    // The menus read the Shift key each time they open, and show states
+    // brought up to date first.
     QObject::connect(popup, &QMenu::aboutToShow, this, [this] {
         followShift((QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0);
+        flushCommandStates();
     });
     return reinterpret_cast<std::uintptr_t>(static_cast<QWidget*>(popup));
 }
@@ -270,7 +272,8 @@ void QtMenuHost::followShift(bool held) {
 }
 
 bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+        event->type() != QEvent::ShortcutOverride) {
         return QObject::eventFilter(watched, event);
     }
     auto* target = qobject_cast<QWidget*>(watched);
@@ -279,10 +282,10 @@ bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (key.key() == Qt::Key_Shift) {
-        followShift(event->type() == QEvent::KeyPress);
+        if (event->type() != QEvent::ShortcutOverride) followShift(event->type() == QEvent::KeyPress);
         return false;
     }
-    if (event->type() != QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyRelease) {
         return false;
     }
     const char16_t pressed = engineKey(key);
@@ -295,6 +298,13 @@ bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
     }
     if (id == 0) {
         return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The engine's key comes as a key press, before any shortcut of the
+        // window or of a document window (whose own Close takes Ctrl+W) can
+        // claim it.
+        event->accept();
+        return true;
     }
     run(id, kCommandFromAccelerator);
     return true;

@@ -109,6 +109,8 @@ bool SketchKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const bool alt = key->modifiers().testFlag(Qt::AltModifier);
     bool sketchKey = false;
     switch (key->key()) {
+        // Delete is the Clear item's key wherever the focus is, as its menu text shows.
+        case Qt::Key_Delete:
         case Qt::Key_Escape:
         case Qt::Key_Left:
         case Qt::Key_Right:

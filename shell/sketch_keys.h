@@ -1,7 +1,7 @@
 // The keys the sketch takes from the window system: Escape, the arrows,
 // Home, End, Page Up and Down, Backspace, Tab, Enter and Delete become the
 // engine's key codes; typed characters go to the sketch as they are. An
-// application event filter hands Escape and the arrows to the sketch when
+// application event filter hands Escape, the arrows and Delete to the sketch when
 // the main window, not a text field or a dialog, has the keyboard, and the
 // other keys and the characters when a sketch view has it. A key the sketch
 // takes is no menu shortcut there: the engine runs the menu row itself.

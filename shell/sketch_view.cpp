@@ -118,8 +118,8 @@ Sketch* CVQDView::sketch() const {
 }
 
 DeviceRect CVQDView::logicalClientRect() const {
-    const QSize size = viewport()->size();
-    return {mapping_.sx, mapping_.sy, mapping_.sx + size.width(), mapping_.sy + size.height()};
+    const Rect16 area = visibleArea();
+    return {area.left, area.top, area.right, area.bottom};
 }
 
 Rect16 CVQDView::visibleArea() const {
@@ -141,10 +141,14 @@ bool CVQDView::containsGlobal(QPoint global) const {
 }
 
 void CVQDView::takeZoom() {
-    // No container zooms this view: the zoom is 1 on both axes.
+    // No container zooms this view: the sketch's own zoom holds on both axes.
     if (zoomTaken_) return;
-    mapping_.zx = 1.0;
-    mapping_.zy = 1.0;
+    const Sketch* shown = sketch();
+    double zoom = shown != nullptr && shown->zoom > 0 ? shown->zoom : 1.0;
+    if (zoomIsPlain(zoom, zoom)) zoom = 1.0;
+    mapping_.zx = zoom;
+    mapping_.zy = zoom;
+    if (memoryDC_) memoryDC_->setWindowScale(zoom);
     zoomTaken_ = true;
 }
 
@@ -213,9 +217,10 @@ void CVQDView::ensureOffscreenBuffer() {
     const int h = std::max(size.height(), 1);
     const int mx = w / 10;
     const int my = h / 10;
+    // The trace layers hold sketch units: the visible area and a tenth around it.
+    const Rect16 cover = viewRectToSketch(mapping_, DeviceRect{-mx, -my, w + mx, h + my});
     for (std::size_t i = 0; i < layers_.size(); ++i) {
-        coverPixelBufferRect(mapping_.sx - mx, mapping_.sy - my, mapping_.sx + w + mx,
-                             mapping_.sy + h + my, &layers_[i]);
+        coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
         port_.layers[i].bitmap = &layers_[i];
     }
     if (buffer_.size() == QSize(w, h) && memoryDC_) return;
@@ -226,6 +231,7 @@ void CVQDView::ensureOffscreenBuffer() {
     buffer_.fill(Qt::white);
     memoryDC_ = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer_));
     memoryDC_->setWindowOrigin(QPoint(mapping_.sx, mapping_.sy));
+    memoryDC_->setWindowScale(mapping_.zx);
     port_.targetDC = memoryDC_.get();
     port_.memoryDC = memoryDC_.get();
     port_.bufferExtent = {0, 0, w, h};
@@ -302,12 +308,19 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     const int dy = newSy - mapping_.sy;
     if (dx == 0 && dy == 0) return;
     dragPictures_.drop();
+    horizontal_.position = newSx;
+    vertical_.position = newSy;
+    if (!zoomIsPlain(mapping_.zx, mapping_.zy)) {
+        // Strips of a zoomed view do not fall on whole sketch units: the
+        // whole view is drawn again.
+        updateScrollLayout();
+        invalidateAll();
+        return;
+    }
     if (memoryDC_) {
         memoryDC_->surface()->finish();
         shiftImagePixels(buffer_, -dx, -dy);
     }
-    horizontal_.position = newSx;
-    vertical_.position = newSy;
     updateScrollLayout();
     // The screen's pixels move too; only the uncovered strip is painted again.
     viewport()->scroll(-dx, -dy);

@@ -18,6 +18,8 @@
 #include "shell/busy_progress.h"
 #include "shell/calculator_services.h"
 #include "shell/child_frame.h"
+#include "shell/app_command_keys.h"
+#include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
 #include "shell/engine_ticker.h"
 #include "shell/input_polling.h"
@@ -104,6 +106,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         case SingleInstance::HandOver::NoAnswer: break;
     }
 
+    // The engine's start-up reads the desktop's resolution and colours.
+    installDesktopServices();
     ShellState& shell = shellState();
     shell.menusReady = false;
     shell.screenSaverRunning = false;
@@ -137,6 +141,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     frame_->setWindowIcon(programIcon());
     setBusyMainWindow(frame_.get());
     keys_ = std::make_unique<SketchKeyFilter>(frame_.get());
+    appCommandKeys_ = std::make_unique<AppCommandKeys>(frame_.get());
     // After the key filter: the application's filters run newest first, and
     // the held-key watch must see the arrows the sketch takes.
     startKeyStateWatch();
@@ -209,6 +214,8 @@ void CVQDApp::documentAdded(CVQDAppDoc* document) {
         if (frame_ && frame_->mdiArea()->activeSubWindow() == window) settings_.maximizeDocuments = maximized;
     };
     frame_->mdiArea()->addSubWindow(window);
+    // A window opened maximised still has a size of its own to come back to.
+    window->resize(restoredDocumentWindowSize(frame_->mdiArea()->viewport()->size()));
     if (settings_.maximizeDocuments)
         window->showMaximized();
     else
@@ -218,14 +225,26 @@ void CVQDApp::documentAdded(CVQDAppDoc* document) {
 
 void CVQDApp::documentRemoved(CVQDAppDoc* document) {
     if (!frame_) return;
-    for (QMdiSubWindow* window : frame_->mdiArea()->subWindowList()) {
+    QMdiArea* area = frame_->mdiArea();
+    bool maximized = false;
+    for (QMdiSubWindow* window : area->subWindowList()) {
         auto* child = dynamic_cast<CChildFrame*>(window);
         if (child && child->document() == document) {
+            maximized = maximized || child->isMaximized();
             child->canClose = nullptr;
             child->releaseView();
             child->hide();
             child->deleteLater();
         }
+    }
+    // The window that comes to the front takes the maximised state over.
+    if (!maximized) return;
+    const QList<QMdiSubWindow*> order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->isHidden()) continue;
+        area->setActiveSubWindow(*it);
+        (*it)->showMaximized();
+        break;
     }
 }
 
@@ -314,6 +333,7 @@ int CVQDApp::exitInstance() {
     alerts_.reset();
     removeShellServices();
     undoStartupSteps(steps_);
+    removeDesktopServices();
     resetShellState();
     return 0;
 }
@@ -368,6 +388,7 @@ void CVQDApp::removeShellServices() {
     setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
     keys_.reset();
+    appCommandKeys_.reset();
     modelServices().checkUserInterrupt = nullptr;
     commandServices().frontDocumentModified = nullptr;
     commandServices().frontDocumentHasFile = nullptr;

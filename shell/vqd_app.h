@@ -15,6 +15,7 @@
 
 namespace trellion {
 
+class AppCommandKeys;
 class CChildFrame;
 class CMainFrame;
 class CVQDAppDoc;
@@ -85,6 +86,7 @@ class CVQDApp {
     AlertRunner programAlertBox_;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
+    std::unique_ptr<AppCommandKeys> appCommandKeys_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<DialogDocumentPrompts> prompts_;
     // The Toolbox in the frame reads the palette to its end: the palette goes last.

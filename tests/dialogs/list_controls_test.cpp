@@ -164,6 +164,10 @@ TEST(PageTabs, AmpersandsAreStoredMaskedAndShownAsTyped) {
     EXPECT_EQ(stored.mask, (1u << 8) | (1u << 12) | (1u << 13));
     EXPECT_EQ(pageTabDisplayText(stored.text, stored.mask), QStringLiteral("Proof:1 & 2 &&"));
     EXPECT_EQ(pageTabDisplayText(QString(50, u'x'), 0).size(), 40);
+    // Past the 32nd character an ampersand stays as typed, with no mask bit.
+    const StoredTabText longName = storePageTabText(QString(32, u'x') + QStringLiteral("&y"));
+    EXPECT_EQ(longName.mask, 0u);
+    EXPECT_EQ(longName.text.right(2), QStringLiteral("&y"));
 }
 
 TEST_F(ListTest, PageTabsLookLikeTheirReference) {

@@ -1,6 +1,11 @@
 #include "shell_test_support.h"
 
 #include <QApplication>
+#include <QLocalServer>
+#include <QMdiArea>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QAbstractButton>
@@ -12,6 +17,12 @@
 
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/shell_state.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
 
 namespace trellion::testing {
 
@@ -114,6 +125,44 @@ StartupStepEntries countedStartupSteps() {
         .shutDownEngine = [] {},
         .releaseDisplayResources = [] {},
     };
+}
+
+void ProgramTest::SetUp() {
+    ShellTest::SetUp();
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings().clear();
+    oldStyle_ = QApplication::style()->name();
+    oldFont_ = QApplication::font();
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+    name = QStringLiteral("trellion-program-test-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(name);
+    ASSERT_TRUE(dir.isValid());
+    app = std::make_unique<CVQDApp>(countedStartupSteps(), name);
+    beforeStart(*app);
+    ASSERT_TRUE(app->initInstance({}, dir.path()));
+    frame = app->mainFrame();
+    frame->setGeometry(40, 40, 900, 620);
+    frame->activateWindow();
+}
+
+void ProgramTest::TearDown() {
+    if (app) {
+        for (auto& document : app->documents()->documents()) document->setModified(false);
+        app->exitInstance();
+        app.reset();
+    }
+    afterExit();
+    QApplication::setStyle(QStyleFactory::create(oldStyle_));
+    QApplication::setFont(oldFont_);
+    QSettings().clear();
+    QLocalServer::removeServer(name);
+    resetShellState();
+    ShellTest::TearDown();
+}
+
+CChildFrame* ProgramTest::activeWindow() const {
+    return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
 }
 
 }  // namespace trellion::testing

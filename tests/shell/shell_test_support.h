@@ -6,15 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "shell/document_prompts.h"
 #include "shell/startup_steps.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 #include "support/manual_clock.h"
+
+namespace trellion {
+class CChildFrame;
+class CMainFrame;
+class CVQDApp;
+}  // namespace trellion
 
 namespace trellion::testing {
 
@@ -54,6 +63,27 @@ class ShellTest : public EngineTest {
     ManualClock clock;
     FixedFontSource fonts;
     int beeps() const;
+};
+
+// The program as it starts, on a fresh settings file and instance name,
+// with the Fusion style and DejaVu Sans 9 pinned so that shots compare.
+// `beforeStart` puts in what the program adds before it starts (dialogs).
+class ProgramTest : public ShellTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void beforeStart(CVQDApp&) {}
+    virtual void afterExit() {}
+    CChildFrame* activeWindow() const;
+
+    QString name;
+    QTemporaryDir dir;
+    std::unique_ptr<CVQDApp> app;
+    CMainFrame* frame = nullptr;
+
+  private:
+    QString oldStyle_;
+    QFont oldFont_;
 };
 
 }  // namespace trellion::testing

@@ -1,0 +1,143 @@
+#include "shell/window_help_menus.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "commands/command_execution.h"
+#include "commands/command_handlers.h"
+#include "commands/command_rows.h"
+#include "commands/command_services.h"
+#include "core/string_groups.h"
+
+namespace trellion {
+
+namespace {
+
+// Items of the menu-title and menu-word groups.
+constexpr int kWindowTitle = 10;
+constexpr int kHelpTitle = 11;
+constexpr int kCascadeWord = 4;
+constexpr int kTileWord = 5;
+constexpr int kWindowListWord = 6;
+constexpr int kHelpTopicsWord = 7;
+constexpr int kAboutText = 87;
+
+QString groupText(int group, int index) {
+    const std::u16string_view text = groupStringView(group, index);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMenu* barMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* action : bar->actions())
+        if (action->menu() != nullptr && action->text() == title) return action->menu();
+    return nullptr;
+}
+
+bool helpPagesOpen() {
+    return commandServices().openLocation != nullptr;
+}
+
+}  // namespace
+
+QString helpLinkTitle(std::u16string_view title) {
+    const QString text = QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
+    if (text.startsWith(u'0')) return text.mid(1);
+    if (text.startsWith(u'1')) return QString(5, u' ') + text.mid(1);
+    return text;
+}
+
+std::vector<HelpLink> readHelpLinks() {
+    std::vector<HelpLink> links;
+    for (int i = 0; i < kMaxHelpLinks; ++i) {
+        const std::u16string_view title = groupStringView(kHelpMenuLinkGroup, 2 * i);
+        if (title.empty() || title == u" ") break;
+        if (title == u"-")
+            links.push_back({});
+        else
+            links.push_back({helpLinkTitle(title), kFirstHelpLinkId + i});
+    }
+    return links;
+}
+
+WindowHelpMenus::WindowHelpMenus(QMenuBar* bar, QMdiArea* documents)
+    : QObject(bar), documents_(documents), window_(barMenu(bar, groupText(kMenuTitleGroup, kWindowTitle))),
+      help_(barMenu(bar, groupText(kMenuTitleGroup, kHelpTitle))) {
+    if (window_ != nullptr) {
+        window_->setObjectName(QStringLiteral("windowMenu"));
+        window_->clear();
+        window_->addAction(groupText(kMenuWordGroup, kCascadeWord), this, [this] {
+            if (documents_) documents_->cascadeSubWindows();
+        });
+        window_->addAction(groupText(kMenuWordGroup, kTileWord), this, [this] {
+            if (documents_) documents_->tileSubWindows();
+        });
+        fixedWindowItems_ = static_cast<int>(window_->actions().size());
+        connect(window_, &QMenu::aboutToShow, this, [this] { listWindows(); });
+        listWindows();
+    }
+    if (help_ != nullptr) {
+        help_->setObjectName(QStringLiteral("helpMenu"));
+        fillHelpMenu();
+        connect(help_, &QMenu::aboutToShow, this, [this] { fillHelpMenu(); });
+    }
+}
+
+void WindowHelpMenus::fillHelpMenu() {
+    help_->clear();
+    // Help pages open only where the program has a way to show them.
+    const bool pages = helpPagesOpen();
+    for (const HelpLink& link : readHelpLinks()) {
+        if (link.title.isEmpty()) {
+            help_->addSeparator();
+            continue;
+        }
+        const int pair = link.id - kFirstHelpLinkId;
+        QAction* item = help_->addAction(link.title, this, [pair] {
+            if (const auto open = commandServices().openLocation)
+                open(std::u16string(groupStringView(kHelpMenuLinkGroup, 2 * pair + 1)));
+        });
+        item->setData(link.id);
+        item->setEnabled(pages);
+    }
+    QAction* topics = help_->addAction(groupText(kMenuWordGroup, kHelpTopicsWord), this,
+                                       [] { runCommandRow(kHelpCommandRow); });
+    topics->setEnabled(pages);
+    help_->addSeparator();
+    QAction* about = help_->addAction(groupText(kCommandMenuTextGroup, kAboutText), this, [] {
+        if (const CommandHandler handler = commandHandler(handler_slot::About)) handler(0);
+    });
+    about->setEnabled(commandHandler(handler_slot::About) != nullptr);
+}
+
+void WindowHelpMenus::listWindows() {
+    const QList<QAction*> items = window_->actions();
+    for (qsizetype i = fixedWindowItems_; i < items.size(); ++i) {
+        window_->removeAction(items[i]);
+        delete items[i];
+    }
+    QList<QMdiSubWindow*> windows;
+    if (documents_)
+        for (QMdiSubWindow* window : documents_->subWindowList())
+            if (!window->isHidden()) windows.append(window);
+    for (int i = 0; i < fixedWindowItems_; ++i) items[i]->setEnabled(!windows.isEmpty());
+    if (windows.isEmpty()) return;
+    window_->addSeparator();
+    const QString format = groupText(kMenuWordGroup, kWindowListWord);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        QString title = window->windowTitle();
+        QAction* item = window_->addAction(format.arg(++number).arg(title.replace(u'&', QStringLiteral("&&"))));
+        item->setCheckable(true);
+        item->setChecked(window == documents_->activeSubWindow());
+        connect(item, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
+            if (target == nullptr || documents_ == nullptr) return;
+            if (target->isMinimized()) target->showNormal();
+            documents_->setActiveSubWindow(target);
+        });
+    }
+}
+
+}  // namespace trellion

@@ -1,0 +1,343 @@
+// The main window's frame as the program makes it: the Window and Help
+// menus, the keys that reach commands (Ctrl+W, Delete, the keyboard's
+// application-command keys), the items' texts from the first moment, the
+// document windows' sizes, what the desktop tells the engine and the sketch's
+// zoom in the view. Driven by QTest events on the real main window.
+#include <QAction>
+#include <QApplication>
+#include <QLocalServer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTest>
+#include <cmath>
+#include <string>
+
+#include "commands/command_entries.h"
+#include "commands/command_services.h"
+#include "core/display_metrics.h"
+#include "core/string_groups.h"
+#include "document/document_record.h"
+#include "draw/drawing_state.h"
+#include "interact/interact_services.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/mfs_text_run.h"
+#include "mathtext/mfs_tree.h"
+#include "mathtext/part_menu.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+#include "shell/app_command_keys.h"
+#include "shell/child_frame.h"
+#include "shell/desktop_services.h"
+#include "shell/frame_commands.h"
+#include "shell/main_frame.h"
+#include "shell/shell_state.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell/window_help_menus.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+QMenu* barMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* action : bar->actions())
+        if (action->menu() != nullptr && action->text() == title) return action->menu();
+    return nullptr;
+}
+
+QAction* itemStartingWith(QMenu* menu, const QString& prefix) {
+    for (QAction* item : menu->actions())
+        if (item->text().startsWith(prefix)) return item;
+    return nullptr;
+}
+
+// Every command item of the menu and its submenus.
+void collectItems(QMenu* menu, QList<QAction*>* items) {
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
+        if (item->menu() != nullptr)
+            collectItems(item->menu(), items);
+        else
+            items->append(item);
+    }
+}
+
+// Keys such as Undo have no character: they are sent as the key events a keyboard gives.
+void pressKey(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+int visiblePoints(Sketch* sketch) {
+    int n = 0;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next)
+        if (o->kind == kind::Point && o->preview == 0 && o->hidden == kShown) ++n;
+    return n;
+}
+
+class FrameWindowTest : public testing::ProgramTest {
+  protected:
+    int shownWindows() const {
+        int n = 0;
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+            if (!window->isHidden()) ++n;
+        return n;
+    }
+    QMenu* menu(const char* title) const { return barMenu(frame->menuBar(), QString::fromUtf8(title)); }
+};
+
+TEST_F(FrameWindowTest, ItemsReadTheirTextsFromTheStart) {
+    // No idle pass has run: what the bar holds is what a user sees first.
+    QList<QAction*> items;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() != nullptr) collectItems(top->menu(), &items);
+    ASSERT_GT(items.size(), 150);
+    for (QAction* item : items) {
+        EXPECT_FALSE(item->text().startsWith(QStringLiteral("X#0"))) << item->text().toStdString();
+        if (!item->property("ownerDrawn").toBool()) {
+            EXPECT_FALSE(item->text().isEmpty()) << "row " << commandEntryAt(item->data().toInt() - 0x9000)->row;
+        }
+    }
+    QMenu* edit = menu("&Edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NE(itemStartingWith(edit, QStringLiteral("&Paste\tCtrl+V")), nullptr);
+    EXPECT_NE(itemStartingWith(edit, QStringLiteral("&Split/Merge")), nullptr);
+    QAction* clear = itemStartingWith(edit, QStringLiteral("Cl&ear"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->text().endsWith(QStringLiteral("\tDel")));
+}
+
+TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
+    QMenu* windows = menu("&Window");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QAction* cascade = itemStartingWith(windows, QStringLiteral("&Cascade"));
+    ASSERT_NE(cascade, nullptr);
+    EXPECT_FALSE(cascade->isEnabled()) << "no windows yet";
+
+    CVQDAppDoc* first = app->newDocument();
+    app->newDocument();
+    QApplication::processEvents();
+    emit windows->aboutToShow();
+    QAction* tile = itemStartingWith(windows, QStringLiteral("&Tile"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isEnabled());
+    QAction* one = itemStartingWith(windows, QStringLiteral("&1 "));
+    QAction* two = itemStartingWith(windows, QStringLiteral("&2 "));
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->text(), QStringLiteral("&1 ") + first->title());
+    EXPECT_FALSE(one->isChecked());
+    EXPECT_TRUE(two->isChecked()) << "the active window";
+
+    one->trigger();
+    EXPECT_EQ(activeWindow()->document(), first);
+    tile->trigger();
+    QApplication::processEvents();
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
+        EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
+    setGroupStringOverride(kHelpMenuLinkGroup, 0, u"0&Guide");
+    setGroupStringOverride(kHelpMenuLinkGroup, 1, u"help://Guide/index.htm");
+    setGroupStringOverride(kHelpMenuLinkGroup, 2, u"-");
+    setGroupStringOverride(kHelpMenuLinkGroup, 4, u"1&Tools");
+    setGroupStringOverride(kHelpMenuLinkGroup, 6, u" ");
+    setGroupStringOverride(kHelpMenuLinkGroup, 8, u"Never shown");
+    QMenu* help = menu("&Help");
+    ASSERT_NE(help, nullptr);
+    emit help->aboutToShow();
+    QStringList texts;
+    for (QAction* item : help->actions()) texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
+    // The program opens no help pages and has no About box yet.
+    for (QAction* item : help->actions()) {
+        if (item->isSeparator()) continue;
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    }
+    ASSERT_FALSE(help->actions().isEmpty());
+    EXPECT_EQ(help->actions().front()->data().toInt(), kFirstHelpLinkId);
+
+    // With a way to open them, the links and Help Topics open their locations.
+    static std::u16string opened;
+    commandServices().openLocation = [](const std::u16string& location) { opened = location; };
+    emit help->aboutToShow();
+    ASSERT_FALSE(help->actions().isEmpty());
+    help->actions().front()->trigger();
+    EXPECT_EQ(opened, u"help://Guide/index.htm");
+    QAction* topics = itemStartingWith(help, QStringLiteral("&Help Topics"));
+    ASSERT_NE(topics, nullptr);
+    topics->trigger();
+    EXPECT_EQ(opened, groupStringView(kHelpLocationGroup, 1));
+    commandServices().openLocation = nullptr;
+}
+
+TEST_F(FrameWindowTest, CtrlWClosesTheDocumentWindowAndTheNextKeepsItMaximised) {
+    app->newDocument();
+    app->newDocument();
+    QApplication::processEvents();
+    ASSERT_EQ(shownWindows(), 2);
+    activeWindow()->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(activeWindow()->isMaximized());
+
+    QTest::keyClick(activeWindow()->view()->viewport(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(shownWindows(), 1);
+    CChildFrame* left = activeWindow();
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->isMaximized());
+    EXPECT_GE(left->width(), frame->mdiArea()->viewport()->width() - 2);
+
+    // Restored, it keeps a size of its own, not a stamp-sized one.
+    left->showNormal();
+    QApplication::processEvents();
+    EXPECT_GE(left->width(), frame->mdiArea()->viewport()->width() / 2);
+    EXPECT_GE(left->height(), frame->mdiArea()->viewport()->height() / 2);
+
+    // From the main window itself as well.
+    QTest::keyClick(frame, Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(shownWindows(), 0);
+}
+
+TEST_F(FrameWindowTest, DeleteClearsTheSelectionWhereverTheFocusIs) {
+    app->newDocument();
+    QApplication::processEvents();
+    Sketch* sketch = activeWindow()->document()->sketch();
+    {
+        CurrentSketchScope scope(sketch);
+        selectGObj(testing::freePointInSketch(sketch->window.left + 50, sketch->window.top + 50));
+    }
+    ASSERT_EQ(visiblePoints(sketch), 1);
+    app->toolbox()->setFocus();
+    QTest::keyClick(app->toolbox(), Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(visiblePoints(sketch), 0);
+}
+
+TEST_F(FrameWindowTest, ApplicationCommandKeysRunTheirRows) {
+    struct Case {
+        Qt::Key key;
+        int appCommand;
+    } cases[] = {{Qt::Key_Undo, 34}, {Qt::Key_Redo, 35}, {Qt::Key_Copy, 36}, {Qt::Key_Cut, 37},
+                 {Qt::Key_Paste, 38}, {Qt::Key_Open, 30}, {Qt::Key_Save, 32}, {Qt::Key_Help, 27}};
+    for (const Case& c : cases) EXPECT_EQ(appCommandOfKey(c.key), c.appCommand) << c.key;
+    EXPECT_EQ(appCommandOfKey(Qt::Key_A), -1);
+
+    if (interactServices().toolClick == nullptr) GTEST_SKIP() << "no construction tools installed";
+    app->newDocument();
+    CChildFrame* window = activeWindow();
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    Sketch* sketch = window->document()->sketch();
+    QWidget* viewport = window->view()->viewport();
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(2), Qt::LeftButton);  // Point
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(80, 80));
+    ASSERT_EQ(visiblePoints(sketch), 1);
+
+    const int before = beeps();
+    pressKey(viewport, Qt::Key_Undo);
+    EXPECT_EQ(visiblePoints(sketch), 0);
+    pressKey(frame, Qt::Key_Redo);
+    EXPECT_EQ(visiblePoints(sketch), 1);
+    EXPECT_EQ(beeps(), before);
+    // Nothing on the clipboard to paste, and no help pages to open: a beep each.
+    pressKey(viewport, Qt::Key_Paste);
+    pressKey(viewport, Qt::Key_Help);
+    EXPECT_EQ(beeps(), before + 2);
+}
+
+TEST_F(FrameWindowTest, TheDesktopTellsTheEngineItsResolutionColoursAndPartMenu) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screenPixelsPerInch(), std::lround(screen->logicalDotsPerInchX()));
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    EXPECT_EQ(systemColors().window, makeColorRef(base.red(), base.green(), base.blue()));
+    EXPECT_EQ(mathTextState().partMenuChooser, &choosePartFromMenu);
+
+    // The menu shows each part as text; the pointer's choice comes back.
+    MfsNode* rows[3] = {};
+    const char16_t* texts[3] = {u"Label", u"Value", u"Name & unit"};
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = newMfsNode(kMfsRow, nullptr, 0);
+        ASSERT_NE(newMfsText(rows[i], texts[i], static_cast<std::int32_t>(std::char_traits<char16_t>::length(texts[i]))),
+                  nullptr);
+    }
+    PartMenu parts;
+    parts.items = rows;
+    parts.count = 3;
+    parts.defaultIndex = 1;
+    QStringList shown;
+    testing::closeWhen(frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                       [&shown] {
+                           auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                           if (popup == nullptr) return;
+                           for (QAction* item : popup->actions()) shown.append(item->text());
+                           popup->setActiveAction(popup->actions().at(2));
+                           QTest::keyClick(popup, Qt::Key_Return);
+                       });
+    EXPECT_EQ(choosePartFromMenu(parts), 2);
+    EXPECT_EQ(shown, (QStringList{"Label", "Value", "Name && unit"}));
+    for (MfsNode* row : rows) freeMfsTree(row);
+
+    app->exitInstance();
+    app.reset();
+    EXPECT_EQ(mathTextState().partMenuChooser, nullptr);
+    EXPECT_EQ(systemColors().window, SystemColors{}.window);
+}
+
+TEST_F(FrameWindowTest, TheViewDrawsAndTakesThePointerAtTheSketchsZoom) {
+    testing::SilentPrompts prompts;
+    CVQDAppDoc document(&prompts);
+    ASSERT_TRUE(document.onNewDocument(QStringLiteral("Zoomed")));
+    Sketch* sketch = document.sketch();
+    sketch->zoom = 2.0;
+    {
+        CurrentSketchScope scope(sketch);
+        activateFrontSketch();
+    }
+    CChildFrame zoomed(&document);
+    zoomed.resize(500, 400);
+    zoomed.show();
+    QApplication::processEvents();
+    CVQDView* view = zoomed.view();
+    EXPECT_DOUBLE_EQ(view->mapping().zx, 2.0);
+    const Rect16 seen = sketch->window;
+    EXPECT_LT(seen.right - seen.left, 260) << "half the view's width in sketch units";
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(seen.left + 60, seen.top + 50);
+    }
+    view->invalidateAll();
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage();
+    auto dark = [&](QPoint at) { return qGray(shot.pixel(at * shot.devicePixelRatio())) < 128; };
+    EXPECT_TRUE(dark(QPoint(120, 100))) << "the point drawn at twice its sketch place";
+    EXPECT_FALSE(dark(QPoint(60, 50)));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(121, 101));
+    EXPECT_TRUE(isSelectedGObj(*point)) << "a click on the drawn point picks it";
+}
+
+}  // namespace
+}  // namespace trellion
