@@ -1,4 +1,5 @@
 // Construction programs: the table's layout and the runs the commands use.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -305,8 +306,11 @@ TEST_F(ConstructionProgramTest, SecondMeasurementGoesUnderTheFirst) {
     ASSERT_NE(second, nullptr);
     sketch->view = nullptr;
     EXPECT_EQ(second->screenBox.left, first->screenBox.left);
-    EXPECT_GE(second->screenBox.top, first->screenBox.top + 15);
-    EXPECT_LE(second->screenBox.top, first->screenBox.top + 16);
+    // Under the first's box, or under its placement row's box (15 high) while
+    // the caption is not laid out yet.
+    const int firstBottom = std::max<int>(first->screenBox.bottom, first->screenBox.top + 15);
+    EXPECT_GE(second->screenBox.top, firstBottom);
+    EXPECT_LE(second->screenBox.top, firstBottom + 1);
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ TEST_F(UndoListTest, JoinedRecordsAreOneStepForTheSavedPosition) {
     ASSERT_EQ(joinUndoRecordsSince(sketch, second), 0);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_TRUE(sketchChangedSinceSave(*sketch));
+    freeUndoHistory(sketch);  // the records call back into `callback`
 }
 
 TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {
