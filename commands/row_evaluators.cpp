@@ -11,6 +11,7 @@
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/object_descriptions.h"
+#include "model/marks/mark_slots.h"
 #include "model/order/merge_command.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -138,7 +139,8 @@ bool evalSelectAllRow(int, std::uint16_t, EvaluatedState* out) {
 
 const GObj* markedCoordinateSystem() {
     const Sketch* sketch = currentSketch();
-    const GObj* system = sketch != nullptr ? sketch->markSlots[kMarkSlotCount - 1].object : nullptr;
+    // A system undo took out keeps its slot, detached, until it comes back.
+    const GObj* system = sketch != nullptr ? markSlotObject(kMarkCoordSys) : nullptr;
     return system != nullptr && system->hidden == kShown ? system : nullptr;
 }
 

@@ -72,7 +72,7 @@ TEST_F(PageTabsWindowTest, OwnerDrawnTabsInTheScrollBarRowGoToTheirPages) {
 
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     EXPECT_EQ(currentPageIndex(window->document()->record()), 1);
-    EXPECT_EQ(window->windowTitle(), "Untitled 1 - Page 2");
+    EXPECT_EQ(window->windowTitle(), window->document()->title() + " - Page 2");
 
     const QImage shot = window->pageTabs()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const qreal ratio = shot.devicePixelRatio();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
@@ -142,6 +143,10 @@ void ProgramTest::SetUp() {
     beforeStart(*app);
     ASSERT_TRUE(app->initInstance({}, dir.path()));
     frame = app->mainFrame();
+    // Start-up opened a new sketch; these tests make the documents they need.
+    ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    frame->mdiArea()->subWindowList().front()->close();
+    QApplication::processEvents();
     frame->setGeometry(40, 40, 900, 620);
     frame->activateWindow();
 }
