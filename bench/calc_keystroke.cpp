@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "compute/calc_editor.h"
-#include "compute/calc_editor_view.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_view.h"
 #include "document/engine_startup.h"
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"

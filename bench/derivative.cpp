@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_engine.h"
-#include "compute/rederive_derivatives.h"
+#include "compute/derivatives/rederive_derivatives.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "compute/expression_batch_parallel.h"
-#include "compute/expression_program.h"
+#include "compute/expressions/expression_batch_parallel.h"
+#include "compute/expressions/expression_program.h"
 #include "core/memory_reserve.h"
 #include "expression_test_objects.h"
 #include "model/geometry/display_units.h"

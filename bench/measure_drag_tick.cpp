@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_engine.h"
-#include "compute/measurement.h"
+#include "compute/measurements/measurement.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"

@@ -8,9 +8,9 @@
 
 #include "bench/bench_engine.h"
 #include "bench/gui_application.h"
-#include "compute/expression_object.h"
-#include "compute/measurement.h"
-#include "compute/parameters.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measurement.h"
+#include "compute/parameters/parameters.h"
 #include "core/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/font_list.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "commands/commands_state.h"
-#include "compute/expression_object.h"
+#include "compute/calculations/expression_object.h"
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
 #include "core/string_groups.h"
-#include "mathtext/object_descriptions.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj_relations.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/commands_state.h"
-#include "compute/expression_object.h"
+#include "compute/calculations/expression_object.h"
 #include "compute/tables/table_data.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/points_and_lines.h"

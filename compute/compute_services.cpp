@@ -1,7 +1,7 @@
 #include "compute/compute_services.h"
 
 #include "compute/compute_state.h"
-#include "compute/radians_question.h"
+#include "compute/derivatives/radians_question.h"
 
 namespace trellion {
 

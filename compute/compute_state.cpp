@@ -1,6 +1,6 @@
 #include "compute/compute_state.h"
 
-#include "compute/calc_editor.h"
+#include "compute/calculator/calc_editor.h"
 
 namespace trellion {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compute/measurement.h"
+#include "compute/measurements/measurement.h"
 #include "core/time_base.h"
 
 namespace trellion {

@@ -12,11 +12,11 @@
 #include <array>
 #include <optional>
 
-#include "compute/number_entry.h"
+#include "compute/expressions/number_entry.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/smart_edit.h"
-#include "mathtext/number_format.h"
+#include "mathtext/object_text/number_format.h"
 
 namespace trellion {
 

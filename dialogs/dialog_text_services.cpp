@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "compute/number_entry.h"
+#include "compute/expressions/number_entry.h"
 #include "core/alert_presenter.h"
 #include "core/wide_text.h"
 #include "dialogs/data_exchange.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
-#include "mathtext/label_mfs.h"
+#include "mathtext/labels/label_mfs.h"
 
 namespace trellion {
 

@@ -6,12 +6,12 @@
 #include <array>
 #include <cmath>
 
-#include "compute/number_entry.h"
+#include "compute/expressions/number_entry.h"
 #include "core/display_metrics.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
-#include "mathtext/number_format.h"
-#include "mathtext/typed_characters.h"
+#include "mathtext/object_text/number_format.h"
+#include "mathtext/symbols/typed_characters.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {

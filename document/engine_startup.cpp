@@ -26,7 +26,7 @@
 #include "draw/engine_services.h"
 #include "draw/image_table.h"
 #include "draw/style_metrics.h"
-#include "mathtext/object_names.h"
+#include "mathtext/object_text/object_names.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/model_services.h"
 #include "model/sketch/sketch.h"

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/chunk_record.h"
-#include "mathtext/label_records.h"
-#include "mathtext/label_sequences.h"
+#include "mathtext/labels/label_records.h"
+#include "mathtext/labels/label_sequences.h"
 #include "model/objects/object_kind.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/sketch.h"

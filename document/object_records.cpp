@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "compute/calculation_record.h"
-#include "compute/expression_tokens.h"
+#include "compute/calculator/calculation_record.h"
+#include "compute/expressions/expression_tokens.h"
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
 #include "core/default_text_style.h"
@@ -13,9 +13,9 @@
 #include "document/picture_records.h"
 #include "document/record_reading.h"
 #include "document/style_tables.h"
-#include "mathtext/caption_old_reader.h"
-#include "mathtext/label_records.h"
-#include "mathtext/label_text.h"
+#include "mathtext/captions/caption_old_reader.h"
+#include "mathtext/labels/label_records.h"
+#include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"

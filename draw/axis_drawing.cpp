@@ -6,7 +6,7 @@
 #include "draw/current_state_shapes.h"
 #include "draw/drawing_state.h"
 #include "draw/style_metrics.h"
-#include "mathtext/mfs_layout.h"
+#include "mathtext/layout/mfs_layout.h"
 #include "model/geometry/points_and_lines.h"
 
 namespace trellion {

@@ -5,7 +5,7 @@
 // gets its number, measured once per cache entry.
 #pragma once
 
-#include "compute/axis_tick_state.h"
+#include "compute/axes/axis_tick_state.h"
 #include "core/rect16.h"
 #include "draw/draw_port.h"
 

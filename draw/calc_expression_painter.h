@@ -6,8 +6,8 @@
 #include <QFont>
 #include <QPainter>
 
-#include "compute/calc_editor.h"
-#include "compute/calc_editor_view.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_view.h"
 
 namespace trellion {
 

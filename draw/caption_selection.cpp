@@ -1,7 +1,7 @@
 #include "draw/caption_selection.h"
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
-#include "mathtext/text_trackers.h"
+#include "mathtext/captions/text_trackers.h"
 #include "model/objects/gobj.h"
 #include "model/update/draw_port_interface.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compute/axis_ticks_of_axis.h"
+#include "compute/axes/axis_ticks_of_axis.h"
 #include "draw/axis_drawing.h"
 #include "draw/drawing_state.h"
 #include "draw/gobj_draw_scope.h"

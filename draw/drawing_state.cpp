@@ -11,8 +11,8 @@
 #include "draw/port_text_style.h"
 #include "draw/resource_image.h"
 #include "draw/style_metrics.h"
-#include "mathtext/symbol_codes.h"
 #include "draw/view_services.h"
+#include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {
 

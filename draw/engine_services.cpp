@@ -3,12 +3,12 @@
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
 #include "compute/expression_kind.h"
-#include "mathtext/batch_measuring.h"
-#include "mathtext/label_services.h"
+#include "mathtext/captions/text_kind.h"
+#include "mathtext/labels/label_services.h"
+#include "mathtext/layout/batch_measuring.h"
 #include "mathtext/mathtext_state.h"
-#include "mathtext/object_descriptions.h"
-#include "mathtext/text_kind.h"
-#include "mathtext/live_references.h"
+#include "mathtext/object_text/object_descriptions.h"
+#include "mathtext/references/live_references.h"
 #include "model/constraints/construction_data_streams.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"

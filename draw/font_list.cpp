@@ -9,7 +9,7 @@
 #include "core/string_groups.h"
 #include "draw/font_state.h"
 #include "draw/run_width_cache.h"
-#include "mathtext/symbol_codes.h"
+#include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {
 

@@ -7,9 +7,9 @@
 #include "draw/drawing_state.h"
 #include "draw/font_list.h"
 #include "draw/port_text_style.h"
-#include "mathtext/symbol_codes.h"
 #include "draw/text_runs.h"
-#include "mathtext/symbol_shapes.h"
+#include "mathtext/symbols/symbol_codes.h"
+#include "mathtext/symbols/symbol_shapes.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 #include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 #include "draw/font_list.h"
-#include "mathtext/text_style.h"
+#include "mathtext/tree/text_style.h"
 
 namespace trellion {
 

@@ -1,7 +1,7 @@
 #include "draw/text_run_splitter.h"
 
 #include "draw/port_text_style.h"
-#include "mathtext/symbol_codes.h"
+#include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {
 

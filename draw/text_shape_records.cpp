@@ -7,11 +7,11 @@
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
 #include "core/memory_reserve.h"
-#include "mathtext/kind_parts.h"
-#include "mathtext/mfs_layout.h"
-#include "mathtext/mfs_tree.h"
-#include "mathtext/object_names.h"
-#include "mathtext/text_object.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/layout/mfs_layout.h"
+#include "mathtext/object_text/object_names.h"
+#include "mathtext/references/kind_parts.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "compute/calc_editor.h"
-#include "compute/calc_editor_view.h"
-#include "compute/calc_menus.h"
-#include "compute/expression_compiler.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_view.h"
+#include "compute/calculator/calc_menus.h"
+#include "compute/expressions/expression_compiler.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

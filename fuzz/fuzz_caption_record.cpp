@@ -8,9 +8,9 @@
 
 #include "core/result_codes.h"
 #include "fuzz_engine.h"
-#include "mathtext/caption_record.h"
-#include "mathtext/text_kind.h"
-#include "mathtext/text_object.h"
+#include "mathtext/captions/caption_record.h"
+#include "mathtext/captions/text_kind.h"
+#include "mathtext/captions/text_object.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/objects/record_transfer.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "compute/expression_compiler.h"
-#include "compute/rederive_derivatives.h"
+#include "compute/derivatives/rederive_derivatives.h"
+#include "compute/expressions/expression_compiler.h"
 #include "core/memory_reserve.h"
 #include "fuzz_engine.h"
 

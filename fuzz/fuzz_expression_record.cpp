@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/expression_record.h"
 #include "compute/expression_kind.h"
-#include "compute/expression_object.h"
-#include "compute/expression_record.h"
-#include "compute/measurement.h"
+#include "compute/measurements/measurement.h"
 #include "core/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint.h"

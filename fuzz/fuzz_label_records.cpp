@@ -7,8 +7,8 @@
 
 #include "core/text_encoding.h"
 #include "fuzz_engine.h"
-#include "mathtext/label_records.h"
-#include "mathtext/label_text.h"
+#include "mathtext/labels/label_records.h"
+#include "mathtext/labels/label_text.h"
 
 using namespace trellion;
 

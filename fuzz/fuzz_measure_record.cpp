@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "compute/expression_kind.h"
-#include "compute/measure_kind.h"
-#include "compute/measurement.h"
+#include "compute/measurements/measure_kind.h"
+#include "compute/measurements/measurement.h"
 #include "core/result_codes.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_engine.h"
-#include "mathtext/mfs_edit_session.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
 
 using namespace trellion;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz_engine.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_plain_text.h"
-#include "mathtext/mfs_text_run.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/tree/mfs_text_run.h"
+#include "mathtext/tree/mfs_tree.h"
 
 using namespace trellion;
 

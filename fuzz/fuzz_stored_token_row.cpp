@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "compute/expression_compiler.h"
-#include "compute/expression_evaluator.h"
-#include "compute/expression_program.h"
-#include "compute/stored_token_row.h"
+#include "compute/expressions/expression_compiler.h"
+#include "compute/expressions/expression_evaluator.h"
+#include "compute/expressions/expression_program.h"
+#include "compute/expressions/stored_token_row.h"
 #include "core/memory_reserve.h"
 #include "fuzz_engine.h"
 

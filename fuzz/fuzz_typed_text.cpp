@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "compute/number_entry.h"
+#include "compute/expressions/number_entry.h"
 #include "core/text_utilities.h"
 #include "fuzz_engine.h"
 

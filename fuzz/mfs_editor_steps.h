@@ -13,10 +13,10 @@
 #include <string>
 
 #include "core/rect16.h"
-#include "mathtext/mfs_edit_session.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_tree.h"
-#include "mathtext/mfs_tree_invariants.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/mfs_tree_invariants.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion::editor_steps {

@@ -1,6 +1,6 @@
 #include "interact/candidate_list.h"
 
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/make_batch.h"

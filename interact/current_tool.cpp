@@ -4,7 +4,7 @@
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_palette.h"
-#include "mathtext/in_place_edit.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "interact/interact_state.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"

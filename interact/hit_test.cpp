@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "interact/interact_state.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/axis_data.h"

@@ -1,6 +1,6 @@
 #include "interact/keyboard_commands.h"
 
-#include "compute/parameters.h"
+#include "compute/parameters/parameters.h"
 #include "interact/caption_stacking.h"
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"
@@ -8,8 +8,8 @@
 #include "interact/pointer_tracking.h"
 #include "interact/tab_to_next.h"
 #include "interact/tool_palette.h"
-#include "mathtext/in_place_edit.h"
-#include "mathtext/mfs_edit_session.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"

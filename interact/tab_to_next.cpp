@@ -4,7 +4,7 @@
 
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"
-#include "mathtext/tab_order.h"
+#include "mathtext/editor/tab_order.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"

@@ -6,7 +6,7 @@
 #include "interact/hover.h"
 #include "interact/interact_state.h"
 #include "interact/tool_construction.h"
-#include "mathtext/object_descriptions.h"
+#include "mathtext/object_text/object_descriptions.h"
 
 namespace trellion {
 

@@ -6,9 +6,9 @@
 
 #include "core/mfs_text_style.h"
 #include "core/rect16.h"
-#include "mathtext/in_place_edit.h"
-#include "mathtext/object_text_services.h"
-#include "mathtext/text_reference_hooks.h"
+#include "mathtext/captions/text_reference_hooks.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/object_text/object_text_services.h"
 
 namespace trellion {
 

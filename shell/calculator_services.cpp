@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QStyleHints>
 
-#include "compute/calc_editor.h"
+#include "compute/calculator/calc_editor.h"
 #include "draw/calc_expression_painter.h"
 
 namespace trellion {

@@ -12,8 +12,8 @@
 #include "core/display_metrics.h"
 #include "draw/drawing_state.h"
 #include "draw/style_metrics.h"
-#include "mathtext/mfs_plain_text.h"
-#include "mathtext/part_menu.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/references/part_menu.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

@@ -1,6 +1,6 @@
 #include "shell/edit_key_codes.h"
 
-#include "mathtext/mfs_edit_session.h"
+#include "mathtext/editor/mfs_edit_session.h"
 
 namespace trellion {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "draw/drawing_state.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "mathtext/mathtext_state.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "shell/edit_key_codes.h"
 
 namespace trellion {

@@ -14,7 +14,7 @@
 
 #include "draw/device_context.h"
 #include "draw/draw_port.h"
-#include "mathtext/mfs_edit_session.h"
+#include "mathtext/editor/mfs_edit_session.h"
 
 namespace trellion {
 

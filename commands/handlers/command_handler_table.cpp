@@ -2,7 +2,7 @@
 // the shell (installShellCommandHandlers) or for parts not built yet; their
 // items stay disabled.
 #include "commands/handlers/command_handler_list.h"
-#include "compute/calc_commands.h"
+#include "compute/calculator/calc_commands.h"
 
 namespace trellion {
 

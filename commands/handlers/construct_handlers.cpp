@@ -10,7 +10,7 @@
 #include "commands/selection_predicates.h"
 #include "commands/undo_list.h"
 #include "core/list_arena.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/intersections.h"

@@ -3,7 +3,7 @@
 #include "commands/command_entries.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/undo_list.h"
-#include "compute/coord_sys_commands.h"
+#include "compute/coordinates/coord_sys_commands.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
 

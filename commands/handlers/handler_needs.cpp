@@ -3,8 +3,8 @@
 // Value dialog. Without the dialog installed the command could only cancel
 // itself, so its items stay disabled.
 #include "commands/handlers/command_handler_list.h"
-#include "compute/calc_commands.h"
-#include "compute/graph_dialogs.h"
+#include "compute/calculator/calc_commands.h"
+#include "compute/coordinates/graph_dialogs.h"
 
 namespace trellion {
 

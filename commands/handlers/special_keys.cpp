@@ -5,7 +5,7 @@
 #include "commands/commands_state.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
-#include "mathtext/in_place_edit.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -11,7 +11,7 @@
 #include "commands/selection_predicates.h"
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"

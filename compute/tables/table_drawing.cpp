@@ -3,7 +3,7 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_layout.h"
 #include "core/rect16.h"
-#include "mathtext/mfs_layout.h"
+#include "mathtext/layout/mfs_layout.h"
 #include "model/geometry/view_mapping.h"
 #include "model/objects/gobj.h"
 #include "model/update/draw_port_interface.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "compute/measurement.h"
+#include "compute/measurements/measurement.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_headers.h"

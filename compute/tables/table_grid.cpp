@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/memory_reserve.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/tree/mfs_tree.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 #include "compute/tables/table_layout.h"
 #include "core/engine_strings.h"
 #include "core/list_arena.h"
-#include "mathtext/mfs_text_run.h"
+#include "mathtext/tree/mfs_text_run.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

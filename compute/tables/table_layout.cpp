@@ -5,9 +5,9 @@
 #include "compute/tables/table_data.h"
 #include "core/display_metrics.h"
 #include "core/rect16.h"
-#include "mathtext/batch_measuring.h"
-#include "mathtext/mfs_layout.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/layout/batch_measuring.h"
+#include "mathtext/layout/mfs_layout.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
 #include "model/update/draw_port_interface.h"
 

@@ -8,8 +8,8 @@
 #include "compute/tables/table_layout.h"
 #include "core/byte_order.h"
 #include "core/list_arena.h"
-#include "mathtext/mfs_text_run.h"
-#include "mathtext/number_format.h"
+#include "mathtext/object_text/number_format.h"
+#include "mathtext/tree/mfs_text_run.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

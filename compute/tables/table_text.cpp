@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "compute/number_entry.h"
+#include "compute/expressions/number_entry.h"
 #include "compute/tables/table_data.h"
 #include "core/memory_reserve.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_plain_text.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
 
 namespace trellion {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compute/expression_object.h"
-#include "compute/measurement.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measurement.h"
 #include "expression_test_objects.h"
-#include "mathtext/mfs_plain_text.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"

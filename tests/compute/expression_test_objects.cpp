@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "compute/expression_evaluator.h"
+#include "compute/expressions/expression_evaluator.h"
 #include "core/memory_reserve.h"
 
 namespace trellion::testing {

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compute/expression_compiler.h"
-#include "compute/expression_owner.h"
-#include "compute/expression_program.h"
-#include "compute/expression_tokens.h"
+#include "compute/expressions/expression_compiler.h"
+#include "compute/expressions/expression_owner.h"
+#include "compute/expressions/expression_program.h"
+#include "compute/expressions/expression_tokens.h"
 
 namespace trellion::testing {
 

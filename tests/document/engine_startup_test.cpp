@@ -11,13 +11,13 @@
 #include "core/stream.h"
 #include "core/string_groups.h"
 #include "core/temp_folder.h"
-#include "model/coordinates/choose_coord_sys.h"
 #include "document/object_records.h"
 #include "document/preferences_file.h"
 #include "draw/image_table.h"
 #include "mathtext/mathtext_state.h"
-#include "mathtext/object_names.h"
+#include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 
 #include "document/sketch_records.h"
 #include "document_fixture.h"
-#include "mathtext/label_sequences.h"
+#include "mathtext/labels/label_sequences.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

@@ -6,11 +6,11 @@
 
 #include <QPainter>
 
-#include "compute/calc_editor.h"
-#include "compute/calc_editor_view.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_view.h"
 #include "draw/calc_expression_painter.h"
 #include "draw_test_support.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "reference_image.h"

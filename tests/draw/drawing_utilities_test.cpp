@@ -14,8 +14,8 @@
 #include "draw/pick_region_table.h"
 #include "draw/port_drawing_levels.h"
 #include "draw/small_drawings.h"
-#include "mathtext/symbol_codes.h"
 #include "draw_test_support.h"
+#include "mathtext/symbols/symbol_codes.h"
 
 namespace trellion {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "draw/font_list.h"
 #include "draw_test_support.h"
-#include "mathtext/mfs_layout.h"
-#include "mathtext/mfs_lines.h"
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/layout/mfs_layout.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_lines.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "support/fixed_font_source.h"
 
 namespace trellion {

@@ -11,11 +11,8 @@
 #include "draw/model_sketch_services.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
-#include "support/sketch_construction.h"
-#include "support/fixed_font_source.h"
-#include "reference_image.h"
-#include "mathtext/label_placement.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/label_placement.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
@@ -23,6 +20,9 @@
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
 #include "model/update/propagation.h"
+#include "reference_image.h"
+#include "support/fixed_font_source.h"
+#include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {

@@ -11,15 +11,15 @@
 #include <limits>
 #include <vector>
 
-#include "compute/expression_mfs.h"
+#include "compute/expressions/expression_mfs.h"
 #include "core/list_arena.h"
 #include "draw/font_list.h"
 #include "draw_test_support.h"
-#include "mathtext/mfs_layout.h"
-#include "mathtext/mfs_text_run.h"
-#include "mathtext/mfs_tree.h"
-#include "mathtext/number_format.h"
-#include "mathtext/object_names.h"
+#include "mathtext/layout/mfs_layout.h"
+#include "mathtext/object_text/number_format.h"
+#include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_text_run.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj_alloc.h"

@@ -10,7 +10,7 @@
 #include "compute/tables/table_layout.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
-#include "mathtext/mfs_text_run.h"
+#include "mathtext/tree/mfs_text_run.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/kind_class.h"
 #include "reference_image.h"

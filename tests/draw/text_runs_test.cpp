@@ -11,7 +11,7 @@
 #include "draw/text_run_splitter.h"
 #include "draw/text_runs.h"
 #include "draw_test_support.h"
-#include "mathtext/symbol_shapes.h"
+#include "mathtext/symbols/symbol_shapes.h"
 #include "support/fixed_font_source.h"
 
 namespace trellion {

@@ -5,11 +5,11 @@
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
-#include "mathtext/object_labels.h"
-#include "model/geometry/rect16_ops.h"
-#include "support/fake_metrics_port.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/sketch/preferences.h"
+#include "support/fake_metrics_port.h"
 
 namespace trellion::testing {
 namespace {

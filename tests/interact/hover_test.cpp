@@ -9,7 +9,7 @@
 #include "interact/hover.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/object_chain.h"
 #include "model/geometry/rect16_ops.h"

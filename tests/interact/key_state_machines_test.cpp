@@ -9,7 +9,7 @@
 #include "interact/keyboard_commands.h"
 #include "interact/nudge.h"
 #include "interact_fixture.h"
-#include "mathtext/caption_creation.h"
+#include "mathtext/captions/caption_creation.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"

@@ -9,8 +9,8 @@
 #include "interact/current_tool.h"
 #include "interact/tool_palette.h"
 #include "interact_fixture.h"
-#include "mathtext/caption_creation.h"
-#include "mathtext/in_place_edit.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "support/fake_metrics_port.h"
 
 namespace trellion::testing {

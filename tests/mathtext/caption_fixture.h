@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "mathtext/caption_creation.h"
-#include "mathtext/mfs_lines.h"
-#include "mathtext/object_names.h"
-#include "mathtext/text_object.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_lines.h"
 #include "mfs_markup_fixture.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

@@ -3,7 +3,7 @@
 // says otherwise.
 #pragma once
 
-#include "mathtext/text_style.h"
+#include "mathtext/tree/text_style.h"
 #include "mfs_markup_fixture.h"
 #include "support/fake_metrics_port.h"
 

@@ -1,6 +1,6 @@
 #include "mfs_markup_fixture.h"
 
-#include "mathtext/mfs_kind_table.h"
+#include "mathtext/tree/mfs_kind_table.h"
 
 namespace trellion::testing {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "mathtext/mfs_markup.h"
-#include "mathtext/mfs_node.h"
-#include "mathtext/mfs_tree.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_node.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "support/engine_fixture.h"
 
 namespace trellion::testing {

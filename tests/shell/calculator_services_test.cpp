@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QStyleHints>
 
-#include "compute/calc_editor.h"
+#include "compute/calculator/calc_editor.h"
 #include "shell/calculator_services.h"
 #include "shell_test_support.h"
 

@@ -32,8 +32,9 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
-#include "compute/expression_object.h"
-#include "compute/parameters.h"
+#include "commands/undo_list.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/parameters/parameters.h"
 #include "core/alert_presenter.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
@@ -53,7 +54,6 @@
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
-#include "commands/undo_list.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

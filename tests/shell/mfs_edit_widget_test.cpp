@@ -13,8 +13,8 @@
 #include <QTest>
 #include <memory>
 
-#include "mathtext/mfs_caret.h"
-#include "mathtext/mfs_lines.h"
+#include "mathtext/carets/mfs_caret.h"
+#include "mathtext/tree/mfs_lines.h"
 #include "shell/edit_key_codes.h"
 #include "shell/mfs_edit_widget.h"
 #include "shell_test_support.h"

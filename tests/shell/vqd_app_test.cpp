@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "commands/command_handlers.h"
-#include "compute/calc_editor.h"
+#include "compute/calculator/calc_editor.h"
 #include "core/alert_presenter.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"

@@ -1,6 +1,6 @@
 #include "support/fake_metrics_port.h"
 
-#include "mathtext/symbol_shapes.h"
+#include "mathtext/symbols/symbol_shapes.h"
 
 namespace trellion::testing {
 

@@ -4,7 +4,7 @@
 
 #include "core/string_groups.h"
 #include "label_fixture.h"
-#include "mathtext/label_sequences.h"
+#include "mathtext/labels/label_sequences.h"
 #include "model/constraints/genus.h"
 #include "model/order/replacement_undo.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../mfs_layout_fixture.h"
-#include "mathtext/auto_labels.h"
-#include "mathtext/object_labels.h"
+#include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"

@@ -1,7 +1,7 @@
 // Label text as formatted text: subscripts, named characters, italic and
 // upright runs and the shortcut mark of buttons, as markup.
 #include "label_fixture.h"
-#include "mathtext/label_mfs.h"
+#include "mathtext/labels/label_mfs.h"
 
 namespace trellion {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/math_constants.h"
 #include "label_fixture.h"
-#include "mathtext/label_placement.h"
+#include "mathtext/labels/label_placement.h"
 
 namespace trellion {
 namespace {

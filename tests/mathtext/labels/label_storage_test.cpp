@@ -8,8 +8,8 @@
 #include "core/result_codes.h"
 #include "core/text_encoding.h"
 #include "label_fixture.h"
-#include "mathtext/label_records.h"
-#include "mathtext/label_sequences.h"
+#include "mathtext/labels/label_records.h"
+#include "mathtext/labels/label_sequences.h"
 #include "model/geometry/rect16_ops.h"
 
 namespace trellion {

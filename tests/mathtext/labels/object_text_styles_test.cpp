@@ -1,6 +1,6 @@
 // Text styles applied to objects and the font-size steps.
 #include "label_fixture.h"
-#include "mathtext/object_text_styles.h"
+#include "mathtext/labels/object_text_styles.h"
 #include "model/update/selection.h"
 
 namespace trellion {

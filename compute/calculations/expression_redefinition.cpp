@@ -1,0 +1,234 @@
+#include "compute/calculations/expression_redefinition.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/derivatives/derivative_objects.h"
+#include "compute/derivatives/rederive_derivatives.h"
+#include "compute/expressions/expression_compiler.h"
+#include "compute/measurements/measurement.h"
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
+#include "core/result_codes.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/creation/undo_records.h"
+#include "model/objects/gobj.h"
+#include "model/order/object_order.h"
+#include "model/order/undo_dispatch.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+
+// The definition a type 15 sub-record holds besides the object's own.
+struct ObjectStates {
+    GObj* obj;
+    CalcTokens tokens;
+    CalcCode code;
+    ListRef parents;
+    std::int32_t notation;
+    std::int32_t genus;
+};
+
+constexpr std::size_t kStatesBytes = sizeof(std::uint32_t) + sizeof(ObjectStates);
+
+bool readStates(const std::byte* payload, std::size_t length, ObjectStates* states) {
+    if (length < sizeof(ObjectStates)) {
+        return false;
+    }
+    std::memcpy(states, payload, sizeof(ObjectStates));
+    return true;
+}
+
+// Exchanges the object's parent list with the stored one: it leaves the old
+// parents' child lists and joins the new ones'.
+void swapParents(GObj* obj, ObjectStates& states) {
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        listRemovePointer(parent->children, obj, 1);
+    }
+    std::swap(obj->parents, states.parents);
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (listFindPointer(parent->children, obj) < 0) {
+            listAppendPointer(&parent->children, obj);
+        }
+    }
+}
+
+}  // namespace
+
+int swapObjectStates(std::byte* payload, std::size_t length) {
+    ObjectStates states;
+    if (!readStates(payload, length, &states)) {
+        return 0;
+    }
+    GObj* obj = states.obj;
+    swapParents(obj, states);
+    ExpressionData& data = expressionData(obj);
+    std::swap(data.tokens, states.tokens);
+    std::swap(data.code, states.code);
+    std::swap(data.notation, states.notation);
+    std::swap(obj->genus, states.genus);
+    if (data.tokens.form == kFormPlainCalculation &&
+        (obj->constraint == constraint::Calculation || obj->constraint == constraint::Free)) {
+        updateCalculationGenus(obj);
+    }
+    std::memcpy(payload, &states, sizeof states);
+    // The compute count moves on, so cached programs are built again.
+    ++obj->computeCount;
+    reorderAfterParents(obj);
+    invalidateGObj(obj);
+    recomputeDependents(obj);
+    return 0;
+}
+
+void freeObjectStates(std::byte* payload, std::size_t length) {
+    ObjectStates states;
+    if (!readStates(payload, length, &states)) {
+        return;
+    }
+    freeWithReserve(states.tokens.tokens);
+    freeExpressionCode(&states.code);
+    freeList(&states.parents);
+}
+
+namespace {
+
+// Compiles the definition, swaps it in and appends the sub-record that
+// holds the old one to `payload`. 0 or a result code (nothing changed).
+int stageRedefinition(GObj* obj, const ExpressionRedefinition& definition,
+                      std::vector<std::byte>& payload) {
+    // An object cannot be defined from itself or from what depends on it.
+    for (int i = 0; i < definition.candidateCount; ++i) {
+        GObj* candidate = definition.candidates[i];
+        if (candidate == obj || isAncestor(candidate, obj)) {
+            return kResultRecordNotUnderstood;
+        }
+    }
+    CompiledDefinition compiled;
+    const int error = compileDefinition(definition.tokens, definition.candidates,
+                                        definition.candidateCount, definition.numberFirst,
+                                        &compiled);
+    if (error != kCompiled) {
+        return error == kCompileOutOfMemory ? kResultOutOfMemory : kResultRecordNotUnderstood;
+    }
+    ListRef parents = 0;
+    for (int i = 0; i < compiled.parentCount; ++i) {
+        if (!listAppendPointer(&parents, compiled.parents[i])) {
+            freeList(&parents);
+            freeCompiledDefinition(&compiled);
+            return kResultOutOfMemory;
+        }
+    }
+    freeWithReserve(compiled.parents);
+    compiled.parents = nullptr;
+    const ObjectStates states{obj,     compiled.tokens,     compiled.code,
+                              parents, definition.notation, definition.genus};
+    const std::uint32_t word =
+        undoSubrecordWord(undo_type::ExpressionStates, sizeof(ObjectStates));
+    const std::size_t at = payload.size();
+    payload.resize(at + kStatesBytes);
+    std::memcpy(payload.data() + at, &word, sizeof word);
+    std::memcpy(payload.data() + at + sizeof word, &states, sizeof states);
+    swapObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
+    return 0;
+}
+
+// Where the type 15 sub-records of a payload hold their states.
+std::vector<std::size_t> statesOffsets(const std::vector<std::byte>& payload) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at + sizeof(std::uint32_t) <= payload.size();) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, payload.data() + at, sizeof word);
+        if (undoSubrecordType(word) == undo_type::ExpressionStates) {
+            offsets.push_back(at + sizeof word);
+        }
+        at += sizeof word + undoSubrecordLength(word);
+    }
+    return offsets;
+}
+
+// The staged redefinitions, newest first: swapped back and freed.
+void revertStagedRedefinitions(std::vector<std::byte>& payload) {
+    const std::vector<std::size_t> offsets = statesOffsets(payload);
+    for (auto it = offsets.rbegin(); it != offsets.rend(); ++it) {
+        swapObjectStates(payload.data() + *it, sizeof(ObjectStates));
+        freeObjectStates(payload.data() + *it, sizeof(ObjectStates));
+    }
+}
+
+// A derivative re-derived into the redefinition's own record.
+class StagedDerivative final : public DerivativeObject {
+  public:
+    StagedDerivative(GObj* obj, std::vector<std::byte>& payload) : obj_(obj), payload_(payload) {}
+    DerivativeSource function() const override {
+        return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
+    }
+    VqdErrTag redefine(DerivativeDefinition* definition) override {
+        const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
+        const int result = stageRedefinition(obj_, redefinition, payload_);
+        if (result == 0) {
+            freeDerivativeDefinition(definition);
+        }
+        return result;
+    }
+
+  private:
+    GObj* obj_;
+    std::vector<std::byte>& payload_;
+};
+
+void rederiveInto(GObj* function, std::vector<std::byte>& payload) {
+    std::vector<GObj*> derivatives;
+    collectDerivativesOf(function, derivatives);
+    if (derivatives.empty()) {
+        return;
+    }
+    std::vector<StagedDerivative> staged;
+    staged.reserve(derivatives.size());
+    std::vector<DerivativeObject*> pointers;
+    for (GObj* derivative : derivatives) {
+        staged.emplace_back(derivative, payload);
+        pointers.push_back(&staged.back());
+    }
+    rederiveDerivatives(pointers.data(), static_cast<int>(pointers.size()));
+}
+
+}  // namespace
+
+int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool undoable,
+                   const RedefinitionExtras* extras) {
+    std::vector<std::byte> payload;
+    if (extras != nullptr && extras->madeCount > 0) {
+        payload.resize(objectListSubrecordSize(extras->madeCount));
+        writeObjectListSubrecord(payload.data(), undo_type::Created, extras->made,
+                                 extras->madeCount);
+    }
+    const int result = stageRedefinition(obj, definition, payload);
+    if (result != 0) {
+        return result;
+    }
+    if (extras != nullptr && extras->rederive && isFunctionForm(expressionData(obj).tokens.form)) {
+        rederiveInto(obj, payload);
+    }
+    if (!undoable) {
+        // The old definitions are not kept.
+        for (std::size_t at : statesOffsets(payload)) {
+            freeObjectStates(payload.data() + at, sizeof(ObjectStates));
+        }
+        return 0;
+    }
+    RecordReservation reservation;
+    if (!reserveUndoRecord(UndoRecordHeader{0, -1}, payload.data(), payload.size(), reservation)) {
+        revertStagedRedefinitions(payload);
+        return kResultOutOfMemory;
+    }
+    finishUndoRecord(reservation, payload.data());
+    return 0;
+}
+
+}  // namespace trellion

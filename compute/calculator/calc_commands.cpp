@@ -1,0 +1,387 @@
+#include "compute/calculator/calc_commands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/expression_redefinition.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/compute_state.h"
+#include "compute/expressions/expression_compiler.h"
+#include "compute/expressions/expression_parents.h"
+#include "compute/expressions/number_literal.h"
+#include "compute/parameters/parameters.h"
+#include "core/alerts.h"
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/make_batch.h"
+#include "model/kinds/axis_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/order/object_order.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr VqdErrTag kDerivativeNotEditable = 137;
+constexpr VqdErrTag kDataFunctionNotEditable = 423;
+constexpr int kFirstTitleItem = 40;
+constexpr int kEditParameterTitleItem = 44;
+constexpr int kNewParameterTitleItem = 45;
+constexpr int kEditRoom = 256;
+
+int titleItemOf(std::int32_t mode) {
+    const std::int32_t key = mode & 11;
+    return key == 10 ? kEditParameterTitleItem : kFirstTitleItem + key;
+}
+
+GenusId parameterGenusOf(ParameterUnitClass unitClass) {
+    switch (unitClass) {
+        case ParameterUnitClass::Angle:
+            return genus::AngleParameter;
+        case ParameterUnitClass::Distance:
+            return genus::DistanceParameter;
+        case ParameterUnitClass::Scalar:
+            break;
+    }
+    return genus::ScalarParameter;
+}
+
+std::uint16_t calculationFlags() {
+    const SketchPreferences* prefs = sketchPrefs();
+    return prefs != nullptr && prefs->parametersHaveEditBoxes != 0 ? kStagedCalculationFlag : 0;
+}
+
+ListRef listOf(const std::vector<GObj*>& objects) {
+    ListRef list = 0;
+    for (GObj* obj : objects) {
+        if (!listAppendPointer(&list, obj)) {
+            freeList(&list);
+            return 0;
+        }
+    }
+    return list;
+}
+
+// Makes a parameter holding the entry's value; null when it cannot be made.
+GObj* makeParameter(const ParameterEntry& entry, const std::u16string& offeredName) {
+    ExprToken room[kParameterTokenCapacity];
+    StagedExpression staged;
+    staged.tokens.form = kFormPlainCalculation;
+    staged.tokens.tokens = room;
+    staged.flags = calculationFlags();
+    if (!numberToTokens(kParameterTokenCapacity, parameterGenusOf(entry.unitClass), entry.value,
+                        room, &staged.tokens.count)) {
+        return nullptr;
+    }
+    GObj* obj = createExpressionObject(constraint::Calculation, genus::UniMeasure, &staged, 0);
+    if (obj == nullptr) {
+        return nullptr;
+    }
+    updateParameterGenus(obj, true, entry.precision);
+    if (!entry.name.empty() && entry.name != offeredName) {
+        setUserLabel(obj, entry.name, false);
+    }
+    recomputeGObj(obj, nullptr, false);
+    return obj;
+}
+
+ParameterEntry newParameterEntry(int titleItem) {
+    ParameterEntry entry;
+    entry.titleItem = titleItem;
+    entry.precision = computeState().calcSettings.parameterPrecision;
+    entry.unitClass = static_cast<ParameterUnitClass>(computeState().calcSettings.parameterUnitClass);
+    return entry;
+}
+
+bool polarSystemChosen() {
+    bool made = false;
+    GObj* system = chooseCoordSys({}, false, &made, false);
+    return system != nullptr && coordSysData(system).gridForm == kPolarGrid;
+}
+
+// The staged expression the calculation maker makes its object from.
+struct CalculationRequest {
+    std::vector<GObj*> made;  // handed back first, so they join the record
+    CalcTokens row;
+    std::vector<GObj*> references;
+    std::int32_t notation = 0;
+    GObj* result = nullptr;
+};
+
+GObj* calculationMaker(int index, void* context, std::int16_t* status) {
+    auto* request = static_cast<CalculationRequest*>(context);
+    *status = kCreatedNew;
+    if (static_cast<std::size_t>(index) < request->made.size()) {
+        return request->made[static_cast<std::size_t>(index)];
+    }
+    StagedExpression staged;
+    staged.tokens = request->row;
+    const bool function = isFunctionForm(request->row.form);
+    staged.flags = function ? (request->notation == 0 ? kStagedDependentNotation : 0)
+                            : calculationFlags();
+    const ListRef parents = listOf(request->references);
+    if (!request->references.empty() && parents == 0) {
+        return nullptr;
+    }
+    GObj* obj = createExpressionObject(function ? constraint::Function : constraint::Calculation,
+                                       function ? genus::Function : genus::UniMeasure, &staged,
+                                       parents, status);
+    request->result = obj;
+    return obj;
+}
+
+void calculationUnmaker(int index, void* context, GObj* obj, std::int16_t status) {
+    auto* request = static_cast<CalculationRequest*>(context);
+    // The calculator's own objects are destroyed by the command when it gives up.
+    if (static_cast<std::size_t>(index) >= request->made.size()) {
+        unmakeGObj(index, context, obj, status);
+    }
+}
+
+void destroyMadeObjects() {
+    std::vector<GObj*>& made = computeState().calcMade;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        destroyGObj(*it, true, true);
+    }
+    made.clear();
+}
+
+// What the command works on after the calculator closed with OK.
+struct Outcome {
+    GObj* editing = nullptr;
+    CalcTokens row;
+    std::vector<GObj*> references;
+    std::int32_t notation = 0;
+    bool plot = false;
+};
+
+int finishCalculation(Outcome& outcome) {
+    if (!insertImplicitProducts(&outcome.row)) {
+        return kResultOutOfMemory;
+    }
+    CompiledDefinition compiled;
+    const int status = compileDefinition(outcome.row, outcome.references.data(),
+                                         static_cast<int>(outcome.references.size()), -1,
+                                         &compiled);
+    freeCompiledDefinition(&compiled);
+    if (status != kCompiled) {
+        return kResultRecordNotUnderstood;
+    }
+    if (outcome.plot) {
+        // The plot itself comes with the function plots; its system is
+        // chosen (or made) here so that a sketch without one is refused.
+        bool made = false;
+        if (chooseCoordSys({}, true, &made, false) == nullptr) {
+            return kResultRecordNotUnderstood;
+        }
+    }
+    std::vector<GObj*>& made = computeState().calcMade;
+    if (outcome.editing != nullptr) {
+        ExpressionRedefinition definition;
+        definition.tokens = outcome.row;
+        definition.candidates = outcome.references.data();
+        definition.candidateCount = static_cast<int>(outcome.references.size());
+        definition.notation = outcome.notation;
+        definition.genus = outcome.editing->genus;
+        RedefinitionExtras extras;
+        extras.made = made.data();
+        extras.madeCount = static_cast<int>(made.size());
+        extras.rederive = true;
+        const int result = redefineObject(outcome.editing, definition, true, &extras);
+        if (result == 0) {
+            made.clear();
+        }
+        return result;
+    }
+    CalculationRequest request;
+    request.made = made;
+    request.row = outcome.row;
+    request.references = outcome.references;
+    request.notation = outcome.notation;
+    const int count = static_cast<int>(made.size()) + 1;
+    if (makeGObjsWithUndo(count, true, false, calculationMaker, calculationUnmaker, &request, -1) ==
+        nullptr) {
+        return kResultOutOfMemory;
+    }
+    made.clear();
+    return 0;
+}
+
+int parameterCommand() {
+    CalculatorDialogs* dialogs = calculatorDialogs();
+    ParameterEntry entry = newParameterEntry(kNewParameterTitleItem);
+    const std::u16string offered = entry.name;
+    if (dialogs == nullptr || !dialogs->enterParameterValue(entry)) {
+        return 1;
+    }
+    // The next new parameter is offered in the same unit class and precision.
+    computeState().calcSettings.parameterPrecision = entry.precision;
+    computeState().calcSettings.parameterUnitClass = static_cast<int>(entry.unitClass);
+    struct One {
+        ParameterEntry entry;
+        std::u16string offered;
+    } one{entry, offered};
+    const auto maker = [](int, void* context, std::int16_t* status) -> GObj* {
+        *status = kCreatedNew;
+        auto* request = static_cast<One*>(context);
+        return makeParameter(request->entry, request->offered);
+    };
+    return makeGObjsWithUndo(1, true, false, maker, unmakeGObj, &one, -1) != nullptr ? 0 : 1;
+}
+
+bool calcPickHandler(GObj* obj) {
+    return calcPickObject(obj);
+}
+
+}  // namespace
+
+void setCalculatorDialogs(CalculatorDialogs* dialogs) {
+    computeState().calculatorDialogs = dialogs;
+}
+
+CalculatorDialogs* calculatorDialogs() {
+    return computeState().calculatorDialogs;
+}
+
+ExprToken createCalcParameter() {
+    CalculatorDialogs* dialogs = calculatorDialogs();
+    if (dialogs == nullptr || !calcEditActive()) {
+        return 0;
+    }
+    ParameterEntry entry = newParameterEntry(kNewParameterTitleItem);
+    const std::u16string offered = entry.name;
+    if (!dialogs->enterParameterValue(entry)) {
+        return 0;
+    }
+    GObj* obj = makeParameter(entry, offered);
+    if (obj == nullptr) {
+        return 0;
+    }
+    computeState().calcMade.push_back(obj);
+    const int index = addCalcReference(obj);
+    return index < 0 ? 0 : referenceToken(index);
+}
+
+bool calcPickObject(GObj* obj) {
+    if (!calcEditActive() || obj == nullptr) {
+        return false;
+    }
+    if (!genusIsA(obj->genus, genus::UniMeasure) && !genusIsA(obj->genus, genus::Function)) {
+        return false;
+    }
+    GObj* editing = computeState().calcEditing;
+    if (editing != nullptr && (obj == editing || isAncestor(obj, editing))) {
+        if (calcEditorServices().beep != nullptr) {
+            calcEditorServices().beep();
+        }
+        return false;
+    }
+    return insertPendingCalcToken(obj);
+}
+
+bool calcPickActive() {
+    return computeState().calcPick != nullptr;
+}
+
+int calcMadeObjectCount() {
+    return static_cast<int>(computeState().calcMade.size());
+}
+
+std::int32_t OnCalculate(std::int32_t argument) {
+    const std::int32_t mode = argument & 0xF;
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return 1;
+    }
+    ComputeState& state = computeState();
+    const CalcSettings saved = state.calcSettings;
+    // A discarded object must use up no label.
+    const auto savedLabelCounters = sketch->labelCounters;
+    const bool edit = (mode & kCalcModeEdit) != 0;
+    if ((mode & kCalcModeParameter) != 0 && !edit) {
+        return parameterCommand();
+    }
+    Outcome outcome;
+    outcome.plot = (mode & kCalcModePlot) != 0;
+    std::vector<ExprToken> start;
+    CalcEditStart begin;
+    if (edit) {
+        GObj* editing = sketch->firstSelected;
+        if (editing == nullptr || editing->kind != kind::Expression) {
+            return 1;
+        }
+        if (genusIsA(editing->genus, genus::MetaDerivative)) {
+            alertError(kDerivativeNotEditable, 0);
+            return 1;
+        }
+        if (genusIsA(editing->genus, genus::DataFunction) || expressionData(editing).data != nullptr) {
+            alertError(kDataFunctionNotEditable, 0);
+            return 1;
+        }
+        const ExpressionData& data = expressionData(editing);
+        start.reserve(static_cast<std::size_t>(std::max(kEditRoom, data.tokens.count + 20)));
+        start.assign(data.tokens.tokens, data.tokens.tokens + data.tokens.count);
+        begin.row.form = data.tokens.form;
+        begin.notation = data.notation;
+        begin.functionName = std::u16string(getObjectLabel(editing, 1));
+        for (GObj* parent : listPointers<GObj>(editing->parents)) {
+            outcome.references.push_back(parent);
+        }
+        outcome.editing = editing;
+    } else if ((mode & kCalcModeFunction) != 0) {
+        begin.row.form = polarSystemChosen() ? kFormROfTheta : kFormYOfX;
+        begin.notation = state.calcSettings.notation;
+    } else {
+        begin.row.form = kFormPlainCalculation;
+    }
+    begin.row.count = static_cast<std::int32_t>(start.size());
+    begin.row.tokens = start.data();
+    begin.references = &outcome.references;
+    if (!beginCalcEdit(begin)) {
+        return kResultOutOfMemory;
+    }
+    state.calcMade.clear();
+    state.calcEditing = outcome.editing;
+    state.calcPick = calcPickHandler;
+    CalculatorDialogs* dialogs = calculatorDialogs();
+    const bool ok = dialogs != nullptr && dialogs->runCalculator(titleItemOf(mode));
+    outcome.notation = calcNotation();
+    CalcTokens row;
+    const bool written = endCalcEdit(ok, &row, &outcome.references);
+    state.calcPick = nullptr;
+    state.calcEditing = nullptr;
+    int result = 1;
+    if (written) {
+        outcome.row = row;
+        result = finishCalculation(outcome);
+        row = outcome.row;
+        if (result == 0 && isFunctionForm(row.form)) {
+            state.calcSettings.notation = outcome.notation;
+        }
+    }
+    freeWithReserve(row.tokens);
+    if (result != 0) {
+        destroyMadeObjects();
+        state.calcSettings = saved;
+        sketch->labelCounters = savedLabelCounters;
+    }
+    state.calcMade.clear();
+    return result;
+}
+
+std::int32_t newParameterCommand(std::int32_t) {
+    return OnCalculate(kCalcModeParameter);
+}
+
+}  // namespace trellion

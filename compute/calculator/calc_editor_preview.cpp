@@ -1,0 +1,160 @@
+// The live preview under the expression line: the value of as much of the
+// row as compiles (open parentheses closed, a dangling tail dropped), or a
+// function's left-hand side, or the type-ahead's candidates.
+#include <algorithm>
+
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_state.h"
+#include "compute/expressions/expression_compiler.h"
+#include "compute/expressions/expression_evaluator.h"
+#include "compute/expressions/expression_parents.h"
+#include "compute/expressions/number_literal.h"
+#include "compute/expressions/token_text.h"
+#include "core/string_groups.h"
+#include "mathtext/object_text/number_format.h"
+#include "model/geometry/display_units.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kVocabularyGroup = 14;
+constexpr int kUndefinedItem = 30;
+constexpr int kEqualsItem = 31;
+constexpr int kMaxAppendedClosings = 10;
+// As many digits as the value needs ("%g").
+constexpr int kPreviewPrecision = -1;
+constexpr char16_t kDisplayedMinus = u'\u2013';
+
+// Compiles the row, appending closing parentheses (at most 10) while the
+// only fault is an unclosed opening.
+int compileClosing(std::vector<ExprToken>& row, CalcCode* code) {
+    const CalcEditor& e = calcEditor();
+    ParentArrayOwner owner(e.references.data(), static_cast<int>(e.references.size()));
+    int appended = 0;
+    for (;;) {
+        std::vector<ExprToken> copy = row;
+        CalcTokens tokens{e.form, static_cast<std::int32_t>(copy.size()), copy.data()};
+        const int status = compileExpression(-1, &tokens, &owner, nullptr, nullptr, nullptr);
+        if (status != kUnclosedOpening || appended >= kMaxAppendedClosings) {
+            if (status == kCompiled && code != nullptr) {
+                ReferenceList references;
+                tokens = CalcTokens{e.form, static_cast<std::int32_t>(copy.size()), copy.data()};
+                const int full = compileExpression(-1, &tokens, &owner, code, &references, nullptr);
+                freeReferenceList(&references);
+                return full;
+            }
+            return status;
+        }
+        row.push_back(kTokenCloseParen);
+        ++appended;
+    }
+}
+
+std::u16string unitText(const CalcCode& code) {
+    std::u16string text;
+    bool named = false;
+    const DisplayUnits& units = displayUnits();
+    if (code.unitConflict != 0) {
+        return text;
+    }
+    if (code.distancePower != 0) {
+        text += tokenToText(static_cast<ExprToken>(kTokenPixels + units.lengthUnit), false, &named);
+        if (code.distancePower == 2) {
+            text += u'²';
+        } else if (code.distancePower == 3) {
+            text += u'³';
+        }
+    } else if (code.anglePower == 1) {
+        text += tokenToText(static_cast<ExprToken>(kTokenRadians + units.angleUnit), false, &named);
+    }
+    return text;
+}
+
+std::u16string valueText(const CalcCode& code) {
+    const CalcEditor& e = calcEditor();
+    ParentArrayOwner owner(e.references.data(), static_cast<int>(e.references.size()));
+    double value = 0;
+    if (evaluateExpression(code, owner, nullptr, &value) == 0) {
+        return std::u16string(groupStringView(kVocabularyGroup, kUndefinedItem));
+    }
+    char16_t digits[64];
+    const std::size_t length = printValueNumber(digits, std::size(digits), value, kPreviewPrecision);
+    std::u16string text(groupStringView(kVocabularyGroup, kEqualsItem));
+    for (std::size_t i = 0; i < length; ++i) {
+        text += digits[i] == u'-' ? kDisplayedMinus : digits[i];
+    }
+    text += unitText(code);
+    return text;
+}
+
+std::u16string functionLeftSide() {
+    const CalcEditor& e = calcEditor();
+    const FunctionVariableNames names = getFunctionVariableNames(e.form);
+    std::u16string text;
+    if (e.notation == 1) {
+        text = e.functionName + u"(" + names.independent + u")";
+    } else {
+        text = names.dependent;
+    }
+    return text + u" =";
+}
+
+}  // namespace
+
+void updateCalcPreview() {
+    CalcEditor& e = calcEditor();
+    if (!e.active) {
+        return;
+    }
+    e.previewDirty = false;
+    e.preview = CalcPreview{};
+    // Several candidates show in place of the value once their timer ran out.
+    if (e.candidates.size() > 1 && !e.candidateTimerRunning) {
+        for (const CalcCandidate& candidate : e.candidates) {
+            if (!e.preview.text.empty()) {
+                e.preview.text += u"   ";
+            }
+            e.preview.text += candidate.name;
+        }
+        e.preview.shown = true;
+        return;
+    }
+    if (isFunctionForm(e.form)) {
+        e.preview.text = functionLeftSide();
+        e.preview.shown = true;
+        return;
+    }
+    const std::vector<ExprToken> whole = calcRowTokens();
+    std::size_t length = whole.size();
+    std::vector<ExprToken> row;
+    CalcCode code;
+    int status = kNoTokens;
+    for (;;) {
+        row.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
+        freeExpressionCode(&code);
+        status = compileClosing(row, &code);
+        if (status < kUnclosedOpening || status > kUnexpectedToken || length <= 1) {
+            break;
+        }
+        --length;
+    }
+    if (status == kCompiled && !isNumberLiteralCode(e.form, code)) {
+        e.preview.text = valueText(code);
+        e.preview.previewRow = row;
+        e.preview.shown = true;
+    }
+    freeExpressionCode(&code);
+    std::int64_t sum = 0;
+    for (GObj* obj : e.references) {
+        sum += obj->computeCount;
+    }
+    e.previewComputeSum = sum;
+}
+
+const CalcPreview& calcPreview() {
+    return calcEditor().preview;
+}
+
+}  // namespace trellion

@@ -1,0 +1,388 @@
+// Layout in lines, drawing, caret blink and pointer selection of the
+// calculator's expression line.
+#include "compute/calculator/calc_editor_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_state.h"
+#include "compute/expressions/token_text.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::uint32_t kDefaultDialogColour = 0x00F0F0F0;
+constexpr int kSearchStep = 2;
+
+CalcTokenMetrics measureByCharacters(std::u16string_view text, bool) {
+    return CalcTokenMetrics{7 * static_cast<int>(text.size()), 9, 3};
+}
+
+CalcTokenMetrics measureToken(std::u16string_view text, bool italic) {
+    const auto measure = calcEditorServices().measureToken;
+    return measure != nullptr ? measure(text, italic) : measureByCharacters(text, italic);
+}
+
+int lineTop(int line) {
+    const CalcEditor& e = calcEditor();
+    return e.area.top + kCalcLineInset + (line - e.firstVisibleLine) * e.lineHeight;
+}
+
+bool isLiteralToken(ExprToken t) {
+    return isDigitToken(t) || t == kTokenDecimalPoint;
+}
+
+// The caret's line and x.
+void caretPlace(int* line, int* x) {
+    const CalcEditor& e = calcEditor();
+    if (e.count == 0) {
+        *line = 0;
+        *x = e.area.left + kCalcLineInset;
+    } else if (e.caret < e.count) {
+        *line = e.cells[e.caret].line;
+        *x = e.cells[e.caret].x;
+    } else {
+        const CalcCell& last = e.cells[e.count - 1];
+        *line = last.line;
+        *x = last.x + last.width;
+    }
+}
+
+int lastLine() {
+    const CalcEditor& e = calcEditor();
+    return e.count == 0 ? 0 : e.cells[e.count - 1].line;
+}
+
+void scrollToCaret() {
+    CalcEditor& e = calcEditor();
+    int line = 0;
+    int x = 0;
+    caretPlace(&line, &x);
+    if (line < e.firstVisibleLine) {
+        e.firstVisibleLine = line;
+    } else if (line >= e.firstVisibleLine + e.visibleLines) {
+        e.firstVisibleLine = line - e.visibleLines + 1;
+    }
+}
+
+// Selects the number literal at the caret, with a negation before it.
+void selectLiteralAtCaret() {
+    CalcEditor& e = calcEditor();
+    int start = e.caret;
+    int end = e.caret;
+    while (start > 0 && isLiteralToken(e.cells[start - 1].token)) {
+        --start;
+    }
+    while (end < e.count && isLiteralToken(e.cells[end].token)) {
+        ++end;
+    }
+    if (start == end) {
+        return;
+    }
+    if (start > 0 && (e.cells[start - 1].token == kOpSubtract || e.cells[start - 1].token == kOpNegate)) {
+        const int before = start - 2;
+        const ExprToken t = before >= 0 ? e.cells[before].token : 0;
+        const bool negation = before < 0 || tokenClass(t) == kClassOperator || isCalcOpening(t);
+        if (negation) {
+            --start;
+        }
+    }
+    e.anchor = start;
+    e.caret = end;
+    recomputeCalcKeyStates();
+}
+
+}  // namespace
+
+void setCalcTextArea(const CalcRect& area) {
+    calcEditor().area = area;
+    calcEditor().layoutDirty = true;
+}
+
+std::u16string calcCellText(int index) {
+    const CalcEditor& e = calcEditor();
+    if (index < 0 || index >= e.count) {
+        return {};
+    }
+    const ExprToken t = e.cells[index].token;
+    const int c = tokenClass(t);
+    if (t == kTokenVariable) {
+        return getFunctionVariableNames(e.form).independent;
+    }
+    if (c == kClassReference || c == kClassCall) {
+        const std::size_t i = static_cast<std::size_t>(tokenIndex(t));
+        std::u16string text;
+        if (i < e.references.size()) {
+            text = std::u16string(getObjectLabel(e.references[i], 1));
+        }
+        return c == kClassCall ? text + u"(" : text;
+    }
+    bool named = false;
+    std::u16string text = tokenToText(t, true, &named);
+    if (c == kClassOperator) {
+        return u" " + text + u" ";
+    }
+    return text;
+}
+
+void layoutCalcExpression() {
+    CalcEditor& e = calcEditor();
+    if (!e.active) {
+        return;
+    }
+    if (e.layoutDirty) {
+        const int left = e.area.left + kCalcLineInset;
+        const int right = e.area.right - kCalcLineInset;
+        int tallest = 0;
+        e.maxAscent = 0;
+        int x = left;
+        int line = 0;
+        for (int i = 0; i < e.count; ++i) {
+            CalcCell& cell = e.cells[i];
+            const CalcTokenMetrics m = measureToken(calcCellText(i), cell.token == kTokenE);
+            if (x + m.width > right && x > left) {
+                ++line;
+                x = left;
+            }
+            cell.x = x;
+            cell.line = line;
+            cell.width = m.width;
+            cell.ascent = m.ascent;
+            cell.descent = m.descent;
+            x += m.width;
+            tallest = std::max(tallest, m.ascent + m.descent);
+            e.maxAscent = std::max(e.maxAscent, m.ascent);
+        }
+        const int areaHeight = e.area.bottom - e.area.top;
+        e.lineHeight = std::max(kCalcMinLineHeight, tallest + 2);
+        e.lineHeight = std::max(1, std::min(e.lineHeight, areaHeight - 4));
+        e.visibleLines = std::max(1, (areaHeight - 2 * kCalcLineInset) / e.lineHeight);
+        e.layoutDirty = false;
+    }
+    scrollToCaret();
+    for (int i = 0; i < e.count; ++i) {
+        e.cells[i].y = lineTop(e.cells[i].line);
+    }
+}
+
+int calcLineHeight() {
+    return calcEditor().lineHeight;
+}
+
+int calcLineCount() {
+    return lastLine() + 1;
+}
+
+int calcFirstVisibleLine() {
+    return calcEditor().firstVisibleLine;
+}
+
+CalcRect calcCellRect(int index) {
+    const CalcEditor& e = calcEditor();
+    if (index < 0 || index >= e.count) {
+        return {};
+    }
+    const CalcCell& c = e.cells[index];
+    const int top = lineTop(c.line);
+    return CalcRect{c.x, top, c.x + c.width, top + e.lineHeight};
+}
+
+int calcPositionAt(int x, int y) {
+    const CalcEditor& e = calcEditor();
+    if (e.count == 0) {
+        return 0;
+    }
+    const int relative = y - (e.area.top + kCalcLineInset);
+    const int line = (relative < 0 ? -1 : relative / e.lineHeight) + e.firstVisibleLine;
+    if (line < 0) {
+        return 0;
+    }
+    if (line > lastLine()) {
+        return e.count;
+    }
+    int position = -1;
+    for (int i = 0; i < e.count; ++i) {
+        const CalcCell& c = e.cells[i];
+        if (c.line < line) {
+            continue;
+        }
+        if (c.line > line) {
+            return i;
+        }
+        if (x < c.x + c.width / 2) {
+            return i;
+        }
+        position = i + 1;
+    }
+    return position < 0 ? e.count : position;
+}
+
+void moveCalcCaretVertically(int lines, bool shift) {
+    CalcEditor& e = calcEditor();
+    layoutCalcExpression();
+    int line = 0;
+    int x = 0;
+    caretPlace(&line, &x);
+    if (e.rememberedX < 0) {
+        e.rememberedX = x;
+    }
+    const int target = line + lines;
+    if (target < 0) {
+        e.caret = 0;
+    } else if (target > lastLine()) {
+        e.caret = e.count;
+    } else {
+        const int y = lineTop(target) + 1;
+        // Search leftwards for a token under the remembered position.
+        int found = -1;
+        for (int probe = e.rememberedX; probe >= e.area.left && found < 0; probe -= kSearchStep) {
+            for (int i = 0; i < e.count; ++i) {
+                const CalcCell& c = e.cells[i];
+                if (c.line == target && probe >= c.x && probe < c.x + c.width) {
+                    found = probe < c.x + c.width / 2 ? i : i + 1;
+                    break;
+                }
+            }
+        }
+        e.caret = found >= 0 ? found : calcPositionAt(e.rememberedX, y);
+    }
+    if (!shift) {
+        e.anchor = e.caret;
+    }
+}
+
+void drawCalcExpression(CalcPainter& painter) {
+    CalcEditor& e = calcEditor();
+    if (!e.active) {
+        return;
+    }
+    layoutCalcExpression();
+    const std::uint32_t colour = calcEditorServices().dialogColor != nullptr
+                                     ? calcEditorServices().dialogColor()
+                                     : kDefaultDialogColour;
+    painter.fillRect(e.area, colour);
+    const int selStart = calcSelectionStart();
+    const int selEnd = calcSelectionEnd();
+    const bool failed = e.compileStatus != 0 && e.compileStatus != 1 && e.compileStatus != 6;
+    for (int i = 0; i < e.count; ++i) {
+        const CalcCell& c = e.cells[i];
+        if (c.line < e.firstVisibleLine || c.line >= e.firstVisibleLine + e.visibleLines) {
+            continue;
+        }
+        CalcTokenLook look = CalcTokenLook::Plain;
+        if (i >= selStart && i < selEnd) {
+            look = CalcTokenLook::Selected;
+        } else if (failed && i >= e.errorPosition) {
+            look = CalcTokenLook::Error;
+        } else if (tokenClass(c.token) == kClassReference) {
+            look = CalcTokenLook::ValueBox;
+        }
+        const CalcRect box = calcCellRect(i);
+        painter.drawToken(calcCellText(i), c.x, box.top + 1 + e.maxAscent, c.token == kTokenE, look,
+                          box);
+    }
+    if (e.caretShown && selStart == selEnd) {
+        painter.drawCaret(calcCaretRect());
+    }
+}
+
+CalcRect calcCaretRect() {
+    const CalcEditor& e = calcEditor();
+    int line = 0;
+    int x = 0;
+    caretPlace(&line, &x);
+    const int top = lineTop(line);
+    return CalcRect{x, top, x + 1, top + e.lineHeight};
+}
+
+bool calcCaretShown() {
+    return calcEditor().caretShown;
+}
+
+bool blinkCalcCaret(TimeValue now) {
+    CalcEditor& e = calcEditor();
+    if (!e.active) {
+        return false;
+    }
+    bool redraw = false;
+    if (e.anchor != e.caret) {
+        redraw = e.caretShown;
+        e.caretShown = false;
+    } else if (now >= e.nextBlink) {
+        e.caretShown = !e.caretShown;
+        e.nextBlink = addMillisToTime(now, kCalcCaretBlinkMs);
+        redraw = true;
+    }
+    if (e.candidateTimerRunning && now >= e.candidateDeadline) {
+        e.candidateTimerRunning = false;
+        e.previewDirty = true;
+    }
+    if (!isFunctionForm(e.form) && !e.previewDirty) {
+        std::int64_t sum = 0;
+        for (GObj* obj : e.references) {
+            sum += obj->computeCount;
+        }
+        e.previewDirty = sum != e.previewComputeSum;
+    }
+    if (e.previewDirty) {
+        updateCalcPreview();
+        redraw = true;
+    }
+    return redraw;
+}
+
+void trackCalcSelection(int x, int y, bool shift, TimeValue time) {
+    CalcEditor& e = calcEditor();
+    if (!e.active) {
+        return;
+    }
+    layoutCalcExpression();
+    const int doubleClickMs = calcEditorServices().doubleClickMs != nullptr
+                                  ? calcEditorServices().doubleClickMs()
+                                  : kCalcDefaultDoubleClickMs;
+    const bool second = e.hadPress && time <= addMillisToTime(e.lastPressTime, doubleClickMs) &&
+                        std::abs(x - e.lastPressX) < kCalcDoubleClickSlop &&
+                        std::abs(y - e.lastPressY) < kCalcDoubleClickSlop;
+    e.hadPress = !second;
+    e.lastPressTime = time;
+    e.lastPressX = x;
+    e.lastPressY = y;
+    if (second && e.anchor == e.caret) {
+        selectLiteralAtCaret();
+        return;
+    }
+    e.caret = calcPositionAt(x, y);
+    if (!shift) {
+        e.anchor = e.caret;
+    }
+    e.rememberedX = -1;
+    e.pointer = CalcPointerPhase::Selecting;
+    recomputeCalcKeyStates();
+}
+
+void moveCalcPointer(int x, int y) {
+    CalcEditor& e = calcEditor();
+    if (e.pointer != CalcPointerPhase::Selecting) {
+        return;
+    }
+    e.caret = calcPositionAt(x, y);
+}
+
+void releaseCalcPointer() {
+    CalcEditor& e = calcEditor();
+    if (e.pointer != CalcPointerPhase::Selecting) {
+        return;
+    }
+    e.pointer = CalcPointerPhase::Idle;
+    recomputeCalcKeyStates();
+}
+
+bool calcPointerDown() {
+    return calcEditor().pointer == CalcPointerPhase::Selecting;
+}
+
+}  // namespace trellion

@@ -1,0 +1,130 @@
+// Clicks and pastes while a caption is edited: both bring live references
+// into the edited text.
+#include <new>
+
+#include "core/alerts.h"
+#include "core/memory_reserve.h"
+#include "mathtext/captions/text_trackers.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/mathtext_state.h"
+#include "mathtext/references/reference_targets.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr VqdErrTag kBrokenLinkAlert = 127;
+
+struct EditClickTracker : TextTracker {
+    GObj* highlighted = nullptr;
+    int modifiers = 0;
+};
+
+void highlight(EditClickTracker* tracker, GObj* obj) {
+    if (tracker->highlighted == obj) {
+        return;
+    }
+    auto set = modelServices().setHighlightedObject;
+    if (set != nullptr && tracker->highlighted != nullptr) {
+        set(tracker->highlighted, false);
+    }
+    tracker->highlighted = obj;
+    if (set != nullptr && obj != nullptr) {
+        set(obj, true);
+    }
+}
+
+void moveClick(TextTracker* base, Point16 point) {
+    auto* tracker = static_cast<EditClickTracker*>(base);
+    highlight(tracker, pickReferenceTarget(point, tracker->modifiers));
+}
+
+void endClick(TextTracker* base, Point16 point, bool released) {
+    auto* tracker = static_cast<EditClickTracker*>(base);
+    if (released) {
+        moveClick(base, point);
+    }
+    GObj* target = tracker->highlighted;
+    highlight(tracker, nullptr);
+    auto insert = textReferenceHooks().insertReference;
+    if (released && target != nullptr && insert != nullptr && isTextEditActive()) {
+        insert(target, 0);
+    }
+}
+
+void freeClick(TextTracker* tracker) {
+    freeWithReserve(tracker);
+}
+
+// The editor's paste filter: references of text from another sketch become
+// plain text (told once), others join the edit's references.
+int filterPaste(MfsEditSession*, MfsNode** tree) {
+    const TextReferenceHooks& hooks = textReferenceHooks();
+    InPlaceEdit& state = mathTextState().inPlaceEdit;
+    if (state.pastingFromOtherSketch) {
+        if (hooks.detachReferences != nullptr) {
+            hooks.detachReferences(*tree);
+        }
+        alertError(kBrokenLinkAlert, 0);
+        state.pastingFromOtherSketch = false;
+    } else if (hooks.rebindReferences != nullptr) {
+        hooks.rebindReferences(*tree, &state.references);
+    }
+    return 1;
+}
+
+}  // namespace
+
+TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, int* prompt) {
+    const InPlaceEdit& state = inPlaceEdit();
+    if (!isTextEditActive() || state.mode != kEditingCaption) {
+        return nullptr;
+    }
+    if (prompt != nullptr) {
+        *prompt = 0;
+    }
+    const TextReferenceHooks& hooks = textReferenceHooks();
+    // A target with a choice of parts: the part menu, and the reference goes
+    // in at once. Any other click follows the pointer.
+    if ((modifiers & kReferencePartModifiers) == kReferencePartModifiers && object != nullptr &&
+        hooks.choosePart != nullptr) {
+        const int part = hooks.choosePart(object, point);
+        if (part != kNoPartMenu) {
+            if (part >= 0 && hooks.insertReference != nullptr) {
+                hooks.insertReference(object, part);
+            }
+            return nullptr;
+        }
+    }
+    void* block = allocWithReserve(sizeof(EditClickTracker), kAllocZero);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    auto* tracker = new (block) EditClickTracker;
+    tracker->move = moveClick;
+    tracker->end = endClick;
+    tracker->release = freeClick;
+    tracker->object = object;
+    tracker->modifiers = modifiers;
+    moveClick(tracker, point);
+    return tracker;
+}
+
+int pasteIntoTextEdit(const char* text, std::size_t length, bool isMarkup, bool fromOtherSketch) {
+    if (!isTextEditActive()) {
+        return 0;
+    }
+    MfsEditSession* editor = inPlaceEdit().editor;
+    editor->callbacks.pasteFilter = filterPaste;
+    InPlaceEdit& state = mathTextState().inPlaceEdit;
+    state.pastingFromOtherSketch = fromOtherSketch && state.mode == kEditingCaption;
+    const int pasted = pasteIntoMfsEdit(text, editor, length, isMarkup);
+    state.pastingFromOtherSketch = false;
+    return pasted;
+}
+
+}  // namespace trellion

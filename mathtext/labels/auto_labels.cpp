@@ -1,0 +1,337 @@
+#include "mathtext/labels/auto_labels.h"
+
+#include "core/list_arena.h"
+#include "core/result_codes.h"
+#include "mathtext/labels/label_sequences.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kSmallPolygonVertices = 6;
+constexpr char16_t kPrime = u'\'';
+constexpr char16_t kJoiner = u'|';
+
+std::uint32_t constraintFlags(const GObj* obj) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr ? record->flags : 0;
+}
+
+bool isLabelImage(const GObj* obj) {
+    return isTransformedImage(obj) || isCustomTransform(obj);
+}
+
+bool plotOrDerivative(const GObj* obj) {
+    return genusIsA(obj->genus, genus::FunctionPlot) ||
+           genusIsA(obj->genus, genus::MetaDerivative);
+}
+
+// The parents of a polygon on points without the trailing ones that repeat
+// the first.
+int pointPolygonVertexCount(const GObj* obj) {
+    int count = 0;
+    listCount(obj->parents, &count);
+    const GObj* first = listPointer<GObj>(obj->parents, 0);
+    while (count > 1 && listPointer<GObj>(obj->parents, count - 1) == first) {
+        --count;
+    }
+    return count;
+}
+
+struct ParentRange {
+    int first = 0;
+    int end = 0;
+};
+
+ParentRange labelParentRange(const GObj* obj) {
+    int count = 0;
+    listCount(obj->parents, &count);
+    if (isTransformedImage(obj) || plotOrDerivative(obj)) {
+        return {0, count > 0 ? 1 : 0};
+    }
+    if (isCustomTransform(obj)) {
+        return {1, count > 1 ? 2 : 1};
+    }
+    if (obj->constraint == constraint::PolygonFromPoints) {
+        return {0, pointPolygonVertexCount(obj)};
+    }
+    return {(constraintFlags(obj) & kLabelSkipsFirstParent) ? 1 : 0, count};
+}
+
+bool isAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// One unit, one unit with a bracket group that ends the label, or one unit
+// followed only by primes.
+bool simpleLabel(std::u16string_view text) {
+    if (text.size() == 1) {
+        return true;
+    }
+    if (text.size() < 2) {
+        return false;
+    }
+    const std::u16string_view rest = text.substr(1);
+    if (rest.front() == u'[' && rest.back() == u']') {
+        return true;
+    }
+    return rest.find_first_not_of(kPrime) == std::u16string_view::npos;
+}
+
+// A label the user typed, as a vertex of a labelled polygon may carry it.
+bool simpleTypedLabel(std::u16string_view text) {
+    if (text.size() == 1) {
+        return true;
+    }
+    return text.size() == 2 && text[0] < 128 && isAsciiLetter(text[0]) &&
+           ((text[1] >= u'0' && text[1] <= u'9') || text[1] == kPrime);
+}
+
+int composeLabelFromParents(GObj* obj, std::u16string& out, bool derivative) {
+    const ParentRange range = labelParentRange(obj);
+    const bool image = isLabelImage(obj);
+    for (int i = range.first; i < range.end; ++i) {
+        GObj* parent = listPointer<GObj>(obj->parents, i);
+        const int status =
+            refreshObjectLabel(parent, label_origin::Derived, {}, false, image);
+        if (status != kResultSuccess) {
+            return status;
+        }
+    }
+    bool simple = true;
+    for (int i = range.first; i < range.end; ++i) {
+        simple = simple && simpleLabel(labelText(listPointer<GObj>(obj->parents, i)->label));
+    }
+    out.clear();
+    const auto append = [&out](std::u16string_view text) {
+        out.append(text.substr(0, kDerivedLabelLimit - std::min(out.size(), kDerivedLabelLimit)));
+    };
+    for (int i = range.first; i < range.end; ++i) {
+        append(labelText(listPointer<GObj>(obj->parents, i)->label));
+        if (derivative || image) {
+            append(std::u16string_view(&kPrime, 1));
+        }
+        if (!simple && i + 1 < range.end) {
+            append(std::u16string_view(&kJoiner, 1));
+        }
+    }
+    return kResultSuccess;
+}
+
+bool hasDerivedLabel(const GObj* obj, bool imagesOnly) {
+    if (imagesOnly) {
+        return isLabelImage(obj);
+    }
+    return (constraintFlags(obj) & kLabelFromParents) || isLabelImage(obj) ||
+           isSmallPointPolygon(obj) || plotOrDerivative(obj) || obj->kind == kind::Button ||
+           obj->kind == kind::AngleMarker;
+}
+
+// Objects whose automatic label is derived rather than taken from their
+// sequence.
+bool takesDerivedAutomaticLabel(const GObj* obj) {
+    return isTransformedImage(obj) || plotOrDerivative(obj) || obj->kind == kind::Button ||
+           obj->kind == kind::AngleMarker;
+}
+
+bool labelFromParentsRule(const GObj* obj) {
+    return (constraintFlags(obj) & kLabelFromParents) || isSmallPointPolygon(obj);
+}
+
+bool drawnByKind(const GObj* obj) {
+    return kindClass(obj->kind).draw != nullptr;
+}
+
+}  // namespace
+
+bool isTransformedImage(const GObj* obj) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr && isTransformation(*record);
+}
+
+bool isCustomTransform(const GObj* obj) {
+    return (constraintFlags(obj) & kNamedAsImage) != 0;
+}
+
+bool isSmallPointPolygon(const GObj* obj) {
+    return obj->constraint == constraint::PolygonFromPoints &&
+           pointPolygonVertexCount(obj) <= kSmallPolygonVertices;
+}
+
+int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed, bool notify,
+                       bool imagesOnly) {
+    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj)) {
+        level = label_origin::Sequence;
+    }
+    if (obj->label.originLevel >= level) {
+        return kResultSuccess;
+    }
+    const int sequence = level == label_origin::FromSequence20 ? kNumberedSequence
+                                                               : labelSequenceOf(obj);
+    std::u16string text;
+    int status = kResultSuccess;
+    switch (level) {
+        case label_origin::FromSequence20:
+            text = nextAutoLabel(kNumberedSequence);
+            break;
+        case label_origin::Numbered:
+            // Buttons name themselves by their action, which their layer gives.
+            text = nextNumberedLabel(sequence);
+            break;
+        case label_origin::Derived:
+        case label_origin::SequenceWanted:
+        case label_origin::DerivedImage:
+            if (level == label_origin::Derived && composeDerivedLabel(obj, text, &status, false)) {
+                break;
+            }
+            if (status != kResultSuccess) {
+                return status;
+            }
+            if (level <= label_origin::SequenceWanted && genusIsA(obj->genus, genus::UniMeasure)) {
+                text = nextAutoLabel(sequence);
+                level = label_origin::Sequence;
+                break;
+            }
+            if (takesDerivedAutomaticLabel(obj) && composeDerivedLabel(obj, text, &status, false)) {
+                level = label_origin::DerivedImage;
+                break;
+            }
+            if (status != kResultSuccess) {
+                return status;
+            }
+            text = nextAutoLabel(sequence);
+            level = label_origin::Sequence;
+            break;
+        case label_origin::Typed:
+            text.assign(typed.substr(0, kTypedLabelLimit));
+            break;
+        default:
+            text = nextAutoLabel(sequence);
+            level = label_origin::Sequence;
+            break;
+    }
+    obj->label.originLevel = level;
+    return setObjectLabel(text, obj, notify);
+}
+
+void initObjectLabel(GObj* obj) {
+    obj->label.tree = nullptr;
+    obj->labelBox.width = kStaleLabelWidth;
+    obj->label.originLevel = label_origin::NeverAssigned;
+    const int category = kindClass(obj->kind).textCategory;
+    const bool numbered = category < kTextCategoryCount && (obj->hidden == kShown ||
+                                                      obj->hidden == kHiddenByUser);
+    refreshObjectLabel(obj, numbered ? label_origin::Numbered : label_origin::FromSequence20, {},
+                       false, false);
+    obj->label.labelParam = kLabelNotPlaced;
+    obj->label.labelOffsetX = 8;
+    obj->label.labelOffsetY = 5;
+    if (obj->kind == kind::AngleMarker) {
+        const int width = obj->labelBox.width > 0 ? obj->labelBox.width : 0;
+        const int height = obj->labelBox.height > 0 ? obj->labelBox.height : 0;
+        obj->label.labelOffsetX = static_cast<std::int16_t>(8 - width / 2);
+        obj->label.labelOffsetY = static_cast<std::int16_t>(5 - height / 2);
+    }
+}
+
+bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool imagesOnly) {
+    *status = kResultSuccess;
+    if (!hasDerivedLabel(obj, imagesOnly)) {
+        return false;
+    }
+    // No kind that draws a plot caption or names a button by its action
+    // exists below the layers that supply them; such objects have none yet.
+    if (genusIsA(obj->genus, genus::FunctionPlot) || obj->kind == kind::Button) {
+        return false;
+    }
+    const std::int32_t saved = obj->label.originLevel;
+    obj->label.originLevel = label_origin::Relabelling;
+    *status = composeLabelFromParents(obj, out, genusIsA(obj->genus, genus::MetaDerivative));
+    obj->label.originLevel = saved;
+    return *status == kResultSuccess;
+}
+
+void refreshDependentLabels(GObj* obj) {
+    const std::int32_t saved = obj->label.originLevel;
+    obj->label.originLevel = label_origin::Relabelling;
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        if (kindClass(child->kind).kindFlags & kKindFlagNoLabelRefresh) {
+            continue;
+        }
+        const std::int32_t level = child->label.originLevel;
+        if (level >= label_origin::Derived && level <= label_origin::DerivedImage) {
+            child->label.originLevel = label_origin::FromSequence20;
+            refreshObjectLabel(child, level, {}, true, false);
+        }
+    }
+    obj->label.originLevel = saved;
+}
+
+void refreshParentLabels(GObj* obj) {
+    const bool skipFirst = (constraintFlags(obj) & kLabelSkipsFirstParent) != 0;
+    int index = 0;
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (index++ == 0 && skipFirst) {
+            continue;
+        }
+        if (labelFromParentsRule(parent) && parent->label.originLevel < label_origin::SequenceWanted) {
+            refreshParentLabels(parent);
+        } else if (drawnByKind(parent)) {
+            showObjectLabel(parent, true, nullptr, true);
+        }
+    }
+}
+
+void showDerivedLabelSources(GObj* obj) {
+    if (obj->label.originLevel == label_origin::Derived && labelFromParentsRule(obj)) {
+        const ParentRange range = labelParentRange(obj);
+        for (int i = range.first; i < range.end; ++i) {
+            showDerivedLabelSources(listPointer<GObj>(obj->parents, i));
+        }
+    } else if (obj->label.originLevel > label_origin::Numbered && drawnByKind(obj)) {
+        showObjectLabel(obj, true, nullptr, true);
+    }
+}
+
+int labelsNotBothSimple(GObj* a, GObj* b) {
+    const bool simple = simpleLabel(getObjectLabel(a, label_origin::Derived)) &&
+                        simpleLabel(getObjectLabel(b, label_origin::Derived));
+    return simple ? 0 : 1;
+}
+
+bool parentsHaveSimpleLabels(GObj* obj) {
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (parent->hidden != kShown) {
+            return false;
+        }
+        if (parent->label.originLevel < label_origin::FromSequence20) {
+            refreshObjectLabel(parent, label_origin::FromSequence20, {}, false, false);
+        }
+        if (parent->label.originLevel == label_origin::Typed &&
+            !simpleTypedLabel(labelText(parent->label))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ensureLabelOrigin(std::int32_t level, GObj* obj) {
+    if (obj->label.originLevel < level) {
+        refreshObjectLabel(obj, level, {}, true, false);
+    }
+}
+
+void relabelAfterGenusChange(GObj* obj) {
+    if (obj->label.originLevel == label_origin::Derived) {
+        obj->label.originLevel = label_origin::Numbered;
+        refreshObjectLabel(obj, label_origin::Derived, {}, true, false);
+    }
+    refreshDependentLabels(obj);
+}
+
+}  // namespace trellion

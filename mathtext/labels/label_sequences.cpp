@@ -1,0 +1,120 @@
+#include "mathtext/labels/label_sequences.h"
+
+#include <charconv>
+
+#include "core/string_groups.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kSequenceGroup = 10;
+constexpr int kFunctionSequence = 11;
+constexpr int kParameterSequence = 0;
+constexpr int kCalculationSequence = 7;
+
+LabelCounter freshCounter(int sequence) {
+    return LabelCounter{0, labelSequenceText(sequence).size() < 2 ? 1 : 0, 1};
+}
+
+LabelCounter* counterOf(int sequence, LabelCounter& scratch) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || sequence < 0 || sequence >= kLabelSequenceCount) {
+        scratch = freshCounter(sequence);
+        return &scratch;
+    }
+    return &sketch->labelCounters[static_cast<std::size_t>(sequence)];
+}
+
+void appendNumber(std::u16string& out, std::int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+std::u16string_view labelSequenceText(int sequence) {
+    const std::u16string_view text = groupStringView(kSequenceGroup, sequence);
+    return text.substr(0, std::min(text.size(), kSequenceTextLimit));
+}
+
+int labelSequenceOf(const GObj* obj) {
+    if (obj->kind != kind::Expression) {
+        return obj->kind;
+    }
+    if (genusIsA(obj->genus, genus::Function)) {
+        return kFunctionSequence;
+    }
+    if (genusIsA(obj->genus, genus::ScalarParameter) ||
+        genusIsA(obj->genus, genus::DistanceParameter) ||
+        genusIsA(obj->genus, genus::AngleParameter)) {
+        return kParameterSequence;
+    }
+    return kCalculationSequence;
+}
+
+void resetLabelCounters(Sketch* sketch) {
+    for (int sequence = 0; sequence < kLabelSequenceCount; ++sequence) {
+        sketch->labelCounters[static_cast<std::size_t>(sequence)] = freshCounter(sequence);
+    }
+}
+
+void copyLabelCounters(Sketch* to, const Sketch* from) {
+    to->labelCounters = from->labelCounters;
+}
+
+std::u16string nextAutoLabel(int sequence) {
+    const std::u16string_view text = labelSequenceText(sequence);
+    const auto length = static_cast<std::int32_t>(text.size());
+    LabelCounter scratch;
+    LabelCounter& counter = *counterOf(sequence, scratch);
+    // A stored position at or beyond the end (the resources may have
+    // shortened the sequence) falls back to the last character.
+    if (counter.position >= length) {
+        counter.position = length > 0 ? length - 1 : 0;
+    }
+    if (counter.position < 0) {
+        counter.position = 0;
+    }
+    // An empty sequence has no character to stand alone: it always numbers.
+    if (length == 0 && counter.round < 1) {
+        counter.round = 1;
+    }
+    std::u16string label;
+    if (length > 0) {
+        label += text[static_cast<std::size_t>(counter.position)];
+    }
+    if (counter.round >= 1) {
+        label += u'[';
+        appendNumber(label, counter.round);
+        label += u']';
+    }
+    if (++counter.position >= length) {
+        ++counter.round;
+        counter.position = 0;
+    }
+    return label;
+}
+
+std::u16string nextNumberedLabel(int sequence) {
+    LabelCounter scratch;
+    LabelCounter& counter = *counterOf(sequence, scratch);
+    std::u16string label;
+    // "#%d": the sequence's text up to its number.
+    const std::u16string_view format = labelSequenceText(kNumberedSequence);
+    const std::size_t mark = format.find(u"%d");
+    label.append(format.substr(0, mark));
+    appendNumber(label, counter.numbered);
+    if (mark != std::u16string_view::npos) {
+        label.append(format.substr(mark + 2));
+    }
+    ++counter.numbered;
+    return label;
+}
+
+}  // namespace trellion

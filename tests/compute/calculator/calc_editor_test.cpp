@@ -1,0 +1,442 @@
+// The calculator's expression editor driven the way the dialog drives it:
+// keys, typed characters, pointer presses, menus and the caret timer.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "../calculation_sketch.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_editor_view.h"
+#include "compute/calculator/calc_menus.h"
+#include "core/memory_reserve.h"
+#include "mathtext/labels/object_labels.h"
+#include "support/manual_clock.h"
+
+namespace trellion::testing {
+namespace {
+
+int beeps = 0;
+
+class CalcEditorTest : public CalculationSketchTest {
+  protected:
+    void SetUp() override {
+        CalculationSketchTest::SetUp();
+        beeps = 0;
+        CalcEditorServices services;
+        services.beep = [] { ++beeps; };
+        setCalcEditorServices(services);
+    }
+    void TearDown() override {
+        abandonCalcEdit();
+        CalculationSketchTest::TearDown();
+    }
+    // Starts an edit of `text` (tokensOf notation) with the caret at the end.
+    void begin(std::string_view text, std::int32_t form = kFormPlainCalculation,
+               std::vector<GObj*> references = {}) {
+        rowStore_ = tokensOf(text);
+        references_ = std::move(references);
+        CalcEditStart start;
+        start.row = {form, static_cast<std::int32_t>(rowStore_.size()), rowStore_.data()};
+        start.references = &references_;
+        start.functionName = std::u16string(1, u'f');
+        start.notation = 1;
+        ASSERT_TRUE(beginCalcEdit(start));
+    }
+    static void type(std::u16string_view characters) {
+        for (char16_t c : characters) {
+            handleCalcCharInput(c);
+        }
+    }
+    static void insert(std::string_view text) {
+        for (ExprToken t : tokensOf(text)) {
+            insertCalcToken(t);
+        }
+    }
+
+  private:
+    std::vector<ExprToken> rowStore_;
+    std::vector<GObj*> references_;
+};
+
+TEST_F(CalcEditorTest, OpeningsGetTheirClosingAndKeysStepOverOrRemoveIt) {
+    begin("");
+    type(u"sin");
+    EXPECT_EQ(calcRowTokens(), tokensOf("sin()"));
+    EXPECT_EQ(calcCaret(), 1);
+    EXPECT_EQ(beeps, 0);  // the rest of the name is absorbed
+
+    type(u"2)");  // ) before ) only moves the caret
+    EXPECT_EQ(calcRowTokens(), tokensOf("sin(2)"));
+    EXPECT_EQ(calcCaret(), 3);
+
+    insertCalcToken(kOpAdd);
+    insertCalcToken(kTokenOpenParen);
+    EXPECT_EQ(calcRowTokens(), tokensOf("sin(2)+()"));
+    handleCalcEditKey(kCalcKeyBackspace, false);  // an empty pair goes together
+    EXPECT_EQ(calcRowTokens(), tokensOf("sin(2)+"));
+
+    // In the middle, with more after, an opening stands alone.
+    handleCalcEditKey(kCalcKeyHome, false);
+    insertCalcToken(kTokenOpenParen);
+    EXPECT_EQ(calcRowTokens(), tokensOf("(sin(2)+"));
+}
+
+TEST_F(CalcEditorTest, ARowThatCannotGrowRefusesTheTokenAndClearsTheKeys) {
+    begin("1");
+    while (calcTokenCount() < 21) {  // the room the edit started with
+        insertCalcToken(1);
+    }
+    ASSERT_TRUE(getCalcStatusBlock().keys.digits);
+    setHeapRefusalHook([](std::size_t) { return true; });
+    const bool inserted = insertCalcToken(2);
+    setHeapRefusalHook(nullptr);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(calcTokenCount(), 21);
+    const CalcStatusBlock block = getCalcStatusBlock();
+    EXPECT_EQ(block.keys, CalcKeyStates{});
+    EXPECT_TRUE(block.changed);
+    EXPECT_TRUE(insertCalcToken(2));  // with memory back, the row grows by 20
+}
+
+TEST_F(CalcEditorTest, KeyStatesFollowTheRowUpToTheCaret) {
+    struct Case {
+        const char* row;
+        int caretFromEnd;
+        CalcKeyStates expected;
+    };
+    CalcKeyStates afterOperator;
+    afterOperator.digits = afterOperator.decimalPoint = afterOperator.minus = true;
+    afterOperator.names = true;
+    afterOperator.canDeleteBackwards = true;
+    CalcKeyStates everything;
+    everything.digits = everything.decimalPoint = everything.binaryOperators = true;
+    everything.minus = everything.closingParenthesis = everything.names = everything.units = true;
+    everything.canDeleteBackwards = true;
+    // Only the row up to the caret counts for the keys; the whole row commits.
+    CalcKeyStates midRow = afterOperator;
+    midRow.canCommit = true;
+    CalcKeyStates empty;
+    empty.digits = empty.decimalPoint = empty.minus = empty.names = true;
+    const Case cases[] = {
+        {"2+", 0, afterOperator},
+        {"2+3", 1, midRow},
+        // A misplaced ")" before the caret: everything, to repair it.
+        {"2)+3", 0, everything},
+        {"", 0, empty},
+    };
+    for (const Case& c : cases) {
+        begin(c.row);
+        if (c.caretFromEnd > 0) {
+            setCalcSelection(calcTokenCount() - c.caretFromEnd, calcTokenCount() - c.caretFromEnd);
+        }
+        const CalcStatusBlock block = getCalcStatusBlock();
+        EXPECT_EQ(block.keys, c.expected) << c.row;
+        EXPECT_TRUE(block.changed);
+        EXPECT_FALSE(getCalcStatusBlock().changed) << "reading clears the flag";
+    }
+    begin("2+3");
+    CalcKeyStates keys = getCalcStatusBlock().keys;
+    EXPECT_TRUE(keys.binaryOperators && keys.closingParenthesis == false && keys.units);
+    EXPECT_TRUE(keys.canCommit);
+    begin("(2+3");
+    EXPECT_TRUE(getCalcStatusBlock().keys.canCommit);  // status 1 commits, closed
+}
+
+TEST_F(CalcEditorTest, PreviewClosesParenthesesAndDropsADanglingTail) {
+    const struct {
+        const char* row;
+        const char16_t* text;
+        const char* evaluated;
+    } cases[] = {
+        {"3+(4*", u" = 7", "3+(4)"},
+        {"sqrt(0-1)", u" = undefined", "sqrt(0-1)"},
+        {"((((((((((2", u" = 2", "((((((((((2))))))))))"},
+        // Eleven openings would need eleven closings: nothing is shown.
+        {"(((((((((((2", u"", ""},
+        {"2.5", u"", ""},  // a bare literal shows no value
+    };
+    for (const auto& c : cases) {
+        begin(c.row);
+        updateCalcPreview();
+        EXPECT_EQ(calcPreview().text, std::u16string(c.text)) << c.row;
+        EXPECT_EQ(calcPreview().previewRow, tokensOf(c.evaluated)) << c.row;
+    }
+    begin("", kFormYOfX);
+    updateCalcPreview();
+    EXPECT_EQ(calcPreview().text, u"f(x) =");
+}
+
+TEST_F(CalcEditorTest, TypeAheadOffersFunctionsAndLabelsThenInserts) {
+    ManualClock clock;
+    GObj* cone = measurement(3);
+    setUserLabel(cone, u"cone", false);
+    begin("", kFormPlainCalculation, {cone});
+    type(u"co");
+    ASSERT_EQ(calcCandidates().size(), 2u);
+    EXPECT_EQ(calcCandidates()[0].name, u"cos");
+    EXPECT_EQ(calcCandidates()[1].name, u"cone");
+    EXPECT_EQ(calcTokenCount(), 0);
+    blinkCalcCaret(clock.now());
+    EXPECT_EQ(calcPreview().text, u"");  // the list waits for its timer
+    clock.advance(500);
+    blinkCalcCaret(clock.now());
+    EXPECT_EQ(calcPreview().text, u"cos   cone");
+    type(u"s");
+    EXPECT_EQ(calcRowTokens(), tokensOf("cos()"));
+
+    begin("", kFormPlainCalculation, {cone});
+    type(u"cone");
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0"));
+    type(u"+");
+    type(u"pi");
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi"));
+    type(u"+");
+    type(u"+");  // after an operator + is not allowed: the beep
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi+"));
+    type(u"co\t");  // Tab takes the first candidate
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi+cos()"));
+}
+
+TEST_F(CalcEditorTest, UnitAbbreviationsAndTheVariable) {
+    begin("30", kFormROfTheta);
+    type(u"deg");
+    EXPECT_EQ(calcRowTokens(), tokensOf("30[deg]"));
+    begin("2*", kFormROfTheta);
+    type(u"theta");
+    EXPECT_EQ(calcRowTokens(), tokensOf("2*x"));
+}
+
+TEST_F(CalcEditorTest, CommittingClosesOpenParentheses) {
+    begin("sin((2+3");
+    CalcTokens out;
+    std::vector<GObj*> references;
+    ASSERT_TRUE(endCalcEdit(true, &out, &references));
+    EXPECT_EQ(std::vector<ExprToken>(out.tokens, out.tokens + out.count), tokensOf("sin((2+3))"));
+    freeWithReserve(out.tokens);
+    EXPECT_FALSE(calcEditActive());
+}
+
+TEST_F(CalcEditorTest, MovingAndSelectingWithKeys) {
+    begin("12+34");
+    handleCalcEditKey(kCalcKeyLeft, true);
+    handleCalcEditKey(kCalcKeyLeft, true);
+    EXPECT_EQ(calcAnchor(), 5);
+    EXPECT_EQ(calcCaret(), 3);
+    handleCalcEditKey(kCalcKeyRight, false);  // collapses to the end
+    EXPECT_EQ(calcCaret(), 5);
+    handleCalcEditKey(kCalcKeySelectAll, false);
+    insertCalcToken(7);
+    EXPECT_EQ(calcRowTokens(), tokensOf("7"));
+}
+
+TEST_F(CalcEditorTest, LayoutWrapsInLinesAndUpDownKeepTheColumn) {
+    // 7 pixels a character, 9 up and 3 down: lines of 12 + 2. " + " is 21
+    // pixels wide, a digit 7, and the line 49 wide inside its insets.
+    begin("11+22+33+44");
+    setCalcTextArea({10, 20, 10 + 2 + 49 + 2, 100});
+    layoutCalcExpression();
+    EXPECT_EQ(calcLineHeight(), 14);
+    EXPECT_EQ(calcCellRect(0), (CalcRect{12, 22, 19, 36}));
+    EXPECT_EQ(calcCellRect(4).right, 61);  // "11 + 22" fills the first line exactly
+    EXPECT_EQ(calcCellRect(5), (CalcRect{12, 36, 33, 50}));
+    EXPECT_EQ(calcCellRect(8).top, 50);  // " + 33 + " does not fit
+    EXPECT_EQ(calcLineCount(), 3);
+    setCalcSelection(1, 1);
+    const int expectedDown[] = {5, 8, 11};  // the last press goes to the end
+    for (int expected : expectedDown) {
+        handleCalcEditKey(kCalcKeyDown, false);
+        EXPECT_EQ(calcCaret(), expected);
+    }
+    const int expectedUp[] = {5, 1, 0};  // the remembered column, then the start
+    for (int expected : expectedUp) {
+        handleCalcEditKey(kCalcKeyUp, false);
+        EXPECT_EQ(calcCaret(), expected);
+    }
+}
+
+TEST_F(CalcEditorTest, TallTokensRaiseTheLineHeight) {
+    CalcEditorServices services;
+    services.measureToken = [](std::u16string_view text, bool) {
+        return CalcTokenMetrics{8 * static_cast<int>(text.size()), 14, 5};
+    };
+    setCalcEditorServices(services);
+    begin("2");
+    setCalcTextArea({0, 0, 200, 100});
+    layoutCalcExpression();
+    EXPECT_EQ(calcLineHeight(), 21);
+}
+
+TEST_F(CalcEditorTest, PointerSelectsByDraggingAndDoubleClickTakesTheNegatedLiteral) {
+    ManualClock clock;
+    begin("3*-25");
+    setCalcTextArea({0, 0, 300, 40});
+    layoutCalcExpression();
+    const CalcRect first = calcCellRect(0);
+    const CalcRect digit = calcCellRect(3);
+    trackCalcSelection(first.left + 1, first.top + 2, false, clock.now());
+    EXPECT_TRUE(calcPointerDown());
+    moveCalcPointer(digit.left + 1, digit.top + 2);
+    releaseCalcPointer();
+    EXPECT_FALSE(calcPointerDown());
+    EXPECT_EQ(calcAnchor(), 0);
+    EXPECT_EQ(calcCaret(), 3);
+    moveCalcPointer(digit.right, digit.top + 2);  // the button is up: nothing
+    EXPECT_EQ(calcCaret(), 3);
+
+    const int x = digit.left + 5;
+    trackCalcSelection(x, digit.top + 2, false, clock.now());
+    releaseCalcPointer();
+    clock.advance(100);
+    trackCalcSelection(x + 4, digit.top + 2, false, clock.now());
+    EXPECT_EQ(calcAnchor(), 2);  // with the negation
+    EXPECT_EQ(calcCaret(), 5);
+
+    // Too far apart, or too late: a plain press.
+    for (const auto& [dx, ms] : {std::pair{5, 100}, std::pair{0, 600}}) {
+        trackCalcSelection(x, digit.top + 2, false, clock.now());
+        releaseCalcPointer();
+        clock.advance(ms);
+        trackCalcSelection(x + dx, digit.top + 2, false, clock.now());
+        releaseCalcPointer();
+        EXPECT_EQ(calcAnchor(), calcCaret());
+        clock.advance(1000);
+    }
+}
+
+TEST_F(CalcEditorTest, CaretBlinksEvery500MsWhileNothingIsSelected) {
+    ManualClock clock;
+    begin("2");
+    EXPECT_TRUE(blinkCalcCaret(clock.now()));
+    EXPECT_TRUE(calcCaretShown());
+    clock.advance(499);
+    blinkCalcCaret(clock.now());
+    EXPECT_TRUE(calcCaretShown());
+    clock.advance(1);
+    blinkCalcCaret(clock.now());
+    EXPECT_FALSE(calcCaretShown());
+    clock.advance(500);
+    blinkCalcCaret(clock.now());
+    EXPECT_TRUE(calcCaretShown());
+    handleCalcEditKey(kCalcKeySelectAll, false);
+    clock.advance(500);
+    blinkCalcCaret(clock.now());
+    EXPECT_FALSE(calcCaretShown());
+}
+
+TEST_F(CalcEditorTest, PreviewFollowsRecomputedReferences) {
+    ManualClock clock;
+    useDegreesAndCentimetres();
+    GObj* length = measurement(3);
+    begin("m0*2", kFormPlainCalculation, {length});
+    blinkCalcCaret(clock.now());
+    EXPECT_EQ(calcPreview().text, u" = 6 cm");
+    measureData(length).value = 5;
+    ++length->computeCount;
+    clock.advance(10);
+    blinkCalcCaret(clock.now());
+    EXPECT_EQ(calcPreview().text, u" = 10 cm");
+}
+
+class RecordingPainter : public CalcPainter {
+  public:
+    struct Token {
+        std::u16string text;
+        CalcTokenLook look;
+    };
+    void fillRect(const CalcRect& rect, std::uint32_t colour) override {
+        filled = rect;
+        fillColour = colour;
+    }
+    void drawToken(std::u16string_view text, int, int, bool, CalcTokenLook look,
+                   const CalcRect&) override {
+        tokens.push_back({std::u16string(text), look});
+    }
+    void drawCaret(const CalcRect& rect) override { caret = rect; }
+    CalcRect filled;
+    std::uint32_t fillColour = 0;
+    std::vector<Token> tokens;
+    CalcRect caret;
+};
+
+TEST_F(CalcEditorTest, DrawingMarksSelectionErrorTailAndValueBoxes) {
+    GObj* length = measurement(3);
+    setUserLabel(length, u"a", false);
+    begin("m0+2)*3", kFormPlainCalculation, {length});
+    setCalcTextArea({0, 0, 300, 40});
+    setCalcSelection(1, 2);
+    RecordingPainter painter;
+    drawCalcExpression(painter);
+    EXPECT_EQ(painter.filled, (CalcRect{0, 0, 300, 40}));
+    ASSERT_EQ(painter.tokens.size(), 6u);
+    EXPECT_EQ(painter.tokens[0].text, u"a");
+    EXPECT_EQ(painter.tokens[0].look, CalcTokenLook::ValueBox);
+    EXPECT_EQ(painter.tokens[1].look, CalcTokenLook::Selected);
+    EXPECT_EQ(painter.tokens[2].look, CalcTokenLook::Plain);
+    for (std::size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(painter.tokens[i].look, CalcTokenLook::Error) << i;
+    }
+}
+
+TEST_F(CalcEditorTest, MenusAsData) {
+    GObj* length = measurement(3);
+    setUserLabel(length, u"a", false);
+    GObj* g = function("x*2");
+    setUserLabel(g, u"g", false);
+    begin("", kFormYOfX, {length, g});
+
+    struct Expected {
+        ExprToken token;
+        bool separatorBefore;
+    };
+    const auto check = [](CalcMenu menu, const std::vector<Expected>& expected) {
+        int first = 0;
+        const int count = buildCalcMenu(menu, &first);
+        ASSERT_EQ(count, static_cast<int>(expected.size())) << static_cast<int>(menu);
+        for (int i = 0; i < count; ++i) {
+            const CalcMenuEntry* entry = calcMenuEntryAt(first + i);
+            EXPECT_EQ(entry->token, expected[static_cast<std::size_t>(i)].token) << i;
+            EXPECT_EQ(entry->separatorBefore, expected[static_cast<std::size_t>(i)].separatorBefore)
+                << static_cast<int>(menu) << " " << i;
+        }
+    };
+    check(CalcMenu::Values, {{kTokenVariable, false},
+                             {referenceToken(0), true},
+                             {0, true},  // New Parameter…
+                             {kTokenPi, true},
+                             {kTokenE, false}});
+    std::vector<Expected> functions = {{callToken(1), false}};
+    for (int f = 0; f < kBuiltinFunctionCount; ++f) {
+        functions.push_back({functionToken(f), f == 0 || f == kFnArctan + 1});
+    }
+    check(CalcMenu::Functions, functions);
+    check(CalcMenu::Units, {{kTokenPixels, false},
+                            {kTokenCentimetres, false},
+                            {kTokenInches, false},
+                            {kTokenRadians, true},
+                            {kTokenDegrees, false}});
+
+    int first = 0;
+    ASSERT_EQ(buildCalcMenu(CalcMenu::Notation, &first), 6);
+    EXPECT_EQ(calcMenuEntryAt(first)->markup, u"<H<T'f'><T'('><T'x'><T')'>>");
+    EXPECT_TRUE(calcMenuEntryAt(first)->checked);  // function notation
+    EXPECT_EQ(calcMenuEntryAt(first + 2)->markup, u"<H<T'y'><T' = '><T'x'>>");
+    EXPECT_TRUE(calcMenuEntryAt(first + 2)->checked);  // form 0
+    EXPECT_FALSE(calcMenuEntryAt(first + 4)->checked);
+    EXPECT_TRUE(calcMenuEntryAt(first + 2)->separatorBefore);
+
+    // Lookups go newest first; choosing an entry inserts its token.
+    const CalcMenuEntry* byObject = findCalcMenuEntryForObject(length);
+    ASSERT_NE(byObject, nullptr);
+    EXPECT_EQ(getCalcMenuEntryText(byObject->key), u"<T'a'>");
+    EXPECT_EQ(findCalcReferenceEntry(callToken(1))->object, g);
+    EXPECT_TRUE(chooseCalcMenuEntry(byObject->key));
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0"));
+    EXPECT_TRUE(chooseCalcMenuEntry(calcMenuEntryAt(first + 4)->key));  // form 2
+    EXPECT_EQ(calcForm(), kFormROfTheta);
+    clearCalcMenuEntries();
+    EXPECT_EQ(calcMenuEntryCount(), 0);
+}
+
+}  // namespace
+}  // namespace trellion::testing

@@ -1,0 +1,132 @@
+// The stored data of a measurement: its caption record, then the 6-byte
+// value-format record (name mode and precision), byte for byte both ways.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "../calculation_sketch.h"
+#include "compute/measurements/measure_kind.h"
+#include "core/byte_order.h"
+#include "core/result_codes.h"
+#include "mathtext/captions/caption_record.h"
+#include "mathtext/tree/mfs_text_run.h"
+#include "support/sketch_construction.h"
+
+namespace trellion::testing {
+namespace {
+
+class MeasurementRecordTest : public CalculationSketchTest {
+  protected:
+    void SetUp() override {
+        CalculationSketchTest::SetUp();
+        sketchPrefs()->lengthUnit = 0;
+        refreshDisplayUnits();
+        distance = constructInSketch(constraint::MeasurementDistance,
+                                     {freePointInSketch(0, 0), freePointInSketch(30, 40)});
+        ASSERT_NE(distance, nullptr);
+    }
+    std::vector<std::uint8_t> written(GObj* obj, int* result = nullptr) {
+        std::vector<std::uint8_t> out;
+        const int code = writeRecordWith(kFormat, out, [obj](RecordTransfer& t) {
+            return streamMeasureData(t, obj);
+        });
+        if (result != nullptr) {
+            *result = code;
+        }
+        return out;
+    }
+    int read(const std::vector<std::uint8_t>& bytes) {
+        return readRecordWith(bytes, kFormat,
+                              [this](RecordTransfer& t) { return streamMeasureData(t, distance); });
+    }
+    // The value-format record follows the caption record.
+    static std::size_t formatAt(const std::vector<std::uint8_t>& bytes) {
+        return captionRecordEnd(loadU32(bytes.data() + 4));
+    }
+    static constexpr std::int32_t kFormat = 5;
+    GObj* distance = nullptr;
+};
+
+TEST_F(MeasurementRecordTest, RoundTripsByteForByte) {
+    measureData(distance).precision = 3;
+    measureData(distance).nameMode = kCurrentLabel;
+    int result = -1;
+    const std::vector<std::uint8_t> bytes = written(distance, &result);
+    ASSERT_EQ(result, kResultSuccess);
+    const std::size_t at = formatAt(bytes);
+    ASSERT_EQ(bytes.size(), at + 8);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + at, bytes.end()),
+              (std::vector<std::uint8_t>{6, 0, 3, 0, 3, 0, 0, 0}));
+    measureData(distance).precision = 0;
+    measureData(distance).nameMode = kNameFromTemplate;
+    ASSERT_EQ(read(bytes), kResultSuccess);
+    EXPECT_EQ(measureData(distance).precision, 3);
+    EXPECT_EQ(measureData(distance).nameMode, kCurrentLabel);
+    EXPECT_EQ(written(distance), bytes);
+}
+
+TEST_F(MeasurementRecordTest, ReadingClampsAndTakesTheCustomName) {
+    const std::vector<std::uint8_t> plain = written(distance);
+    const std::size_t at = formatAt(plain);
+    const struct {
+        std::uint16_t nameMode;
+        std::uint16_t precision;
+        std::int32_t readMode;
+        std::int32_t readPrecision;
+    } cases[] = {
+        {0, 9, kNameFromTemplate, 5},
+        {3, 5, kCurrentLabel, 5},
+        {7, 2, kCurrentLabel, 2},
+        {1, 0, kNoName, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = plain;
+        storeU16(bytes.data() + at + 2, c.nameMode);
+        storeU16(bytes.data() + at + 4, c.precision);
+        ASSERT_EQ(read(bytes), kResultSuccess);
+        EXPECT_EQ(measureData(distance).nameMode, c.readMode) << c.nameMode;
+        EXPECT_EQ(measureData(distance).precision, c.readPrecision) << c.precision;
+        EXPECT_EQ(measureData(distance).customName, nullptr);
+    }
+    // In name mode 2 the caption record holds the name.
+    measureData(distance).nameMode = kCustomName;
+    measureData(distance).customName = newMfsText(u"span");
+    const std::vector<std::uint8_t> named = written(distance);
+    ASSERT_GT(named.size(), plain.size());
+    setValueNameMode(distance, kNameFromTemplate);  // drops the custom name
+    storeU16(const_cast<std::uint8_t*>(named.data()) + formatAt(named) + 2, kCustomName);
+    ASSERT_EQ(read(named), kResultSuccess);
+    EXPECT_EQ(measureData(distance).nameMode, kCustomName);
+    EXPECT_EQ(plainTextOf(measureData(distance).customName), "span");
+    EXPECT_EQ(plainTextOf(measureData(distance).caption), "");
+    measureData(distance).precision = 0;
+    recomputeGObj(distance, nullptr, false);
+    EXPECT_EQ(plainTextOf(measureData(distance).caption), "span = 50 pixels");
+}
+
+TEST_F(MeasurementRecordTest, DamagedRecordsAreRefused) {
+    const std::vector<std::uint8_t> good = written(distance);
+    const std::size_t at = formatAt(good);
+    std::vector<std::uint8_t> shortLength = good;
+    storeU16(shortLength.data() + at, 4);
+    std::vector<std::uint8_t> badTag = good;
+    badTag[0] ^= 0xFF;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"caption only", std::vector<std::uint8_t>(good.begin(), good.begin() + at)},
+        {"format cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + at + 4)},
+        {"format length below 6", shortLength},
+        {"not a caption record", badTag},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read(c.bytes), kResultDocumentDamaged) << c.name;
+    }
+    EXPECT_EQ(read(good), kResultSuccess);
+}
+
+}  // namespace
+}  // namespace trellion::testing
