@@ -314,6 +314,10 @@ void markValueGroupForLayout(GObj* obj) {
 MfsNode* measureTemplateNameMfs(const GObj* obj) {
     const std::u16string_view text =
         groupStringView(kMeasureCaptionGroup, measureData(obj).captionTemplate);
+    // Templates that name no item leave the value without a name.
+    if (text.empty()) {
+        return emptyNode();
+    }
     return parseTemplateFor(obj, measureTemplatePlaceholder, text.data(), text.size(),
                             kMfsUtf16Encoding);
 }

@@ -37,8 +37,8 @@ void markValueGroupForLayout(GObj* obj);
 // the current label (a given of the tool being applied is named by its
 // label). A markup reader result.
 int measureNameMfs(const GObj* obj, MfsNode* parent);
-// The caption template (string group 6) expanded for the object; null when it
-// cannot be.
+// The caption template (string group 6) expanded for the object, empty for a
+// template that names no item; null when it cannot be expanded.
 MfsNode* measureTemplateNameMfs(const GObj* obj);
 
 }  // namespace trellion

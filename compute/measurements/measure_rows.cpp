@@ -465,7 +465,13 @@ constexpr std::int16_t kChosenByParents = 34;
 }  // namespace
 
 std::int16_t measureCaptionTemplate(const GObj* obj) {
-    const MeasureValueRow* row = measureValueRow(measureValueKind(obj));
+    std::int32_t valueKind = measureValueKind(obj);
+    // A free measurement has no expression of its own for the calculation
+    // row's template to name: it is captioned as a function row, by no item.
+    if (valueKind == kFreeValueRow) {
+        valueKind = kFunctionRow;
+    }
+    const MeasureValueRow* row = measureValueRow(valueKind);
     if (row == nullptr) {
         return kChosenByParents;
     }

@@ -9,6 +9,7 @@
 #include "compute/measurements/measure_caption.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/labels/object_text_styles.h"
+#include "model/creation/create_gobj.h"
 #include "model/kinds/kind_data.h"
 #include "support/sketch_construction.h"
 
@@ -119,6 +120,24 @@ TEST_F(MeasurementCaptionTest, NameModesAndUndefinedValues) {
     move(onA, {100, -50});  // clockwise on the screen
     EXPECT_NE(shown(angle).find("OAB = \xE2\x80\x93" "0.46 radians"), std::string::npos)
         << shown(angle);
+}
+
+// A measurement without parents, as a document may hold one, has no
+// expression for the calculation template to name: its value stands unnamed.
+TEST_F(MeasurementCaptionTest, AFreeMeasurementIsNotNamedByAnExpression) {
+    GObjHead head;
+    head.constraint = constraint::Free;
+    head.kind = kind::Measure;
+    head.genus = genus::ScalarMeasure;
+    GObj* free = createGObj({.templ = &head, .insert = true});
+    ASSERT_NE(free, nullptr);
+    measureData(free).value = 3;
+    measureData(free).valueDefined = 1;
+    recomputeGObj(free, nullptr, false);
+    EXPECT_EQ(shown(free), " = 3.00");
+    ASSERT_EQ(setUserLabel(free, u"v", false), 0);
+    setValueNameMode(free, kCurrentLabel);
+    EXPECT_EQ(shown(free), "v = 3.00");
 }
 
 TEST_F(MeasurementCaptionTest, SwitchingUnitsRebuildsAndRescales) {
