@@ -116,15 +116,18 @@ std::int32_t visitChild(MfsNode* node, MfsNode* child, std::int32_t first, MfsRa
     const MfsDrawState saved = v->state;
     v->state.context.originX = clampToInt16(saved.context.originX + child->offsetX);
     v->state.context.originY = clampToInt16(saved.context.originY + child->offsetY);
+    // Collecting a range's style runs without a port (a new edit session
+    // before any drawing); only measuring and highlighting need one.
+    DrawPortServices* port = drawPortServices();
     if (mfsKindRow(node).childStyle != nullptr) {
         mfsEnterChildStyle(node, child, &v->state.context.style);
-        drawPortServices()->selectPortTextStyle(v->state.context);
+        if (port != nullptr) port->selectPortTextStyle(v->state.context);
     }
     v->position = first;
     visit(child, v);
     const std::int32_t walked = v->position;
-    if (mfsKindRow(node).childStyle != nullptr) {
-        drawPortServices()->selectPortTextStyle(saved.context);
+    if (mfsKindRow(node).childStyle != nullptr && port != nullptr) {
+        port->selectPortTextStyle(saved.context);
     }
     v->state = saved;
     return walked;

@@ -40,35 +40,19 @@ void answerSaveChanges(QMessageBox::StandardButton button, QString* text) {
 }
 using testing::answerFileDialog;
 
-class DocumentLifecycleTest : public testing::ShellTest {
+class DocumentLifecycleTest : public testing::ProgramTest {
   protected:
+    bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
-        ShellTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-lifecycle-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        frame = app->mainFrame();
-        frame->setGeometry(40, 40, 900, 620);
-        frame->activateWindow();
-        QApplication::processEvents();
+        ProgramTest::SetUp();
         ASSERT_NE(interactServices().toolClick, nullptr);
-    }
-    void TearDown() override {
-        for (auto& document : app->documents()->documents()) document->setModified(false);
-        app->exitInstance();
-        app.reset();
-        QSettings().clear();
-        QLocalServer::removeServer(name);
-        resetShellState();
-        ShellTest::TearDown();
     }
 
   public:
-    CChildFrame* activeWindow() const { return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow()); }
+    using ProgramTest::activeWindow;
+    using ProgramTest::app;
+    using ProgramTest::dir;
+    using ProgramTest::frame;
     std::size_t documentCount() const { return app->documents()->documents().size(); }
     QAction* fileItem(const QString& prefix) const {
         flushCommandStates();
@@ -98,11 +82,6 @@ class DocumentLifecycleTest : public testing::ShellTest {
             if (o->preview == 0) ++n;
         return n;
     }
-
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(DocumentLifecycleTest, StartUpOpensANewSketchAndEditsMarkItChanged) {

@@ -37,18 +37,11 @@ namespace {
 constexpr int kSegmentTool = 6;
 constexpr int kStraightSlot = 4;
 
-class EngineToolboxTest : public testing::ShellTest {
+class EngineToolboxTest : public testing::ProgramTest {
   protected:
+    bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
-        ShellTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-toolbox-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        app->mainFrame()->setGeometry(40, 40, 900, 620);
+        ProgramTest::SetUp();
         app->newDocument();
         QApplication::processEvents();
         auto* window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
@@ -59,15 +52,6 @@ class EngineToolboxTest : public testing::ShellTest {
         sketch = window->document()->sketch();
         toolbox = app->toolbox();
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        for (auto& document : app->documents()->documents()) document->setModified(false);
-        app->exitInstance();
-        app.reset();
-        QSettings().clear();
-        QLocalServer::removeServer(name);
-        resetShellState();
-        ShellTest::TearDown();
     }
     void click(int x, int y) { QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y)); }
     int segments() const {
@@ -84,9 +68,6 @@ class EngineToolboxTest : public testing::ShellTest {
         EXPECT_EQ(toolbox->buttonOfSlot(slot)->tool(), tool);
     }
 
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
     CVQDView* view = nullptr;
     Sketch* sketch = nullptr;
     VQDToolBar* toolbox = nullptr;

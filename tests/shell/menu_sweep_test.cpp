@@ -260,38 +260,18 @@ class ModalWatch {
 
 // ---- The fixture ------------------------------------------------------------
 
-class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInterface<SelectionCase> {
+class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamInterface<SelectionCase> {
   protected:
+    bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
-        ShellTest::SetUp();
+        ProgramTest::SetUp();
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the sweep runs on the X11 platform";
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        name = QStringLiteral("trellion-sweep-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        frame = app->mainFrame();
-        frame->setGeometry(40, 40, 900, 620);
-        frame->activateWindow();
-        QApplication::processEvents();
         alerts = std::make_unique<AlertWatch>(alertPresenter());
     }
     void TearDown() override {
-        if (app) {
-            alerts.reset();
-            for (auto& document : app->documents()->documents()) document->setModified(false);
-            app->exitInstance();
-            app.reset();
-            QSettings().clear();
-            QLocalServer::removeServer(name);
-            resetShellState();
-        }
-        ShellTest::TearDown();
+        alerts.reset();
+        ProgramTest::TearDown();
     }
-
-    CChildFrame* activeWindow() const { return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow()); }
 
     // A new document holding two points, their segment, a circle, the
     // segment's length (measured from the Measure menu) and a parameter.
@@ -527,12 +507,8 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         QApplication::processEvents();
     }
 
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
     std::unique_ptr<AlertWatch> alerts;
     LocationWatch locations;
-    CMainFrame* frame = nullptr;
     CChildFrame* window = nullptr;
     Sketch* sketch = nullptr;
     Figure figure;

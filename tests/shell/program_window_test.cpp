@@ -68,43 +68,11 @@ QAction* menuAction(QMenuBar* bar, const QString& menuTitle, const QString& item
     return nullptr;
 }
 
-class ProgramWindowTest : public testing::ShellTest {
+class ProgramWindowTest : public testing::ProgramTest {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings().clear();
-        oldStyle = QApplication::style()->name();
-        oldFont = QApplication::font();
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setFont(QFont("DejaVu Sans", 9));
-        name = QStringLiteral("trellion-window-test-%1").arg(QCoreApplication::applicationPid());
-        QLocalServer::removeServer(name);
-        ASSERT_TRUE(dir.isValid());
-        app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
-        ASSERT_TRUE(app->initInstance({}, dir.path()));
-        frame = app->mainFrame();
-        // Start-up opened a new sketch; these tests make the documents they need.
-        ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
-        frame->mdiArea()->subWindowList().front()->close();
-        frame->setGeometry(40, 40, 900, 620);
-        frame->activateWindow();
-        QApplication::processEvents();
+        ProgramTest::SetUp();
         flushCommandStates();
-    }
-    void TearDown() override {
-        for (auto& document : app->documents()->documents()) document->setModified(false);
-        app->exitInstance();
-        app.reset();
-        QApplication::setStyle(QStyleFactory::create(oldStyle));
-        QApplication::setFont(oldFont);
-        QSettings().clear();
-        QLocalServer::removeServer(name);
-        resetShellState();
-        ShellTest::TearDown();
-    }
-    CChildFrame* activeWindow() const {
-        return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
     }
     // A new sketch in a window of 600 by 420 pixels.
     CChildFrame* newSketchWindow() {
@@ -125,13 +93,6 @@ class ProgramWindowTest : public testing::ShellTest {
             << "compare " << file.toStdString() << " in the test's working directory with the reference";
     }
     QImage windowShot() { return frame->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
-
-    QString oldStyle;
-    QFont oldFont;
-    QString name;
-    QTemporaryDir dir;
-    std::unique_ptr<CVQDApp> app;
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {

@@ -143,9 +143,8 @@ void ProgramTest::SetUp() {
     beforeStart(*app);
     ASSERT_TRUE(app->initInstance({}, dir.path()));
     frame = app->mainFrame();
-    // Start-up opened a new sketch; these tests make the documents they need.
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
-    frame->mdiArea()->subWindowList().front()->close();
+    if (!keepsStartupSketch()) frame->mdiArea()->subWindowList().front()->close();
     QApplication::processEvents();
     frame->setGeometry(40, 40, 900, 620);
     frame->activateWindow();

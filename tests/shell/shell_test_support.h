@@ -74,6 +74,8 @@ class ProgramTest : public ShellTest {
     void TearDown() override;
     virtual void beforeStart(CVQDApp&) {}
     virtual void afterExit() {}
+    // Most tests make the documents they need, so the start-up sketch is closed.
+    virtual bool keepsStartupSketch() const { return false; }
     CChildFrame* activeWindow() const;
 
     QString name;

@@ -419,6 +419,17 @@ TEST_F(MfsEditTest, RandomStepsKeepTheTreeSound) {
     }
 }
 
+// The fuzz target runs with no drawing port: opening a session collects the
+// caret's style, which must not reach for one (this input once crashed there).
+TEST_F(MfsEditTest, StepsRunWithoutADrawingPort) {
+    DrawPortServices* port = drawPortServices();
+    setDrawPortServices(nullptr);
+    const std::uint8_t bytes[] = {0x1e, 0x0a, 0x0a};
+    const std::string fault = editor_steps::runEditorSteps(bytes, sizeof bytes);
+    setDrawPortServices(port);
+    EXPECT_EQ(fault, "");
+}
+
 TEST_F(MfsEditTest, TreesFromPlainText) {
     struct Case {
         std::string bytes;
