@@ -1,69 +1,28 @@
-// Opening (reading and recomputing) and saving a document of 10,000 objects,
-// built as a command builds them. Each group of six objects is a free point
-// F, the segment from the group's start point to F, its midpoint M, the
-// circle about M through F, the line through M and a point P, and the
-// intersection X of that line with the group's reference line. In the chain
-// the start point, P and the reference line are the previous group's X, F
-// and line, so every group hangs on the one before; in the fan every group
-// starts at the page's first point, takes one fixed P and meets one fixed
-// line.
+// Building, opening (reading and recomputing) and saving documents of 1,000,
+// 10,000 and 100,000 objects: a chain, a fan and a mixed sketch (see
+// scale_documents.h). Each stays linear: the time per object
+// (items_per_second) holds as the document grows tenfold. Opening also
+// counts the heap bytes the opened document holds per object. The file
+// benchmarks save and open through a file on disk with the busy progress
+// stepped per record, as the program's File > Open and Save do.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bench/bench_engine.h"
-#include "core/list_arena.h"
+#include "bench/scale_documents.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
-#include "document/engine_startup.h"
-#include "model/creation/new_gobj.h"
-#include "model/kinds/geometric_kinds.h"
-#include "model/sketch/current_sketch.h"
-#include "model/sketch/sketch.h"
-#include "model/update/propagation.h"
-#include "support/sketch_building.h"
 
 namespace {
 
 using namespace trellion;
-
-constexpr int kObjects = 10000;
-constexpr int kGroup = 6;
-
-using testing::buildInSketch;
-using testing::freePointInSketch;
-
-DocumentRecord* buildDocument(bool chain) {
-    DocumentRecord* document = nullptr;
-    newDocument(&document, nullptr);
-    document->window = {800, 600};
-    Sketch* page = nullptr;
-    addNewPage(document, &page, nullptr, false);
-    CurrentSketchScope scope(page);
-    GObj* first = freePointInSketch(0, 0);
-    GObj* start = first;
-    GObj* reference = buildInSketch(constraint::Line, {first, freePointInSketch(400, 7)});
-    GObj* second = freePointInSketch(-50, 300);
-    GObj* through = second;
-    int made = 4;
-    for (int i = 0; made + kGroup <= kObjects; ++i, made += kGroup) {
-        GObj* f = freePointInSketch(20 + (i % 37) * 9.5, 300 - (i % 23) * 11.25);
-        GObj* segment = buildInSketch(constraint::Segment, {start, f});
-        GObj* midpoint = buildInSketch(constraint::Midpoint, {segment});
-        buildInSketch(constraint::CircleFromTwoPoints, {midpoint, f});
-        GObj* line = buildInSketch(constraint::Line, {midpoint, through});
-        GObj* meet = buildInSketch(constraint::Intersection, {line, reference});
-        if (chain) {
-            start = meet;
-            reference = line;
-            through = f;
-        }
-    }
-    return document;
-}
+using bench::DocumentShape;
 
 std::string saved(DocumentRecord* document) {
     StreamRef ref = 0;
@@ -87,24 +46,49 @@ DocumentRecord* open(const std::string& bytes) {
     return document;
 }
 
-int objectCount(const DocumentRecord* document) {
-    int count = 0;
-    for (const GObj* object = document->pages[0]->firstObject; object != nullptr;
-         object = object->next) {
-        ++count;
+// The progress the program shows, stepped at every record as the program's
+// own entry steps it (the step itself costs nothing here).
+struct ProgressSteps {
+    ProgressSteps() : saved(documentShellServices()) {
+        DocumentShellServices services = saved;
+        services.beginBusyProgress = [](int, std::uint32_t) {};
+        services.stepBusyProgress = [](std::uint32_t position) { benchmark::DoNotOptimize(position); };
+        services.endBusyProgress = [] {};
+        setDocumentShellServices(services);
     }
-    return count;
-}
-
-struct Engine {
-    Engine() { bench::startBenchEngine(); }
-    ~Engine() { bench::stopBenchEngine(); }
+    ~ProgressSteps() { setDocumentShellServices(saved); }
+    DocumentShellServices saved;
 };
 
-void openDocument(benchmark::State& state, bool chain) {
-    const Engine engine;
-    DocumentRecord* built = buildDocument(chain);
-    const int objects = objectCount(built);
+std::u16string scratchPath() {
+    const std::string path = "/tmp/trellion_bench_" + std::to_string(getpid()) + ".vqd";
+    return std::u16string(path.begin(), path.end());
+}
+
+DocumentShape shapeOf(const benchmark::State& state) {
+    return static_cast<DocumentShape>(state.range(1));
+}
+
+void buildDocument(benchmark::State& state) {
+    const bench::BenchEngine engine;
+    int objects = 0;
+    for (auto _ : state) {
+        DocumentRecord* document =
+            bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
+        state.PauseTiming();
+        objects = bench::objectCount(document);
+        freeDocument(document);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["objects"] = objects;
+}
+
+void openDocument(benchmark::State& state) {
+    const bench::BenchEngine engine;
+    DocumentRecord* built =
+        bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
+    const int objects = bench::objectCount(built);
     const std::string bytes = saved(built);
     freeDocument(built);
     // Heap bytes an opened document holds, per object.
@@ -115,7 +99,9 @@ void openDocument(benchmark::State& state, bool chain) {
     for (auto _ : state) {
         DocumentRecord* document = open(bytes);
         benchmark::DoNotOptimize(document);
+        state.PauseTiming();
         freeDocument(document);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * objects);
     state.counters["objects"] = objects;
@@ -123,10 +109,11 @@ void openDocument(benchmark::State& state, bool chain) {
     state.counters["heapBytesPerObject"] = static_cast<double>(after - before) / objects;
 }
 
-void saveDocument(benchmark::State& state, bool chain) {
-    const Engine engine;
-    DocumentRecord* document = buildDocument(chain);
-    const int objects = objectCount(document);
+void saveDocument(benchmark::State& state) {
+    const bench::BenchEngine engine;
+    DocumentRecord* document =
+        bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
+    const int objects = bench::objectCount(document);
     std::size_t size = 0;
     for (auto _ : state) {
         size = saved(document).size();
@@ -137,22 +124,59 @@ void saveDocument(benchmark::State& state, bool chain) {
     state.counters["objects"] = objects;
 }
 
-void openChain(benchmark::State& state) {
-    openDocument(state, true);
+void openDocumentFile(benchmark::State& state) {
+    const bench::BenchEngine engine;
+    const ProgressSteps progress;
+    DocumentRecord* built =
+        bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
+    const int objects = bench::objectCount(built);
+    const std::u16string path = scratchPath();
+    saveDocumentToPath(built, path, kSaveFormatCurrent);
+    freeDocument(built);
+    for (auto _ : state) {
+        std::u16string message;
+        DocumentRecord* document = nullptr;
+        bool asCopy = false;
+        openDocumentFromPath(path, &message, &document, &asCopy, nullptr);
+        benchmark::DoNotOptimize(document);
+        state.PauseTiming();
+        freeDocument(document);
+        state.ResumeTiming();
+    }
+    std::remove(std::string(path.begin(), path.end()).c_str());
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["objects"] = objects;
 }
-void openFan(benchmark::State& state) {
-    openDocument(state, false);
+
+void saveDocumentFile(benchmark::State& state) {
+    const bench::BenchEngine engine;
+    const ProgressSteps progress;
+    DocumentRecord* document =
+        bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
+    const int objects = bench::objectCount(document);
+    const std::u16string path = scratchPath();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(saveDocumentToPath(document, path, kSaveFormatCurrent));
+    }
+    std::remove(std::string(path.begin(), path.end()).c_str());
+    freeDocument(document);
+    state.SetItemsProcessed(state.iterations() * objects);
+    state.counters["objects"] = objects;
 }
-void saveChain(benchmark::State& state) {
-    saveDocument(state, true);
-}
-void saveFan(benchmark::State& state) {
-    saveDocument(state, false);
+
+void sizesAndShapes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"objects", "shape"});
+    for (const auto shape : {DocumentShape::chain, DocumentShape::fan, DocumentShape::mixed}) {
+        for (const int objects : {1000, 10000, 100000}) {
+            benchmark->Args({objects, static_cast<int>(shape)});
+        }
+    }
 }
 
 }  // namespace
 
-BENCHMARK(openChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(openFan)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(saveFan)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildDocument)->Apply(sizesAndShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(openDocument)->Apply(sizesAndShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveDocument)->Apply(sizesAndShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(openDocumentFile)->Apply(sizesAndShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveDocumentFile)->Apply(sizesAndShapes)->Unit(benchmark::kMillisecond);

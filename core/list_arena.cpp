@@ -20,6 +20,13 @@ constexpr int kTrimSpare = 4;
 // A block is split only when at least this many slots would be left over.
 constexpr std::uint32_t kSplitMargin = 3;
 
+// A block of the current arena's free list from which the search for a freed
+// block's place starts when the freed block lies above it. Lists are mostly
+// freed in the order they were made, so freeing a whole sketch's lists no
+// longer walks the free list from its head each time. Forgotten when the
+// block is taken, merged into a block before it, or the arena changes.
+std::uint32_t searchStart = 0;
+
 // Returns a span of slots to the free blocks after `previous` (0 for the head),
 // the last free block before it, merging it with `previous` when that ends
 // where it starts and with the next free block when that starts where it
@@ -40,6 +47,9 @@ void insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset, std::uin
         }
     }
     if (next != 0 && blockEnd(block, freeSlotCount(block)) == next) {
+        if (next == searchStart) {
+            searchStart = 0;
+        }
         setFreeSlotCount(block, freeSlotCount(block) + freeSlotCount(next) + 1);
         setNextFree(block, nextFree(next));
     }
@@ -48,10 +58,17 @@ void insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset, std::uin
 // The same, finding its place in address order from the head.
 void insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
     std::uint32_t previous = 0;
-    for (std::uint32_t next = firstFree(); next != 0 && next < offset; next = nextFree(next)) {
+    std::uint32_t next = firstFree();
+    if (searchStart != 0 && searchStart < offset) {
+        previous = searchStart;
+        next = nextFree(searchStart);
+    }
+    for (; next != 0 && next < offset; next = nextFree(next)) {
         previous = next;
     }
     insertFreeBlockAfter(previous, offset, slots);
+    // A merge keeps the lower block's start, so `previous` is still one.
+    searchStart = previous;
 }
 
 // Visits every list block in address order, with the last free block before
@@ -97,12 +114,14 @@ ListArena* newListArena() {
 ListArena* swapListArena(ListArena* arena) {
     ListArena* previous = currentArena;
     currentArena = arena;
+    searchStart = 0;
     return previous;
 }
 
 void freeListArena() {
     freeWithReserve(currentArena);
     currentArena = nullptr;
+    searchStart = 0;
 }
 
 int growListArena() {
@@ -191,6 +210,9 @@ int newList(int capacity, ListRef* list, int trimAllowed) {
         setNextFree(previous, successor);
     } else {
         setFirstFree(successor);
+    }
+    if (block == searchStart) {
+        searchStart = 0;
     }
     setListHeader(block, static_cast<int>(taken), 0);
     *list = block;

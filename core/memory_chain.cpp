@@ -9,24 +9,33 @@ namespace trellion {
 namespace {
 
 // Hands each run of the blocks that overlaps [position, position + count) to
-// `visit` (run start, run length, offset into the request). Returns the bytes visited.
+// `visit` (run start, run length, offset into the request), starting from the
+// cursor when it lies at or before `position`. Returns the bytes visited.
 template <typename Visit>
-std::uint64_t visitRuns(const StreamRecord& stream, std::uint64_t position, std::uint64_t count,
+std::uint64_t visitRuns(StreamRecord& stream, std::uint64_t position, std::uint64_t count,
                         Visit visit) {
-    std::uint64_t blockStart = 0;
     std::uint64_t done = 0;
-    auto visitBlock = [&](unsigned char* bytes, std::uint64_t blockSize) {
+    auto visitBlock = [&](unsigned char* bytes, std::uint64_t blockStart, std::uint64_t blockSize) {
         const std::uint64_t at = position + done;
         if (done < count && at < blockStart + blockSize) {
             const std::uint64_t run = std::min(count - done, blockStart + blockSize - at);
             visit(bytes + (at - blockStart), run, done);
             done += run;
         }
-        blockStart += blockSize;
     };
-    visitBlock(stream.data, stream.firstBlockCapacity);
-    for (MemoryBlock* block = stream.chain; block != nullptr && done < count; block = block->next) {
-        visitBlock(block->bytes(), block->size);
+    MemoryBlock* block = stream.chain;
+    std::uint64_t blockStart = stream.firstBlockCapacity;
+    if (stream.cursorBlock != nullptr && position >= stream.cursorStart) {
+        block = stream.cursorBlock;
+        blockStart = stream.cursorStart;
+    } else {
+        visitBlock(stream.data, 0, stream.firstBlockCapacity);
+    }
+    for (; block != nullptr && done < count; block = block->next) {
+        visitBlock(block->bytes(), blockStart, block->size);
+        stream.cursorBlock = block;
+        stream.cursorStart = blockStart;
+        blockStart += block->size;
     }
     return done;
 }
@@ -34,11 +43,7 @@ std::uint64_t visitRuns(const StreamRecord& stream, std::uint64_t position, std:
 }  // namespace
 
 std::uint64_t memoryChainCapacity(const StreamRecord& stream) {
-    std::uint64_t capacity = stream.firstBlockCapacity;
-    for (const MemoryBlock* block = stream.chain; block != nullptr; block = block->next) {
-        capacity += block->size;
-    }
-    return capacity;
+    return stream.firstBlockCapacity + stream.chainCapacity;
 }
 
 std::uint32_t memoryBlockGrowth(std::uint32_t size, std::uint32_t needed) {
@@ -63,11 +68,9 @@ VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const v
         }
         block->size = length;
         block->next = nullptr;
-        MemoryBlock** link = &stream.chain;
-        while (*link != nullptr) {
-            link = &(*link)->next;
-        }
-        *link = block;
+        (stream.lastBlock != nullptr ? stream.lastBlock->next : stream.chain) = block;
+        stream.lastBlock = block;
+        stream.chainCapacity += length;
     }
     const auto* source = static_cast<const unsigned char*>(bytes);
     visitRuns(stream, position, count,
@@ -77,7 +80,7 @@ VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const v
     return 0;
 }
 
-VqdErrTag readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
+VqdErrTag readMemoryChain(StreamRecord& stream, std::uint32_t position, void* buffer,
                           std::uint32_t count) {
     if (std::uint64_t{position} + count > memoryChainCapacity(stream)) {
         return kErrEndOfData;
@@ -96,6 +99,10 @@ void freeMemoryChain(StreamRecord& stream) {
         freeWithReserve(stream.chain);
         stream.chain = next;
     }
+    stream.lastBlock = nullptr;
+    stream.chainCapacity = 0;
+    stream.cursorBlock = nullptr;
+    stream.cursorStart = 0;
 }
 
 }  // namespace trellion

@@ -1,5 +1,7 @@
 // The bytes of a memory stream: its first block, then the chain of blocks
-// added as it grows. Nothing written is ever moved or copied.
+// added as it grows. Nothing written is ever moved or copied. Reads and writes
+// in order start from the block the last one ended in, so a stream of any
+// length is written and read in linear time.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@ VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const v
                            std::uint32_t count);
 
 // Copies `count` bytes from `position`; 25 when the blocks end first.
-VqdErrTag readMemoryChain(const StreamRecord& stream, std::uint32_t position, void* buffer,
+VqdErrTag readMemoryChain(StreamRecord& stream, std::uint32_t position, void* buffer,
                           std::uint32_t count);
 
 // The length of the block to add to a stream of `size` bytes when `needed`

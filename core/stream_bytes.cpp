@@ -1,6 +1,7 @@
 // Reading, writing and seeking the bytes of a stream of any kind.
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,46 @@ namespace {
 
 constexpr std::uint32_t kMinimumScratch = 256;
 constexpr std::int64_t kHighestPosition = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kFileReadBufferBytes = 1u << 16;
+
+// A document is read record by record, and a record reader peeks at a
+// header and steps back: through the stream's own buffer, refilled from the
+// position on, neither costs a system call.
+VqdErrTag readBufferedFile(StreamRecord& stream, void* buffer, std::uint32_t count) {
+    const std::uint64_t position = stream.position;
+    const std::uint64_t bufferEnd = std::uint64_t{stream.readBufferStart} + stream.readBufferLength;
+    if (position >= stream.readBufferStart && position + count <= bufferEnd) {
+        if (count > 0) {
+            std::memcpy(buffer, stream.readBuffer + (position - stream.readBufferStart), count);
+        }
+        return 0;
+    }
+    stream.readBufferLength = 0;
+    if (const VqdErrTag moved = fileSeek(stream.file, stream.position); moved != 0) {
+        return moved;
+    }
+    if (stream.readBuffer == nullptr && count < kFileReadBufferBytes) {
+        stream.readBuffer =
+            static_cast<unsigned char*>(allocWithReserve(kFileReadBufferBytes, kAllocNoReserve));
+    }
+    if (stream.readBuffer == nullptr || count >= kFileReadBufferBytes) {
+        return readFileBytes(stream.file, buffer, count);
+    }
+    errno = 0;
+    const std::size_t got = std::fread(stream.readBuffer, 1, kFileReadBufferBytes, stream.file);
+    if (got < kFileReadBufferBytes && std::ferror(stream.file)) {
+        return fileCodeForErrno(errno);
+    }
+    stream.readBufferStart = stream.position;
+    stream.readBufferLength = static_cast<std::uint32_t>(got);
+    if (got < count) {
+        return kErrEndOfData;
+    }
+    if (count > 0) {
+        std::memcpy(buffer, stream.readBuffer, count);
+    }
+    return 0;
+}
 
 VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t count) {
     switch (stream.kind) {
@@ -40,7 +81,8 @@ VqdErrTag writeBytes(StreamRecord& stream, const void* bytes, std::uint32_t coun
 VqdErrTag readBytes(StreamRecord& stream, void* buffer, std::uint32_t count) {
     switch (stream.kind) {
         case StreamKind::file:
-            return readFileBytes(stream.file, buffer, count);
+            return stream.readOnlyFile ? readBufferedFile(stream, buffer, count)
+                                       : readFileBytes(stream.file, buffer, count);
         case StreamKind::chainedMemory:
             return readMemoryChain(stream, stream.position, buffer, count);
         case StreamKind::fixedBuffer:
@@ -76,7 +118,8 @@ std::uint64_t streamBytesLeft(const StreamRecord& stream) {
 }
 
 void restorePosition(StreamRecord& stream, std::uint32_t position) {
-    if (stream.kind == StreamKind::file) {
+    // A file read through the buffer seeks when it refills.
+    if (stream.kind == StreamKind::file && !stream.readOnlyFile) {
         fseeko(stream.file, static_cast<off_t>(position), SEEK_SET);
     }
     stream.position = position;
@@ -166,7 +209,10 @@ VqdErrTag streamSeek(StreamRef ref, std::int64_t offset, int whence) {
         result = kErrInvalidArgument;
     } else if (stream->size != 0 && stream->size < target) {
         result = kErrEndOfData;
-    } else if (stream->kind == StreamKind::file) {
+    } else if (stream->kind == StreamKind::file && !stream->readOnlyFile &&
+               (stream->stickyError != 0 || target != stream->position)) {
+        // A seek is a system call that may drop the file's buffer: a writer
+        // that seeks to where it already is keeps writing into it.
         result = fileSeek(stream->file, static_cast<std::uint32_t>(target));
     }
     if (result == 0) {
@@ -193,9 +239,8 @@ VqdErrTag streamTell(StreamRef ref, std::uint32_t* out) {
     if (stream == nullptr) {
         return kErrBadFileHandle;
     }
-    if (stream->kind == StreamKind::file) {
-        return fileTell(stream->file, out);
-    }
+    // Every read, write and seek of a file stream keeps the position, so
+    // asking the file (a system call per record) is never needed.
     *out = stream->position;
     return 0;
 }

@@ -16,6 +16,8 @@
 namespace trellion {
 namespace {
 
+constexpr std::size_t kFileBufferBytes = std::size_t{1} << 16;
+
 StreamRecord* newRecord(StreamRef* out, StreamKind kind, std::uint32_t padFlag) {
     const StreamRef ref = newStreamRef();
     StreamRecord* stream = streamRecordAt(ref);
@@ -96,6 +98,9 @@ VqdErrTag adoptFileStream(std::FILE* file, StreamRef* out) {
         std::fclose(file);
         return kResultOutOfMemory;
     }
+    // Documents are read and written record by record: a larger buffer than
+    // the file system's block makes that a few large transfers.
+    std::setvbuf(file, nullptr, _IOFBF, kFileBufferBytes);
     stream->file = file;
     return 0;
 }
@@ -141,6 +146,7 @@ VqdErrTag openReadFileStream(std::u16string_view path, StreamRef* out) {
     }
     // A file too long for a stream: nothing of it stays open.
     StreamRecord* stream = openStreamRecord(ref);
+    stream->readOnlyFile = true;
     result = fileSizeBySeek(stream->file, &stream->size);
     if (result != 0) {
         std::fclose(stream->file);
@@ -207,6 +213,7 @@ VqdErrTag closeFileStream(StreamStatistics* statistics, StreamRef ref) {
     }
     VqdErrTag result = stream->stickyError == kErrEndOfData ? 0 : stream->stickyError;
     if (stream->kind == StreamKind::file) {
+        freeWithReserve(stream->readBuffer);
         errno = 0;
         if (std::fclose(stream->file) != 0 && result == 0) {
             result = fileCodeForErrno(errno);

@@ -30,6 +30,19 @@ struct StreamRecord {
     VqdErrTag stickyError;
     MemoryBlock* chain;
     std::uint32_t firstBlockCapacity;
+    // The chain's last block and the bytes the chain holds, so that growing
+    // never walks it; and the block the last read or write ended in, with its
+    // start, where the next one in order begins.
+    MemoryBlock* lastBlock;
+    std::uint64_t chainCapacity;
+    MemoryBlock* cursorBlock;
+    std::uint64_t cursorStart;
+    // A file opened for reading is read through this buffer, which holds
+    // `readBufferLength` bytes of the file from `readBufferStart` on.
+    bool readOnlyFile;
+    unsigned char* readBuffer;
+    std::uint32_t readBufferStart;
+    std::uint32_t readBufferLength;
 };
 
 // The open record of a handle, or null for 0, a handle out of range or a free record.

@@ -1,6 +1,7 @@
 #include "model/creation/duplicate_search.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/math_constants.h"
 #include "model/constraints/constraint.h"
@@ -14,6 +15,70 @@ namespace {
 constexpr double kWholeTurnTolerance = 1e-12;
 constexpr int kMaskedParents = 4;
 constexpr int kParentMaskSelfShift = 4;
+
+int countOf(ListRef list) {
+    int count = 0;
+    listCount(list, &count);
+    return count;
+}
+
+// The first of `owner`'s children, in the order of its list, that passes
+// `test`. The caller knows that every child able to pass is also in one of
+// `candidates`, so when those are shorter than the owner's list (a point
+// with a hundred thousand children) only they are walked; the owner's list
+// still decides between two that pass.
+template <typename Test>
+GObj* firstChildPassing(const GObj* owner, std::initializer_list<ListRef> candidates, Test test) {
+    int candidateCount = 0;
+    for (ListRef list : candidates) {
+        candidateCount += countOf(list);
+    }
+    if (candidateCount < countOf(owner->children)) {
+        GObj* found = nullptr;
+        bool several = false;
+        for (ListRef list : candidates) {
+            for (GObj* candidate : listPointers<GObj>(list)) {
+                if (candidate != found && test(candidate)) {
+                    several = found != nullptr;
+                    found = candidate;
+                }
+            }
+        }
+        if (!several) {
+            return found;
+        }
+    }
+    for (GObj* child : listPointers<GObj>(owner->children)) {
+        if (test(child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool isParentOf(const GObj* parent, const GObj* obj) {
+    for (const GObj* each : listPointers<GObj>(obj->parents)) {
+        if (each == parent) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parent whose list of children is the shortest: an object with all the
+// parents is a child of each of them.
+ListRef fewestChildren(ListRef parents) {
+    ListRef fewest = 0;
+    int least = 0;
+    for (const GObj* parent : listPointers<GObj>(parents)) {
+        const int count = countOf(parent->children);
+        if (fewest == 0 || count < least) {
+            fewest = parent->children;
+            least = count;
+        }
+    }
+    return fewest;
+}
 
 bool sameTransformationData(const GObj* candidate, ListRef data) {
     if (auto same = modelServices().sameTransformationData) {
@@ -166,14 +231,18 @@ GObj* maskedParentOn(GObj* obj, GObj* other, GObj* excluded) {
 }
 
 GObj* childPointOnBoth(GObj* obj, GObj* other, GObj* excluded) {
-    for (GObj* child : listPointers<GObj>(obj->children)) {
-        if (child->kind == kind::Point && child != excluded && isInSketchChain(*child) &&
-            isMaskedParentOf(obj, child) &&
-            isMaskedParentOf(other, child)) {
-            return child;
-        }
+    const auto onBoth = [&](const GObj* child) {
+        return child->kind == kind::Point && child != excluded && isInSketchChain(*child) &&
+               isParentOf(obj, child) && isMaskedParentOf(obj, child) &&
+               isMaskedParentOf(other, child);
+    };
+    // A point lies on an object that is not a transformation by construction
+    // only as one of its parents or one of its children.
+    const Constraint* record = constraintRecord(other->constraint);
+    if (record != nullptr && isTransformation(*record)) {
+        return firstChildPassing(obj, {obj->children}, onBoth);
     }
-    return nullptr;
+    return firstChildPassing(obj, {other->parents, other->children}, onBoth);
 }
 }  // namespace
 
@@ -187,16 +256,19 @@ GObj* findExistingGObj(ListRef parents, std::int32_t searchCode, ListRef data,
         return nullptr;
     }
     if (GObj* first = listPointer<GObj>(parents, 0)) {
-        for (GObj* candidate : listPointers<GObj>(first->children)) {
+        const auto matches = [&](const GObj* candidate) {
             // Undo keeps taken-out objects linked to their parents; they are
             // no longer part of the construction.
-            if (!isInSketchChain(*candidate) || candidate->constraint != constraint ||
-                (hiddenOnly && candidate->hidden <= kHiddenByUser)) {
-                continue;
-            }
-            if (candidateMatches(candidate, searchCode, parents, data, kindArgument, reversed)) {
-                return candidate;
-            }
+            return isInSketchChain(*candidate) && candidate->constraint == constraint &&
+                   (!hiddenOnly || candidate->hidden > kHiddenByUser) &&
+                   candidateMatches(candidate, searchCode, parents, data, kindArgument, reversed);
+        };
+        // A derivative matches on its first parent alone.
+        const ListRef candidates =
+            searchCode == kDuplicateDerivative ? first->children : fewestChildren(parents);
+        if (GObj* found = firstChildPassing(first, {candidates}, matches)) {
+            candidateMatches(found, searchCode, parents, data, kindArgument, reversed);
+            return found;
         }
     }
     *reversed = 0;

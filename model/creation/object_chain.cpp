@@ -56,6 +56,9 @@ void linkAfter(GObj* obj, GObj* at) {
     linkBefore(obj, at->ringNext);
 }
 
+// Objects come in order far more often than not (a new object goes on top,
+// a document lists its objects bottom up), so the place is looked for from
+// the top down.
 void insertInOrderedRing(GObj* obj, GObj*& entry) {
     if (obj->layerOrder == kLayerOrderUnset) {
         // Stored orders come from documents and may sit at the top already.
@@ -67,25 +70,42 @@ void insertInOrderedRing(GObj* obj, GObj*& entry) {
         entry = obj;
         return;
     }
-    GObj* at = entry->ringNext;
-    while (at != entry && at->layerOrder <= obj->layerOrder) {
-        at = at->ringNext;
+    GObj* at = entry->ringPrevious;
+    while (at != entry && at->layerOrder > obj->layerOrder) {
+        at = at->ringPrevious;
     }
-    linkBefore(obj, at);
+    linkAfter(obj, at);
+}
+
+// Whether `at`, remembered from an earlier insertion, is still the last
+// object before the closing run of `entry`'s ring.
+bool stillBeforeClosingRun(const GObj* at, const GObj* entry, std::int32_t layer,
+                           bool (*closing)(const GObj*)) {
+    if (!isInLayerRing(*at) || gobjLayer(at) != layer || closing(at)) {
+        return false;
+    }
+    const GObj* last = entry->ringPrevious;
+    return at == last || (closing(at->ringNext) && closing(last));
 }
 
 // Just before the run of closing objects at the end of the ring.
-void insertBeforeClosingRun(GObj* obj, GObj*& entry, bool (*closing)(const GObj*)) {
+void insertBeforeClosingRun(GObj* obj, GObj*& entry, std::int32_t layer,
+                            bool (*closing)(const GObj*)) {
     if (closing(entry)) {
         linkBefore(obj, entry);
         entry = obj;
         return;
     }
-    GObj* at = entry->ringPrevious;
-    while (at != entry && closing(at)) {
-        at = at->ringPrevious;
+    GObj*& before = currentSketch()->lastBeforeClosingRun[static_cast<std::size_t>(layer)];
+    GObj* at = before;
+    if (at == nullptr || !stillBeforeClosingRun(at, entry, layer, closing)) {
+        at = entry->ringPrevious;
+        while (at != entry && closing(at)) {
+            at = at->ringPrevious;
+        }
     }
     linkAfter(obj, at);
+    before = closing(obj) ? at : obj;
 }
 }  // namespace
 
@@ -185,9 +205,9 @@ void insertInLayerRing(GObj* obj) {
     } else if (closesPointRun(obj) || isSegment(obj)) {
         linkBefore(obj, entry);
     } else if (obj->kind == kind::Point && obj->constraint == constraint::Free) {
-        insertBeforeClosingRun(obj, entry, closesPointRun);
+        insertBeforeClosingRun(obj, entry, layer, closesPointRun);
     } else if (isRay(obj)) {
-        insertBeforeClosingRun(obj, entry, isSegment);
+        insertBeforeClosingRun(obj, entry, layer, isSegment);
     } else {
         linkBefore(obj, entry);
         entry = obj;
@@ -200,7 +220,13 @@ void removeFromLayerRing(GObj* obj) {
     }
     const std::int32_t layer = gobjLayer(obj);
     if (layer >= 0 && layer < kLayerCount) {
-        GObj*& entry = currentSketch()->layerRings[static_cast<std::size_t>(layer)];
+        Sketch* sketch = currentSketch();
+        const auto index = static_cast<std::size_t>(layer);
+        GObj*& entry = sketch->layerRings[index];
+        GObj*& before = sketch->lastBeforeClosingRun[index];
+        if (before == obj || entry == obj) {
+            before = nullptr;
+        }
         if (entry == obj) {
             entry = obj->ringNext == obj ? nullptr : obj->ringNext;
         }

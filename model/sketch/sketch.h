@@ -112,6 +112,10 @@ struct Sketch {
     GObj* lastObject = nullptr;
     GObj* firstSelected = nullptr;
     std::array<GObj*, 12> layerRings{};
+    // Per layer, the last object before the run that closes its ring (points
+    // that carry a dragged value, segments), so that adding before that run
+    // does not walk it; null when not known.
+    std::array<GObj*, 12> lastBeforeClosingRun{};
     std::array<GObj*, 12> lastSelectedInLayer{};
     Rect16 invalidRect{};
     Rect16 usedBounds{};

@@ -1,5 +1,6 @@
 #include "core/list_arena.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -153,6 +154,65 @@ TEST_F(ListArenaTest, FreeingNeighboursMergesInEitherOrder) {
         }
         EXPECT_EQ(freeBlocks(), (FreeBlocks{{8, 2 + 4 + 1}, {tail, 1023 - 3 - 5 - 3}}));
     }
+}
+
+// Lists freed in runs up and down the arena, with new lists taken between
+// the runs: after every step the free list is exactly the gaps between the
+// live lists, in address order and merged.
+TEST_F(ListArenaTest, FreeListIsTheGapsBetweenLiveListsWhateverTheOrderOfFreeing) {
+    std::vector<ListRef> lists;
+    for (int i = 0; i < 400; ++i) {
+        ListRef list = 0;
+        ASSERT_EQ(newList(2 + i % 5, &list, 0), 1);
+        lists.push_back(list);
+    }
+    const auto gaps = [&] {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> live;
+        for (ListRef list : lists) {
+            if (list != 0) {
+                live.emplace_back(list, static_cast<std::uint32_t>(capacity(list)));
+            }
+        }
+        std::sort(live.begin(), live.end());
+        FreeBlocks expected;
+        std::uint32_t at = 8;
+        const auto gapTo = [&](std::uint32_t end) {
+            if (end > at) {
+                expected.emplace_back(at, (end - at) / 8 - 1);
+            }
+        };
+        for (const auto& [offset, slots] : live) {
+            gapTo(offset);
+            at = after(offset, slots);
+        }
+        gapTo(currentSize());
+        return expected;
+    };
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t start = next(static_cast<std::uint32_t>(lists.size()));
+        const std::size_t length = 1 + next(12);
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t i = round % 2 == 0 ? start + k : start + length - k;
+            if (i < lists.size()) {
+                freeList(&lists[i]);
+            }
+        }
+        ASSERT_EQ(freeBlocks(), gaps()) << "round " << round;
+        ListRef list = 0;
+        ASSERT_EQ(newList(2 + round % 7, &list, 0), 1);
+        lists.push_back(list);
+        ASSERT_EQ(freeBlocks(), gaps()) << "round " << round;
+    }
+    for (ListRef& list : lists) {
+        freeList(&list);
+    }
+    EXPECT_EQ(freeBlocks(), gaps());
+    EXPECT_EQ(freeBlocks().size(), 1u);
 }
 
 TEST_F(ListArenaTest, FreeingTheListBetweenTwoFreeBlocksMergesAllThree) {

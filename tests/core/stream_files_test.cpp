@@ -71,6 +71,72 @@ TEST_F(StreamFilesTest, FileStreamRoundTripsChunksAndMeasuresItsLength) {
     EXPECT_EQ(closeFileStream(nullptr, in), 0);
 }
 
+// A file stream keeps its own position: what it tells after reads, seeks,
+// a failed read and a rewritten header is where the file stands.
+TEST_F(StreamFilesTest, FileStreamPositionFollowsEveryReadWriteAndSeek) {
+    StreamRef out = 0;
+    ASSERT_EQ(openWriteFileStream(&out, path("p.bin")), 0);
+    ASSERT_EQ(streamWrite(10, out, "0123456789"), 0);
+    std::uint32_t position = 0;
+    ASSERT_EQ(streamTell(out, &position), 0);
+    EXPECT_EQ(position, 10u);
+    ASSERT_EQ(streamSeek(out, 2, kSeekFromStart), 0);
+    ASSERT_EQ(streamWrite(2, out, "ab"), 0);
+    streamTell(out, &position);
+    EXPECT_EQ(position, 4u);
+    ASSERT_EQ(streamSeek(out, 10, kSeekFromStart), 0);
+    ASSERT_EQ(streamWrite(1, out, "!"), 0);
+    ASSERT_EQ(closeFileStream(nullptr, out), 0);
+    EXPECT_EQ(contentsOf(folder_.path() / "p.bin"), "01ab456789!");
+
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("p.bin"), &in), 0);
+    char bytes[16] = {};
+    ASSERT_EQ(streamRead(bytes, in, 3), 0);
+    ASSERT_EQ(streamSeek(in, 3, kSeekFromStart), 0);
+    ASSERT_EQ(streamRead(bytes, in, 2), 0);
+    EXPECT_EQ(std::string(bytes, 2), "b4");
+    streamTell(in, &position);
+    EXPECT_EQ(position, 5u);
+    EXPECT_EQ(streamRead(bytes, in, 7), kErrEndOfData);
+    streamTell(in, &position);
+    EXPECT_EQ(position, 5u);
+    // The seek that clears the failure lands where the stream already is.
+    ASSERT_EQ(streamSeek(in, 5, kSeekFromStart), 0);
+    ASSERT_EQ(streamRead(bytes, in, 6), 0);
+    EXPECT_EQ(std::string(bytes, 6), "56789!");
+    streamTell(in, &position);
+    EXPECT_EQ(position, 11u);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
+// A file opened for reading is read through the stream's buffer: reads
+// that cross its refills, step back after a peek, jump ahead or ask for more
+// than it holds all give the file's bytes.
+TEST_F(StreamFilesTest, ReadingAFileThroughTheBufferGivesItsBytes) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) {
+        bytes += static_cast<char>(i * 7 % 251);
+    }
+    writeFile(folder_.path() / "big.bin", bytes);
+    StreamRef in = 0;
+    ASSERT_EQ(openReadFileStream(path("big.bin"), &in), 0);
+    struct Step {
+        std::uint32_t at, count;
+    };
+    for (const Step& step : {Step{0, 10}, Step{5, 3}, Step{65530, 20}, Step{65520, 4},
+                             Step{131000, 68000}, Step{199990, 10}, Step{100, 1}}) {
+        ASSERT_EQ(streamSeek(in, step.at, kSeekFromStart), 0);
+        std::string read(step.count, '\0');
+        ASSERT_EQ(streamRead(read.data(), in, step.count), 0) << step.at;
+        EXPECT_EQ(read, bytes.substr(step.at, step.count)) << step.at;
+    }
+    ASSERT_EQ(streamSeek(in, 199995, kSeekFromStart), 0);
+    char tail[10] = {};
+    EXPECT_EQ(streamRead(tail, in, 10), kErrEndOfData);
+    EXPECT_EQ(closeFileStream(nullptr, in), 0);
+}
+
 TEST_F(StreamFilesTest, SafeSaveReplacesTheTargetAndKeepsItsPermissions) {
     const fs::path target = folder_.path() / "doc.vqd";
     writeFile(target, "old");

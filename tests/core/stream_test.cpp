@@ -112,6 +112,46 @@ TEST_F(StreamTest, MemoryStreamReadsWritesAndGrowsAcrossBlocks) {
     freeWithReserve(contents);
 }
 
+// Writes and reads at scattered positions over many blocks, against a plain
+// copy: a read or write behind, inside or beyond the block the last one ended
+// in finds its bytes, and overwriting in the middle keeps what surrounds it.
+TEST_F(StreamTest, MemoryStreamScatteredAccessOverManyBlocks) {
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStream(16, &ref, 1), 0);
+    std::string model;
+    for (int i = 0; i < 20000; ++i) {
+        model += static_cast<char>('a' + i % 26);
+    }
+    for (std::size_t at = 0; at < model.size(); at += 13) {
+        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(13, model.size() - at));
+        ASSERT_EQ(streamWrite(count, ref, model.data() + at), 0);
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const std::uint32_t at = next(static_cast<std::uint32_t>(model.size() - 600));
+        const std::uint32_t count = 1 + next(599);
+        ASSERT_EQ(streamSeek(ref, at, kSeekFromStart), 0);
+        if (step % 3 == 0) {
+            const std::string bytes(count, static_cast<char>('A' + step % 26));
+            ASSERT_EQ(streamWrite(count, ref, bytes.data()), 0);
+            model.replace(at, count, bytes);
+        } else {
+            std::string read(count, '\0');
+            ASSERT_EQ(streamRead(read.data(), ref, count), 0);
+            ASSERT_EQ(read, model.substr(at, count)) << "step " << step;
+        }
+    }
+    std::uint32_t length = 0;
+    auto* contents = static_cast<char*>(streamTakeContents(ref, &length));
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(std::string(contents, length), model);
+    freeWithReserve(contents);
+}
+
 TEST_F(StreamTest, MemoryStreamOverABlockFailsAReadPastItsEnd) {
     auto* block = static_cast<unsigned char*>(allocWithReserve(2048, kAllocZero));
     StreamRef ref = 0;

@@ -96,6 +96,54 @@ TEST_F(CreateGObjTest, DuplicateSearchSkipsObjectsOutsideTheChain) {
     destroyGObj(mid, false, true);
 }
 
+// The search looks at the parent with the fewest children, yet answers as a
+// walk of the first parent's children would: a point with many children
+// still finds its segment (in either order), a reference line with many
+// intersections finds the one asked for, and of two identical objects the
+// first one made wins.
+TEST_F(CreateGObjTest, DuplicateSearchThroughAParentWithManyChildren) {
+    GObj* hub = freePoint();
+    GObj* reference = construct(constraint::Line, {hub, freePoint(40, 3)});
+    GObj* through = freePoint(-5, 30);
+    std::vector<GObj*> segments;
+    std::vector<GObj*> lines;
+    std::vector<GObj*> meets;
+    for (int i = 0; i < 40; ++i) {
+        GObj* point = freePoint(static_cast<std::int16_t>(10 + i), 20);
+        segments.push_back(construct(constraint::Segment, {hub, point}));
+        lines.push_back(construct(constraint::Line, {point, through}));
+        meets.push_back(construct(constraint::Intersection, {lines.back(), reference}));
+    }
+    GObj* ends[2] = {listPointer<GObj>(segments[17]->parents, 1), nullptr};
+    std::int16_t status = -1;
+    EXPECT_EQ(construct(constraint::Segment, {hub, ends[0]}, &status), segments[17]);
+    EXPECT_EQ(status, kFoundExisting);
+    EXPECT_EQ(construct(constraint::Segment, {ends[0], hub}, &status), segments[17]);
+    EXPECT_EQ(status, kFoundReversed);
+    EXPECT_EQ(construct(constraint::Intersection, {reference, lines[23]}, &status), meets[23]);
+    EXPECT_EQ(status, kFoundExisting);
+
+    // Two identical segments made without the search: the first made wins,
+    // whichever order the other end's list holds them in.
+    ends[1] = freePoint(90, 90);
+    GObj* twins[2] = {};
+    for (GObj*& twin : twins) {
+        GObjHead segment;
+        segment.constraint = constraint::Segment;
+        int reuse = 0;
+        std::int16_t made = 0;
+        twin = newGObjFromTemplate(&reuse, nullptr, &made, segment, nullptr,
+                                   listOf({hub, ends[1]}), 0);
+        ASSERT_NE(twin, nullptr);
+        recomputeGObj(twin, nullptr, true);
+    }
+    ASSERT_NE(twins[0], twins[1]);
+    listRemovePointer(ends[1]->children, twins[0], 0);
+    listAppendPointer(&ends[1]->children, twins[0]);
+    EXPECT_EQ(construct(constraint::Segment, {hub, ends[1]}, &status), twins[0]);
+    EXPECT_EQ(status, kFoundExisting);
+}
+
 // Transformation shortcuts: rotating back onto the start, reflecting a
 // reflection, translating by a null vector.
 TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {
@@ -210,6 +258,44 @@ TEST_F(CreateGObjTest, LayerRingsKeepTheirDrawingOrder) {
     GObj* last = construct(constraint::CircleInterior, {circle});
     EXPECT_EQ(last->layerOrder, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(ring(sketch, 1), (std::vector<GObj*>{interiors[2], interiors[1], last}));
+}
+
+// Rays go before the run of segments that closes their ring, free points
+// before the run of points on paths, as objects come and go: the object
+// before the run, the ring's entry or the whole run taken out.
+TEST_F(CreateGObjTest, LayerRingsKeepTheirOrderAsObjectsComeAndGo) {
+    GObj* a = freePoint();
+    GObj* b = freePoint(10, 0);
+    GObj* c = freePoint(0, 10);
+    GObj* line = construct(constraint::Line, {a, b});
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    GObj* r1 = construct(constraint::Ray, {a, c});
+    GObj* r2 = construct(constraint::Ray, {b, a});
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{line, r1, r2, ab, bc}));
+    removeGObj(r2);
+    GObj* r3 = construct(constraint::Ray, {c, b});
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{line, r1, r3, ab, bc}));
+    GObj* ca = construct(constraint::Segment, {c, a});
+    for (GObj* gone : {line, r1, r3}) {
+        removeGObj(gone);
+    }
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{ab, bc, ca}));
+    GObj* r4 = construct(constraint::Ray, {a, b});
+    GObj* r5 = construct(constraint::Ray, {b, c});
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{r4, r5, ab, bc, ca}));
+    insertGObj(r2, kChainEnd);
+    EXPECT_EQ(ring(sketch, 5), (std::vector<GObj*>{r4, r5, r2, ab, bc, ca}));
+
+    GObj* onAb = construct(constraint::PointOnPath, {ab});
+    GObj* d = freePoint(5, 5);
+    GObj* onBc = construct(constraint::PointOnPath, {bc});
+    removeGObj(d);
+    GObj* e = freePoint(6, 6);
+    EXPECT_EQ(ring(sketch, 11), (std::vector<GObj*>{a, b, c, e, onAb, onBc}));
+    for (GObj* gone : {line, r1, r3, d}) {
+        destroyGObj(gone, false, true);
+    }
 }
 
 // The hidden count equals the number of objects in hidden state 1 after
