@@ -12,6 +12,7 @@
 #include "commands/menu_builder.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/context_menu_service.h"
+#include "shell/document_url.h"
 #include "shell/qt_menu_host.h"
 #include "shell/window_help_menus.h"
 
@@ -63,6 +64,9 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     };
     services.setToolPaletteVisible = [](bool visible) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
+    };
+    services.resolveDocumentUrl = [](const std::u16string& location) {
+        return resolveDocumentUrl(std::nullopt, location);
     };
     installShellCommandHandlers(services);
     installContextMenuService();

@@ -21,6 +21,7 @@
 #include "shell/app_command_keys.h"
 #include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
+#include "shell/document_url.h"
 #include "shell/engine_ticker.h"
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
@@ -360,6 +361,10 @@ void CVQDApp::installShellServices() {
     installViewServices();
     watchMenuDismissPresses();
     installCalculatorServices();
+    installDocumentUrlService();
+    shellState().documentUrl.openDocumentFile = [this](const QString& path) {
+        return openDocumentFile(path) != nullptr;
+    };
     // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
@@ -383,6 +388,8 @@ void CVQDApp::removeShellServices() {
     removeDocumentBusyProgress();
     removeViewServices();
     removeCalculatorServices();
+    removeDocumentUrlService();
+    shellState().documentUrl.openDocumentFile = nullptr;
     stopKeyStateWatch();
     setSketchKeyHandler(nullptr);
     setSketchCharHandler(nullptr);
