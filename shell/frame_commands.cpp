@@ -14,6 +14,7 @@
 #include "shell/context_menu_service.h"
 #include "shell/document_url.h"
 #include "shell/qt_menu_host.h"
+#include "shell/remote_documents.h"
 #include "shell/window_help_menus.h"
 
 namespace trellion {
@@ -68,6 +69,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.resolveDocumentUrl = [](const std::u16string& location) {
         return resolveDocumentUrl(std::nullopt, location);
     };
+    // The collection rows: the dialogs ask for the code, the settings hold
+    // where each service lives.
+    services.askCollectionCode = collectionCodeAsker();
+    services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);
     installContextMenuService();
     // Printing is not part of the program yet: its items stay disabled.

@@ -182,6 +182,8 @@ TEST_F(DocumentUrlTest, LinkButtonsOpenDocumentsAndCollections) {
 }
 
 TEST_F(DocumentUrlTest, WithoutRoutesRemoteLocationsAreRefused) {
+    shellState().documentUrl.openRemoteDocument = nullptr;
+    shellState().documentUrl.openCollectionIndex = nullptr;
     EXPECT_EQ(resolveDocumentUrl(std::nullopt, u"duv://example.org/x.duv"), 403);
     EXPECT_EQ(resolveDocumentUrl(std::nullopt, u"rdl://example.org/x"), 403);
     EXPECT_TRUE(opened.empty());
