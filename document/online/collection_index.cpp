@@ -99,8 +99,10 @@ VqdErrTag finishEntry(ReaderState& state) {
 
 VqdErrTag appendEntry(ReaderState& state) {
     auto& entries = state.entries;
+    // Whole blocks, doubling: 64 more each time would move every entry again
+    // and again in a large index.
     if (entries.size() == entries.capacity())
-        entries.reserve(entries.capacity() + kCollectionEntryBlock);
+        entries.reserve(std::max(entries.capacity() * 2, entries.capacity() + kCollectionEntryBlock));
     entries.emplace_back();
     state.entryOpen = true;
     return kResultSuccess;

@@ -18,7 +18,7 @@ namespace trellion {
 
 inline constexpr VqdErrTag kResultNotAnIndex = 413;
 inline constexpr VqdErrTag kResultIndexDamaged = 414;
-// Entries are appended in blocks of this many.
+// Room for entries grows in blocks of this many, doubling.
 inline constexpr std::size_t kCollectionEntryBlock = 64;
 
 struct CollectionEntry {
