@@ -4,6 +4,7 @@
 // edits' alert. Reset in one place.
 #pragma once
 
+#include <QDialog>
 #include <QPoint>
 #include <QPointer>
 #include <QPointF>
@@ -65,6 +66,8 @@ struct DialogsState {
     bool expandingLabelEscapes = false;
     // The row of the page whose records were exchanged last.
     int currentPageRow = 0;
+    // The remote document browser while it runs (at most one).
+    QPointer<QDialog> remoteBrowser;
 };
 
 DialogsState& dialogsState();

@@ -145,4 +145,15 @@ std::u16string documentNameFromUrl(std::u16string_view url) {
     return makeUntitledDocumentName();
 }
 
+std::u16string downloadedDocumentName(const std::u16string* given, std::u16string_view url) {
+    if (given == nullptr) {
+        return documentNameFromUrl(url);
+    }
+    std::u16string name = given->substr(0, kLongestUntitledName);
+    if (!isUnused(name)) {
+        makeCopyDocumentName(&name);
+    }
+    return name;
+}
+
 }  // namespace trellion

@@ -26,6 +26,10 @@ std::u16string makeUntitledDocumentName();
 void makeCopyDocumentName(std::u16string* name);
 // The name a document downloaded from `url` gets.
 std::u16string documentNameFromUrl(std::u16string_view url);
+// The name of a downloaded document: the given one (at most 126
+// characters), made a copy's name when an open document has it; without
+// one, the name from the URL.
+std::u16string downloadedDocumentName(const std::u16string* given, std::u16string_view url);
 
 // Whether the text continues with ".vqd" in exactly these letters.
 bool isDocumentExtension(std::u16string_view text);

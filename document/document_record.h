@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/result_codes.h"
@@ -73,6 +74,9 @@ struct DocumentShellServices {
     void (*beginBusyProgress)(int text, std::uint32_t range);
     void (*stepBusyProgress)(std::uint32_t position);
     void (*endBusyProgress)();
+    // Opens what a location names (a link button's address): a document, a
+    // collection or a page; 0, 105 when cancelled, or an error code.
+    std::int32_t (*resolveDocumentUrl)(const std::u16string& location);
 };
 void setDocumentShellServices(const DocumentShellServices& services);
 const DocumentShellServices& documentShellServices();

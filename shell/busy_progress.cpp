@@ -10,6 +10,7 @@
 #include "core/string_groups.h"
 #include "core/wide_text.h"
 #include "document/document_record.h"
+#include "document/online/remote_download.h"
 #include "shell/shell_state.h"
 
 namespace trellion {
@@ -152,6 +153,7 @@ void removeDocumentBusyProgress() {
     services.stepBusyProgress = nullptr;
     services.endBusyProgress = nullptr;
     setDocumentShellServices(services);
+    setDownloadWaitServices({});
     mainWindow = nullptr;
 }
 
@@ -170,6 +172,13 @@ void installDocumentBusyProgress() {
         documentPeriod = nullptr;
     };
     setDocumentShellServices(services);
+    // Downloads offer Cancel; their wait redraws the views after engine tasks.
+    setDownloadWaitServices({
+        .beginProgress = [](int text) -> void* { return newBusyProgress(text, 0, true); },
+        .stepProgress = [](void* progress) { return stepBusyProgress(static_cast<BusyRecord*>(progress), 0) != 0; },
+        .endProgress = [](void* progress) { endBusyProgress(static_cast<BusyRecord*>(progress)); },
+        .refreshViews = [] { if (mainWindow) mainWindow->update(); },
+    });
 }
 
 }  // namespace trellion

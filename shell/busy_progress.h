@@ -51,7 +51,8 @@ void endBusyProgress(BusyRecord* record);
 
 // The window the delay dialog disables while it shows (the main frame).
 void setBusyMainWindow(QWidget* window);
-// Fills the document layer's busy progress entries (no Cancel there).
+// Fills the document layer's busy progress entries (no Cancel there) and
+// the downloads' wait (with Cancel).
 void installDocumentBusyProgress();
 void removeDocumentBusyProgress();
 

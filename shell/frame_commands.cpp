@@ -12,7 +12,9 @@
 #include "commands/menu_builder.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/context_menu_service.h"
+#include "shell/document_url.h"
 #include "shell/qt_menu_host.h"
+#include "shell/remote_documents.h"
 #include "shell/window_help_menus.h"
 
 namespace trellion {
@@ -64,6 +66,13 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.setToolPaletteVisible = [](bool visible) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
     };
+    services.resolveDocumentUrl = [](const std::u16string& location) {
+        return resolveDocumentUrl(std::nullopt, location);
+    };
+    // The collection rows: the dialogs ask for the code, the settings hold
+    // where each service lives.
+    services.askCollectionCode = collectionCodeAsker();
+    services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);
     installContextMenuService();
     // Printing is not part of the program yet: its items stay disabled.

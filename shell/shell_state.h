@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/time_base.h"
+#include "shell/document_url_routes.h"
 
 class QTabBar;
 class QWidget;
@@ -32,8 +33,9 @@ struct ShellState {
     // delay dialog's Cancel clears keep-going.
     bool busyCursorShown = false;
     int busyKeepGoing = 1;
-    // The help topic last asked for (the help pages come later).
+    // The help topic last asked for.
     std::int32_t lastHelpTopic = 0;
+    DocumentUrlRoutes documentUrl;
     // Makes the page tabs of a child frame (null: a plain tab bar).
     QTabBar* (*pageTabsFactory)(QWidget* parent) = nullptr;
 };

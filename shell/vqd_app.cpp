@@ -21,6 +21,8 @@
 #include "shell/app_command_keys.h"
 #include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
+#include "shell/document_url.h"
+#include "shell/remote_documents.h"
 #include "shell/engine_ticker.h"
 #include "shell/input_polling.h"
 #include "shell/instance_handover.h"
@@ -197,6 +199,10 @@ CVQDAppDoc* CVQDApp::openDocumentFile(const QString& path) {
     return documents_->openDocumentFile(path);
 }
 
+CVQDAppDoc* CVQDApp::openStreamAsDocument(StreamRef stream, const QString& name) {
+    return documents_->openDocumentStream(stream, name);
+}
+
 CVQDAppDoc* CVQDApp::newDocument() {
     return documents_->newDocument();
 }
@@ -360,6 +366,13 @@ void CVQDApp::installShellServices() {
     installViewServices();
     watchMenuDismissPresses();
     installCalculatorServices();
+    installDocumentUrlService();
+    shellState().documentUrl.openDocumentFile = [this](const QString& path) {
+        return openDocumentFile(path) != nullptr;
+    };
+    installRemoteDocuments([this](StreamRef stream, const QString& name) {
+        return openStreamAsDocument(stream, name) != nullptr;
+    });
     // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
@@ -383,6 +396,9 @@ void CVQDApp::removeShellServices() {
     removeDocumentBusyProgress();
     removeViewServices();
     removeCalculatorServices();
+    removeDocumentUrlService();
+    shellState().documentUrl.openDocumentFile = nullptr;
+    removeRemoteDocuments();
     stopKeyStateWatch();
     setSketchKeyHandler(nullptr);
     setSketchCharHandler(nullptr);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/stream.h"
 #include "shell/command_line.h"
 #include "shell/shell_alert_presenter.h"
 #include "shell/startup_steps.h"
@@ -49,6 +50,8 @@ class CVQDApp {
 
     // Opens the document in a window of its own; null when the open failed.
     CVQDAppDoc* openDocumentFile(const QString& path);
+    // A downloaded document in a window of its own, titled `name`.
+    CVQDAppDoc* openStreamAsDocument(StreamRef stream, const QString& name);
     CVQDAppDoc* newDocument();
     // The document of the active window, or null.
     CVQDAppDoc* activeDocument() const;

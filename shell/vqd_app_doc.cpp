@@ -106,8 +106,29 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     } else {
         boundToFile_ = !opensAsCopy_ && isWritableFile(path);
     }
+    if (!settleRead(code, QString::fromStdU16String(message))) return false;
+    setPathName(path);
+    return true;
+}
+
+bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
+    freeRecord();
+    std::u16string message;
+    bool asCopy = false;
+    VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    previousVersion_ = false;
+    opensAsCopy_ = asCopy;
+    if (code < 20 && (record_ == nullptr || record_->currentPage == nullptr)) {
+        code = kNoSketches;
+        freeRecord();
+    }
+    if (!settleRead(code, QString::fromStdU16String(message))) return false;
+    title_ = name;
+    return true;
+}
+
+bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
     lastCode_ = code;
-    const QString text = QString::fromStdU16String(message);
     if (code != 0) {
         if (code == kFileNotFound && text.isEmpty())
             prompts_->showMessage(shell_texts::kFailedToOpen);
@@ -120,7 +141,6 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
         }
     }
     setModified(false);
-    setPathName(path);
     if (!text.isEmpty()) prompts_->showMessage(text);
     return true;
 }

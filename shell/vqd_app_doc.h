@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/result_codes.h"
+#include "core/stream.h"
 #include "shell/document_view.h"
 
 namespace trellion {
@@ -37,6 +38,9 @@ class CVQDAppDoc {
     // Reads the file; `openElsewhere` says another window holds it already,
     // which opens this one as a copy. False when the open failed.
     bool readDocumentFile(const QString& path, bool openElsewhere);
+    // A downloaded document: read from the stream, titled `name`, bound to
+    // no file.
+    bool readDocumentStream(StreamRef stream, const QString& name);
     // Writes the file in the save format; false unless it was written.
     bool onSaveDocument(const QString& path);
     // Save (`replace`: the document takes the new name) or Save Copy As; an
@@ -69,6 +73,8 @@ class CVQDAppDoc {
     void setWriter(DocumentWriter writer) { writer_ = writer; }
 
   private:
+    // Reports the read's code and message; false when the read failed.
+    bool settleRead(VqdErrTag code, const QString& message);
     void setPathName(const QString& path);
     void freeRecord();
 

@@ -66,6 +66,12 @@ CVQDAppDoc* CVqdDocManager::openDocumentFile(const QString& path) {
     return add(std::move(document));
 }
 
+CVQDAppDoc* CVqdDocManager::openDocumentStream(StreamRef stream, const QString& name) {
+    auto document = std::make_unique<CVQDAppDoc>(prompts_);
+    if (!document->readDocumentStream(stream, name)) return nullptr;
+    return add(std::move(document));
+}
+
 bool CVqdDocManager::closeDocument(CVQDAppDoc* document) {
     if (!document->saveModified()) return false;
     for (auto it = documents_.begin(); it != documents_.end(); ++it) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/stream.h"
+
 namespace trellion {
 
 class CVQDAppDoc;
@@ -24,6 +26,8 @@ class CVqdDocManager {
     // Opens the file; a file open already opens again as a modified copy
     // named "<name> copy". Null when the open failed.
     CVQDAppDoc* openDocumentFile(const QString& path);
+    // A downloaded document under `name`; null when the read failed.
+    CVQDAppDoc* openDocumentStream(StreamRef stream, const QString& name);
     // Asks to save changes; false when the user kept the document.
     bool closeDocument(CVQDAppDoc* document);
     bool closeAllDocuments();

@@ -44,6 +44,9 @@ struct CommandHandlerServices {
     // Downloads and opens what the location names: 0, 105 when cancelled,
     // or an error code.
     std::int32_t (*resolveDocumentUrl)(const std::u16string& location);
+    // The location template of row 17's or row 18's service, "^A" standing
+    // for the code; empty while none is set, which keeps the row disabled.
+    std::u16string (*collectionTemplate)(int row);
     // Escape's cascade.
     bool (*freehandStrokeActive)();
     void (*cancelFreehandStroke)();

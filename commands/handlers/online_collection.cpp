@@ -10,10 +10,6 @@ namespace trellion {
 
 namespace {
 
-// The services' hosts are configuration; ^A stands for the encoded code.
-constexpr std::u16string_view kRoomcodeTemplate = u"duv://lessons.example/roomcode^A_index.duv";
-constexpr std::u16string_view kBazaarKeyTemplate = u"duv://sharing.example/bazaarkey^A";
-
 bool unreserved(std::uint8_t byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' || byte == '~';
@@ -66,10 +62,7 @@ std::u16string percentEncodeCode(std::u16string_view code) {
     return out;
 }
 
-std::u16string collectionLocation(int row, std::u16string_view code) {
-    const std::u16string_view templ = row == kRoomcodeRow    ? kRoomcodeTemplate
-                                      : row == kBazaarKeyRow ? kBazaarKeyTemplate
-                                                             : std::u16string_view{};
+std::u16string collectionLocation(std::u16string_view templ, std::u16string_view code) {
     const std::size_t marker = templ.find(u"^A");
     if (marker == std::u16string_view::npos) {
         return {};
@@ -80,6 +73,20 @@ std::u16string collectionLocation(int row, std::u16string_view code) {
     return location;
 }
 
+namespace {
+
+std::u16string rowTemplate(int row) {
+    const CommandHandlerServices& services = commandHandlerState().services;
+    if ((row != kRoomcodeRow && row != kBazaarKeyRow) || services.collectionTemplate == nullptr) return {};
+    return services.collectionTemplate(row);
+}
+
+}  // namespace
+
+bool onlineCollectionAvailable(std::int32_t argument) {
+    return rowTemplate(argument & 0xFF).find(u"^A") != std::u16string::npos;
+}
+
 std::int32_t onlineCollectionCommand(std::int32_t argument) {
     const int row = argument & 0xFF;
     if (row != kRoomcodeRow && row != kBazaarKeyRow) {
@@ -87,7 +94,9 @@ std::int32_t onlineCollectionCommand(std::int32_t argument) {
     }
     CommandHandlerState& state = commandHandlerState();
     const CommandHandlerServices& services = state.services;
-    if (services.askCollectionCode == nullptr || services.resolveDocumentUrl == nullptr) {
+    const std::u16string locationTemplate = rowTemplate(row);
+    if (services.askCollectionCode == nullptr || services.resolveDocumentUrl == nullptr ||
+        locationTemplate.find(u"^A") == std::u16string::npos) {
         return 1;
     }
     std::u16string& remembered = row == kRoomcodeRow ? state.lastRoomcode : state.lastBazaarKey;
@@ -99,7 +108,7 @@ std::int32_t onlineCollectionCommand(std::int32_t argument) {
     if (code.size() > static_cast<std::size_t>(limit)) {
         code.resize(static_cast<std::size_t>(limit));
     }
-    const std::int32_t result = services.resolveDocumentUrl(collectionLocation(row, code));
+    const std::int32_t result = services.resolveDocumentUrl(collectionLocation(locationTemplate, code));
     if (result == 0) {
         remembered = code;
     } else if (result != kDownloadCancelled) {

@@ -20,9 +20,12 @@ inline constexpr int kDownloadCancelled = 105;
 // surrogate becomes U+FFFD.
 std::u16string percentEncodeCode(std::u16string_view code);
 
-// The location that opens the code on the row's service (empty for another
-// row). Both services get the code percent-encoded, so no code can reach
-// another path or a query.
-std::u16string collectionLocation(int row, std::u16string_view code);
+// The template with the percent-encoded code in place of its "^A" (empty
+// when the template has none). Both services get the code encoded, so no
+// code can reach another path or a query.
+std::u16string collectionLocation(std::u16string_view locationTemplate, std::u16string_view code);
+
+// Whether row 17's or row 18's service has a location template.
+bool onlineCollectionAvailable(std::int32_t argument);
 
 }  // namespace trellion

@@ -4,6 +4,7 @@
 // disabled rather than doing nothing.
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/handlers/online_collection.h"
 #include "commands/command_entries.h"
 #include "document/engine_startup.h"
 #include "model/update/command_groups.h"
@@ -136,6 +137,7 @@ void installShellCommandHandlers(const CommandHandlerServices& installed) {
     fill(handler_slot::OnlineCollection,
          installed.askCollectionCode != nullptr && installed.resolveDocumentUrl != nullptr,
          onlineCollectionCommand);
+    setCommandHandlerNeed(handler_slot::OnlineCollection, onlineCollectionAvailable);
     invalidateCommandGroups(kAllCommandGroups);
 }
 

@@ -124,6 +124,18 @@ def main():
           f'<circle cx="32" cy="38" r="9" fill="none" stroke="{INK}" stroke-width="3"/>'
           f'<circle cx="32" cy="10" r="4" fill="{INK}"/><circle cx="54" cy="52" r="4" fill="{INK}"/>'
           f'<circle cx="10" cy="52" r="4" fill="{INK}"/>'))
+    # The collection browser's entries: a document, a link, a collection.
+    write("entry-document.svg", svg(20,
+          f'<path d="M4 1.5 H12 L16.5 6 V18.5 H4 Z" fill="#ffffff" stroke="{INK}" stroke-width="1.2"/>'
+          f'<path d="M12 1.5 V6 H16.5" fill="none" stroke="{INK}" stroke-width="1.2"/>'
+          f'<path d="M10 8 L14 15 H6 Z" fill="{FILL}" stroke="{INK}" stroke-width="1"/>'))
+    write("entry-link.svg", svg(20,
+          f'<circle cx="10" cy="10" r="8" fill="#ffffff" stroke="{INK}" stroke-width="1.2"/>'
+          f'<ellipse cx="10" cy="10" rx="3.5" ry="8" fill="none" stroke="{INK}" stroke-width="1"/>'
+          f'<path d="M2 10 H18 M3.5 5.5 H16.5 M3.5 14.5 H16.5" stroke="{INK}" stroke-width="1"/>'))
+    write("entry-collection.svg", svg(20,
+          f'<path d="M1.5 4.5 H7.5 L9.5 6.5 H18.5 V16.5 H1.5 Z" fill="{FILL}" stroke="{INK}" stroke-width="1.2"/>'
+          f'<path d="M1.5 8.5 H18.5" stroke="{INK}" stroke-width="1"/>'))
     names = sorted(n for n in os.listdir(HERE) if n.endswith(".svg"))
     entries = "\n".join(f"    <file>{n}</file>" for n in names)
     write("art.qrc", f'<RCC>\n  <qresource prefix="/art">\n{entries}\n  </qresource>\n</RCC>\n')

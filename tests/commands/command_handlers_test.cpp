@@ -745,13 +745,10 @@ TEST(CollectionCodes, AreSentPercentEncodedToBothServices) {
     EXPECT_EQ(percentEncodeCode(u"\U0001F600"), u"%F0%9F%98%80");
     EXPECT_EQ(percentEncodeCode(std::u16string(1, char16_t(0xD800))), u"%EF%BF%BD");
     // The room code no longer reaches another path or a query.
-    const std::u16string room = collectionLocation(kRoomcodeRow, u"../x?y#z");
-    EXPECT_EQ(room.find(u"../"), std::u16string::npos);
-    EXPECT_NE(room.find(u"roomcode..%2Fx%3Fy%23z_index.duv"), std::u16string::npos);
-    EXPECT_EQ(room.substr(0, 6), u"duv://");
-    const std::u16string key = collectionLocation(kBazaarKeyRow, u"a b/é");
-    EXPECT_TRUE(key.ends_with(u"/bazaarkeya%20b%2F%C3%A9"));
-    EXPECT_EQ(collectionLocation(16, u"x"), u"");
+    const std::u16string room = collectionLocation(u"duv://h/roomcode^A_index.duv", u"../x?y#z");
+    EXPECT_EQ(room, u"duv://h/roomcode..%2Fx%3Fy%23z_index.duv");
+    EXPECT_EQ(collectionLocation(u"duv://h/bazaarkey^A", u"a b/é"), u"duv://h/bazaarkeya%20b%2F%C3%A9");
+    EXPECT_EQ(collectionLocation(u"duv://h/no-marker", u"x"), u"");
 }
 
 class OnlineCollectionTest : public CommandHandlerTest {
@@ -780,11 +777,19 @@ TEST_F(OnlineCollectionTest, OpensTheEncodedLocationAndRemembersAGoodCode) {
                 opened().push_back(location);
                 return answer();
             },
+        .collectionTemplate = [](int row) -> std::u16string {
+            return row == kBazaarKeyRow ? u"duv://sharing.test/bazaarkey^A" : u"";
+        },
     });
+    // Only the row with a template can run.
+    EXPECT_TRUE(commandHandlerCanRun(handler_slot::OnlineCollection, kBazaarKeyRow));
+    EXPECT_FALSE(commandHandlerCanRun(handler_slot::OnlineCollection, kRoomcodeRow));
+    EXPECT_EQ(run(handler_slot::OnlineCollection, kRoomcodeRow), 1);
+    EXPECT_TRUE(opened().empty());
     answer() = 0;
     EXPECT_EQ(run(handler_slot::OnlineCollection, kBazaarKeyRow | 0x4000), 0);
     ASSERT_EQ(opened().size(), 1u);
-    EXPECT_NE(opened()[0].find(u"bazaarkeya%20b%2F%C3%A9"), std::u16string::npos);
+    EXPECT_EQ(opened()[0], u"duv://sharing.test/bazaarkeya%20b%2F%C3%A9");
     // Cancelled downloads say nothing, and the code is not remembered.
     answer() = kDownloadCancelled;
     run(handler_slot::OnlineCollection, kBazaarKeyRow);

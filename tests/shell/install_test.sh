@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the program under a scratch prefix and checks its desktop entry
-# and MIME type: desktop-file-validate accepts the entry, it opens documents
-# with %F, and update-mime-database maps both document extensions.
+# Installs the program under a scratch prefix and checks its desktop entry,
+# its MIME type and the help pages beside it: desktop-file-validate accepts
+# the entry, it opens documents with %F, and update-mime-database maps both
+# document extensions.
 set -eu
 build=$1
 prefix=$(mktemp -d)
@@ -9,6 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
 desktop="$prefix/share/applications/trellion.desktop"
 test -x "$prefix/bin/trellion"
+test -f "$prefix/bin/Trellion Help/Reference Center/index.html"
 desktop-file-validate "$desktop"
 grep -qx 'Exec=trellion %F' "$desktop"
 update-mime-database "$prefix/share/mime"

@@ -1,0 +1,136 @@
+#include "shell/document_url.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "commands/command_services.h"
+#include "core/result_codes.h"
+#include "core/string_groups.h"
+#include "document/document_record.h"
+#include "document/locations/dot_segments.h"
+#include "document/locations/location_scheme.h"
+#include "shell/help_entry.h"
+#include "shell/shell_state.h"
+#include "shell/vqd_app_doc.h"
+
+namespace trellion {
+namespace {
+
+constexpr int kHelpFolderItem = 2;
+
+QString qtText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string wideText(const QString& text) {
+    return text.toStdU16String();
+}
+
+std::u16string withClosingSlash(QString folder) {
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return wideText(folder);
+}
+
+bool startsWithIgnoringCase(std::u16string_view text, std::u16string_view start) {
+    return qtText(text).startsWith(qtText(start), Qt::CaseInsensitive);
+}
+
+// A file URL may reach the desktop only as a page inside the help folder:
+// its dot segments, also hidden behind escapes, must not climb, and the file
+// it names (links followed) must lie in the folder.
+bool isHelpPageUrl(std::u16string_view url) {
+    std::u16string decoded = percentDecoded(url);
+    if (removeDotSegments(decoded) != 0) return false;
+    const QString path = QUrl(qtText(url), QUrl::TolerantMode).toLocalFile();
+    if (path.isEmpty()) return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(helpFolderPath()).canonicalFilePath();
+    return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + u'/');
+}
+
+bool desktopOpens(const QUrl& url) {
+    const auto& opener = shellState().documentUrl.openOnDesktop;
+    return opener ? opener(url) : QDesktopServices::openUrl(url);
+}
+
+std::int32_t openLocalDocument(const QString& path) {
+    const auto& open = shellState().documentUrl.openDocumentFile;
+    if (!open) return kErrLinkRefused;
+    // The open reports its own failure.
+    return open(path) ? kResultSuccess : kResultCancelled;
+}
+
+}  // namespace
+
+QString programFolder() {
+    const QString& folder = shellState().documentUrl.programFolder;
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+QString helpFolderPath() {
+    return QDir(programFolder()).filePath(qtText(groupStringView(kHelpSettingsGroup, kHelpFolderItem)));
+}
+
+std::optional<std::u16string> localStartPageUrl() {
+    const QFileInfo folder(helpFolderPath());
+    if (!folder.isDir()) return std::nullopt;
+    return fileUrlOfFolder(withClosingSlash(folder.absoluteFilePath()));
+}
+
+std::optional<std::u16string> documentFolderUrl(const CVQDAppDoc* document) {
+    if (document == nullptr) return withClosingSlash(programFolder());
+    if (document->pathName().isEmpty()) return std::nullopt;
+    return withClosingSlash(QFileInfo(document->pathName()).absolutePath());
+}
+
+bool openWithShell(std::u16string_view url) {
+    const LocationKind kind = locationScheme(url);
+    const bool allowed = kind == LocationKind::Http || kind == LocationKind::Https ||
+                         startsWithIgnoringCase(url, u"mailto:") ||
+                         (kind == LocationKind::File && isHelpPageUrl(url));
+    if (!allowed) return false;
+    const QUrl target(qtText(url), QUrl::TolerantMode);
+    return target.isValid() && desktopOpens(target);
+}
+
+std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location) {
+    const LocationBases bases{
+        .documentFolder = documentFolderUrl(frontAppDocument()),
+        .applicationFolder = withClosingSlash(programFolder()),
+        .helpStart = localStartPageUrl(),
+    };
+    const ResolvedLocation resolved = resolveDocumentLocation(location, bases);
+    if (resolved.result != 0) return resolved.result;
+    const DocumentUrlRoutes& routes = shellState().documentUrl;
+    const QUrl url(qtText(resolved.address), QUrl::TolerantMode);
+    switch (resolved.locationClass) {
+    case kLocationClassDocument:
+        if (url.isLocalFile()) return openLocalDocument(url.toLocalFile());
+        return routes.openRemoteDocument ? routes.openRemoteDocument(name, resolved.address) : kErrLinkRefused;
+    case kLocationClassCollection:
+        return routes.openCollectionIndex ? routes.openCollectionIndex(resolved.address) : kErrLinkRefused;
+    default:
+        return openWithShell(resolved.address) ? kResultSuccess : kErrLinkRefused;
+    }
+}
+
+void installDocumentUrlService() {
+    commandServices().openLocation = [](const std::u16string& location) { openHelpLink(location); };
+    DocumentShellServices documents = documentShellServices();
+    documents.resolveDocumentUrl = [](const std::u16string& location) {
+        return resolveDocumentUrl(std::nullopt, location);
+    };
+    setDocumentShellServices(documents);
+}
+
+void removeDocumentUrlService() {
+    commandServices().openLocation = nullptr;
+    DocumentShellServices documents = documentShellServices();
+    documents.resolveDocumentUrl = nullptr;
+    setDocumentShellServices(documents);
+}
+
+}  // namespace trellion
