@@ -28,6 +28,7 @@ struct DriverState {
     DPoint location;
     std::int32_t defined = 0;
     double value = 0;
+    std::int32_t valueDefined = 0;
     bool parametric = false;
 };
 DriverState saveDriverState(GObj* sampler);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/rect16.h"
+#include "model/objects/dpoint.h"
 
 namespace trellion {
 
@@ -13,6 +14,9 @@ struct GObj;
 
 // The compute of FunctionPlot and the two parametric curve plots.
 void sampleFunctionPlot(GObj* plot, GObj* const* parents);
+
+// The plot's point at domain value t, on this thread; false when undefined.
+bool plotPointAt(GObj* plot, double t, DPoint& point);
 
 // How N samples are cut for J workers: slice j starts at j * (N / J), the
 // last slice takes the rest.

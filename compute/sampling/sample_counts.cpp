@@ -20,6 +20,8 @@ constexpr std::int32_t kCurveSampleMinimum = 20;
 constexpr std::int32_t kShapeSampleMinimum = 5;
 constexpr double kScaleUp = 1.33;
 constexpr double kScaleDown = 0.75;
+// The largest maximum the preferences may give, whatever the record says.
+constexpr std::int32_t kMostSamples = 500000;
 
 bool childReadsSamples(const GObj* sampler) {
     for (GObj* child : listPointers<GObj>(sampler->children)) {
@@ -39,7 +41,7 @@ std::int32_t samplerSampleMinimum(const GObj* sampler) {
 }
 
 std::int32_t maximumSampleCount() {
-    return std::max(1, globalPreferences().maxSamples);
+    return std::clamp(globalPreferences().maxSamples, 1, kMostSamples);
 }
 
 std::int32_t boundSampleCount(std::int32_t n, std::int32_t minimum, std::int32_t maximum) {

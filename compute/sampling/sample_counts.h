@@ -13,7 +13,7 @@ struct GObj;
 
 // 20 for a curve (a traced point), 5 for a family of shapes.
 std::int32_t samplerSampleMinimum(const GObj* sampler);
-// The preferences' maximum sample count (at least 1).
+// The preferences' maximum sample count, held to [1, 500000].
 std::int32_t maximumSampleCount();
 // n held to [minimum, maximum]; the minimum wins when the maximum is smaller.
 std::int32_t boundSampleCount(std::int32_t n, std::int32_t minimum, std::int32_t maximum);

@@ -5,6 +5,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/compute_state.h"
+#include "compute/sampling/domain_undo.h"
 #include "compute/sampling/locus_sampling.h"
 #include "compute/sampling/plot_sampling.h"
 #include "compute/sampling/point_samples.h"
@@ -391,12 +392,14 @@ void installSamplers() {
     c.hitTest = pointSamplesHitTest;
     c.meetsRect = pointSamplesMeetRect;
     modelServices().samplerLayer = samplerLayerOf;
+    installLocusUndo();
     setConstraintCompute(constraint::FunctionPlot, sampleFunctionPlot);
     setConstraintCompute(constraint::ParametricCartesianCurvePlot, sampleFunctionPlot);
     setConstraintCompute(constraint::ParametricPolarCurvePlot, sampleFunctionPlot);
     setConstraintCompute(constraint::GeomLocus, sampleLocus);
     setConstraintCompute(constraint::ParametricLocus, sampleLocus);
     setConstraintCompute(constraint::CustomTransformedPath, sampleLocus);
+    setConstraintCompute(constraint::CustomTransformedPoint, customTransformPoint);
 }
 
 }  // namespace trellion
