@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "compute/measurements/measurement.h"
+#include "core/math_constants.h"
 #include "core/time_base.h"
+#include "model/paths/path_types.h"
 
 namespace trellion {
 
@@ -39,6 +41,10 @@ struct ComputeState {
     std::array<MeasureValueRow, kMeasureRowCount> measureRows{};
     MeasureCaptionRefresh captionRefresh = nullptr;
     std::int32_t samplingDepth = 0;
+    // The domains new parametric loci start with, by driver type (plain,
+    // angle, distance); (-1, -1) means none remembered.
+    std::array<ParameterRange, 3> lastLocusDomains{
+        {{0, 1}, {0, kTwoPi}, {-1, -1}}};
     ParameterKeyPress lastKeyPress;
     GraphDialogs* graphDialogs = nullptr;
     TableDialogs* tableDialogs = nullptr;

@@ -18,6 +18,7 @@
 #include "compute/parameters/parameter_click.h"
 #include "compute/parameters/parameters.h"
 #include "compute/parameters/value_box_hooks.h"
+#include "compute/sampling/sampler_kind.h"
 #include "compute/tables/table_kind.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
@@ -62,6 +63,7 @@ void installComputedObjects() {
     setMeasureCaptionRefresh(refreshMeasureCaption);
     installPlottedPoints();
     installTables();
+    installSamplers();
     installCoordinateTexts();
     setPlotValueAxisFinder(markedHorizontalAxis);
     installAxisTickServices();

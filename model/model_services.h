@@ -156,6 +156,8 @@ struct ModelServices {
     // The sub-record of an expression's redefinition (type 15): it holds the
     // other definition, which applying it swaps in, in either direction.
     int (*swapObjectStates)(std::byte* payload, std::size_t length);
+    // A sampler's domain sub-record (type 9), both ways.
+    int (*swapLocusUndo)(std::byte* payload, std::size_t length);
     void (*freeObjectStates)(std::byte* payload, std::size_t length);
     // The sub-records of captions: a text edit (type 14), which swaps in the
     // other tree, parents and part records, and a margin change (type 20).

@@ -9,6 +9,7 @@
 #include "compute/derivatives/rederive_derivatives.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/measurements/measurement.h"
+#include "compute/sampling/domain_undo.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
@@ -208,9 +209,16 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
         writeObjectListSubrecord(payload.data(), undo_type::Created, extras->made,
                                  extras->madeCount);
     }
+    const std::int32_t oldForm = expressionData(obj).tokens.form;
     const int result = stageRedefinition(obj, definition, payload);
     if (result != 0) {
         return result;
+    }
+    // A function of another form gives its plots the domain of that form.
+    const std::size_t domains = payload.size();
+    if (isFunctionForm(definition.tokens.form) && definition.tokens.form != oldForm) {
+        setChildPlotDomains(obj, &payload, definition.tokens.form, nullptr);
+        applyLocusUndoSubrecords(payload, domains);
     }
     if (extras != nullptr && extras->rederive && isFunctionForm(expressionData(obj).tokens.form)) {
         rederiveInto(obj, payload);
@@ -224,6 +232,7 @@ int redefineObject(GObj* obj, const ExpressionRedefinition& definition, bool und
     }
     RecordReservation reservation;
     if (!reserveUndoRecord(UndoRecordHeader{0, -1}, payload.data(), payload.size(), reservation)) {
+        applyLocusUndoSubrecords(payload, domains);
         revertStagedRedefinitions(payload);
         return kResultOutOfMemory;
     }

@@ -20,6 +20,7 @@
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/make_batch.h"
+#include "model/creation/new_gobj.h"
 #include "model/kinds/axis_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
@@ -117,13 +118,33 @@ struct CalculationRequest {
     std::vector<GObj*> references;
     std::int32_t notation = 0;
     GObj* result = nullptr;
+    // With the plot bit: the coordinate system the new function is plotted on.
+    GObj* system = nullptr;
 };
+
+// The plot of the new function, after it in the same batch.
+GObj* makeFunctionPlot(CalculationRequest& request, std::int16_t* status) {
+    if (request.result == nullptr || request.system == nullptr) {
+        return nullptr;
+    }
+    ListRef parents = 0;
+    if (listAppendPointer(&parents, request.result) == 0 ||
+        listAppendPointer(&parents, request.system) == 0) {
+        freeList(&parents);
+        return nullptr;
+    }
+    return newGObjOfConstraint(kShown, parents, constraint::FunctionPlot, nullptr, 0, true, false,
+                               status);
+}
 
 GObj* calculationMaker(int index, void* context, std::int16_t* status) {
     auto* request = static_cast<CalculationRequest*>(context);
     *status = kCreatedNew;
     if (static_cast<std::size_t>(index) < request->made.size()) {
         return request->made[static_cast<std::size_t>(index)];
+    }
+    if (static_cast<std::size_t>(index) > request->made.size()) {
+        return makeFunctionPlot(*request, status);
     }
     StagedExpression staged;
     staged.tokens = request->row;
@@ -178,11 +199,11 @@ int finishCalculation(Outcome& outcome) {
     if (status != kCompiled) {
         return kResultRecordNotUnderstood;
     }
+    GObj* system = nullptr;
     if (outcome.plot) {
-        // The plot itself comes with the function plots; its system is
-        // chosen (or made) here so that a sketch without one is refused.
         bool made = false;
-        if (chooseCoordSys({}, true, &made, false) == nullptr) {
+        system = chooseCoordSys({}, true, &made, false);
+        if (system == nullptr) {
             return kResultRecordNotUnderstood;
         }
     }
@@ -209,7 +230,9 @@ int finishCalculation(Outcome& outcome) {
     request.row = outcome.row;
     request.references = outcome.references;
     request.notation = outcome.notation;
-    const int count = static_cast<int>(made.size()) + 1;
+    const bool plotted = system != nullptr && isFunctionForm(outcome.row.form);
+    request.system = plotted ? system : nullptr;
+    const int count = static_cast<int>(made.size()) + (plotted ? 2 : 1);
     if (makeGObjsWithUndo(count, true, false, calculationMaker, calculationUnmaker, &request, -1) ==
         nullptr) {
         return kResultOutOfMemory;

@@ -23,6 +23,8 @@ inline constexpr std::uint32_t MergeOnto = 4;
 inline constexpr std::uint32_t SplitPoint = 5;
 inline constexpr std::uint32_t Reconstruct = 6;
 inline constexpr std::uint32_t Hidden = 7;
+// A sampler's domain, exchanged with the stored one both ways.
+inline constexpr std::uint32_t SamplerDomain = 9;
 inline constexpr std::uint32_t CaptionText = 14;
 inline constexpr std::uint32_t ExpressionStates = 15;
 inline constexpr std::uint32_t CaptionMargin = 20;

@@ -181,6 +181,10 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             return undoCoordSysChange(payload, length);
         case undo_type::PlottedPointEdit:
             return undoPlottedPointEdit(payload, length);
+        case undo_type::SamplerDomain: {
+            auto swap = modelServices().swapLocusUndo;
+            return swap ? swap(payload, length) : 0;
+        }
         case undo_type::ExpressionStates: {
             auto swap = modelServices().swapObjectStates;
             return swap ? swap(payload, length) : 0;

@@ -452,6 +452,49 @@ std::map<ConstraintId, Build> everyConstructionCase() {
              deselectAll();
          }},
     };
+    // Loci of a midpoint whose segment's end runs round the base's circle:
+    // the traced point, the driver's path (or the point to transform), the
+    // driver and the chain up to the traced point.
+    for (ConstraintId c : {k::GeomLocus, k::CustomTransformedPath, k::CustomTransformedPoint}) {
+        cases.emplace(c, [c](const Base& b) {
+            GObj* driver = constructInSketch(k::PointOnPath, {b.circle});
+            GObj* segment = constructInSketch(k::Segment, {driver, b.c});
+            GObj* midpoint = constructInSketch(k::Midpoint, {segment});
+            GObj* second = c == k::CustomTransformedPoint ? b.d : b.circle;
+            GObj* made = constructInSketch(c, {midpoint, second, driver, segment, midpoint});
+            ASSERT_NE(made, nullptr);
+            ASSERT_TRUE(made->defined);
+        });
+    }
+    cases.emplace(k::ParametricLocus, [](const Base& b) {
+        GObj* value = newParameterFromValue(0.5);
+        GObj* placed = constructInSketch(k::PlotValueOnPath, {value, b.segment});
+        GObj* made = constructInSketch(k::ParametricLocus, {placed, value, placed});
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->defined);
+    });
+    // Plots of y = x * x on a fitted system, and the curve (t, 2t) in both forms.
+    for (ConstraintId c :
+         {k::FunctionPlot, k::ParametricCartesianCurvePlot, k::ParametricPolarCurvePlot}) {
+        cases.emplace(c, [c](const Base& b) {
+            fittedSystem(0)(b);
+            GObj* system = newestSystem();
+            ASSERT_NE(system, nullptr);
+            GObj* square = expressionObject(k::Function, genus::Function, kFormYOfX,
+                                            {kTokenVariable, kOpMultiply, kTokenVariable}, {});
+            ASSERT_NE(square, nullptr);
+            GObj* made = nullptr;
+            if (c == k::FunctionPlot) {
+                made = constructInSketch(c, {square, system});
+            } else {
+                GObj* twice = expressionObject(k::Function, genus::Function, kFormYOfX,
+                                               {kTokenVariable, kOpMultiply, 2}, {});
+                made = constructInSketch(c, {twice, square, system});
+            }
+            ASSERT_NE(made, nullptr);
+            ASSERT_TRUE(made->defined);
+        });
+    }
     // Plotted points: each coordinate measured (a parameter) or stored, on a
     // fitted system.
     for (int c = k::PlotFixedXFixedY; c <= k::PlotMarkedRhoMarkedTheta; ++c) {

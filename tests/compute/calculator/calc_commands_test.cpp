@@ -215,6 +215,33 @@ TEST_F(CalcCommandsTest, NewParameterOffersTheLastUnitClassAndPrecision) {
     EXPECT_DOUBLE_EQ(dialog.entries[1].value, 1);
 }
 
+TEST_F(CalcCommandsTest, APlottedFunctionAndItsPlotAreOneUndoStep) {
+    ReplayingUndo undo;
+    currentSketch()->window = Rect16{0, 0, 640, 480};
+    dialog.script = [] {
+        insert("x*x");
+        return true;
+    };
+    ASSERT_EQ(OnCalculate(kCalcModeFunction | kCalcModePlot), 0);
+    GObj* plot = nullptr;
+    for (GObj* obj = currentSketch()->firstObject; obj != nullptr; obj = obj->next) {
+        plot = obj->constraint == constraint::FunctionPlot ? obj : plot;
+    }
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(plot->defined);
+    GObj* f = parentsOf(plot).at(0);
+    EXPECT_EQ(tokens(f), tokensOf("x*x"));
+    EXPECT_EQ(parentsOf(plot).at(1)->kind, kind::CoordSys);
+    ASSERT_FALSE(undo.records.empty());
+    const std::size_t last = undo.records.size() - 1;
+    const int withBoth = objectCount();
+    ASSERT_EQ(undo.undo(last), 0);
+    EXPECT_EQ(objectCount(), withBoth - 2);
+    ASSERT_EQ(undo.redo(last), 0);
+    EXPECT_EQ(objectCount(), withBoth);
+    undo.releaseAll();
+}
+
 TEST_F(CalcCommandsTest, EditingAFunctionRederivesItsDerivativeInTheSameStep) {
     ReplayingUndo undo;
     GObj* f = function("x*x");

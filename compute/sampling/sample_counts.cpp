@@ -1,0 +1,104 @@
+#include "compute/sampling/sample_counts.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "compute/sampling/sampler_data.h"
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/preferences.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kCurveSampleMinimum = 20;
+constexpr std::int32_t kShapeSampleMinimum = 5;
+constexpr double kScaleUp = 1.33;
+constexpr double kScaleDown = 0.75;
+// The largest maximum the preferences may give, whatever the record says.
+constexpr std::int32_t kMostSamples = 500000;
+
+bool childReadsSamples(const GObj* sampler) {
+    for (GObj* child : listPointers<GObj>(sampler->children)) {
+        const Constraint* record = constraintRecord(child->constraint);
+        if (record != nullptr && (record->flags & kReadsSampledPath) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::int32_t samplerSampleMinimum(const GObj* sampler) {
+    return samplerData(sampler).tracedKind == kind::Point ? kCurveSampleMinimum
+                                                           : kShapeSampleMinimum;
+}
+
+std::int32_t maximumSampleCount() {
+    return std::clamp(globalPreferences().maxSamples, 1, kMostSamples);
+}
+
+std::int32_t boundSampleCount(std::int32_t n, std::int32_t minimum, std::int32_t maximum) {
+    return std::max(std::min(n, maximum), minimum);
+}
+
+std::byte* allocSampleArray(std::int32_t count, std::int32_t stride, bool fromOutside) {
+    if (count <= 0 || stride <= 0 ||
+        static_cast<std::size_t>(count) >
+            std::numeric_limits<std::size_t>::max() / static_cast<std::size_t>(stride)) {
+        return nullptr;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(stride);
+    const AllocFlags flags = fromOutside ? static_cast<AllocFlags>(kAllocZero | kAllocNoReserve)
+                                         : kAllocZero;
+    return static_cast<std::byte*>(allocWithReserve(bytes, flags));
+}
+
+void freeSampleArray(std::byte* samples) {
+    if (samples != nullptr) {
+        freeWithReserve(samples);
+    }
+}
+
+bool resizeSamplerSamples(GObj* sampler, std::int32_t n) {
+    SamplerData& data = samplerData(sampler);
+    if (n == data.settings.sampleCount && data.samples != nullptr) {
+        return true;
+    }
+    std::byte* fresh = allocSampleArray(n, data.sampleStride, false);
+    if (fresh == nullptr) {
+        return false;
+    }
+    freeSampleArray(data.samples);
+    data.samples = fresh;
+    data.settings.sampleCount = n;
+    if (sampler->defined) {
+        invalidateGObj(sampler);
+    }
+    if (childReadsSamples(sampler)) {
+        recomputeDependents(sampler);
+    } else {
+        recomputeGObj(sampler, nullptr, false);
+    }
+    invalidateGObj(sampler);
+    return true;
+}
+
+bool setSamplerSampleCount(GObj* sampler, std::int32_t n) {
+    return resizeSamplerSamples(
+        sampler, boundSampleCount(n, samplerSampleMinimum(sampler), maximumSampleCount()));
+}
+
+bool scaleSamplerSampleCount(GObj* sampler, bool up) {
+    const double scaled =
+        samplerData(sampler).settings.sampleCount * (up ? kScaleUp : kScaleDown);
+    return setSamplerSampleCount(sampler, static_cast<std::int32_t>(scaled));
+}
+
+}  // namespace trellion

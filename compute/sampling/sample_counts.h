@@ -1,0 +1,37 @@
+// How many samples a sampler takes, and its sample array: the counts are
+// held between the sampler's minimum and the preferences' maximum, and the
+// bytes of an array are checked before anything is allocated, since counts
+// come from documents and preferences.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace trellion {
+
+struct GObj;
+
+// 20 for a curve (a traced point), 5 for a family of shapes.
+std::int32_t samplerSampleMinimum(const GObj* sampler);
+// The preferences' maximum sample count, held to [1, 500000].
+std::int32_t maximumSampleCount();
+// n held to [minimum, maximum]; the minimum wins when the maximum is smaller.
+std::int32_t boundSampleCount(std::int32_t n, std::int32_t minimum, std::int32_t maximum);
+
+// A new zeroed array of count records of stride bytes, or null when the
+// count is not positive, the size does not fit, or memory runs out. Counts
+// from outside never spend the emergency reserve.
+std::byte* allocSampleArray(std::int32_t count, std::int32_t stride, bool fromOutside);
+void freeSampleArray(std::byte* samples);
+
+// Gives the sampler an array of n records: nothing when n is the count;
+// false, with the old array and count kept, when the new one cannot be had.
+// Otherwise the sampler (with its dependents when a child reads its samples)
+// is recomputed and its old and new boxes invalidated.
+bool resizeSamplerSamples(GObj* sampler, std::int32_t n);
+// n bounded to [minimum, maximum], then resized.
+bool setSamplerSampleCount(GObj* sampler, std::int32_t n);
+// One step up (× 1.33) or down (× 0.75), truncated and bounded.
+bool scaleSamplerSampleCount(GObj* sampler, bool up);
+
+}  // namespace trellion
