@@ -86,7 +86,9 @@ TEST_F(LocusCommandTest, APointOnACircleAndAPointMadeFromItGiveOneLocusWithOneUn
     const int entry = locusEntry();
     EXPECT_TRUE(commandsState().locusCheck.active);
     runIdlePasses();
-    EXPECT_TRUE(isCommandEntryEnabled(entry));
+    EXPECT_FALSE(commandsState().locusCheck.active);
+    EXPECT_TRUE(commandsState().locusCheck.valid);
+    EXPECT_NE(commandEntryAt(entry)->enabled, 0);
     EXPECT_EQ(commandEntryAt(entry)->text, 44);
 
     const int before = undoCount();
@@ -124,7 +126,7 @@ TEST_F(LocusCommandTest, WithoutALocusTheCommandAlertsAndAChangedSelectionDisabl
     select({driver});
     LocusCheckState& check = commandsState().locusCheck;
     EXPECT_EQ(locusCheckStep(&check, 0), 0);
-    EXPECT_FALSE(isCommandEntryEnabled(entry));
+    EXPECT_EQ(commandEntryAt(entry)->enabled, 0);
     EXPECT_FALSE(check.valid);
 }
 

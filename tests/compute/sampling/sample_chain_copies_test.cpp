@@ -1,54 +1,21 @@
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_chain_copies.h"
-#include "model/constraints/constraint.h"
-#include "model/sketch/current_sketch.h"
-#include "model/sketch/sketch.h"
-#include "support/engine_fixture.h"
-#include "support/sketch_construction.h"
+#include "locus_sketch.h"
 
 namespace trellion::testing {
 namespace {
 
-std::vector<GObj*> listed(ListRef list) {
-    std::vector<GObj*> out;
-    for (GObj* obj : listPointers<GObj>(list)) {
-        out.push_back(obj);
-    }
-    return out;
-}
-
-class SampleChainCopiesTest : public EngineTest {
+class SampleChainCopiesTest : public LocusSketchTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        sketch = newSketch(nullptr);
-        setCurrentSketch(sketch);
-        circle = constructInSketch(constraint::CircleFromTwoPoints,
-                                   {freePointInSketch(200, 200), freePointInSketch(250, 200)});
-        driver = constructInSketch(constraint::PointOnPath, {circle});
-        other = freePointInSketch(100, 100);
-        traced = constructInSketch(constraint::Midpoint, {driver, other});
+        LocusSketchTest::SetUp();
         LocusRequest request;
         request.traced = traced;
         request.start = driver;
         request.recordUndo = false;
         locus = constructLocus(circle, request);
     }
-    void TearDown() override {
-        setCurrentSketch(nullptr);
-        freeSketch(sketch);
-        EngineTest::TearDown();
-    }
 
-    Sketch* sketch = nullptr;
-    GObj* circle = nullptr;
-    GObj* driver = nullptr;
-    GObj* other = nullptr;
-    GObj* traced = nullptr;
     GObj* locus = nullptr;
 };
 
@@ -56,23 +23,26 @@ TEST_F(SampleChainCopiesTest, CopiesReplaceTheChainAndPointAtEachOtherWhileTheOr
     ASSERT_NE(locus, nullptr);
     std::int32_t count = 0;
     ASSERT_TRUE(canCloneSampleChain(locus, &count));
-    EXPECT_EQ(count, 4);
+    EXPECT_EQ(count, 5);
     const std::int32_t stamp = traced->visitStamp;
 
     ListRef copied = cloneSampleChain(locus);
     ASSERT_NE(copied, 0u);
     const std::vector<GObj*> entries = listed(copied);
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[1], circle);
     EXPECT_NE(entries[2], driver);
-    EXPECT_NE(entries[3], traced);
-    EXPECT_EQ(entries[0], entries[3]);
+    EXPECT_NE(entries[3], middle);
+    EXPECT_NE(entries[4], traced);
+    EXPECT_EQ(entries[0], entries[4]);
     EXPECT_EQ(entries[2]->constraint, constraint::PointOnPath);
+    EXPECT_EQ(listed(entries[4]->parents), (std::vector<GObj*>{entries[3], other}));
     EXPECT_EQ(listed(entries[3]->parents), (std::vector<GObj*>{entries[2], other}));
     EXPECT_EQ(listed(entries[2]->parents), (std::vector<GObj*>{circle}));
 
-    EXPECT_EQ(listed(traced->parents), (std::vector<GObj*>{driver, other}));
-    EXPECT_EQ(listed(locus->parents), (std::vector<GObj*>{traced, circle, driver, traced}));
+    EXPECT_EQ(listed(traced->parents), (std::vector<GObj*>{middle, other}));
+    EXPECT_EQ(listed(locus->parents),
+              (std::vector<GObj*>{traced, circle, driver, middle, traced}));
     EXPECT_EQ(traced->visitStamp, stamp);
 
     freeSampleChainCopy(&copied, locus);
@@ -84,11 +54,11 @@ TEST_F(SampleChainCopiesTest, CopiesReplaceTheChainAndPointAtEachOtherWhileTheOr
 TEST_F(SampleChainCopiesTest, AChainObjectWithoutTheCopyFlagStopsTheCopy) {
     ASSERT_NE(locus, nullptr);
     EXPECT_FALSE(canCloneSampleChain(circle, nullptr));
-    const std::int32_t saved = traced->constraint;
-    traced->constraint = constraint::GeomLocus;
+    const std::int32_t saved = middle->constraint;
+    middle->constraint = constraint::GeomLocus;
     EXPECT_FALSE(canCloneSampleChain(locus, nullptr));
     EXPECT_EQ(cloneSampleChain(locus), 0u);
-    traced->constraint = saved;
+    middle->constraint = saved;
 }
 
 }  // namespace
