@@ -19,6 +19,9 @@ void resetCommandsState() {
     if (state.undo.run.active != 0) {
         unlinkTask(&state.undo.run);
     }
+    if (state.locusCheck.active != 0) {
+        unlinkTask(&state.locusCheck);
+    }
     state = CommandsState{};
 }
 

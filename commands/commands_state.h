@@ -11,6 +11,7 @@
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
+#include "commands/locus_check.h"
 #include "commands/menu_state.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
@@ -48,6 +49,7 @@ struct CommandsState {
     MenuHost* menuHost = nullptr;
     UndoState undo;
     MenuState menus;
+    LocusCheckState locusCheck;
 };
 
 CommandsState& commandsState();

@@ -11,6 +11,7 @@
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/object_text/object_descriptions.h"
+#include "model/kinds/path_marker_edits.h"
 #include "model/marks/mark_slots.h"
 #include "model/order/merge_command.h"
 #include "model/sketch/current_sketch.h"
@@ -257,10 +258,15 @@ bool evalPasteRow(int, std::uint16_t, EvaluatedState* out) {
     return false;
 }
 
-// Head types and end flags of the selected path markers are read from the
-// markers themselves; until the marker kind reports them none has a head.
+// Head types and end flags of the selected path markers, read from the
+// markers once per census.
 bool evalArrowHeadRow(int, std::uint16_t parameter, EvaluatedState* out) {
-    const SelectionCensus& c = S().census;
+    SelectionCensus& c = S().census;
+    if (c.arrowHeadType == 4 && hasSketch()) {
+        const PathMarkerHeads heads = selectedPathMarkerHeads();
+        c.arrowHeadType = heads.type;
+        c.arrowHeadEnd = heads.end;
+    }
     const int p = parameter;
     *out = {.text = static_cast<std::uint16_t>(text::FirstArrowHead + p),
             .state = 0,

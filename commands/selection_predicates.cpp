@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/locus_check.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/tables/table_data.h"
 #include "model/constraints/constraint.h"
@@ -234,6 +236,8 @@ bool selectionPredicate(int p, int row) {
     double parameter = 0.0;
     switch (p) {
         case 0:
+            scheduleLocusCheckTask(true, findCommandEntry(row));
+            return true;
         case 7:
             return true;
         case 1:

@@ -5,10 +5,12 @@
 #include "draw/coordinate_drawing.h"
 #include "draw/drawing_state.h"
 #include "draw/object_shapes.h"
+#include "draw/sampler_drawing.h"
 #include "draw/style_metrics.h"
 #include "model/update/draw_port_interface.h"
 #include "model/objects/kind_class.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/model_services.h"
 
 namespace trellion {
@@ -50,6 +52,19 @@ const PointD* polygonVertices(GObj* obj, int* count) {
         vertices[i] = pointD(polygon.vertices[i]);
     }
     return vertices.data();
+}
+
+PathMarkerShape pathMarkerShape(GObj* obj) {
+    const PathMarkerData& data = pathMarkerData(obj);
+    PathMarkerShape shape;
+    shape.count = data.properties.ticks;
+    shape.form = data.properties.style;
+    shape.anchor = pointD(data.point);
+    shape.direction = pointD(data.direction);
+    for (int i = 0; i < 4; ++i) {
+        shape.outline[i] = data.corners[i];
+    }
+    return shape;
 }
 
 double penWidthMetric(const GObj* obj) {
@@ -124,6 +139,15 @@ void drawArcInteriorHalo(DrawContext* context, GObj* obj) {
     drawArcInteriorHaloShape(context->port, obj, arcShape(obj));
 }
 
+void drawPathMarkerGObj(DrawContext* context, GObj* obj) {
+    drawPathMarkerShape(context->port, obj, pathMarkerShape(obj));
+}
+
+void drawPathMarkerHalo(DrawContext* context, GObj* obj) {
+    drawPathMarkerHaloShape(context->port, obj, pathMarkerShape(obj),
+                            context->port->highlightColor);
+}
+
 void installKindDrawing() {
     struct Entry {
         KindId kind;
@@ -138,6 +162,7 @@ void installKindDrawing() {
         {kind::Polygon, drawPolygonGObj, drawPolygonHalo},
         {kind::Arc, drawArcGObj, drawArcHalo},
         {kind::ArcInterior, drawArcInteriorGObj, drawArcInteriorHalo},
+        {kind::PathMarker, drawPathMarkerGObj, drawPathMarkerHalo},
     };
     for (const Entry& entry : kEntries) {
         KindClass& c = kindClassForSetup(entry.kind);
@@ -145,6 +170,7 @@ void installKindDrawing() {
         c.drawSelection = entry.halo;
     }
     installCoordinateDrawing();
+    installSamplerDrawing();
     ModelServices& services = modelServices();
     services.penWidth = penWidthMetric;
     services.pointMetrics = pointMetricsOfStyle;

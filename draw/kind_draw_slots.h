@@ -26,5 +26,7 @@ void drawArcGObj(DrawContext* context, GObj* obj);
 void drawArcHalo(DrawContext* context, GObj* obj);
 void drawArcInteriorGObj(DrawContext* context, GObj* obj);
 void drawArcInteriorHalo(DrawContext* context, GObj* obj);
+void drawPathMarkerGObj(DrawContext* context, GObj* obj);
+void drawPathMarkerHalo(DrawContext* context, GObj* obj);
 
 }  // namespace trellion

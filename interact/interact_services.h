@@ -114,10 +114,12 @@ struct InteractServices {
     bool (*pressButton)(GObj* button);
     bool (*heldArrowKeys)(int* dx, int* dy);
 
-    // The Text tool: the Properties sheet on an object; a text object into
-    // which a link can be inserted under a point, and its choice menu, which
-    // installs its own tracker (false when declined; *shape its pointer).
-    void (*openProperties)(GObj* obj);
+    // The Properties sheet on an object, on the given page (-1: the sheet
+    // chooses); true when it was closed with OK. The Text tool's text
+    // object into which a link can be inserted under a point, and its choice
+    // menu, which installs its own tracker (false when declined; *shape its
+    // pointer).
+    bool (*openProperties)(GObj* obj, int page);
     GObj* (*pickTextObject)(Point16 point);
     bool (*popupTextChoiceMenu)(GObj* obj, Point16 point, int* shape);
 };

@@ -51,7 +51,7 @@ void markGroupsDirty(std::uint32_t groups) {
 
 void openProperties(GObj* obj) {
     if (auto open = interactServices().openProperties) {
-        open(obj);
+        open(obj, -1);
     }
 }
 

@@ -76,5 +76,7 @@ std::int32_t eraseTracesHandler(std::int32_t argument);
 std::int32_t derivativeHandler(std::int32_t argument);
 std::int32_t arcInteriorHandler(std::int32_t argument);
 std::int32_t stepValueHandler(std::int32_t down);
+// The head type or end of the selected path markers (76).
+std::int32_t arrowHeadCommand(std::int32_t argument);
 
 }  // namespace trellion

@@ -2,6 +2,7 @@
 // the shell (installShellCommandHandlers) or for parts not built yet; their
 // items stay disabled.
 #include "commands/handlers/command_handler_list.h"
+#include "commands/locus_check.h"
 #include "compute/calculator/calc_commands.h"
 
 namespace trellion {
@@ -40,6 +41,8 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[StepValue] = stepValueHandler;
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;
+    table[ArrowHead] = arrowHeadCommand;
+    table[Locus] = locusCommand;
 }
 
 }  // namespace trellion

@@ -5,6 +5,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
+#include "interact/interact_services.h"
 
 namespace trellion {
 
@@ -18,6 +19,11 @@ bool graphDialogsInstalled(std::int32_t) {
     return graphDialogs() != nullptr;
 }
 
+// Mode 2 makes the locus through the Properties sheet.
+bool locusSheetInstalled(std::int32_t mode) {
+    return (mode & 0xFF) != 2 || interactServices().openProperties != nullptr;
+}
+
 }  // namespace
 
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
@@ -25,6 +31,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[Calculator] = calculatorInstalled;
     needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
+    needs[Locus] = locusSheetInstalled;
 }
 
 }  // namespace trellion

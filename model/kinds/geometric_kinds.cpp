@@ -13,6 +13,7 @@ void installGeometricKinds() {
     installCircleKinds();
     installPolygonKind();
     installArcKinds();
+    installPathMarkerKind();
     installUnitPoints();
     installRealConstructionData();
     // Axes share the straights' entries, so they come after them.

@@ -18,6 +18,7 @@ void installStraightKind();
 void installCircleKinds();
 void installPolygonKind();
 void installArcKinds();
+void installPathMarkerKind();
 
 // The one way to move a point: the location and defined flag, then a point
 // on a path keeps its position (from the parameter when one is given, else

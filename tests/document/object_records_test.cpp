@@ -30,6 +30,7 @@
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
@@ -107,6 +108,13 @@ class ObjectRecordsTest : public testing::DocumentTest {
             writeMfsPlainText(tree, text.data(), nullptr);
             return std::to_string(box.left) + "," + std::to_string(box.top) + "," +
                    std::to_string(box.right) + "," + std::to_string(box.bottom) + " " + text;
+        }
+        if (object->kind == kind::PathMarker) {
+            const PathMarkerData& marker = pathMarkerData(object);
+            const PathMarkerProperties& p = marker.properties;
+            return std::to_string(p.position) + " " + std::to_string(p.ticks) + " " +
+                   std::to_string(p.style) + " " + std::to_string(p.side) + " " +
+                   std::to_string(marker.corners[0].x) + "," + std::to_string(marker.corners[0].y);
         }
         if (kc.transferPosition == nullptr || !object->defined) {
             return "";
@@ -582,6 +590,17 @@ std::map<ConstraintId, Build> everyConstructionCase() {
     });
     // Tables of a parameter: a user table with a fixed entry and its live
     // row, and an iterated table (parent 0 stands for the iteration).
+    cases.emplace(k::PathMarker, [](const Base& b) {
+        ListRef parents = 0;
+        listAppendPointer(&parents, b.segment);
+        PathMarkerProperties look{0.5, 3, kHollowArrow, 0};
+        std::int16_t status = 0;
+        GObj* marker =
+            newGObjOfConstraint(kShown, parents, k::PathMarker, &look, 0, true, false, &status);
+        ASSERT_NE(marker, nullptr);
+        recomputeGObj(marker, nullptr, true);
+        ASSERT_TRUE(marker->defined);
+    });
     for (ConstraintId c : {k::UserTabulation, k::IteratedValuesTable}) {
         cases.emplace(c, [c](const Base&) {
             ListRef parents = 0;

@@ -139,7 +139,10 @@ TEST_F(TextToolTest, PressTogglesALabelAndADoubleClickOpensProperties) {
 
     // A double click shows the label and asks for the Properties sheet.
     static GObj* gPropertiesOf = nullptr;
-    interactServices().openProperties = [](GObj* obj) { gPropertiesOf = obj; };
+    interactServices().openProperties = [](GObj* obj, int) {
+        gPropertiesOf = obj;
+        return true;
+    };
     gPropertiesOf = nullptr;
     doubleClick(100, 100);
     EXPECT_TRUE(isObjectLabelShown(p));

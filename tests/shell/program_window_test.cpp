@@ -35,6 +35,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/page_tabs.h"
@@ -388,6 +389,46 @@ TEST_F(ProgramWindowTest, MaximisedWindowsAreRemembered) {
     frame->showNormal();
     QApplication::processEvents();
     EXPECT_FALSE(app->settings().maximizeApplication);
+}
+
+// Construct > Locus: enabled once the idle check has found the driver, it
+// makes one locus, selected alone.
+TEST_F(ProgramWindowTest, ConstructLocusOfAPointMadeFromAPointOnACircle) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    GObj* circle = nullptr;
+    GObj* driver = nullptr;
+    GObj* traced = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints,
+                                            {testing::freePointInSketch(200, 200),
+                                             testing::freePointInSketch(250, 200)});
+        driver = testing::constructInSketch(constraint::PointOnPath, {circle});
+        traced = testing::constructInSketch(constraint::Midpoint,
+                                            {driver, testing::freePointInSketch(100, 100)});
+        deselectAll();
+        selectGObj(driver);
+        selectGObj(traced);
+    }
+    QAction* locus = nullptr;
+    testing::spinEventLoopUntil([&] {
+        locus = menuAction(frame->menuBar(), "&Construct", "Loc&us");
+        return locus != nullptr && locus->isEnabled();
+    });
+    ASSERT_NE(locus, nullptr);
+    ASSERT_TRUE(locus->isEnabled());
+    locus->trigger();
+    QApplication::processEvents();
+    int loci = 0;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        loci += o->constraint == constraint::GeomLocus ? 1 : 0;
+    }
+    EXPECT_EQ(loci, 1);
+    ASSERT_NE(sketch->firstSelected, nullptr);
+    EXPECT_EQ(sketch->firstSelected->constraint, constraint::GeomLocus);
+    EXPECT_EQ(sketch->firstSelected->nextSelected, nullptr);
 }
 
 TEST_F(ProgramWindowTest, ConstructMenuOpen) {

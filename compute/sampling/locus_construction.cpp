@@ -1,0 +1,56 @@
+#include "compute/sampling/locus_construction.h"
+
+#include "compute/sampling/locus_paths.h"
+#include "core/list_arena.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/new_gobj.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+
+// A custom-transformed picture keeps one double of kind data.
+constexpr double kCustomPictureStart = 0.6;
+
+ConstraintId constructionFor(GObj* preImageOrPath, const LocusRequest& request) {
+    if (!request.custom) {
+        return preImageOrPath != nullptr ? constraint::GeomLocus : constraint::ParametricLocus;
+    }
+    if (preImageOrPath != nullptr && preImageOrPath->kind == kind::Picture) {
+        return constraint::CustomTransformedPicture_C;
+    }
+    if (preImageOrPath != nullptr && preImageOrPath->kind == kind::Point) {
+        return constraint::CustomTransformedPoint;
+    }
+    return constraint::CustomTransformedPath;
+}
+
+}  // namespace
+
+GObj* constructLocus(GObj* preImageOrPath, const LocusRequest& request) {
+    const ConstraintId construction = constructionFor(preImageOrPath, request);
+    int failure = 0;
+    ListRef parents =
+        makeLocusParents(request.start, request.traced, preImageOrPath, &failure, construction);
+    if (parents == 0) {
+        return nullptr;
+    }
+    double pictureStart = kCustomPictureStart;
+    void* argument = construction == constraint::CustomTransformedPicture_C ? &pictureStart : nullptr;
+    std::int16_t status = 0;
+    GObj* made = newGObjOfConstraint(kShown, parents, construction, argument, 0, true,
+                                     request.recordUndo, &status);
+    if (request.status != nullptr) {
+        *request.status = status;
+    }
+    if (made == nullptr) {
+        return nullptr;
+    }
+    recomputeGObj(made, nullptr, true);
+    return made;
+}
+
+}  // namespace trellion
