@@ -70,6 +70,7 @@ void dragTickOfLocusDriver(benchmark::State& state) {
     planDrag(kDragTranslate, &driver, 1, plan);
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{420, 300}, 0);
     double step = 0;
+    const std::int32_t computedBefore = scene.locus()->computeCount;
     for (auto _ : state) {
         step = step < 200 ? step + 1 : 0;
         trackDragTo(DPoint{step, step / 2});
@@ -78,6 +79,10 @@ void dragTickOfLocusDriver(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.locus()->screenBox);
     endTrackedDrag();
     state.SetItemsProcessed(state.iterations() * kSamples);
+    // Samplings per tick: 1 when every tick resamples the locus.
+    state.counters["samplings"] = benchmark::Counter(
+        static_cast<double>(scene.locus()->computeCount - computedBefore),
+        benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

@@ -37,17 +37,13 @@ bool isParametricLocus(const GObj* sampler) {
 }
 
 bool isPlot(const GObj* sampler) {
-    const std::int32_t c = sampler->constraint;
-    return c == constraint::FunctionPlot || c == constraint::ParametricCartesianCurvePlot ||
-           c == constraint::ParametricPolarCurvePlot;
+    return isPlotConstruction(sampler->constraint);
 }
 
 bool isSampledConstruction(std::int32_t c) {
-    return c == constraint::GeomLocus || c == constraint::FunctionPlot ||
+    return isPlotConstruction(c) || c == constraint::GeomLocus ||
            c == constraint::ParametricLocus || c == constraint::CustomTransformedPicture_C ||
-           c == constraint::CustomTransformedPath ||
-           c == constraint::ParametricCartesianCurvePlot ||
-           c == constraint::ParametricPolarCurvePlot;
+           c == constraint::CustomTransformedPath;
 }
 
 // The parent list copied out of the list arena: recomputing the chain may

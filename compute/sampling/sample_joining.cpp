@@ -272,7 +272,7 @@ void connectSamples(GObj* sampler, WideBox& box) {
     const auto seam = [&](const JoinSliceJob& earlierJob, std::int32_t at) {
         const SampleRec& earlier = *sampleAt(data, earlierJob.last);
         SampleRec& later = *sampleAt(data, at);
-        if (earlierJob.lastDefined && defined(earlier) && defined(later) &&
+        if (earlierJob.lastDefined && later.state == kSampleStartsPiece &&
             !breaksHere(earlierJob.lastStep, stepBetween(earlier, later))) {
             later.state = kSampleJoined;
         }

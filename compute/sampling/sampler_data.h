@@ -109,6 +109,8 @@ inline const SampleRec* sampleAt(const SamplerData& data, std::int32_t index) {
 }
 
 bool isSampler(const GObj* obj);
+// FunctionPlot and the two parametric curve plots: samplers without a driver.
+bool isPlotConstruction(std::int32_t construction);
 // A sampler whose traced object is a point: its samples make a curve.
 bool isCurveSampler(const GObj* obj);
 

@@ -48,11 +48,6 @@ GObj* parentAt(const GObj* obj, int index) {
     return listPointer<GObj>(obj->parents, index);
 }
 
-bool isPlotConstruction(std::int32_t c) {
-    return c == constraint::FunctionPlot || c == constraint::ParametricCartesianCurvePlot ||
-           c == constraint::ParametricPolarCurvePlot;
-}
-
 // One record of the traced kind's shape class.
 std::int32_t shapeRecordStride(std::int32_t shapeClass, const GObj* traced) {
     switch (shapeClass) {
@@ -185,6 +180,11 @@ bool isSampler(const GObj* obj) {
     return obj != nullptr && obj->kind == kind::Sampler;
 }
 
+bool isPlotConstruction(std::int32_t c) {
+    return c == constraint::FunctionPlot || c == constraint::ParametricCartesianCurvePlot ||
+           c == constraint::ParametricPolarCurvePlot;
+}
+
 bool isCurveSampler(const GObj* obj) {
     return isSampler(obj) && samplerData(obj).tracedKind == kind::Point;
 }
@@ -210,8 +210,10 @@ ParameterRange driverDomain(GObj* sampler, std::int32_t form) {
     }
     GObj* system = parentAt(sampler, 1);
     const Rect16* visible = currentVisibleRect();
+    // A sketch that no view shows has an empty window.
     if (system == nullptr || !system->defined || system->kind != kind::CoordSys ||
-        visible == nullptr) {
+        visible == nullptr || visible->right <= visible->left ||
+        visible->bottom <= visible->top) {
         return kNoPlotWindow;
     }
     const CoordSysData& axes = coordSysData(system);

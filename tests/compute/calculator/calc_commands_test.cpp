@@ -217,6 +217,7 @@ TEST_F(CalcCommandsTest, NewParameterOffersTheLastUnitClassAndPrecision) {
 
 TEST_F(CalcCommandsTest, APlottedFunctionAndItsPlotAreOneUndoStep) {
     ReplayingUndo undo;
+    currentSketch()->window = Rect16{0, 0, 640, 480};
     dialog.script = [] {
         insert("x*x");
         return true;

@@ -8,13 +8,17 @@
 
 #include "../calculation_sketch.h"
 #include "compute/coordinates/graph_commands.h"
+#include "compute/coordinates/parametric_curve_plot.h"
+#include "compute/sampling/sampler_data.h"
 #include "compute/coordinates/plot_value_command.h"
 #include "core/alert_presenter.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/kinds/kind_data.h"
 #include "model/update/selection.h"
+#include "model/sketch/preferences.h"
 #include "support/recording_alert_presenter.h"
+#include "support/replaying_undo.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {
@@ -163,6 +167,43 @@ TEST_F(GraphCommandTest, ReversedRangesTurnRoundEmptyOnesPlotNothing) {
     EXPECT_EQ(dialogs.seenCurves[2].from, -2);
     EXPECT_EQ(dialogs.seenCurves[2].to, 3);
     EXPECT_TRUE(alerts.alerts.empty());
+}
+
+TEST_F(GraphCommandTest, TheCurveIsPlottedAsOneUndoStep) {
+    ReplayingUndo undo;
+    currentSketch()->window = Rect16{0, 0, 640, 480};
+    GObj* f = function("x");
+    GObj* g = function("x*x");
+    selectGObj(f);
+    selectGObj(g);
+    for (bool polar : {false, true}) {
+        dialogs.curve = [polar](PlotCurveRecord& record) {
+            record.from = -2;
+            record.to = 3;
+            record.polar = polar;
+            return true;
+        };
+        PlotCurveRecord curve;
+        ASSERT_TRUE(prepareParametricCurve(&curve));
+        GObj* plot = plotParametricCurve(curve);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_EQ(plot->constraint, polar ? constraint::ParametricPolarCurvePlot
+                                          : constraint::ParametricCartesianCurvePlot);
+        EXPECT_TRUE(plot->defined);
+        EXPECT_EQ(samplerData(plot).settings.domainMin, -2.0);
+        EXPECT_EQ(samplerData(plot).settings.domainMax, 3.0);
+        EXPECT_EQ(samplerData(plot).settings.sampleCount, globalPreferences().plotSamples);
+        EXPECT_EQ(listPointer<GObj>(plot->parents, 0), g);
+        const std::size_t last = undo.records.size() - 1;
+        ASSERT_EQ(undo.undo(last), 0);
+        EXPECT_FALSE(isInSketchChain(*plot));
+        ASSERT_EQ(undo.redo(last), 0);
+        EXPECT_TRUE(isInSketchChain(*plot));
+        deselectAll();
+        selectGObj(f);
+        selectGObj(g);
+    }
+    undo.releaseAll();
 }
 
 std::string plainText(const MfsNode* tree) {
