@@ -4,6 +4,7 @@
 #include "commands/command_execution.h"
 #include "commands/handlers/delete_command.h"
 #include "commands/handlers/special_keys.h"
+#include "compute/sampling/sampler_resolution.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
 
@@ -37,6 +38,7 @@ void installKeyboardCommandServices() {
     services.escapeKey = onEscapeKey;
     services.deleteSelection = deleteFromKeyboard;
     services.goToPage = goToRelativePage;
+    services.scaleSamplerCount = changeSamplerResolution;
 }
 
 }  // namespace trellion

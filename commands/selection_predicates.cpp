@@ -10,6 +10,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/tables/table_data.h"
 #include "model/constraints/constraint.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
@@ -231,7 +232,8 @@ int selectionIntersectionCount() {
 bool selectionPredicate(int p, int row) {
     const CommandServices& services = commandServices();
     // Predicates that read the whole selection; the others need at most its first object.
-    const bool wholeSelection = p == 2 || p == 4 || p == 13 || p == 15 || p == 19 || p == 22 || p == 23;
+    const bool wholeSelection = p == 2 || p == 4 || p == 13 || p == 15 || p == 19 || p == 20 ||
+                                p == 21 || p == 22 || p == 23;
     const std::vector<GObj*> objects = selectedObjects(wholeSelection ? SIZE_MAX : 1);
     double parameter = 0.0;
     switch (p) {
@@ -298,13 +300,27 @@ bool selectionPredicate(int p, int row) {
         case 16:
             // The Remove command: a table with more than its first entry.
             return !objects.empty() && isTable(objects[0]) && tableData(objects[0]).rowCount > 3;
+        case 20:
+        case 21: {
+            // The count of the two selected paths' crossings, once per census.
+            std::int32_t& count = commandsState().census.pathIntersections;
+            if (count == -2) {
+                count = -1;
+                if (objects.size() == 2) {
+                    GObj* first = objects[1];
+                    GObj* second = objects[0];
+                    count = orderedPathIntersectionCount(first, second);
+                }
+            }
+            return row == 20 ? count == 1 : count > 1;
+        }
         case 22:
             return sharedEnd(objects);
         case 23:
             return pairsOfPointsOrMeasureParameter(objects);
         default:
-            // 12, 14, 20 and 21 ask for coordinate systems, iterations and
-            // the path-pair cache, which this layer cannot reach yet.
+            // 12 and 14 ask for coordinate systems and iterations, which
+            // this layer cannot reach yet.
             return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "compute/compute_state.h"
 
 #include "compute/calculator/calc_editor.h"
+#include "compute/sampling/locus_path.h"
 
 namespace trellion {
 
@@ -15,6 +16,7 @@ ComputeState& computeState() {
 void resetComputeModuleState() {
     abandonCalcEdit();
     setCalcEditorServices({});
+    resetLocusPaths();
     state = ComputeState{defaultMeasureRows()};
 }
 

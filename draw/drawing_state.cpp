@@ -6,13 +6,13 @@
 #include "draw/font_list.h"
 #include "draw/kind_draw_slots.h"
 #include "draw/measuring_port.h"
-#include "draw/pick_region_table.h"
 #include "draw/port_pens.h"
 #include "draw/port_text_style.h"
 #include "draw/resource_image.h"
 #include "draw/style_metrics.h"
 #include "draw/view_services.h"
 #include "mathtext/symbols/symbol_codes.h"
+#include "model/objects/shape_ops.h"
 
 namespace trellion {
 
@@ -52,7 +52,7 @@ void stopDrawing() {
     resetColorUtilities();
     scaleStyleMetrics(1.0);
     releasePointBuffer();
-    resetPickRegionOps();
+    resetShapeOps();
     resetFontList();
     setSketchServices(nullptr);
     setShellServices(nullptr);

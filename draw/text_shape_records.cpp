@@ -15,16 +15,15 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/shape_ops.h"
 #include "model/objects/text_object_callbacks.h"
 #include "model/update/draw_port_interface.h"
-
-#include "draw/pick_region_table.h"
 
 namespace trellion {
 
 namespace {
 
-constexpr int kTextRegionClass = 8;
+constexpr int kTextShapeClass = 8;
 
 // The count sits in front of the records, in a header as wide as a record so
 // the records keep their alignment.
@@ -146,15 +145,14 @@ bool makeTextShapeRecord(GObj* obj, TextShapeRecord* record) {
 }
 
 void installTextShapeRecords() {
-    const PickRegionOps ops{
-        .elementSize = elementSize,
-        .draw = drawRecord,
-        .drawForPrinting = drawRecord,
-        .hitTest = hitRecord,
-        .rectTest = recordMeetsRect,
-    };
-    installPickRegionOps(kTextRegionClass, ops);
-    installPickRegionStorage(kTextRegionClass, allocateTextShapeRecords, freeTextShapeRecords);
+    installShapeDrawing(kTextShapeClass, ShapeDrawing{
+                                             .draw = drawRecord,
+                                             .drawForPrinting = drawRecord,
+                                             .hitTest = hitRecord,
+                                             .marqueeTest = recordMeetsRect,
+                                         });
+    installShapeRecords(kTextShapeClass, elementSize, allocateTextShapeRecords,
+                        freeTextShapeRecords);
 }
 
 }  // namespace trellion

@@ -14,9 +14,11 @@
 #include "interact/pointer_tracking.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/motion_undo.h"
 #include "model/drag/tracked_drag.h"
@@ -71,9 +73,15 @@ GObj* constructPressedIntersection() {
         freeList(&parents);
         return nullptr;
     }
+    ListRef data = 0;
+    if (crossing.constraint == constraint::InterApproxPathStitchedPath_C &&
+        !makeIntersectionIndexData(&data, crossing.first, crossing.second, crossing.point)) {
+        freeList(&parents);
+        return nullptr;
+    }
     std::int16_t status = 0;
-    GObj* point =
-        newGObjOfConstraint(kShown, parents, crossing.constraint, nullptr, 0, true, false, &status);
+    GObj* point = newGObjOfConstraint(kShown, parents, crossing.constraint, nullptr, data, true,
+                                      false, &status);
     if (point == nullptr) {
         return nullptr;
     }

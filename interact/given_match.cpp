@@ -8,6 +8,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
@@ -261,8 +262,14 @@ GObj* makeTargetObject(GObj* path, GObj* second, std::int32_t type, DPoint posit
         freeList(&parents);
         return nullptr;
     }
+    ListRef data = 0;
+    if (type == constraint::InterApproxPathStitchedPath_C &&
+        !makeIntersectionIndexData(&data, path, second, position)) {
+        freeList(&parents);
+        return nullptr;
+    }
     std::int16_t status = kCreatedNew;
-    GObj* obj = newGObjOfConstraint(kShown, parents, type, nullptr, 0, true, false, &status);
+    GObj* obj = newGObjOfConstraint(kShown, parents, type, nullptr, data, true, false, &status);
     if (obj == nullptr) {
         return nullptr;
     }

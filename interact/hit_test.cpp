@@ -5,6 +5,7 @@
 #include "interact/interact_state.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/axis_kind.h"
@@ -212,6 +213,17 @@ void takeNearer(Crossing* best, const Crossing& candidate, Point16 point) {
         *best = candidate;
     }
 }
+
+// Keeps the crossing for the press that made the hit.
+bool rememberIntersection(GObj* first, GObj* second, const Crossing& crossing) {
+    LastIntersection& last = interactState().lastIntersection;
+    last.first = first;
+    last.second = second;
+    last.constraint = crossing.constraint;
+    last.point = crossing.point;
+    return true;
+}
+
 }  // namespace
 
 int pickTolerance() {
@@ -227,11 +239,21 @@ bool intersectionNear(GObj* first, GObj* second, Point16 point) {
         std::trunc(globalPreferences().magnetism / sketchZoom() + kIntersectionMargin));
     GObj* a = first;
     GObj* b = second;
+    Crossing best;
+    if (isSampledPath(a) || isSampledPath(b)) {
+        // Loci and plots have no closed form: their crossings come from the
+        // path-pair cache.
+        best.constraint = constraint::InterApproxPathStitchedPath_C;
+        const DPoint pointer{static_cast<double>(point.x), static_cast<double>(point.y)};
+        best.found = orderPathIntersectionParents(a, b) &&
+                     cachedPathIntersection(a, b, pointer, best.point) &&
+                     withinReach(best.point, point, reach);
+        return best.found && rememberIntersection(a, b, best);
+    }
     // A circle goes second when there is one.
     if (isCircleForm(a) && !isCircleForm(b)) {
         std::swap(a, b);
     }
-    Crossing best;
     CircleLike circleA;
     CircleLike circleB;
     StraightLine lineA;
@@ -282,15 +304,7 @@ bool intersectionNear(GObj* first, GObj* second, Point16 point) {
             return false;
         }
     }
-    if (!best.found) {
-        return false;
-    }
-    LastIntersection& last = interactState().lastIntersection;
-    last.first = a;
-    last.second = b;
-    last.constraint = best.constraint;
-    last.point = best.point;
-    return true;
+    return best.found && rememberIntersection(a, b, best);
 }
 
 bool intersectionAt(GObj* first, Point16 point, const Rect16* pickBox, const PickFilter* filter) {

@@ -7,9 +7,11 @@
 #include "model/update/draw_port_interface.h"
 #include "model/objects/description_sources.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/shape_ops.h"
 #include "model/marks/mark_indicator.h"
 #include "model/model_services.h"
 #include "model/creation/new_gobj.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/order/point_glide.h"
 #include "model/order/sketch_membership.h"
 #include "model/update/overlay_listeners.h"
@@ -26,6 +28,8 @@ void resetObjectModelState() {
     resetCurrentSketchState();
     resetHeartbeatDelay();
     resetKindClasses();
+    resetShapeOps();
+    resetSampledCurveHooks();
     resetModelServices();
     resetGlobalPreferences();
     resetOverlayListeners();

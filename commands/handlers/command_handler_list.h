@@ -15,13 +15,17 @@ void fillEngineCommandHandlers(CommandHandlerTable& table);
 // layers above: without that dialog installed they stay disabled.
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs);
 
-// Construction (handlers 1, 2, 3, 41, 66, 67).
+// Construction (handlers 1, 2, 3, 41, 66, 67, 68).
 std::int32_t constructStraightObjects(std::int32_t constraint);
 std::int32_t constructIntersections(std::int32_t argument);
+std::int32_t constructPathIntersections(std::int32_t argument);
 std::int32_t constructPointsOnPaths(std::int32_t argument);
 std::int32_t constructEquations(std::int32_t argument);
 std::int32_t constructCoordinatePairs(std::int32_t polar);
 std::int32_t constructValuesOfPoints(std::int32_t argument);
+
+// A sampler's resolution (71).
+std::int32_t resolutionCommand(std::int32_t argument);
 
 // Hiding, showing, tracing, labels and style (11, 12, 19, 35, 39).
 std::int32_t hideCommand(std::int32_t argument);

@@ -11,6 +11,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     using namespace handler_slot;
     table[StraightObjects] = constructStraightObjects;
     table[Intersections] = constructIntersections;
+    table[PathIntersections] = constructPathIntersections;
     table[PointsOnPaths] = constructPointsOnPaths;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
@@ -38,6 +39,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[CoordinatePairs] = constructCoordinatePairs;
     table[ValueOfPoint] = constructValuesOfPoints;
     table[Arrange] = arrangeCommand;
+    table[Resolution] = resolutionCommand;
     table[StepValue] = stepValueHandler;
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;

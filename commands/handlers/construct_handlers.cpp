@@ -13,6 +13,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
@@ -137,6 +138,28 @@ std::int32_t constructIntersections(std::int32_t) {
             }
         }
         plan.push_back(planned(second ? first + 1 : first, parentA, parentB));
+    }
+    const GObj* last = buildPlannedObjects(plan);
+    if (last != nullptr) {
+        labelNewPoints();
+    }
+    return resultOf(last);
+}
+
+std::int32_t constructPathIntersections(std::int32_t) {
+    const std::vector<GObj*> newestFirst = selectedObjects(2);
+    if (newestFirst.size() != 2) {
+        return 1;
+    }
+    GObj* first = newestFirst[1];
+    GObj* second = newestFirst[0];
+    const int count = orderedPathIntersectionCount(first, second);
+    std::vector<PlannedObject> plan;
+    for (int i = 0; i < count; ++i) {
+        PlannedObject point = planned(c::InterApproxPathStitchedPath_C, first, second);
+        point.hasDataWord = true;
+        point.dataWord = static_cast<std::uint32_t>(i);
+        plan.push_back(point);
     }
     const GObj* last = buildPlannedObjects(plan);
     if (last != nullptr) {

@@ -21,7 +21,16 @@ GObj* makePlanned(int index, void* context, std::int16_t* status) {
             return nullptr;
         }
     }
-    return newGObjOfConstraint(kShown, parents, planned.constraint, nullptr, 0, true, false, status);
+    ListRef data = 0;
+    if (planned.hasDataWord) {
+        if (newListWithCount(1, &data, 1) == 0) {
+            freeList(&parents);
+            return nullptr;
+        }
+        listItems(data, nullptr)[0] = planned.dataWord;
+    }
+    return newGObjOfConstraint(kShown, parents, planned.constraint, nullptr, data, true, false,
+                               status);
 }
 }  // namespace
 

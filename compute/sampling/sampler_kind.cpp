@@ -24,6 +24,7 @@
 #include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj_queries.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/shape_ops.h"
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -40,7 +41,6 @@ constexpr std::int32_t kCurveLayer = 5;
 constexpr std::int32_t kPlotColourClass = 4;
 constexpr std::int32_t kPointLocusColourClass = 5;
 constexpr std::int32_t kOtherSamplerColourClass = 15;
-constexpr std::int32_t kShapeCountDivisor = 16;
 constexpr std::int32_t kColourSuffixBytes = 8;  // the 32-bit word, kept 8-aligned in memory
 constexpr ParameterRange kNoPlotWindow{10, -10};
 
@@ -68,32 +68,6 @@ std::int32_t shapeRecordStride(std::int32_t shapeClass, const GObj* traced) {
     }
 }
 
-std::int32_t countFactorOf(std::int32_t shapeClass) {
-    switch (shapeClass) {
-        case kShapePoint:
-            return 16;
-        case kShapeStraight:
-        case kShapeCircle:
-        case kShapeArc:
-            return 8;
-        case kShapePolygon:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
-GenusId interiorGenusOf(std::int32_t shapeClass) {
-    switch (shapeClass) {
-        case kShapeCircle:
-            return genus::CircleInt;
-        case kShapeArc:
-            return genus::ArcInterior;
-        default:
-            return genus::ApproxDerivative;
-    }
-}
-
 std::int32_t defaultSampleCount(const GObj* sampler) {
     const SamplerData& data = samplerData(sampler);
     const PreferencesRecord& prefs = globalPreferences();
@@ -106,9 +80,9 @@ std::int32_t defaultSampleCount(const GObj* sampler) {
         return genusIsA(tracedGenus, genus::FunctionPlot) ? prefs.plotSamples
                                                           : prefs.locusSamples;
     }
-    const std::int32_t divisor =
-        genusIsA(tracedGenus, interiorGenusOf(data.shapeClass)) ? 64 : kShapeCountDivisor;
-    return std::max(5, countFactorOf(data.shapeClass) * prefs.locusSamples / divisor);
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
+    return shapeClassSampleCount(data.shapeClass, prefs.locusSamples,
+                                 row != nullptr && genusIsA(tracedGenus, row->interiorGenus));
 }
 
 ParameterRange driverPathDomain(GObj* path, bool full, std::int32_t* endKind) {

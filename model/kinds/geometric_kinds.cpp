@@ -1,5 +1,6 @@
 #include "model/kinds/geometric_kinds.h"
 
+#include "model/crossings/sampled_path_intersection.h"
 #include "model/kinds/axis_kind.h"
 #include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/real_construction_data.h"
@@ -14,6 +15,7 @@ void installGeometricKinds() {
     installPolygonKind();
     installArcKinds();
     installPathMarkerKind();
+    installSampledPathIntersections();
     installUnitPoints();
     installRealConstructionData();
     // Axes share the straights' entries, so they come after them.

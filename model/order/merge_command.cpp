@@ -5,6 +5,13 @@
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/make_batch.h"
+#include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
+#include "model/crossings/sampled_path_intersection.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
@@ -16,6 +23,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -197,10 +205,60 @@ int mergeCommand(std::int32_t operation) {
     }
 }
 
-int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop) {
+namespace {
+
+// The intersection point of the two objects is made (or an equal one reused
+// or shown) and the point merged into it; one undo step holds both.
+int mergeOntoIntersection(std::int32_t constraint, GObj* first, GObj* second, GObj* point,
+                          DPoint release) {
+    ListRef parents = 0;
+    if (!listAppendPointer(&parents, first) || !listAppendPointer(&parents, second)) {
+        freeList(&parents);
+        return 100;
+    }
+    ListRef data = 0;
+    if (constraint == constraint::InterApproxPathStitchedPath_C &&
+        !makeIntersectionIndexData(&data, first, second, release)) {
+        freeList(&parents);
+        return 100;
+    }
+    std::int16_t status = kCreatedNew;
+    GObj* crossing =
+        newGObjOfConstraint(kShown, parents, constraint, nullptr, data, true, false, &status);
+    if (crossing == nullptr) {
+        return 100;
+    }
+    recomputeGObj(crossing, &currentSketch()->invalidRect, true);
+    const std::uint32_t recordType = status == kCreatedNew              ? undo_type::Created
+                                     : (status & kShownByCreation) != 0 ? undo_type::Shown
+                                                                         : 0;
+    // Placed at the release for the merge; undo gives it back where it was.
+    const bool isPoint = point->kind == kind::Point;
+    const DPoint saved = isPoint ? pointData(point).location : DPoint{};
+    if (isPoint) {
+        setPointLocation(nullptr, point, true, release.x, release.y);
+    }
+    const int code = mergePoints(point, crossing, isPoint ? &saved.x : nullptr,
+                                 isPoint ? &saved.y : nullptr, recordType);
+    if (code != 0) {
+        unmakeGObj(0, nullptr, crossing, status);
+        if (isPoint) {
+            setPointLocation(nullptr, point, true, saved.x, saved.y);
+        }
+    }
+    return code;
+}
+
+}  // namespace
+
+int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop,
+                   DPoint release, GObj* second) {
     finishPointGlide();
     if (constraint == constraint::PointOnPath) {
         return mergeOntoObject(point, target, constraint);
+    }
+    if (constraint != 0 && second != nullptr) {
+        return mergeOntoIntersection(constraint, target, second, point, release);
     }
     if (fromDrop || point->kind != kind::Point || target->kind != kind::Point) {
         return mergePoints(point, target);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/objects/dpoint.h"
+
 namespace trellion {
 
 struct GObj;
@@ -32,8 +34,11 @@ int splitMergeCommand(bool detach);
 // path. A result code.
 int mergeCommand(std::int32_t operation);
 
-// A dragged point released onto an object: onto a path (constraint 15) or
-// into a point. A drop does not glide.
-int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop);
+// A dragged point released onto an object: onto a path (constraint 15),
+// into a point, or, given a second object, onto the intersection of the
+// target and it of that constraint (made or reused, placed by the release
+// position). A drop does not glide.
+int mergePointOnto(std::int32_t constraint, GObj* target, GObj* point, bool fromDrop,
+                   DPoint release = {}, GObj* second = nullptr);
 
 }  // namespace trellion

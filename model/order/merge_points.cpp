@@ -130,8 +130,12 @@ class PointMerge {
         saved_ = kept;
     }
 
-    std::vector<std::byte> buildPayload() const {
+    // The target made for the merge goes first, so undo takes it out last.
+    std::vector<std::byte> buildPayload(GObj* target, std::uint32_t targetRecordType) const {
         std::size_t bytes = sizeof(std::uint32_t) + entries_.size() * kReplacementEntryBytes;
+        if (targetRecordType != 0) {
+            bytes += objectListSubrecordSize(1);
+        }
         if (!saved_.empty()) {
             bytes += sizeof(std::uint32_t) + saved_.size() * kParentListPairBytes;
         }
@@ -139,7 +143,11 @@ class PointMerge {
             bytes += objectListSubrecordSize(static_cast<int>(flips_.size()));
         }
         std::vector<std::byte> payload(bytes);
-        SubrecordWriter writer(payload.data());
+        std::byte* start = payload.data();
+        if (targetRecordType != 0) {
+            start = writeObjectListSubrecord(start, targetRecordType, &target, 1);
+        }
+        SubrecordWriter writer(start);
         writer.put(undoSubrecordWord(
             undo_type::Replacements,
             static_cast<std::uint32_t>(entries_.size() * kReplacementEntryBytes)));
@@ -244,7 +252,8 @@ class PointMerge {
 };
 }  // namespace
 
-int mergePoints(GObj* point, GObj* target, const double* savedX, const double* savedY) {
+int mergePoints(GObj* point, GObj* target, const double* savedX, const double* savedY,
+                std::uint32_t targetRecordType) {
     PointMerge merge;
     try {
         renumberGObjs();
@@ -257,7 +266,7 @@ int mergePoints(GObj* point, GObj* target, const double* savedX, const double* s
             pointData(point).location = DPoint{*savedX, *savedY};
         }
         merge.pruneParentLists();
-        std::vector<std::byte> payload = merge.buildPayload();
+        std::vector<std::byte> payload = merge.buildPayload(target, targetRecordType);
         RecordReservation reservation;
         if (!reserveUndoRecord({3, kMergeUndoName}, payload.data(), payload.size(),
                                reservation)) {

@@ -479,7 +479,14 @@ std::array<PathMethods, kPathFamilyCount> makePathMethods() {
         .pointAtFraction = circleAtFraction,
         .pathEvaluator = circleEvaluator,
     };
-    tables[kLocusPath] = PathMethods{.wordCount = 2};
+    // The locus kinds fill the rest (pathMethodsForSetup).
+    tables[kLocusPath] = PathMethods{
+        .wordCount = 2,
+        .keepParameterInRange = keepInRangeDefault,
+        .streamPathPosition = streamPathPosition,
+        .parameterToPosition = parameterAsPosition,
+        .parameterToFraction = parameterItself,
+    };
     tables[kArcPath] = PathMethods{
         .wordCount = 2,
         .pointAtParameter = arcPointAtT,

@@ -408,6 +408,23 @@ std::map<ConstraintId, Build> everyConstructionCase() {
          on(k::CircleIntersection1, [](const Base& b) { return std::vector<GObj*>{b.circle, b.arc}; })},
         {k::CircleIntersection2,
          on(k::CircleIntersection2, [](const Base& b) { return std::vector<GObj*>{b.circle, b.arc}; })},
+        {k::InterApproxPathStitchedPath_C,
+         [](const Base& b) {
+             // The second crossing of the line with the polygon's sampled
+             // edges, kept by its index.
+             ListRef parents = 0;
+             listAppendPointer(&parents, b.line);
+             listAppendPointer(&parents, b.polygon);
+             ListRef data = 0;
+             ASSERT_EQ(newListWithCount(1, &data, 1), 1);
+             listItems(data, nullptr)[0] = 1;
+             std::int16_t status = 0;
+             GObj* made = newGObjOfConstraint(kShown, parents, k::InterApproxPathStitchedPath_C,
+                                              nullptr, data, true, false, &status);
+             ASSERT_NE(made, nullptr);
+             recomputeGObj(made, nullptr, true);
+             ASSERT_TRUE(made->defined);
+         }},
         {k::InterRayPolgon_C,
          on(k::InterRayPolgon_C, [](const Base& b) { return std::vector<GObj*>{b.line, b.polygon}; })},
         {k::PointOnPath,

@@ -11,7 +11,7 @@
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
 #include "draw/notation_marks.h"
-#include "draw/pick_region_table.h"
+#include "draw/region_walk.h"
 #include "draw/port_drawing_levels.h"
 #include "draw/small_drawings.h"
 #include "draw_test_support.h"
@@ -157,31 +157,6 @@ TEST_F(DrawingUtilitiesTest, ColourSwatchesUseTheirColourAndRestoreTheStyle) {
     closePortGraphics(&port);
     EXPECT_EQ(canvas.pixel(15, 13), qRgb(0, 200, 0));
     EXPECT_EQ(canvas.markedInRow(13).back(), 19);
-}
-
-TEST_F(DrawingUtilitiesTest, PickRegionRecordsGiveToleranceGenusAndReach) {
-    const int tolerances[] = {16, 8, 8, 4, 8, 1, 1, 4, 1};
-    const int genera[] = {59, 59, 16, 59, 25, 59, 59, 59, 17};
-    for (int i = 0; i < kPickRegionClassCount; ++i) {
-        const PickRegionDescriptor* record = pickRegionDescriptor(i);
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->tolerance, tolerances[i]);
-        EXPECT_EQ(record->genus, genera[i]);
-        EXPECT_EQ(record->appliesTo(3), i <= 4);
-        EXPECT_TRUE(record->appliesTo(5));
-    }
-    EXPECT_EQ(pickRegionDescriptor(kNoPickRegionClass), nullptr);
-    EXPECT_EQ(pickRegionDescriptor(0)->ops.elementSize(0), 24u);
-    EXPECT_EQ(pickRegionDescriptor(0)->ops.elementSize(1), 32u);
-    EXPECT_EQ(pickRegionTolerance(1, 64, true), 8);
-    EXPECT_EQ(pickRegionTolerance(1, 64, false), 32);
-    EXPECT_EQ(pickRegionTolerance(5, 64, true), 5);
-
-    const PickRegionDescriptor* points = pickRegionDescriptor(0);
-    void* samples = points->allocate(10, 24);
-    ASSERT_NE(samples, nullptr);
-    points->free(samples);
-    EXPECT_EQ(points->allocate(SIZE_MAX / 2, 24), nullptr);
 }
 
 TEST_F(DrawingUtilitiesTest, RegionWalksVisitWhatMeetsTheUpdateRectangleAndCountTheRest) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "draw/font_list.h"
-#include "draw/pick_region_table.h"
 #include "draw/text_shape_records.h"
 #include "draw_test_support.h"
 #include "mathtext/captions/caption_creation.h"
@@ -13,6 +12,7 @@
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
+#include "model/objects/shape_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/fixed_font_source.h"
@@ -55,10 +55,10 @@ class TextShapeRecordsTest : public testing::PortOnCanvasTest {
 
 TEST_F(TextShapeRecordsTest, RecordsCopyTheTextWithItsBoxAndAreHitInsideIt) {
     GObj* obj = captionWith(u"<T5xHello>", 20, 30);
-    const PickRegionDescriptor* texts = pickRegionDescriptor(8);
+    const ShapeOps* texts = shapeOpsRow(8);
     ASSERT_NE(texts->allocate, nullptr);
-    ASSERT_EQ(texts->ops.elementSize(0), 16u);
-    void* records = texts->allocate(3, texts->ops.elementSize(0));
+    ASSERT_EQ(texts->recordStride(0), 16u);
+    void* records = texts->allocate(3, texts->recordStride(0));
     ASSERT_NE(records, nullptr);
     auto* first = static_cast<TextShapeRecord*>(records);
     ASSERT_TRUE(makeTextShapeRecord(obj, first));
@@ -76,12 +76,12 @@ TEST_F(TextShapeRecordsTest, RecordsCopyTheTextWithItsBoxAndAreHitInsideIt) {
                            {{static_cast<std::int16_t>(box.left - 1), box.top}, false},
                            {{box.left, static_cast<std::int16_t>(box.bottom + 1)}, false}};
     for (const Case& c : points) {
-        EXPECT_EQ(texts->ops.hitTest(obj, first, c.point, 1), c.hit) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(texts->hitTest(obj, first, c.point, 1), c.hit) << c.point.x << "," << c.point.y;
     }
-    EXPECT_TRUE(texts->ops.rectTest(obj, first, Rect16{0, 0, box.left, box.top}));
-    EXPECT_FALSE(texts->ops.rectTest(obj, first, Rect16{0, 0, 10, 10}));
+    EXPECT_TRUE(texts->marqueeTest(obj, first, Rect16{0, 0, box.left, box.top}));
+    EXPECT_FALSE(texts->marqueeTest(obj, first, Rect16{0, 0, 10, 10}));
 
-    texts->ops.draw(&port, obj, first);
+    texts->draw(&port, obj, first);
     int marked = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
         for (int x : canvas.markedInRow(y)) {

@@ -21,6 +21,9 @@
 #include <QTimer>
 
 #include "commands/command_entries.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/sampling/sampler_data.h"
 #include "document/document_record.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
@@ -29,12 +32,16 @@
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -333,6 +340,145 @@ TEST_F(ProgramWindowTest, DragUndoRedoSaveAndReopen) {
     QApplication::processEvents();
     ASSERT_TRUE(third->doSave(dir.filePath("third.vqd"), false));
     EXPECT_EQ(bytesOf(dir.filePath("again.vqd")), bytesOf(dir.filePath("third.vqd")));
+}
+
+// A function's plot on the sketch's coordinate system: y = x·x − c.
+GObj* parabolaPlot(GObj* system, ExprToken c) {
+    std::vector<ExprToken> tokens = {kTokenVariable, kOpMultiply, kTokenVariable, kOpSubtract, c};
+    StagedExpression staged;
+    staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+    GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+    if (function == nullptr) return nullptr;
+    recomputeGObj(function, nullptr, false);
+    return testing::constructInSketch(constraint::FunctionPlot, {function, system});
+}
+
+template <typename Match>
+std::vector<GObj*> objectsWhere(Sketch* sketch, Match match) {
+    std::vector<GObj*> found;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next)
+        if (match(o)) found.push_back(o);
+    return found;
+}
+
+TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        ASSERT_NE(parabolaPlot(system, 1), nullptr);
+        ASSERT_NE(parabolaPlot(system, 4), nullptr);
+        const DPoint origin = coordSysData(system).origin;
+        testing::constructInSketch(constraint::Line,
+                                   {testing::freePointInSketch(origin.x - 200, origin.y),
+                                    testing::freePointInSketch(origin.x + 200, origin.y)});
+    }
+    const QString saved = dir.filePath("plots.vqd");
+    ASSERT_TRUE(window->document()->doSave(saved, false));
+    window->document()->setModified(false);
+    window->close();
+    QApplication::processEvents();
+
+    // File > Open.
+    testing::answerFileDialog(saved);
+    QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    window = activeWindow();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    sketch = window->document()->sketch();
+    ASSERT_EQ(sketch, frontSketch());
+    const auto plots = objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::FunctionPlot; });
+    const auto lines = objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::Line; });
+    ASSERT_EQ(plots.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(plots[0]->defined);
+    const auto crossings = [&] {
+        return objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::InterApproxPathStitchedPath_C; });
+    };
+    const auto selectOnly = [&](std::initializer_list<GObj*> objects) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* o : objects) selectGObj(o);
+        flushCommandStates();
+    };
+
+    // Construct > Intersections: one point per crossing, on the line; Undo
+    // takes them out.
+    selectOnly({plots[0], lines[0]});
+    QAction* intersections = menuAction(frame->menuBar(), "&Construct", "&Intersections");
+    ASSERT_NE(intersections, nullptr);
+    ASSERT_TRUE(intersections->isEnabled());
+    intersections->trigger();
+    const auto made = crossings();
+    ASSERT_EQ(made.size(), 2u);
+    const double axisY = straightData(lines[0]).line.p1.y;
+    for (GObj* point : made) {
+        EXPECT_TRUE(point->defined);
+        EXPECT_NEAR(pointData(point).location.y, axisY, 1e-6);
+    }
+    EXPECT_LT(pointData(made[0]).location.x, pointData(made[1]).location.x);
+    QWidget* viewport = window->view()->viewport();
+    QTest::keyClick(viewport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(crossings().size(), 0u);
+
+    // "+" on the first plot; Decrease Resolution from the second's context menu.
+    selectOnly({plots[0]});
+    ASSERT_EQ(samplerData(plots[0]).settings.sampleCount, 750);
+    QTest::keyClick(viewport, Qt::Key_Plus);
+    EXPECT_EQ(samplerData(plots[0]).settings.sampleCount, 997);
+    selectOnly({plots[1]});
+    ASSERT_EQ(samplerData(plots[1]).settings.sampleCount, 750);
+    const SamplerData& second = samplerData(plots[1]);
+    const SampleRec* onCurve = sampleAt(second, second.settings.sampleCount / 2);
+    const QPoint at = sketchPointToViewPoint(
+        window->view()->mapping(),
+        Point16{static_cast<std::int16_t>(std::lround(onCurve->x)), static_cast<std::int16_t>(std::lround(onCurve->y))});
+    QString taken;
+    QTimer picker;
+    picker.setInterval(10);
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* item : menu->actions())
+            if (item->text() == "Decrease Resolution" && item->isEnabled()) {
+                taken = item->text();
+                menu->close();
+                item->trigger();
+                return;
+            }
+        menu->close();
+    });
+    picker.start();
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+    picker.stop();
+    QApplication::processEvents();
+    EXPECT_EQ(taken, "Decrease Resolution");
+    EXPECT_EQ(samplerData(plots[1]).settings.sampleCount, 562);
+
+    // Construct > Point on the plot: a point on the curve.
+    selectOnly({plots[1]});
+    QAction* pointOn = menuAction(frame->menuBar(), "&Construct", "&Point on");
+    ASSERT_NE(pointOn, nullptr);
+    ASSERT_TRUE(pointOn->isEnabled());
+    pointOn->trigger();
+    const auto onPlot = objectsWhere(sketch, [&](GObj* o) {
+        return o->constraint == constraint::PointOnPath && listPointer<GObj>(o->parents, 0) == plots[1];
+    });
+    ASSERT_EQ(onPlot.size(), 1u);
+    ASSERT_TRUE(onPlot[0]->defined);
+    const GObj* system = listPointer<GObj>(plots[1]->parents, 1);
+    const CoordSysData& axes = coordSysData(system);
+    const DPoint p = pointData(onPlot[0]).location;
+    const double x = (p.x - axes.origin.x) / axes.xUnit;
+    EXPECT_NEAR((axes.origin.y - p.y) / axes.yUnit, x * x - 4, 1e-6);
 }
 
 TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {

@@ -225,6 +225,31 @@ TEST_F(SplitMergeTest, MergingPointsCascadesThroughDuplicates) {
     EXPECT_EQ(polygon->genus, genus::Quadrilateral);
 }
 
+TEST_F(SplitMergeTest, APointReleasedOntoACrossingMergesIntoTheIntersectionMadeForIt) {
+    GObj* across = construct(constraint::Segment, {point(0, 0), point(100, 100)});
+    GObj* down = construct(constraint::Segment, {point(0, 100), point(100, 0)});
+    GObj* dragged = point(10, 10);
+    GObj* tail = construct(constraint::Segment, {dragged, point(0, 50)});
+    const std::size_t known = all.size();
+    const std::string before = dump();
+
+    ASSERT_EQ(mergePointOnto(constraint::Intersection, across, dragged, true, DPoint{52, 49},
+                             down),
+              0);
+    EXPECT_FALSE(isInSketchChain(*dragged));
+    GObj* crossing = listPointer<GObj>(tail->parents, 0);
+    ASSERT_NE(crossing, dragged);
+    all.push_back(crossing);
+    EXPECT_EQ(crossing->constraint, constraint::Intersection);
+    EXPECT_NEAR(at(crossing).x, 50, 1e-9);
+    // The crossing made for the merge comes first, so undo takes it out last.
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_TRUE(chainIsSound());
+    const std::string after = dump();
+    expectRoundTrip(before, after, known);
+    EXPECT_FALSE(isInSketchChain(*crossing));
+}
+
 TEST_F(SplitMergeTest, ReversingAPathFlipsItsPointsAndIntersections) {
     GObj* a = point(0, 0);
     GObj* b = point(100, 0);

@@ -1,0 +1,73 @@
+// The shape operations: one row per shape class of the kind table (0 point,
+// 1 straight, 2 circle, 3 polygon, 4 arc, 5 sampler, 6 picture, 7 transformed
+// picture, 8 text; class 10 cannot be traced). Samplers and iterated images
+// store, draw and hit-test the samples of any traced kind through them. The
+// model keeps the one table with its sizes and counts; the modules of the
+// kinds install their record and sampling operations, and the drawing layer
+// its drawing and hit tests, at start-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/rect16.h"
+
+namespace trellion {
+
+struct DrawPort;
+struct GObj;
+
+inline constexpr int kShapeClassCount = 9;
+inline constexpr int kUntraceableShapeClass = 10;
+
+// Stores one sample of the traced object at the write position; answers the
+// next write position.
+using SampleWriter = void* (*)(GObj* traced, void* writePosition, void* shapeState);
+
+struct ShapeOps {
+    // Bytes of one sample record (the flag asks for the form with a parameter).
+    std::size_t (*recordStride)(int flag) = nullptr;
+    void* (*allocate)(std::size_t count, std::size_t stride) = nullptr;
+    void (*free)(void* records) = nullptr;
+    SampleWriter (*beginSampling)(GObj* traced, void* shapeState, int count) = nullptr;
+    void (*endSampling)(GObj* traced, void* shapeState, void* records, void* last) = nullptr;
+    // The two renderer drawings and the plain drawing of the kind table.
+    void (*draw)(DrawPort* port, GObj* object, void* records) = nullptr;
+    void (*drawHighlight)(DrawPort* port, GObj* object, void* records) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, void* records) = nullptr;
+    bool (*hitTest)(GObj* object, void* records, Point16 point, int tolerance) = nullptr;
+    bool (*marqueeTest)(GObj* object, void* records, Rect16 rect) = nullptr;
+    // The default sample count: the locus count × countFactor / 64 when the
+    // traced genus descends from interiorGenus, else / 16.
+    std::int16_t countFactor = 0;
+    std::int32_t interiorGenus = 0;
+    // Whether an object of the kind may become the traced object of a locus.
+    bool (*accepts)(int kindNumber) = nullptr;
+};
+
+// The row of the class; null for a class without one.
+const ShapeOps* shapeOpsRow(int shapeClass);
+
+// What the drawing layer fills.
+struct ShapeDrawing {
+    void (*draw)(DrawPort* port, GObj* object, void* records) = nullptr;
+    void (*drawHighlight)(DrawPort* port, GObj* object, void* records) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, void* records) = nullptr;
+    bool (*hitTest)(GObj* object, void* records, Point16 point, int tolerance) = nullptr;
+    bool (*marqueeTest)(GObj* object, void* records, Rect16 rect) = nullptr;
+};
+void installShapeDrawing(int shapeClass, const ShapeDrawing& drawing);
+// For a class whose records hold more than plain data (the texts' trees).
+void installShapeRecords(int shapeClass, std::size_t (*recordStride)(int),
+                         void* (*allocate)(std::size_t, std::size_t), void (*free)(void*));
+void installShapeSampling(int shapeClass,
+                          SampleWriter (*beginSampling)(GObj*, void*, int),
+                          void (*endSampling)(GObj*, void*, void*, void*));
+void resetShapeOps();
+
+// The class's default sample count for a locus count: count × factor / 64
+// when the traced genus descends from the row's interior genus (/ 16
+// otherwise), at least 5.
+int shapeClassSampleCount(int shapeClass, int locusCount, bool genusDescends);
+
+}  // namespace trellion
