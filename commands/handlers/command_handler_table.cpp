@@ -40,6 +40,10 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[StepValue] = stepValueHandler;
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;
+    table[Animate] = animateCommand;
+    table[PauseResume] = pauseResumeCommand;
+    table[ChangeSpeed] = changeSpeedCommand;
+    table[StopAnimation] = stopAnimationCommand;
 }
 
 }  // namespace trellion

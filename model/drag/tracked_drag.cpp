@@ -6,6 +6,7 @@
 
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
+#include "model/drag/drag_motion_hooks.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/objects/gobj.h"
@@ -48,6 +49,7 @@ struct TrackedDrag {
 };
 
 TrackedDrag gDrag;
+DragMotionHooks gHooks;
 
 GObj* const* parentArray(const GObj* obj) {
     return reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr));
@@ -233,6 +235,9 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
         endTrackedDrag();
         return false;
     }
+    if (auto hold = gHooks.holdMotionsOfDrag) {
+        hold(gDrag.plan);
+    }
     startSketchHeartbeat(gDrag.sketch);
     return true;
 }
@@ -353,6 +358,12 @@ int runTrackedDragTick(Sketch* sketch) {
 
 void endTrackedDrag() {
     setMotionStates(0);
+    if (gDrag.active) {
+        if (auto resume = gHooks.resumeHeldMotions) {
+            CurrentSketchScope scope(gDrag.sketch);
+            resume();
+        }
+    }
     if (gDrag.active && gDrag.sketch == frontSketch()) {
         if (auto dirty = modelServices().markCommandGroupsDirty) {
             dirty(kDragEndCommandGroups);
@@ -363,6 +374,22 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+void setDragMotionHooks(const DragMotionHooks& hooks) {
+    gHooks = hooks;
+}
+
+const DragMotionHooks& dragMotionHooks() {
+    return gHooks;
+}
+
+Sketch* trackedDragSketch() {
+    return gDrag.active ? gDrag.sketch : nullptr;
+}
+
+const DragPlan* trackedDragPlan() {
+    return gDrag.active ? &gDrag.plan : nullptr;
 }
 
 void forgetTrackedDragObject(const GObj* obj) {
