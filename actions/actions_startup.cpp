@@ -1,6 +1,7 @@
 #include "actions/actions_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -41,6 +42,37 @@ void holdDragMotions(const DragPlan& plan) {
     holdMotionsOfDrag(plan);
 }
 
+void beginSnapping(const GObj* dragged) {
+    actionsState().snapCandidates = collectSnapCandidates(dragged);
+}
+
+bool snapOffset(const GObj* dragged, double* dx, double* dy) {
+    return snapDraggedObject(dragged, actionsState().snapCandidates, dx, dy);
+}
+
+void endSnapping() {
+    actionsState().snapCandidates.clear();
+}
+
+// Text-like objects keep to the pointer on the screen: beyond the sketch
+// step every drag step gives them, they move by what the view's zoom adds
+// to it.
+bool screenMoveDisplacement(double* dx, double* dy) {
+    const Sketch* sketch = trackedDragSketch();
+    double x = 0;
+    double y = 0;
+    if (sketch == nullptr || !trackedDragTranslation(&x, &y)) {
+        return false;
+    }
+    const double extra = (sketch->zoom > 0 ? sketch->zoom : 1.0) - 1.0;
+    if (extra == 0 || (x == 0 && y == 0)) {
+        return false;
+    }
+    *dx = x * extra;
+    *dy = y * extra;
+    return true;
+}
+
 }  // namespace
 
 void syncMotionModeFlags() {
@@ -70,7 +102,12 @@ void startUpActions() {
     services.stopAllMotions = stopSketchMotions;
     services.stopObjectActivity = stopObjectMotions;
     services.updateMotionModeFlags = syncMotionModeFlags;
-    setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions, .resumeHeldMotions = resumeHeldMotions});
+    services.screenMoveDisplacement = screenMoveDisplacement;
+    setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
+                        .resumeHeldMotions = resumeHeldMotions,
+                        .beginSnapping = beginSnapping,
+                        .snapOffset = snapOffset,
+                        .endSnapping = endSnapping});
 }
 
 void shutDownActions() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "actions/motions/sketch_motions.h"
 
@@ -24,6 +25,8 @@ struct ActionsState {
     std::unordered_map<const Sketch*, SketchMotions> sketches;
     // The sampled-path kinds' reader of a locus's sampling state.
     int (*locusSamplingReader)(const GObj* locus) = nullptr;
+    // The neighbours a dragged caption, button or picture may snap to.
+    std::vector<GObj*> snapCandidates;
 };
 
 ActionsState& actionsState();

@@ -170,6 +170,36 @@ void repositionEntry(std::size_t index, const DragStep& step) {
     invalidateGObj(obj);
 }
 
+// The object the pointer took: the first root of the move list.
+GObj* draggedObject() {
+    for (const DragMoveEntry& entry : gDrag.plan.moves) {
+        if (entry.base < 0) {
+            return entry.object;
+        }
+    }
+    return nullptr;
+}
+
+bool snapsToNeighbours(const GObj* obj) {
+    return gDrag.mode == kDragTranslate && gDrag.axis.axis == nullptr && obj != nullptr &&
+           kindClass(obj->kind).placementRow != kNotPlaced;
+}
+
+// A dragged caption, button or picture lines up with the neighbour it nears.
+void snapDraggedObject() {
+    GObj* obj = draggedObject();
+    const auto snap = gHooks.snapOffset;
+    TransformParams params;
+    if (snap == nullptr || !snapsToNeighbours(obj) || !snap(obj, &params.dx, &params.dy)) {
+        return;
+    }
+    if (const auto transform = kindClass(obj->kind).transformImage) {
+        invalidateGObj(obj);
+        transform(obj, obj, &params, translatePoints);
+        invalidateGObj(obj);
+    }
+}
+
 bool planHolds(const GObj* obj) {
     for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
         if (entry.object == obj) {
@@ -237,6 +267,9 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
     }
     if (auto hold = gHooks.holdMotionsOfDrag) {
         hold(gDrag.plan);
+    }
+    if (GObj* dragged = draggedObject(); gHooks.beginSnapping && snapsToNeighbours(dragged)) {
+        gHooks.beginSnapping(dragged);
     }
     startSketchHeartbeat(gDrag.sketch);
     return true;
@@ -325,6 +358,7 @@ void applyDragStep() {
         }
     }
     moveScreenObjects();
+    snapDraggedObject();
 }
 
 void moveScreenObjects() {
@@ -363,6 +397,9 @@ void endTrackedDrag() {
             CurrentSketchScope scope(gDrag.sketch);
             resume();
         }
+        if (gHooks.endSnapping) {
+            gHooks.endSnapping();
+        }
     }
     if (gDrag.active && gDrag.sketch == frontSketch()) {
         if (auto dirty = modelServices().markCommandGroupsDirty) {
@@ -390,6 +427,15 @@ Sketch* trackedDragSketch() {
 
 const DragPlan* trackedDragPlan() {
     return gDrag.active ? &gDrag.plan : nullptr;
+}
+
+bool trackedDragTranslation(double* dx, double* dy) {
+    if (!gDrag.active || gDrag.mode != kDragTranslate) {
+        return false;
+    }
+    *dx = gDrag.current.x - gDrag.start.x;
+    *dy = gDrag.current.y - gDrag.start.y;
+    return true;
 }
 
 void forgetTrackedDragObject(const GObj* obj) {

@@ -4,6 +4,8 @@
 
 #include "actions/marks/snapping.h"
 #include "model/constraints/genus.h"
+#include "model/drag/drag_plan.h"
+#include "model/drag/tracked_drag.h"
 #include "model/objects/gobj_alloc.h"
 #include "motion_fixture.h"
 
@@ -64,6 +66,24 @@ TEST_F(SnappingTest, OffsetsAreMeasuredFromTheUnsearchedBox) {
     // 5 pixels right: beyond the search.
     caption->screenBox = Rect16{166, 100, 206, 120};
     EXPECT_EQ(snap(caption), (DPoint{0, 0}));
+}
+
+TEST_F(SnappingTest, ADraggedCaptionSnapsOnEveryStep) {
+    boxed(kind::Button, Rect16{100, 100, 160, 130});
+    GObj* caption = boxed(kind::Text, Rect16{170, 102, 210, 122});
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, &caption, 1, plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{190, 110}, 0));
+    trackDragTo(DPoint{183, 110});
+    tick();
+    EXPECT_EQ(caption->screenBox.left, 161);
+    EXPECT_EQ(caption->screenBox.top, 100);
+    // Far away again: no snap.
+    trackDragTo(DPoint{290, 210});
+    tick();
+    EXPECT_EQ(caption->screenBox.left, 270);
+    EXPECT_EQ(caption->screenBox.top, 202);
+    endTrackedDrag();
 }
 
 }  // namespace
