@@ -30,8 +30,9 @@ bool isFrontSketch() {
     return currentSketch() != nullptr && currentSketch() == frontSketch();
 }
 
+// The pointer drags in this sketch (the pointer's sketch is the front one).
 bool dragRunsHere() {
-    return isFrontSketch() && isTrackedDragActive() && trackedDragSketch() == currentSketch();
+    return isTrackedDragActive() && trackedDragSketch() == currentSketch();
 }
 
 // Kind operations by name, each skipped when the kind has none.
@@ -224,9 +225,7 @@ int runMotionTick(Sketch* sketch) {
     }
     CurrentSketchScope scope(sketch);
     SketchMotions& motions = sketchMotions(sketch);
-    if (dragMarksStale(sketch)) {
-        updateDraggedObjects(false);
-    }
+    refreshDragMarks();
     const bool dragging = dragRunsHere();
     bool running = dragging;
     if (!dragging && motions.first == nullptr) {
@@ -260,9 +259,7 @@ int runMotionTick(Sketch* sketch) {
             runTrackedDragTick(sketch);
         }
         if (running || ended) {
-            if (dragMarksStale(sketch)) {
-                updateDraggedObjects(false);
-            }
+            refreshDragMarks();
             recomputeMarkedObjects();
         }
     }
@@ -324,9 +321,7 @@ void stopMotionsOfObject(GObj* obj, bool location, bool parameter) {
             }
         }
     }
-    if (dragMarksStale(sketch)) {
-        updateDraggedObjects(false);
-    }
+    refreshDragMarks();
     if (obj->motionState != 0) {
         resetDragMarks();
     }
@@ -351,9 +346,7 @@ MotionRec* collectMotions(bool selectionOnly) {
         return nullptr;
     }
     SketchMotions& motions = sketchMotions(sketch);
-    if (dragMarksStale(sketch)) {
-        updateDraggedObjects(false);
-    }
+    refreshDragMarks();
     MotionRec* chain = nullptr;
     if (!selectionOnly) {
         for (MotionRec* m = motions.first; m != nullptr; m = m->next) {

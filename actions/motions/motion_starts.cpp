@@ -6,6 +6,7 @@
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_speed.h"
 #include "actions/motions/parameter_motion.h"
+#include "actions/motions/path_position_undo.h"
 #include "compute/calculations/expression_object.h"
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
@@ -111,14 +112,20 @@ int recordMotionUndo(std::span<GObj* const> targets, std::int32_t action) {
             listed.push_back(obj);
         }
     }
-    std::vector<std::byte> more;
+    // After the moves, so that undo places the points on paths first.
+    const std::vector<std::byte> positions = pathPositionUndo(moved);
+    std::vector<std::byte> more = positions;
     if (!listed.empty()) {
-        more.resize(objectListSubrecordSize(static_cast<int>(listed.size())));
-        writeObjectListSubrecord(more.data(), undo_type::SelectObjects, listed.data(),
+        const std::size_t at = more.size();
+        more.resize(at + objectListSubrecordSize(static_cast<int>(listed.size())));
+        writeObjectListSubrecord(more.data() + at, undo_type::SelectObjects, listed.data(),
                                  static_cast<int>(listed.size()));
     }
     const int result =
         recordMovedObjectsUndoWith(moved.data(), static_cast<int>(moved.size()), action, more);
+    if (result != 0) {
+        discardPathPositionUndo(positions);
+    }
     resetDragMarks();
     return result;
 }
