@@ -7,6 +7,7 @@
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_speed.h"
 #include "bench/bench_engine.h"
+#include "bench/appended_points.h"
 #include "core/list_arena.h"
 #include "core/task_list.h"
 #include "model/constraints/constraint.h"
@@ -25,23 +26,6 @@ using namespace trellion;
 
 constexpr int kAnimated = 100;
 
-GObj* append(Sketch* sketch, std::int32_t constraint, GObj* parent) {
-    GObjHead head;
-    head.constraint = constraint;
-    GObj* obj = allocGObj(kind::Point, head);
-    obj->genus = genus::Point;
-    obj->defined = 1;
-    if (parent != nullptr) {
-        listAppendPointer(&obj->parents, parent);
-        listAppendPointer(&parent->children, obj);
-    }
-    obj->previous = sketch->lastObject;
-    obj->next = nullptr;
-    (sketch->lastObject ? sketch->lastObject->next : sketch->firstObject) = obj;
-    sketch->lastObject = obj;
-    return obj;
-}
-
 // 100 free points, each translated by 100 fixed vectors; every point wanders.
 class WanderingScene {
   public:
@@ -51,10 +35,10 @@ class WanderingScene {
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
         for (int p = 0; p < kAnimated; ++p) {
-            GObj* point = append(sketch_, constraint::Free, nullptr);
+            GObj* point = bench::appendPoint(sketch_, constraint::Free, nullptr);
             setPointLocation(nullptr, point, true, 100 + p * 5, 100 + p * 3);
             for (int i = 0; i < dependants / kAnimated; ++i) {
-                GObj* image = append(sketch_, constraint::TranslateFixXFixY, point);
+                GObj* image = bench::appendPoint(sketch_, constraint::TranslateFixXFixY, point);
                 newListWithCount(6, &image->constructionData, 6);
                 setTransformExtraValue(image->constructionData, 0, i % 10);
                 setTransformExtraValue(image->constructionData, 3, i / 10);
