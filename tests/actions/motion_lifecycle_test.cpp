@@ -24,6 +24,7 @@ class MotionLifecycleTest : public MotionTest {
         MotionTest::SetUp();
         circle = circleThrough({200, 200}, {300, 200});
         onCircle = constructInSketch(constraint::PointOnPath, {circle});
+        setPointLocation(nullptr, onCircle, true, 200, 300);
         free = freePointInSketch(100, 300);
     }
     int motionCount() {

@@ -5,6 +5,7 @@
 #include "actions/motions/motion_starts.h"
 #include "commands/undo_list.h"
 #include "model/constraints/constraint.h"
+#include "model/kinds/geometric_kinds.h"
 #include "motion_fixture.h"
 #include "support/saved_page.h"
 
@@ -25,6 +26,7 @@ class MotionUndoTest : public testing::MotionTest {
 TEST_F(MotionUndoTest, UndoRedoUndoLeavesTheSavedPageAsItWas) {
     GObj* circle = circleThrough({200, 200}, {300, 200});
     GObj* onCircle = constructInSketch(constraint::PointOnPath, {circle});
+    setPointLocation(nullptr, onCircle, true, 200, 300);
     GObj* free = freePointInSketch(120, 330);
     GObj* segment = constructInSketch(constraint::Segment, {free, onCircle});
     constructInSketch(constraint::Midpoint, {segment});

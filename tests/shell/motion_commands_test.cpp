@@ -73,6 +73,7 @@ TEST_F(MotionCommandsTest, AnimatePauseResumeStopAndUndo) {
         GObj* rim = testing::freePointInSketch(300, 200);
         GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
         onCircle = testing::constructInSketch(constraint::PointOnPath, {circle});
+        setPointLocation(nullptr, onCircle, true, 200, 300);
         free = testing::freePointInSketch(150, 320);
         deselectAll();
         selectGObj(onCircle);
