@@ -8,6 +8,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
+#include "commands/handlers/handler_services.h"
 #include "core/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
@@ -82,9 +83,13 @@ TEST_F(MotionCommandsTest, AnimatePauseResumeStopAndUndo) {
     const DPoint startOnCircle = at(onCircle);
     const DPoint startFree = at(free);
 
+    // The Motion Controller's bar is not part of the program yet: the
+    // command asks for it through the shell's entry.
+    static bool controllerShown = false;
+    controllerShown = false;
+    commandHandlerServices().setMotionControllerVisible = [](bool visible) { controllerShown = visible; };
     ASSERT_TRUE(choose("&Animate")) << "Animate is not enabled";
-    EXPECT_TRUE(commandServices().motionControllerVisible != nullptr &&
-                commandServices().motionControllerVisible());
+    EXPECT_TRUE(controllerShown);
     beat();
     DPoint a = at(onCircle);
     DPoint b = at(free);
