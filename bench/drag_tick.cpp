@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
+#include "bench/appended_points.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -24,26 +25,9 @@ namespace {
 
 using namespace trellion;
 
-GObj* append(Sketch* sketch, std::int32_t constraint, GObj* parent) {
-    GObjHead head;
-    head.constraint = constraint;
-    GObj* obj = allocGObj(kind::Point, head);
-    obj->genus = genus::Point;
-    obj->defined = 1;
-    if (parent != nullptr) {
-        listAppendPointer(&obj->parents, parent);
-        listAppendPointer(&parent->children, obj);
-    }
-    obj->previous = sketch->lastObject;
-    obj->next = nullptr;
-    (sketch->lastObject ? sketch->lastObject->next : sketch->firstObject) = obj;
-    sketch->lastObject = obj;
-    return obj;
-}
-
 // Each image translates the dragged point by its own fixed vector.
 GObj* translatedImage(Sketch* sketch, GObj* source, int i) {
-    GObj* image = append(sketch, constraint::TranslateFixXFixY, source);
+    GObj* image = bench::appendPoint(sketch, constraint::TranslateFixXFixY, source);
     newListWithCount(6, &image->constructionData, 6);
     setTransformExtraValue(image->constructionData, 0, i % 100);
     setTransformExtraValue(image->constructionData, 3, i / 100);
@@ -58,7 +42,7 @@ class FreePointScene {
         bench::startBenchEngine();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
-        dragged_ = append(sketch_, constraint::Free, nullptr);
+        dragged_ = bench::appendPoint(sketch_, constraint::Free, nullptr);
         for (int i = 0; i < dependants; ++i) {
             translatedImage(sketch_, dragged_, i);
         }

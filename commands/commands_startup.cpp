@@ -1,5 +1,7 @@
 #include "commands/commands_startup.h"
 
+#include "actions/actions_startup.h"
+#include "actions/actions_state.h"
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
@@ -86,6 +88,9 @@ void startUpCommands() {
     state.handlers = defaultCommandHandlers();
     state.handlerNeeds = defaultCommandHandlerNeeds();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
+    startUpActions();
+    state.services.activeModes = [] { return actionsState().activeModes; };
+    state.services.runningMotionCount = [] { return actionsState().runningMotions; };
     installUndoServices();
     installUndoCommandServices(state.services);
     startUpInteraction();
@@ -123,6 +128,7 @@ void startUpCommands() {
 void shutDownCommands() {
     releaseMenus();
     shutDownInteraction();
+    shutDownActions();
     resetCommandsState();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/marks/drag_marks.h"
 #include "commands/commands_state.h"
 #include "compute/calculations/expression_object.h"
 #include "core/memory_reserve.h"
@@ -192,16 +193,20 @@ void computeSelectionCensus() {
     const GObj* firstPoint = nullptr;
     const GObj* secondPoint = nullptr;
     GObj* only = nullptr;
+    // A selected object carries a motion mark when a motion moves it or
+    // what it is built from.
+    refreshDragMarks();
+    std::uint32_t motionMarked = 0;
     for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
         countObject(c, obj, firstPoint, secondPoint);
+        motionMarked += obj->motionState != 0 ? 1 : 0;
         only = obj;
     }
     rollUpCounters(c);
     deriveCounterFlags(c, firstPoint, secondPoint);
     setFlag(c, OneExpression, c.count == 1 && only != nullptr && only->kind == kind::Expression);
-    // No selected object carries a motion mark until motions exist: "all"
-    // holds only for an empty selection.
-    setFlag(c, AllMotionMarked, c.count == 0);
+    setFlag(c, SomeMotionMarked, motionMarked > 0);
+    setFlag(c, AllMotionMarked, motionMarked == c.count);
     const std::uint32_t modes = services.activeModes != nullptr ? services.activeModes() : 0;
     setFlag(c, MotionsRunning, (modes & kModeMotionsRunning) != 0);
     setFlag(c, MotionsPaused, (modes & kModeMotionsPaused) != 0);

@@ -5,12 +5,10 @@
 #include "compute/expression_kind.h"
 #include "mathtext/captions/text_kind.h"
 #include "mathtext/labels/label_services.h"
-#include "mathtext/layout/batch_measuring.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "mathtext/references/live_references.h"
 #include "model/constraints/construction_data_streams.h"
-#include "model/drag/tracked_drag.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
 #include "model/objects/kind_class.h"
@@ -41,14 +39,6 @@ void installEngineServices() {
     installLiveReferences();
     installTextDescriptionSource();
     ModelServices& services = modelServices();
-    // The drag is the one motion the engine runs itself; the motion layer's
-    // tick, which steps the drag among its controllers, takes this entry over.
-    // The values a drag tick rewrites in captions are measured together, in
-    // one open measuring drawing, as a parameter step's are.
-    services.runMotionTick = [](Sketch* sketch) {
-        BatchMeasuring measuring;
-        return runTrackedDragTick(sketch);
-    };
     services.intersectionMatches = intersectionMatches;
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;

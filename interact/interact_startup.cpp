@@ -1,5 +1,6 @@
 #include "interact/interact_startup.h"
 
+#include "actions/actions_state.h"
 #include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
@@ -28,6 +29,10 @@ void startUpInteraction() {
     installToolConstruction();
     // The Text tool and its caption frames.
     installTextToolServices();
+    // A marquee selects again while motions move what it covers.
+    interactServices().motionsActive = [] {
+        return (actionsState().activeModes & kActiveMotionsRunning) != 0;
+    };
 }
 
 void shutDownInteraction() {

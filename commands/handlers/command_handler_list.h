@@ -15,6 +15,12 @@ void fillEngineCommandHandlers(CommandHandlerTable& table);
 // layers above: without that dialog installed they stay disabled.
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs);
 
+// Motions (18, 34, 20, 33).
+std::int32_t animateCommand(std::int32_t argument);
+std::int32_t pauseResumeCommand(std::int32_t argument);
+std::int32_t changeSpeedCommand(std::int32_t argument);
+std::int32_t stopAnimationCommand(std::int32_t argument);
+
 // Construction (handlers 1, 2, 3, 41, 66, 67, 68).
 std::int32_t constructStraightObjects(std::int32_t constraint);
 std::int32_t constructIntersections(std::int32_t argument);

@@ -45,6 +45,10 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[NewParameter] = newParameterCommand;
     table[ArrowHead] = arrowHeadCommand;
     table[Locus] = locusCommand;
+    table[Animate] = animateCommand;
+    table[PauseResume] = pauseResumeCommand;
+    table[ChangeSpeed] = changeSpeedCommand;
+    table[StopAnimation] = stopAnimationCommand;
 }
 
 }  // namespace trellion

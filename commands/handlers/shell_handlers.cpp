@@ -119,6 +119,11 @@ std::int32_t quitCommand(std::int32_t) {
 
 void installShellCommandHandlers(const CommandHandlerServices& installed) {
     services() = installed;
+    // Escape stops the front sketch's motions through the engine's own road
+    // unless the shell gives one.
+    if (services().stopAllMotions == nullptr) {
+        services().stopAllMotions = [] { stopAnimationCommand(0); };
+    }
     const auto fill = [](int slot, bool present, CommandHandler handler) {
         setCommandHandler(slot, present ? handler : nullptr);
     };

@@ -6,6 +6,7 @@
 
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
+#include "model/drag/drag_motion_hooks.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/objects/gobj.h"
@@ -48,6 +49,7 @@ struct TrackedDrag {
 };
 
 TrackedDrag gDrag;
+DragMotionHooks gHooks;
 
 GObj* const* parentArray(const GObj* obj) {
     return reinterpret_cast<GObj* const*>(listItems(obj->parents, nullptr));
@@ -168,6 +170,36 @@ void repositionEntry(std::size_t index, const DragStep& step) {
     invalidateGObj(obj);
 }
 
+// The object the pointer took: the first root of the move list.
+GObj* draggedObject() {
+    for (const DragMoveEntry& entry : gDrag.plan.moves) {
+        if (entry.base < 0) {
+            return entry.object;
+        }
+    }
+    return nullptr;
+}
+
+bool snapsToNeighbours(const GObj* obj) {
+    return gDrag.mode == kDragTranslate && gDrag.axis.axis == nullptr && obj != nullptr &&
+           kindClass(obj->kind).placementRow != kNotPlaced;
+}
+
+// A dragged caption, button or picture lines up with the neighbour it nears.
+void snapDraggedObject() {
+    GObj* obj = draggedObject();
+    const auto snap = gHooks.snapOffset;
+    TransformParams params;
+    if (snap == nullptr || !snapsToNeighbours(obj) || !snap(obj, &params.dx, &params.dy)) {
+        return;
+    }
+    if (const auto transform = kindClass(obj->kind).transformImage) {
+        invalidateGObj(obj);
+        transform(obj, obj, &params, translatePoints);
+        invalidateGObj(obj);
+    }
+}
+
 bool planHolds(const GObj* obj) {
     for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
         if (entry.object == obj) {
@@ -232,6 +264,12 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
     if (!saveStartPositions() || !recordUndo(undoName)) {
         endTrackedDrag();
         return false;
+    }
+    if (auto hold = gHooks.holdMotionsOfDrag) {
+        hold(gDrag.plan);
+    }
+    if (GObj* dragged = draggedObject(); gHooks.beginSnapping && snapsToNeighbours(dragged)) {
+        gHooks.beginSnapping(dragged);
     }
     startSketchHeartbeat(gDrag.sketch);
     return true;
@@ -320,6 +358,7 @@ void applyDragStep() {
         }
     }
     moveScreenObjects();
+    snapDraggedObject();
 }
 
 void moveScreenObjects() {
@@ -353,6 +392,15 @@ int runTrackedDragTick(Sketch* sketch) {
 
 void endTrackedDrag() {
     setMotionStates(0);
+    if (gDrag.active) {
+        if (auto resume = gHooks.resumeHeldMotions) {
+            CurrentSketchScope scope(gDrag.sketch);
+            resume();
+        }
+        if (gHooks.endSnapping) {
+            gHooks.endSnapping();
+        }
+    }
     if (gDrag.active && gDrag.sketch == frontSketch()) {
         if (auto dirty = modelServices().markCommandGroupsDirty) {
             dirty(kDragEndCommandGroups);
@@ -363,6 +411,31 @@ void endTrackedDrag() {
 
 bool isTrackedDragActive() {
     return gDrag.active;
+}
+
+void setDragMotionHooks(const DragMotionHooks& hooks) {
+    gHooks = hooks;
+}
+
+const DragMotionHooks& dragMotionHooks() {
+    return gHooks;
+}
+
+Sketch* trackedDragSketch() {
+    return gDrag.active ? gDrag.sketch : nullptr;
+}
+
+const DragPlan* trackedDragPlan() {
+    return gDrag.active ? &gDrag.plan : nullptr;
+}
+
+bool trackedDragTranslation(double* dx, double* dy) {
+    if (!gDrag.active || gDrag.mode != kDragTranslate) {
+        return false;
+    }
+    *dx = gDrag.current.x - gDrag.start.x;
+    *dy = gDrag.current.y - gDrag.start.y;
+    return true;
 }
 
 void forgetTrackedDragObject(const GObj* obj) {

@@ -1,0 +1,118 @@
+#include "actions/actions_startup.h"
+
+#include "actions/actions_state.h"
+#include "actions/marks/snapping.h"
+#include "actions/motions/motion_list.h"
+#include "mathtext/layout/batch_measuring.h"
+#include "model/drag/drag_motion_hooks.h"
+#include "model/drag/tracked_drag.h"
+#include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+// The values a tick rewrites in captions are measured together, in one open
+// measuring drawing.
+int measuredMotionTick(Sketch* sketch) {
+    BatchMeasuring measuring;
+    return runMotionTick(sketch);
+}
+
+// Stopping a sketch ends its motions and its pointer drag.
+void stopSketchMotions(Sketch* sketch) {
+    if (sketch == nullptr) {
+        return;
+    }
+    CurrentSketchScope scope(sketch);
+    stopMotions(0);
+    if (trackedDragSketch() == sketch) {
+        endTrackedDrag();
+    }
+    forgetSketchMotions(sketch);
+}
+
+void stopObjectMotions(GObj* obj) {
+    stopMotionsOfObject(obj, true, true);
+}
+
+void holdDragMotions(const DragPlan& plan) {
+    holdMotionsOfDrag(plan);
+}
+
+void beginSnapping(const GObj* dragged) {
+    actionsState().snapCandidates = collectSnapCandidates(dragged);
+}
+
+bool snapOffset(const GObj* dragged, double* dx, double* dy) {
+    return snapDraggedObject(dragged, actionsState().snapCandidates, dx, dy);
+}
+
+void endSnapping() {
+    actionsState().snapCandidates.clear();
+}
+
+// Text-like objects keep to the pointer on the screen: beyond the sketch
+// step every drag step gives them, they move by what the view's zoom adds
+// to it.
+bool screenMoveDisplacement(double* dx, double* dy) {
+    const Sketch* sketch = trackedDragSketch();
+    double x = 0;
+    double y = 0;
+    if (sketch == nullptr || !trackedDragTranslation(&x, &y)) {
+        return false;
+    }
+    const double extra = (sketch->zoom > 0 ? sketch->zoom : 1.0) - 1.0;
+    if (extra == 0 || (x == 0 && y == 0)) {
+        return false;
+    }
+    *dx = x * extra;
+    *dy = y * extra;
+    return true;
+}
+
+}  // namespace
+
+void syncMotionModeFlags() {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || sketch != frontSketch()) {
+        return;
+    }
+    ActionsState& state = actionsState();
+    const bool running = sketchHasMotions(sketch);
+    std::uint32_t modes = state.activeModes & ~(kActiveMotionsRunning | kActiveMotionsPaused);
+    if (running) {
+        modes |= kActiveMotionsRunning;
+        if (sketchMotions(sketch).paused) {
+            modes |= kActiveMotionsPaused;
+        }
+    }
+    if (modes != state.activeModes) {
+        state.activeModes = modes;
+        refreshCommandGroups(kMotionCommandGroups);
+    }
+}
+
+void startUpActions() {
+    resetActionsState();
+    ModelServices& services = modelServices();
+    services.runMotionTick = measuredMotionTick;
+    services.stopAllMotions = stopSketchMotions;
+    services.stopObjectActivity = stopObjectMotions;
+    services.updateMotionModeFlags = syncMotionModeFlags;
+    services.screenMoveDisplacement = screenMoveDisplacement;
+    setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
+                        .resumeHeldMotions = resumeHeldMotions,
+                        .beginSnapping = beginSnapping,
+                        .snapOffset = snapOffset,
+                        .endSnapping = endSnapping});
+}
+
+void shutDownActions() {
+    setDragMotionHooks({});
+    resetActionsState();
+}
+
+}  // namespace trellion

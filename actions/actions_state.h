@@ -1,0 +1,38 @@
+// The module-wide state of the actions layer, in one record reset in one
+// place: the running-motion count of all sketches and the active-modes mask.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "actions/motions/sketch_motions.h"
+
+namespace trellion {
+
+// Active-mode bits the motions keep.
+inline constexpr std::uint32_t kActiveMotionsRunning = 0x02;
+inline constexpr std::uint32_t kActiveMotionsPaused = 0x04;
+// The command groups of the motion commands (7 and 8).
+inline constexpr std::uint32_t kMotionCommandGroups = 384;
+inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
+
+struct GObj;
+
+struct ActionsState {
+    std::int32_t runningMotions = 0;
+    std::uint32_t activeModes = 0;
+    std::unordered_map<const Sketch*, SketchMotions> sketches;
+    // The sampled-path kinds' reader of a locus's sampling state.
+    int (*locusSamplingReader)(const GObj* locus) = nullptr;
+    // The neighbours a dragged caption, button or picture may snap to.
+    std::vector<GObj*> snapCandidates;
+};
+
+ActionsState& actionsState();
+void resetActionsState();
+
+// The refresh of command groups (through the model's entry).
+void refreshCommandGroups(std::uint32_t mask);
+
+}  // namespace trellion
