@@ -8,6 +8,8 @@
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/objects/gobj.h"
+#include "model/update/invalidate.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
@@ -59,6 +61,24 @@ std::optional<QRect> drawnArea(const DeviceContext& dc) {
     return area;
 }
 
+// Whether a moving object leaves a trace, which goes into the view's trace
+// layers, which the scratches of tiles do not have.
+bool movesTracedObject(const Sketch* sketch) {
+    for (GObj* entry : sketch->layerRings) {
+        GObj* obj = entry;
+        if (obj == nullptr) {
+            continue;
+        }
+        do {
+            if (obj->traced && obj->motionState != 0) {
+                return true;
+            }
+            obj = obj->ringNext;
+        } while (obj != entry);
+    }
+    return false;
+}
+
 }  // namespace
 
 DragPictures::DragPictures() = default;
@@ -72,15 +92,21 @@ void DragPictures::drop() {
     abovePicture_ = QImage();
     aboveKinds_ = {};
     aboveKinds_.shrink_to_fit();
+    aboveBlends_ = TileGrid();
+    frame_ = QImage();
+    frameKept_ = TileGrid();
+    footprintsBefore_.clear();
 }
 
 std::size_t DragPictures::bytes() const {
-    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes()) +
+    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes() +
+                                    frame_.sizeInBytes()) +
            aboveKinds_.capacity();
 }
 
 void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                              DrawContext* context, PartBase base) {
+                              DrawContext* context, PartBase base, const QRect* clip,
+                              bool keepsUsedBounds) {
     DrawPort port = *context->port;
     port.layers = {};
     port.renderGraphics = nullptr;
@@ -93,20 +119,24 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& s
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
-    const Rect16 whole = logicalRect(image.rect(), origin);
+    const Rect16 whole = logicalRect(clip != nullptr ? *clip : image.rect(), origin);
     port.frameRect = {whole.left, whole.top, whole.right, whole.bottom};
     port.bufferExtent = {0, 0, image.width(), image.height()};
     if (base == PartBase::kBlack || base == PartBase::kWhite) {
         port.backgroundColor = base == PartBase::kBlack ? kBlackRef : kWhiteRef;
     }
+    const DeviceRect deviceClip = clip != nullptr ? DeviceRect{clip->left(), clip->top(),
+                                                               clip->right() + 1, clip->bottom() + 1}
+                                                  : DeviceRect{};
     // Over what the image holds, the background fill is given nothing to fill.
-    beginViewRender(base == PartBase::kKept ? Rect16{} : whole, nullptr, &port);
+    beginViewRender(base == PartBase::kKept ? Rect16{} : whole,
+                    clip != nullptr ? &deviceClip : nullptr, &port);
     if (base == PartBase::kViewBackground) {
         fillPortBackground(&port);
     }
     DrawContext drawing = *context;
     drawing.port = &port;
-    drawSketchStretch(&drawing, whole, stretch, false);
+    drawSketchStretch(&drawing, whole, stretch, keepsUsedBounds);
     endViewRender(&port);
     surface->forgetImage();
 }
@@ -116,6 +146,10 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     key_ = key;
     below_ = {0, order.moving.first - 1};
     above_ = {order.moving.last + 1, order.count - 1};
+    frame_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+    frameKept_ = TileGrid(key.size);
+    footprintsBefore_.clear();
+    aboveBlends_ = TileGrid(key.size);
     belowPicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
     renderPart(belowPicture_, key.origin, below_, context, PartBase::kViewBackground);
     if (above_.empty()) {
@@ -139,6 +173,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
                 *kind++ = kLeaves;
             } else {
                 *kind++ = kBlends;
+                aboveBlends_.set(x / TileGrid::kTileSize, y / TileGrid::kTileSize, true);
             }
             changesAny = changesAny || kind[-1] != kLeaves;
         }
@@ -149,6 +184,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
         above_ = {};
         abovePicture_ = QImage();
         aboveKinds_ = {};
+        aboveBlends_.clear();
     }
 }
 
@@ -159,6 +195,147 @@ void DragPictures::drawAboveOver(QImage& image, const QRect& area, QPoint origin
     copyPixels(image, area.topLeft(), part, part.rect());
     renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept);
     copyPixels(part, {0, 0}, image, area);
+}
+
+void DragPictures::drawWholeArea(QImage& image, const QRect& area, const Rect16& rect,
+                                 QPoint origin, const DrawStretch& moving, DrawContext* context) {
+    DeviceContext* dc = context->port->renderGraphics->originDC;
+    copyPixels(belowPicture_, area.topLeft(), image, area);
+    drawSketchStretch(context, rect, moving, true);
+    if (!above_.empty()) {
+        dc->surface()->finish();
+        int left = area.right() + 1;
+        int right = area.left() - 1;
+        int top = area.bottom() + 1;
+        int bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            const auto* cover =
+                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+            const std::uint8_t* kind =
+                aboveKinds_.data() +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (kind[x] == kCovers) {
+                    pixel[x] = cover[x];
+                } else if (kind[x] == kBlends) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (left <= right) {
+            drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
+        }
+    }
+}
+
+std::unordered_map<const GObj*, MovingFootprint> DragPictures::movingFootprints(
+    const Sketch* sketch) const {
+    std::unordered_map<const GObj*, MovingFootprint> footprints;
+    for (GObj* entry : sketch->layerRings) {
+        GObj* obj = entry;
+        if (obj == nullptr) {
+            continue;
+        }
+        do {
+            if (obj->motionState != 0) {
+                footprints.emplace(obj, movingFootprint(obj));
+            }
+            obj = obj->ringNext;
+        } while (obj != entry);
+    }
+    return footprints;
+}
+
+TileGrid DragPictures::changedTiles(
+    const std::unordered_map<const GObj*, MovingFootprint>& before,
+    const std::unordered_map<const GObj*, MovingFootprint>& now, QPoint origin) const {
+    TileGrid tiles(key_.size);
+    const int margin = boxMargin();
+    for (const auto& [obj, footprint] : now) {
+        const auto was = before.find(obj);
+        markChangedTiles(was != before.end() ? &was->second : nullptr, footprint, origin, margin,
+                         tiles);
+    }
+    // What moved at the last redraw and moves no more is drawn where it was.
+    for (const auto& [obj, footprint] : before) {
+        if (now.find(obj) == now.end()) {
+            markChangedTiles(nullptr, footprint, origin, margin, tiles);
+        }
+    }
+    return tiles;
+}
+
+void DragPictures::drawTileRect(const QRect& tiles, QPoint origin, const DrawStretch& moving,
+                                DrawContext* context, bool keepsUsedBounds) {
+    copyPixels(belowPicture_, tiles.topLeft(), frame_, tiles);
+    renderPart(frame_, origin, moving, context, PartBase::kKept, &tiles, keepsUsedBounds);
+    if (above_.empty()) {
+        return;
+    }
+    for (int y = tiles.top(); y <= tiles.bottom(); ++y) {
+        auto* pixel = reinterpret_cast<std::uint32_t*>(frame_.scanLine(y));
+        const auto* cover = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+        const std::uint8_t* kind =
+            aboveKinds_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width());
+        for (int x = tiles.left(); x <= tiles.right(); ++x) {
+            if (kind[x] == kCovers) {
+                pixel[x] = cover[x];
+            }
+        }
+    }
+    for (const QRect& blended : aboveBlends_.region(tiles)) {
+        renderPart(frame_, origin, above_, context, PartBase::kKept, &blended);
+    }
+}
+
+void DragPictures::drawTiles(QImage& image, const QRect& area, QPoint origin,
+                             const DrawStretch& moving, DrawContext* context) {
+    Sketch* sketch = currentSketch();
+    auto footprints = movingFootprints(sketch);
+    TileGrid dirty = changedTiles(footprintsBefore_, footprints, origin);
+    for (int row = 0; row < dirty.rows(); ++row) {
+        for (int column = 0; column < dirty.columns(); ++column) {
+            if (!frameKept_.marked(column, row)) {
+                dirty.set(column, row, true);
+            }
+        }
+    }
+    const QRegion redrawn = dirty.region(area);
+    bool keepsUsedBounds = true;
+    for (const QRect& tiles : redrawn) {
+        drawTileRect(tiles, origin, moving, context, keepsUsedBounds);
+        keepsUsedBounds = false;
+    }
+    // Drawing measures a label it had not measured, which grows a box: the
+    // tiles the grown footprints add are drawn too.
+    auto drawn = movingFootprints(sketch);
+    TileGrid grown = changedTiles(footprints, drawn, origin);
+    QRegion extra;
+    for (int row = 0; row < dirty.rows(); ++row) {
+        for (int column = 0; column < dirty.columns(); ++column) {
+            if (grown.marked(column, row) && !dirty.marked(column, row)) {
+                extra += dirty.tileRect(column, row) & area;
+                dirty.set(column, row, true);
+            }
+        }
+    }
+    for (const QRect& tiles : extra) {
+        drawTileRect(tiles, origin, moving, context, false);
+    }
+    copyPixels(frame_, area.topLeft(), image, area);
+    // A redrawn tile keeps its frame only if all of it was drawn.
+    for (int row = 0; row < dirty.rows(); ++row) {
+        for (int column = 0; column < dirty.columns(); ++column) {
+            if (dirty.marked(column, row)) {
+                frameKept_.set(column, row, area.contains(dirty.tileRect(column, row)));
+            }
+        }
+    }
+    footprintsBefore_ = std::move(drawn);
 }
 
 void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
@@ -204,35 +381,12 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         make(key, context, order);
     }
     dc->surface()->finish();
-    copyPixels(belowPicture_, area->topLeft(), image, *area);
-    drawSketchStretch(context, rect, order.moving, true);
-    if (!above_.empty()) {
-        dc->surface()->finish();
-        int left = area->right() + 1;
-        int right = area->left() - 1;
-        int top = area->bottom() + 1;
-        int bottom = area->top() - 1;
-        for (int y = area->top(); y <= area->bottom(); ++y) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            const auto* cover =
-                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-            const std::uint8_t* kind =
-                aboveKinds_.data() +
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
-            for (int x = area->left(); x <= area->right(); ++x) {
-                if (kind[x] == kCovers) {
-                    pixel[x] = cover[x];
-                } else if (kind[x] == kBlends) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-        }
-        if (left <= right) {
-            drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
-        }
+    // Traces fade all over the view at every tick: no tile stays as it was.
+    if (!rectIsEmpty(sketch->traceBounds) || movesTracedObject(sketch)) {
+        drawWholeArea(image, *area, rect, origin, order.moving, context);
+        frameKept_.clear();
+    } else {
+        drawTiles(image, *area, origin, order.moving, context);
     }
     drawSketchOverlays(rect, context);
 }
