@@ -25,6 +25,9 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr ColorRef kBlackRef = 0x000000;
 constexpr ColorRef kWhiteRef = 0xFFFFFF;
+// Past this many rectangles a clip region costs the painter more than the
+// pixels it spares.
+constexpr int kMostClipRects = 16;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -105,7 +108,7 @@ std::size_t DragPictures::bytes() const {
 }
 
 void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                              DrawContext* context, PartBase base, const QRect* clip,
+                              DrawContext* context, PartBase base, const QRegion* clip,
                               bool keepsUsedBounds) {
     DrawPort port = *context->port;
     port.layers = {};
@@ -116,21 +119,20 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& s
     auto surface = std::make_shared<Surface>(&image);
     DeviceContext dc(surface);
     dc.setWindowOrigin(origin);
+    if (clip != nullptr) {
+        dc.selectClipRegion(*clip);
+    }
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
-    const Rect16 whole = logicalRect(clip != nullptr ? *clip : image.rect(), origin);
+    const Rect16 whole = logicalRect(clip != nullptr ? clip->boundingRect() : image.rect(), origin);
     port.frameRect = {whole.left, whole.top, whole.right, whole.bottom};
     port.bufferExtent = {0, 0, image.width(), image.height()};
     if (base == PartBase::kBlack || base == PartBase::kWhite) {
         port.backgroundColor = base == PartBase::kBlack ? kBlackRef : kWhiteRef;
     }
-    const DeviceRect deviceClip = clip != nullptr ? DeviceRect{clip->left(), clip->top(),
-                                                               clip->right() + 1, clip->bottom() + 1}
-                                                  : DeviceRect{};
     // Over what the image holds, the background fill is given nothing to fill.
-    beginViewRender(base == PartBase::kKept ? Rect16{} : whole,
-                    clip != nullptr ? &deviceClip : nullptr, &port);
+    beginViewRender(base == PartBase::kKept ? Rect16{} : whole, nullptr, &port);
     if (base == PartBase::kViewBackground) {
         fillPortBackground(&port);
     }
@@ -269,25 +271,34 @@ TileGrid DragPictures::changedTiles(
     return tiles;
 }
 
-void DragPictures::drawTileRect(const QRect& tiles, QPoint origin, const DrawStretch& moving,
-                                DrawContext* context, bool keepsUsedBounds) {
-    copyPixels(belowPicture_, tiles.topLeft(), frame_, tiles);
+void DragPictures::drawTileRegion(const QRegion& tiles, QPoint origin, const DrawStretch& moving,
+                                  DrawContext* context, bool keepsUsedBounds) {
+    if (tiles.isEmpty()) {
+        return;
+    }
+    for (const QRect& rect : tiles) {
+        copyPixels(belowPicture_, rect.topLeft(), frame_, rect);
+    }
     renderPart(frame_, origin, moving, context, PartBase::kKept, &tiles, keepsUsedBounds);
     if (above_.empty()) {
         return;
     }
-    for (int y = tiles.top(); y <= tiles.bottom(); ++y) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(frame_.scanLine(y));
-        const auto* cover = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-        const std::uint8_t* kind =
-            aboveKinds_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame_.width());
-        for (int x = tiles.left(); x <= tiles.right(); ++x) {
-            if (kind[x] == kCovers) {
-                pixel[x] = cover[x];
+    for (const QRect& rect : tiles) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto* pixel = reinterpret_cast<std::uint32_t*>(frame_.scanLine(y));
+            const auto* cover =
+                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+            const std::uint8_t* kind = aboveKinds_.data() + static_cast<std::size_t>(y) *
+                                                                static_cast<std::size_t>(frame_.width());
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if (kind[x] == kCovers) {
+                    pixel[x] = cover[x];
+                }
             }
         }
     }
-    for (const QRect& blended : aboveBlends_.region(tiles)) {
+    const QRegion blended = aboveBlends_.region(tiles.boundingRect()) & tiles;
+    if (!blended.isEmpty()) {
         renderPart(frame_, origin, above_, context, PartBase::kKept, &blended);
     }
 }
@@ -295,6 +306,13 @@ void DragPictures::drawTileRect(const QRect& tiles, QPoint origin, const DrawStr
 void DragPictures::drawTiles(QImage& image, const QRect& area, QPoint origin,
                              const DrawStretch& moving, DrawContext* context) {
     Sketch* sketch = currentSketch();
+    // A new frame is drawn whole once, so that a tick after it draws only
+    // what changed even where it reaches beyond the tick's rectangle.
+    if (!frameKept_.any()) {
+        drawTileRegion(QRegion(frame_.rect()), origin, moving, context, false);
+        frameKept_.markAll();
+        footprintsBefore_ = movingFootprints(sketch);
+    }
     auto footprints = movingFootprints(sketch);
     TileGrid dirty = changedTiles(footprintsBefore_, footprints, origin);
     for (int row = 0; row < dirty.rows(); ++row) {
@@ -304,15 +322,19 @@ void DragPictures::drawTiles(QImage& image, const QRect& area, QPoint origin,
             }
         }
     }
-    const QRegion redrawn = dirty.region(area);
-    bool keepsUsedBounds = true;
-    for (const QRect& tiles : redrawn) {
-        drawTileRect(tiles, origin, moving, context, keepsUsedBounds);
-        keepsUsedBounds = false;
+    QRegion redrawn = dirty.region(area);
+    // Many scattered runs clip slower than the one rectangle around them.
+    if (redrawn.rectCount() > kMostClipRects) {
+        redrawn = QRegion(redrawn.boundingRect());
     }
+    drawTileRegion(redrawn, origin, moving, context, true);
     // Drawing measures a label it had not measured, which grows a box: the
     // tiles the grown footprints add are drawn too.
-    auto drawn = movingFootprints(sketch);
+    std::unordered_map<const GObj*, MovingFootprint> drawn;
+    drawn.reserve(footprints.size());
+    for (const auto& [obj, footprint] : footprints) {
+        drawn.emplace(obj, movingFootprint(obj));
+    }
     TileGrid grown = changedTiles(footprints, drawn, origin);
     QRegion extra;
     for (int row = 0; row < dirty.rows(); ++row) {
@@ -323,9 +345,7 @@ void DragPictures::drawTiles(QImage& image, const QRect& area, QPoint origin,
             }
         }
     }
-    for (const QRect& tiles : extra) {
-        drawTileRect(tiles, origin, moving, context, false);
-    }
+    drawTileRegion(extra, origin, moving, context, false);
     copyPixels(frame_, area.topLeft(), image, area);
     // A redrawn tile keeps its frame only if all of it was drawn.
     for (int row = 0; row < dirty.rows(); ++row) {

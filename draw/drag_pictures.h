@@ -17,9 +17,9 @@
 // object may have changed pixels since the last redraw
 // (draw/moving_footprint.h); the other tiles of the redrawn
 // rectangle come from the frame the last redraw left, kept before the
-// overlays. Each redrawn run of tiles is drawn into the frame clipped to it,
-// so translucent shapes far larger than the tiles are cut to them before
-// they are rasterised. While the sketch shows traces, which fade everywhere, the whole
+// overlays. The redrawn tiles are drawn into the frame in one pass clipped to
+// them, so translucent shapes far larger than the tiles are cut to them
+// before they are rasterised. While the sketch shows traces, which fade everywhere, the whole
 // rectangle is drawn again.
 //
 // The pictures are dropped and made again whenever what they show may have
@@ -91,7 +91,7 @@ class DragPictures {
     // same image: lines are rasterised from where they cross the image's
     // edges, so a smaller scratch would shift their pixels.
     void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch, DrawContext* context,
-                    PartBase base, const QRect* clip = nullptr, bool keepsUsedBounds = false);
+                    PartBase base, const QRegion* clip = nullptr, bool keepsUsedBounds = false);
     // The part after the moving stretch, drawn over what `image` holds in
     // `area` (device pixels).
     void drawAboveOver(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
@@ -102,9 +102,9 @@ class DragPictures {
     // The tick tile by tile, the other tiles of `area` from the kept frame.
     void drawTiles(QImage& image, const QRect& area, QPoint origin, const DrawStretch& moving,
                    DrawContext* context);
-    // One rectangle of tiles, drawn into the frame.
-    void drawTileRect(const QRect& tiles, QPoint origin, const DrawStretch& moving,
-                      DrawContext* context, bool keepsUsedBounds);
+    // Tiles drawn into the frame: below, the moving stretch and above.
+    void drawTileRegion(const QRegion& tiles, QPoint origin, const DrawStretch& moving,
+                        DrawContext* context, bool keepsUsedBounds);
     // The moving objects' footprints now.
     std::unordered_map<const GObj*, MovingFootprint> movingFootprints(const Sketch* sketch) const;
     // The tiles in which the moving objects may have changed pixels since

@@ -85,7 +85,10 @@ class Graphics : public PainterState {
     struct State {
         QTransform world;
         std::optional<QPainterPath> clip;
-        // The clip when it is a rectangle of whole pixels.
+        // The clip as the device context's region, while it is that.
+        std::optional<QRegion> clipRegion;
+        // A rectangle of whole pixels that bounds the clip: the clip itself
+        // when it is one rectangle.
         std::optional<QRect> clipRect;
         bool smoothing = true;
         bool sourceCopy = false;
