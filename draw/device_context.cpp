@@ -66,11 +66,6 @@ void DeviceContext::selectClipRect(const DeviceRect* rect) {
     stateChanged();
 }
 
-void DeviceContext::selectClipRegion(const QRegion& region) {
-    state_.clip = region;
-    stateChanged();
-}
-
 void DeviceContext::intersectClipRect(const DeviceRect& rect) {
     const QRegion region(state_.windowScale == 1.0 ? rect.toQRect().translated(-state_.windowOrigin)
                                                    : logicalToDevice().mapRect(rect.toQRect()));

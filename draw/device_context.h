@@ -57,8 +57,6 @@ class DeviceContext : public PainterState {
 
     // In device pixels; null removes the clip region.
     void selectClipRect(const DeviceRect* rect);
-    // In device pixels.
-    void selectClipRegion(const QRegion& region);
     // In logical coordinates.
     void intersectClipRect(const DeviceRect& rect);
     const std::optional<QRegion>& clipRegion() const { return state_.clip; }

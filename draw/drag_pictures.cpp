@@ -8,8 +8,6 @@
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/objects/gobj.h"
-#include "model/update/invalidate.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
@@ -25,9 +23,6 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr ColorRef kBlackRef = 0x000000;
 constexpr ColorRef kWhiteRef = 0xFFFFFF;
-// Past this many rectangles a clip region costs the painter more than the
-// pixels it spares.
-constexpr int kMostClipRects = 16;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -64,24 +59,6 @@ std::optional<QRect> drawnArea(const DeviceContext& dc) {
     return area;
 }
 
-// Whether a moving object leaves a trace, which goes into the view's trace
-// layers, which the scratches of tiles do not have.
-bool movesTracedObject(const Sketch* sketch) {
-    for (GObj* entry : sketch->layerRings) {
-        GObj* obj = entry;
-        if (obj == nullptr) {
-            continue;
-        }
-        do {
-            if (obj->traced && obj->motionState != 0) {
-                return true;
-            }
-            obj = obj->ringNext;
-        } while (obj != entry);
-    }
-    return false;
-}
-
 }  // namespace
 
 DragPictures::DragPictures() = default;
@@ -95,21 +72,15 @@ void DragPictures::drop() {
     abovePicture_ = QImage();
     aboveKinds_ = {};
     aboveKinds_.shrink_to_fit();
-    aboveBlends_ = TileGrid();
-    frame_ = QImage();
-    frameKept_ = TileGrid();
-    footprintsBefore_.clear();
 }
 
 std::size_t DragPictures::bytes() const {
-    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes() +
-                                    frame_.sizeInBytes()) +
+    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes()) +
            aboveKinds_.capacity();
 }
 
 void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                              DrawContext* context, PartBase base, const QRegion* clip,
-                              bool keepsUsedBounds) {
+                              DrawContext* context, PartBase base) {
     DrawPort port = *context->port;
     port.layers = {};
     port.renderGraphics = nullptr;
@@ -119,13 +90,10 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& s
     auto surface = std::make_shared<Surface>(&image);
     DeviceContext dc(surface);
     dc.setWindowOrigin(origin);
-    if (clip != nullptr) {
-        dc.selectClipRegion(*clip);
-    }
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
-    const Rect16 whole = logicalRect(clip != nullptr ? clip->boundingRect() : image.rect(), origin);
+    const Rect16 whole = logicalRect(image.rect(), origin);
     port.frameRect = {whole.left, whole.top, whole.right, whole.bottom};
     port.bufferExtent = {0, 0, image.width(), image.height()};
     if (base == PartBase::kBlack || base == PartBase::kWhite) {
@@ -138,7 +106,7 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& s
     }
     DrawContext drawing = *context;
     drawing.port = &port;
-    drawSketchStretch(&drawing, whole, stretch, keepsUsedBounds);
+    drawSketchStretch(&drawing, whole, stretch, false);
     endViewRender(&port);
     surface->forgetImage();
 }
@@ -148,10 +116,6 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     key_ = key;
     below_ = {0, order.moving.first - 1};
     above_ = {order.moving.last + 1, order.count - 1};
-    frame_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    frameKept_ = TileGrid(key.size);
-    footprintsBefore_.clear();
-    aboveBlends_ = TileGrid(key.size);
     belowPicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
     renderPart(belowPicture_, key.origin, below_, context, PartBase::kViewBackground);
     if (above_.empty()) {
@@ -175,7 +139,6 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
                 *kind++ = kLeaves;
             } else {
                 *kind++ = kBlends;
-                aboveBlends_.set(x / TileGrid::kTileSize, y / TileGrid::kTileSize, true);
             }
             changesAny = changesAny || kind[-1] != kLeaves;
         }
@@ -186,7 +149,6 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
         above_ = {};
         abovePicture_ = QImage();
         aboveKinds_ = {};
-        aboveBlends_.clear();
     }
 }
 
@@ -197,165 +159,6 @@ void DragPictures::drawAboveOver(QImage& image, const QRect& area, QPoint origin
     copyPixels(image, area.topLeft(), part, part.rect());
     renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept);
     copyPixels(part, {0, 0}, image, area);
-}
-
-void DragPictures::drawWholeArea(QImage& image, const QRect& area, const Rect16& rect,
-                                 QPoint origin, const DrawStretch& moving, DrawContext* context) {
-    DeviceContext* dc = context->port->renderGraphics->originDC;
-    copyPixels(belowPicture_, area.topLeft(), image, area);
-    drawSketchStretch(context, rect, moving, true);
-    if (!above_.empty()) {
-        dc->surface()->finish();
-        int left = area.right() + 1;
-        int right = area.left() - 1;
-        int top = area.bottom() + 1;
-        int bottom = area.top() - 1;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            const auto* cover =
-                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-            const std::uint8_t* kind =
-                aboveKinds_.data() +
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (kind[x] == kCovers) {
-                    pixel[x] = cover[x];
-                } else if (kind[x] == kBlends) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-        }
-        if (left <= right) {
-            drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
-        }
-    }
-}
-
-std::unordered_map<const GObj*, MovingFootprint> DragPictures::movingFootprints(
-    const Sketch* sketch) const {
-    std::unordered_map<const GObj*, MovingFootprint> footprints;
-    for (GObj* entry : sketch->layerRings) {
-        GObj* obj = entry;
-        if (obj == nullptr) {
-            continue;
-        }
-        do {
-            if (obj->motionState != 0) {
-                footprints.emplace(obj, movingFootprint(obj));
-            }
-            obj = obj->ringNext;
-        } while (obj != entry);
-    }
-    return footprints;
-}
-
-TileGrid DragPictures::changedTiles(
-    const std::unordered_map<const GObj*, MovingFootprint>& before,
-    const std::unordered_map<const GObj*, MovingFootprint>& now, QPoint origin) const {
-    TileGrid tiles(key_.size);
-    const int margin = boxMargin();
-    for (const auto& [obj, footprint] : now) {
-        const auto was = before.find(obj);
-        markChangedTiles(was != before.end() ? &was->second : nullptr, footprint, origin, margin,
-                         tiles);
-    }
-    // What moved at the last redraw and moves no more is drawn where it was.
-    for (const auto& [obj, footprint] : before) {
-        if (now.find(obj) == now.end()) {
-            markChangedTiles(nullptr, footprint, origin, margin, tiles);
-        }
-    }
-    return tiles;
-}
-
-void DragPictures::drawTileRegion(const QRegion& tiles, QPoint origin, const DrawStretch& moving,
-                                  DrawContext* context, bool keepsUsedBounds) {
-    if (tiles.isEmpty()) {
-        return;
-    }
-    for (const QRect& rect : tiles) {
-        copyPixels(belowPicture_, rect.topLeft(), frame_, rect);
-    }
-    renderPart(frame_, origin, moving, context, PartBase::kKept, &tiles, keepsUsedBounds);
-    if (above_.empty()) {
-        return;
-    }
-    for (const QRect& rect : tiles) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(frame_.scanLine(y));
-            const auto* cover =
-                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-            const std::uint8_t* kind = aboveKinds_.data() + static_cast<std::size_t>(y) *
-                                                                static_cast<std::size_t>(frame_.width());
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                if (kind[x] == kCovers) {
-                    pixel[x] = cover[x];
-                }
-            }
-        }
-    }
-    const QRegion blended = aboveBlends_.region(tiles.boundingRect()) & tiles;
-    if (!blended.isEmpty()) {
-        renderPart(frame_, origin, above_, context, PartBase::kKept, &blended);
-    }
-}
-
-void DragPictures::drawTiles(QImage& image, const QRect& area, QPoint origin,
-                             const DrawStretch& moving, DrawContext* context) {
-    Sketch* sketch = currentSketch();
-    // A new frame is drawn whole once, so that a tick after it draws only
-    // what changed even where it reaches beyond the tick's rectangle.
-    if (!frameKept_.any()) {
-        drawTileRegion(QRegion(frame_.rect()), origin, moving, context, false);
-        frameKept_.markAll();
-        footprintsBefore_ = movingFootprints(sketch);
-    }
-    auto footprints = movingFootprints(sketch);
-    TileGrid dirty = changedTiles(footprintsBefore_, footprints, origin);
-    for (int row = 0; row < dirty.rows(); ++row) {
-        for (int column = 0; column < dirty.columns(); ++column) {
-            if (!frameKept_.marked(column, row)) {
-                dirty.set(column, row, true);
-            }
-        }
-    }
-    QRegion redrawn = dirty.region(area);
-    // Many scattered runs clip slower than the one rectangle around them.
-    if (redrawn.rectCount() > kMostClipRects) {
-        redrawn = QRegion(redrawn.boundingRect());
-    }
-    drawTileRegion(redrawn, origin, moving, context, true);
-    // Drawing measures a label it had not measured, which grows a box: the
-    // tiles the grown footprints add are drawn too.
-    std::unordered_map<const GObj*, MovingFootprint> drawn;
-    drawn.reserve(footprints.size());
-    for (const auto& [obj, footprint] : footprints) {
-        drawn.emplace(obj, movingFootprint(obj));
-    }
-    TileGrid grown = changedTiles(footprints, drawn, origin);
-    QRegion extra;
-    for (int row = 0; row < dirty.rows(); ++row) {
-        for (int column = 0; column < dirty.columns(); ++column) {
-            if (grown.marked(column, row) && !dirty.marked(column, row)) {
-                extra += dirty.tileRect(column, row) & area;
-                dirty.set(column, row, true);
-            }
-        }
-    }
-    drawTileRegion(extra, origin, moving, context, false);
-    copyPixels(frame_, area.topLeft(), image, area);
-    // A redrawn tile keeps its frame only if all of it was drawn.
-    for (int row = 0; row < dirty.rows(); ++row) {
-        for (int column = 0; column < dirty.columns(); ++column) {
-            if (dirty.marked(column, row)) {
-                frameKept_.set(column, row, area.contains(dirty.tileRect(column, row)));
-            }
-        }
-    }
-    footprintsBefore_ = std::move(drawn);
 }
 
 void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
@@ -401,12 +204,35 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         make(key, context, order);
     }
     dc->surface()->finish();
-    // Traces fade all over the view at every tick: no tile stays as it was.
-    if (!rectIsEmpty(sketch->traceBounds) || movesTracedObject(sketch)) {
-        drawWholeArea(image, *area, rect, origin, order.moving, context);
-        frameKept_.clear();
-    } else {
-        drawTiles(image, *area, origin, order.moving, context);
+    copyPixels(belowPicture_, area->topLeft(), image, *area);
+    drawSketchStretch(context, rect, order.moving, true);
+    if (!above_.empty()) {
+        dc->surface()->finish();
+        int left = area->right() + 1;
+        int right = area->left() - 1;
+        int top = area->bottom() + 1;
+        int bottom = area->top() - 1;
+        for (int y = area->top(); y <= area->bottom(); ++y) {
+            auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            const auto* cover =
+                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+            const std::uint8_t* kind =
+                aboveKinds_.data() +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
+            for (int x = area->left(); x <= area->right(); ++x) {
+                if (kind[x] == kCovers) {
+                    pixel[x] = cover[x];
+                } else if (kind[x] == kBlends) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (left <= right) {
+            drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
+        }
     }
     drawSketchOverlays(rect, context);
 }

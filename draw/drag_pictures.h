@@ -13,41 +13,27 @@
 // towards its colour by a weight that does not depend on what lay under it,
 // so equal results mean a cover, and black and white kept mean no change.
 //
-// A tick redraws only the small tiles (draw/tile_grid.h) in which a moving
-// object may have changed pixels since the last redraw
-// (draw/moving_footprint.h); the other tiles of the redrawn
-// rectangle come from the frame the last redraw left, kept before the
-// overlays. The redrawn tiles are drawn into the frame in one pass clipped to
-// them, so translucent shapes far larger than the tiles are cut to them
-// before they are rasterised. While the sketch shows traces, which fade everywhere, the whole
-// rectangle is drawn again.
-//
 // The pictures are dropped and made again whenever what they show may have
 // changed: another stretch or structure, a change of a still object (every
 // invalidation but those of the moving objects counts), the selection, the
 // port's colours, a scroll of the view's origin or a new size of its image.
-// Memory: the picture below, the picture above and the frame at 4 bytes a
-// pixel and one byte a pixel of kinds, 13 bytes a pixel of the view's image
-// (27 MB for 1920 x 1080); a redraw borrows a scratch as large as the
-// tiles it draws.
+// Memory: the picture below and the picture above at 4 bytes a pixel and one
+// byte a pixel of kinds, 9 bytes a pixel of the view's image (18.7 MB for
+// 1920 x 1080); a redraw borrows a scratch as large as its blended part.
 #pragma once
 
 #include <QImage>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/rect16.h"
-#include "draw/moving_footprint.h"
-#include "draw/tile_grid.h"
 #include "model/update/draw_order.h"
 
 namespace trellion {
 
 struct DrawContext;
-struct GObj;
 struct Sketch;
 
 class DragPictures {
@@ -87,31 +73,11 @@ class DragPictures {
     enum class PartBase { kViewBackground, kBlack, kWhite, kKept };
     // Renders the ranks of `stretch` into `image`, whose top-left pixel shows
     // the logical point `origin`, on a copy of the context's port.
-    // With a clip (device pixels), only what touches it is drawn, on the
-    // same image: lines are rasterised from where they cross the image's
-    // edges, so a smaller scratch would shift their pixels.
     void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch, DrawContext* context,
-                    PartBase base, const QRegion* clip = nullptr, bool keepsUsedBounds = false);
+                    PartBase base);
     // The part after the moving stretch, drawn over what `image` holds in
     // `area` (device pixels).
     void drawAboveOver(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
-    // The tick as a whole rectangle: the moving stretch on the view's port,
-    // then the part above where it covers or blends.
-    void drawWholeArea(QImage& image, const QRect& area, const Rect16& rect, QPoint origin,
-                       const DrawStretch& moving, DrawContext* context);
-    // The tick tile by tile, the other tiles of `area` from the kept frame.
-    void drawTiles(QImage& image, const QRect& area, QPoint origin, const DrawStretch& moving,
-                   DrawContext* context);
-    // Tiles drawn into the frame: below, the moving stretch and above.
-    void drawTileRegion(const QRegion& tiles, QPoint origin, const DrawStretch& moving,
-                        DrawContext* context, bool keepsUsedBounds);
-    // The moving objects' footprints now.
-    std::unordered_map<const GObj*, MovingFootprint> movingFootprints(const Sketch* sketch) const;
-    // The tiles in which the moving objects may have changed pixels since
-    // the footprints `before` were taken.
-    TileGrid changedTiles(const std::unordered_map<const GObj*, MovingFootprint>& before,
-                          const std::unordered_map<const GObj*, MovingFootprint>& now,
-                          QPoint origin) const;
 
     Key key_;
     DrawStretch below_;
@@ -120,14 +86,6 @@ class DragPictures {
     // The part above over black; a pixel's kind says what to do with it.
     QImage abovePicture_;
     std::vector<std::uint8_t> aboveKinds_;
-    // The tiles in which the part above blends some pixel.
-    TileGrid aboveBlends_;
-    // The last redraw's pixels before the overlays, and the tiles of it that
-    // still show the sketch as that redraw left it.
-    QImage frame_;
-    TileGrid frameKept_;
-    // The moving objects' footprints at the last redraw.
-    std::unordered_map<const GObj*, MovingFootprint> footprintsBefore_;
 };
 
 }  // namespace trellion

@@ -23,12 +23,9 @@ std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
         QPainterPath path;
         path.addRegion(*clip);
         graphics->state_.clip = path;
-        // Applied as a region: a painter rasterises a clip path every time
-        // it is set.
-        graphics->state_.clipRegion = *clip;
-        // A bound of the clip: translucent fills are cut to it and circles
-        // that miss it are not traced; the painter's clip masks the rest.
-        graphics->state_.clipRect = clip->boundingRect();
+        if (clip->rectCount() == 1) {
+            graphics->state_.clipRect = clip->boundingRect();
+        }
     }
     return graphics;
 }
@@ -102,7 +99,6 @@ void Graphics::setClipRect(const QRectF& rect) {
     QPainterPath path;
     path.addRect(rect);
     state_.clip = path;
-    state_.clipRegion.reset();
     state_.clipRect.reset();
     if (QRectF(rect.toRect()) == rect) {
         state_.clipRect = rect.toRect();
@@ -112,7 +108,6 @@ void Graphics::setClipRect(const QRectF& rect) {
 
 void Graphics::resetClip() {
     state_.clip.reset();
-    state_.clipRegion.reset();
     state_.clipRect.reset();
     stateChanged();
 }
@@ -133,9 +128,7 @@ void Graphics::restore(int token) {
 
 void Graphics::applyTo(QPainter& painter, int variant) const {
     painter.resetTransform();
-    if (state_.clipRegion) {
-        painter.setClipRegion(*state_.clipRegion);
-    } else if (state_.clip) {
+    if (state_.clip) {
         painter.setClipPath(*state_.clip);
     } else {
         painter.setClipping(false);

@@ -85,10 +85,7 @@ class Graphics : public PainterState {
     struct State {
         QTransform world;
         std::optional<QPainterPath> clip;
-        // The clip as the device context's region, while it is that.
-        std::optional<QRegion> clipRegion;
-        // A rectangle of whole pixels that bounds the clip: the clip itself
-        // when it is one rectangle.
+        // The clip when it is a rectangle of whole pixels.
         std::optional<QRect> clipRect;
         bool smoothing = true;
         bool sourceCopy = false;
