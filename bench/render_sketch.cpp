@@ -131,12 +131,13 @@ void buildOnHub(const std::vector<GObj*>& points) {
 
 // Points in clusters of ten, as figures are drawn, and segments, midpoints,
 // circles, circle interiors, triangles, arcs, rays and lines on neighbouring
-// points, and the hub's dependents: 10,000 objects.
-std::vector<GObj*> buildSketch() {
+// points, and the hub's dependents: 10,000 objects, or `scale` times as many
+// but for the hub's.
+std::vector<GObj*> buildSketch(int scale) {
     std::vector<GObj*> points;
     double cx = 0;
     double cy = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000 * scale; ++i) {
         if (i % 10 == 0) {
             cx = 80 + randomIn(kWidth - 160);
             cy = 80 + randomIn(kHeight - 160);
@@ -146,28 +147,28 @@ std::vector<GObj*> buildSketch() {
         points.push_back(point);
     }
     auto at = [&](int i) { return points[static_cast<std::size_t>(i) % points.size()]; };
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000 * scale; ++i) {
         GObj* segment = testing::buildInSketch(constraint::Segment, {at(i), at(i + 1)});
-        if (i < 1600) {
+        if (i < 1600 * scale) {
             testing::buildInSketch(constraint::Midpoint, {segment});
         }
     }
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 1200 * scale; ++i) {
         GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {at(i), at(i + 1)});
-        if (i < 500) {
+        if (i < 500 * scale) {
             testing::buildInSketch(constraint::CircleInterior, {circle});
         }
     }
-    for (int i = 0; i < 1200; ++i) {
+    for (int i = 0; i < 1200 * scale; ++i) {
         testing::buildInSketch(constraint::PolygonFromPoints, {at(i), at(i + 1), at(i + 2)});
     }
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000 * scale; ++i) {
         testing::buildInSketch(constraint::Arc3Points, {at(i), at(i + 1), at(i + 3)});
     }
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300 * scale; ++i) {
         testing::buildInSketch(constraint::Ray, {at(i), at(i + 2)});
     }
-    for (int i = 0; i < 104; ++i) {
+    for (int i = 0; i < 104 * scale; ++i) {
         testing::buildInSketch(constraint::Line, {at(i), at(i + 3)});
     }
     buildOnHub(points);
@@ -175,13 +176,13 @@ std::vector<GObj*> buildSketch() {
 }
 
 struct Engine {
-    Engine() {
+    explicit Engine(int scale = 1) {
         bench::startBenchEngine();
         setBoxMargin(kMargin);
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         sketch->window = Rect16{0, 0, kWidth, kHeight};
-        points = buildSketch();
+        points = buildSketch(scale);
     }
     ~Engine() {
         setCurrentSketch(nullptr);
@@ -226,8 +227,8 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
 // A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
-void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept) {
-    Engine engine;
+void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1) {
+    Engine engine(scale);
     View view;
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
@@ -265,6 +266,11 @@ void dragTickOfOnePoint(benchmark::State& state) {
     runDragTicks(state, 1505, state.range(0) != 0);
 }
 
+// The same at 100,000 objects: the rings are ten times as long.
+void dragTickOfOnePointAt100k(benchmark::State& state) {
+    runDragTicks(state, 1505, state.range(0) != 0, 10);
+}
+
 }  // namespace
 
 BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
@@ -272,3 +278,4 @@ BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.
 BENCHMARK(dragTickAsFelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

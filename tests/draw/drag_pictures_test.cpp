@@ -49,6 +49,8 @@ GObj* freePoint(double x, double y) {
 struct DragScene {
     std::vector<GObj*> dragged;
     std::function<void(int tick)> beforeTick;
+    // Where the pointer goes, tick by tick; empty for the usual small steps.
+    std::vector<DPoint> moves;
 };
 
 // A crowded figure every case drags through: translucent interiors under
@@ -107,6 +109,40 @@ const std::vector<DragCase>& dragCases() {
              GObj* cover = construct(constraint::PolygonFromPoints, {f.a, f.b, f.d});
              setGObjOpacity(cover, 0.5f);
              return DragScene{{f.segment}, nullptr};
+         }},
+        {"FarApartUnderTranslucentCover",
+         [](Figure& f) {
+             // Tiles far apart change, the ones between them stay.
+             GObj* far = freePoint(190, 140);
+             GObj* near = freePoint(8, 8);
+             construct(constraint::Segment, {f.d, far});
+             construct(constraint::Segment, {near, f.d});
+             GObj* cover = construct(constraint::PolygonFromPoints, {near, far, f.b});
+             setGObjOpacity(cover, 0.4f);
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"ArcsAndInteriors",
+         [](Figure& f) {
+             GObj* arc = construct(constraint::Arc3Points, {f.a, f.d, f.b});
+             GObj* other = construct(constraint::Arc3Points, {f.d, f.c, freePoint(20, 130)});
+             GObj* sector = construct(constraint::ArcSector, {arc});
+             setGObjOpacity(sector, 0.5f);
+             construct(constraint::ArcSegment, {other});
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"DraggedFarAtOnce",
+         [](Figure& f) {
+             // Steps longer than a tile: the outlines cannot vouch for the
+             // tiles between them.
+             GObj* big = construct(constraint::CircleFromTwoPoints, {f.d, f.a});
+             setGObjOpacity(construct(constraint::CircleInterior, {big}), 0.3f);
+             return DragScene{{f.d}, nullptr, {{3, 1}, {60, -20}, {-40, 30}, {5, 5}}};
+         }},
+        {"LabelledPoints",
+         [](Figure& f) {
+             f.d->label.showLabel = true;
+             f.b->label.showLabel = true;
+             return DragScene{{f.d}, nullptr};
          }},
         {"TracedPoint",
          [](Figure& f) {
@@ -191,7 +227,10 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     ASSERT_TRUE(planDrag(kDragTranslate, scene.dragged.data(),
                          static_cast<int>(scene.dragged.size()), plan));
     ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
-    const DPoint moves[] = {{3, 1}, {9, -4}, {14, 6}, {6, 12}, {-5, 3}};
+    std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {6, 12}, {-5, 3}};
+    if (!scene.moves.empty()) {
+        moves = scene.moves;
+    }
     int tick = 0;
     for (const DPoint& to : moves) {
         if (scene.beforeTick) {
