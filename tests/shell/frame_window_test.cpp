@@ -156,6 +156,15 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
 }
 
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
+    const auto programOpens = commandServices().openLocation;
+    commandServices().openLocation = nullptr;
+    QMenu* closedHelp = menu("&Help");
+    ASSERT_NE(closedHelp, nullptr);
+    emit closedHelp->aboutToShow();
+    for (QAction* item : closedHelp->actions())
+        if (!item->isSeparator()) EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    commandServices().openLocation = programOpens;
+
     setGroupStringOverride(kHelpMenuLinkGroup, 0, u"0&Guide");
     setGroupStringOverride(kHelpMenuLinkGroup, 1, u"help://Guide/index.htm");
     setGroupStringOverride(kHelpMenuLinkGroup, 2, u"-");
@@ -168,10 +177,10 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     QStringList texts;
     for (QAction* item : help->actions()) texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
-    // The program opens no help pages and has no About box yet.
+    // The program opens help pages; it has no About box yet.
     for (QAction* item : help->actions()) {
         if (item->isSeparator()) continue;
-        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->isEnabled(), !item->text().startsWith("&About")) << item->text().toStdString();
     }
     ASSERT_FALSE(help->actions().isEmpty());
     EXPECT_EQ(help->actions().front()->data().toInt(), kFirstHelpLinkId);

@@ -272,6 +272,8 @@ class MenuSweepTest : public testing::ShellTest, public ::testing::WithParamInte
         ASSERT_TRUE(dir.isValid());
         app = std::make_unique<CVQDApp>(testing::countedStartupSteps(), name);
         ASSERT_TRUE(app->initInstance({}, dir.path()));
+        // The help pages as they lie beside the program, for the Help menu's items.
+        shellState().documentUrl.programFolder = qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/resources";
         frame = app->mainFrame();
         frame->setGeometry(40, 40, 900, 620);
         frame->activateWindow();
