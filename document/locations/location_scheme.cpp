@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/wide_text.h"
+
 namespace trellion {
 namespace {
 
@@ -20,20 +22,12 @@ constexpr std::array<LocationSchemeRow, 10> kSchemeTable{{
 
 constexpr std::size_t kExtensionLength = 4;
 
-bool isAsciiLetter(char16_t unit) {
-    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
-}
-
-char16_t asciiLower(char16_t unit) {
-    return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-}
-
 bool endsWithIgnoringCase(std::u16string_view text, std::u16string_view ending) {
     // The whole text being the extension does not count.
     if (text.size() <= ending.size()) return false;
     const std::u16string_view tail = text.substr(text.size() - ending.size());
     for (std::size_t i = 0; i < ending.size(); ++i)
-        if (asciiLower(tail[i]) != ending[i]) return false;
+        if (wideToLower(tail[i]) != ending[i]) return false;
     return true;
 }
 
@@ -58,7 +52,7 @@ const LocationSchemeRow& locationSchemeRow(LocationKind kind) {
 
 std::optional<std::size_t> schemeEnd(std::u16string_view location) {
     std::size_t at = 0;
-    while (at < location.size() && isAsciiLetter(location[at])) ++at;
+    while (at < location.size() && wideIsAlpha(location[at]) != 0) ++at;
     if (at == location.size() || location[at] != u':') return std::nullopt;
     ++at;
     for (int slash = 0; slash < 2 && at < location.size() && location[at] == u'/'; ++slash) ++at;
@@ -69,7 +63,7 @@ bool schemeMatches(std::u16string_view scheme, std::u16string_view location, std
                    std::size_t last) {
     if (last < first || last > location.size() || last - first != scheme.size()) return false;
     for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (asciiLower(location[first + i]) != asciiLower(scheme[i])) return false;
+        if (wideToLower(location[first + i]) != wideToLower(scheme[i])) return false;
     return true;
 }
 

@@ -147,6 +147,8 @@ TEST_F(DocumentUrlTest, LinkButtonsOpenDocumentsAndCollections) {
     // An unsaved front document has no folder for sketchdoc:// links.
     CVQDAppDoc* unsaved = app->newDocument();
     ASSERT_NE(unsaved, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(frontAppDocument(), unsaved);
     EXPECT_EQ(open(u"sketchdoc://other.vqd"), 412);
 
     // Saved beside a second document: the link opens it from the same folder.
@@ -155,6 +157,7 @@ TEST_F(DocumentUrlTest, LinkButtonsOpenDocumentsAndCollections) {
     ASSERT_TRUE(other->doSave(dir.filePath("other file.vqd"), true));
     frame->mdiArea()->subWindowList().back()->close();
     QApplication::processEvents();
+    ASSERT_EQ(frontAppDocument(), unsaved);
     const int before = documentCount();
     EXPECT_EQ(open(u"sketchdoc://other file.vqd"), 0);
     EXPECT_EQ(documentCount(), before + 1);

@@ -42,6 +42,7 @@
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
+#include <QUrl>
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
@@ -156,6 +157,17 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
 }
 
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
+    const auto programOpens = commandServices().openLocation;
+    commandServices().openLocation = nullptr;
+    QMenu* closedHelp = menu("&Help");
+    ASSERT_NE(closedHelp, nullptr);
+    emit closedHelp->aboutToShow();
+    for (QAction* item : closedHelp->actions()) {
+        if (item->isSeparator()) continue;
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    }
+    commandServices().openLocation = programOpens;
+
     setGroupStringOverride(kHelpMenuLinkGroup, 0, u"0&Guide");
     setGroupStringOverride(kHelpMenuLinkGroup, 1, u"help://Guide/index.htm");
     setGroupStringOverride(kHelpMenuLinkGroup, 2, u"-");
@@ -168,10 +180,10 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     QStringList texts;
     for (QAction* item : help->actions()) texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
-    // The program opens no help pages and has no About box yet.
+    // The program opens help pages; it has no About box yet.
     for (QAction* item : help->actions()) {
         if (item->isSeparator()) continue;
-        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->isEnabled(), !item->text().startsWith("&About")) << item->text().toStdString();
     }
     ASSERT_FALSE(help->actions().isEmpty());
     EXPECT_EQ(help->actions().front()->data().toInt(), kFirstHelpLinkId);
@@ -261,10 +273,19 @@ TEST_F(FrameWindowTest, ApplicationCommandKeysRunTheirRows) {
     pressKey(frame, Qt::Key_Redo);
     EXPECT_EQ(visiblePoints(sketch), 1);
     EXPECT_EQ(beeps(), before);
-    // Nothing on the clipboard to paste, and no help pages to open: a beep each.
+    // Nothing on the clipboard to paste: a beep. Help opens the help's first page.
     pressKey(viewport, Qt::Key_Paste);
+    EXPECT_EQ(beeps(), before + 1);
+    shellState().documentUrl.programFolder = qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/resources";
+    static QUrl opened;
+    shellState().documentUrl.openOnDesktop = [](const QUrl& url) {
+        opened = url;
+        return true;
+    };
     pressKey(viewport, Qt::Key_Help);
-    EXPECT_EQ(beeps(), before + 2);
+    EXPECT_TRUE(opened.toLocalFile().endsWith("/Trellion Help/Reference Center/index.html"))
+        << opened.toString().toStdString();
+    EXPECT_EQ(beeps(), before + 1);
 }
 
 TEST_F(FrameWindowTest, TheDesktopTellsTheEngineItsResolutionColoursAndPartMenu) {

@@ -266,6 +266,8 @@ class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamIn
     void SetUp() override {
         ProgramTest::SetUp();
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the sweep runs on the X11 platform";
+        // The help pages as they lie beside the program, for the Help menu's items.
+        shellState().documentUrl.programFolder = qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/resources";
         alerts = std::make_unique<AlertWatch>(alertPresenter());
     }
     void TearDown() override {
