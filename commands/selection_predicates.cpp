@@ -312,7 +312,7 @@ bool selectionPredicate(int p, int row) {
                     count = orderedPathIntersectionCount(first, second);
                 }
             }
-            return row == 20 ? count == 1 : count > 1;
+            return p == 20 ? count == 1 : count > 1;
         }
         case 22:
             return sharedEnd(objects);

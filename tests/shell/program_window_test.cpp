@@ -449,8 +449,8 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
         for (QAction* item : menu->actions())
             if (item->text() == "Decrease Resolution" && item->isEnabled()) {
                 taken = item->text();
-                menu->close();
-                item->trigger();
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
                 return;
             }
         menu->close();
@@ -469,6 +469,7 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
     ASSERT_NE(pointOn, nullptr);
     ASSERT_TRUE(pointOn->isEnabled());
     pointOn->trigger();
+    CurrentSketchScope scope(sketch);
     const auto onPlot = objectsWhere(sketch, [&](GObj* o) {
         return o->constraint == constraint::PointOnPath && listPointer<GObj>(o->parents, 0) == plots[1];
     });
