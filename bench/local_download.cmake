@@ -1,2 +1,3 @@
-# The body comes from the tests' server on 127.0.0.1.
-target_link_libraries(bench_local_download PRIVATE trellion_test_support)
+# The body comes from the tests' server on 127.0.0.1, built in here so the
+# benchmarks need no test build.
+target_sources(bench_local_download PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_http_server.cpp)
