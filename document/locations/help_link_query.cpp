@@ -5,6 +5,7 @@
 
 #include "core/string_groups.h"
 #include "core/url_encode.h"
+#include "document/product_version.h"
 
 namespace trellion {
 namespace {
@@ -27,8 +28,6 @@ constexpr std::array<QueryParameterRow, 5> kQueryParameters{{
 constexpr int kProductNameItem = 14;
 constexpr int kVariantNameItem = 15;
 
-constexpr std::u16string_view kProductVersion = u"5.0";
-constexpr std::u16string_view kProductBuildNumber = u"50";
 
 }  // namespace
 
@@ -36,9 +35,9 @@ QueryParameterValues programQueryParameterValues(std::u16string_view operatingSy
     return {
         .product = std::u16string(groupStringView(kAboutTextGroup, kProductNameItem)),
         .variant = std::u16string(groupStringView(kAboutTextGroup, kVariantNameItem)),
-        .version = std::u16string(kProductVersion),
+        .version = std::u16string(kProductVersion.begin(), kProductVersion.end()),
         .os = std::u16string(operatingSystem),
-        .build = std::u16string(kProductBuildNumber),
+        .build = std::u16string(kProductBuildNumber.begin(), kProductBuildNumber.end()),
     };
 }
 

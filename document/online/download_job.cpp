@@ -11,12 +11,12 @@
 #include <utility>
 
 #include "core/memory_reserve.h"
+#include "document/product_version.h"
 
 namespace trellion {
 
 namespace {
 
-constexpr char kProductVersion[] = "5.0";
 constexpr std::size_t kFirstBufferSize = 4096;
 // A transfer that moves less than a byte a second for this long has stalled.
 constexpr long kStallSeconds = 60;
@@ -132,7 +132,7 @@ void freeJob(DownloadJob* job) {
 }  // namespace
 
 std::string downloadAgent() {
-    return std::string("VQD_") + kProductVersion + "_Linux";
+    return "VQD_" + std::string(kProductVersion) + "_Linux";
 }
 
 std::string canonicalizeUrl(std::u16string_view url) {
