@@ -166,7 +166,9 @@ void ProgramTest::TearDown() {
 }
 
 CChildFrame* ProgramTest::activeWindow() const {
-    return dynamic_cast<CChildFrame*>(frame->mdiArea()->activeSubWindow());
+    // The current window, not the active one: the tests share one X display,
+    // and another test's window may take the activation from this frame.
+    return dynamic_cast<CChildFrame*>(frame->mdiArea()->currentSubWindow());
 }
 
 }  // namespace trellion::testing
