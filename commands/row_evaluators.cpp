@@ -114,7 +114,7 @@ bool evalSplitMergeRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = static_cast<std::uint16_t>(merge.text),
             .state = menu_state::CommonNoun,
             .handler = static_cast<std::uint16_t>(
-                merge.operation >= kMergeOntoPath ? handler_slot::Merge : handler_slot::Split),
+                merge.row == kMergeCommandRow ? handler_slot::Merge : handler_slot::Split),
             .argument = merge.operation};
     return enabled;
 }

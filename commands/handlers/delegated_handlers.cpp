@@ -48,8 +48,10 @@ std::int32_t markCommandHandler(std::int32_t argument) {
     return 0;
 }
 
+// Every split but that of a shared point detaches the point from its
+// definition.
 std::int32_t splitCommandHandler(std::int32_t argument) {
-    return splitMergeCommand((argument & 0xF) == kMergeDetach);
+    return splitMergeCommand((argument & 0xF) != kMergeSplitPoints);
 }
 
 std::int32_t mergeCommandHandler(std::int32_t argument) {

@@ -33,8 +33,8 @@ constexpr std::int32_t kSplitFromDefinitionText = 74;
 constexpr std::int32_t kSplitPointText = 75;
 constexpr std::int32_t kMergeToText = 76;
 constexpr std::int32_t kMergePointsText = 77;
-constexpr std::int32_t kSplitRow = 15;
-constexpr std::int32_t kMergeRow = 16;
+constexpr std::int32_t kSplitRow = kSplitCommandRow;
+constexpr std::int32_t kMergeRow = kMergeCommandRow;
 
 bool hasFlag(const GObj* obj, std::uint32_t flag) {
     const Constraint* record = constraintRecord(obj->constraint);

@@ -18,6 +18,10 @@ inline constexpr std::int32_t kMergeSplitFromPath = 6;
 inline constexpr std::int32_t kMergeOntoPath = 7;
 inline constexpr std::int32_t kMergeOntoPicture = 8;
 
+// The state's row: the command that carries it out.
+inline constexpr std::int32_t kSplitCommandRow = 15;
+inline constexpr std::int32_t kMergeCommandRow = 16;
+
 struct MergeCommandState {
     std::int32_t text = 0;  // item of the menu string group
     std::int32_t operation = 0;

@@ -12,10 +12,13 @@
 #include "model/creation/undo_records.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
 #include "model/order/object_order.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 
 namespace trellion {
@@ -75,7 +78,7 @@ class PointMerge {
     }
 
     bool run() {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
+        for (std::size_t i = applied_; i < entries_.size(); ++i) {
             // A copy: the cascade adds entries while it runs.
             if (!replaceInChildren(ReplacementEntry(entries_[i]))) {
                 return false;
@@ -88,6 +91,28 @@ class PointMerge {
             ++applied_;
         }
         return true;
+    }
+
+    // A locus moves its driver along its path, and a custom-transformed path
+    // along its pre-image: one that the merge made depend on the driver
+    // would move the driver by itself, so it goes, with what depends on it.
+    // True when some were entered.
+    bool markLociToRemove() {
+        bool marked = false;
+        for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
+            if (obj->constraint != constraint::GeomLocus &&
+                obj->constraint != constraint::CustomTransformedPath) {
+                continue;
+            }
+            const GObj* path = listPointer<GObj>(obj->parents, 1);
+            const GObj* driver = listPointer<GObj>(obj->parents, 2);
+            if (path && driver && !index_.count(obj) &&
+                (path == driver || dependsOn(path, driver))) {
+                addReplacement(obj, nullptr);
+                marked = true;
+            }
+        }
+        return marked;
     }
 
     void undoApplied() {
@@ -258,7 +283,11 @@ int mergePoints(GObj* point, GObj* target, const double* savedX, const double* s
     try {
         renumberGObjs();
         merge.addReplacement(point, target);
-        if (!merge.run()) {
+        bool done = merge.run();
+        while (done && merge.markLociToRemove()) {
+            done = merge.run();
+        }
+        if (!done) {
             merge.undoApplied();
             return 100;
         }
