@@ -14,6 +14,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/duplicate_index.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj.h"
@@ -139,6 +140,7 @@ void clearValueData(ExpressionData& data) {
 
 void installExpressionDefinition(GObj* obj, CompiledDefinition* definition) {
     ExpressionData& data = expressionData(obj);
+    forgetObjectParents(obj);
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         listRemovePointer(parent->children, obj, 1);
     }
@@ -155,6 +157,7 @@ void installExpressionDefinition(GObj* obj, CompiledDefinition* definition) {
     data.code = definition->code;
     freeWithReserve(definition->parents);
     *definition = CompiledDefinition{};
+    indexObjectParents(obj);
     ++obj->computeCount;
 }
 

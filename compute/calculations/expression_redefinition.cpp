@@ -15,6 +15,7 @@
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/duplicate_index.h"
 #include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
 #include "model/order/object_order.h"
@@ -49,10 +50,12 @@ bool readStates(const std::byte* payload, std::size_t length, ObjectStates* stat
 // Exchanges the object's parent list with the stored one: it leaves the old
 // parents' child lists and joins the new ones'.
 void swapParents(GObj* obj, ObjectStates& states) {
+    forgetObjectParents(obj);
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         listRemovePointer(parent->children, obj, 1);
     }
     std::swap(obj->parents, states.parents);
+    indexObjectParents(obj);
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         if (listFindPointer(parent->children, obj) < 0) {
             listAppendPointer(&parent->children, obj);

@@ -1,10 +1,12 @@
 #include "model/creation/duplicate_search.h"
 
+#include <cassert>
 #include <cmath>
 #include <initializer_list>
 
 #include "core/math_constants.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/duplicate_index.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_relations.h"
@@ -78,6 +80,33 @@ ListRef fewestChildren(ListRef parents) {
         }
     }
     return fewest;
+}
+
+// The first of `first`'s children, in its list's order, that `matches`.
+// Any match has the given parents, so the index of objects by parents holds
+// every candidate; a derivative matches on its first parent alone.
+template <typename Matches>
+GObj* firstMatchingChild(GObj* first, ListRef parents, std::int32_t code, Matches matches) {
+    if (code == kDuplicateDerivative) {
+        return firstChildPassing(first, {first->children}, matches);
+    }
+    if (!duplicateIndexUsable()) {
+        return firstChildPassing(first, {fewestChildren(parents)}, matches);
+    }
+    GObj* found = nullptr;
+    bool several = false;
+    forEachObjectWithParents(parents, [&](GObj* candidate) {
+        if (matches(candidate)) {
+            several = found != nullptr;
+            found = found ? found : candidate;
+        }
+    });
+    if (several) {
+        found = firstChildPassing(first, {first->children}, matches);
+    }
+    // The index must agree with a walk of the children.
+    assert(found == firstChildPassing(first, {fewestChildren(parents)}, matches));
+    return found;
 }
 
 bool sameTransformationData(const GObj* candidate, ListRef data) {
@@ -263,10 +292,7 @@ GObj* findExistingGObj(ListRef parents, std::int32_t searchCode, ListRef data,
                    (!hiddenOnly || candidate->hidden > kHiddenByUser) &&
                    candidateMatches(candidate, searchCode, parents, data, kindArgument, reversed);
         };
-        // A derivative matches on its first parent alone.
-        const ListRef candidates =
-            searchCode == kDuplicateDerivative ? first->children : fewestChildren(parents);
-        if (GObj* found = firstChildPassing(first, {candidates}, matches)) {
+        if (GObj* found = firstMatchingChild(first, parents, searchCode, matches)) {
             candidateMatches(found, searchCode, parents, data, kindArgument, reversed);
             return found;
         }

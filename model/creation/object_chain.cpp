@@ -4,6 +4,7 @@
 
 #include "core/listeners.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/duplicate_index.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/drag/tracked_drag.h"
@@ -130,11 +131,13 @@ bool attachParents(GObj* obj, ListRef parents) {
             return false;
         }
     }
+    indexObjectParents(obj);
     return true;
 }
 
 void unlinkFromParents(GObj* obj) {
     ++currentSketch()->structureCounter;
+    forgetObjectParents(obj);
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         listRemovePointer(parent->children, obj, 0);
     }

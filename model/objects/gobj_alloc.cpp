@@ -5,6 +5,7 @@
 #include "core/list_arena.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
+#include "model/creation/duplicate_index.h"
 #include "model/objects/kind_class.h"
 
 namespace trellion {
@@ -55,6 +56,7 @@ void freeGObjRecord(GObj* obj) {
     if (kc.freeData) {
         kc.freeData(obj);
     }
+    forgetObjectParents(obj);
     freeList(&obj->parents);
     freeList(&obj->children);
     if (!obj->sharesKindData) {

@@ -8,6 +8,7 @@
 
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/duplicate_index.h"
 #include "model/creation/duplicate_search.h"
 #include "model/creation/undo_records.h"
 #include "model/kinds/kind_data.h"
@@ -125,7 +126,9 @@ class PointMerge {
             int held = 0;
             ListItem* to = listItems(saved.obj->parents, &held);
             if (held == count) {
+                forgetObjectParents(saved.obj);
                 std::memcpy(to, from, sizeof(ListItem) * static_cast<std::size_t>(count));
+                indexObjectParents(saved.obj);
             }
         }
         for (GObj* flipped : flips_) {

@@ -6,6 +6,7 @@
 #include "core/listeners.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/duplicate_index.h"
 #include "model/kinds/polygon_geometry.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -53,7 +54,9 @@ void restoreSavedParents(const std::byte* pairs, std::size_t length) {
         ListItem* to = listItems(obj->parents, &count);
         // Undo has brought back the same parents; only their order may differ.
         if (count == savedCount) {
+            forgetObjectParents(obj);
             std::copy(from, from + count, to);
+            indexObjectParents(obj);
         }
         refreshPolygonGenus(obj);
     }
@@ -65,7 +68,9 @@ bool repointSlot(GObj* child, GObj* from, GObj* to) {
     ListItem* items = listItems(child->parents, &count);
     for (int i = 0; i < count; ++i) {
         if (items[i] == listItemOf(from)) {
+            forgetObjectParents(child);
             items[i] = listItemOf(to);
+            indexObjectParents(child);
             return true;
         }
     }

@@ -5,6 +5,7 @@
 #include "core/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/duplicate_index.h"
 #include "model/creation/object_chain.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
@@ -76,6 +77,7 @@ bool putBackIntoSketch(GObj* obj) {
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
         linked = listAppendPointer(&parent->children, obj) && linked;
     }
+    indexObjectParents(obj);
     ++currentSketch()->structureCounter;
     invalidateGObj(obj);
     return linked;

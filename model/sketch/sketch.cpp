@@ -8,6 +8,7 @@
 #include "core/math_constants.h"
 #include "core/memory_reserve.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/duplicate_index.h"
 #include "model/geometry/display_units.h"
 #include "model/model_services.h"
 #include "model/objects/gobj_alloc.h"
@@ -87,6 +88,8 @@ void freeSketch(Sketch* sketch) {
     if (auto freeUndo = modelServices().freeUndoHistory) {
         freeUndo(sketch);
     }
+    // Every object goes: none needs taking out of the index one by one.
+    freeDuplicateIndex(sketch);
     for (GObj* obj = sketch->lastObject; obj && obj != kUnlinked;) {
         GObj* previous = obj->previous;
         destroyGObj(obj, false, true);
