@@ -11,12 +11,14 @@
 
 namespace trellion {
 
-// Open addressing with linear probing over the object pointers; an entry's
-// home follows from its parents, so nothing but the pointer is kept. Taken
-// out entries leave a tombstone until the next rebuild.
+// Open addressing with linear probing: each slot holds an object and the
+// hash of its parents, so that neither a probe nor a rebuild reads an object
+// whose hash differs. An entry's home follows from its parents; taken out
+// entries leave a tombstone until the next rebuild.
 class DuplicateIndex {
   public:
-    std::vector<GObj*> slots;
+    std::vector<GObj*> objects;
+    std::vector<std::uint32_t> hashes;
     std::size_t live = 0;
     std::size_t used = 0;  // live entries and tombstones
 };
@@ -26,17 +28,6 @@ namespace {
 constexpr std::size_t kFirstCapacity = 64;
 // A mark bit of the object: it is in its sketch's index.
 constexpr std::uint32_t kDuplicateIndexedMark = 0x20000;
-
-// Each sketch's index, made with its first object that has parents.
-std::unordered_map<const Sketch*, DuplicateIndex*>& indexes() {
-    static std::unordered_map<const Sketch*, DuplicateIndex*> map;
-    return map;
-}
-
-DuplicateIndex* indexOf(const Sketch* sketch) {
-    const auto found = indexes().find(sketch);
-    return found != indexes().end() ? found->second : nullptr;
-}
 
 GObj* tombstone() {
     static char mark;
@@ -49,6 +40,36 @@ DuplicateIndex* brokenIndex() {
     return reinterpret_cast<DuplicateIndex*>(&mark);
 }
 
+// Each sketch's index, made with its first object that has parents; the
+// last one asked for is remembered, as one sketch is built at a time.
+struct Indexes {
+    std::unordered_map<const Sketch*, DuplicateIndex*> map;
+    const Sketch* lastSketch = nullptr;
+    DuplicateIndex* lastIndex = nullptr;
+};
+
+Indexes& indexes() {
+    static Indexes all;
+    return all;
+}
+
+DuplicateIndex* indexOf(const Sketch* sketch) {
+    Indexes& all = indexes();
+    if (sketch != all.lastSketch) {
+        const auto found = all.map.find(sketch);
+        all.lastSketch = sketch;
+        all.lastIndex = found != all.map.end() ? found->second : nullptr;
+    }
+    return all.lastIndex;
+}
+
+void setIndexOf(const Sketch* sketch, DuplicateIndex* index) {
+    Indexes& all = indexes();
+    all.map[sketch] = index;
+    all.lastSketch = sketch;
+    all.lastIndex = index;
+}
+
 std::uint64_t mix(std::uint64_t x) {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ull;
@@ -58,14 +79,18 @@ std::uint64_t mix(std::uint64_t x) {
 }
 
 // The same for every order of the same parents.
-std::uint64_t parentsHash(ListRef parents) {
+std::uint32_t parentsHash(ListRef parents) {
     int count = 0;
     const ListItem* items = listItems(parents, &count);
     std::uint64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         sum += mix(static_cast<std::uint64_t>(items[i]));
     }
-    return mix(sum + static_cast<std::uint64_t>(count));
+    return static_cast<std::uint32_t>(mix(sum + static_cast<std::uint64_t>(count)));
+}
+
+bool isLive(const GObj* slot) {
+    return slot != nullptr && slot != tombstone();
 }
 
 bool hasParents(const GObj* obj) {
@@ -74,36 +99,44 @@ bool hasParents(const GObj* obj) {
     return count > 0;
 }
 
-void place(DuplicateIndex& index, GObj* obj) {
-    const std::size_t mask = index.slots.size() - 1;
-    std::size_t at = parentsHash(obj->parents) & mask;
-    while (index.slots[at] != nullptr) {
+void place(DuplicateIndex& index, GObj* obj, std::uint32_t hash) {
+    const std::size_t mask = index.objects.size() - 1;
+    std::size_t at = hash & mask;
+    while (index.objects[at] != nullptr) {
         at = (at + 1) & mask;
     }
-    index.slots[at] = obj;
+    index.objects[at] = obj;
+    index.hashes[at] = hash;
     ++index.live;
     ++index.used;
 }
 
-// Rehashes every entry from its parents as they are now.
 void rebuild(DuplicateIndex& index, std::size_t capacity) {
-    std::vector<GObj*> old(capacity, nullptr);
-    old.swap(index.slots);
+    std::vector<GObj*> objects(capacity, nullptr);
+    std::vector<std::uint32_t> hashes(capacity, 0);
+    objects.swap(index.objects);
+    hashes.swap(index.hashes);
     index.live = 0;
     index.used = 0;
-    for (GObj* obj : old) {
-        if (obj != nullptr && obj != tombstone()) {
-            place(index, obj);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (isLive(objects[i])) {
+            place(index, objects[i], hashes[i]);
         }
     }
 }
 
+// Half full at most after a rebuild; the next one comes at three quarters.
 std::size_t capacityFor(std::size_t live) {
     std::size_t capacity = kFirstCapacity;
-    while (capacity < 3 * live) {
+    while (capacity < 2 * live) {
         capacity *= 2;
     }
     return capacity;
+}
+
+void takeOut(DuplicateIndex& index, std::size_t at) {
+    index.objects[at] = tombstone();
+    --index.live;
 }
 
 }  // namespace
@@ -113,26 +146,25 @@ void indexObjectParents(GObj* obj) {
         return;
     }
     Sketch* sketch = currentSketch();
-    DuplicateIndex* existing = indexOf(sketch);
-    if (sketch == nullptr || existing == brokenIndex()) {
+    DuplicateIndex* index = indexOf(sketch);
+    if (sketch == nullptr || index == brokenIndex()) {
         return;
     }
     try {
-        if (existing == nullptr) {
+        if (index == nullptr) {
             auto made = std::make_unique<DuplicateIndex>();
-            indexes().emplace(sketch, made.get());
-            existing = made.release();
+            setIndexOf(sketch, made.get());
+            index = made.release();
         }
-        DuplicateIndex& index = *existing;
-        if (2 * (index.used + 1) > index.slots.size()) {
-            rebuild(index, capacityFor(index.live + 1));
+        if (4 * (index->used + 1) > 3 * index->objects.size()) {
+            rebuild(*index, capacityFor(index->live + 1));
         }
-        place(index, obj);
+        place(*index, obj, parentsHash(obj->parents));
         obj->markBits |= kDuplicateIndexedMark;
     } catch (const std::bad_alloc&) {
         freeDuplicateIndex(sketch);
         try {
-            indexes().emplace(sketch, brokenIndex());
+            setIndexOf(sketch, brokenIndex());
         } catch (const std::bad_alloc&) {
         }
     }
@@ -143,39 +175,38 @@ void forgetObjectParents(GObj* obj) {
         return;
     }
     obj->markBits &= ~kDuplicateIndexedMark;
-    DuplicateIndex* found = indexOf(currentSketch());
-    if (found == nullptr || found == brokenIndex()) {
+    DuplicateIndex* index = indexOf(currentSketch());
+    if (index == nullptr || index == brokenIndex()) {
         return;
     }
-    DuplicateIndex& index = *found;
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = parentsHash(obj->parents) & mask; index.slots[at] != nullptr;
+    const std::size_t mask = index->objects.size() - 1;
+    for (std::size_t at = parentsHash(obj->parents) & mask; index->objects[at] != nullptr;
          at = (at + 1) & mask) {
-        if (index.slots[at] == obj) {
-            index.slots[at] = tombstone();
-            --index.live;
+        if (index->objects[at] == obj) {
+            takeOut(*index, at);
             return;
         }
     }
-    // Its parents changed behind the index's back: no stale pointer stays.
-    for (GObj*& slot : index.slots) {
-        if (slot == obj) {
-            slot = tombstone();
-            --index.live;
+    // Its parents changed behind the index's back: no stale address stays.
+    for (std::size_t at = 0; at < index->objects.size(); ++at) {
+        if (index->objects[at] == obj) {
+            takeOut(*index, at);
             return;
         }
     }
 }
 
 void freeDuplicateIndex(const Sketch* sketch) {
-    const auto found = indexes().find(sketch);
-    if (found == indexes().end()) {
-        return;
+    Indexes& all = indexes();
+    const auto found = all.map.find(sketch);
+    if (found != all.map.end()) {
+        if (found->second != brokenIndex()) {
+            delete found->second;
+        }
+        all.map.erase(found);
     }
-    if (found->second != brokenIndex()) {
-        delete found->second;
-    }
-    indexes().erase(found);
+    all.lastSketch = nullptr;
+    all.lastIndex = nullptr;
 }
 
 bool duplicateIndexUsable() {
@@ -184,24 +215,24 @@ bool duplicateIndexUsable() {
 
 void visitObjectsWithParents(ListRef parents, void (*visit)(GObj* obj, void* context),
                              void* context) {
-    const DuplicateIndex* found = indexOf(currentSketch());
-    if (found == nullptr || found == brokenIndex()) {
+    const DuplicateIndex* index = indexOf(currentSketch());
+    if (index == nullptr || index == brokenIndex()) {
         return;
     }
-    const DuplicateIndex& index = *found;
-    const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = parentsHash(parents) & mask; index.slots[at] != nullptr;
-         at = (at + 1) & mask) {
-        GObj* obj = index.slots[at];
-        if (obj != tombstone() && listsEqual(obj->parents, parents, 1, nullptr)) {
+    const std::uint32_t hash = parentsHash(parents);
+    const std::size_t mask = index->objects.size() - 1;
+    for (std::size_t at = hash & mask; index->objects[at] != nullptr; at = (at + 1) & mask) {
+        GObj* obj = index->objects[at];
+        if (index->hashes[at] == hash && obj != tombstone() &&
+            listsEqual(obj->parents, parents, 1, nullptr)) {
             visit(obj, context);
         }
     }
 }
 
 std::size_t duplicateIndexSize() {
-    const DuplicateIndex* found = indexOf(currentSketch());
-    return found != nullptr && found != brokenIndex() ? found->live : 0;
+    const DuplicateIndex* index = indexOf(currentSketch());
+    return index != nullptr && index != brokenIndex() ? index->live : 0;
 }
 
 }  // namespace trellion
