@@ -18,4 +18,9 @@ std::u16string functionPlotCaption(int form, std::u16string_view function,
                                    const std::u16string* firstAxis,
                                    const std::u16string* secondAxis);
 
+// Makes the caption the derived label of every FunctionPlot: from the form
+// and label of its function and the labels of its coordinate system's axes
+// (not those of a custom tool's given system).
+void installFunctionPlotCaption();
+
 }  // namespace trellion

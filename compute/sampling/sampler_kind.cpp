@@ -6,6 +6,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/compute_state.h"
 #include "compute/sampling/domain_undo.h"
+#include "compute/sampling/function_plot_caption.h"
 #include "compute/sampling/locus_sampling.h"
 #include "compute/sampling/plot_sampling.h"
 #include "compute/sampling/point_samples.h"
@@ -369,6 +370,7 @@ void installSamplers() {
     c.meetsRect = pointSamplesMeetRect;
     modelServices().samplerLayer = samplerLayerOf;
     installLocusUndo();
+    installFunctionPlotCaption();
     setConstraintCompute(constraint::FunctionPlot, sampleFunctionPlot);
     setConstraintCompute(constraint::ParametricCartesianCurvePlot, sampleFunctionPlot);
     setConstraintCompute(constraint::ParametricPolarCurvePlot, sampleFunctionPlot);

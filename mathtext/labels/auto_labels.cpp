@@ -134,6 +134,11 @@ bool hasDerivedLabel(const GObj* obj, bool imagesOnly) {
 
 // Objects whose automatic label is derived rather than taken from their
 // sequence.
+PlotCaptionSource& plotCaptionSource() {
+    static PlotCaptionSource source = nullptr;
+    return source;
+}
+
 bool takesDerivedAutomaticLabel(const GObj* obj) {
     return isTransformedImage(obj) || plotOrDerivative(obj) || obj->kind == kind::Button ||
            obj->kind == kind::AngleMarker;
@@ -244,16 +249,26 @@ bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool image
     if (!hasDerivedLabel(obj, imagesOnly)) {
         return false;
     }
-    // No kind that draws a plot caption or names a button by its action
-    // exists below the layers that supply them; such objects have none yet.
-    if (genusIsA(obj->genus, genus::FunctionPlot) || obj->kind == kind::Button) {
+    // No kind that names a button by its action exists below the layers
+    // that supply them; a button has none yet.
+    if (obj->kind == kind::Button) {
         return false;
     }
     const std::int32_t saved = obj->label.originLevel;
     obj->label.originLevel = label_origin::Relabelling;
-    *status = composeLabelFromParents(obj, out, genusIsA(obj->genus, genus::MetaDerivative));
+    bool made = false;
+    if (genusIsA(obj->genus, genus::FunctionPlot)) {
+        made = plotCaptionSource() != nullptr && plotCaptionSource()(obj, out);
+    } else {
+        *status = composeLabelFromParents(obj, out, genusIsA(obj->genus, genus::MetaDerivative));
+        made = *status == kResultSuccess;
+    }
     obj->label.originLevel = saved;
-    return *status == kResultSuccess;
+    return made;
+}
+
+void setPlotCaptionSource(PlotCaptionSource source) {
+    plotCaptionSource() = source;
 }
 
 void refreshDependentLabels(GObj* obj) {

@@ -38,6 +38,11 @@ void ensureLabelOrigin(std::int32_t level, GObj* obj);
 // its children's.
 void relabelAfterGenusChange(GObj* obj);
 
+// A function plot's default name, from the plot kind above this folder,
+// which installs it at start-up; without it a plot has no derived label.
+using PlotCaptionSource = bool (*)(GObj* plot, std::u16string& out);
+void setPlotCaptionSource(PlotCaptionSource source);
+
 // Helpers of the label rules.
 bool isTransformedImage(const GObj* obj);
 bool isCustomTransform(const GObj* obj);
