@@ -12,6 +12,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/model_services.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 
@@ -143,6 +144,17 @@ void drawPathMarkerGObj(DrawContext* context, GObj* obj) {
     drawPathMarkerShape(context->port, obj, pathMarkerShape(obj));
 }
 
+// The marker's point and direction as the output pass places them; the
+// object keeps its own.
+void drawPathMarkerForOutput(DrawContext* context, GObj* obj, void* extra) {
+    const OutputPlacement& placement = outputPlacementOf(extra);
+    PathMarkerShape shape = pathMarkerShape(obj);
+    shape.anchor = {(shape.anchor.x + placement.offsetX) * placement.scale,
+                    (shape.anchor.y + placement.offsetY) * placement.scale};
+    shape.direction = {shape.direction.x * placement.scale, shape.direction.y * placement.scale};
+    drawPathMarkerShape(context->port, obj, shape);
+}
+
 void drawPathMarkerHalo(DrawContext* context, GObj* obj) {
     drawPathMarkerHaloShape(context->port, obj, pathMarkerShape(obj),
                             context->port->highlightColor);
@@ -169,6 +181,7 @@ void installKindDrawing() {
         c.draw = entry.draw;
         c.drawSelection = entry.halo;
     }
+    kindClassForSetup(kind::PathMarker).drawForOutput = drawPathMarkerForOutput;
     installCoordinateDrawing();
     installSamplerDrawing();
     ModelServices& services = modelServices();

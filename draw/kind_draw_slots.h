@@ -28,5 +28,8 @@ void drawArcInteriorGObj(DrawContext* context, GObj* obj);
 void drawArcInteriorHalo(DrawContext* context, GObj* obj);
 void drawPathMarkerGObj(DrawContext* context, GObj* obj);
 void drawPathMarkerHalo(DrawContext* context, GObj* obj);
+// The print, embedding and export passes (slot 5); `extra` is the pass's
+// OutputPlacement, or null.
+void drawPathMarkerForOutput(DrawContext* context, GObj* obj, void* extra);
 
 }  // namespace trellion

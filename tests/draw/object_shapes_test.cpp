@@ -6,9 +6,15 @@
 
 #include "draw/drawing_state.h"
 #include "draw/gobj_draw_scope.h"
+#include "draw/kind_draw_slots.h"
 #include "draw/object_shapes.h"
 #include "draw_test_support.h"
+#include "model/kinds/path_marker_kind.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/objects/kind_class.h"
 #include "model/sketch/preferences.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 namespace {
@@ -194,6 +200,31 @@ TEST_F(ObjectShapesTest, PathMarksAreCentredOnTheAnchor) {
     drawPathMarkerShape(&port, &marker, hollow);
     EXPECT_EQ(pixel(20, 49), kWhite);  // filled with the background
     EXPECT_NE(pixel(20, 54), kWhite);  // the tip
+}
+
+// Printing moves the marker by the pass's offset and scales it and its
+// direction, leaving the object as it was.
+TEST_F(ObjectShapesTest, PrintedMarkersArePlacedAndScaledByThePass) {
+    installKindDrawing();
+    const GObj look = objectOf(genus::PathMarker, kind::PathMarker);
+    GObj* marker = allocGObj(kind::PathMarker, look);
+    ASSERT_NE(marker, nullptr);
+    marker->genus = genus::PathMarker;
+    PathMarkerData& data = pathMarkerData(marker);
+    data.properties.ticks = 2;
+    data.properties.style = kCrossbarMarker;
+    data.point = {5, 6};
+    data.direction = {0, 4};
+    OutputPlacement placement{5, 4, 2};
+    DrawContext context;
+    context.port = &port;
+    kindClass(kind::PathMarker).drawForOutput(&context, marker, &placement);
+    // As the crossbars drawn at (20, 20) along (0, 8) above.
+    EXPECT_EQ(canvas.markedInColumn(14), (std::vector<int>{16, 20}));
+    EXPECT_EQ(data.point.x, 5);
+    EXPECT_EQ(data.point.y, 6);
+    EXPECT_EQ(data.direction.y, 4);
+    freeGObjRecord(marker);
 }
 
 }  // namespace
