@@ -2,11 +2,17 @@
 // off-screen buffer: the whole view, the redraw after one free point moved
 // (its dependents recomputed, the invalid rectangle rendered), and the drag
 // tick as the user feels it: a free point with 100 dependents dragged, each
-// tick recomputed and the view redrawn.
+// tick recomputed and the view redrawn; and the drag tick of the parameter a
+// of a plot of y = a·sin(x): the plot resampled and redrawn.
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
 #include "bench/bench_engine.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/parameters/parameters.h"
+#include "compute/sampling/sampler_data.h"
+#include "compute/sampling/sampler_settings.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
@@ -16,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/gui_application.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -23,11 +30,15 @@
 #include "draw/device_context.h"
 #include "draw/drag_pictures.h"
 #include "draw/drawing_state.h"
+#include "draw/font_list.h"
+#include "draw/installed_font_source.h"
 #include "draw/model_sketch_services.h"
 #include "draw/pixel_buffer.h"
 #include "draw/view_render.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/draw_pass.h"
 #include "model/objects/gobj.h"
@@ -271,6 +282,90 @@ void dragTickOfOnePointAt100k(benchmark::State& state) {
     runDragTicks(state, 1505, state.range(0) != 0, 10);
 }
 
+// y = a·sin(x) on a coordinate system fitted to the view, a a parameter; the
+// axes' numbers are text, drawn with the installed fonts.
+struct PlotScene {
+    explicit PlotScene(std::int32_t samples) {
+        bench::ensureGuiApplication();
+        bench::startBenchEngine();
+        startFontList(&fonts);
+        setBoxMargin(kMargin);
+        sketch = newSketch(nullptr);
+        setCurrentSketch(sketch);
+        sketch->window = Rect16{0, 0, kWidth, kHeight};
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+        a = newParameterFromValue(1);
+        // The function token opens its own parenthesis.
+        ExprToken row[] = {referenceToken(0), kOpMultiply, functionToken(kFnSin), kTokenVariable,
+                           kTokenCloseParen};
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, 5, row};
+        ListRef uses = 0;
+        listAppendPointer(&uses, a);
+        GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, uses);
+        if (system == nullptr || a == nullptr || function == nullptr) {
+            return;
+        }
+        recomputeGObj(function, nullptr, false);
+        SamplerSettings settings;
+        settings.domainMin = -10;
+        settings.domainMax = 10;
+        settings.sampleCount = samples;
+        ListRef parents = 0;
+        listAppendPointer(&parents, function);
+        listAppendPointer(&parents, system);
+        std::int16_t status = 0;
+        plot = newGObjOfConstraint(kShown, parents, constraint::FunctionPlot, &settings, 0, true,
+                                   false, &status);
+        if (plot != nullptr) {
+            recomputeGObj(plot, nullptr, false);
+        }
+    }
+    ~PlotScene() {
+        setCurrentSketch(nullptr);
+        freeSketch(sketch);
+        setBoxMargin(0);
+        bench::stopBenchEngine();
+    }
+    PlotScene(const PlotScene&) = delete;
+    PlotScene& operator=(const PlotScene&) = delete;
+
+    InstalledFontSource fonts;
+    Sketch* sketch = nullptr;
+    GObj* a = nullptr;
+    GObj* plot = nullptr;
+};
+
+// One tick of dragging a: the new value, the plot resampled, and the view
+// redrawn where the old and the new curve lie.
+void dragTickOfPlotParameter(benchmark::State& state) {
+    const auto samples = static_cast<std::int32_t>(state.range(0));
+    PlotScene scene(samples);
+    if (scene.plot == nullptr || !scene.plot->defined ||
+        samplerData(scene.plot).settings.sampleCount != samples) {
+        state.SkipWithError("the plot could not be made");
+        return;
+    }
+    View view;
+    view.render(scene.sketch->window);
+    scene.sketch->invalidRect = kEmptyRect16;
+    const std::int32_t computedBefore = scene.plot->computeCount;
+    double value = 1;
+    for (auto _ : state) {
+        value = value < 3 ? value + 0.05 : 1;
+        invalidateGObj(scene.plot);
+        setParameterValue(scene.a, value, false);
+        invalidateGObj(scene.plot);
+        view.render(scene.sketch->invalidRect);
+        scene.sketch->invalidRect = kEmptyRect16;
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+    // Samplings per tick: 1 when every tick resamples the plot.
+    state.counters["samplings"] = benchmark::Counter(
+        static_cast<double>(scene.plot->computeCount - computedBefore),
+        benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
@@ -279,3 +374,5 @@ BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickAsFelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The plot's default 750 samples (goal: under 2 ms a tick), and 10,000.
+BENCHMARK(dragTickOfPlotParameter)->Arg(750)->Arg(10000)->Unit(benchmark::kMicrosecond);
