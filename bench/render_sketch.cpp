@@ -302,7 +302,8 @@ struct PlotScene {
         staged.tokens = {kFormYOfX, 5, row};
         ListRef uses = 0;
         listAppendPointer(&uses, a);
-        GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, uses);
+        GObj* function =
+            createExpressionObject(constraint::Function, genus::Function, &staged, uses);
         if (system == nullptr || a == nullptr || function == nullptr) {
             return;
         }

@@ -34,8 +34,7 @@ void visitObjectsWithParents(ListRef parents, void (*visit)(GObj* obj, void* con
 template <typename Visit>
 void forEachObjectWithParents(ListRef parents, Visit&& visit) {
     visitObjectsWithParents(
-        parents, [](GObj* obj, void* context) { (*static_cast<Visit*>(context))(obj); },
-        &visit);
+        parents, [](GObj* obj, void* context) { (*static_cast<Visit*>(context))(obj); }, &visit);
 }
 
 // The number of indexed objects of the current sketch.

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/math_constants.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/duplicate_search.h"
 #include "model/order/merge_command.h"
 #include "model/order/merge_onto.h"
 #include "model/order/merge_points.h"
@@ -185,6 +187,32 @@ TEST_F(SplitMergeTest, MergingOntoAPathMakesAPointOnItAndUndoFreesIt) {
     const std::string after = dump();
     expectRoundTrip(before, after);
     EXPECT_NEAR(at(p).y, 20, 1e-9);
+}
+
+// The duplicate search follows the parents that a merge, its undo and its
+// redo give the segment on the merged point.
+TEST_F(SplitMergeTest, TheDuplicateSearchFollowsTheParentsAMergeChanges) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* c = point(50, 80);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    const auto existing = [](GObj* from, GObj* to) {
+        ListRef parents = listOf({from, to});
+        int reversed = 0;
+        const std::int32_t code = constraintRecord(constraint::Segment)->duplicateSearch;
+        GObj* found = findExistingGObj(parents, code, 0, constraint::Segment, nullptr, kShown,
+                                       &reversed);
+        freeList(&parents);
+        return found;
+    };
+    ASSERT_EQ(mergePointOnto(0, b, a, true), 0);
+    EXPECT_EQ(existing(b, c), ac);
+    EXPECT_EQ(existing(a, c), nullptr);
+    ASSERT_EQ(undo->undo(0), 0);
+    EXPECT_EQ(existing(a, c), ac);
+    EXPECT_EQ(existing(c, b), nullptr);
+    ASSERT_EQ(undo->redo(0), 0);
+    EXPECT_EQ(existing(c, b), ac);
 }
 
 // Merging A into B: segment AC becomes BC, which already exists, so it is
