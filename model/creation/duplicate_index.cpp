@@ -230,9 +230,4 @@ void visitObjectsWithParents(ListRef parents, void (*visit)(GObj* obj, void* con
     }
 }
 
-std::size_t duplicateIndexSize() {
-    const DuplicateIndex* index = indexOf(currentSketch());
-    return index != nullptr && index != brokenIndex() ? index->live : 0;
-}
-
 }  // namespace trellion

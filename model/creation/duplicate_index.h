@@ -1,12 +1,10 @@
 // The objects of the current sketch by their parents, so that the duplicate
-// search finds the objects with the same parents (in any order) without
+// search finds the objects with the same parents (in either order) without
 // walking a parent's children, which a point of a large fan has by the
 // hundred thousand. Whoever changes an object's parents forgets it first and
 // indexes it again afterwards; linking to and unlinking from the parents does
 // both.
 #pragma once
-
-#include <cstddef>
 
 #include "core/list_arena.h"
 
@@ -36,8 +34,5 @@ void forEachObjectWithParents(ListRef parents, Visit&& visit) {
     visitObjectsWithParents(
         parents, [](GObj* obj, void* context) { (*static_cast<Visit*>(context))(obj); }, &visit);
 }
-
-// The number of indexed objects of the current sketch.
-std::size_t duplicateIndexSize();
 
 }  // namespace trellion
