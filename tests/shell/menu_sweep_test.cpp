@@ -42,6 +42,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
+#include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
@@ -432,6 +433,9 @@ class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamIn
             const auto it = kEffectWithoutUndo.find(row);
             return (it != kEffectWithoutUndo.end() && it->second == e) || (colour && e == Effect::Style);
         };
+        // A merge glides the point to its target over half a second; the
+        // next click would end the glide, and so does the judge.
+        finishPointGlide();
         if (quitRequest().requested != 0) {
             quitRequest().requested = 0;
             return effect(Effect::Quit) ? QString() : "asked to quit";
