@@ -1,6 +1,7 @@
 #include "actions/actions_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/buttons/buttons_startup.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "mathtext/layout/batch_measuring.h"
@@ -32,10 +33,6 @@ void stopSketchMotions(Sketch* sketch) {
         endTrackedDrag();
     }
     forgetSketchMotions(sketch);
-}
-
-void stopObjectMotions(GObj* obj) {
-    stopMotionsOfObject(obj, true, true);
 }
 
 void holdDragMotions(const DragPlan& plan) {
@@ -100,7 +97,6 @@ void startUpActions() {
     ModelServices& services = modelServices();
     services.runMotionTick = measuredMotionTick;
     services.stopAllMotions = stopSketchMotions;
-    services.stopObjectActivity = stopObjectMotions;
     services.updateMotionModeFlags = syncMotionModeFlags;
     services.screenMoveDisplacement = screenMoveDisplacement;
     setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
@@ -108,6 +104,7 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installButtons();
 }
 
 void shutDownActions() {
