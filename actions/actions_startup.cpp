@@ -1,6 +1,8 @@
 #include "actions/actions_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/fades/fade_group.h"
+#include "actions/fades/reference_reveal.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "mathtext/layout/batch_measuring.h"
@@ -108,9 +110,12 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installFadeGroups();
+    installReferenceReveal();
 }
 
 void shutDownActions() {
+    finishReferenceReveal();
     setDragMotionHooks({});
     resetActionsState();
 }
