@@ -23,13 +23,14 @@ int measuredMotionTick(Sketch* sketch) {
     return runMotionTick(sketch);
 }
 
-// Stopping a sketch ends its motions and its pointer drag.
+// Stopping a sketch ends its motions, its pulses and its pointer drag.
 void stopSketchMotions(Sketch* sketch) {
     if (sketch == nullptr) {
         return;
     }
     CurrentSketchScope scope(sketch);
     stopMotions(0);
+    endSketchPulses(sketch);
     if (trackedDragSketch() == sketch) {
         endTrackedDrag();
     }

@@ -8,6 +8,7 @@
 #include "core/list_arena.h"
 #include "mathtext/mathtext_state.h"
 #include "model/objects/gobj.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -50,6 +51,16 @@ void pressReferencedButton(GObj* button) {
     finishReferenceReveal();
     if (const auto press = actionsState().buttonRevealHooks.pressButtonOnce) {
         press(button);
+    }
+}
+
+void endSketchPulses(Sketch* sketch) {
+    const FadeGroup* reveal = actionsState().referenceReveal;
+    if (reveal != nullptr && reveal->owner == sketch) {
+        finishReferenceReveal();
+    }
+    while (sketch->heartbeat.fadeGroups != nullptr) {
+        freeFadeGroup(sketch->heartbeat.fadeGroups);
     }
 }
 

@@ -8,6 +8,7 @@
 namespace trellion {
 
 struct GObj;
+struct Sketch;
 
 // Ends any reveal under way, then pulses the target (a Hide or Show
 // button's distinct parents, in order). Without memory nothing pulses.
@@ -16,6 +17,9 @@ void startReferenceReveal(GObj* target);
 void finishReferenceReveal();
 // Ends the reveal, then presses the button once.
 void pressReferencedButton(GObj* button);
+
+// A sketch that stops (closed, or its page left) ends the pulses it holds.
+void endSketchPulses(Sketch* sketch);
 
 void installReferenceReveal();
 

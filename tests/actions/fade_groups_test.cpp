@@ -140,6 +140,20 @@ TEST_F(FadeGroupsTest, AGroupLeavesItsOwnSketchWhicheverIsCurrent) {
     freeSketch(other);
 }
 
+TEST_F(FadeGroupsTest, ASketchClosedDuringAPulseEndsIt) {
+    Sketch* other = newSketch(nullptr);
+    setCurrentSketch(other);
+    GObj* held = freePointInSketch(5, 5);
+    GObj* more = freePointInSketch(9, 9);
+    startReferenceReveal(held);
+    GObj* objects[] = {more};
+    ASSERT_NE(newFadeGroup(objects, kPulseGroup), nullptr);
+    ASSERT_NE(actionsState().referenceReveal, nullptr);
+    setCurrentSketch(sketch);
+    freeSketch(other);  // the sanitizer reports a group left behind
+    EXPECT_EQ(actionsState().referenceReveal, nullptr);
+}
+
 TEST_F(FadeGroupsTest, AHeldReferenceRevealsAButtonsTargetsAndAReleasePressesIt) {
     static std::vector<std::int32_t> hiddenAtPress;
     hiddenAtPress.clear();
