@@ -18,13 +18,15 @@ constexpr double kOldSeconds = 0.01;
 }  // namespace
 
 int entryDirection(const AnimationEntry& entry) {
-    const int direction = static_cast<int>((entry.flags & kEntryDirectionBits) >> kEntryDirectionShift);
+    const int direction =
+        static_cast<int>((entry.flags & kEntryDirectionBits) >> kEntryDirectionShift);
     return direction > kEntryRandom ? kEntryRandom : direction;
 }
 
 void setEntryDirection(AnimationEntry* entry, int direction) {
-    entry->flags = (entry->flags & ~kEntryDirectionBits) |
-                   ((static_cast<std::uint32_t>(direction) << kEntryDirectionShift) & kEntryDirectionBits);
+    entry->flags =
+        (entry->flags & ~kEntryDirectionBits) |
+        ((static_cast<std::uint32_t>(direction) << kEntryDirectionShift) & kEntryDirectionBits);
 }
 
 int entryUnitClass(const AnimationEntry& entry) {
@@ -32,8 +34,9 @@ int entryUnitClass(const AnimationEntry& entry) {
 }
 
 void setEntryUnitClass(AnimationEntry* entry, int unitClass) {
-    entry->flags = (entry->flags & ~kEntryUnitClassBits) |
-                   ((static_cast<std::uint32_t>(unitClass) << kEntryUnitClassShift) & kEntryUnitClassBits);
+    entry->flags =
+        (entry->flags & ~kEntryUnitClassBits) |
+        ((static_cast<std::uint32_t>(unitClass) << kEntryUnitClassShift) & kEntryUnitClassBits);
 }
 
 void initAnimationEntry(AnimationEntry* entry) {
@@ -57,7 +60,8 @@ bool entryHasCustomSpeed(const AnimationEntry& entry) {
     return (entry.flags & kEntryCustomSpeed) != 0 || speedIndexOf(entry.speed) == 3;
 }
 
-int fromOldAnimationEntries(std::span<const std::uint32_t> words, std::vector<AnimationEntry>* out) {
+int fromOldAnimationEntries(std::span<const std::uint32_t> words,
+                            std::vector<AnimationEntry>* out) {
     int result = 0;
     out->clear();
     out->reserve(words.size());

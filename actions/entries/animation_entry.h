@@ -36,7 +36,7 @@ inline constexpr std::uint32_t kEntryUnitClassBits = 0x06000000u;
 inline constexpr std::uint32_t kEntryCustomSpeed = 0x01000000u;
 
 // Directions, and the unit classes of a parameter's entry.
-inline constexpr int kEntryForward = 0;  // also increasing, counter-clockwise
+inline constexpr int kEntryForward = 0;   // also increasing, counter-clockwise
 inline constexpr int kEntryBackward = 1;  // also decreasing, clockwise
 inline constexpr int kEntryBackAndForth = 2;
 inline constexpr int kEntryRandom = 3;

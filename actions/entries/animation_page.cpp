@@ -5,9 +5,7 @@
 
 #include "actions/entries/entry_targets.h"
 #include "actions/motions/motion_speed.h"
-#include "model/constraints/genus.h"
 #include "model/geometry/packed_real.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -17,13 +15,6 @@ namespace {
 namespace ctl = animation_control;
 
 constexpr double kMenuSpeeds[3] = {kSlowSpeed, kMediumSpeed, kFastSpeed};
-
-// Circles and their interiors turn; a custom tool's given that stands for a
-// union may be either, so it keeps forward and backward.
-bool turnsAround(const GObj* path) {
-    return path != nullptr && (path->kind == kind::Circle || path->kind == kind::CircleInterior) &&
-           !isGenusUnion(effectiveGenus(path));
-}
 
 void readIntoPage(const AnimationEntry& entry, AnimationPageFields* fields) {
     const int unitClass = entryUnitClass(entry);
@@ -43,7 +34,8 @@ void setFlag(AnimationEntry* entry, std::uint32_t bit, bool on) {
     entry->flags = on ? (entry->flags | bit) : (entry->flags & ~bit);
 }
 
-void writeFromPage(const AnimationPageFields& fields, std::uint32_t controls, AnimationEntry* entry) {
+void writeFromPage(const AnimationPageFields& fields, std::uint32_t controls,
+                   AnimationEntry* entry) {
     const int unitClass = entryUnitClass(*entry);
     if ((controls & ctl::Direction) != 0) {
         setEntryDirection(entry, fields.direction);
@@ -104,8 +96,8 @@ std::uint32_t animationEntryControls(const GObj* target, const AnimationEntry& e
             break;
         case AnimationTargetClass::PointOnPath:
             controls |= ctl::SpeedMenu |
-                        (turnsAround(animationTargetPath(target)) ? ctl::TurningDirection
-                                                                  : ctl::ForwardBackward);
+                        (pathTurnsAround(animationTargetPath(target)) ? ctl::TurningDirection
+                                                                      : ctl::ForwardBackward);
             break;
         case AnimationTargetClass::Parameter: {
             const bool random = direction == kEntryRandom;

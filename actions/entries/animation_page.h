@@ -28,7 +28,8 @@ inline constexpr std::uint32_t Domain = 1u << 28;
 inline constexpr std::uint32_t RandomOnceNote = 1u << 29;
 inline constexpr std::uint32_t UnitPointNote = 1u << 30;
 inline constexpr std::uint32_t OtherPointNote = 1u << 31;
-inline constexpr std::uint32_t Direction = ForwardBackward | TurningDirection | IncreasingDecreasing;
+inline constexpr std::uint32_t Direction =
+    ForwardBackward | TurningDirection | IncreasingDecreasing;
 inline constexpr std::uint32_t Change = UnitsPer | UnitsEach;
 inline constexpr std::uint32_t Seconds = UnitsPer | UnitsEach | SecondsOnly;
 }  // namespace animation_control

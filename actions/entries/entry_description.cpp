@@ -33,7 +33,7 @@ enum DescriptionItem : int {
     kAlongItem = 82,
     kSlowSpeedItem = 83,  // then medium, fast and a custom speed
     kOnceOnlyItem = 87,
-    kForwardItem = 89,  // then backward
+    kForwardItem = 89,           // then backward
     kCounterClockwiseItem = 91,  // then clockwise
     kBidirectionallyItem = 93,
     kRandomlyItem = 94,
@@ -53,11 +53,8 @@ std::u16string pageText(int item) {
 
 std::u16string numberText(double value) {
     std::array<char16_t, kNumberCapacity> buffer{};
-    return std::u16string(buffer.data(), formatNumberOrPiText(buffer.data(), value, buffer.size(), 0));
-}
-
-bool turnsAround(const GObj* path) {
-    return path != nullptr && (path->kind == kind::Circle || path->kind == kind::CircleInterior);
+    return std::u16string(buffer.data(),
+                          formatNumberOrPiText(buffer.data(), value, buffer.size(), 0));
 }
 
 bool hasEnds(GObj* path) {
@@ -74,7 +71,8 @@ std::u16string directionText(const Description& d) {
     if (direction == kEntryRandom) {
         return pageText(kRandomlyItem);
     }
-    const int first = turnsAround(animationTargetPath(d.target)) ? kCounterClockwiseItem : kForwardItem;
+    const int first =
+        pathTurnsAround(animationTargetPath(d.target)) ? kCounterClockwiseItem : kForwardItem;
     return pageText(first + direction);
 }
 
@@ -125,7 +123,8 @@ std::u16string markerText(const Description& d, char16_t marker) {
                        ? pageText(kOnceOnlyItem)
                        : std::u16string();
         case u'x':
-            return pageText((d.entry.flags & kEntryDiscrete) != 0 ? kDiscretelyItem : kContinuouslyItem);
+            return pageText((d.entry.flags & kEntryDiscrete) != 0 ? kDiscretelyItem
+                                                                  : kContinuouslyItem);
         default:
             return {};
     }

@@ -13,6 +13,7 @@
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/packed_real.h"
+#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/preferences.h"
 
@@ -47,7 +48,8 @@ void applyToPathMotion(const AnimationEntry& entry, MotionRec* m, double speed) 
     switch (entryDirection(entry)) {
         case kEntryForward:
         case kEntryBackward:
-            motionKindOps(motion_kind::AlongPath).init(m, path, pathMotionMode(entry), false, speed);
+            motionKindOps(motion_kind::AlongPath)
+                .init(m, path, pathMotionMode(entry), false, speed);
             m->path.reversed = entryDirection(entry) == kEntryBackward;
             break;
         case kEntryBackAndForth:
@@ -55,7 +57,8 @@ void applyToPathMotion(const AnimationEntry& entry, MotionRec* m, double speed) 
             break;
         default:
             m->kind = motion_kind::RandomOnPath;
-            motionKindOps(motion_kind::RandomOnPath).init(m, path, pathMotionMode(entry), false, speed);
+            motionKindOps(motion_kind::RandomOnPath)
+                .init(m, path, pathMotionMode(entry), false, speed);
             break;
     }
 }
@@ -66,8 +69,9 @@ void applyToParameterMotion(const AnimationEntry& entry, MotionRec* m) {
     const double low = entryValueToDisplay(decodePackedReal(entry.low), unitClass);
     const double high = entryValueToDisplay(decodePackedReal(entry.high), unitClass);
     const double change = entryValueToDisplay(decodePackedReal(entry.speed), unitClass);
-    setupParameterMotion((entry.flags & kEntryDiscrete) == 0, decodePackedReal(entry.seconds), change,
-                         m, low, high, entryOnce(entry), entryDirection(entry), parameter->genus);
+    setupParameterMotion((entry.flags & kEntryDiscrete) == 0, decodePackedReal(entry.seconds),
+                         change, m, low, high, entryOnce(entry), entryDirection(entry),
+                         parameter->genus);
 }
 
 }  // namespace
@@ -88,6 +92,11 @@ AnimationTargetClass animationTargetClass(const GObj* target) {
 GObj* animationTargetPath(const GObj* target) {
     return target->constraint == constraint::PointOnPath ? listPointer<GObj>(target->parents, 0)
                                                          : nullptr;
+}
+
+bool pathTurnsAround(const GObj* path) {
+    return path != nullptr && (path->kind == kind::Circle || path->kind == kind::CircleInterior) &&
+           !isGenusUnion(effectiveGenus(path));
 }
 
 int parameterUnitClass(const GObj* parameter) {

@@ -18,6 +18,10 @@ enum class AnimationTargetClass { FreePoint, PointOnPath, UnitPoint, OtherPoint,
 AnimationTargetClass animationTargetClass(const GObj* target);
 // The path a point on a path moves along; null for other targets.
 GObj* animationTargetPath(const GObj* target);
+// Whether a point on the path turns (counter-clockwise and clockwise) rather
+// than going forward and backward: circles and their interiors, but not a
+// custom tool's given that stands for a union, which may be either.
+bool pathTurnsAround(const GObj* path);
 // The unit class a parameter's genus gives (angle, distance or neither).
 int parameterUnitClass(const GObj* parameter);
 

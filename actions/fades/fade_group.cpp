@@ -45,8 +45,8 @@ void setDrawFlag(GObj* obj, std::uint8_t flag, bool on) {
 
 bool labelShowsForPulse(GObj* obj) {
     const auto separate = kindClass(obj->kind).hasSeparateLabel;
-    return separate != nullptr && separate(obj) && obj->label.originLevel >= kLeastShownLabelLevel &&
-           !isObjectLabelShown(obj);
+    return separate != nullptr && separate(obj) &&
+           obj->label.originLevel >= kLeastShownLabelLevel && !isObjectLabelShown(obj);
 }
 
 void startPulsing(FadeEntry& entry) {
@@ -198,7 +198,8 @@ void freeFadeGroup(FadeGroup* group) {
     }
     Sketch* sketch = group->owner;
     CurrentSketchScope scope(sketch);
-    for (FadeGroup** link = &sketch->heartbeat.fadeGroups; *link != nullptr; link = &(*link)->next) {
+    for (FadeGroup** link = &sketch->heartbeat.fadeGroups; *link != nullptr;
+         link = &(*link)->next) {
         if (*link == group) {
             *link = group->next;
             break;

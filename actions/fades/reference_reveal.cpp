@@ -22,7 +22,8 @@ std::vector<GObj*> revealedObjects(GObj* target) {
     }
     std::vector<GObj*> objects;
     for (GObj* parent : listPointers<GObj>(target->parents)) {
-        if (parent != nullptr && std::find(objects.begin(), objects.end(), parent) == objects.end()) {
+        if (parent != nullptr &&
+            std::find(objects.begin(), objects.end(), parent) == objects.end()) {
             objects.push_back(parent);
         }
     }

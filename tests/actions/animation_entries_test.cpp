@@ -57,8 +57,8 @@ TEST(AnimationEntryWords, DefaultsAndTheSpeedMenu) {
 TEST(AnimationEntryWords, OlderWordsConvertBothWays) {
     // 1 in bits 28-31 and 2 in bits 0-27: backward at fast speed.
     std::vector<AnimationEntry> entries;
-    EXPECT_EQ(fromOldAnimationEntries(std::vector<std::uint32_t>{0x10000002u, 0x80000003u}, &entries),
-              0);
+    EXPECT_EQ(
+        fromOldAnimationEntries(std::vector<std::uint32_t>{0x10000002u, 0x80000003u}, &entries), 0);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entryDirection(entries[0]), kEntryBackward);
     EXPECT_FALSE(entryOnce(entries[0]));
@@ -70,8 +70,9 @@ TEST(AnimationEntryWords, OlderWordsConvertBothWays) {
     EXPECT_EQ(decodePackedReal(entries[1].speed), 400.0);
 
     // An index past the table (a damaged file) takes medium speed and warns.
-    EXPECT_EQ(fromOldAnimationEntries(std::vector<std::uint32_t>{0x20000004u, 0x0FFFFFFFu}, &entries),
-              kResultReadWithWarning);
+    EXPECT_EQ(
+        fromOldAnimationEntries(std::vector<std::uint32_t>{0x20000004u, 0x0FFFFFFFu}, &entries),
+        kResultReadWithWarning);
     for (const AnimationEntry& entry : entries) {
         EXPECT_EQ(decodePackedReal(entry.speed), 3.0);
     }
@@ -82,12 +83,9 @@ TEST(AnimationEntryWords, OlderWordsConvertBothWays) {
         double speed;
         std::uint32_t flags;
         std::uint32_t word;
-    } cases[] = {{0.5, 0, 0},
-                 {2.0, 0x10000000u, 0x10000000u},
-                 {2.5, 0, 1},
-                 {4.0, 0x80000000u, 0x80000001u},
-                 {4.5, 0x0F000000u, 2},
-                 {400, 0x30000000u, 0x30000002u}};
+    } cases[] = {{0.5, 0, 0},           {2.0, 0x10000000u, 0x10000000u},
+                 {2.5, 0, 1},           {4.0, 0x80000000u, 0x80000001u},
+                 {4.5, 0x0F000000u, 2}, {400, 0x30000000u, 0x30000002u}};
     std::vector<AnimationEntry> made;
     for (const auto& c : cases) {
         AnimationEntry entry = defaultEntry();
@@ -152,7 +150,8 @@ TEST_F(AnimationEntriesTest, PackedRealsKeepTheirValuesThroughAnEntryList) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         const AnimationEntry read = animationEntryAt(list, static_cast<int>(i));
         for (std::uint32_t word : {read.speed, read.seconds, read.low, read.high}) {
-            EXPECT_NEAR(decodePackedReal(word), values[i], std::fabs(values[i]) * 1e-7) << values[i];
+            EXPECT_NEAR(decodePackedReal(word), values[i], std::fabs(values[i]) * 1e-7)
+                << values[i];
         }
     }
     freeList(&list);
@@ -229,7 +228,8 @@ TEST_F(AnimationEntriesTest, ControlsFollowTheTargetAndTheEntry) {
         {t, with(3, false, false),
          ctl::IncreasingDecreasing | ctl::Once | ctl::OnceEnabled | ctl::SecondsOnly | ctl::Domain},
         {t, with(3, true, false),
-         ctl::IncreasingDecreasing | ctl::Once | ctl::OnceEnabled | ctl::RandomOnceNote | ctl::Domain},
+         ctl::IncreasingDecreasing | ctl::Once | ctl::OnceEnabled | ctl::RandomOnceNote |
+             ctl::Domain},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(animationEntryControls(cases[i].target, cases[i].entry), cases[i].controls) << i;
@@ -267,10 +267,13 @@ TEST_F(AnimationEntriesTest, DescriptionsNameWhatEachEntryDoes) {
         AnimationEntry entry;
         const char16_t* text;
     } cases[] = {
-        {onSegment, with(2, false, 1), u"Point on Path P bidirectionally along Segment s at slow speed."},
-        {onCircle, with(1, true, 3), u"Point on Path Q clockwise around Circle c at medium speed (once only)."},
+        {onSegment, with(2, false, 1),
+         u"Point on Path P bidirectionally along Segment s at slow speed."},
+        {onCircle, with(1, true, 3),
+         u"Point on Path Q clockwise around Circle c at medium speed (once only)."},
         {onCircle, with(3, true, 3), u"Point on Path Q randomly around Circle c  (once only)."},
-        {free, with(0, false, 4.5, kEntryCustomSpeed), u"Point F randomly on the plane at speed 1.5."},
+        {free, with(0, false, 4.5, kEntryCustomSpeed),
+         u"Point F randomly on the plane at speed 1.5."},
         {mid, with(0, false, 3), u"Midpoint M by animating its parents."},
         {t, with(0, false, 1), u"t increasing continuously from 0 to 100."},
         {t, domain, u"t decreasing discretely from 7.5 to -5 (once only)."},
@@ -339,8 +342,9 @@ TEST_F(AnimationEntriesTest, APressPutsEachEntryOnTheMotionOfItsTarget) {
     parameterEntry.high = encodePackedReal(2);
     parameterEntry.seconds = encodePackedReal(1);
     ListRef entries = 0;
-    ASSERT_EQ(newAnimationEntryList(std::vector<AnimationEntry>{random, slow, parameterEntry}, &entries),
-              1);
+    ASSERT_EQ(
+        newAnimationEntryList(std::vector<AnimationEntry>{random, slow, parameterEntry}, &entries),
+        1);
     // The motions come in another order than the parents.
     std::vector<MotionRec*> motions = newMotionsForTargets(targets);
     ASSERT_EQ(motions.size(), 3u);
@@ -408,7 +412,8 @@ TEST_F(AnimationEntriesTest, AButtonListIsSettledToOneEntryPerParent) {
         EXPECT_EQ(settleAnimationEntryList(&list, c.parents), c.result);
         ASSERT_EQ(animationEntryCount(list), c.parents);
         for (int i = 0; i < c.parents; ++i) {
-            EXPECT_EQ(decodePackedReal(animationEntryAt(list, i).speed), c.speeds[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(decodePackedReal(animationEntryAt(list, i).speed),
+                      c.speeds[static_cast<std::size_t>(i)]);
         }
         // A settled list stays as it is.
         EXPECT_EQ(settleAnimationEntryList(&list, c.parents), 0);

@@ -56,12 +56,18 @@ TEST_F(FadeGroupsTest, AShownPointFadesOutFirstThenCycles) {
         int alpha;
         std::int32_t hidden;
         bool highlighted;
-    } steps[] = {{0, 191, kShown, false},   {49, 191, kShown, false},
-                 {1, 127, kShown, false},   {50, 63, kShown, false},
-                 {50, 0, kHiddenAsFirstParent, false}, {199, 0, kHiddenAsFirstParent, false},
-                 {1, 63, kShown, false},    {50, 127, kShown, false},
-                 {50, 191, kShown, false},  {50, 255, kShown, false},
-                 {100, 255, kShown, true},  {249, 255, kShown, true},
+    } steps[] = {{0, 191, kShown, false},
+                 {49, 191, kShown, false},
+                 {1, 127, kShown, false},
+                 {50, 63, kShown, false},
+                 {50, 0, kHiddenAsFirstParent, false},
+                 {199, 0, kHiddenAsFirstParent, false},
+                 {1, 63, kShown, false},
+                 {50, 127, kShown, false},
+                 {50, 191, kShown, false},
+                 {50, 255, kShown, false},
+                 {100, 255, kShown, true},
+                 {249, 255, kShown, true},
                  {1, 191, kShown, false}};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         EXPECT_TRUE(after(steps[i].ms));
@@ -189,7 +195,8 @@ TEST_F(FadeGroupsTest, AHeldReferenceRevealsAButtonsTargetsAndAReleasePressesIt)
     mathTextState().pressReferencedButton(button);
     mathTextState().finishReferenceReveal();
     // The press found the targets hidden as they were before the pulse.
-    EXPECT_EQ(hiddenAtPress, (std::vector<std::int32_t>{kHiddenByUser, kHiddenByUser, kHiddenByUser}));
+    EXPECT_EQ(hiddenAtPress,
+              (std::vector<std::int32_t>{kHiddenByUser, kHiddenByUser, kHiddenByUser}));
     EXPECT_EQ(actionsState().referenceReveal, nullptr);
     EXPECT_EQ(sketch->heartbeat.fadeGroups, nullptr);
     EXPECT_FALSE(fading(a) || fading(b));
