@@ -2,6 +2,8 @@
 
 #include "actions/actions_state.h"
 #include "actions/buttons/buttons_startup.h"
+#include "actions/fades/fade_group.h"
+#include "actions/fades/reference_reveal.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "mathtext/layout/batch_measuring.h"
@@ -22,13 +24,14 @@ int measuredMotionTick(Sketch* sketch) {
     return runMotionTick(sketch);
 }
 
-// Stopping a sketch ends its motions and its pointer drag.
+// Stopping a sketch ends its motions, its pulses and its pointer drag.
 void stopSketchMotions(Sketch* sketch) {
     if (sketch == nullptr) {
         return;
     }
     CurrentSketchScope scope(sketch);
     stopMotions(0);
+    endSketchPulses(sketch);
     if (trackedDragSketch() == sketch) {
         endTrackedDrag();
     }
@@ -104,10 +107,13 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installFadeGroups();
+    installReferenceReveal();
     installButtons();
 }
 
 void shutDownActions() {
+    finishReferenceReveal();
     setDragMotionHooks({});
     resetActionsState();
 }

@@ -17,7 +17,16 @@ inline constexpr std::uint32_t kActiveMotionsPaused = 0x04;
 inline constexpr std::uint32_t kMotionCommandGroups = 384;
 inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
 
+struct FadeGroup;
 struct GObj;
+
+// What the reference reveal needs of the button kind.
+struct ButtonRevealHooks {
+    // Whether the button hides or shows its parents.
+    bool (*isHideShowButton)(const GObj* button) = nullptr;
+    // One press of the button, reporting a failure.
+    void (*pressButtonOnce)(GObj* button) = nullptr;
+};
 
 struct ActionsState {
     std::int32_t runningMotions = 0;
@@ -27,6 +36,9 @@ struct ActionsState {
     int (*locusSamplingReader)(const GObj* locus) = nullptr;
     // The neighbours a dragged caption, button or picture may snap to.
     std::vector<GObj*> snapCandidates;
+    // The pulse of the live reference the pointer holds.
+    FadeGroup* referenceReveal = nullptr;
+    ButtonRevealHooks buttonRevealHooks;
 };
 
 ActionsState& actionsState();

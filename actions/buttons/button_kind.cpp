@@ -6,6 +6,7 @@
 #include "actions/buttons/button_address.h"
 #include "actions/buttons/button_record.h"
 #include "actions/buttons/button_timers.h"
+#include "actions/entries/animation_entry.h"
 #include "core/byte_order.h"
 #include "core/display_metrics.h"
 #include "document/document_record.h"
@@ -35,6 +36,8 @@ std::int16_t buttonSize(ButtonSize which) {
 }
 
 constexpr std::int32_t kButtonLayer = 9;
+// The last format that keeps one word per animated target.
+constexpr std::int32_t kOldEntriesFormat = 3;
 constexpr int kButtonColourClass = 10;
 
 std::int16_t clamp16(std::int32_t v) {
@@ -114,7 +117,19 @@ bool initButtonKindData(GObj* button, void* argument) {
     button->screenBox = Rect16{at.x, at.y, at.x, at.y};
     layoutButtonFrame(button);
     button->defined = 1;
+    // Without its entries an Animate button is still made: its presses then
+    // animate the targets as the Animate command does.
+    settleButtonEntries(button);
     return true;
+}
+
+int settleButtonEntries(GObj* button) {
+    if (buttonData(button).buttonType != button_type::Animate) {
+        return kResultSuccess;
+    }
+    int parents = 0;
+    listCount(button->parents, &parents);
+    return settleAnimationEntryList(&button->constructionData, parents);
 }
 
 void freeButtonKindData(GObj* button) {
@@ -215,17 +230,31 @@ VqdErrTag buttonWriteHook(GObj* button, KindWriteCall& call) {
 }
 
 std::int32_t streamButtonExtraData(RecordTransfer& transfer, GObj* button) {
-    int count = 0;
-    listCount(button->constructionData, &count);
     if (transfer.mode != TransferMode::Read) {
-        const std::size_t size = 4 * static_cast<std::size_t>(count);
+        std::vector<std::uint32_t> words;
+        const std::vector<AnimationEntry> entries = animationEntriesOf(button->constructionData);
+        if (transfer.layoutFormat <= kOldEntriesFormat && !entries.empty()) {
+            // One word per target, and only points move in that format.
+            for (const GObj* parent : listPointers<GObj>(button->parents)) {
+                if (!genusIsA(parent->genus, genus::Point)) {
+                    return kResultNotWritable;
+                }
+            }
+            words = toOldAnimationEntries(entries);
+        } else {
+            int count = 0;
+            listCount(button->constructionData, &count);
+            for (int i = 0; i < count; ++i) {
+                words.push_back(static_cast<std::uint32_t>(listItem(button->constructionData, i)));
+            }
+        }
+        const std::size_t size = 4 * words.size();
         if (transfer.mode == TransferMode::Write) {
             if (transfer.output == nullptr || transfer.length < size) {
                 return kResultDocumentDamaged;
             }
-            for (int i = 0; i < count; ++i) {
-                storeU32(transfer.output + 4 * static_cast<std::size_t>(i),
-                         static_cast<std::uint32_t>(listItem(button->constructionData, i)));
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                storeU32(transfer.output + 4 * i, words[i]);
             }
         }
         transfer.length = size;

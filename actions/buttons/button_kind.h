@@ -16,6 +16,9 @@ namespace trellion {
 // Kind slot 9: from a creation setup (ButtonSetup*) or none (a read object).
 bool initButtonKindData(GObj* button, void* setup);
 void freeButtonKindData(GObj* button);
+// An Animate button's entries become one per parent, as made or read (a
+// list of the older format converted, a damaged one replaced). 0, 4 or 100.
+int settleButtonEntries(GObj* button);
 
 // The frame around the label; answers its height.
 std::int32_t layoutButtonFrame(GObj* button);

@@ -10,6 +10,7 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_timers.h"
+#include "actions/entries/entry_targets.h"
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_starts.h"
 #include "core/list_arena.h"
@@ -111,11 +112,13 @@ VqdErrTag pressAnimate(GObj* button) {
         stopMotionsOfButton(button);
         return kResultSuccess;
     }
+    syncAnimationUnitFlags(button);
     const std::vector<GObj*> targets = parentsOf(button);
     const std::vector<MotionRec*> motions = newMotionsForTargets(targets);
     if (motions.empty()) {
         return kResultNoMotion;
     }
+    applyAnimationEntries(motions, button->parents, button->constructionData);
     VqdErrTag result = kResultSuccess;
     bool fresh = false;
     for (MotionRec* motion : motions) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actions/buttons/button_address.h"
+#include "actions/buttons/button_kind.h"
 #include "core/byte_order.h"
 #include "core/text_encoding.h"
 #include "document/stored_text.h"
@@ -111,6 +112,8 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* button) {
     if (data.buttonType == button_type::LinkToPage) {
         data.buttonState = data.buttonFlags;
     }
+    // The entries were read before the type was known.
+    const VqdErrTag settled = settleButtonEntries(button);
     const Sketch* sketch = currentSketch();
     // A custom tool's button keeps the place a new object gets.
     if (sketch == nullptr || sketch->mode != kSketchApplyingTool) {
@@ -122,7 +125,7 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* button) {
                                    static_cast<std::int16_t>(setup.x + width),
                                    static_cast<std::int16_t>(setup.y + height)};
     }
-    return code;
+    return worseResult(code, settled);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
+#include "actions/entries/entry_targets.h"
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
@@ -66,7 +67,18 @@ bool openButtonProperties(GObj* button) {
 GObj* makeButton(std::int32_t type, const std::vector<GObj*>& targets, bool recordUndo) {
     const ButtonPropertiesDialog dialog =
         interactServices().openProperties != nullptr ? openButtonProperties : nullptr;
-    return createActionButton(type, listOf(targets), 0, dialog, recordUndo);
+    if (type != button_type::Animate) {
+        return createActionButton(type, listOf(targets), 0, dialog, recordUndo);
+    }
+    // An Animate button's targets are what the selection's motions move.
+    ListRef parents = 0;
+    ListRef entries = 0;
+    if (newAnimationEntries(targets, &parents, &entries) == 0 || parents == 0) {
+        freeList(&parents);
+        freeList(&entries);
+        return nullptr;
+    }
+    return createActionButton(type, parents, entries, dialog, recordUndo);
 }
 
 }  // namespace
