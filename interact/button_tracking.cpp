@@ -16,52 +16,42 @@ namespace {
 
 constexpr int kButtonShape = 3;
 
-// The state of one press: the button, whether the pointer is inside, and
-// how many presses of it are under way (a press may run a message loop).
+// The one press the pointer can make at a time. Trackers may be dropped
+// without a word, so nothing of it lives on the heap.
 struct ButtonPress {
     GObj* button = nullptr;
-    bool inside = false;
-    int nesting = 0;
-    bool ended = false;
 };
-
-void finish(ButtonPress* press) {
-    press->ended = true;
-    if (press->nesting == 0) {
-        delete press;
-    }
-}
+ButtonPress gPress;
 
 int trackButtonPress(Point16 point, int, int message, void** record, int* shape) {
     auto* press = static_cast<ButtonPress*>(*record);
-    if (press == nullptr) {
+    if (press == nullptr || press->button == nullptr) {
         return 0;
     }
     *shape = kButtonShape;
+    GObj* button = press->button;
     switch (message) {
         case kTrackerHover:
-            return 1;
+            // Armed only while the pointer rests on the frame.
+            return pointInButtonFrame(button, point) ? 1 : 0;
         case kTrackerPress:
         case kTrackerMove:
-            press->inside = pointInButtonFrame(press->button, point);
-            setPressedLook(press->button, press->inside);
+            setPressedLook(button, pointInButtonFrame(button, point));
             return 1;
         case kTrackerRelease: {
-            const bool inside = pointInButtonFrame(press->button, point);
-            setPressedLook(press->button, false);
+            const bool inside = pointInButtonFrame(button, point);
+            setPressedLook(button, false);
             *record = nullptr;
+            *press = ButtonPress{};
             if (inside) {
-                ++press->nesting;
-                pressButtonOnce(press->button);
-                --press->nesting;
+                pressButtonOnce(button);
             }
-            finish(press);
             return 0;
         }
         default:
-            setPressedLook(press->button, false);
+            setPressedLook(button, false);
             *record = nullptr;
-            finish(press);
+            *press = ButtonPress{};
             return 0;
     }
 }
@@ -71,8 +61,9 @@ bool offerButtonTracker(GObj* obj, Point16 point, int, TrackerCallback* callback
     if (!isButton(obj) || !pointInButtonFrame(obj, point)) {
         return false;
     }
+    gPress = ButtonPress{obj};
     *callback = trackButtonPress;
-    *record = new ButtonPress{obj};
+    *record = &gPress;
     *shape = kButtonShape;
     if (buttonActionRunning(obj)) {
         showStatusHint(hover_hint::ButtonRunning);
