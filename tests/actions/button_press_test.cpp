@@ -343,5 +343,17 @@ TEST_F(ButtonPressTest, ShortcutsMatchExactlyFirstAndTheOtherCaseOnlyWithoutAnEx
     EXPECT_EQ(buttonData(lower).shortcutKey, 0);
 }
 
+TEST_F(ButtonPressTest, APageLinkArrivingPressesTheButtonWithItsLinkId) {
+    GObj* p = freePointInSketch(1, 1);
+    GObj* q = freePointInSketch(2, 2);
+    GObj* other = button(button_type::Hide, {p});
+    GObj* named = button(button_type::Hide, {q});
+    buttonData(other).linkId = 4;
+    buttonData(named).linkId = 5;
+    pressLinkedButton(sketch, 5);
+    EXPECT_EQ(q->hidden, kHiddenByUser);
+    EXPECT_EQ(p->hidden, kShown);
+}
+
 }  // namespace
 }  // namespace trellion::testing
