@@ -1,6 +1,7 @@
 #include "actions/actions_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/buttons/buttons_startup.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
 #include "actions/marks/snapping.h"
@@ -35,10 +36,6 @@ void stopSketchMotions(Sketch* sketch) {
         endTrackedDrag();
     }
     forgetSketchMotions(sketch);
-}
-
-void stopObjectMotions(GObj* obj) {
-    stopMotionsOfObject(obj, true, true);
 }
 
 void holdDragMotions(const DragPlan& plan) {
@@ -103,7 +100,6 @@ void startUpActions() {
     ModelServices& services = modelServices();
     services.runMotionTick = measuredMotionTick;
     services.stopAllMotions = stopSketchMotions;
-    services.stopObjectActivity = stopObjectMotions;
     services.updateMotionModeFlags = syncMotionModeFlags;
     services.screenMoveDisplacement = screenMoveDisplacement;
     setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
@@ -111,6 +107,7 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installButtons();
     installFadeGroups();
     installReferenceReveal();
 }
