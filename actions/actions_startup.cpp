@@ -107,9 +107,9 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installButtons();
     installFadeGroups();
     installReferenceReveal();
-    installButtons();
 }
 
 void shutDownActions() {

@@ -20,14 +20,6 @@ inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
 struct FadeGroup;
 struct GObj;
 
-// What the reference reveal needs of the button kind.
-struct ButtonRevealHooks {
-    // Whether the button hides or shows its parents.
-    bool (*isHideShowButton)(const GObj* button) = nullptr;
-    // One press of the button, reporting a failure.
-    void (*pressButtonOnce)(GObj* button) = nullptr;
-};
-
 struct ActionsState {
     std::int32_t runningMotions = 0;
     std::uint32_t activeModes = 0;
@@ -38,7 +30,6 @@ struct ActionsState {
     std::vector<GObj*> snapCandidates;
     // The pulse of the live reference the pointer holds.
     FadeGroup* referenceReveal = nullptr;
-    ButtonRevealHooks buttonRevealHooks;
 };
 
 ActionsState& actionsState();

@@ -1,6 +1,5 @@
 #include "actions/buttons/buttons_startup.h"
 
-#include "actions/actions_state.h"
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_labels.h"
@@ -44,14 +43,6 @@ void installButtons() {
     MathTextState& text = mathTextState();
     text.defaultButtonLabel = defaultButtonLabel;
     text.setButtonShortcut = [](GObj* button, char16_t key) { setButtonShortcutKey(key, button); };
-    actionsState().buttonRevealHooks = {
-        .isHideShowButton =
-            [](const GObj* button) {
-                const std::int32_t type = buttonData(button).buttonType;
-                return type == button_type::Hide || type == button_type::Show;
-            },
-        .pressButtonOnce = [](GObj* button) { pressButtonOnce(button); },
-    };
     DocumentFileServices files = documentFileServices();
     files.remapPageLinkButtons = remapPageLinkButtons;
     setDocumentFileServices(files);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "actions/actions_state.h"
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_use.h"
 #include "actions/fades/fade_group.h"
 #include "core/list_arena.h"
 #include "mathtext/mathtext_state.h"
@@ -14,10 +16,16 @@ namespace trellion {
 
 namespace {
 
+bool isHideShowButton(const GObj* obj) {
+    if (!isButton(obj)) {
+        return false;
+    }
+    const std::int32_t type = buttonData(obj).buttonType;
+    return type == button_type::Hide || type == button_type::Show;
+}
+
 std::vector<GObj*> revealedObjects(GObj* target) {
-    const ButtonRevealHooks& hooks = actionsState().buttonRevealHooks;
-    if (target->kind != kind::Button || hooks.isHideShowButton == nullptr ||
-        !hooks.isHideShowButton(target)) {
+    if (!isHideShowButton(target)) {
         return {target};
     }
     std::vector<GObj*> objects;
@@ -50,9 +58,7 @@ void pressReferencedButton(GObj* button) {
     // What the pulse changed goes back first, so the press starts from the
     // objects' own state.
     finishReferenceReveal();
-    if (const auto press = actionsState().buttonRevealHooks.pressButtonOnce) {
-        press(button);
-    }
+    pressButtonOnce(button);
 }
 
 void endSketchPulses(Sketch* sketch) {

@@ -10,6 +10,7 @@
 #include "support/fake_metrics_port.h"
 
 #include "actions/actions_state.h"
+#include "actions/buttons/button_kind.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
 #include "core/task_list.h"
@@ -160,50 +161,63 @@ TEST_F(FadeGroupsTest, ASketchClosedDuringAPulseEndsIt) {
     EXPECT_EQ(actionsState().referenceReveal, nullptr);
 }
 
-TEST_F(FadeGroupsTest, AHeldReferenceRevealsAButtonsTargetsAndAReleasePressesIt) {
-    static std::vector<std::int32_t> hiddenAtPress;
-    hiddenAtPress.clear();
+TEST_F(FadeGroupsTest, AHeldReferenceToAShowButtonRevealsItsTargetsAndTheReleaseShowsThem) {
     GObj* a = freePointInSketch(10, 10);
     GObj* b = freePointInSketch(20, 20);
     setGObjHidden(a, kHiddenByUser, false);
     setGObjHidden(b, kHiddenByUser, false);
-    GObj* button = freePointInSketch(30, 30);
-    // Stands in for a Show button over a, b and a again.
-    button->kind = kind::Button;
-    listAppendPointer(&button->parents, a);
-    listAppendPointer(&button->parents, b);
-    listAppendPointer(&button->parents, a);
-    actionsState().buttonRevealHooks = {
-        .isHideShowButton = [](const GObj*) { return true; },
-        .pressButtonOnce =
-            [](GObj* pressed) {
-                for (GObj* target : listPointers<GObj>(pressed->parents)) {
-                    hiddenAtPress.push_back(target->hidden);
-                }
-            }};
+    ListRef parents = 0;
+    for (GObj* target : {a, b, a}) {
+        listAppendPointer(&parents, target);
+    }
+    GObj* show = createActionButton(button_type::Show, parents, 0, nullptr, false);
+    ASSERT_NE(show, nullptr);
     // The caption's tracker calls the text layer's entries, which start-up fills.
-    mathTextState().startReferenceReveal(button);
+    mathTextState().startReferenceReveal(show);
     FadeGroup* group = actionsState().referenceReveal;
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->count, 2);
     EXPECT_EQ(group->entries[0].object, a);
     EXPECT_EQ(group->entries[1].object, b);
     after(0);
-    after(200);  // hidden targets fade in from row a
+    after(200);  // hidden targets fade in from row a, never highlighted
     EXPECT_EQ(a->hidden, kShown);
     EXPECT_TRUE(fading(b));
-    mathTextState().pressReferencedButton(button);
+    EXPECT_FALSE(isDrawnHighlighted(a));
+    // A release on the reference: the press, then the end of the reveal. The
+    // pulse gives the targets back hidden before the press shows them.
+    mathTextState().pressReferencedButton(show);
     mathTextState().finishReferenceReveal();
-    // The press found the targets hidden as they were before the pulse.
-    EXPECT_EQ(hiddenAtPress,
-              (std::vector<std::int32_t>{kHiddenByUser, kHiddenByUser, kHiddenByUser}));
     EXPECT_EQ(actionsState().referenceReveal, nullptr);
     EXPECT_EQ(sketch->heartbeat.fadeGroups, nullptr);
+    for (int i = 0; i < 30 && (a->hidden != kShown || b->hidden != kShown); ++i) {
+        after(33);
+        runDueTasks();
+    }
+    EXPECT_EQ(a->hidden, kShown);
+    EXPECT_EQ(b->hidden, kShown);
     EXPECT_FALSE(fading(a) || fading(b));
-    listRemovePointer(button->parents, a, 1);
-    listRemovePointer(button->parents, b, 1);
-    listRemovePointer(button->parents, a, 1);
-    button->kind = kind::Point;
+}
+
+TEST_F(FadeGroupsTest, AHiddenButtonStaysUnseenAMomentBeforeItFadesIn) {
+    GObj* p = freePointInSketch(10, 10);
+    ListRef parents = 0;
+    listAppendPointer(&parents, p);
+    GObj* animate = createActionButton(button_type::Animate, parents, 0, nullptr, false);
+    ASSERT_NE(animate, nullptr);
+    setGObjHidden(animate, kHiddenByUser, false);
+    mathTextState().startReferenceReveal(animate);
+    after(0);
+    EXPECT_EQ(gobjFadeAlpha(animate), 0);
+    EXPECT_EQ(animate->hidden, kHiddenAsFirstParent);
+    after(199);
+    EXPECT_EQ(animate->hidden, kHiddenAsFirstParent);
+    after(1);
+    EXPECT_EQ(animate->hidden, kShown);
+    EXPECT_EQ(gobjFadeAlpha(animate), 63);
+    EXPECT_FALSE(isDrawnHighlighted(animate));
+    mathTextState().finishReferenceReveal();
+    EXPECT_EQ(animate->hidden, kHiddenByUser);
 }
 
 // The pointer layer does not hand presses to the text kind's click tracker
