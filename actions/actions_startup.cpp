@@ -1,6 +1,9 @@
 #include "actions/actions_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/buttons/buttons_startup.h"
+#include "actions/fades/fade_group.h"
+#include "actions/fades/reference_reveal.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "mathtext/layout/batch_measuring.h"
@@ -21,21 +24,18 @@ int measuredMotionTick(Sketch* sketch) {
     return runMotionTick(sketch);
 }
 
-// Stopping a sketch ends its motions and its pointer drag.
+// Stopping a sketch ends its motions, its pulses and its pointer drag.
 void stopSketchMotions(Sketch* sketch) {
     if (sketch == nullptr) {
         return;
     }
     CurrentSketchScope scope(sketch);
     stopMotions(0);
+    endSketchPulses(sketch);
     if (trackedDragSketch() == sketch) {
         endTrackedDrag();
     }
     forgetSketchMotions(sketch);
-}
-
-void stopObjectMotions(GObj* obj) {
-    stopMotionsOfObject(obj, true, true);
 }
 
 void holdDragMotions(const DragPlan& plan) {
@@ -100,7 +100,6 @@ void startUpActions() {
     ModelServices& services = modelServices();
     services.runMotionTick = measuredMotionTick;
     services.stopAllMotions = stopSketchMotions;
-    services.stopObjectActivity = stopObjectMotions;
     services.updateMotionModeFlags = syncMotionModeFlags;
     services.screenMoveDisplacement = screenMoveDisplacement;
     setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
@@ -108,9 +107,13 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    installButtons();
+    installFadeGroups();
+    installReferenceReveal();
 }
 
 void shutDownActions() {
+    finishReferenceReveal();
     setDragMotionHooks({});
     resetActionsState();
 }

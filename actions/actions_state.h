@@ -17,6 +17,7 @@ inline constexpr std::uint32_t kActiveMotionsPaused = 0x04;
 inline constexpr std::uint32_t kMotionCommandGroups = 384;
 inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
 
+struct FadeGroup;
 struct GObj;
 
 struct ActionsState {
@@ -27,6 +28,8 @@ struct ActionsState {
     int (*locusSamplingReader)(const GObj* locus) = nullptr;
     // The neighbours a dragged caption, button or picture may snap to.
     std::vector<GObj*> snapCandidates;
+    // The pulse of the live reference the pointer holds.
+    FadeGroup* referenceReveal = nullptr;
 };
 
 ActionsState& actionsState();

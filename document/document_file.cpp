@@ -552,6 +552,10 @@ void setDocumentFileServices(const DocumentFileServices& services) {
     state.services = services;
 }
 
+const DocumentFileServices& documentFileServices() {
+    return state.services;
+}
+
 std::int32_t documentFormatVersion(int saveFormat, int entryKind, bool readerSide) {
     if (entryKind < 0 || entryKind >= kEntryKindCount) {
         return 0;

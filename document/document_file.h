@@ -76,6 +76,7 @@ struct DocumentFileServices {
     void (*remapPageLinkButtons)(DocumentRecord* document, int pageIndex, int direction);
 };
 void setDocumentFileServices(const DocumentFileServices& services);
+const DocumentFileServices& documentFileServices();
 
 VqdErrTag writeEntryHeader(const EntryHeader& header, StreamRef ref, std::int32_t encoding);
 VqdErrTag writeDocumentHeader(const DocumentRecord* document, StreamRef ref, int toolCount,

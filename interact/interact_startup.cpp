@@ -1,6 +1,7 @@
 #include "interact/interact_startup.h"
 
 #include "actions/actions_state.h"
+#include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
@@ -29,6 +30,7 @@ void startUpInteraction() {
     installToolConstruction();
     // The Text tool and its caption frames.
     installTextToolServices();
+    installButtonInteraction();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;

@@ -88,7 +88,7 @@ int handleChar(Sketch* sketch, char16_t character) {
 
 GObj* onlySelected(const Sketch* sketch) {
     GObj* head = sketch->firstSelected;
-    return head != nullptr && head != kUnlinked && head->nextSelected == kUnlinked ? head : nullptr;
+    return head != nullptr && head != kUnlinked && head->nextSelected == nullptr ? head : nullptr;
 }
 
 int enterKey(Sketch* sketch, bool shift) {

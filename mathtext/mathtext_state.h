@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/mfs_text_style.h"
 #include "core/rect16.h"
@@ -83,6 +84,11 @@ struct MathTextState {
     void (*startReferenceReveal)(GObj* target) = nullptr;
     void (*finishReferenceReveal)() = nullptr;
     void (*pressReferencedButton)(GObj* button) = nullptr;
+    // The buttons layer: the label a button gives itself by its action
+    // (false when it has none; *level 4 or 6), and the shortcut key a typed
+    // label marks (0 clears it).
+    bool (*defaultButtonLabel)(GObj* button, std::u16string& text, std::int32_t* level) = nullptr;
+    void (*setButtonShortcut)(GObj* button, char16_t key) = nullptr;
     // The caption whose reference targets are flagged, and how many are.
     const GObj* referenceMarksFor = nullptr;
     std::int32_t referenceableCount = 0;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "actions/buttons/button_address.h"
+#include "actions/buttons/button_services.h"
 #include "commands/command_services.h"
 #include "core/result_codes.h"
 #include "core/string_groups.h"
@@ -124,9 +126,14 @@ void installDocumentUrlService() {
         return resolveDocumentUrl(std::nullopt, location);
     };
     setDocumentShellServices(documents);
+    // A button's address goes to the desktop only as a web or mail link.
+    buttonServices().openAddress = [](std::u16string_view address) {
+        return isOpenableAddress(address) && openWithShell(address) ? kResultSuccess : kErrLinkRefused;
+    };
 }
 
 void removeDocumentUrlService() {
+    buttonServices().openAddress = nullptr;
     commandServices().openLocation = nullptr;
     DocumentShellServices documents = documentShellServices();
     documents.resolveDocumentUrl = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/actions_state.h"
+#include "actions/buttons/button_press.h"
 #include "actions/marks/drag_marks.h"
 #include "actions/motions/motion_speed.h"
 #include "core/list_arena.h"
@@ -47,9 +48,12 @@ void restartMotion(MotionRec* m, bool hold) {
     }
 }
 
+// The motion's count of its button's run count goes.
 void releaseMotionButton(MotionRec* m) {
-    // Buttons keep their run count; until they exist a motion holds none.
-    m->button = nullptr;
+    if (GObj* button = m->button; button != nullptr) {
+        m->button = nullptr;
+        releaseButton(button);
+    }
 }
 
 // Walks of the list: a free inside one is deferred to the end of the outermost.
@@ -159,7 +163,7 @@ int startMotion(GObj* button, MotionRec* motion, bool* freshTarget) {
     motion->fresh = true;
     if (const auto start = motionKindOps(motion->kind).start) {
         if (const int result = start(motion); result != 0) {
-            releaseMotionButton(motion);
+            motion->button = nullptr;
             discardMotionBlock(motion);
             return result;
         }
@@ -181,6 +185,9 @@ int startMotion(GObj* button, MotionRec* motion, bool* freshTarget) {
     }
     motion->next = motions.first;
     motions.first = motion;
+    if (button != nullptr) {
+        holdButton(button);
+    }
     if (dragRunsHere()) {
         if (const DragPlan* plan = trackedDragPlan()) {
             holdMotionsOfDrag(*plan);

@@ -22,12 +22,6 @@ namespace trellion {
 
 namespace {
 
-bool isUnitPoint(const GObj* obj) {
-    return obj->constraint == constraint::HorizontalUnitPoint ||
-           obj->constraint == constraint::VerticalUnitPoint ||
-           obj->constraint == constraint::UnitPointInternalRectangle;
-}
-
 GObj* pathOf(const GObj* point) {
     return listPointer<GObj>(point->parents, 0);
 }
@@ -54,6 +48,12 @@ MotionRec* pathMotion(GObj* point) {
 }
 
 }  // namespace
+
+bool isUnitPoint(const GObj* obj) {
+    return obj->constraint == constraint::HorizontalUnitPoint ||
+           obj->constraint == constraint::VerticalUnitPoint ||
+           obj->constraint == constraint::UnitPointInternalRectangle;
+}
 
 std::vector<MotionRec*> newMotionsForTargets(std::span<GObj* const> targets) {
     std::vector<GObj*> onPaths;

@@ -10,6 +10,9 @@
 
 namespace trellion {
 
+// The unit points that swing along their axes.
+bool isUnitPoint(const GObj* obj);
+
 // Points on paths go along their paths, parameters run, free points wander,
 // unit points swing, and other objects animate the free points they are
 // built from. The motions are made, not started; the last made comes first.

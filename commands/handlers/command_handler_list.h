@@ -21,6 +21,9 @@ std::int32_t pauseResumeCommand(std::int32_t argument);
 std::int32_t changeSpeedCommand(std::int32_t argument);
 std::int32_t stopAnimationCommand(std::int32_t argument);
 
+// A new action button on the selection (25).
+std::int32_t actionButtonCommand(std::int32_t argument);
+
 // Construction (handlers 1, 2, 3, 41, 66, 67, 68).
 std::int32_t constructStraightObjects(std::int32_t constraint);
 std::int32_t constructIntersections(std::int32_t argument);

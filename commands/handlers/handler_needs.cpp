@@ -1,7 +1,7 @@
 // Handlers whose work ends in a dialog of the layers above: the calculator
 // (Calculate, the functions, Edit Definition, New Parameter) and the Plot
 // Value dialog. Without the dialog installed the command could only cancel
-// itself, so its items stay disabled.
+// itself, so its items stay disabled. Sound buttons wait for the sound layer.
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
@@ -24,6 +24,11 @@ bool locusSheetInstalled(std::int32_t mode) {
     return (mode & 0xFF) != 2 || interactServices().openProperties != nullptr;
 }
 
+// Sound buttons play once the sound layer is there.
+bool buttonTypeAvailable(std::int32_t type) {
+    return type != 8 && type != 9;
+}
+
 }  // namespace
 
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
@@ -32,6 +37,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
+    needs[ActionButton] = buttonTypeAvailable;
 }
 
 }  // namespace trellion

@@ -4,6 +4,7 @@
 #include "core/result_codes.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -175,6 +176,16 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     }
     if (obj->label.originLevel >= level) {
         return kResultSuccess;
+    }
+    // A button's own layer names it by its action.
+    if (const auto named = mathTextState().defaultButtonLabel;
+        obj->kind == kind::Button && named != nullptr && level < label_origin::Typed) {
+        std::u16string text;
+        std::int32_t given = label_origin::Sequence;
+        if (named(obj, text, &given)) {
+            obj->label.originLevel = given;
+            return setObjectLabel(text, obj, notify);
+        }
     }
     const int sequence = level == label_origin::FromSequence20 ? kNumberedSequence
                                                                : labelSequenceOf(obj);

@@ -7,6 +7,7 @@
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/layout/mfs_layout.h"
+#include "mathtext/mathtext_state.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"
@@ -120,6 +121,12 @@ void buildLabelMfs(GObj* obj) {
     freeMfsTree(obj->label.tree);
     obj->label.tree = tree;
     obj->labelBox.width = kStaleLabelWidth;
+    if (const auto shortcut = mathTextState().setButtonShortcut; obj->kind == kind::Button && shortcut) {
+        shortcut(obj, 0);
+        if (buttonConvention && accelerator.found) {
+            shortcut(obj, accelerator.key);
+        }
+    }
 }
 
 void measureObjectLabel(GObj* obj, bool relayout) {

@@ -12,6 +12,8 @@
 
 // The model's headers before the fixture's Qt ones, whose keyword macros
 // (such as slots) they must not meet.
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/expressions/expression_tokens.h"
@@ -115,6 +117,13 @@ class ObjectRecordsTest : public testing::DocumentTest {
             return std::to_string(p.position) + " " + std::to_string(p.ticks) + " " +
                    std::to_string(p.style) + " " + std::to_string(p.side) + " " +
                    std::to_string(marker.corners[0].x) + "," + std::to_string(marker.corners[0].y);
+        }
+        if (object->kind == kind::Button) {
+            const ButtonKindData& d = buttonData(object);
+            const Rect16& box = object->screenBox;
+            return std::to_string(d.buttonType) + " " + std::to_string(d.buttonFlags) + " " +
+                   std::to_string(d.buttonParam) + " " + std::to_string(box.left) + "," +
+                   std::to_string(box.top);
         }
         if (kc.transferPosition == nullptr || !object->defined) {
             return "";
@@ -618,6 +627,12 @@ std::map<ConstraintId, Build> everyConstructionCase() {
         recomputeGObj(marker, nullptr, true);
         ASSERT_TRUE(marker->defined);
     });
+    cases.emplace(k::ActionButton, [](const Base& b) {
+        ListRef parents = 0;
+        listAppendPointer(&parents, b.a);
+        listAppendPointer(&parents, b.b);
+        ASSERT_NE(createActionButton(button_type::Move, parents, 0, nullptr, false), nullptr);
+    });
     for (ConstraintId c : {k::UserTabulation, k::IteratedValuesTable}) {
         cases.emplace(c, [c](const Base&) {
             ListRef parents = 0;
@@ -1097,6 +1112,43 @@ TEST_F(ObjectRecordsTest, ThePagesChosenCoordinateSystemComesBackChosen) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(markedCoordSysOf(*read), nullptr);
+}
+
+TEST_F(ObjectRecordsTest, PageLinksKeepTheirPagesWhenPagesWereReorderedBeforeASave) {
+    DocumentRecord* document = newTestDocument();
+    document->window = {640, 480};
+    Sketch* first = newPage(document);
+    Sketch* second = newPage(document);
+    Sketch* third = newPage(document);
+    GObj* toThird = nullptr;
+    GObj* toFirst = nullptr;
+    {
+        CurrentSketchScope scope(first);
+        toThird = createActionButton(button_type::LinkToPage, 0, 0, nullptr, false);
+        ASSERT_NE(toThird, nullptr);
+        buttonData(toThird).buttonState = third->pageId;
+        toFirst = createActionButton(button_type::LinkToPage, 0, 0, nullptr, false);
+        buttonData(toFirst).buttonState = first->pageId;
+    }
+    // The third page moves to the front: indexes change, ids do not.
+    document->pages = {third, first, second};
+    VqdErrTag code = 0;
+    const std::string bytes = written(document, 2, &code);
+    ASSERT_EQ(code, 0);
+    DocumentRecord* read = opened(bytes, &code);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(read->pages.size(), 3u);
+    const std::vector<GObj*> links = objectsOf(read->pages[1]);
+    ASSERT_EQ(links.size(), 2u);
+    int index = -1;
+    findPageById(read, static_cast<std::uint16_t>(buttonData(links[0]).buttonState), &index);
+    EXPECT_EQ(index, 0);
+    findPageById(read, static_cast<std::uint16_t>(buttonData(links[1]).buttonState), &index);
+    EXPECT_EQ(index, 1);
+    // The page the writer left in the stored field is the target's index.
+    EXPECT_EQ(buttonData(toThird).buttonFlags, 0);
+    EXPECT_EQ(buttonData(toFirst).buttonFlags, 1);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// What pressing buttons needs from the layers above; empty entries do
+// nothing (an address is then not opened: 403).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/rect16.h"
+
+namespace trellion {
+
+struct GObj;
+struct Sketch;
+
+struct ButtonServices {
+    // Opens a web or mail address outside the program; 0, or an error code.
+    std::int32_t (*openAddress)(std::u16string_view address) = nullptr;
+    // The main view follows the sketch's new visible origin at once.
+    void (*scrollMainView)(Sketch* sketch, Point16 origin) = nullptr;
+    // Lets objects blink in (style 3) or out (0), the times halved on request.
+    void (*blinkObjects)(GObj* const* objects, int count, int style, bool halved) = nullptr;
+};
+
+ButtonServices& buttonServices();
+
+}  // namespace trellion

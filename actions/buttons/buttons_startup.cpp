@@ -1,0 +1,54 @@
+#include "actions/buttons/buttons_startup.h"
+
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "actions/buttons/button_labels.h"
+#include "actions/buttons/button_press.h"
+#include "actions/buttons/button_services.h"
+#include "actions/buttons/button_timers.h"
+#include "actions/buttons/button_use.h"
+#include "actions/motions/motion_list.h"
+#include "document/document_file.h"
+#include "document/page_switching.h"
+#include "mathtext/mathtext_state.h"
+#include "model/model_services.h"
+
+namespace trellion {
+
+namespace {
+
+ButtonServices gButtonServices;
+
+// Motions and button actions that involve the object stop.
+void stopObjectActivity(GObj* obj) {
+    stopMotionsOfObject(obj, true, true);
+    if (isButton(obj)) {
+        stopButtonAction(obj);
+    }
+}
+
+}  // namespace
+
+ButtonServices& buttonServices() {
+    return gButtonServices;
+}
+
+void installButtons() {
+    gButtonServices = ButtonServices{};
+    installButtonKind();
+    ModelServices& model = modelServices();
+    model.runButtonTimers = runButtonTimers;
+    model.refreshHideShowButtons = updateHideShowButtons;
+    model.stopObjectActivity = stopObjectActivity;
+    MathTextState& text = mathTextState();
+    text.defaultButtonLabel = defaultButtonLabel;
+    text.setButtonShortcut = [](GObj* button, char16_t key) { setButtonShortcutKey(key, button); };
+    DocumentFileServices files = documentFileServices();
+    files.remapPageLinkButtons = remapPageLinkButtons;
+    setDocumentFileServices(files);
+    PageSwitchServices pages = pageSwitchServices();
+    pages.pressLinkedButton = pressLinkedButton;
+    setPageSwitchServices(pages);
+}
+
+}  // namespace trellion

@@ -1,0 +1,116 @@
+// Edit > Action Buttons: a new button on the selection.
+#include <vector>
+
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "actions/entries/entry_targets.h"
+#include "commands/handlers/command_handler_list.h"
+#include "core/alerts.h"
+#include "core/list_arena.h"
+#include "interact/interact_services.h"
+#include "model/creation/undo_records.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kHideAndShow = 11;
+constexpr std::int32_t kLinkRow = 54;
+constexpr VqdErrTag kResultLinkNotLast = 149;
+constexpr VqdErrTag kResultAddressPresented = 150;
+
+// The selection, earliest first.
+std::vector<GObj*> selectionInOrder() {
+    std::vector<GObj*> out;
+    for (GObj* s = currentSketch()->firstSelected; s != nullptr; s = s->nextSelected) {
+        out.insert(out.begin(), s);
+    }
+    return out;
+}
+
+ListRef listOf(const std::vector<GObj*>& objects) {
+    ListRef list = 0;
+    for (GObj* obj : objects) {
+        if (listAppendPointer(&list, obj) == 0) {
+            freeList(&list);
+            return 0;
+        }
+    }
+    return list;
+}
+
+// Links go last in a presentation, and never to an address.
+VqdErrTag presentationRefusal(const std::vector<GObj*>& members) {
+    for (std::size_t i = members.size(); i-- > 0;) {
+        const GObj* member = members[i];
+        if (!isButton(member)) {
+            continue;
+        }
+        const std::int32_t type = buttonData(member).buttonType;
+        if (type == button_type::LinkToPage && i + 1 != members.size()) {
+            return kResultLinkNotLast;
+        }
+        if (type == button_type::LinkToAddress) {
+            return kResultAddressPresented;
+        }
+    }
+    return kResultSuccess;
+}
+
+bool openButtonProperties(GObj* button) {
+    return interactServices().openProperties(button, -1);
+}
+
+GObj* makeButton(std::int32_t type, const std::vector<GObj*>& targets, bool recordUndo) {
+    const ButtonPropertiesDialog dialog =
+        interactServices().openProperties != nullptr ? openButtonProperties : nullptr;
+    if (type != button_type::Animate) {
+        return createActionButton(type, listOf(targets), 0, dialog, recordUndo);
+    }
+    // An Animate button's targets are what the selection's motions move.
+    ListRef parents = 0;
+    ListRef entries = 0;
+    if (newAnimationEntries(targets, &parents, &entries) == 0 || parents == 0) {
+        freeList(&parents);
+        freeList(&entries);
+        return nullptr;
+    }
+    return createActionButton(type, parents, entries, dialog, recordUndo);
+}
+
+}  // namespace
+
+std::int32_t actionButtonCommand(std::int32_t argument) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return 0;
+    }
+    const std::vector<GObj*> selection = selectionInOrder();
+    const std::int32_t type = argument == kLinkRow ? button_type::LinkToPage : argument;
+    if (type == button_type::Presentation) {
+        if (const VqdErrTag refusal = presentationRefusal(selection); refusal != 0) {
+            alertError(refusal, 0);
+            return 0;
+        }
+    }
+    const bool targeted = type != button_type::LinkToPage;
+    if (type != kHideAndShow) {
+        makeButton(type, targeted ? selection : std::vector<GObj*>{}, true);
+        return 0;
+    }
+    GObj* hide = makeButton(button_type::Hide, selection, false);
+    GObj* show = hide != nullptr ? makeButton(button_type::Show, selection, false) : nullptr;
+    if (hide == nullptr || show == nullptr) {
+        return 0;
+    }
+    GObj* pair[] = {hide, show};
+    const ObjectListPart part{undo_type::Created, pair, 2};
+    pushObjectListRecord({static_cast<std::int32_t>(undo_type::Created), commonGenusCode(pair, 2)},
+                         &part, 1);
+    return 0;
+}
+
+}  // namespace trellion
