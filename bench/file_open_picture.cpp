@@ -93,8 +93,9 @@ struct Program {
     void closeAll() {
         for (auto& document : app->documents()->documents())
             document->setModified(false);
-        while (QMdiSubWindow* window = frame->mdiArea()->currentSubWindow())
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList())
             window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
     // File > Open's entry for `path`, then the events up to the first paint.
@@ -116,9 +117,10 @@ struct Program {
 };
 
 // Saves a mixed sketch of about `objects` objects; the program is running.
-QString savedMixedDocument(const QTemporaryDir& folder, int objects) {
+QString savedMixedDocument(const QTemporaryDir& folder, int objects,
+                           const QString& name = QStringLiteral("mixed.vqd")) {
     DocumentRecord* document = bench::buildScaleDocument(bench::DocumentShape::mixed, objects);
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("mixed.vqd"));
+    const QString path = QDir(folder.path()).filePath(name);
     saveDocumentToPath(document, path.toStdU16String(), kSaveFormatCurrent);
     freeDocument(document);
     return path;
@@ -163,6 +165,8 @@ void firstDocumentCost(benchmark::State& state) {
         return;
     }
     const QString path = savedMixedDocument(program.folder, 50);
+    // A file open already would open as a copy, with a word to the user.
+    const QString second = savedMixedDocument(program.folder, 50, QStringLiteral("second.vqd"));
     std::size_t heap[3] = {};
     std::size_t resident[3] = {};
     std::size_t views = 0;
@@ -174,7 +178,7 @@ void firstDocumentCost(benchmark::State& state) {
         program.openToFirstPicture(path);
         heap[1] = heapBytes();
         resident[1] = residentBytes();
-        program.openToFirstPicture(path);
+        program.openToFirstPicture(second);
         heap[2] = heapBytes();
         resident[2] = residentBytes();
         views = 0;
