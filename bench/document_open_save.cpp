@@ -14,10 +14,14 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
+#include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/sketch.h"
 
 namespace {
 
@@ -84,6 +88,30 @@ void buildDocument(benchmark::State& state) {
     state.counters["objects"] = objects;
 }
 
+// Where an opened document's heap bytes go, per object: the object records
+// (the common head and the kind's data, with the heap's own word and rounding)
+// and the page's list arena; the rest is everything else the objects made.
+struct HeapShares {
+    double records = 0;
+    double kindData = 0;
+    double listArena = 0;
+};
+
+HeapShares heapShares(DocumentRecord* document, int objects) {
+    HeapShares shares;
+    Sketch* page = document->pages[0];
+    for (const GObj* object = page->firstObject; object != nullptr; object = object->next) {
+        shares.records += static_cast<double>(malloc_usable_size(const_cast<GObj*>(object)) +
+                                              sizeof(std::size_t));
+        shares.kindData += static_cast<double>(kindClass(object->kind).recordSize - sizeof(GObj));
+    }
+    shares.listArena = page->listArena ? listArenaSize(page->listArena) : 0;
+    shares.records /= objects;
+    shares.kindData /= objects;
+    shares.listArena /= objects;
+    return shares;
+}
+
 void openDocument(benchmark::State& state) {
     const bench::BenchEngine engine;
     DocumentRecord* built =
@@ -95,6 +123,7 @@ void openDocument(benchmark::State& state) {
     const std::size_t before = mallinfo2().uordblks;
     DocumentRecord* measured = open(bytes);
     const std::size_t after = mallinfo2().uordblks;
+    const HeapShares shares = heapShares(measured, objects);
     freeDocument(measured);
     for (auto _ : state) {
         DocumentRecord* document = open(bytes);
@@ -107,6 +136,9 @@ void openDocument(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["savedBytesPerObject"] = static_cast<double>(bytes.size()) / objects;
     state.counters["heapBytesPerObject"] = static_cast<double>(after - before) / objects;
+    state.counters["recordBytesPerObject"] = shares.records;
+    state.counters["kindDataBytesPerObject"] = shares.kindData;
+    state.counters["listArenaBytesPerObject"] = shares.listArena;
 }
 
 void saveDocument(benchmark::State& state) {

@@ -103,7 +103,7 @@ void countObject(SelectionCensus& c, GObj* obj, const GObj*& firstPoint, const G
             setFlag(c, AllLabelsShown, false);
         }
     }
-    if (!hasLabel && obj->givenIndex == kNotAGiven) {
+    if (!hasLabel && givenIndexOf(*obj) == kNotAGiven) {
         setFlag(c, AllLabellable, false);
     }
     const bool showsText = labelShown || kc.shapeClass == kShapeText;

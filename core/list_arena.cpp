@@ -2,9 +2,11 @@
 // and returning list blocks (first fit, split, merge on free).
 #include "core/list_arena.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/list_arena_blocks.h"
+#include "core/list_arena_tail.h"
 #include "core/memory_reserve.h"
 
 namespace trellion {
@@ -15,6 +17,10 @@ namespace {
 
 constexpr std::uint32_t kNewArenaFreeSlots = 1023;
 constexpr std::uint32_t kGrowthSlots = 2048;  // a header and 2047 free slots
+// A large arena grows by this part of its size, so that the moves of a growing
+// arena (and the trim before each growth) cost time in proportion to its size,
+// while at most an eighth of it stands unused.
+constexpr std::uint32_t kGrowthDivisor = 8;
 // A list keeps this many slots beyond its count when the arena is trimmed.
 constexpr int kTrimSpare = 4;
 // A block is split only when at least this many slots would be left over.
@@ -129,16 +135,49 @@ int growListArena() {
         return 0;
     }
     const std::uint32_t oldBytes = arenaBytes();
-    const std::uint32_t growthBytes = kGrowthSlots * kSlotBytes;
-    if (oldBytes > std::numeric_limits<std::uint32_t>::max() - growthBytes) {
-        return 0;  // offsets are 32-bit
+    // Offsets are 32-bit.
+    const std::uint32_t room = std::numeric_limits<std::uint32_t>::max() - oldBytes;
+    std::uint32_t growthSlots = std::max(kGrowthSlots, oldBytes / kSlotBytes / kGrowthDivisor);
+    if (growthSlots * std::uint64_t{kSlotBytes} > room) {
+        growthSlots = kGrowthSlots;
+    }
+    const std::uint32_t growthBytes = growthSlots * kSlotBytes;
+    if (growthBytes > room) {
+        return 0;
     }
     if (reallocWithReserve(1, &currentArena, oldBytes + growthBytes) == 0) {
         return 0;
     }
     slotAt(0) = joinWords(firstFree(), oldBytes + growthBytes);
-    insertFreeBlock(oldBytes, kGrowthSlots - 1);
+    insertFreeBlock(oldBytes, growthSlots - 1);
     return 1;
+}
+
+void releaseListArenaTail() {
+    if (currentArena == nullptr) {
+        return;
+    }
+    std::uint32_t previous = 0;
+    std::uint32_t last = 0;
+    for (std::uint32_t block = firstFree(); block != 0; block = nextFree(block)) {
+        previous = last;
+        last = block;
+    }
+    if (last == 0 || blockEnd(last, freeSlotCount(last)) != arenaBytes()) {
+        return;
+    }
+    if (reallocWithReserve(0, &currentArena, last) == 0) {
+        return;
+    }
+    if (previous != 0) {
+        setNextFree(previous, 0);
+    } else {
+        setFirstFree(0);
+    }
+    slotAt(0) = joinWords(firstFree(), last);
+    if (searchStart == last) {
+        searchStart = 0;
+    }
 }
 
 void trimListArena() {

@@ -19,7 +19,8 @@
 //     merged free blocks may exceed 65535 slots); it spans 1 + count slots.
 //   Free blocks form a list in increasing address order and are never
 //   adjacent. A new arena has one free block of 1023 slots (8200 bytes in
-//   all); growth adds 2048 slots, which become a free block of 2047 slots.
+//   all); growth adds 2048 slots or an eighth of the arena, whichever is more,
+//   which become one free block.
 //
 // Pointers from listItems become invalid after anything that may allocate
 // (newList, newListWithCount, listAppend, listCopy, listCopyUnique,
@@ -46,7 +47,7 @@ ListArena* newListArena();
 ListArena* swapListArena(ListArena* arena);
 // Frees the current arena and clears the current pointer.
 void freeListArena();
-// Enlarges the current arena by one growth step; 0 when memory runs out
+// Enlarges the current arena by one growth step (see above); 0 when memory runs out
 // (the arena is then as it was).
 int growListArena();
 // Gives the spare tail of every list (beyond its count + 4 slots) back to the

@@ -6,6 +6,7 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/list_arena_tail.h"
 #include "core/stream_codes.h"
 #include "core/text_encoding.h"
 #include "document/busy_period.h"
@@ -585,6 +586,9 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
         }
         if (page && !isErrorCode(running)) {
             recomputeSketch(false);
+        }
+        if (!isErrorCode(running)) {
+            releaseListArenaTail();
         }
         sketch->mode = mode;
         if (isErrorCode(running)) {

@@ -188,6 +188,21 @@ bool CVQDView::renderPendingRect() {
     if (!memoryDC_ || sketch() == nullptr || !intersectRects(visibleArea(), area)) return false;
     lastRender_ = area;
     CurrentSketchScope scope(sketch());
+    const Rect16 tracesBefore = sketch()->traceBounds;
+    renderArea(area);
+    if (!traceLayersMade_ && !rectIsEmpty(sketch()->traceBounds)) {
+        // The pass drew the first trace and found no layer for it: the pass
+        // runs again with the layers made.
+        sketch()->traceBounds = tracesBefore;
+        traceLayersMade_ = true;
+        ensureOffscreenBuffer();
+        renderArea(area);
+    }
+    pending_ = kEmptyRect16;
+    return true;
+}
+
+void CVQDView::renderArea(const Rect16& area) {
     port_.deviceContext = memoryDC_.get();
     port_.frameRect = {area.left, area.top, area.right, area.bottom};
     const DeviceRect clip = sketchRectToView(mapping_, area);
@@ -196,11 +211,13 @@ bool CVQDView::renderPendingRect() {
     context.port = &port_;
     // During a drag the still objects come from pictures, with the pixels of a whole pass.
     dragPictures_.drawSketchScreen(area, &context);
-    pending_ = kEmptyRect16;
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
-    return true;
+}
+
+void CVQDView::eraseTraceLayers() {
+    clearPortLayers(&port_);
 }
 
 void CVQDView::dropDragPicturesOnceStill() {
@@ -217,9 +234,10 @@ void CVQDView::ensureOffscreenBuffer() {
     const int h = std::max(size.height(), 1);
     const int mx = w / 10;
     const int my = h / 10;
-    // The trace layers hold sketch units: the visible area and a tenth around it.
+    // The trace layers hold sketch units: the visible area and a tenth around
+    // it. They are made when the first trace is drawn; most sketches never have one.
     const Rect16 cover = viewRectToSketch(mapping_, DeviceRect{-mx, -my, w + mx, h + my});
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
+    for (std::size_t i = 0; traceLayersMade_ && i < layers_.size(); ++i) {
         coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
         port_.layers[i].bitmap = &layers_[i];
     }

@@ -52,6 +52,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // Renders what is pending into the back buffer; false when nothing lay
     // inside the visible area (the pending rectangle is then kept).
     bool renderPendingRect();
+    // Clears the trace layers: the traces are erased.
+    void eraseTraceLayers();
     // Scrolls so that the sketch's visible rectangle's top-left is the view's.
     void scrollToSketchOrigin(Sketch* sketch, bool smooth);
     void updateScrollLayout();
@@ -80,6 +82,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void initialUpdate();
     void takeZoom();
     void ensureOffscreenBuffer();
+    void renderArea(const Rect16& area);
     void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);
@@ -92,6 +95,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     QImage buffer_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;
+    bool traceLayersMade_ = false;
     // Dropped whenever the buffer's pixels stop standing where they were drawn.
     DragPictures dragPictures_;
     ViewMapping mapping_;

@@ -73,6 +73,13 @@ void installViewServices() {
                sketch->document->currentPage == sketch && shellDocumentOf(sketch) != nullptr;
     };
     model.requestViewRedraw = redrawSketchViews;
+    model.clearViewLayers = [](Sketch* sketch) {
+        CVQDAppDoc* document = shellDocumentOf(sketch);
+        if (document == nullptr || document->sketch() != sketch) return;
+        for (DocumentView* view : document->views().all()) {
+            if (CVQDView* sketchView = sketchViewOf(view)) sketchView->eraseTraceLayers();
+        }
+    };
     model.invalidateDocumentViews = [](Sketch* sketch) {
         if (CVQDAppDoc* document = shellDocumentOf(sketch)) document->views().invalidateAll();
     };
@@ -101,6 +108,7 @@ void removeViewServices() {
     ModelServices& model = modelServices();
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;
+    model.clearViewLayers = nullptr;
     model.invalidateDocumentViews = nullptr;
     DocumentShellServices documents = documentShellServices();
     documents.refreshViewsForDocument = nullptr;

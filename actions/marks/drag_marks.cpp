@@ -80,8 +80,8 @@ void resetDragMarks() {
     SketchMotions& motions = sketchMotions(sketch);
     motions.marksCleared = true;
     for (GObj* obj = motions.markChain; obj != nullptr && obj != kUnlinked;) {
-        GObj* next = obj->motionLink;
-        obj->motionLink = kUnlinked;
+        GObj* next = motionLinkOf(*obj);
+        obj->side->motionLink = kUnlinked;
         obj->motionState = None;
         obj = next;
     }
@@ -176,11 +176,11 @@ GObj* updateDraggedObjects(bool undo) {
                 mark = RecomputeOnly;
             }
         }
-        obj->motionLink = nullptr;
+        gobjSide(obj).motionLink = nullptr;
         if (tail == nullptr) {
             head = obj;
         } else {
-            tail->motionLink = obj;
+            tail->side->motionLink = obj;
         }
         tail = obj;
     }
@@ -195,7 +195,7 @@ void recomputeMarkedObjects() {
     }
     Rect16 dirty = kEmptyRect16;
     for (GObj* obj = sketchMotions(sketch).markChain; obj != nullptr && obj != kUnlinked;
-         obj = obj->motionLink) {
+         obj = motionLinkOf(*obj)) {
         if (obj->motionState == RecomputeOnly) {
             const std::int32_t wasDefined = obj->defined;
             Rect16 before = kEmptyRect16;

@@ -3,7 +3,7 @@
 // recomputed, and the sketch chains them in construction order. The chain is
 // built once per change of what moves; every tick only walks it.
 //
-// Marks live in GObj::motionState, the chain in GObj::motionLink.
+// Marks live in GObj::motionState, the chain in the side record's motionLink.
 #pragma once
 
 #include <cstdint>

@@ -101,7 +101,7 @@ std::vector<MotionRec*> newMotionsForTargets(std::span<GObj* const> targets) {
 int recordMotionUndo(std::span<GObj* const> targets, std::int32_t action) {
     std::vector<GObj*> moved;
     for (GObj* obj = updateDraggedObjects(true); obj != nullptr && obj != kUnlinked;
-         obj = obj->motionLink) {
+         obj = motionLinkOf(*obj)) {
         if (obj->motionState >= drag_mark::MovedText) {
             moved.push_back(obj);
         }

@@ -353,7 +353,7 @@ void computeCoordinateText(GObj* obj, GObj* const* parents) {
     } else {
         fillCoordinateValues(obj, result);
     }
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         runTextCategoryUpdater(obj);
     }
 }

@@ -90,8 +90,8 @@ int parseNested(const char* markup, MfsNode** node, MfsNode* parent, MfsParseOpt
 // A given of the custom tool being applied is named by its label.
 bool namedAsGiven(const GObj* obj) {
     const Sketch* sketch = currentSketch();
-    return obj->givenIndex != kNotAGiven && sketch != nullptr && obj->givenIndex >= 0 &&
-           obj->givenIndex < sketch->toolGivenCount;
+    return givenIndexOf(*obj) != kNotAGiven && sketch != nullptr && givenIndexOf(*obj) >= 0 &&
+           givenIndexOf(*obj) < sketch->toolGivenCount;
 }
 
 // Remembers a part in its slot once it is made.
@@ -424,7 +424,7 @@ void refreshMeasureCaption(GObj* obj) {
     }
     markValueGroupForLayout(obj);
     // Only the rewritten value is measured again, not the whole caption.
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         layoutValueObject(obj);
     }
     // A new caption's common style becomes the object's, and its colour too.

@@ -101,7 +101,7 @@ void setValueNameMode(GObj* obj, std::int32_t mode) {
     data.nameMode = mode;
     // Without its parts the caption is built again at the next compute.
     resetCaptionRefs(obj);
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         invalidateGObj(obj);
         recomputeGObj(obj, nullptr, false);
         invalidateGObj(obj);

@@ -171,7 +171,9 @@ void widenDomainToDriver(GObj* locus, GObj* path, GObj* driver) {
         changed = true;
     }
     if (changed) {
-        notifyListeners(kDomainChanged, &locus->listeners, locus);
+        if (locus->side != nullptr) {
+            notifyListeners(kDomainChanged, &locus->side->listeners, locus);
+        }
     }
 }
 

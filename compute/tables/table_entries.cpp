@@ -47,7 +47,7 @@ void restartPeriodicTask(GObj* table) {
         return;
     }
     if (data.task.removal == nullptr) {
-        data.task.removal = addListener(&table->listeners, table, tableMoved);
+        data.task.removal = addListener(&gobjSide(table).listeners, table, tableMoved);
     }
     data.task.table = table;
     if (data.task.active) {

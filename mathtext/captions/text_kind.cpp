@@ -27,7 +27,7 @@ int captionColourClass(const GObj*) {
 }
 
 void relayoutAfterPrinting(GObj* obj) {
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         relayoutTextObject(obj);
     }
 }

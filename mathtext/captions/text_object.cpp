@@ -40,7 +40,7 @@ bool sketchBeingRead() {
 }
 
 bool isToolGiven(const GObj* obj) {
-    return obj->givenIndex != kNotAGiven;
+    return givenIndexOf(*obj) != kNotAGiven;
 }
 
 bool hasReferenceNodes(const GObj* obj) {

@@ -378,7 +378,9 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     if (auto stop = modelServices().stopObjectActivity) {
         stop(obj);
     }
-    notifyListeners(kBeginListenerCode, &obj->listeners, obj);
+    if (obj->side != nullptr) {
+        notifyListeners(kBeginListenerCode, &obj->side->listeners, obj);
+    }
 
     MfsNode* tree = nullptr;
     ListRef references = 0;
@@ -511,7 +513,9 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
         endCaptionEdit(tree, empty);
     }
     if (state.object != nullptr) {
-        notifyListeners(kEndListenerCode, &state.object->listeners, state.object);
+        if (state.object->side != nullptr) {
+            notifyListeners(kEndListenerCode, &state.object->side->listeners, state.object);
+        }
     }
     markGroups(commandGroupBit(6));
     if (Sketch* sketch = currentSketch()) {

@@ -72,7 +72,7 @@ bool isCaptionConstraint(std::int32_t constraint) {
 }
 
 void refreshTextGObj(GObj* obj, bool invalidate) {
-    if (obj->givenIndex != kNotAGiven) {
+    if (givenIndexOf(*obj) != kNotAGiven) {
         return;
     }
     if (invalidate) {
@@ -122,7 +122,7 @@ void applyTextStyleToGObj(int sizeDirection, GObj* obj, const MfsTextStyle& styl
             caption(obj, obj->labelStyle);
         }
     }
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         runTextCategoryUpdater(obj);
         if (textShownAsLabel(obj)) {
             updateLabelPosition(obj);

@@ -160,8 +160,8 @@ int fixedAngleMfs(const GObj* obj, MfsNode** node) {
 
 bool isToolGiven(const GObj* obj) {
     const Sketch* sketch = currentSketch();
-    return sketch != nullptr && obj->givenIndex != kNotAGiven && obj->givenIndex >= 0 &&
-           obj->givenIndex < sketch->toolGivenCount;
+    return sketch != nullptr && givenIndexOf(*obj) != kNotAGiven && givenIndexOf(*obj) >= 0 &&
+           givenIndexOf(*obj) < sketch->toolGivenCount;
 }
 
 // X and Y: the variable of the horizontal or vertical axis.

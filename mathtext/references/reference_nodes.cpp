@@ -328,7 +328,7 @@ bool refreshCaptionReferences(const ReferenceHost& host) {
             }
         }
     }
-    if (refilled && caption->givenIndex == kNotAGiven) {
+    if (refilled && givenIndexOf(*caption) == kNotAGiven) {
         runTextCategoryUpdater(caption);
     }
     *host.refreshing = 0;

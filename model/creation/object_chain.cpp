@@ -145,7 +145,9 @@ void unlinkFromParents(GObj* obj) {
 
 void insertGObj(GObj* obj, GObj* after) {
     Sketch* sketch = currentSketch();
-    notifyListeners(kInsertedEvent, &obj->listeners, obj);
+    if (obj->side != nullptr) {
+        notifyListeners(kInsertedEvent, &obj->side->listeners, obj);
+    }
     ++sketch->structureCounter;
     updateMarksForGObj(obj, kMarkObjectInserted);
     if (after == kChainEnd) {
@@ -165,7 +167,9 @@ void insertGObj(GObj* obj, GObj* after) {
 
 void removeGObj(GObj* obj) {
     Sketch* sketch = currentSketch();
-    notifyListeners(kRemovedEvent, &obj->listeners, obj);
+    if (obj->side != nullptr) {
+        notifyListeners(kRemovedEvent, &obj->side->listeners, obj);
+    }
     if (auto stop = modelServices().stopObjectActivity) {
         stop(obj);
     }

@@ -34,7 +34,7 @@ bool sameKey(const IntersectionCacheEntry* entry, GObj* const* key, int count) {
 }
 
 IntersectionCacheEntry* findEntry(GObj* const* key, int count) {
-    for (IntersectionCacheEntry* entry = key[0]->intersectionCache; entry != nullptr;
+    for (IntersectionCacheEntry* entry = intersectionCacheOf(*key[0]); entry != nullptr;
          entry = nextInChain(entry, key[0])) {
         if (sameKey(entry, key, count)) {
             return entry;
@@ -53,12 +53,12 @@ IntersectionCacheEntry* newEntry(GObj* const* key, int count) {
     for (int i = 0; i < count; ++i) {
         GObj* object = key[i];
         entry->key[i] = object;
-        entry->links[i] = CacheLink{nullptr, object->intersectionCache};
-        if (object->intersectionCache != nullptr) {
-            const int position = keyPosition(object->intersectionCache, object);
-            object->intersectionCache->links[position].previous = entry;
+        IntersectionCacheEntry*& first = gobjSide(object).intersectionCache;
+        entry->links[i] = CacheLink{nullptr, first};
+        if (first != nullptr) {
+            first->links[keyPosition(first, object)].previous = entry;
         }
-        object->intersectionCache = entry;
+        first = entry;
     }
     return entry;
 }
@@ -71,7 +71,7 @@ void unlinkEntry(IntersectionCacheEntry* entry) {
         if (previous != nullptr) {
             previous->links[keyPosition(previous, object)].next = next;
         } else {
-            object->intersectionCache = next;
+            object->side->intersectionCache = next;
         }
         if (next != nullptr) {
             next->links[keyPosition(next, object)].previous = previous;
@@ -123,8 +123,8 @@ void* getIntersectionCache(GObj* const* key, int count, const IntersectionCacheO
 }
 
 void freeIntersectionCache(GObj* object) {
-    while (object->intersectionCache != nullptr) {
-        freeEntry(object->intersectionCache);
+    while (IntersectionCacheEntry* entry = intersectionCacheOf(*object)) {
+        freeEntry(entry);
     }
 }
 

@@ -120,7 +120,7 @@ void releasePlanner() {
     for (int i = 0; i < planner().recordCount; ++i) {
         DragPlanRec* r = pagedTableAt<DragPlanRec>(planner().records, i);
         if (r->object != nullptr)
-            r->object->dragPlan = nullptr;
+            r->object->side->dragPlan = nullptr;
     }
     freePagedTable(planner().records);
     freePagedTable(planner().groups);

@@ -25,8 +25,8 @@ constexpr int codes(std::initializer_list<int> list) {
 Planner gPlanner;
 
 DragPlanRec* makeRecord(GObj* obj) {
-    if (obj->dragPlan != nullptr) {
-        return obj->dragPlan;
+    if (DragPlanRec* existing = dragPlanOf(*obj)) {
+        return existing;
     }
     auto* record = pagedTableAt<DragPlanRec>(gPlanner.records, gPlanner.recordCount);
     if (record == nullptr) {
@@ -35,7 +35,7 @@ DragPlanRec* makeRecord(GObj* obj) {
     ++gPlanner.recordCount;
     *record = DragPlanRec{};
     record->object = obj;
-    obj->dragPlan = record;
+    gobjSide(obj).dragPlan = record;
     return record;
 }
 

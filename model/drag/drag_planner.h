@@ -32,7 +32,7 @@ struct Planner {
 Planner& planner();
 
 inline DragPlanRec* rec(const GObj* obj) {
-    return obj->dragPlan;
+    return dragPlanOf(*obj);
 }
 inline int parentCount(const GObj* obj) {
     int count = 0;

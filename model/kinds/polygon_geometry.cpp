@@ -15,25 +15,29 @@ bool allocPolygonGeometry(PolygonGeometry& polygon, int count, std::int32_t comp
     if (count <= 0) {
         return false;
     }
+    // One heap block holds the three arrays, each on its own alignment: the
+    // vertices, the perimeter table, then the screen vertices.
     const auto n = static_cast<std::size_t>(count);
-    auto* vertices = static_cast<DPoint*>(allocWithReserve(n * sizeof(DPoint), kAllocZero));
-    auto* screen = static_cast<Point16*>(allocWithReserve(n * sizeof(Point16), kAllocZero));
-    auto* table =
-        static_cast<PerimeterRow*>(allocWithReserve(n * sizeof(PerimeterRow), kAllocZero));
-    if (vertices == nullptr || screen == nullptr || table == nullptr) {
-        freeWithReserve(vertices);
-        freeWithReserve(screen);
-        freeWithReserve(table);
+    const std::size_t tableAt = n * sizeof(DPoint);
+    const std::size_t screenAt = tableAt + n * sizeof(PerimeterRow);
+    static_assert(sizeof(DPoint) % alignof(PerimeterRow) == 0);
+    static_assert(sizeof(PerimeterRow) % alignof(Point16) == 0);
+    auto* block =
+        static_cast<std::byte*>(allocWithReserve(screenAt + n * sizeof(Point16), kAllocZero));
+    if (block == nullptr) {
         return false;
     }
-    polygon = PolygonGeometry{count, vertices, screen, table, computeCount - 1, 0};
+    polygon = PolygonGeometry{count,
+                              reinterpret_cast<DPoint*>(block),
+                              reinterpret_cast<Point16*>(block + screenAt),
+                              reinterpret_cast<PerimeterRow*>(block + tableAt),
+                              computeCount - 1,
+                              0};
     return true;
 }
 
 void freePolygonGeometry(PolygonGeometry& polygon) {
-    freeWithReserve(polygon.vertices);
-    freeWithReserve(polygon.screenVertices);
-    freeWithReserve(polygon.perimeterTable);
+    freeWithReserve(polygon.vertices);  // the block of all three arrays
     polygon = PolygonGeometry{};
 }
 

@@ -37,7 +37,7 @@ bool hitNothing(Point16, GObj*) {
 }
 
 void leavePrintModeDefault(GObj* obj) {
-    if (obj->givenIndex != kNotAGiven) {
+    if (givenIndexOf(*obj) != kNotAGiven) {
         return;
     }
     runTextCategoryUpdater(obj);

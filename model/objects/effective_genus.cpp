@@ -8,8 +8,8 @@ namespace trellion {
 
 GenusId effectiveGenus(const GObj* obj) {
     const Sketch* sketch = currentSketch();
-    if (sketch == nullptr || !isCustomToolSketch(*sketch) || obj->givenIndex == kNotAGiven ||
-        obj->givenIndex >= sketch->toolGivenCount || sketch->toolGivenGenera == nullptr) {
+    if (sketch == nullptr || !isCustomToolSketch(*sketch) || givenIndexOf(*obj) == kNotAGiven ||
+        givenIndexOf(*obj) >= sketch->toolGivenCount || sketch->toolGivenGenera == nullptr) {
         return obj->genus;
     }
     const auto* pairs = static_cast<const ToolGivenGenus*>(sketch->toolGivenGenera);

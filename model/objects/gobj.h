@@ -15,6 +15,7 @@
 namespace trellion {
 
 struct DragPlanRec;
+struct GObj;
 struct IntersectionCacheEntry;
 struct ListenerEntry;
 
@@ -71,6 +72,29 @@ struct LabelBox {
     std::int16_t height;
 };
 
+// The link value of an object that is in no chain, ring or selection. It is
+// only ever compared, never followed.
+inline GObj* const kUnlinked = reinterpret_cast<GObj*>(~std::uintptr_t{0});
+
+// Not a given of a custom tool.
+inline constexpr std::int32_t kNotAGiven = -1;
+
+// What only some objects need, and only some of the time: an object record
+// carries a pointer to it, made on first use (gobjSide) and freed with the
+// object, so that every object's record stays small. Readers go through the
+// accessors below, which answer the defaults while there is none.
+struct GObjSide {
+    DragPlanRec* dragPlan = nullptr;
+    IntersectionCacheEntry* intersectionCache = nullptr;
+    ListenerEntry* listeners = nullptr;
+    // The object that took this one's place when a merge took it out.
+    GObj* replacement = nullptr;
+    // Chain of the motion frame under way: null at its end, kUnlinked while
+    // the object is not in it.
+    GObj* motionLink = kUnlinked;
+    std::int32_t givenIndex = kNotAGiven;
+};
+
 // The fields are ordered so that the record has no padding and the small
 // flags are 16-bit: every kind's record then falls on a smaller heap block.
 struct GObj : GObjHead {
@@ -88,7 +112,8 @@ struct GObj : GObjHead {
     // The drawing ring of the object's layer; kUnlinked while not in a ring.
     GObj* ringPrevious;
     GObj* ringNext;
-    DragPlanRec* dragPlan;
+    // The fields few objects ever use; null until one of them is first set.
+    GObjSide* side;
     Rect16 screenBox;
     Rect16 extentBox;
     ListRef parents;
@@ -102,23 +127,12 @@ struct GObj : GObjHead {
     // kept apart from the marks so a walk between renumbering and reordering
     // cannot disturb it.
     std::int32_t chainPosition;
-    // Chain of the motion frame under way: null at its end, kUnlinked while
-    // the object is not in it.
-    GObj* motionLink;
-    GObj* replacement;
     std::int32_t defined;
-    std::int32_t givenIndex;
     std::int16_t preview;
     std::int16_t selectable;
     std::int16_t sharesKindData;
     std::int16_t motionState;
-    IntersectionCacheEntry* intersectionCache;
-    ListenerEntry* listeners;
 };
-
-// The link value of an object that is in no chain, ring or selection. It is
-// only ever compared, never followed.
-inline GObj* const kUnlinked = reinterpret_cast<GObj*>(~std::uintptr_t{0});
 
 inline bool isInSketchChain(const GObj& obj) {
     return obj.next != kUnlinked;
@@ -130,8 +144,24 @@ inline bool isInLayerRing(const GObj& obj) {
     return obj.ringNext != kUnlinked;
 }
 
-// Not a given of a custom tool.
-inline constexpr std::int32_t kNotAGiven = -1;
+inline GObj* motionLinkOf(const GObj& obj) {
+    return obj.side != nullptr ? obj.side->motionLink : kUnlinked;
+}
+inline std::int32_t givenIndexOf(const GObj& obj) {
+    return obj.side != nullptr ? obj.side->givenIndex : kNotAGiven;
+}
+inline DragPlanRec* dragPlanOf(const GObj& obj) {
+    return obj.side != nullptr ? obj.side->dragPlan : nullptr;
+}
+inline IntersectionCacheEntry* intersectionCacheOf(const GObj& obj) {
+    return obj.side != nullptr ? obj.side->intersectionCache : nullptr;
+}
+inline GObj* replacementOf(const GObj& obj) {
+    return obj.side != nullptr ? obj.side->replacement : nullptr;
+}
+
+// The object's side record, made on first use.
+GObjSide& gobjSide(GObj* obj);
 
 // The kind's own data, which starts right after the head. T is a plain
 // record; the kind's record size (KindClass slot 1) covers it.

@@ -40,8 +40,6 @@ GObj* allocGObj(KindId kind, const GObjHead& templ) {
     obj->nextSelected = kUnlinked;
     obj->ringPrevious = kUnlinked;
     obj->ringNext = kUnlinked;
-    obj->motionLink = kUnlinked;
-    obj->givenIndex = kNotAGiven;
     obj->selectable = 1;
     return obj;
 }
@@ -50,8 +48,10 @@ void freeGObjRecord(GObj* obj) {
     if (!obj) {
         return;
     }
-    notifyListeners(kGObjDestroyedEvent, &obj->listeners, obj);
-    closeListeners(&obj->listeners);
+    if (obj->side != nullptr) {
+        notifyListeners(kGObjDestroyedEvent, &obj->side->listeners, obj);
+        closeListeners(&obj->side->listeners);
+    }
     const KindClass& kc = kindClass(obj->kind);
     if (kc.freeData) {
         kc.freeData(obj);
@@ -62,7 +62,15 @@ void freeGObjRecord(GObj* obj) {
     if (!obj->sharesKindData) {
         freeList(&obj->constructionData);
     }
+    delete obj->side;
     freeWithReserve(obj);
+}
+
+GObjSide& gobjSide(GObj* obj) {
+    if (obj->side == nullptr) {
+        obj->side = new GObjSide{};
+    }
+    return *obj->side;
 }
 
 }  // namespace trellion

@@ -44,7 +44,7 @@ void setGObjHidden(GObj* obj, std::int32_t state, bool recordUndo) {
     } else if (old == kHiddenByUser && state != kHiddenByUser) {
         --sketch->hiddenCount;
     }
-    if (state == kShown && obj->givenIndex == kNotAGiven) {
+    if (state == kShown && givenIndexOf(*obj) == kNotAGiven) {
         recomputeGObj(obj, nullptr, false);
         placeSeparateLabel(obj);
     }

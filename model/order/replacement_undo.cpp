@@ -137,11 +137,13 @@ void applyReplacementEntry(int direction, const ReplacementEntry& entry) {
                 }
             }
         }
-        old->replacement = replacement;
+        gobjSide(old).replacement = replacement;
         takeOutOfSketch(old);
     } else {
         putBackIntoSketch(old);
-        old->replacement = nullptr;
+        if (old->side != nullptr) {
+            old->side->replacement = nullptr;
+        }
         if (replacement) {
             setGObjHiddenIfChanged(replacement, entry.hidden, false);
             for (GObj* child : children) {

@@ -66,7 +66,7 @@ void computeFromParents(GObj* obj, bool moveLabel) {
 
 void recomputeInvalidating(GObj* obj) {
     invalidateGObj(obj);
-    if (obj->givenIndex == kNotAGiven) {
+    if (givenIndexOf(*obj) == kNotAGiven) {
         computeFromParents(obj, true);
     }
     invalidateGObj(obj);
@@ -74,7 +74,7 @@ void recomputeInvalidating(GObj* obj) {
 }  // namespace
 
 void recomputeGObj(GObj* obj, Rect16* rect, bool moveLabel) {
-    if (obj->givenIndex != kNotAGiven) {
+    if (givenIndexOf(*obj) != kNotAGiven) {
         return;
     }
     computeFromParents(obj, moveLabel);

@@ -38,7 +38,7 @@ TEST_F(DragMarksTest, APointOnACircleAndWhatIsBuiltFromIt) {
 
     // Construction order along the chain.
     std::vector<GObj*> chain;
-    for (GObj* obj = sketchMotions(sketch).markChain; obj != nullptr; obj = obj->motionLink) {
+    for (GObj* obj = sketchMotions(sketch).markChain; obj != nullptr; obj = motionLinkOf(*obj)) {
         chain.push_back(obj);
     }
     ASSERT_EQ(chain.size(), 4u);

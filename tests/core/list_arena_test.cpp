@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/list_arena_blocks.h"
+#include "core/list_arena_tail.h"
 #include "core/memory_reserve.h"
 #include "support/engine_fixture.h"
 
@@ -259,6 +260,44 @@ TEST_F(ListArenaTest, GrowthAddsMergedSpaceAndReferencesSurviveTheMove) {
     EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
     EXPECT_EQ(capacity(big), 5000);
     EXPECT_EQ(freeBlocks().back().second, 1015u + 2 * 2048u - 5001u);
+}
+
+// A large arena grows by an eighth of its size, so that filling it costs
+// time in proportion to what it holds, not one move per 16 KB.
+TEST_F(ListArenaTest, LargeArenaGrowsByAnEighthOfItsSize) {
+    std::uint32_t size = currentSize();
+    for (int step = 0; step < 40; ++step) {
+        ASSERT_EQ(growListArena(), 1);
+        const std::uint32_t grown = currentSize() - size;
+        EXPECT_EQ(grown, std::max(16384u, size / 8 / 8 * 8)) << "step " << step;
+        size = currentSize();
+    }
+    EXPECT_GT(size, 4u << 20) << "growth steps are geometric";
+    EXPECT_EQ(freeBlocks().size(), 1u) << "the grown space merges into one free block";
+}
+
+// Releasing the tail cuts the free block at the arena's end and nothing
+// else; the lists keep their items and the arena grows again when it must.
+TEST_F(ListArenaTest, ReleasingTheTailCutsTheFreeEndOnly) {
+    const ListRef list = make({A, B, C});
+    ListRef big = 0;
+    ASSERT_EQ(newList(5000, &big, 0), 1);
+    const ListRef end = after(big, 5000);
+    ASSERT_EQ(freeBlocks().back().first, end);
+    releaseListArenaTail();
+    EXPECT_EQ(currentSize(), end);
+    EXPECT_EQ(freeBlocks(), FreeBlocks{});
+    EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
+    releaseListArenaTail();
+    EXPECT_EQ(currentSize(), end) << "no free end, nothing to cut";
+
+    const ListRef bigAt = big;
+    freeList(&big);
+    ListRef more = 0;
+    ASSERT_EQ(newList(6000, &more, 0), 1);
+    EXPECT_EQ(more, bigAt) << "the freed list merged with the new room";
+    EXPECT_GT(currentSize(), end);
+    EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
 }
 
 TEST_F(ListArenaTest, FailedGrowthLeavesArenaAndListUnchanged) {

@@ -165,10 +165,10 @@ TEST_F(DefaultKindMethodsTest, LeavingPrintModeRunsTheCategoryUpdater) {
     updated = nullptr;
     setTextCategoryUpdater(kTextValues, [](GObj* obj) { updated = obj; });
     GObj* value = make(kind::Measure, constraint::MeasurementLength, genus::DistanceMeasure);
-    value->givenIndex = 0;
+    gobjSide(value).givenIndex = 0;
     leavePrintModeDefault(value);
     EXPECT_EQ(updated, nullptr) << "a custom-tool given is left alone";
-    value->givenIndex = kNotAGiven;
+    gobjSide(value).givenIndex = kNotAGiven;
     leavePrintModeDefault(value);
     EXPECT_EQ(updated, value);
 }

@@ -21,7 +21,7 @@ class DragPlanTest : public SketchTest {
         const std::vector<GObj*> objects(dragged);
         const bool ok = planDrag(mode, objects.data(), static_cast<int>(objects.size()), result);
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
-            EXPECT_EQ(obj->dragPlan, nullptr);
+            EXPECT_EQ(dragPlanOf(*obj), nullptr);
         }
         return ok;
     }

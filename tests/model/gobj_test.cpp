@@ -50,15 +50,16 @@ TEST_F(GObjTest, NewObjectIsInNoChainAndTakesTheTemplateStyle) {
     EXPECT_FALSE(isInLayerRing(*obj));
     EXPECT_EQ(obj->previous, kUnlinked);
     EXPECT_EQ(obj->ringPrevious, kUnlinked);
-    EXPECT_EQ(obj->motionLink, kUnlinked);
-    EXPECT_EQ(obj->givenIndex, kNotAGiven);
+    EXPECT_EQ(motionLinkOf(*obj), kUnlinked);
+    EXPECT_EQ(givenIndexOf(*obj), kNotAGiven);
     EXPECT_EQ(obj->selectable, 1);
     EXPECT_EQ(obj->defined, 0);
     EXPECT_EQ(obj->parents, 0u);
     EXPECT_EQ(obj->label.textLength, 0);
     EXPECT_EQ(obj->label.tree, nullptr);
     EXPECT_EQ(obj->markBits, 0u);
-    EXPECT_EQ(obj->dragPlan, nullptr);
+    EXPECT_EQ(dragPlanOf(*obj), nullptr);
+    EXPECT_EQ(obj->side, nullptr) << "the rarely used fields cost nothing until first set";
     freeGObjRecord(obj);
 }
 

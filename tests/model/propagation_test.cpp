@@ -97,7 +97,7 @@ TEST_F(PropagationTest, UndefinedSpreadsAndComesBackInOnePass) {
 }
 
 TEST_F(PropagationTest, ToolGivensAreNeverComputed) {
-    mid->givenIndex = 0;
+    gobjSide(mid).givenIndex = 0;
     recomputeDependents(a);
     EXPECT_EQ(computeTrace(), (std::vector<GObj*>{a, ab, circle}));
     EXPECT_EQ(mid->computeCount, 1);

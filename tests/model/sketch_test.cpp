@@ -178,7 +178,7 @@ TEST_F(SketchContentTest, FreeingTellsListenersOfTheSketchAndItsObjects) {
     make(kind::Straight, constraint::Segment, genus::Segment, {a, a});
     addListener(&sketch->listeners, nullptr,
                 [](void*, void*, std::int32_t code) { sketchEvents += code == 1; });
-    addListener(&a->listeners, nullptr,
+    addListener(&gobjSide(a).listeners, nullptr,
                 [](void*, void*, std::int32_t code) { objectEvents += code == 1; });
     freeSketch(sketch);
     sketch = newSketch(nullptr);  // for the fixture to free

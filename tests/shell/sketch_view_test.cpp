@@ -376,5 +376,53 @@ TEST_F(SketchViewTest, ADragGoesOnRightAfterTheViewMoves) {
     }
 }
 
+// A traced point dragged with the mouse leaves its trace in the view, from
+// layers the view makes only once a trace is drawn. Erase Traces takes the
+// trace away for good: the next drag's trace does not bring it back.
+TEST_F(SketchViewTest, TracesDrawAndEraseThroughTheView) {
+    Sketch* sketch = document.sketch();
+    GObj* point = freePoint(40, 60);
+    point->traced = 1;
+    modelServices().requestViewRedraw(sketch, true);
+    EXPECT_EQ(view->port()->layers[0].bitmap, nullptr) << "no trace yet, no layers";
+    const QRgb white = qRgb(255, 255, 255);
+    const auto pixelAt = [&](int x, int y) {
+        const Point16 at{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        return view->backBuffer().pixel(sketchPointToViewPoint(view->mapping(), at));
+    };
+    // Drags the point right by 30 and 60 units, then down by 30.
+    const auto dragPoint = [&] {
+        const DPoint location = pointData(point).location;
+        const QPoint from = sketchPointToViewPoint(
+            view->mapping(), Point16{static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y)});
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint by : {QPoint(4, 0), QPoint(30, 0), QPoint(60, 0), QPoint(60, 30)}) {
+            clock.advance(50);
+            QTest::mouseMove(viewport(), from + by);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 30));
+        QApplication::processEvents();
+    };
+
+    dragPoint();
+    ASSERT_EQ(pointData(point).location, (DPoint{100, 90}));
+    EXPECT_NE(view->port()->layers[0].bitmap, nullptr);
+    EXPECT_NE(pixelAt(70, 60), white) << "the trace where the point passed";
+    EXPECT_NE(pixelAt(100, 60), white);
+
+    {
+        CurrentSketchScope scope(sketch);
+        eraseSketchTraces(sketch);
+    }
+    modelServices().requestViewRedraw(sketch, true);
+    EXPECT_EQ(pixelAt(70, 60), white) << "erased";
+    EXPECT_EQ(pixelAt(100, 60), white);
+
+    dragPoint();
+    EXPECT_NE(pixelAt(130, 90), white) << "the new trace";
+    EXPECT_EQ(pixelAt(70, 60), white) << "the erased trace stays away";
+    EXPECT_EQ(pixelAt(100, 60), white);
+}
+
 }  // namespace
 }  // namespace trellion

@@ -49,11 +49,11 @@ TEST_F(ValueDisplayTest, AChangedModeRecomputesExceptForAToolGiven) {
     EXPECT_EQ(value(sum), 5);
 
     measureData(sum).value = 0;
-    sum->givenIndex = 0;
+    gobjSide(sum).givenIndex = 0;
     setValueNameTemplate(sum);
     EXPECT_EQ(measureData(sum).nameMode, kNameFromTemplate);
     EXPECT_EQ(value(sum), 0);
-    sum->givenIndex = kNotAGiven;
+    gobjSide(sum).givenIndex = kNotAGiven;
 }
 
 TEST_F(ValueDisplayTest, NewDisplayDataTakesThePrecisionOfTheRowsUnits) {

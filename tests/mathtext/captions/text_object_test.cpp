@@ -142,9 +142,9 @@ TEST_F(CaptionTest, WhichChangesATextRefersTo) {
         textData(obj).refreshing = 1;
         EXPECT_FALSE(refers(obj, kTextParentChange));
         textData(obj).refreshing = 0;
-        obj->givenIndex = 0;
+        gobjSide(obj).givenIndex = 0;
         EXPECT_FALSE(refers(obj, kTextParentChange));
-        obj->givenIndex = kNotAGiven;
+        gobjSide(obj).givenIndex = kNotAGiven;
     }
 }
 

@@ -213,12 +213,12 @@ TEST_F(SampledPathIntersectionTest, DestroyingEitherPathRemovesThePairsEntry) {
     ASSERT_TRUE(cachedPathIntersection(axis, curve, DPoint{}, found));
     ASSERT_TRUE(cachedPathIntersection(other, curve, DPoint{}, found));
     freeIntersectionCache(axis);
-    EXPECT_EQ(axis->intersectionCache, nullptr);
-    ASSERT_NE(curve->intersectionCache, nullptr);
-    EXPECT_EQ(curve->intersectionCache->key[0], other);
+    EXPECT_EQ(intersectionCacheOf(*axis), nullptr);
+    ASSERT_NE(intersectionCacheOf(*curve), nullptr);
+    EXPECT_EQ(intersectionCacheOf(*curve)->key[0], other);
     freeIntersectionCache(curve);
-    EXPECT_EQ(curve->intersectionCache, nullptr);
-    EXPECT_EQ(other->intersectionCache, nullptr);
+    EXPECT_EQ(intersectionCacheOf(*curve), nullptr);
+    EXPECT_EQ(intersectionCacheOf(*other), nullptr);
 }
 
 TEST_F(SampledPathIntersectionTest, PairsThatCanBeIntersected) {

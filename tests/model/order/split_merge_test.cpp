@@ -243,7 +243,7 @@ TEST_F(SplitMergeTest, MergingPointsCascadesThroughDuplicates) {
     EXPECT_FALSE(isInSketchChain(*acMid));
     EXPECT_FALSE(isInSketchChain(*ab));
     EXPECT_FALSE(isInSketchChain(*abMid));  // the midpoint of AB becomes B itself
-    EXPECT_EQ(abMid->replacement, b);
+    EXPECT_EQ(replacementOf(*abMid), b);
     EXPECT_EQ(listPointer<GObj>(tail->parents, 0), bcMid);
     EXPECT_EQ(polygon->genus, genus::Triangle);
     EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{3, 25}));
