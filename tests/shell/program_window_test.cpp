@@ -103,6 +103,25 @@ class ProgramWindowTest : public testing::ProgramTest {
             << "compare " << file.toStdString() << " in the test's working directory with the reference";
     }
     QImage windowShot() { return frame->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Saves the window's document under `name`, closes it and opens it again
+    // by File > Open; the window it opens in, at 600 by 420 pixels.
+    CChildFrame* reopenThroughFileOpen(CChildFrame* window, const QString& name) {
+        const QString saved = dir.filePath(name);
+        if (!window->document()->doSave(saved, false)) return nullptr;
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        testing::answerFileDialog(saved);
+        QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
+        if (open == nullptr) return nullptr;
+        open->trigger();
+        CChildFrame* opened = activeWindow();
+        if (opened == nullptr) return nullptr;
+        opened->showNormal();
+        opened->setGeometry(0, 0, 600, 420);
+        QApplication::processEvents();
+        return opened;
+    }
 };
 
 TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {
@@ -378,22 +397,8 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
                                    {testing::freePointInSketch(origin.x - 200, origin.y),
                                     testing::freePointInSketch(origin.x + 200, origin.y)});
     }
-    const QString saved = dir.filePath("plots.vqd");
-    ASSERT_TRUE(window->document()->doSave(saved, false));
-    window->document()->setModified(false);
-    window->close();
-    QApplication::processEvents();
-
-    // File > Open.
-    testing::answerFileDialog(saved);
-    QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
-    ASSERT_NE(open, nullptr);
-    open->trigger();
-    window = activeWindow();
+    window = reopenThroughFileOpen(window, "plots.vqd");
     ASSERT_NE(window, nullptr);
-    window->showNormal();
-    window->setGeometry(0, 0, 600, 420);
-    QApplication::processEvents();
     sketch = window->document()->sketch();
     ASSERT_EQ(sketch, frontSketch());
     const auto plots = objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::FunctionPlot; });
@@ -518,20 +523,8 @@ TEST_F(ProgramWindowTest, DraggingACurvesEndHandleStretchesItsDomain) {
         samplerData(locus).settings.domainMax = 2;
         recomputeDependents(locus);
     }
-    const QString saved = dir.filePath("handles.vqd");
-    ASSERT_TRUE(window->document()->doSave(saved, false));
-    window->document()->setModified(false);
-    window->close();
-    QApplication::processEvents();
-    testing::answerFileDialog(saved);
-    QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
-    ASSERT_NE(open, nullptr);
-    open->trigger();
-    window = activeWindow();
+    window = reopenThroughFileOpen(window, "handles.vqd");
     ASSERT_NE(window, nullptr);
-    window->showNormal();
-    window->setGeometry(0, 0, 600, 420);
-    QApplication::processEvents();
     sketch = window->document()->sketch();
     const auto only = [&](ConstraintId construction) {
         const auto found = objectsWhere(sketch, [&](GObj* o) { return o->constraint == construction; });

@@ -254,6 +254,21 @@ TEST_F(SamplingTest, AnEndHandleTakesPressesNearItAndMovesItsEndWithThePointer) 
         EXPECT_EQ(domainDragEvent(drag.to, 0, 3, &record, &shape), 0);
         EXPECT_EQ(record, nullptr);
     }
+    // Every move starts from the domain of the press: past the start and
+    // back again leaves no trace of the swap.
+    samplerData(p).settings = SamplerSettings{0, 10, kPlotYOfX, 20, kSamplerBothEndsFree};
+    recomputeGObj(p, nullptr, false);
+    {
+        void* record = nullptr;
+        int shape = 0;
+        ASSERT_TRUE(samplerClickTracker(p, Point16{520, 40}, 0, &record));
+        ASSERT_EQ(domainDragEvent(Point16{520, 40}, 0, 1, &record, &shape), 1);
+        ASSERT_EQ(domainDragEvent(Point16{220, 340}, 0, 2, &record, &shape), 1);
+        ASSERT_EQ(domainDragEvent(Point16{510, 50}, 0, 2, &record, &shape), 1);
+        EXPECT_NEAR(samplerData(p).settings.domainMin, 0, 1e-9);
+        EXPECT_NEAR(samplerData(p).settings.domainMax, 9.5, 1e-9);
+        EXPECT_EQ(domainDragEvent(Point16{510, 50}, 0, 12, &record, &shape), 0);
+    }
     // A change from outside ends the drag.
     samplerData(p).settings = SamplerSettings{0, 10, kPlotYOfX, 20, kSamplerBothEndsFree};
     recomputeGObj(p, nullptr, false);
