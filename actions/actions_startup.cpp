@@ -4,8 +4,10 @@
 #include "actions/buttons/buttons_startup.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
+#include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
+#include "compute/sampling/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/drag/tracked_drag.h"
@@ -102,6 +104,9 @@ void startUpActions() {
     services.stopAllMotions = stopSketchMotions;
     services.updateMotionModeFlags = syncMotionModeFlags;
     services.screenMoveDisplacement = screenMoveDisplacement;
+    // A locus whose samples survive its driver moving along its path stays
+    // out of the per-tick chain.
+    setLocusSamplingReader(samplingStateOf);
     setDragMotionHooks({.holdMotionsOfDrag = holdDragMotions,
                         .resumeHeldMotions = resumeHeldMotions,
                         .beginSnapping = beginSnapping,

@@ -8,6 +8,7 @@
 #include "core/text_utilities.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
+#include "interact/kind_trackers.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
@@ -128,7 +129,8 @@ void hoverArrow(int flags) {
         showToolHint();
         return;
     }
-    if (services.kindTracker != nullptr && armClickTracker(services.kindTracker, flags, hit)) {
+    if (armClickTracker(kindOwnTracker, flags, hit) ||
+        (services.kindTracker != nullptr && armClickTracker(services.kindTracker, flags, hit))) {
         return;
     }
     if (hit->kind == kind::Button && services.onActivePart && services.onActivePart(hit, point)) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "compute/sampling/curve_lengths.h"
 #include "compute/sampling/curve_path_geometry.h"
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/locus_sampling.h"
@@ -172,6 +173,18 @@ int locusSamplePath(GObj* curve, int n, ParameterRange range, PathSampleCallback
     return answer;
 }
 
+double locusLengthBetween(GObj* curve, ParameterRange range) {
+    return withDriverKept(curve, [&] {
+        return curveLengthsInRange(samplerData(curve), evaluatorFor(curve), range.low, range.high)
+            .inside;
+    });
+}
+
+OrderedSpan locusOrderedSpan(GObj* curve, double p0, double p1) {
+    return withDriverKept(
+        curve, [&] { return curveOrderedSpan(samplerData(curve), evaluatorFor(curve), p0, p1); });
+}
+
 PathShape locusPathShape(GObj* curve) {
     return isClosedCurve(samplerData(curve)) ? kClosedPath : kTwoEndedPath;
 }
@@ -310,6 +323,8 @@ void installLocusPaths() {
     methods.parameterRange = locusParameterRange;
     methods.samplePath = locusSamplePath;
     methods.pathShape = locusPathShape;
+    methods.lengthBetween = locusLengthBetween;
+    methods.orderedSpan = locusOrderedSpan;
     methods.positionToFraction = locusPositionToFraction;
     methods.pointToFraction = locusPointToFraction;
     methods.pointAtFraction = locusPointAtFraction;

@@ -263,6 +263,10 @@ bool chainsOverlap(const GObj* a, const GObj* b) {
     return false;
 }
 
+int samplingStateOf(const GObj* locus) {
+    return isSampler(locus) ? samplerData(locus).settings.endKind : kSamplerBothEndsFree;
+}
+
 DriverState saveDriverState(GObj* sampler) {
     DriverState state;
     if (isPlot(sampler)) {

@@ -42,4 +42,10 @@ bool skipNestedSampler(GObj* const* parents, std::int32_t count, std::int32_t in
 // Whether the dependency chains of two loci share an object.
 bool chainsOverlap(const GObj* a, const GObj* b);
 
+// The sampling state the per-tick pass reads: the locus's end kind. A closed
+// locus, or one with both ends fixed (0 or 1), keeps its samples while only
+// its driver moves along its path; a free end follows the driver, widening
+// the domain, so such a locus must be sampled again.
+int samplingStateOf(const GObj* locus);
+
 }  // namespace trellion

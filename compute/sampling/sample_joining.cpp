@@ -162,19 +162,6 @@ void refineBoundaries(GObj* sampler, WideBox& box) {
     }
 }
 
-bool probeCurveEnd(GObj* sampler, double t, double s, DPoint& below, DPoint& above) {
-    for (int attempt = 0; attempt < kEndTries; ++attempt) {
-        const bool belowDefined = samplePointAt(sampler, t - s, below);
-        const bool aboveDefined = belowDefined && samplePointAt(sampler, t + s, above);
-        if (belowDefined && aboveDefined && std::abs(below.x - above.x) <= kEndCloseness &&
-            std::abs(below.y - above.y) <= kEndCloseness) {
-            return true;
-        }
-        s /= 2;
-    }
-    return false;
-}
-
 std::int32_t refineCurveEnd(GObj* sampler, const SampleRec& end, double s, bool start,
                             double& angle, WideBox& box) {
     DPoint below;
@@ -217,6 +204,19 @@ void settleEnds(GObj* sampler, WideBox& box) {
 }
 
 }  // namespace
+
+bool probeCurveEnd(GObj* sampler, double t, double s, DPoint& below, DPoint& above) {
+    for (int attempt = 0; attempt < kEndTries; ++attempt) {
+        const bool belowDefined = samplePointAt(sampler, t - s, below);
+        const bool aboveDefined = belowDefined && samplePointAt(sampler, t + s, above);
+        if (belowDefined && aboveDefined && std::abs(below.x - above.x) <= kEndCloseness &&
+            std::abs(below.y - above.y) <= kEndCloseness) {
+            return true;
+        }
+        s /= 2;
+    }
+    return false;
+}
 
 bool stepsDisagree(PixelStep u, PixelStep v) {
     if (u.dx != 0 && std::abs(v.dx) > 10 * std::abs(u.dx)) {

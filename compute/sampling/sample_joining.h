@@ -20,6 +20,12 @@ struct PixelStep {
     friend bool operator==(const PixelStep&, const PixelStep&) = default;
 };
 bool stepsDisagree(PixelStep u, PixelStep v);
+
+// The curve's points at t - s and t + s, halving s until they lie within
+// 10 pixels of each other in x and y (at most 10 tries); false when that
+// never happens with both defined. Loci leave their driver where the last
+// evaluation put it.
+bool probeCurveEnd(GObj* sampler, double t, double s, DPoint& below, DPoint& above);
 // A step far longer than the one before, or reversing it: a candidate break.
 bool candidateBreak(PixelStep previous, PixelStep step);
 

@@ -11,6 +11,7 @@
 #include "compute/sampling/plot_sampling.h"
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sample_counts.h"
+#include "compute/sampling/sampler_click.h"
 #include "compute/sampling/sampler_settings.h"
 #include "core/list_arena.h"
 #include "core/math_constants.h"
@@ -365,6 +366,7 @@ void installSamplers() {
     c.defaultOpacity = samplerOpacity;
     c.colourClass = samplerColourClass;
     c.labelAnchor = samplerLabelAnchor;
+    c.clickTracker = samplerClickTracker;
     c.isPath = PathAnswer{0, isCurveSampler};
     c.hitTest = pointSamplesHitTest;
     c.meetsRect = pointSamplesMeetRect;

@@ -23,7 +23,9 @@
 #include "commands/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
+#include "compute/sampling/sampler_click.h"
 #include "compute/sampling/sampler_data.h"
+#include "model/kinds/geometric_kinds.h"
 #include "document/document_record.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
@@ -101,6 +103,25 @@ class ProgramWindowTest : public testing::ProgramTest {
             << "compare " << file.toStdString() << " in the test's working directory with the reference";
     }
     QImage windowShot() { return frame->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    // Saves the window's document under `name`, closes it and opens it again
+    // by File > Open; the window it opens in, at 600 by 420 pixels.
+    CChildFrame* reopenThroughFileOpen(CChildFrame* window, const QString& name) {
+        const QString saved = dir.filePath(name);
+        if (!window->document()->doSave(saved, false)) return nullptr;
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        testing::answerFileDialog(saved);
+        QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
+        if (open == nullptr) return nullptr;
+        open->trigger();
+        CChildFrame* opened = activeWindow();
+        if (opened == nullptr) return nullptr;
+        opened->showNormal();
+        opened->setGeometry(0, 0, 600, 420);
+        QApplication::processEvents();
+        return opened;
+    }
 };
 
 TEST_F(ProgramWindowTest, ToolboxAtTheLeftAndTheEmptyWindow) {
@@ -376,22 +397,8 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
                                    {testing::freePointInSketch(origin.x - 200, origin.y),
                                     testing::freePointInSketch(origin.x + 200, origin.y)});
     }
-    const QString saved = dir.filePath("plots.vqd");
-    ASSERT_TRUE(window->document()->doSave(saved, false));
-    window->document()->setModified(false);
-    window->close();
-    QApplication::processEvents();
-
-    // File > Open.
-    testing::answerFileDialog(saved);
-    QAction* open = menuAction(frame->menuBar(), "&File", "&Open");
-    ASSERT_NE(open, nullptr);
-    open->trigger();
-    window = activeWindow();
+    window = reopenThroughFileOpen(window, "plots.vqd");
     ASSERT_NE(window, nullptr);
-    window->showNormal();
-    window->setGeometry(0, 0, 600, 420);
-    QApplication::processEvents();
     sketch = window->document()->sketch();
     ASSERT_EQ(sketch, frontSketch());
     const auto plots = objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::FunctionPlot; });
@@ -480,6 +487,122 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
     const DPoint p = pointData(onPlot[0]).location;
     const double x = (p.x - axes.origin.x) / axes.xUnit;
     EXPECT_NEAR((axes.origin.y - p.y) / axes.yUnit, x * x - 4, 1e-6);
+}
+
+// A press on a curve's end handle drags that end of its domain; Undo puts
+// the domain and the samples back byte for byte. A fixed start cannot be
+// passed: dragged back beyond it the curve is undefined, not NaN.
+TEST_F(ProgramWindowTest, DraggingACurvesEndHandleStretchesItsDomain) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        GObj* plot = parabolaPlot(system, 1);
+        ASSERT_NE(plot, nullptr);
+        samplerData(plot).settings.domainMin = 0.5;
+        samplerData(plot).settings.domainMax = 1.5;
+        recomputeDependents(plot);
+        // The midpoint of a point on a ray and a point 60 below the ray's
+        // start: its locus starts where the ray does and ends 100 along.
+        const DPoint origin = coordSysData(system).origin;
+        const DPoint a{origin.x - 220, origin.y - 120};
+        GObj* ray = testing::constructInSketch(
+            constraint::Ray, {testing::freePointInSketch(a.x, a.y), testing::freePointInSketch(a.x + 100, a.y)});
+        GObj* driver = testing::constructInSketch(constraint::PointOnPath, {ray});
+        const double atStart = 0;
+        setPointLocation(&atStart, driver, true, a.x, a.y);
+        GObj* segment =
+            testing::constructInSketch(constraint::Segment, {driver, testing::freePointInSketch(a.x, a.y + 60)});
+        GObj* middle = testing::constructInSketch(constraint::Midpoint, {segment});
+        GObj* locus = testing::constructInSketch(constraint::GeomLocus, {middle, ray, driver, segment, middle});
+        ASSERT_NE(locus, nullptr);
+        samplerData(locus).settings.domainMin = 0;
+        samplerData(locus).settings.domainMax = 2;
+        recomputeDependents(locus);
+    }
+    window = reopenThroughFileOpen(window, "handles.vqd");
+    ASSERT_NE(window, nullptr);
+    sketch = window->document()->sketch();
+    const auto only = [&](ConstraintId construction) {
+        const auto found = objectsWhere(sketch, [&](GObj* o) { return o->constraint == construction; });
+        return found.size() == 1 ? found[0] : nullptr;
+    };
+    GObj* plot = only(constraint::FunctionPlot);
+    GObj* locus = only(constraint::GeomLocus);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(locus, nullptr);
+    // Moves over the sketch count only in the active window.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QWidget* viewport = window->view()->viewport();
+    const auto endOf = [&](GObj* curve) {
+        const SamplerData& data = samplerData(curve);
+        const SampleRec* end = sampleAt(data, data.settings.sampleCount - 1);
+        return sketchPointToViewPoint(window->view()->mapping(),
+                                      Point16{static_cast<std::int16_t>(std::lround(end->x)),
+                                              static_cast<std::int16_t>(std::lround(end->y))});
+    };
+    // Moves reach the engine at its heartbeat, on the fixture's clock.
+    const auto moveUntil = [&](QPoint to, const std::function<bool()>& done) {
+        QTest::mouseMove(viewport, to);
+        testing::spinEventLoopUntil([&] {
+            clock.advance(20);
+            return done();
+        }, 2000);
+    };
+    const auto samplesOf = [](GObj* curve) {
+        const SamplerData& data = samplerData(curve);
+        const auto* bytes = reinterpret_cast<const char*>(data.samples);
+        return QByteArray(bytes, data.settings.sampleCount * data.sampleStride);
+    };
+    const auto settingsOf = [](GObj* curve) {
+        const SamplerSettings& settings = samplerData(curve).settings;
+        return QByteArray(reinterpret_cast<const char*>(&settings), sizeof settings);
+    };
+
+    // The plot's end, pulled on along the curve: the domain grows.
+    ASSERT_TRUE(plot->defined);
+    ASSERT_EQ(samplerData(plot).endState, kHandleEnd);
+    const QByteArray plotSettings = settingsOf(plot);
+    const QByteArray plotSamples = samplesOf(plot);
+    const QPoint plotEnd = endOf(plot);
+    QTest::mouseMove(viewport, plotEnd);
+    testing::spinEventLoopUntil([] { return pointerShape() == kStretchShape; }, 2000);
+    EXPECT_EQ(pointerShape(), kStretchShape) << "the handle's pointer";
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, plotEnd);
+    // Up the parabola's slope (screen y grows downwards).
+    moveUntil(plotEnd + QPoint(10, -30), [&] { return samplerData(plot).settings.domainMax > 1.6; });
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, plotEnd + QPoint(10, -30));
+    EXPECT_GT(samplerData(plot).settings.domainMax, 1.6);
+    EXPECT_EQ(samplerData(plot).settings.domainMin, 0.5);
+    EXPECT_TRUE(plot->defined);
+    QTest::keyClick(viewport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settingsOf(plot), plotSettings);
+    EXPECT_EQ(samplesOf(plot), plotSamples);
+
+    // The locus's free end, dragged back past its fixed start and out again.
+    ASSERT_TRUE(locus->defined);
+    ASSERT_EQ(samplerData(locus).endState, kHandleEnd);
+    const QByteArray locusSettings = settingsOf(locus);
+    const QPoint locusEnd = endOf(locus);
+    QTest::mouseMove(viewport, locusEnd);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, locusEnd);
+    moveUntil(locusEnd + QPoint(-150, 0), [&] { return locus->defined == 0; });
+    const SamplerSettings& closed = samplerData(locus).settings;
+    EXPECT_FALSE(locus->defined);
+    EXPECT_EQ(closed.domainMin, 0.0);
+    EXPECT_EQ(closed.domainMax, 0.0);
+    EXPECT_FALSE(normalizeDomainValue(locus, 0.0).has_value());
+    moveUntil(locusEnd + QPoint(-50, 0), [&] { return locus->defined != 0; });
+    EXPECT_TRUE(locus->defined);
+    EXPECT_NEAR(samplerData(locus).settings.domainMax, 1.0, 0.05);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, locusEnd + QPoint(-50, 0));
+    QTest::keyClick(viewport, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(settingsOf(locus), locusSettings);
+    EXPECT_TRUE(locus->defined);
 }
 
 TEST_F(ProgramWindowTest, TwoNewDocumentsAndThreePagesInOneWindow) {

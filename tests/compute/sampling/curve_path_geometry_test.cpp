@@ -1,5 +1,5 @@
 // A sampled curve as a path: nearest points refined off the chords, pieces
-// and their parameters, and the walk that crosses two sampled curves.
+// and their parameters, lengths along the pieces, and the walk that crosses two sampled curves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "compute/sampling/curve_lengths.h"
 #include "compute/sampling/curve_path_geometry.h"
 #include "core/math_constants.h"
 #include "model/crossings/candidate_buffer.h"
@@ -134,6 +135,69 @@ TEST(CurvePathGeometryTest, TwoPlotsMeetWhereTheirPiecesCrossAndNeverOnDisjointD
     TestCurve left(rising, 0, 90, 20, false);
     TestCurve right(falling, 110, 200, 20, false);
     EXPECT_EQ(crossingsOf(left, right).count, 0);
+}
+
+DPoint onLine(double t) {
+    return DPoint{100 + 100 * t, 50};
+}
+
+TEST(CurvePathGeometryTest, LengthsCountThePiecesThatEndInTheRange) {
+    TestCurve line(onLine, 0, 1, 11, false);
+    TestCurve circle(onCircle, 0, kTwoPi, 20, true);
+    const double chord = 2 * 150 * std::sin(kTwoPi / 40);
+    // The piece from 0.4 to 0.5 of a second line has no length: its ends
+    // are measured on the curve itself.
+    TestCurve folded(onLine, 0, 1, 11, false);
+    folded.samples[5].x = folded.samples[4].x;
+    struct Case {
+        TestCurve* curve;
+        double p0, p1;
+        double inside, outside;
+    } cases[] = {
+        {&line, 0, 1, 100, 0},
+        {&line, 0.25, 0.55, 30, 70},
+        {&line, 0.55, 0.25, 70, 30},  // descending: the sums change places
+        {&line, 0.42, 0.48, 6, 94},   // within one piece: its share
+        {&folded, 0.42, 0.48, 6, 94},
+        {&circle, 0, 1, 20 * chord, 0},
+        {&circle, 0.12, 0.32, 4 * chord, 16 * chord},
+        {&circle, 0.32, 0.12, 16 * chord, 4 * chord},  // forward round the seam
+    };
+    for (const Case& c : cases) {
+        const CurveLengths lengths =
+            curveLengthsInRange(c.curve->data, c.curve->evaluator(), c.p0, c.p1);
+        EXPECT_NEAR(lengths.inside, c.inside, 1e-9) << c.p0 << " to " << c.p1;
+        EXPECT_NEAR(lengths.outside, c.outside, 1e-9) << c.p0 << " to " << c.p1;
+    }
+    // An empty domain has no length.
+    line.data.settings.domainMax = line.data.settings.domainMin;
+    EXPECT_EQ(curveLengthsInRange(line.data, line.evaluator(), 0, 1).inside, 0);
+}
+
+TEST(CurvePathGeometryTest, OrderedSpansGoTheShorterWayRoundAClosedCurve) {
+    TestCurve line(onLine, 0, 1, 11, false);
+    TestCurve circle(onCircle, 0, kTwoPi, 20, true);
+    const double chord = 2 * 150 * std::sin(kTwoPi / 40);
+    struct Case {
+        TestCurve* curve;
+        double p0, p1;
+        double length;
+        bool forward;
+    } cases[] = {
+        {&line, 0.25, 0.55, 30, true},
+        {&line, 0.55, 0.25, 30, false},
+        {&circle, 0.12, 0.32, 4 * chord, true},
+        {&circle, 0.32, 0.12, 4 * chord, false},
+        {&circle, 0.92, 0.12, 4 * chord, true},  // forward across the seam
+        {&circle, 0.02, 0.52, 10 * chord, false},  // a tie goes backwards
+    };
+    for (const Case& c : cases) {
+        const OrderedSpan span = curveOrderedSpan(c.curve->data, c.curve->evaluator(), c.p0, c.p1);
+        EXPECT_NEAR(span.length, c.length, 1e-9) << c.p0 << " to " << c.p1;
+        EXPECT_EQ(span.forward, c.forward) << c.p0 << " to " << c.p1;
+        EXPECT_EQ(span.range.low, 0);
+        EXPECT_EQ(span.range.high, 1);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sample_joining.h"
+#include "compute/sampling/sampler_click.h"
 #include "compute/sampling/sampler_kind.h"
 #include "compute/sampling/sampler_settings.h"
 #include "core/byte_order.h"
@@ -205,6 +206,82 @@ TEST_F(SamplingTest, AnEndDraggedBackPastAFixedStartLeavesTheCurveUndefined) {
     recomputeGObj(p, nullptr, false);
     EXPECT_TRUE(p->defined);
     EXPECT_EQ(*normalizeDomainValue(p, -2.5), 0.5);
+}
+
+TEST_F(SamplingTest, AnEndHandleTakesPressesNearItAndMovesItsEndWithThePointer) {
+    // y = x at 20 pixels a unit: the end (10, 10) lies at (520, 40) and the
+    // curve runs up and right, 0.5 of the domain per 10 pixels each way.
+    GObj* axes = system({320, 240}, 20);
+    GObj* p = plot(function("x"), axes, 0, 10, 20);
+    ASSERT_EQ(samplerData(p).endState, kHandleEnd);
+    ASSERT_EQ(samplerData(p).startState, kHandleEnd);
+    struct Press {
+        Point16 at;
+        bool taken;
+    } presses[] = {
+        {{520, 40}, true}, {{524, 36}, true}, {{525, 40}, false},
+        {{320, 240}, true},  // the start
+        {{420, 140}, false},  // the middle of the curve
+    };
+    for (const Press& press : presses) {
+        EXPECT_EQ(samplerClickTracker(p, press.at, 0, nullptr), press.taken)
+            << press.at.x << "," << press.at.y;
+    }
+    struct Drag {
+        std::int32_t endKind;
+        Point16 to;
+        double domainMin, domainMax;
+    } drags[] = {
+        {kSamplerBothEndsFree, {530, 30}, 0, 10.5},
+        {kSamplerBothEndsFree, {510, 50}, 0, 9.5},
+        {kSamplerBothEndsFree, {220, 340}, -5, 0},  // past the start: the ends swap
+        {kSamplerEndFree, {220, 340}, 0, 0},        // a fixed start stays: nothing left
+    };
+    for (const Drag& drag : drags) {
+        samplerData(p).settings.endKind = drag.endKind;
+        samplerData(p).settings.domainMin = 0;
+        samplerData(p).settings.domainMax = 10;
+        recomputeGObj(p, nullptr, false);
+        void* record = nullptr;
+        ASSERT_TRUE(samplerClickTracker(p, Point16{520, 40}, 0, &record));
+        int shape = 0;
+        ASSERT_EQ(domainDragEvent(Point16{520, 40}, 0, 1, &record, &shape), 1);
+        EXPECT_EQ(shape, kStretchShape);
+        ASSERT_EQ(domainDragEvent(drag.to, 0, 2, &record, &shape), 1);
+        EXPECT_NEAR(samplerData(p).settings.domainMin, drag.domainMin, 1e-9);
+        EXPECT_NEAR(samplerData(p).settings.domainMax, drag.domainMax, 1e-9);
+        EXPECT_EQ(p->defined != 0, drag.domainMin != drag.domainMax);
+        EXPECT_EQ(domainDragEvent(drag.to, 0, 3, &record, &shape), 0);
+        EXPECT_EQ(record, nullptr);
+    }
+    // Every move starts from the domain of the press: past the start and
+    // back again leaves no trace of the swap.
+    samplerData(p).settings = SamplerSettings{0, 10, kPlotYOfX, 20, kSamplerBothEndsFree};
+    recomputeGObj(p, nullptr, false);
+    {
+        void* record = nullptr;
+        int shape = 0;
+        ASSERT_TRUE(samplerClickTracker(p, Point16{520, 40}, 0, &record));
+        ASSERT_EQ(domainDragEvent(Point16{520, 40}, 0, 1, &record, &shape), 1);
+        ASSERT_EQ(domainDragEvent(Point16{220, 340}, 0, 2, &record, &shape), 1);
+        ASSERT_EQ(domainDragEvent(Point16{510, 50}, 0, 2, &record, &shape), 1);
+        EXPECT_NEAR(samplerData(p).settings.domainMin, 0, 1e-9);
+        EXPECT_NEAR(samplerData(p).settings.domainMax, 9.5, 1e-9);
+        EXPECT_EQ(domainDragEvent(Point16{510, 50}, 0, 12, &record, &shape), 0);
+    }
+    // A change from outside ends the drag.
+    samplerData(p).settings = SamplerSettings{0, 10, kPlotYOfX, 20, kSamplerBothEndsFree};
+    recomputeGObj(p, nullptr, false);
+    void* record = nullptr;
+    ASSERT_TRUE(samplerClickTracker(p, Point16{520, 40}, 0, &record));
+    int shape = 0;
+    ASSERT_EQ(domainDragEvent(Point16{520, 40}, 0, 1, &record, &shape), 1);
+    recomputeGObj(p, nullptr, false);
+    EXPECT_EQ(domainDragEvent(Point16{530, 30}, 0, 2, &record, &shape), 0);
+    EXPECT_EQ(samplerData(p).settings.domainMax, 10);
+    // Ends that may not be dragged carry no handles.
+    samplerData(p).settings.endsDraggable = 0;
+    EXPECT_FALSE(samplerClickTracker(p, Point16{520, 40}, 0, nullptr));
 }
 
 TEST_F(SamplingTest, AFunctionOfAnotherFormGivesItsPlotsThatFormsDomainInTheSameStep) {
@@ -417,6 +494,46 @@ TEST_F(SamplingTest, ANestedLocusIsNotResampledForItsOuterOne) {
     EXPECT_EQ(std::memcmp(samples(c.locus).data(), before.data(), before.size() * sizeof(SampleRec)),
               0);
     EXPECT_TRUE(chainsOverlap(c.locus, c.locus));
+}
+
+TEST_F(SamplingTest, ALocusDrivenAlongAnotherLocusSamplesTheSameTwiceRunning) {
+    const CircleLocus inner = circleLocus();
+    ASSERT_TRUE(setSamplerSampleCount(inner.locus, 40));
+    // A point driven along the inner locus, traced through a midpoint with
+    // the inner locus's own traced point, which sampling the inner locus
+    // moves.
+    GObj* driver = buildInSketch(constraint::PointOnPath, {inner.locus});
+    GObj* segment = buildInSketch(constraint::Segment, {driver, inner.midpoint});
+    GObj* traced = buildInSketch(constraint::Midpoint, {segment});
+    GObj* outer = buildInSketch(constraint::GeomLocus, {traced, inner.locus, driver, segment, traced});
+    ASSERT_NE(outer, nullptr);
+    ASSERT_TRUE(setSamplerSampleCount(outer, 60));
+    ASSERT_TRUE(outer->defined);
+    const std::vector<Geometry> before = sketchGeometry(sketch);
+    const auto first = samples(outer);
+    const auto innerSamples = samples(inner.locus);
+    recomputeGObj(outer, nullptr, false);
+    const auto second = samples(outer);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(std::memcmp(second.data(), first.data(), first.size() * sizeof(SampleRec)), 0);
+    EXPECT_EQ(sketchGeometry(sketch), before);
+    EXPECT_EQ(std::memcmp(samples(inner.locus).data(), innerSamples.data(),
+                          innerSamples.size() * sizeof(SampleRec)),
+              0);
+    // Every sample lies where the driver's place on the inner locus puts it.
+    int defined = 0;
+    for (const SampleRec& r : second) {
+        if (r.state == kSampleUndefined) {
+            continue;
+        }
+        ++defined;
+        const DPoint middle = pointData(inner.midpoint).location;
+        // The traced point halves the way from the inner traced point to
+        // the driver, which lies on the inner circle of radius 30 about (150, 160).
+        const DPoint onInner{2 * r.x - middle.x, 2 * r.y - middle.y};
+        EXPECT_NEAR(std::hypot(onInner.x - 150, onInner.y - 160), 30, 0.5);
+    }
+    EXPECT_GT(defined, 50);
 }
 
 TEST_F(SamplingTest, ADistanceLocusStartsOnItsUnitThenOnTheRememberedDomain) {
