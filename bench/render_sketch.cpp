@@ -19,6 +19,7 @@
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
+#include "draw/band_render.h"
 #include "draw/color_utilities.h"
 #include "draw/device_context.h"
 #include "draw/drag_pictures.h"
@@ -67,8 +68,9 @@ struct View {
     }
     ~View() { dc->surface()->finish(); }
 
-    // With pictures, the sketch is drawn from what they keep of a drag.
-    void render(const Rect16& invalid, DragPictures* pictures = nullptr) {
+    // With pictures, the sketch is drawn from what they keep of a drag;
+    // without, in `bands` bands on the worker pool.
+    void render(const Rect16& invalid, DragPictures* pictures = nullptr, int bands = 1) {
         const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
         const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
@@ -80,6 +82,8 @@ struct View {
         context.port = &port;
         if (pictures != nullptr) {
             pictures->drawSketchScreen(rect, &context);
+        } else if (bands > 1) {
+            drawSketchScreenInBands(rect, &context, bands);
         } else {
             drawSketchScreen(rect, &context);
         }
@@ -194,11 +198,13 @@ struct Engine {
     std::vector<GObj*> points;
 };
 
+// Argument: the bands drawn at once on the worker pool (1: one pass).
 void renderWholeView(benchmark::State& state) {
     Engine engine;
     View view;
+    const int bands = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        view.render(engine.sketch->window);
+        view.render(engine.sketch->window, nullptr, bands);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
@@ -227,7 +233,8 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
 // A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
-void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1) {
+void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1,
+                  int bands = 1) {
     Engine engine(scale);
     View view;
     view.render(engine.sketch->window);
@@ -238,6 +245,7 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     const auto dependents = static_cast<double>(plan.ordered.size()) - 1;
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
     DragPictures pictures;
+    pictures.setBands(bands);
     // The first tick makes the pictures; the ticks after it are measured.
     trackDragTo(DPoint{1, 0});
     runTrackedDragTick(engine.sketch);
@@ -256,9 +264,10 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }
 
-// The drag tick as felt: the hub and its 100 dependents.
+// The drag tick as felt: the hub and its 100 dependents; the second
+// argument is the bands the ticks from pictures are drawn in.
 void dragTickAsFelt(benchmark::State& state) {
-    runDragTicks(state, kHub, state.range(0) != 0);
+    runDragTicks(state, kHub, state.range(0) != 0, 1, static_cast<int>(state.range(1)));
 }
 
 // One free point with its two segments and their midpoints dragged.
@@ -273,9 +282,14 @@ void dragTickOfOnePointAt100k(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.
-BENCHMARK(dragTickAsFelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickAsFelt)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
