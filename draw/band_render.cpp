@@ -10,8 +10,8 @@
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
 #include "draw/view_render.h"
-#include "model/update/draw_pass.h"
 #include "model/update/draw_order.h"
+#include "model/update/draw_pass.h"
 
 namespace trellion {
 
@@ -61,18 +61,17 @@ void runBand(void* data) {
         return;
     }
     DrawingPassScope scope(*pass.state);
-    const qsizetype bytesPerLine = pass.image->bytesPerLine();
-    // Images of the band's own on the view's pixels: the view's image is not
-    // touched, as even writing through it counts its detaches.
-    QImage whole(pass.bits, width, pass.image->height(), bytesPerLine, pass.image->format());
-    QImage image(pass.bits + record.top * bytesPerLine, width, rows, bytesPerLine,
+    // An image of the band's own on all of the view's pixels, painted only
+    // within the band's rows: the device coordinates stay those of one pass,
+    // and the view's image is not touched, as even writing through it counts
+    // its detaches.
+    QImage image(pass.bits, width, pass.image->height(), pass.image->bytesPerLine(),
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);
-    dc.setWindowOrigin(pass.origin + QPoint(0, record.top));
-    const DeviceRect clip{cut.left(), cut.top() - record.top, cut.right() + 1,
-                          cut.bottom() + 1 - record.top};
+    dc.setWindowOrigin(pass.origin);
+    const DeviceRect clip{cut.left(), cut.top(), cut.right() + 1, cut.bottom() + 1};
     dc.selectClipRect(&clip);
 
     DrawPort port = *pass.port;
@@ -87,15 +86,16 @@ void runBand(void* data) {
     port.mode = port.graphics ? kPortModeGdiplus : kPortModeNone;
     DrawContext context = *pass.context;
     context.port = &port;
-    Band band{&whole, cut, bandRect(pass, cut.top(), cut.bottom() + 1), &context,
+    Band band{&image, cut, bandRect(pass, cut.top(), cut.bottom() + 1), &context,
               [&surface] { surface->finish(); }};
     (*pass.draw)(band);
     endViewRender(&port);
     surface->forgetImage();
 }
 
-// The pass's device area, or nothing when bands cannot draw it.
-std::optional<QRect> bandedArea(const DeviceContext& dc) {
+}  // namespace
+
+std::optional<QRect> passDeviceArea(const DeviceContext& dc) {
     QRect area = dc.surface()->image()->rect();
     if (const std::optional<QRegion>& clip = dc.clipRegion()) {
         if (clip->rectCount() > 1) {
@@ -106,14 +106,12 @@ std::optional<QRect> bandedArea(const DeviceContext& dc) {
     return area;
 }
 
-}  // namespace
-
 int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw) {
     DrawPort* port = context->port;
     GraphicsHolder* render = port ? port->renderGraphics : nullptr;
     DeviceContext* dc = render ? render->originDC : nullptr;
     QImage* image = dc ? dc->surface()->image() : nullptr;
-    const std::optional<QRect> area = image ? bandedArea(*dc) : std::nullopt;
+    const std::optional<QRect> area = image ? passDeviceArea(*dc) : std::nullopt;
     const int wanted =
         area ? std::min(bands, (area->height() + kBandRowStep - 1) / kBandRowStep) : 0;
     ParallelJob job;

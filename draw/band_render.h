@@ -1,15 +1,16 @@
 // A view's screen pass drawn in horizontal bands on the worker pool.
 //
-// Each band draws on rows of the view's off-screen image of its own, through
-// a device context, a port and a drawing state of its own, clipped to its
-// rows; what the pass changes in the model (label sizes, the used bounds) is
-// done before the bands start, and the overlays after they end, on the
-// calling thread. Bands start on rows that are a multiple of kBandRowStep,
-// so that patterns keep their phase; the pixels are those of one pass.
+// Each band draws on the view's off-screen pixels through an image, a device
+// context, a port and a drawing state of its own, clipped to its rows, in
+// the device coordinates of one pass; what the pass changes in the model
+// (label sizes, the used bounds) is done before the bands start, and the
+// overlays after they end, on the calling thread. The pixels are those of
+// one pass. Bands are whole multiples of kBandRowStep rows but for the last.
 #pragma once
 
 #include <QRect>
 #include <functional>
+#include <optional>
 
 #include "core/rect16.h"
 
@@ -17,9 +18,15 @@ class QImage;
 
 namespace trellion {
 
+class DeviceContext;
 struct DrawContext;
 
 inline constexpr int kBandRowStep = 64;
+
+// How a pass drawing on `dc` is bounded in device pixels: the image, cut to
+// the clip; nothing for a clip of several rectangles, which neither bands
+// nor drag pictures serve.
+std::optional<QRect> passDeviceArea(const DeviceContext& dc);
 
 // What one band draws with, on its worker thread.
 struct Band {

@@ -47,19 +47,6 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// How the pass drawing on `dc` is bounded: the image, cut to the clip;
-// nothing for a clip of several rectangles, which pictures do not serve.
-std::optional<QRect> drawnArea(const DeviceContext& dc) {
-    QRect area = dc.surface()->image()->rect();
-    if (const std::optional<QRegion>& clip = dc.clipRegion()) {
-        if (clip->rectCount() > 1) {
-            return std::nullopt;
-        }
-        area &= clip->boundingRect();
-    }
-    return area;
-}
-
 }  // namespace
 
 DragPictures::DragPictures() = default;
@@ -178,8 +165,8 @@ void DragPictures::drawAbove(QImage& image, const QRect& area, QPoint origin,
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         const auto* cover = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-        const std::uint8_t* kind =
-            aboveKinds_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
+        const std::uint8_t* kind = aboveKinds_.data() + static_cast<std::size_t>(y) *
+                                                            static_cast<std::size_t>(image.width());
         for (int x = area.left(); x <= area.right(); ++x) {
             if (kind[x] == kCovers) {
                 pixel[x] = cover[x];
@@ -210,7 +197,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     QImage& image = *dc->surface()->image();
     const QPoint origin = dc->windowOrigin();
-    const std::optional<QRect> area = drawnArea(*dc);
+    const std::optional<QRect> area = passDeviceArea(*dc);
     const QRect askedDevice =
         QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
             .translated(-origin);

@@ -27,9 +27,7 @@ class ModelSketchServices final : public SketchServices {
     // Sketches are drawn on white.
     ColorRef backgroundColor(Sketch*) override { return 0xFFFFFF; }
     void invalidateRect(const Rect16& rect) override { sketchInvalidateRect(rect); }
-    Rect16 updateRect() override {
-        return drawPassClip(trellion::currentSketch());
-    }
+    Rect16 updateRect() override { return drawPassClip(trellion::currentSketch()); }
     Rect16 gobjBounds(GObj* object) override { return gobjBoundsBox(object); }
     std::uint8_t drawFlags(GObj* object) override { return gobjDrawFlags(object); }
     void setDrawFlags(GObj* object, std::uint8_t flags) override {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,33 +28,28 @@
 namespace trellion {
 namespace {
 
+using testing::constructInSketch;
 using testing::FakeView;
+using testing::freePointInSketch;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 400;
 constexpr int kBands = 4;
-
-GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    return testing::constructInSketch(constraint, parents);
-}
-GObj* freePoint(double x, double y) {
-    return testing::freePointInSketch(x, y);
-}
 
 // Points, segments, circles, arcs and interiors spread over the view's
 // height, so that most of them cross a band's edge.
 std::vector<GObj*> buildFigure() {
     std::vector<GObj*> points;
     for (int i = 0; i < 8; ++i) {
-        points.push_back(freePoint(20 + (i * 67) % 200, 15 + i * 48));
+        points.push_back(freePointInSketch(20 + (i * 67) % 200, 15 + i * 48));
     }
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        construct(constraint::Segment, {points[i], points[i + 1]});
+        constructInSketch(constraint::Segment, {points[i], points[i + 1]});
     }
-    GObj* circle = construct(constraint::CircleFromTwoPoints, {points[2], points[4]});
-    construct(constraint::CircleInterior, {circle});
-    construct(constraint::Arc3Points, {points[1], points[3], points[6]});
-    construct(constraint::PolygonFromPoints, {points[0], points[5], points[7]});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {points[2], points[4]});
+    constructInSketch(constraint::CircleInterior, {circle});
+    constructInSketch(constraint::Arc3Points, {points[1], points[3], points[6]});
+    constructInSketch(constraint::PolygonFromPoints, {points[0], points[5], points[7]});
     return points;
 }
 
@@ -76,17 +70,18 @@ const std::vector<BandCase>& bandCases() {
         {"Figure", [](std::vector<GObj*>&) {}},
         {"TranslucentInteriors",
          [](std::vector<GObj*>& p) {
-             setGObjOpacity(construct(constraint::PolygonFromPoints, {p[1], p[4], p[6]}), 0.4f);
-             GObj* big = construct(constraint::CircleFromTwoPoints, {p[3], p[7]});
-             setGObjOpacity(construct(constraint::CircleInterior, {big}), 0.3f);
+             setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {p[1], p[4], p[6]}),
+                            0.4f);
+             GObj* big = constructInSketch(constraint::CircleFromTwoPoints, {p[3], p[7]});
+             setGObjOpacity(constructInSketch(constraint::CircleInterior, {big}), 0.3f);
          }},
         {"Selections",
          [](std::vector<GObj*>& p) {
              selectGObj(p[2]);
-             selectGObj(construct(constraint::Segment, {p[0], p[6]}));
-             selectGObj(construct(constraint::PolygonFromPoints, {p[1], p[3], p[5]}));
-             GObj* circle = construct(constraint::CircleFromTwoPoints, {p[5], p[6]});
-             selectGObj(construct(constraint::CircleInterior, {circle}));
+             selectGObj(constructInSketch(constraint::Segment, {p[0], p[6]}));
+             selectGObj(constructInSketch(constraint::PolygonFromPoints, {p[1], p[3], p[5]}));
+             GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {p[5], p[6]});
+             selectGObj(constructInSketch(constraint::CircleInterior, {circle}));
          }},
         {"Labels",
          [](std::vector<GObj*>& p) {
