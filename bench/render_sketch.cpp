@@ -11,7 +11,10 @@
 #include "model/drag/tracked_drag.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/sketch/current_sketch.h"
+#include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/objects/gobj.h"
 #include "model/update/invalidate.h"
@@ -198,6 +202,12 @@ struct Engine {
     std::vector<GObj*> points;
 };
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Argument: the bands drawn at once on the worker pool (1: one pass).
 void renderWholeView(benchmark::State& state) {
     Engine engine;
@@ -207,6 +217,44 @@ void renderWholeView(benchmark::State& state) {
         view.render(engine.sketch->window, nullptr, bands);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+// The whole view in four bands, timed band by band on the processor: the
+// longest band is what the render takes with four idle processors, whatever
+// else the machine runs meanwhile.
+void renderWholeViewBandTimes(benchmark::State& state) {
+    Engine engine;
+    View view;
+    const Rect16 window = engine.sketch->window;
+    std::array<double, 4> spent{};
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        view.port.deviceContext = view.dc.get();
+        view.port.frameRect = {window.left, window.top, window.right, window.bottom};
+        beginViewRender(window, nullptr, &view.port);
+        DrawContext context;
+        context.port = &view.port;
+        prepareSketchBands(window);
+        const DrawStretch whole{0, kWholeDrawOrder};
+        std::atomic<int> next{0};
+        runInBands(window, &context, 4, [&](Band& band) {
+            const double start = threadCpuMs();
+            drawSketchBand(band.context, band.rect, whole);
+            band.finish();
+            spent[static_cast<std::size_t>(next++)] = threadCpuMs() - start;
+        });
+        drawSketchOverlays(window, &context);
+        endViewRender(&view.port);
+        view.dc->surface()->finish();
+        longest += *std::max_element(spent.begin(), spent.end());
+        for (double ms : spent) {
+            total += ms;
+        }
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["longestBandCpuMs"] = longest / runs;
+    state.counters["allBandsCpuMs"] = total / runs;
 }
 
 void redrawAfterOneFreePointMoved(benchmark::State& state) {
@@ -283,6 +331,7 @@ void dragTickOfOnePointAt100k(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderWholeViewBandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.
 BENCHMARK(dragTickAsFelt)
