@@ -17,7 +17,10 @@
 #include "model/drag/tracked_drag.h"
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
+#include "draw/band_render.h"
 #include "draw/color_utilities.h"
 #include "draw/device_context.h"
 #include "draw/drag_pictures.h"
@@ -40,6 +44,7 @@
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/sketch/current_sketch.h"
+#include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/objects/gobj.h"
 #include "model/update/invalidate.h"
@@ -78,8 +83,9 @@ struct View {
     }
     ~View() { dc->surface()->finish(); }
 
-    // With pictures, the sketch is drawn from what they keep of a drag.
-    void render(const Rect16& invalid, DragPictures* pictures = nullptr) {
+    // With pictures, the sketch is drawn from what they keep of a drag;
+    // without, in `bands` bands on the worker pool.
+    void render(const Rect16& invalid, DragPictures* pictures = nullptr, int bands = 1) {
         const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
         const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
                           grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
@@ -91,6 +97,8 @@ struct View {
         context.port = &port;
         if (pictures != nullptr) {
             pictures->drawSketchScreen(rect, &context);
+        } else if (bands > 1) {
+            drawSketchScreenInBands(rect, &context, bands);
         } else {
             drawSketchScreen(rect, &context);
         }
@@ -205,13 +213,59 @@ struct Engine {
     std::vector<GObj*> points;
 };
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Argument: the bands drawn at once on the worker pool (1: one pass).
 void renderWholeView(benchmark::State& state) {
     Engine engine;
     View view;
+    const int bands = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        view.render(engine.sketch->window);
+        view.render(engine.sketch->window, nullptr, bands);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
+}
+
+// The whole view in four bands, timed band by band on the processor: the
+// longest band is what the render takes with four idle processors, whatever
+// else the machine runs meanwhile.
+void renderWholeViewBandTimes(benchmark::State& state) {
+    Engine engine;
+    View view;
+    const Rect16 window = engine.sketch->window;
+    std::array<double, 4> spent{};
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        view.port.deviceContext = view.dc.get();
+        view.port.frameRect = {window.left, window.top, window.right, window.bottom};
+        beginViewRender(window, nullptr, &view.port);
+        DrawContext context;
+        context.port = &view.port;
+        prepareSketchBands(window);
+        const DrawStretch whole{0, kWholeDrawOrder};
+        std::atomic<int> next{0};
+        runInBands(window, &context, 4, [&](Band& band) {
+            const double start = threadCpuMs();
+            drawSketchBand(band.context, band.rect, whole);
+            band.finish();
+            spent[static_cast<std::size_t>(next++)] = threadCpuMs() - start;
+        });
+        drawSketchOverlays(window, &context);
+        endViewRender(&view.port);
+        view.dc->surface()->finish();
+        longest += *std::max_element(spent.begin(), spent.end());
+        for (double ms : spent) {
+            total += ms;
+        }
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["longestBandCpuMs"] = longest / runs;
+    state.counters["allBandsCpuMs"] = total / runs;
 }
 
 void redrawAfterOneFreePointMoved(benchmark::State& state) {
@@ -238,7 +292,8 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
 // A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
-void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1) {
+void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1,
+                  int bands = 1) {
     Engine engine(scale);
     View view;
     view.render(engine.sketch->window);
@@ -249,6 +304,7 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     const auto dependents = static_cast<double>(plan.ordered.size()) - 1;
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
     DragPictures pictures;
+    pictures.setBands(bands);
     // The first tick makes the pictures; the ticks after it are measured.
     trackDragTo(DPoint{1, 0});
     runTrackedDragTick(engine.sketch);
@@ -267,9 +323,10 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }
 
-// The drag tick as felt: the hub and its 100 dependents.
+// The drag tick as felt: the hub and its 100 dependents; the second
+// argument is the bands the ticks from pictures are drawn in.
 void dragTickAsFelt(benchmark::State& state) {
-    runDragTicks(state, kHub, state.range(0) != 0);
+    runDragTicks(state, kHub, state.range(0) != 0, 1, static_cast<int>(state.range(1)));
 }
 
 // One free point with its two segments and their midpoints dragged.
@@ -369,10 +426,16 @@ void dragTickOfPlotParameter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(renderWholeView)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderWholeViewBandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.
-BENCHMARK(dragTickAsFelt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickAsFelt)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The plot's default 750 samples (goal: under 2 ms a tick), and 10,000.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw/band_render.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
 #include "draw/view_render.h"
@@ -46,19 +47,6 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// How the pass drawing on `dc` is bounded: the image, cut to the clip;
-// nothing for a clip of several rectangles, which pictures do not serve.
-std::optional<QRect> drawnArea(const DeviceContext& dc) {
-    QRect area = dc.surface()->image()->rect();
-    if (const std::optional<QRegion>& clip = dc.clipRegion()) {
-        if (clip->rectCount() > 1) {
-            return std::nullopt;
-        }
-        area &= clip->boundingRect();
-    }
-    return area;
-}
-
 }  // namespace
 
 DragPictures::DragPictures() = default;
@@ -80,7 +68,7 @@ std::size_t DragPictures::bytes() const {
 }
 
 void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                              DrawContext* context, PartBase base) {
+                              DrawContext* context, PartBase base, bool asBand) {
     DrawPort port = *context->port;
     port.layers = {};
     port.renderGraphics = nullptr;
@@ -106,7 +94,11 @@ void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& s
     }
     DrawContext drawing = *context;
     drawing.port = &port;
-    drawSketchStretch(&drawing, whole, stretch, false);
+    if (asBand) {
+        drawSketchBand(&drawing, whole, stretch);
+    } else {
+        drawSketchStretch(&drawing, whole, stretch, false);
+    }
     endViewRender(&port);
     surface->forgetImage();
 }
@@ -117,14 +109,14 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     below_ = {0, order.moving.first - 1};
     above_ = {order.moving.last + 1, order.count - 1};
     belowPicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(belowPicture_, key.origin, below_, context, PartBase::kViewBackground);
+    renderPart(belowPicture_, key.origin, below_, context, PartBase::kViewBackground, false);
     if (above_.empty()) {
         return;
     }
     abovePicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(abovePicture_, key.origin, above_, context, PartBase::kBlack);
+    renderPart(abovePicture_, key.origin, above_, context, PartBase::kBlack, false);
     QImage overWhite(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(overWhite, key.origin, above_, context, PartBase::kWhite);
+    renderPart(overWhite, key.origin, above_, context, PartBase::kWhite, false);
     aboveKinds_.resize(static_cast<std::size_t>(key.size.width()) *
                        static_cast<std::size_t>(key.size.height()));
     std::uint8_t* kind = aboveKinds_.data();
@@ -157,8 +149,38 @@ void DragPictures::drawAboveOver(QImage& image, const QRect& area, QPoint origin
     // A scratch standing for `area`, drawn over a copy of what lies there.
     QImage part(area.size(), QImage::Format_ARGB32_Premultiplied);
     copyPixels(image, area.topLeft(), part, part.rect());
-    renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept);
+    renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept, true);
     copyPixels(part, {0, 0}, image, area);
+}
+
+void DragPictures::drawAbove(QImage& image, const QRect& area, QPoint origin,
+                             DrawContext* context) {
+    if (above_.empty()) {
+        return;
+    }
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    int top = area.bottom() + 1;
+    int bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const auto* cover = reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
+        const std::uint8_t* kind = aboveKinds_.data() + static_cast<std::size_t>(y) *
+                                                            static_cast<std::size_t>(image.width());
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (kind[x] == kCovers) {
+                pixel[x] = cover[x];
+            } else if (kind[x] == kBlends) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (left <= right) {
+        drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
+    }
 }
 
 void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
@@ -175,7 +197,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     QImage& image = *dc->surface()->image();
     const QPoint origin = dc->windowOrigin();
-    const std::optional<QRect> area = drawnArea(*dc);
+    const std::optional<QRect> area = passDeviceArea(*dc);
     const QRect askedDevice =
         QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
             .translated(-origin);
@@ -203,37 +225,24 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     if (!(key == key_)) {
         make(key, context, order);
     }
+    if (bands_ > 1 && prepareSketchBands(rect)) {
+        const DrawStretch moving = order.moving;
+        const int count = runInBands(rect, context, bands_, [&](Band& band) {
+            copyPixels(belowPicture_, band.rows.topLeft(), *band.image, band.rows);
+            drawSketchBand(band.context, band.rect, moving);
+            band.finish();
+            drawAbove(*band.image, band.rows, origin, band.context);
+        });
+        if (count > 0) {
+            drawSketchOverlays(rect, context);
+            return;
+        }
+    }
     dc->surface()->finish();
     copyPixels(belowPicture_, area->topLeft(), image, *area);
     drawSketchStretch(context, rect, order.moving, true);
-    if (!above_.empty()) {
-        dc->surface()->finish();
-        int left = area->right() + 1;
-        int right = area->left() - 1;
-        int top = area->bottom() + 1;
-        int bottom = area->top() - 1;
-        for (int y = area->top(); y <= area->bottom(); ++y) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            const auto* cover =
-                reinterpret_cast<const std::uint32_t*>(abovePicture_.constScanLine(y));
-            const std::uint8_t* kind =
-                aboveKinds_.data() +
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width());
-            for (int x = area->left(); x <= area->right(); ++x) {
-                if (kind[x] == kCovers) {
-                    pixel[x] = cover[x];
-                } else if (kind[x] == kBlends) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-        }
-        if (left <= right) {
-            drawAboveOver(image, QRect(QPoint(left, top), QPoint(right, bottom)), origin, context);
-        }
-    }
+    dc->surface()->finish();
+    drawAbove(image, *area, origin, context);
     drawSketchOverlays(rect, context);
 }
 

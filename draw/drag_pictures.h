@@ -51,6 +51,9 @@ class DragPictures {
     void drawSketchScreen(const Rect16& rect, DrawContext* context);
     void drop();
     bool kept() const { return key_.sketch != nullptr; }
+    // Ticks drawn from the pictures are drawn in up to `bands` bands on the
+    // worker pool (draw/band_render.h); 1, as at first, draws them in one.
+    void setBands(int bands) { bands_ = bands; }
     std::size_t bytes() const;
 
   private:
@@ -72,14 +75,18 @@ class DragPictures {
     // opaque black or white, or what the image already holds.
     enum class PartBase { kViewBackground, kBlack, kWhite, kKept };
     // Renders the ranks of `stretch` into `image`, whose top-left pixel shows
-    // the logical point `origin`, on a copy of the context's port.
+    // the logical point `origin`, on a copy of the context's port; as a band
+    // does (prepared, changing nothing in the model) with `asBand`.
     void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch, DrawContext* context,
-                    PartBase base);
-    // The part after the moving stretch, drawn over what `image` holds in
-    // `area` (device pixels).
+                    PartBase base, bool asBand);
+    // The part after the moving stretch over the moving one in `area`
+    // (device pixels of `image`): the pixels it covers from its picture, the
+    // ones it blends drawn over what `image` holds.
+    void drawAbove(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
     void drawAboveOver(QImage& image, const QRect& area, QPoint origin, DrawContext* context);
 
     Key key_;
+    int bands_ = 1;
     DrawStretch below_;
     DrawStretch above_;
     QImage belowPicture_;

@@ -19,10 +19,38 @@ namespace trellion {
 namespace {
 DrawingState state;
 SystemColors colors;
+thread_local DrawingState* passState = nullptr;
+
+void freePassStacks(DrawingState& pass) {
+    for (const PushedPortPen& entry : pass.penStack) {
+        deleteObject(entry.pen);
+    }
+    pass.penStack.clear();
+    freePagedTable(pass.portObjectStack);
+    pass.portObjectStack = nullptr;
+    deleteObject(pass.penCache.pen);
+    pass.penCache = PenCache{};
+}
 }  // namespace
 
 DrawingState& drawingState() {
-    return state;
+    return passState != nullptr ? *passState : state;
+}
+
+DrawingPassScope::DrawingPassScope(const DrawingState& from) : previous_(passState) {
+    state_.current = from.current;
+    state_.textOpacity = from.textOpacity;
+    state_.fadeLevel = from.fadeLevel;
+    state_.xorDrawingDC = from.xorDrawingDC;
+    state_.print = from.print;
+    state_.penColor = from.penColor;
+    state_.gdiplusStarted = from.gdiplusStarted;
+    passState = &state_;
+}
+
+DrawingPassScope::~DrawingPassScope() {
+    freePassStacks(state_);
+    passState = previous_;
 }
 
 SystemColors systemColors() {
@@ -45,9 +73,7 @@ void stopDrawing() {
     freePortPenStack();
     freePagedTable(state.portObjectStack);
     deleteObject(state.penCache.pen);
-    const std::uint64_t painterGeneration = state.lastPainterGeneration;
     state = DrawingState{};
-    state.lastPainterGeneration = painterGeneration;
     colors = SystemColors{};
     resetColorUtilities();
     scaleStyleMetrics(1.0);

@@ -1,8 +1,10 @@
-// Module-wide drawing state shared by every port: the current drawing
-// state, text opacity and fade level, the saved-mode stack, the object stack
-// of the drawing levels with its font and pen caches, the pushed pens, the
-// shapes' scratch buffers, the XOR device context, the printing state and the
-// system colours. One record, reset in one place.
+// The state of a drawing pass: the current drawing state, text opacity and
+// fade level, the saved-mode stack, the object stack of the drawing levels
+// with its font and pen caches, the pushed pens, the shapes' scratch buffers,
+// the XOR device context and the printing state. The user-interface thread
+// draws with the module's own record, reset in one place; a band drawn on a
+// worker thread draws with a record of its own (DrawingPassScope), so that
+// bands of one view draw at once. The system colours are the module's.
 #pragma once
 
 #include <QPointF>
@@ -65,13 +67,25 @@ struct DrawingState {
     // Scratch buffers of the shapes, reused from draw to draw.
     std::vector<QPointF> points;
     std::vector<PointD> polygonVertices;
-    // The last generation given to a painter state. Painters may outlive a
-    // stop and start of the module, so a reset keeps it: a generation must
-    // never repeat.
-    std::uint64_t lastPainterGeneration = 0;
 };
 
+// The record of the pass this thread draws.
 DrawingState& drawingState();
+
+// For its lifetime, the calling thread draws with a record of its own that
+// starts from the settings of `from` (colours, opacity, printing), with
+// empty stacks and caches; it frees what the pass left on them.
+class DrawingPassScope {
+  public:
+    explicit DrawingPassScope(const DrawingState& from);
+    ~DrawingPassScope();
+    DrawingPassScope(const DrawingPassScope&) = delete;
+    DrawingPassScope& operator=(const DrawingPassScope&) = delete;
+
+  private:
+    DrawingState state_;
+    DrawingState* previous_;
+};
 
 // The window and highlight colours of the system; a seam for tests.
 struct SystemColors {

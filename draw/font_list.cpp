@@ -209,7 +209,8 @@ int fontListCount() {
 FontEntry& fontEntryForId(int id) {
     std::vector<FontEntry>& list = fontState().list;
     if (list.empty()) {
-        static FontEntry none;
+        // One of each thread's own: bands of one pass ask on several.
+        thread_local FontEntry none;
         none = FontEntry{};
         return none;
     }

@@ -1,14 +1,18 @@
 #include "draw/gdi_objects.h"
 
+#include <atomic>
+
 namespace trellion {
 
 namespace {
 
-GdiObjectCounts counts;
+// Bands of one view make and free objects on several threads.
+std::atomic<int> created{0};
+std::atomic<int> live{0};
 
 GdiObject* track(GdiObject* object) {
-    ++counts.created;
-    ++counts.live;
+    created.fetch_add(1, std::memory_order_relaxed);
+    live.fetch_add(1, std::memory_order_relaxed);
     return object;
 }
 
@@ -46,7 +50,7 @@ void deleteObject(GdiObject* object) {
     if (object == nullptr || object->stock) {
         return;
     }
-    --counts.live;
+    live.fetch_sub(1, std::memory_order_relaxed);
     delete object;
 }
 
@@ -85,7 +89,7 @@ GdiObject* stockObject(StockObject which) {
 }
 
 GdiObjectCounts gdiObjectCounts() {
-    return counts;
+    return {created.load(std::memory_order_relaxed), live.load(std::memory_order_relaxed)};
 }
 
 }  // namespace trellion

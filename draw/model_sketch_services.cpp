@@ -7,6 +7,7 @@
 #include "model/update/invalidate.h"
 #include "model/objects/kind_class.h"
 #include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
 
 namespace trellion {
 
@@ -26,10 +27,7 @@ class ModelSketchServices final : public SketchServices {
     // Sketches are drawn on white.
     ColorRef backgroundColor(Sketch*) override { return 0xFFFFFF; }
     void invalidateRect(const Rect16& rect) override { sketchInvalidateRect(rect); }
-    Rect16 updateRect() override {
-        const Sketch* sketch = trellion::currentSketch();
-        return sketch != nullptr ? sketch->drawPassClip : kEmptyRect16;
-    }
+    Rect16 updateRect() override { return drawPassClip(trellion::currentSketch()); }
     Rect16 gobjBounds(GObj* object) override { return gobjBoundsBox(object); }
     std::uint8_t drawFlags(GObj* object) override { return gobjDrawFlags(object); }
     void setDrawFlags(GObj* object, std::uint8_t flags) override {

@@ -1,11 +1,17 @@
 #include "draw/surface.h"
 
-#include "draw/drawing_state.h"
+#include <atomic>
 
 namespace trellion {
 
+namespace {
+// Painters may outlive a stop and start of the drawing module, and bands of
+// one view change states on several threads: one counter that never repeats.
+std::atomic<std::uint64_t> lastGeneration{0};
+}  // namespace
+
 void PainterState::stateChanged() {
-    generation_ = ++drawingState().lastPainterGeneration;
+    generation_ = lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 QPainter* Surface::painterFor(const PainterState& state, int variant) {

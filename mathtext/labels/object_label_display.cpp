@@ -102,8 +102,14 @@ void storeLabelBox(GObj* obj) {
     const MfsNode* tree = obj->label.tree;
     const int width = tree->width + (tree->overhang > 0 ? tree->overhang : 0);
     const int height = tree->ascent + tree->descent;
-    obj->labelBox.width = clampToInt16(width < 0 ? 0 : width);
-    obj->labelBox.height = clampToInt16(height < 0 ? 0 : height);
+    const std::int16_t boxWidth = clampToInt16(width < 0 ? 0 : width);
+    const std::int16_t boxHeight = clampToInt16(height < 0 ? 0 : height);
+    // Bands of one pass draw the label on several threads and read its box:
+    // a box that holds already is not written again.
+    if (obj->labelBox.width != boxWidth || obj->labelBox.height != boxHeight) {
+        obj->labelBox.width = boxWidth;
+        obj->labelBox.height = boxHeight;
+    }
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct DrawStretch {
     bool operator==(const DrawStretch&) const = default;
 };
 
+// The last rank there can be: {0, kWholeDrawOrder} holds a whole pass.
+inline constexpr std::int32_t kWholeDrawOrder = 0x7FFFFFFF;
+
 // When a layer's selection marks are drawn: before its objects, after them,
 // or after them with a selected object drawn only through its mark.
 enum LayerMarksMode : int { kMarksFirst = 0, kMarksAfter = 1, kMarkReplacesObject = 2 };

@@ -24,6 +24,9 @@ constexpr int kHeldBackLimit = 2;
 constexpr int kPortsWithoutTraces = 3;
 
 int gBoxMargin = 0;
+// Set while this thread draws a band: the band's pass clip, kept off the
+// sketch that other bands read at once.
+thread_local const Rect16* bandClip = nullptr;
 
 void markTraceGroupDirty(const Sketch* sketch) {
     auto mark = modelServices().markCommandGroupsDirty;
@@ -58,7 +61,7 @@ bool tracesToComposite(const Sketch* sketch, const DrawContext* context, DrawPor
 class LayerPass {
   public:
     LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used,
-              const DrawStretch* stretch, std::int32_t& rank)
+              const DrawStretch* stretch, std::int32_t& rank, bool band)
         : context_(context),
           rect_(rect),
           pass_(pass),
@@ -67,7 +70,8 @@ class LayerPass {
           port_(drawPortServices()),
           sketch_(currentSketch()),
           stretch_(stretch),
-          rank_(rank) {}
+          rank_(rank),
+          band_(band) {}
 
     void run(int layer) {
         layer_ = layer;
@@ -103,7 +107,7 @@ class LayerPass {
         }
         if (obj->label.showLabel) {
             auto measure = modelServices().measureLabel;
-            if (obj->labelBox.width < 0 && measure) {
+            if (obj->labelBox.width < 0 && measure && !band_) {
                 measure(obj);
             }
             Rect16 label;
@@ -148,7 +152,7 @@ class LayerPass {
         } else {
             drawOnScreen(context_, obj);
         }
-        if (obj->traced && obj->motionState != 0) {
+        if (obj->traced && obj->motionState != 0 && !band_) {
             drawTracedGObj(obj, context_, layer_);
         }
     }
@@ -184,6 +188,7 @@ class LayerPass {
     Sketch* sketch_;
     const DrawStretch* stretch_;
     std::int32_t& rank_;
+    bool band_;
     int layer_ = 0;
     int mode_ = 0;
     bool startDrawn_ = true;
@@ -206,7 +211,7 @@ namespace {
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
-                                const DrawStretch* stretch) {
+                                const DrawStretch* stretch, bool band = false) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -218,10 +223,15 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
     std::int32_t rank = 0;
     if (visits) {
         const Rect16 passRect = grownRect(rect, gBoxMargin);
-        sketch->drawPassClip = passRect;
-        for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used, stretch, rank).run(layer);
+        if (band) {
+            bandClip = &passRect;
+        } else {
+            sketch->drawPassClip = passRect;
         }
+        for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
+            LayerPass(context, passRect, pass, extra, used, stretch, rank, band).run(layer);
+        }
+        bandClip = nullptr;
     }
     // The trace layers that no layer's objects brought in.
     DrawPortServices* port = drawPortServices();
@@ -263,6 +273,46 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
         keepUsedBounds(sketch, *used);
     }
     sketch->drawPassClip = savedClip;
+}
+
+namespace {
+
+bool movingTraceDrawn(const Sketch* sketch) {
+    for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
+        GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)];
+        GObj* obj = entry;
+        while (obj != nullptr) {
+            if (obj->traced && obj->motionState != 0 && obj->hidden == kShown && obj->defined) {
+                return true;
+            }
+            obj = obj->ringNext != entry ? obj->ringNext : nullptr;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool prepareSketchBands(const Rect16& rect) {
+    Sketch* sketch = currentSketch();
+    if (rectIsEmpty(rect) || movingTraceDrawn(sketch)) {
+        return false;
+    }
+    // A pass that draws nothing but visits every object, as a whole one does.
+    DrawContext idle;
+    drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    return true;
+}
+
+void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch) {
+    runLayers(context, rect, kScreenPass, nullptr, &stretch, true);
+}
+
+Rect16 drawPassClip(const Sketch* sketch) {
+    if (bandClip != nullptr) {
+        return *bandClip;
+    }
+    return sketch != nullptr ? sketch->drawPassClip : kEmptyRect16;
 }
 
 void drawSketchOverlays(const Rect16& rect, DrawContext* context) {

@@ -30,6 +30,19 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
 void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStretch& stretch,
                        bool keepsUsedBounds);
 void drawSketchOverlays(const Rect16& rect, DrawContext* context);
+
+// A screen pass in bands (draw/band_render.h). Before the bands, on the
+// user-interface thread: the labels are measured and the used bounds kept,
+// as a whole screen pass over `rect` does. Then each band draws the ranks of
+// `stretch` on a thread of its own: it changes nothing in the model (the
+// pass's clip is the thread's) and draws no trace, so that preparing is
+// false, and the pass is to be drawn whole, while a moving object leaves a
+// trace.
+bool prepareSketchBands(const Rect16& rect);
+void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch);
+// The rectangle, grown by the box margin, that the pass on this thread
+// draws; empty outside a pass.
+Rect16 drawPassClip(const Sketch* sketch);
 void drawSketchScreen(const Rect16& rect, DrawContext* context);
 void drawSketchPrint(void* extra, DrawContext* context, const Rect16& rect);
 void drawSelectionExport(DrawContext* context);

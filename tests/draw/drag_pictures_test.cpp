@@ -218,9 +218,14 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     const bool traces = scene.dragged.front()->traced != 0;
     FakeView kept(kWidth, kHeight, nullptr);
     FakeView passes(kWidth, kHeight, nullptr);
+    // The same ticks drawn in bands on the worker pool.
+    FakeView keptInBands(kWidth, kHeight, nullptr);
     DragPictures pictures;
+    DragPictures picturesInBands;
+    picturesInBands.setBands(3);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
+    render(keptInBands, sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
 
     DragPlan plan;
@@ -242,8 +247,10 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         sketch->invalidRect = kEmptyRect16;
         render(passes, rect, nullptr);
         render(kept, rect, &pictures);
+        render(keptInBands, rect, &picturesInBands);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
         EXPECT_EQ(kept.buffer, passes.buffer) << "tick " << tick;
+        EXPECT_EQ(keptInBands.buffer, passes.buffer) << "tick " << tick << " in bands";
         if (!traces) {
             FakeView whole(kWidth, kHeight, nullptr);
             render(whole, sketch->window, nullptr);
