@@ -54,13 +54,6 @@ GObjColor sampleColour(const SampleSpan& samples, std::int32_t i) {
     return colour;
 }
 
-template <typename Record>
-Record recordAt(const SampleSpan& samples, std::int32_t i) {
-    Record record;
-    std::memcpy(&record, samples.at(i), sizeof record);
-    return record;
-}
-
 int roundedPixel(double v) {
     return static_cast<int>(std::clamp(std::floor(v + 0.5), -kFarthestPixel, kFarthestPixel));
 }
@@ -78,7 +71,7 @@ enum Orientation { kUnknown = 0, kVertical = 1, kHorizontal = 2, kMixed = 3 };
 Orientation familyOrientation(const SampleSpan& samples) {
     int state = kUnknown;
     for (std::int32_t i = 0; i < samples.count && state != kMixed; ++i) {
-        const auto s = recordAt<StraightSample>(samples, i);
+        const auto s = samples.recordAt<StraightSample>(i);
         if (!s.defined) {
             continue;
         }
@@ -101,7 +94,7 @@ void drawImmediateStraights(DrawPort* port, const SampleSpan& samples, ColorRef 
     GdiObject* gdiPen = createPen(kPenSolid, width, colour);
     GdiObject* previous = dc != nullptr && gdiPen != nullptr ? dc->selectObject(gdiPen) : nullptr;
     for (std::int32_t i = 0; dc != nullptr && gdiPen != nullptr && i < samples.count; ++i) {
-        const auto s = recordAt<StraightSample>(samples, i);
+        const auto s = samples.recordAt<StraightSample>(i);
         PointD p{s.x1, s.y1};
         PointD q{s.x2, s.y2};
         if (!s.defined || !stepPortDrawThrottle(port) ||
@@ -135,7 +128,7 @@ void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool
         GObjDrawing drawing(port, &standIn);
         const int distance = effectiveHighlightOffset(&standIn);
         for (std::int32_t i = 0; i < samples.count; ++i) {
-            const auto s = recordAt<StraightSample>(samples, i);
+            const auto s = samples.recordAt<StraightSample>(i);
             if (!s.defined || !stepPortDrawThrottle(port)) {
                 continue;
             }
@@ -165,7 +158,7 @@ void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool h
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<CircleSample>(samples, i);
+        const auto s = samples.recordAt<CircleSample>(i);
         if (!s.defined) {
             continue;
         }
@@ -197,7 +190,7 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
     bool originSet = false;
     for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
         const std::byte* record = samples.at(i);
-        if (!recordAt<PolygonSampleHead>(samples, i).defined) {
+        if (!samples.recordAt<PolygonSampleHead>(i).defined) {
             continue;
         }
         const Point16* vertices = polygonSampleVertices(record);
@@ -236,7 +229,7 @@ void drawArcs(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<ArcSample>(samples, i);
+        const auto s = samples.recordAt<ArcSample>(i);
         if (!s.valid) {
             continue;
         }

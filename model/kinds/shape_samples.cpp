@@ -18,13 +18,6 @@ namespace {
 // distinct ends, to be drawn.
 constexpr double kSmallestArcSpan = 0.1;
 
-template <typename Record>
-Record recordAt(const SampleSpan& samples, std::int32_t i) {
-    Record record;
-    std::memcpy(&record, samples.at(i), sizeof record);
-    return record;
-}
-
 DPoint asPoint(Point16 p) {
     return DPoint{double(p.x), double(p.y)};
 }
@@ -212,7 +205,7 @@ int polygonSampleVertexCount(const SampleSpan& samples) {
 bool straightSamplesHit(GObj* object, const SampleSpan& samples, Point16 press, double tolerance) {
     const double band = tolerance + tracedPenWidth(object) / 2;
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<StraightSample>(samples, i);
+        const auto s = samples.recordAt<StraightSample>(i);
         if (s.defined && segmentNearPoint(s.screen[0], s.screen[1], press, band)) {
             return true;
         }
@@ -222,7 +215,7 @@ bool straightSamplesHit(GObj* object, const SampleSpan& samples, Point16 press, 
 
 bool straightSamplesMeetRect(GObj*, const SampleSpan& samples, Rect16 rect) {
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<StraightSample>(samples, i);
+        const auto s = samples.recordAt<StraightSample>(i);
         if (s.defined && segmentMeetsRect(rect, s.screen[0], s.screen[1])) {
             return true;
         }
@@ -234,7 +227,7 @@ bool circleSamplesHit(GObj* object, const SampleSpan& samples, Point16 press, do
     const bool interior = isInterior(samples);
     const int a = boxAllowance(tolerance, interior ? 1.0 : tracedPenWidth(object));
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<CircleSample>(samples, i);
+        const auto s = samples.recordAt<CircleSample>(i);
         if (!s.defined || !inGrownBox(s.box, a, press)) {
             continue;
         }
@@ -254,7 +247,7 @@ bool polygonSamplesHit(GObj*, const SampleSpan& samples, Point16 press, double) 
     const int n = polygonSampleVertexCount(samples);
     for (std::int32_t i = 0; i < samples.count; ++i) {
         const std::byte* record = samples.at(i);
-        const auto head = recordAt<PolygonSampleHead>(samples, i);
+        const auto head = samples.recordAt<PolygonSampleHead>(i);
         if (head.defined && n >= 3 && pointInPolygon(press, polygonSampleVertices(record), n)) {
             return true;
         }
@@ -269,7 +262,7 @@ bool arcSamplesHit(GObj* object, const SampleSpan& samples, Point16 press, doubl
     const double pen = interior ? 1.0 : tracedPenWidth(object);
     const int a = boxAllowance(tolerance, pen);
     for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = recordAt<ArcSample>(samples, i);
+        const auto s = samples.recordAt<ArcSample>(i);
         if (s.valid && inGrownBox(s.box, a, press) &&
             arcHit(arcOfSample(s), form, press, pen, tolerance)) {
             return true;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/rect16.h"
 
@@ -34,6 +35,13 @@ struct SampleSpan {
     bool coloured = false;
     const GObj* traced = nullptr;
     const std::byte* at(std::int32_t i) const { return records + std::ptrdiff_t{i} * stride; }
+    // A copy of record i, which need not be aligned for the record's type.
+    template <typename Record>
+    Record recordAt(std::int32_t i) const {
+        Record record;
+        std::memcpy(&record, at(i), sizeof record);
+        return record;
+    }
 };
 inline constexpr std::int32_t kSampleColourBytes = 8;
 
