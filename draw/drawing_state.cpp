@@ -1,4 +1,5 @@
 #include "draw/drawing_state.h"
+#include "draw/pick_region_recording.h"
 
 #include "draw/color_utilities.h"
 #include "draw/draw_port_services.h"
@@ -79,6 +80,7 @@ void stopDrawing() {
     scaleStyleMetrics(1.0);
     releasePointBuffer();
     resetShapeOps();
+    clearPickRegions();
     resetFontList();
     setSketchServices(nullptr);
     setShellServices(nullptr);

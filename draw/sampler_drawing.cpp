@@ -3,16 +3,18 @@
 #include <cstring>
 
 #include "compute/sampling/sampler_data.h"
+#include "core/list_arena.h"
+#include "draw/drawing_state.h"
+#include "draw/pick_region_recording.h"
 #include "draw/sampled_curve_drawing.h"
+#include "draw/shape_region_drawing.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/shape_ops.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {
 
 namespace {
-
-// The per-sample colour word follows the record, 8-aligned.
-constexpr std::size_t kColourSuffixBytes = 8;
 
 void walkSamplerSamples(const void* data, CurveSampleVisit visit, void* context) {
     const auto& sampler = *static_cast<const SamplerData*>(data);
@@ -26,7 +28,7 @@ void walkSamplerSamples(const void* data, CurveSampleVisit visit, void* context)
             std::uint32_t colour = 0;
             std::memcpy(&colour,
                         reinterpret_cast<const std::byte*>(record) + sampler.sampleStride -
-                            kColourSuffixBytes,
+                            kSampleColourBytes,
                         sizeof colour);
             sample.colour = colour;
         }
@@ -34,6 +36,31 @@ void walkSamplerSamples(const void* data, CurveSampleVisit visit, void* context)
             return;
         }
     }
+}
+
+// A family of traced shapes: the samples go through the row of their shape
+// class, and what is drawn is recorded for the hit tests.
+bool drawShapeFamily(DrawPort* port, GObj* obj, bool halo) {
+    const SamplerData& data = samplerData(obj);
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
+    if (data.shapeClass == kShapePoint || row == nullptr) {
+        return false;
+    }
+    const SampleSpan samples{data.samples, data.settings.sampleCount, data.sampleStride,
+                             data.hasColorSuffix != 0, listPointer<GObj>(obj->parents, 0)};
+    if (data.samples == nullptr) {
+        return true;
+    }
+    if (!halo) {
+        recordPickRegion(obj, samples);
+    }
+    const auto draw = halo ? row->drawHighlight
+                      : drawingState().print.printing ? row->drawForPrinting
+                                                      : row->draw;
+    if (draw != nullptr) {
+        draw(port, obj, samples);
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,6 +83,9 @@ bool sampledCurveOf(const GObj* sampler, SampledCurve& curve) {
 }
 
 void drawSamplerGObj(DrawContext* context, GObj* obj) {
+    if (drawShapeFamily(context->port, obj, false)) {
+        return;
+    }
     SampledCurve curve;
     if (sampledCurveOf(obj, curve)) {
         drawSampledRegion(context->port, obj, curve, false);
@@ -63,6 +93,9 @@ void drawSamplerGObj(DrawContext* context, GObj* obj) {
 }
 
 void drawSamplerHalo(DrawContext* context, GObj* obj) {
+    if (drawShapeFamily(context->port, obj, true)) {
+        return;
+    }
     SampledCurve curve;
     if (sampledCurveOf(obj, curve)) {
         drawPointRegionHalo(context->port, obj, curve);
@@ -73,6 +106,8 @@ void installSamplerDrawing() {
     KindClass& c = kindClassForSetup(kind::Sampler);
     c.draw = drawSamplerGObj;
     c.drawSelection = drawSamplerHalo;
+    installShapeRegionDrawing();
+    installPickRegionRecording();
 }
 
 }  // namespace trellion

@@ -61,20 +61,24 @@ MfsNode* displayTextOf(GObj* obj) {
     return text;
 }
 
-std::size_t elementSize(int) {
+std::size_t elementSize(const GObj*, int) {
     return kTextShapeRecordSize;
 }
 
-bool hitRecord(GObj*, void* region, Point16 point, int) {
-    return pointInRect16(static_cast<TextShapeRecord*>(region)->box, point);
+const TextShapeRecord* firstRecord(const SampleSpan& samples) {
+    return reinterpret_cast<const TextShapeRecord*>(samples.records);
 }
 
-bool recordMeetsRect(GObj*, void* region, Rect16 rect) {
-    return rectsIntersect(static_cast<TextShapeRecord*>(region)->box, rect);
+bool hitRecord(GObj*, const SampleSpan& samples, Point16 point, double) {
+    return pointInRect16(firstRecord(samples)->box, point);
 }
 
-void drawRecord(DrawPort* port, GObj* obj, void* region) {
-    auto* record = static_cast<TextShapeRecord*>(region);
+bool recordMeetsRect(GObj*, const SampleSpan& samples, Rect16 rect) {
+    return rectsIntersect(firstRecord(samples)->box, rect);
+}
+
+void drawRecord(DrawPort* port, GObj* obj, const SampleSpan& samples) {
+    const TextShapeRecord* record = firstRecord(samples);
     if (record->tree == nullptr) {
         return;
     }

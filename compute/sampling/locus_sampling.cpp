@@ -18,6 +18,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/shape_ops.h"
 #include "model/paths/path_methods.h"
 #include "model/update/propagation.h"
 
@@ -121,13 +122,17 @@ void recordTraced(LocusRun& run, double t) {
     recomputeSampleChain(run.parents.data(), static_cast<std::int32_t>(run.parents.size()),
                          run.traced, run.chainFrom);
     std::byte* next = run.writeAt + data.sampleStride;
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
     if (data.tracedKind == kind::Point) {
         writePointSample(run.traced, t, run.writeAt);
+    } else if (row != nullptr && row->beginSampling != nullptr) {
+        row->beginSampling(run.traced, &data.shapeState, 1)(run.traced, run.writeAt,
+                                                             &data.shapeState);
     } else {
         std::memset(run.writeAt, 0, static_cast<std::size_t>(data.sampleStride));
     }
     if (data.hasColorSuffix) {
-        std::memcpy(run.writeAt + kCurveSampleStride, &run.traced->color, sizeof(GObjColor));
+        std::memcpy(next - kSampleColourBytes, &run.traced->color, sizeof(GObjColor));
     }
     run.writeAt = next;
     if (run.traced->defined) {

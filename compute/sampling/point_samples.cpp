@@ -20,19 +20,6 @@ bool withinBox(Point16 press, Point16 at, int r) {
     return std::abs(press.x - at.x) <= r && std::abs(press.y - at.y) <= r;
 }
 
-// Inside the segment's box widened by the tolerance, and near its line.
-bool segmentNearPoint(Point16 p, Point16 q, Point16 press, double tolerance) {
-    const int widen = static_cast<int>(std::ceil(tolerance));
-    const Rect16 box = grownRect(Rect16{std::min(p.x, q.x), std::min(p.y, q.y),
-                                        std::max(p.x, q.x), std::max(p.y, q.y)},
-                                 widen);
-    if (press.x < box.left || press.x > box.right || press.y < box.top || press.y > box.bottom) {
-        return false;
-    }
-    return nearLine(DPoint{double(p.x), double(p.y)}, DPoint{double(q.x), double(q.y)},
-                    DPoint{double(press.x), double(press.y)}, tolerance);
-}
-
 bool isConnectedCurve(const SamplerData& data) {
     return data.tracedKind == kind::Point && data.settings.drawAsPoints == 0;
 }

@@ -43,31 +43,20 @@ constexpr std::int32_t kCurveLayer = 5;
 constexpr std::int32_t kPlotColourClass = 4;
 constexpr std::int32_t kPointLocusColourClass = 5;
 constexpr std::int32_t kOtherSamplerColourClass = 15;
-constexpr std::int32_t kColourSuffixBytes = 8;  // the 32-bit word, kept 8-aligned in memory
 constexpr ParameterRange kNoPlotWindow{10, -10};
 
 GObj* parentAt(const GObj* obj, int index) {
     return listPointer<GObj>(obj->parents, index);
 }
 
-// One record of the traced kind's shape class.
+// One record of the traced kind's shape class, with the driver's parameter
+// for a traced point.
 std::int32_t shapeRecordStride(std::int32_t shapeClass, const GObj* traced) {
-    switch (shapeClass) {
-        case kShapePoint:
-            return kCurveSampleStride;
-        case kShapeStraight:
-            return 48;
-        case kShapeCircle:
-            return 40;
-        case kShapePolygon:
-            return traced != nullptr && traced->kind == kind::Polygon
-                       ? 4 * std::max(0, gobjKindData<PolygonGeometry>(traced)->count) + 4
-                       : 4;
-        case kShapeArc:
-            return 112;
-        default:
-            return kCurveSampleStride;
+    const ShapeOps* row = shapeOpsRow(shapeClass);
+    if (row == nullptr || row->recordStride == nullptr) {
+        return kCurveSampleStride;
     }
+    return static_cast<std::int32_t>(row->recordStride(traced, 1));
 }
 
 std::int32_t defaultSampleCount(const GObj* sampler) {
@@ -168,6 +157,39 @@ bool samplerLabelAnchor(GObj* obj, int placement, Point16& out) {
         return pathLabelAnchor(obj, placement, out);
     }
     return defaultLabelAnchor(obj, placement, out);
+}
+
+// The records a sampler of a traced shape was last drawn from, else its own.
+SampleSpan shapeSamplesOf(const GObj* sampler) {
+    if (const SampleSpan* drawn = drawnSamplesOf(sampler)) {
+        return *drawn;
+    }
+    const SamplerData& data = samplerData(sampler);
+    return SampleSpan{data.samples, data.settings.sampleCount, data.sampleStride,
+                      data.hasColorSuffix != 0, parentAt(sampler, 0)};
+}
+
+bool samplerHitTest(Point16 press, GObj* sampler) {
+    const SamplerData& data = samplerData(sampler);
+    if (data.shapeClass == kShapePoint) {
+        return pointSamplesHitTest(press, sampler);
+    }
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
+    const SampleSpan samples = shapeSamplesOf(sampler);
+    return sampler->defined && samples.records != nullptr && row != nullptr &&
+           row->hitTest != nullptr &&
+           row->hitTest(sampler, samples, press, pickToleranceInSketch());
+}
+
+bool samplerMeetsRect(const Rect16& rect, GObj* sampler) {
+    const SamplerData& data = samplerData(sampler);
+    if (data.shapeClass == kShapePoint) {
+        return pointSamplesMeetRect(rect, sampler);
+    }
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
+    const SampleSpan samples = shapeSamplesOf(sampler);
+    return sampler->defined && samples.records != nullptr && row != nullptr &&
+           row->marqueeTest != nullptr && row->marqueeTest(sampler, samples, rect);
 }
 
 // Samples are recomputed whenever a document is opened, so a sampler keeps
@@ -341,7 +363,7 @@ bool setupSampler(GObj* sampler, void* source) {
         boundSampleCount(count, samplerSampleMinimum(sampler), maximumSampleCount());
     data.sampleStride = static_cast<std::int16_t>(
         shapeRecordStride(data.shapeClass, parentAt(sampler, 0)) +
-        (data.hasColorSuffix ? kColourSuffixBytes : 0));
+        (data.hasColorSuffix ? kSampleColourBytes : 0));
     data.samplerLayer = computeSamplerLayer(sampler);
     if (mode == kSketchReadingTool) {
         return true;
@@ -351,6 +373,7 @@ bool setupSampler(GObj* sampler, void* source) {
 }
 
 void freeSamplerData(GObj* sampler) {
+    forgetDrawnSamples(sampler);
     SamplerData& data = samplerData(sampler);
     freeSampleArray(data.samples);
     data.samples = nullptr;
@@ -368,8 +391,8 @@ void installSamplers() {
     c.labelAnchor = samplerLabelAnchor;
     c.clickTracker = samplerClickTracker;
     c.isPath = PathAnswer{0, isCurveSampler};
-    c.hitTest = pointSamplesHitTest;
-    c.meetsRect = pointSamplesMeetRect;
+    c.hitTest = samplerHitTest;
+    c.meetsRect = samplerMeetsRect;
     modelServices().samplerLayer = samplerLayerOf;
     installLocusUndo();
     installFunctionPlotCaption();

@@ -58,6 +58,16 @@ bool nearLine(DPoint p1, DPoint p2, DPoint q, double b) {
     return cross * cross < (ux * ux + uy * uy) * b * b;
 }
 
+bool segmentNearPoint(Point16 p, Point16 q, Point16 press, double tolerance) {
+    const int widen = static_cast<int>(std::ceil(tolerance));
+    if (press.x < std::min(p.x, q.x) - widen || press.x > std::max(p.x, q.x) + widen ||
+        press.y < std::min(p.y, q.y) - widen || press.y > std::max(p.y, q.y) + widen) {
+        return false;
+    }
+    return nearLine(DPoint{double(p.x), double(p.y)}, DPoint{double(q.x), double(q.y)},
+                    DPoint{double(press.x), double(press.y)}, tolerance);
+}
+
 bool straightHit(const StraightGeometry& straight, const Rect16& screenBox, Point16 press,
                  double penWidth, double tolerance) {
     const int halfPen = static_cast<int>(penWidth) / 2;

@@ -25,6 +25,8 @@ bool refreshStraightGeometry(StraightGeometry& straight, StraightType type, Rect
 // Whether q lies within b of the infinite line through p1 and p2:
 // |(p2 − p1) × (q − p1)|² < |p2 − p1|²·b².
 bool nearLine(DPoint p1, DPoint p2, DPoint q, double b);
+// Inside the segment's box widened by the tolerance, and near its line.
+bool segmentNearPoint(Point16 p, Point16 q, Point16 press, double tolerance);
 
 // The press must lie in the screen box widened by the pen's half width and
 // the tolerance (the pick tolerance divided by the zoom), then near the line.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/memory_reserve.h"
+#include "model/kinds/shape_samples.h"
 
 namespace trellion {
 
@@ -22,7 +23,7 @@ void freeRecords(void* records) {
     freeWithReserve(records);
 }
 
-std::size_t pointRecordStride(int withParameter) {
+std::size_t pointRecordStride(const GObj*, int withParameter) {
     return withParameter ? 32 : 24;
 }
 
@@ -63,10 +64,24 @@ std::array<ShapeOps, kShapeClassCount> makeTable() {
         }
     }
     table[0].recordStride = pointRecordStride;
+    table[1].recordStride = straightSampleStride;
+    table[1].beginSampling = beginStraightSampling;
+    table[1].hitTest = straightSamplesHit;
+    table[1].marqueeTest = straightSamplesMeetRect;
+    table[2].recordStride = circleSampleStride;
+    table[2].beginSampling = beginCircleSampling;
+    table[2].hitTest = circleSamplesHit;
+    table[3].recordStride = polygonSampleStride;
+    table[3].beginSampling = beginPolygonSampling;
+    table[3].hitTest = polygonSamplesHit;
+    table[4].recordStride = arcSampleStride;
+    table[4].beginSampling = beginArcSampling;
+    table[4].hitTest = arcSamplesHit;
     return table;
 }
 
 std::array<ShapeOps, kShapeClassCount> table = makeTable();
+DrawnSamples drawnSamples;
 
 ShapeOps* rowForSetup(int shapeClass) {
     if (shapeClass < 0 || shapeClass >= kShapeClassCount) {
@@ -86,12 +101,16 @@ void installShapeDrawing(int shapeClass, const ShapeDrawing& drawing) {
         row->draw = drawing.draw;
         row->drawHighlight = drawing.drawHighlight;
         row->drawForPrinting = drawing.drawForPrinting;
-        row->hitTest = drawing.hitTest;
-        row->marqueeTest = drawing.marqueeTest;
+        if (drawing.hitTest != nullptr) {
+            row->hitTest = drawing.hitTest;
+        }
+        if (drawing.marqueeTest != nullptr) {
+            row->marqueeTest = drawing.marqueeTest;
+        }
     }
 }
 
-void installShapeRecords(int shapeClass, std::size_t (*recordStride)(int),
+void installShapeRecords(int shapeClass, std::size_t (*recordStride)(const GObj*, int),
                          void* (*allocate)(std::size_t, std::size_t), void (*free)(void*)) {
     if (ShapeOps* row = rowForSetup(shapeClass)) {
         row->recordStride = recordStride;
@@ -110,6 +129,21 @@ void installShapeSampling(int shapeClass, SampleWriter (*beginSampling)(GObj*, v
 
 void resetShapeOps() {
     table = makeTable();
+    drawnSamples = DrawnSamples{};
+}
+
+void installDrawnSamples(const DrawnSamples& drawn) {
+    drawnSamples = drawn;
+}
+
+const SampleSpan* drawnSamplesOf(const GObj* object) {
+    return drawnSamples.lookup != nullptr ? drawnSamples.lookup(object) : nullptr;
+}
+
+void forgetDrawnSamples(const GObj* object) {
+    if (drawnSamples.forget != nullptr) {
+        drawnSamples.forget(object);
+    }
 }
 
 int shapeClassSampleCount(int shapeClass, int locusCount, bool genusDescends) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/rect16.h"
 
@@ -24,19 +25,42 @@ inline constexpr int kUntraceableShapeClass = 10;
 // next write position.
 using SampleWriter = void* (*)(GObj* traced, void* writePosition, void* shapeState);
 
+// A run of sample records as the rows read them: `count` records `stride`
+// bytes apart, each followed by its colour word in the last 8 bytes when
+// `coloured`, copies of `traced`'s shape.
+struct SampleSpan {
+    const std::byte* records = nullptr;
+    std::int32_t count = 0;
+    std::int32_t stride = 0;
+    bool coloured = false;
+    const GObj* traced = nullptr;
+    const std::byte* at(std::int32_t i) const { return records + std::ptrdiff_t{i} * stride; }
+    // A copy of record i, which need not be aligned for the record's type.
+    template <typename Record>
+    Record recordAt(std::int32_t i) const {
+        Record record;
+        std::memcpy(&record, at(i), sizeof record);
+        return record;
+    }
+};
+inline constexpr std::int32_t kSampleColourBytes = 8;
+
 struct ShapeOps {
-    // Bytes of one sample record (the flag asks for the form with a parameter).
-    std::size_t (*recordStride)(int flag) = nullptr;
+    // Bytes of one sample record of the traced object (the flag asks for the
+    // form with a parameter).
+    std::size_t (*recordStride)(const GObj* traced, int flag) = nullptr;
     void* (*allocate)(std::size_t count, std::size_t stride) = nullptr;
     void (*free)(void* records) = nullptr;
     SampleWriter (*beginSampling)(GObj* traced, void* shapeState, int count) = nullptr;
     void (*endSampling)(GObj* traced, void* shapeState, void* records, void* last) = nullptr;
     // The two renderer drawings and the plain drawing of the kind table.
-    void (*draw)(DrawPort* port, GObj* object, void* records) = nullptr;
-    void (*drawHighlight)(DrawPort* port, GObj* object, void* records) = nullptr;
-    void (*drawForPrinting)(DrawPort* port, GObj* object, void* records) = nullptr;
-    bool (*hitTest)(GObj* object, void* records, Point16 point, int tolerance) = nullptr;
-    bool (*marqueeTest)(GObj* object, void* records, Rect16 rect) = nullptr;
+    void (*draw)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawHighlight)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    // The tolerance is the pick tolerance in sketch pixels.
+    bool (*hitTest)(GObj* object, const SampleSpan& samples, Point16 point,
+                    double tolerance) = nullptr;
+    bool (*marqueeTest)(GObj* object, const SampleSpan& samples, Rect16 rect) = nullptr;
     // The default sample count: the locus count × countFactor / 64 when the
     // traced genus descends from interiorGenus, else / 16.
     std::int16_t countFactor = 0;
@@ -48,22 +72,35 @@ struct ShapeOps {
 // The row of the class; null for a class without one.
 const ShapeOps* shapeOpsRow(int shapeClass);
 
-// What the drawing layer fills.
+// What the drawing layer fills. Hit and marquee tests given here replace
+// the row's own; null ones leave them (classes 0 to 4 bring theirs).
 struct ShapeDrawing {
-    void (*draw)(DrawPort* port, GObj* object, void* records) = nullptr;
-    void (*drawHighlight)(DrawPort* port, GObj* object, void* records) = nullptr;
-    void (*drawForPrinting)(DrawPort* port, GObj* object, void* records) = nullptr;
-    bool (*hitTest)(GObj* object, void* records, Point16 point, int tolerance) = nullptr;
-    bool (*marqueeTest)(GObj* object, void* records, Rect16 rect) = nullptr;
+    void (*draw)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawHighlight)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    bool (*hitTest)(GObj* object, const SampleSpan& samples, Point16 point,
+                    double tolerance) = nullptr;
+    bool (*marqueeTest)(GObj* object, const SampleSpan& samples, Rect16 rect) = nullptr;
 };
 void installShapeDrawing(int shapeClass, const ShapeDrawing& drawing);
 // For a class whose records hold more than plain data (the texts' trees).
-void installShapeRecords(int shapeClass, std::size_t (*recordStride)(int),
+void installShapeRecords(int shapeClass, std::size_t (*recordStride)(const GObj*, int),
                          void* (*allocate)(std::size_t, std::size_t), void (*free)(void*));
 void installShapeSampling(int shapeClass,
                           SampleWriter (*beginSampling)(GObj*, void*, int),
                           void (*endSampling)(GObj*, void*, void*, void*));
 void resetShapeOps();
+
+// The records an object's samples were last drawn from, which its hit tests
+// read so that a press meets what is on the screen. The drawing layer keeps
+// them; null when the object was not drawn since its samples were made.
+struct DrawnSamples {
+    const SampleSpan* (*lookup)(const GObj* object) = nullptr;
+    void (*forget)(const GObj* object) = nullptr;
+};
+void installDrawnSamples(const DrawnSamples& drawn);
+const SampleSpan* drawnSamplesOf(const GObj* object);
+void forgetDrawnSamples(const GObj* object);
 
 // The class's default sample count for a locus count: count × factor / 64
 // when the traced genus descends from the row's interior genus (/ 16

@@ -57,8 +57,8 @@ TEST_F(TextShapeRecordsTest, RecordsCopyTheTextWithItsBoxAndAreHitInsideIt) {
     GObj* obj = captionWith(u"<T5xHello>", 20, 30);
     const ShapeOps* texts = shapeOpsRow(8);
     ASSERT_NE(texts->allocate, nullptr);
-    ASSERT_EQ(texts->recordStride(0), 16u);
-    void* records = texts->allocate(3, texts->recordStride(0));
+    ASSERT_EQ(texts->recordStride(nullptr, 0), 16u);
+    void* records = texts->allocate(3, texts->recordStride(nullptr, 0));
     ASSERT_NE(records, nullptr);
     auto* first = static_cast<TextShapeRecord*>(records);
     ASSERT_TRUE(makeTextShapeRecord(obj, first));
@@ -67,6 +67,7 @@ TEST_F(TextShapeRecordsTest, RecordsCopyTheTextWithItsBoxAndAreHitInsideIt) {
     EXPECT_EQ(first->box, obj->screenBox);
 
     const Rect16 box = first->box;
+    const SampleSpan span{reinterpret_cast<const std::byte*>(first), 3, 16};
     struct Case {
         Point16 point;
         bool hit;
@@ -76,12 +77,12 @@ TEST_F(TextShapeRecordsTest, RecordsCopyTheTextWithItsBoxAndAreHitInsideIt) {
                            {{static_cast<std::int16_t>(box.left - 1), box.top}, false},
                            {{box.left, static_cast<std::int16_t>(box.bottom + 1)}, false}};
     for (const Case& c : points) {
-        EXPECT_EQ(texts->hitTest(obj, first, c.point, 1), c.hit) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(texts->hitTest(obj, span, c.point, 1), c.hit) << c.point.x << "," << c.point.y;
     }
-    EXPECT_TRUE(texts->marqueeTest(obj, first, Rect16{0, 0, box.left, box.top}));
-    EXPECT_FALSE(texts->marqueeTest(obj, first, Rect16{0, 0, 10, 10}));
+    EXPECT_TRUE(texts->marqueeTest(obj, span, Rect16{0, 0, box.left, box.top}));
+    EXPECT_FALSE(texts->marqueeTest(obj, span, Rect16{0, 0, 10, 10}));
 
-    texts->draw(&port, obj, first);
+    texts->draw(&port, obj, span);
     int marked = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
         for (int x : canvas.markedInRow(y)) {

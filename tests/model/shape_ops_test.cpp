@@ -25,8 +25,8 @@ TEST_F(ShapeOpsTest, EachClassKeepsItsCountFactorInteriorGenusAndAcceptRule) {
     }
     EXPECT_EQ(shapeOpsRow(kUntraceableShapeClass), nullptr);
     EXPECT_EQ(shapeOpsRow(-1), nullptr);
-    EXPECT_EQ(shapeOpsRow(0)->recordStride(0), 24u);
-    EXPECT_EQ(shapeOpsRow(0)->recordStride(1), 32u);
+    EXPECT_EQ(shapeOpsRow(0)->recordStride(nullptr, 0), 24u);
+    EXPECT_EQ(shapeOpsRow(0)->recordStride(nullptr, 1), 32u);
 }
 
 TEST_F(ShapeOpsTest, DefaultSampleCountsFollowTheFactorAndTheInteriorGenus) {
@@ -54,12 +54,12 @@ TEST_F(ShapeOpsTest, PlainRecordsAllocateWithoutOverflowAndDrawingSlotsReset) {
     points->free(samples);
     EXPECT_EQ(points->allocate(SIZE_MAX / 2, 24), nullptr);
 
-    const auto hit = [](GObj*, void*, Point16, int) { return true; };
-    installShapeDrawing(1, ShapeDrawing{.hitTest = hit});
-    EXPECT_NE(shapeOpsRow(1)->hitTest, nullptr);
-    EXPECT_EQ(shapeOpsRow(1)->countFactor, 8);
+    const auto hit = [](GObj*, const SampleSpan&, Point16, double) { return true; };
+    installShapeDrawing(6, ShapeDrawing{.hitTest = hit});
+    EXPECT_NE(shapeOpsRow(6)->hitTest, nullptr);
+    EXPECT_EQ(shapeOpsRow(6)->countFactor, 1);
     resetShapeOps();
-    EXPECT_EQ(shapeOpsRow(1)->hitTest, nullptr);
+    EXPECT_EQ(shapeOpsRow(6)->hitTest, nullptr);
 }
 
 }  // namespace
