@@ -33,7 +33,7 @@ bool captionOfPlot(GObj* plot, std::u16string& out) {
     }
     std::u16string axes[2];
     const GObj* system = listPointer<GObj>(plot->parents, 1);
-    if (system != nullptr && system->kind == kind::CoordSys && system->givenIndex == kNotAGiven) {
+    if (system != nullptr && system->kind == kind::CoordSys && givenIndexOf(*system) == kNotAGiven) {
         for (int i = 0; i < 2; ++i) {
             if (const GObj* axis = listPointer<GObj>(system->parents, i)) {
                 axes[i] = labelText(axis->label);
