@@ -133,7 +133,9 @@ bool beginDomainDrag(DomainDragRecord& record) {
     }
     record.saved = samplerData(sampler).settings;
     invalidateGObj(sampler);
-    notifyListeners(kDomainChanged, &sampler->listeners, sampler);
+    if (sampler->side != nullptr) {
+        notifyListeners(kDomainChanged, &sampler->side->listeners, sampler);
+    }
     record.dependents = dependentsArray(sampler);
     if (record.dependents == nullptr) {
         return false;
@@ -183,7 +185,7 @@ bool samplerClickTracker(GObj* sampler, Point16 point, int /*flags*/, void** tra
     record->sampler = sampler;
     record->start = handle == 0;
     record->press = point;
-    record->listener = addListener(&sampler->listeners, record, listenToSampler);
+    record->listener = addListener(&gobjSide(sampler).listeners, record, listenToSampler);
     if (record->listener == nullptr) {
         delete record;
         return false;
