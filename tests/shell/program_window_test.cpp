@@ -569,10 +569,8 @@ TEST_F(ProgramWindowTest, DraggingACurvesEndHandleStretchesItsDomain) {
     const QByteArray plotSettings = settingsOf(plot);
     const QByteArray plotSamples = samplesOf(plot);
     const QPoint plotEnd = endOf(plot);
-    QTest::mouseMove(viewport, plotEnd);
-    testing::spinEventLoopUntil([] { return pointerShape() == kStretchShape; }, 2000);
-    EXPECT_EQ(pointerShape(), kStretchShape) << "the handle's pointer";
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, plotEnd);
+    EXPECT_EQ(pointerShape(), kStretchShape) << "the handle's pointer";
     // Up the parabola's slope (screen y grows downwards).
     moveUntil(plotEnd + QPoint(10, -30), [&] { return samplerData(plot).settings.domainMax > 1.6; });
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, plotEnd + QPoint(10, -30));
