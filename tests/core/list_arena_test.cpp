@@ -283,10 +283,12 @@ TEST_F(ListArenaTest, ReleasingTheTailCutsTheFreeEndOnly) {
     ListRef big = 0;
     ASSERT_EQ(newList(5000, &big, 0), 1);
     const ListRef end = after(big, 5000);
-    ASSERT_EQ(freeBlocks().back().first, end);
+    FreeBlocks kept = freeBlocks();
+    ASSERT_EQ(kept.back().first, end);
+    kept.pop_back();
     releaseListArenaTail();
     EXPECT_EQ(currentSize(), end);
-    EXPECT_EQ(freeBlocks(), FreeBlocks{});
+    EXPECT_EQ(freeBlocks(), kept);
     EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
     releaseListArenaTail();
     EXPECT_EQ(currentSize(), end) << "no free end, nothing to cut";

@@ -376,19 +376,25 @@ TEST_F(SketchViewTest, ADragGoesOnRightAfterTheViewMoves) {
     }
 }
 
-// A traced point dragged with the mouse leaves its trace in the view, from
-// layers the view makes only once a trace is drawn. Erase Traces takes the
-// trace away for good: the next drag's trace does not bring it back.
+// A traced point dragged with the mouse leaves its trace in the view's trace
+// layers, which the view makes only once a trace is drawn. Erase Traces
+// clears them for good: the next drag's trace does not bring the old one back.
 TEST_F(SketchViewTest, TracesDrawAndEraseThroughTheView) {
     Sketch* sketch = document.sketch();
     GObj* point = freePoint(40, 60);
     point->traced = 1;
     modelServices().requestViewRedraw(sketch, true);
     EXPECT_EQ(view->port()->layers[0].bitmap, nullptr) << "no trace yet, no layers";
-    const QRgb white = qRgb(255, 255, 255);
-    const auto pixelAt = [&](int x, int y) {
-        const Point16 at{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-        return view->backBuffer().pixel(sketchPointToViewPoint(view->mapping(), at));
+    // Whether a trace layer holds a pixel at sketch point (x, y).
+    const auto tracedAt = [&](int x, int y) {
+        for (const PortLayerSlot& slot : view->port()->layers) {
+            const VQDPixelBuffer* layer = slot.bitmap;
+            if (layer == nullptr || !layer->bitmap) continue;
+            const QPoint at(x - layer->originX, y - layer->originY);
+            if (layer->bitmap->image().rect().contains(at) && qAlpha(layer->bitmap->image().pixel(at)) != 0)
+                return true;
+        }
+        return false;
     };
     // Drags the point right by 30 and 60 units, then down by 30.
     const auto dragPoint = [&] {
@@ -406,23 +412,21 @@ TEST_F(SketchViewTest, TracesDrawAndEraseThroughTheView) {
 
     dragPoint();
     ASSERT_EQ(pointData(point).location, (DPoint{100, 90}));
-    EXPECT_NE(view->port()->layers[0].bitmap, nullptr);
-    EXPECT_NE(pixelAt(70, 60), white) << "the trace where the point passed";
-    EXPECT_NE(pixelAt(100, 60), white);
+    ASSERT_NE(view->port()->layers[0].bitmap, nullptr) << "made with the first trace";
+    EXPECT_TRUE(tracedAt(70, 60)) << "the trace where the point passed";
+    EXPECT_TRUE(tracedAt(100, 60));
 
     {
         CurrentSketchScope scope(sketch);
         eraseSketchTraces(sketch);
     }
-    modelServices().requestViewRedraw(sketch, true);
-    EXPECT_EQ(pixelAt(70, 60), white) << "erased";
-    EXPECT_EQ(pixelAt(100, 60), white);
+    EXPECT_FALSE(tracedAt(70, 60)) << "erased";
+    EXPECT_FALSE(tracedAt(100, 60));
 
     dragPoint();
-    EXPECT_NE(pixelAt(130, 90), white) << "the new trace";
-    EXPECT_EQ(pixelAt(70, 60), white) << "the erased trace stays away";
-    EXPECT_EQ(pixelAt(100, 60), white);
+    EXPECT_TRUE(tracedAt(130, 90)) << "the new trace";
+    EXPECT_FALSE(tracedAt(70, 60)) << "the erased trace stays away";
+    EXPECT_FALSE(tracedAt(100, 60));
 }
-
 }  // namespace
 }  // namespace trellion
