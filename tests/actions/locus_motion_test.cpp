@@ -35,7 +35,7 @@ class LocusMotionTest : public MotionTest {
         return constructInSketch(constraint::GeomLocus, {traced, path, driver, segment, traced});
     }
     bool chained(const GObj* obj) const {
-        for (GObj* at = sketchMotions(sketch).markChain; at != nullptr; at = at->motionLink) {
+        for (GObj* at = sketchMotions(sketch).markChain; at != nullptr; at = motionLinkOf(*at)) {
             if (at == obj) {
                 return true;
             }
