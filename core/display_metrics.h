@@ -28,6 +28,20 @@ struct DisplayMetrics {
     friend bool operator==(const DisplayMetrics&, const DisplayMetrics&) = default;
 };
 
+// The entries of `buttonSizes`, named as a button's frame layout uses them.
+// Its drawing reads the inset as the colour strip's width, the top as the
+// bevel width, the border as the label's left offset, the pad as the label's
+// top margin and the extra as the label's offset down.
+enum ButtonSize : int {
+    kButtonInset,
+    kButtonTop,
+    kButtonGrowRight,
+    kButtonGrowDown,
+    kButtonBorder,
+    kButtonPad,
+    kButtonExtra,
+};
+
 inline constexpr DisplayMetrics kDefaultDisplayMetrics{
     1, 2, 3, 5, 2, 3.5, 35, 500, 15, {5, 1, 1, 1, 3, 0, 1}, {4, 2, 4, 2}, {1, 6, 2},
 };

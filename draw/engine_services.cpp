@@ -15,9 +15,10 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 
-#include "draw/caption_selection.h"
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
+#include "draw/table_drawing_slots.h"
+#include "draw/text_object_drawing.h"
 #include "draw/text_shape_records.h"
 #include "draw/translucent_frames.h"
 
@@ -32,7 +33,6 @@ void installEngineServices() {
     installLabelServices();
     installTextKind();
     installTextShapeRecords();
-    kindClassForSetup(kind::Text).drawSelection = drawCaptionSelection;
     mathTextState().inPlaceEditServices.drawEditFrame = [](Rect16 rect, DrawPort* port) {
         drawTextEditFrame(rect, port, false);
     };
@@ -43,8 +43,9 @@ void installEngineServices() {
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;
     installComputedObjects();
-    kindClassForSetup(kind::Measure).drawSelection = drawCaptionSelection;
-    kindClassForSetup(kind::Expression).drawSelection = drawCaptionSelection;
+    // After the computed kinds, which take the text kind's slots as theirs.
+    installTextBearingDrawing();
+    installTableDrawing();
 }
 
 }  // namespace trellion

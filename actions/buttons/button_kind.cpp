@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actions/buttons/button_address.h"
+#include "actions/buttons/button_draw_slots.h"
 #include "actions/buttons/button_record.h"
 #include "actions/buttons/button_timers.h"
 #include "actions/entries/animation_entry.h"
@@ -27,9 +28,6 @@
 namespace trellion {
 
 namespace {
-
-// The display metrics of the frame, in the order the table keeps them.
-enum ButtonSize : int { kInset, kTop, kGrowRight, kGrowDown, kBorder, kPad, kExtra };
 
 std::int16_t buttonSize(ButtonSize which) {
     return displayMetrics().buttonSizes[which];
@@ -145,22 +143,22 @@ std::int32_t layoutButtonFrame(GObj* button) {
     const bool measured = button->label.originLevel >= 3 && button->labelBox.width >= 0;
     const std::int32_t width = measured ? button->labelBox.width : 0;
     const std::int32_t height = measured ? button->labelBox.height : 0;
-    data.frameLeft = buttonSize(kInset);
-    data.frameTop = buttonSize(kTop);
-    data.frameRight = clamp16(width + 2 * buttonSize(kBorder) + buttonSize(kInset) + buttonSize(kExtra));
-    data.frameBottom =
-        clamp16(buttonSize(kTop) + buttonSize(kExtra) + 2 * buttonSize(kPad) + height);
+    data.frameLeft = buttonSize(kButtonInset);
+    data.frameTop = buttonSize(kButtonTop);
+    data.frameRight = clamp16(width + 2 * buttonSize(kButtonBorder) + buttonSize(kButtonInset) +
+                              buttonSize(kButtonExtra));
+    data.frameBottom = clamp16(buttonSize(kButtonTop) + buttonSize(kButtonExtra) +
+                               2 * buttonSize(kButtonPad) + height);
     button->screenBox = Rect16{clamp16(data.x), clamp16(data.y),
-                               clamp16(data.x + data.frameRight + buttonSize(kGrowRight)),
-                               clamp16(data.y + data.frameBottom + buttonSize(kGrowDown))};
+                               clamp16(data.x + data.frameRight + buttonSize(kButtonGrowRight)),
+                               clamp16(data.y + data.frameBottom + buttonSize(kButtonGrowDown))};
     return data.frameBottom;
 }
 
 bool pointInButtonFrame(const GObj* button, Point16 point) {
     const ButtonKindData& data = buttonData(button);
-    const Rect16 frame{clamp16(data.x + data.frameLeft - buttonSize(kInset)),
-                       clamp16(data.y), clamp16(data.x + data.frameRight),
-                       clamp16(data.y + data.frameBottom)};
+    const Rect16 frame{clamp16(data.x + data.frameLeft - buttonSize(kButtonInset)), clamp16(data.y),
+                       clamp16(data.x + data.frameRight), clamp16(data.y + data.frameBottom)};
     return pointInRect16(frame, point);
 }
 
@@ -361,6 +359,8 @@ void installButtonKind() {
     c.streamData = streamButtonKindData;
     c.writeHook = buttonWriteHook;
     c.hitTest = hitButton;
+    c.draw = drawButtonGObj;
+    c.drawSelection = drawButtonSelection;
     c.layer = kButtonLayer;
     c.styleFlags = [](const GObj*) { return kStyleHasColour; };
     c.colourClass = [](const GObj*) { return kButtonColourClass; };

@@ -78,7 +78,7 @@ void drawTableObject(DrawContext* context, GObj* table) {
     Point16 origin;
     double zoom = 1.0;
     DrawContext own = *context;
-    own.opacity = table->opacity;
+    own.opacity = context->opacity * table->opacity;
     if (services == nullptr || !services->passViewTransform(context->port, &origin, &zoom)) {
         drawTableGrid(own, table);
         return;

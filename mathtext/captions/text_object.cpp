@@ -375,7 +375,7 @@ void drawScaledTextObject(DrawContext* context, GObj* obj) {
     Point16 origin;
     double zoom = 1.0;
     if (services == nullptr || !services->passViewTransform(context->port, &origin, &zoom)) {
-        drawTextObject(obj, context->port, obj->opacity, 0);
+        drawTextObject(obj, context->port, context->opacity * obj->opacity, 0);
         return;
     }
     const Rect16 saved = obj->screenBox;
@@ -385,7 +385,7 @@ void drawScaledTextObject(DrawContext* context, GObj* obj) {
     if (MfsNode* tree = textData(obj).tree) {
         markMfsTreeDirty(tree);
     }
-    drawTextObject(obj, context->port, obj->opacity, 0);
+    drawTextObject(obj, context->port, context->opacity * obj->opacity, 0);
     if (MfsNode* tree = textData(obj).tree) {
         markMfsTreeDirty(tree);
     }

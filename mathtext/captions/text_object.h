@@ -83,7 +83,9 @@ bool textObjectHit(Point16 point, GObj* obj);
 // Draws the frames of the highlighted references, then the text at the box
 // origin plus the margins.
 void drawTextObject(GObj* obj, DrawPort* port, float opacity, int mode);
-// The kind's draw: the box mapped through the pass's offset and zoom.
+// The kind's draw: the box mapped through the pass's offset and zoom, at the
+// context's opacity (the factor of the object's drawing flags) times the
+// object's own.
 void drawScaledTextObject(DrawContext* context, GObj* obj);
 
 // The text-object operations of captions (slot 28).

@@ -23,6 +23,7 @@
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
@@ -193,6 +194,25 @@ TEST_F(ActionButtonsTest, TheShortcutKeyOfATypedLabelPressesTheButton) {
     ASSERT_EQ(buttonData(hide).shortcutKey, u'K');
     QTest::keyClick(view, Qt::Key_K);
     EXPECT_EQ(p->hidden, kHiddenByUser);
+}
+
+TEST_F(ActionButtonsTest, ANewButtonIsDrawnInTheView) {
+    GObj* p = point(300, 300);
+    GObj* hide = make("&Hide/Show", {p});
+    ASSERT_NE(hide, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        invalidateGObj(hide);
+    }
+    QApplication::processEvents();
+    const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The grey face right of the bevel, and the strip in the button's colour.
+    const Rect16& box = hide->screenBox;
+    const int left = box.left - sketch->window.left;
+    const int y = (box.top + box.bottom) / 2 - sketch->window.top;
+    EXPECT_EQ(shot.pixel(left + 9, y), qRgb(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(shot.pixel(left + 3, y),
+              qRgb(colorRefRed(hide->color), colorRefGreen(hide->color), colorRefBlue(hide->color)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "../caption_fixture.h"
 #include "core/memory_reserve.h"
+#include "draw/text_object_drawing.h"
 #include "mathtext/captions/text_kind.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tree/mfs_tree.h"
@@ -92,7 +93,7 @@ TEST_F(CaptionTest, KindRowOfText) {
     EXPECT_EQ(text.colourClass(nullptr), 9);
     EXPECT_EQ(text.textObjectCallbacks, &textObjectOps());
     EXPECT_EQ(text.hitTest, &textObjectHit);
-    EXPECT_EQ(text.draw, &drawScaledTextObject);
+    EXPECT_EQ(text.draw, &drawTextBearingGObj);
 
     GObj* obj = caption(u"<T2xhi>");
     listAppend(&textData(obj).highlightedRefs, 1);

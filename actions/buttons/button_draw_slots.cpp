@@ -1,0 +1,61 @@
+#include "actions/buttons/button_draw_slots.h"
+
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "draw/button_drawing.h"
+#include "draw/gobj_draw_scope.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "model/geometry/view_mapping.h"
+#include "model/update/draw_port_interface.h"
+
+namespace trellion {
+
+namespace {
+
+void markLabelForLayout(GObj* button) {
+    if (button->label.tree != nullptr) {
+        markMfsTreeDirty(button->label.tree);
+    }
+}
+
+void drawButtonWithFlags(DrawContext* context, GObj* button, std::uint8_t extraFlags) {
+    if (context == nullptr || context->port == nullptr) {
+        return;
+    }
+    if (button->labelBox.width < 0) {
+        layoutButtonFrame(button);
+    }
+    const Rect16 savedBox = button->screenBox;
+    const LabelBox savedLabelBox = button->labelBox;
+    Point16 origin;
+    double zoom = 1.0;
+    DrawPortServices* services = drawPortServices();
+    const bool mapped =
+        services != nullptr && services->passViewTransform(context->port, &origin, &zoom);
+    if (mapped) {
+        button->screenBox = viewMappedRect(savedBox, origin, zoom);
+        // The label takes the pass's scale while it draws there.
+        markLabelForLayout(button);
+    }
+    const std::uint8_t flags = gobjDrawFlags(button) | extraFlags;
+    const bool invert = (flags & kButtonPressedLook) != 0;
+    const bool heldDown = (buttonData(button).runCount >= 1) != invert;
+    drawButtonFace(context->port, button, flags, heldDown);
+    if (mapped) {
+        markLabelForLayout(button);
+        button->labelBox = savedLabelBox;
+    }
+    button->screenBox = savedBox;
+}
+
+}  // namespace
+
+void drawButtonGObj(DrawContext* context, GObj* button) {
+    drawButtonWithFlags(context, button, 0);
+}
+
+void drawButtonSelection(DrawContext* context, GObj* button) {
+    drawButtonWithFlags(context, button, kDrawSelected);
+}
+
+}  // namespace trellion
