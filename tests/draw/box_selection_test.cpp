@@ -18,8 +18,8 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
 #include "model/creation/create_gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/update/selection.h"
 #include "sketch_render_fixture.h"
 #include "support/sketch_construction.h"
@@ -44,6 +44,33 @@ class BoxSelectionTest : public testing::SketchRenderTest {
         view.renderSketch(sketch->window);
         return view.buffer.convertToFormat(QImage::Format_ARGB32);
     }
+    static GObj* makeCaption() {
+        GObj* caption = nullptr;
+        EXPECT_EQ(createCaption(100, 40, 40, false, &caption), 0);
+        if (caption != nullptr) {
+            freeMfsTree(textData(caption).tree);
+            textData(caption).tree = newMfsText(u"Caption");
+            relayoutTextObject(caption);
+        }
+        return caption;
+    }
+    // A table of a header and one row at (60, top).
+    static GObj* makeTable(std::int16_t top) {
+        GObj* table = testing::constructInSketch(constraint::UserTabulation, {});
+        if (table == nullptr) {
+            return nullptr;
+        }
+        TableData& data = tableData(table);
+        EXPECT_TRUE(allocTableCells(data, 3, 2, false));
+        data.rowCount = 3;
+        data.liveLastRow = 0;
+        setTableCellTree(data, 1, 1, newMfsText(u"x"));
+        setTableCellTree(data, 2, 1, newMfsText(u"1.00"));
+        table->screenBox.left = 60;
+        table->screenBox.top = top;
+        restyleTable(table);
+        return table;
+    }
     static QRgb rgb(ColorRef color) {
         return qRgb(colorRefRed(color), colorRefGreen(color), colorRefBlue(color));
     }
@@ -58,16 +85,7 @@ TEST_F(BoxSelectionTest, TextBoxesShowTheResizeHandleOnlyOnCaptions) {
         bool handle;
     };
     const Case cases[] = {
-        {"caption",
-         [] {
-             GObj* caption = nullptr;
-             EXPECT_EQ(createCaption(100, 40, 40, false, &caption), 0);
-             freeMfsTree(textData(caption).tree);
-             textData(caption).tree = newMfsText(u"Caption");
-             relayoutTextObject(caption);
-             return caption;
-         },
-         true},
+        {"caption", makeCaption, true},
         {"measurement",
          [] {
              return testing::constructInSketch(
@@ -100,18 +118,32 @@ TEST_F(BoxSelectionTest, TextBoxesShowTheResizeHandleOnlyOnCaptions) {
     }
 }
 
-TEST_F(BoxSelectionTest, ATableIsFramedAroundAndInsideItsBox) {
-    GObj* table = testing::constructInSketch(constraint::UserTabulation, {});
+TEST_F(BoxSelectionTest, HighlightedTextsAndTablesDrawInTheEmphasisColour) {
+    GObj* caption = makeCaption();
+    GObj* table = makeTable(80);
+    ASSERT_NE(caption, nullptr);
     ASSERT_NE(table, nullptr);
-    TableData& data = tableData(table);
-    ASSERT_TRUE(allocTableCells(data, 3, 2, false));
-    data.rowCount = 3;
-    data.liveLastRow = 0;
-    setTableCellTree(data, 1, 1, newMfsText(u"x"));
-    setTableCellTree(data, 2, 1, newMfsText(u"1.00"));
-    table->screenBox.left = 60;
-    table->screenBox.top = 40;
-    restyleTable(table);
+    setGObjDrawFlags(caption, kDrawHighlighted);
+    setGObjDrawFlags(table, kDrawHighlighted);
+    const GObjColor tableColor = table->color;
+    view.renderSketch(sketch->window);
+    const QImage picture = view.buffer.convertToFormat(QImage::Format_ARGB32);
+    const QRgb emphasis = rgb(view.port.emphasisColor);
+    // The caption's frame: its box grown by 2, three pixels wide.
+    const Rect16& text = caption->screenBox;
+    const int y = (text.top + text.bottom) / 2;
+    EXPECT_EQ(picture.pixel(text.left - 2, y), emphasis);
+    EXPECT_EQ(picture.pixel(text.left - 5, y), kWhite);
+    // The table's rules take the emphasis colour in place of its own.
+    const Rect16& box = table->screenBox;
+    const int pad = tableCellPad();
+    EXPECT_EQ(picture.pixel(box.left + pad, (box.top + box.bottom) / 2), emphasis);
+    EXPECT_EQ(table->color, tableColor);
+}
+
+TEST_F(BoxSelectionTest, ATableIsFramedAroundAndInsideItsBox) {
+    GObj* table = makeTable(40);
+    ASSERT_NE(table, nullptr);
     const QImage picture = renderSelected(table);
     const Rect16& box = table->screenBox;
     const QRgb outline = rgb(view.port.selectionOutlineColor);
