@@ -23,6 +23,8 @@ struct IterationOptions {
     bool preview = false;
     // Images of points take the point-style flag.
     bool pointStyle = false;
+    // One creation undo record covers the new objects.
+    bool recordUndo = true;
 };
 
 // What `makeIteration` made, for the dialog's controls.
@@ -37,10 +39,15 @@ struct IterationContents {
 // Makes an iteration: `pairs` holds the n pre-images, then for each of the
 // m maps its n images. The seed comes from two draws d1, d2 of the shared
 // generator (d1 * 65536 + d2). Null when nothing would be iterated or the
-// objects cannot be made; the map otherwise (with one creation undo record).
+// objects cannot be made; the map otherwise. The caller computes it with its
+// dependents (recomputeDependents).
 GObj* makeIteration(std::int32_t mapCount, std::int32_t preImageCount, GObj* const* pairs,
                     GObj* depthParameter, std::int32_t depth, const IterationOptions& options,
                     IterationContents* contents = nullptr);
+
+// Takes out and frees the map with its images, tables and terminal points
+// (a preview the command drops); no undo.
+void destroyIteration(GObj* map);
 
 // Lowers `depth` until the image count fits the iteration point limit and
 // every image and values table has room; stores count and depth. True when
