@@ -26,6 +26,7 @@
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/references/kind_parts.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/genus.h"
@@ -650,6 +651,9 @@ std::map<ConstraintId, Build> everyConstructionCase() {
                            k::PointTerminalIteration, k::IteratedValuesTable}) {
         cases.emplace(c, [c](const Base& b) {
             if (c == k::IteratedValuesTable) {
+                // Tables ask values for their part row, which no value kind installs yet.
+                static const KindPartOps parts{};
+                kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &parts; };
                 ASSERT_NE(constructInSketch(k::MeasurementDistance, {b.a, b.c}), nullptr);
             }
             GObj* midpoint = constructInSketch(k::Midpoint, {b.segment});

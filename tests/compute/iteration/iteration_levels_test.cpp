@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <cstdint>
 #include <vector>
 
+#include "compute/measurements/measurement.h"
+#include "compute/tables/table_data.h"
+#include "compute/tables/table_text.h"
 #include "iteration_sketch.h"
+#include "mathtext/references/kind_parts.h"
+#include "model/objects/kind_class.h"
 #include "model/objects/description_sources.h"
 #include "model/paths/random_generator.h"
 #include "model/update/selection.h"
@@ -192,6 +198,50 @@ TEST_F(IterationLevelsTest, DescriptionsReadTheCountsOfMapsAndImages) {
     }
     EXPECT_EQ(source->imageParents(map), (std::vector<const GObj*>{toB}));
     EXPECT_EQ(source->imageParents(imageOf(map, toB)), (std::vector<const GObj*>{toB}));
+}
+
+}  // namespace
+}  // namespace trellion::testing
+
+namespace trellion::testing {
+namespace {
+
+// A measurement's part row, which tables ask for (no value kind installs
+// one yet).
+const KindPartOps kMeasuredParts{};
+
+// The distance from a to b, for a moving halfway to b (64 away) three
+// times: one row per level, level 0 the pre-image's own value.
+TEST_F(IterationLevelsTest, AValuesTableGetsOneRowPerLevel) {
+    kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &kMeasuredParts; };
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(64, 0);
+    GObj* m = midpoint(a, b);
+    GObj* distance = constructInSketch(constraint::MeasurementDistance, {a, b});
+    measureData(distance).precision = 3;
+    IterationOptions options;
+    options.valuesTable = true;
+    GObj* map = iterate(1, {a, m}, 3, options);
+    GObj* table = nullptr;
+    for (GObj* child : listPointers<GObj>(map->children)) {
+        table = child->constraint == constraint::IteratedValuesTable ? child : table;
+    }
+    ASSERT_NE(table, nullptr);
+    const TableData& data = tableData(table);
+    ASSERT_EQ(data.rowCount, 6);
+    std::vector<std::string> indices;
+    std::vector<std::string> values;
+    for (std::int32_t r = 2; r < data.rowCount; ++r) {
+        indices.push_back(tablePlainText(tableCell(data, r, 1).tree));
+        const std::string value = tablePlainText(tableCell(data, r, 2).tree);
+        values.push_back(value.substr(0, value.find(' ')));
+    }
+    EXPECT_EQ(indices, (std::vector<std::string>{"0", "1", "2", "3"}));
+    // The distance halves at every level.
+    ASSERT_EQ(values.size(), 4u);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        EXPECT_NEAR(std::stod(values[i]), std::stod(values[i - 1]) / 2, 0.01) << i;
+    }
 }
 
 }  // namespace
