@@ -56,11 +56,13 @@ ObjectState stateOf(GObj* obj) {
     return ObjectState{obj->defined, 0, 0, 0};
 }
 
-void setState(GObj* obj, const ObjectState& state) {
+// Between steps a pre-image's box is left as it was: only its location is
+// read, and the box is refreshed when the pass puts the states back.
+void setState(GObj* obj, const ObjectState& state, bool refreshBox) {
     obj->defined = state.defined;
     if (obj->kind == kind::Point) {
         pointData(obj).location = DPoint{state.a, state.b};
-        if (state.defined) {
+        if (state.defined && refreshBox) {
             refreshPointBox(obj);
         }
     } else if (isValueObject(obj)) {
@@ -261,7 +263,7 @@ void placeAtRandom(IterationPass& pass) {
 // follows; then one level of images is recorded.
 void stepTo(IterationPass& pass, const ObjectState* states, std::int32_t level) {
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
-        setState(preImage(pass, i), states[i]);
+        setState(preImage(pass, i), states[i], false);
     }
     placeAtRandom(pass);
     recomputeChain(pass);
@@ -370,7 +372,7 @@ void runIteration(IterationPass& pass) {
         }
     }
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
-        setState(preImage(pass, i), pass.states[i]);
+        setState(preImage(pass, i), pass.states[i], true);
     }
     for (GObj* image : pass.images) {
         IterateImageRecord& r = iterateImageRecord(image);
