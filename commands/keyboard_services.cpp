@@ -4,6 +4,7 @@
 #include "commands/command_execution.h"
 #include "commands/handlers/delete_command.h"
 #include "commands/handlers/special_keys.h"
+#include "compute/iteration/iteration.h"
 #include "compute/sampling/sampler_resolution.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
@@ -39,6 +40,7 @@ void installKeyboardCommandServices() {
     services.deleteSelection = deleteFromKeyboard;
     services.goToPage = goToRelativePage;
     services.scaleSamplerCount = changeSamplerResolution;
+    services.changeIterationDepth = changeIterationDepth;
 }
 
 }  // namespace trellion

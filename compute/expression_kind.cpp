@@ -12,6 +12,7 @@
 #include "compute/coordinates/plot_value_command.h"
 #include "compute/coordinates/plotted_points.h"
 #include "compute/expressions/number_entry.h"
+#include "compute/iteration/iteration.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/measurements/measurement.h"
 #include "compute/measurements/value_text_slots.h"
@@ -65,6 +66,7 @@ void installComputedObjects() {
     installPlottedPoints();
     installTables();
     installSamplers();
+    installIterations();
     installLocusPaths();
     installCoordinateTexts();
     setPlotValueAxisFinder(markedHorizontalAxis);

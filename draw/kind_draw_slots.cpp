@@ -5,6 +5,7 @@
 #include "draw/coordinate_drawing.h"
 #include "draw/drawing_state.h"
 #include "draw/object_shapes.h"
+#include "draw/iterate_image_drawing.h"
 #include "draw/sampler_drawing.h"
 #include "draw/style_metrics.h"
 #include "model/update/draw_port_interface.h"
@@ -184,6 +185,7 @@ void installKindDrawing() {
     kindClassForSetup(kind::PathMarker).drawForOutput = drawPathMarkerForOutput;
     installCoordinateDrawing();
     installSamplerDrawing();
+    installIterateImageDrawing();
     ModelServices& services = modelServices();
     services.penWidth = penWidthMetric;
     services.pointMetrics = pointMetricsOfStyle;

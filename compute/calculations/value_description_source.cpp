@@ -2,10 +2,12 @@
 
 #include "compute/calculations/calculation_text.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"
+#include "core/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -36,10 +38,31 @@ class ValueDescriptionSource final : public DescriptionSource {
     double dataValue(const GObj* obj, int number, DescriptionValueKind* kind) override {
         return base->dataValue(obj, number, kind);
     }
+    // An iteration's depth (":") and number of maps (";"); an image's are
+    // its map's.
     std::int32_t kindDataInteger(const GObj* obj, int which) override {
+        if (const GObj* map = isIterationMap(obj) ? obj : iterationMapOf(obj)) {
+            return which == 0 ? mapRecord(map).depth : mapRecord(map).mapCount;
+        }
         return base->kindDataInteger(obj, which);
     }
+    // A map's first images, one per pre-image; an image's pre-image.
     std::vector<const GObj*> imageParents(const GObj* obj) override {
+        if (isIterationMap(obj)) {
+            std::vector<const GObj*> images;
+            const std::int32_t first = firstPreImageIndex(obj) + mapRecord(obj).preImageCount;
+            for (std::int32_t i = 0; i < mapRecord(obj).preImageCount; ++i) {
+                if (const GObj* image = listPointer<GObj>(obj->parents, first + i)) {
+                    images.push_back(image);
+                }
+            }
+            return images;
+        }
+        if (isIterateImage(obj)) {
+            if (const GObj* preImage = listPointer<GObj>(obj->parents, 0)) {
+                return {preImage};
+            }
+        }
         return base->imageParents(obj);
     }
 
@@ -64,6 +87,9 @@ class ValueDescriptionSource final : public DescriptionSource {
 
     // A calculation keeps a text of its own when it is named by a name of its own.
     std::int32_t detail(const GObj* obj, DescriptionDetail which) override {
+        if (which == DescriptionDetail::PreImageCount && isIterationMap(obj)) {
+            return mapRecord(obj).preImageCount;
+        }
         if (which == DescriptionDetail::HasOwnText && obj->kind == kind::Expression) {
             return isValueObject(obj) && measureData(obj).nameMode == kCustomName &&
                    measureData(obj).customName != nullptr;

@@ -1,6 +1,7 @@
-// What descriptions ask of calculations, functions and parameters: a
-// calculation's text, a parameter's domain and whether a calculation keeps a
-// text of its own. Everything else goes to the source installed before.
+// What descriptions ask of calculations, functions, parameters and
+// iterations: a calculation's text, a parameter's domain, whether a
+// calculation keeps a text of its own, an iteration's pre-image count, depth,
+// map count and images. Everything else goes to the source installed before.
 #pragma once
 
 namespace trellion {

@@ -1,0 +1,183 @@
+#include <vector>
+
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_kinds.h"
+#include "compute/iteration/iteration_map.h"
+#include "core/list_arena.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/paths/random_generator.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+
+namespace trellion {
+
+namespace {
+
+// Changes collected between options 4 and 5.
+struct OptionBatch {
+    bool open = false;
+    GObj* map = nullptr;
+    bool recompute = false;
+    bool redraw = false;
+};
+OptionBatch batch;
+
+std::int32_t newSeed() {
+    const auto d1 = static_cast<std::uint32_t>(nextRandom());
+    const auto d2 = static_cast<std::uint32_t>(nextRandom());
+    return static_cast<std::int32_t>(d1 * 65536u + d2);
+}
+
+void apply(GObj* map, bool recompute, bool redraw) {
+    if (batch.open && batch.map == map) {
+        batch.recompute = batch.recompute || recompute;
+        batch.redraw = batch.redraw || redraw;
+        return;
+    }
+    if (recompute || redraw) {
+        invalidateIterationImages(map, recompute);
+    }
+}
+
+// The maps of the selected images and tables, each once.
+std::vector<GObj*> iterationsOfSelection() {
+    std::vector<GObj*> maps;
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return maps;
+    }
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        GObj* map = iterationMapOf(obj);
+        bool listed = false;
+        for (const GObj* m : maps) {
+            listed = listed || m == map;
+        }
+        if (map != nullptr && !listed) {
+            maps.push_back(map);
+        }
+    }
+    return maps;
+}
+
+}  // namespace
+
+bool setIterationOption(std::int32_t value, int option, GObj* map) {
+    if (!isIterationMap(map) || isToolGiven(map)) {
+        return false;
+    }
+    MapRecord& record = mapRecord(map);
+    const bool positions = record.savedPositions != nullptr;
+    switch (option) {
+        case kIterationDepthOption: {
+            const std::int32_t before = record.depth;
+            std::int32_t depth = value;
+            countIterationImages(map, depth);
+            apply(map, record.depth != before, false);
+            return record.depth != before;
+        }
+        case kIterationFinalOnlyOption:
+            if ((record.finalOnly != 0) == (value != 0)) {
+                return false;
+            }
+            record.finalOnly = value != 0 ? 1 : 0;
+            apply(map, false, true);
+            return true;
+        case kIterationSeedOption:
+            record.seed = value != 0 ? value : newSeed();
+            apply(map, positions, false);
+            return true;
+        case kIterationRandomizeOption:
+            if ((record.randomize != 0) == (value != 0)) {
+                return false;
+            }
+            record.randomize = value != 0 ? 1 : 0;
+            apply(map, positions, false);
+            return true;
+        case kIterationBeginBatch:
+            batch = OptionBatch{true, map, false, false};
+            return true;
+        case kIterationEndBatch: {
+            const OptionBatch done = batch;
+            batch = OptionBatch{};
+            if (done.map == map) {
+                apply(map, done.recompute, done.redraw);
+            }
+            return done.recompute || done.redraw;
+        }
+        default:
+            return false;
+    }
+}
+
+bool changeIterationDepth(int option, int value) {
+    bool changed = false;
+    for (GObj* map : iterationsOfSelection()) {
+        if (isToolGiven(map)) {
+            continue;
+        }
+        MapRecord& record = mapRecord(map);
+        if (option == kIterationDepthOption) {
+            // A parameter rules the depth of the other construction.
+            if (map->constraint != constraint::IterateMap || record.depth + value <= 0) {
+                continue;
+            }
+            const std::int32_t before = record.depth;
+            std::int32_t depth = record.depth + value;
+            countIterationImages(map, depth);
+            if (record.depth != before) {
+                invalidateIterationImages(map, true);
+                changed = true;
+            }
+        } else if (option == kIterationSeedOption) {
+            if (record.savedPositions == nullptr) {
+                continue;
+            }
+            record.seed = newSeed();
+            if (record.randomize) {
+                invalidateIterationImages(map, true);
+            }
+            changed = true;
+        } else {
+            changed = setIterationOption(value, option, map) || changed;
+        }
+    }
+    return changed;
+}
+
+bool stepSelectedIterationDepth(bool down) {
+    return changeIterationDepth(kIterationDepthOption, down ? -1 : 1);
+}
+
+bool selectionHasIteration(bool any) {
+    for (GObj* map : iterationsOfSelection()) {
+        if (map->constraint == constraint::IterateMap && (any || mapRecord(map).depth > 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void invalidateIterationImages(GObj* map, bool recompute) {
+    if (recompute) {
+        recomputeDependents(map);
+        return;
+    }
+    for (GObj* child : listPointers<GObj>(map->children)) {
+        if (iterationMapOf(child) == map) {
+            invalidateGObj(child);
+        }
+    }
+}
+
+void installIterations() {
+    installIterationKinds();
+    setConstraintCompute(constraint::IterateMap, computeIteration);
+    setConstraintCompute(constraint::IterateMapByParametricDepth, computeIterationByParameter);
+    setConstraintCompute(constraint::IterateImage, publishIterateImage);
+    setConstraintCompute(constraint::PointTerminalIteration, computeTerminalPoint);
+}
+
+}  // namespace trellion
