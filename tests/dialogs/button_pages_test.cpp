@@ -82,8 +82,35 @@ TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
     EXPECT_EQ(page->chosenPage(), 2);
     EXPECT_EQ(page->pageButton()->text(), "Cats && Dogs: a long, long page title tha");
     EXPECT_EQ(page->targetButton()->text(), "(None)");
-    sheet.reject();
-    sheet.finish(false);
+
+    // The button menu of the page shows that page and highlights the button
+    // under the pointer there.
+    GObj* chosen = buttonOn(second, button_type::Show, 0);
+    {
+        CurrentSketchScope scope(second);
+        setUserLabel(chosen, u"Reveal", false);
+    }
+    bool highlighted = false;
+    page->execMenu = [&](QMenu* menu, QPoint) -> QAction* {
+        items = menuTexts(menu);
+        shownOnOpening = document->currentPage;
+        emit menu->hovered(menu->actions().last());
+        highlighted = (chosen->highlightBits & kHighlighted) != 0;
+        return menu->actions().last();
+    };
+    QTest::mouseClick(page->targetButton(), Qt::LeftButton);
+    EXPECT_EQ(items, (QStringList{"(None)", "Reveal"}));
+    EXPECT_EQ(shownOnOpening, second);
+    EXPECT_TRUE(highlighted);
+    EXPECT_EQ(chosen->highlightBits & kHighlighted, 0);
+    EXPECT_EQ(document->currentPage, first);
+    EXPECT_EQ(page->chosenButton(), 1);
+    EXPECT_EQ(page->targetButton()->text(), "Reveal");
+    sheet.accept();
+    sheet.finish(true);
+    EXPECT_EQ(buttonData(link).buttonState, second->pageId);
+    EXPECT_EQ(buttonData(link).buttonParam, buttonData(chosen).linkId);
+    EXPECT_EQ(buttonData(chosen).linkId, 1);
 }
 
 TEST_F(ButtonPagesTest, ALinkToTheCurrentPageShowsMissingAndOffersIt) {
