@@ -39,7 +39,8 @@ constexpr int kShownByTarget[] = {1329, 1324, 1312, 1314, 1327, 1326, 1325, 1316
 
 QStringList menuTexts(int first) {
     QStringList texts;
-    for (int k = 0; k < kMenuItems; ++k) texts << propertyPageText(first + k);
+    for (int k = 0; k < kMenuItems; ++k)
+        texts << propertyPageText(first + k);
     return texts;
 }
 
@@ -58,7 +59,8 @@ PropAnimationPage::PropAnimationPage(ControlRecord* records, GObj* button)
         menuButton->sendCommand = [this](int command) { onCommand(command); };
     if (QListWidget* list = targetList())
         connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-            if (row < 0 || applying_) return;
+            if (row < 0 || applying_)
+                return;
             records_[rec::Selected].value = std::int32_t{row + 1};
             applyChange();
         });
@@ -68,9 +70,9 @@ PropAnimationPage::PropAnimationPage(ControlRecord* records, GObj* button)
     arrangeControls();
 }
 
-
 QListWidget* PropAnimationPage::targetList() const {
-    return qobject_cast<QListWidget*>(dialogControl(const_cast<PropAnimationPage*>(this), kTargets));
+    return qobject_cast<QListWidget*>(
+        dialogControl(const_cast<PropAnimationPage*>(this), kTargets));
 }
 
 void PropAnimationPage::onCommand(int command) {
@@ -92,7 +94,8 @@ void PropAnimationPage::onCommand(int command) {
 
 // Save (applied live), apply to the entry, then reload or refresh the list.
 void PropAnimationPage::applyChange() {
-    if (applying_) return;
+    if (applying_)
+        return;
     applying_ = true;
     DataExchange save{.save = true};
     if (doDataExchange(save)) {
@@ -103,7 +106,8 @@ void PropAnimationPage::applyChange() {
             refillTargets();
         }
         if (auto* once = qobject_cast<QAbstractButton*>(control(kOnceOnly)))
-            once->setChecked((records_[rec::Once].flags & kRecordEnabled) != 0 && records_[rec::Once].integer() == 1);
+            once->setChecked((records_[rec::Once].flags & kRecordEnabled) != 0 &&
+                             records_[rec::Once].integer() == 1);
         arrangeControls();
     }
     applying_ = false;
@@ -111,7 +115,8 @@ void PropAnimationPage::applyChange() {
 
 void PropAnimationPage::refillTargets() {
     QListWidget* list = targetList();
-    if (list == nullptr) return;
+    if (list == nullptr)
+        return;
     const QSignalBlocker quiet(list);
     list->clear();
     const ListRef targets = recordList(records_[rec::Targets]);
@@ -119,7 +124,8 @@ void PropAnimationPage::refillTargets() {
     int count = 0;
     listCount(targets, &count);
     for (int i = 0; i < count && i < animationEntryCount(entries); ++i) {
-        const std::u16string line = describeAnimationEntry(listPointer<GObj>(targets, i), animationEntryAt(entries, i));
+        const std::u16string line =
+            describeAnimationEntry(listPointer<GObj>(targets, i), animationEntryAt(entries, i));
         list->addItem(QString::fromStdU16String(line));
     }
     list->setCurrentRow(records_[rec::Selected].integer() - 1);
@@ -138,7 +144,8 @@ void PropAnimationPage::arrangeControls() {
         direction_->setItems(menuTexts(first), kDirectionMenuFirstCommand);
         direction_->setText(propertyPageText(first + records_[rec::Direction].integer()));
     }
-    for (int id : kShownByTarget) showControl(id, animationControlShown(id, records_));
+    for (int id : kShownByTarget)
+        showControl(id, animationControlShown(id, records_));
     setExtentControlId((controls & ctl::Domain) != 0 ? kChangeValueGroup : kSpeedGroup);
 }
 
@@ -154,6 +161,5 @@ void PropAnimationPage::hideEvent(QHideEvent* event) {
     highlightInSketch(nullptr);
     ButtonPropPage::hideEvent(event);
 }
-
 
 }  // namespace trellion

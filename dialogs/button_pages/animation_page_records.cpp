@@ -49,7 +49,8 @@ ControlRecord record(std::int32_t type, std::int32_t flags) {
     ControlRecord made;
     made.type = type;
     made.flags = flags;
-    if (type == record_type::Real) made.value = 0.0;
+    if (type == record_type::Real)
+        made.value = 0.0;
     return made;
 }
 
@@ -109,17 +110,27 @@ GObj* selectedAnimationTarget(const ControlRecord* records) {
     const int selected = records[rec::Selected].integer();
     int count = 0;
     listCount(recordList(records[rec::Targets]), &count);
-    if (selected < 1 || selected > count) return nullptr;
+    if (selected < 1 || selected > count)
+        return nullptr;
     return listPointer<GObj>(recordList(records[rec::Targets]), selected - 1);
 }
 
 std::vector<ControlRecord> animationPageDefaults() {
     using namespace record_type;
-    std::vector<ControlRecord> records = {
-        record(kListRecordType, 0), record(Integer, 0), record(kListRecordType, 0), record(Integer, 0),
-        record(Integer, 3), record(Choice, 0), record(Choice, 0), record(Real, 0),
-        record(Check, 3), record(RadioGroup, 3), record(Real, 0), record(Real, 0),
-        record(Real, 0), record(Real, 0)};
+    std::vector<ControlRecord> records = {record(kListRecordType, 0),
+                                          record(Integer, 0),
+                                          record(kListRecordType, 0),
+                                          record(Integer, 0),
+                                          record(Integer, 3),
+                                          record(Choice, 0),
+                                          record(Choice, 0),
+                                          record(Real, 0),
+                                          record(Check, 3),
+                                          record(RadioGroup, 3),
+                                          record(Real, 0),
+                                          record(Real, 0),
+                                          record(Real, 0),
+                                          record(Real, 0)};
     records[rec::ChangeMode].maximum = 1;
     records[rec::Once].maximum = 1;
     return records;
@@ -128,9 +139,11 @@ std::vector<ControlRecord> animationPageDefaults() {
 int applyAnimationRecords(ControlRecord* records) {
     const ListRef entries = recordList(records[rec::Entries]);
     GObj* target = selectedAnimationTarget(records);
-    if (entries == 0 || target == nullptr) return 0;
+    if (entries == 0 || target == nullptr)
+        return 0;
     const int index = records[rec::Selected].integer() - 1;
-    if (index >= animationEntryCount(entries)) return 0;
+    if (index >= animationEntryCount(entries))
+        return 0;
     AnimationEntry entry = animationEntryAt(entries, index);
     std::uint32_t controls = animationControls(records);
     int answer = 0;
@@ -167,7 +180,8 @@ void runAnimationRow(int mode, GObj* button, ControlRecord* records) {
     records[rec::Targets].value = static_cast<std::int32_t>(button->parents);
     records[rec::Targets].flags = 3;
     const std::vector<AnimationEntry> entries = animationEntriesOf(button->constructionData);
-    if (newAnimationEntryList(entries, &copy) == 0) return;
+    if (newAnimationEntryList(entries, &copy) == 0)
+        return;
     records[rec::Entries].value = static_cast<std::int32_t>(copy);
     records[rec::Loaded].value = std::int32_t{0};
     int count = 0;
@@ -181,9 +195,12 @@ bool animationControlShown(int controlId, const ControlRecord* records) {
     const std::uint32_t controls = animationControls(records);
     const ControlRecord& changeMode = records[rec::ChangeMode];
     for (const ShownControl& each : kShownControls) {
-        if (each.id != controlId) continue;
-        if ((controls & each.bits) == 0) return false;
-        if (each.changeModeNot < 0) return true;
+        if (each.id != controlId)
+            continue;
+        if ((controls & each.bits) == 0)
+            return false;
+        if (each.changeModeNot < 0)
+            return true;
         return (changeMode.flags & kRecordShown) != 0 && changeMode.integer() != each.changeModeNot;
     }
     return false;

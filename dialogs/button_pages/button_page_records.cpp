@@ -26,8 +26,10 @@ ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum
     made.type = type;
     made.flags = flags;
     made.maximum = maximum;
-    if (type == record_type::Real) made.value = 0.0;
-    if (type == record_type::OwnedText) made.value = std::u16string();
+    if (type == record_type::Real)
+        made.value = 0.0;
+    if (type == record_type::OwnedText)
+        made.value = std::u16string();
     return made;
 }
 
@@ -45,22 +47,29 @@ void hideShowRow(int mode, GObj* button, ControlRecord* records) {
     if (mode == page_mode::Load) {
         setInteger(records[1], (data.buttonFlags & kButtonSelectShown) != 0 ? 1 : 0);
         setInteger(records[2], (data.buttonFlags & kButtonFade) != 0 ? 1 : 0);
-        setInteger(records[0], (data.buttonFlags & kButtonToggle) != 0       ? 2
-                               : data.buttonType == button_type::Show ? 0
-                                                                      : 1);
+        setInteger(records[0], (data.buttonFlags & kButtonToggle) != 0 ? 2
+                               : data.buttonType == button_type::Show  ? 0
+                                                                       : 1);
         return;
     }
-    if (mode != page_mode::Store) return;
+    if (mode != page_mode::Store)
+        return;
     const std::uint16_t old = data.buttonFlags;
     std::uint16_t flags = 0;
-    if (records[1].integer() == 1) flags |= kButtonSelectShown;
-    if (records[2].integer() == 1) flags |= kButtonFade;
+    if (records[1].integer() == 1)
+        flags |= kButtonSelectShown;
+    if (records[2].integer() == 1)
+        flags |= kButtonFade;
     const std::int32_t action = records[0].integer();
-    if (action == 2) flags |= kButtonToggle;
+    if (action == 2)
+        flags |= kButtonToggle;
     data.buttonFlags = flags;
-    if (action == 0 && data.buttonType != button_type::Show) setHideShowButtonMode(button, button_type::Show);
-    if (action == 1 && data.buttonType != button_type::Hide) setHideShowButtonMode(button, button_type::Hide);
-    if (action == 2) syncHideShowButtonMode(button);
+    if (action == 0 && data.buttonType != button_type::Show)
+        setHideShowButtonMode(button, button_type::Show);
+    if (action == 1 && data.buttonType != button_type::Hide)
+        setHideShowButtonMode(button, button_type::Hide);
+    if (action == 2)
+        syncHideShowButtonMode(button);
     // New buttons start with the choices made last.
     const std::uint16_t changed = (old ^ flags) & (kButtonSelectShown | kButtonFade);
     std::uint16_t& defaults = globalPreferences().hideShowButtonOptions;
@@ -79,15 +88,18 @@ void moveRow(int mode, GObj* button, ControlRecord* records) {
 }
 
 void scrollRow(int mode, GObj* button, ControlRecord* records) {
-    if (mode == page_mode::Load) setInteger(records[0], buttonData(button).buttonFlags);
-    else if (mode == page_mode::Store) buttonData(button).buttonFlags = static_cast<std::uint16_t>(records[0].integer());
+    if (mode == page_mode::Load)
+        setInteger(records[0], buttonData(button).buttonFlags);
+    else if (mode == page_mode::Store)
+        buttonData(button).buttonFlags = static_cast<std::uint16_t>(records[0].integer());
 }
 
 // The page a link leads to, or null when it is missing or the current page.
 Sketch* linkedPage(const ButtonKindData& data, int* index) {
     DocumentRecord* document = currentDocument();
     *index = -1;
-    if (document == nullptr) return nullptr;
+    if (document == nullptr)
+        return nullptr;
     Sketch* page = findPageById(document, static_cast<std::uint16_t>(data.buttonState), index);
     if (page == nullptr || page == document->currentPage) {
         *index = -1;
@@ -101,7 +113,8 @@ void loadLink(GObj* button, ControlRecord* records) {
     const DocumentRecord* document = currentDocument();
     int index = -1;
     const Sketch* page = linkedPage(data, &index);
-    records[3].value = data.linkAddress != nullptr ? std::u16string(data.linkAddress) : defaultLinkAddress();
+    records[3].value =
+        data.linkAddress != nullptr ? std::u16string(data.linkAddress) : defaultLinkAddress();
     const bool severalPages = document != nullptr && document->pages.size() >= 2;
     records[1].flags = severalPages ? 7 : 0;
     records[2].flags = severalPages ? 3 : 0;
@@ -111,7 +124,9 @@ void loadLink(GObj* button, ControlRecord* records) {
             const auto found = std::find_if(targets.begin(), targets.end(), [&](const GObj* each) {
                 return buttonData(each).linkId == data.buttonParam;
             });
-            setInteger(records[2], found == targets.end() ? 0 : static_cast<std::int32_t>(found - targets.begin()) + 1);
+            setInteger(records[2], found == targets.end()
+                                       ? 0
+                                       : static_cast<std::int32_t>(found - targets.begin()) + 1);
         }
         setInteger(records[0], 0);
     } else {
@@ -127,7 +142,8 @@ std::int32_t targetButtonId(GObj* target, const std::vector<GObj*>& targets) {
     if (data.linkId == 0) {
         std::int32_t largest = 0;
         for (const GObj* other : targets)
-            if (other != target) largest = std::max(largest, buttonData(other).linkId);
+            if (other != target)
+                largest = std::max(largest, buttonData(other).linkId);
         data.linkId = largest + 1;
     }
     return data.linkId;
@@ -138,7 +154,8 @@ void storeLink(GObj* button, ControlRecord* records) {
     const bool toAddress = records[0].integer() == 1;
     const std::u16string& text = records[3].text();
     freeButtonAddress(&data.linkAddress);
-    if (toAddress || (!text.empty() && text != defaultLinkAddress())) copyButtonAddress(text, &data.linkAddress);
+    if (toAddress || (!text.empty() && text != defaultLinkAddress()))
+        copyButtonAddress(text, &data.linkAddress);
     if (toAddress) {
         data.buttonType = button_type::LinkToAddress;
         return;
@@ -146,7 +163,8 @@ void storeLink(GObj* button, ControlRecord* records) {
     data.buttonType = button_type::LinkToPage;
     const std::int32_t chosenPage = records[1].integer();
     Sketch* page = chosenPage >= 1 ? pageAt(chosenPage - 1, currentDocument()) : nullptr;
-    if (page == nullptr) return;
+    if (page == nullptr)
+        return;
     data.buttonState = page->pageId;
     const std::int32_t chosenButton = records[2].integer();
     const std::vector<GObj*> targets = linkTargetButtons(page);
@@ -159,8 +177,10 @@ void storeLink(GObj* button, ControlRecord* records) {
 }
 
 void linkRow(int mode, GObj* button, ControlRecord* records) {
-    if (mode == page_mode::Load) loadLink(button, records);
-    else if (mode == page_mode::Store) storeLink(button, records);
+    if (mode == page_mode::Load)
+        loadLink(button, records);
+    else if (mode == page_mode::Store)
+        storeLink(button, records);
 }
 
 void presentationRow(int mode, GObj* button, ControlRecord* records) {
@@ -184,19 +204,28 @@ void presentationRow(int mode, GObj* button, ControlRecord* records) {
         records[6].value = sequential ? seconds : 0.0;
         return;
     }
-    if (mode != page_mode::Store) return;
+    if (mode != page_mode::Store)
+        return;
     const bool sequential = records[0].integer() == 1;
-    if (sequential != ((data.buttonFlags & kPresentSequentially) != 0) && buttonActionRunning(button))
+    if (sequential != ((data.buttonFlags & kPresentSequentially) != 0) &&
+        buttonActionRunning(button))
         stopPresentation(button);
     std::uint16_t flags = 0;
-    if (sequential) flags = kPresentSequentially;
-    else if (records[4].integer() == 1) flags = kStopAfterFirst << kPresentStopAfterShift;
-    else if (records[4].integer() == 2) flags = kStopAfterTime << kPresentStopAfterShift;
-    if (records[1].integer() == 1) flags |= kPresentDeselectFirst;
-    if (records[2].integer() == 1) flags |= kPresentStopMotions;
-    if (records[3].integer() == 1) flags |= kPresentEraseTraces;
+    if (sequential)
+        flags = kPresentSequentially;
+    else if (records[4].integer() == 1)
+        flags = kStopAfterFirst << kPresentStopAfterShift;
+    else if (records[4].integer() == 2)
+        flags = kStopAfterTime << kPresentStopAfterShift;
+    if (records[1].integer() == 1)
+        flags |= kPresentDeselectFirst;
+    if (records[2].integer() == 1)
+        flags |= kPresentStopMotions;
+    if (records[3].integer() == 1)
+        flags |= kPresentEraseTraces;
     data.buttonFlags = flags;
-    data.buttonParam = static_cast<std::uint16_t>(presentationTenths(sequential ? records[6].real() : records[5].real()));
+    data.buttonParam = static_cast<std::uint16_t>(
+        presentationTenths(sequential ? records[6].real() : records[5].real()));
 }
 
 }  // namespace
@@ -207,9 +236,11 @@ std::u16string defaultLinkAddress() {
 
 std::vector<GObj*> linkTargetButtons(const Sketch* page) {
     std::vector<GObj*> targets;
-    if (page == nullptr) return targets;
+    if (page == nullptr)
+        return targets;
     for (GObj* obj = page->firstObject; obj != nullptr; obj = obj->next)
-        if (isButton(obj) && !isLink(obj)) targets.push_back(obj);
+        if (isButton(obj) && !isLink(obj))
+            targets.push_back(obj);
     return targets;
 }
 
@@ -230,10 +261,12 @@ std::vector<ControlRecord> buttonPageDefaults(int row) {
         case property_row::Scroll:
             return {record(RadioGroup, 3, 1)};
         case property_row::Link:
-            return {record(RadioGroup, 7, 1), record(Choice, 7), record(Choice, 3), record(OwnedText, 3)};
+            return {record(RadioGroup, 7, 1), record(Choice, 7), record(Choice, 3),
+                    record(OwnedText, 3)};
         case property_row::Presentation:
-            return {record(RadioGroup, 7, 1), record(Check, 3, 1), record(Check, 3, 1), record(Check, 3, 1),
-                    record(RadioGroup, 7, 2), record(Real, 3), record(Real, 3)};
+            return {record(RadioGroup, 7, 1), record(Check, 3, 1),      record(Check, 3, 1),
+                    record(Check, 3, 1),      record(RadioGroup, 7, 2), record(Real, 3),
+                    record(Real, 3)};
         default:
             return {};
     }
@@ -241,13 +274,26 @@ std::vector<ControlRecord> buttonPageDefaults(int row) {
 
 void runButtonPageRow(int mode, GObj* button, int row, ControlRecord* records) {
     switch (row) {
-        case property_row::Animate: runAnimationRow(mode, button, records); break;
-        case property_row::HideShow: hideShowRow(mode, button, records); break;
-        case property_row::Move: moveRow(mode, button, records); break;
-        case property_row::Scroll: scrollRow(mode, button, records); break;
-        case property_row::Link: linkRow(mode, button, records); break;
-        case property_row::Presentation: presentationRow(mode, button, records); break;
-        default: break;
+        case property_row::Animate:
+            runAnimationRow(mode, button, records);
+            break;
+        case property_row::HideShow:
+            hideShowRow(mode, button, records);
+            break;
+        case property_row::Move:
+            moveRow(mode, button, records);
+            break;
+        case property_row::Scroll:
+            scrollRow(mode, button, records);
+            break;
+        case property_row::Link:
+            linkRow(mode, button, records);
+            break;
+        case property_row::Presentation:
+            presentationRow(mode, button, records);
+            break;
+        default:
+            break;
     }
 }
 

@@ -9,9 +9,13 @@ namespace {
 
 using K = ControlKind;
 
-TemplateControl control(int id, ControlKind kind, int textItem, QRect bounds, bool groupStart = false) {
-    return {.id = id, .kind = kind, .text = textItem >= 0 ? buttonPageText(textItem) : QString(),
-            .bounds = bounds, .groupStart = groupStart};
+TemplateControl control(int id, ControlKind kind, int textItem, QRect bounds,
+                        bool groupStart = false) {
+    return {.id = id,
+            .kind = kind,
+            .text = textItem >= 0 ? buttonPageText(textItem) : QString(),
+            .bounds = bounds,
+            .groupStart = groupStart};
 }
 
 constexpr QSize kPageSize{230, 170};
@@ -130,25 +134,39 @@ const DialogTemplate& buttonPageTemplate(int row) {
     static const DialogTemplate animate = animateTemplate();
     static const DialogTemplate none;
     switch (row) {
-        case property_row::Animate: return animate;
-        case property_row::HideShow: return hideShow;
-        case property_row::Move: return move;
-        case property_row::Scroll: return scroll;
-        case property_row::Link: return link;
-        case property_row::Presentation: return presentation;
-        default: return none;
+        case property_row::Animate:
+            return animate;
+        case property_row::HideShow:
+            return hideShow;
+        case property_row::Move:
+            return move;
+        case property_row::Scroll:
+            return scroll;
+        case property_row::Link:
+            return link;
+        case property_row::Presentation:
+            return presentation;
+        default:
+            return none;
     }
 }
 
 int buttonPageExtentControl(int row) {
     switch (row) {
-        case property_row::Animate: return 1320;
-        case property_row::HideShow: return 1721;
-        case property_row::Move: return 1720;
-        case property_row::Scroll: return kScrollGroupId;
-        case property_row::Link: return 1722;
-        case property_row::Presentation: return 1335;
-        default: return 0;
+        case property_row::Animate:
+            return 1320;
+        case property_row::HideShow:
+            return 1721;
+        case property_row::Move:
+            return 1720;
+        case property_row::Scroll:
+            return kScrollGroupId;
+        case property_row::Link:
+            return 1722;
+        case property_row::Presentation:
+            return 1335;
+        default:
+            return 0;
     }
 }
 

@@ -15,8 +15,8 @@
 namespace trellion {
 
 ButtonPropPage::ButtonPropPage(int row, ControlRecord* records, GObj* button)
-    : VQDPropPage(buttonPageTemplate(row), buttonPageExtentControl(row), records, button, controlIdForRecord, row,
-                  propertyRowRecordCount(row)),
+    : VQDPropPage(buttonPageTemplate(row), buttonPageExtentControl(row), records, button,
+                  controlIdForRecord, row, propertyRowRecordCount(row)),
       records_(records),
       button_(button) {
     setHelpTopic(propertyRowHelpTopic(row));
@@ -27,33 +27,40 @@ ButtonPropPage::~ButtonPropPage() {
 }
 
 void ButtonPropPage::highlightInSketch(GObj* target) {
-    if (target == highlighted_) return;
+    if (target == highlighted_)
+        return;
     const auto highlight = modelServices().setHighlightedObject;
-    if (highlighted_ != nullptr && highlight != nullptr) highlight(highlighted_, false);
+    if (highlighted_ != nullptr && highlight != nullptr)
+        highlight(highlighted_, false);
     highlighted_ = target;
-    if (target != nullptr && highlight != nullptr) highlight(target, true);
+    if (target != nullptr && highlight != nullptr)
+        highlight(target, true);
     requestViewRedraw(false);
 }
 
 bool ButtonPropPage::exchangeRecords(DataExchange& exchange) {
     const bool ok = VQDPropPage::exchangeRecords(exchange);
-    if (!exchange.save) arrangeControls();
+    if (!exchange.save)
+        arrangeControls();
     return ok;
 }
 
 void ButtonPropPage::saveAndReload() {
     DataExchange save{.save = true};
-    if (!doDataExchange(save)) return;
+    if (!doDataExchange(save))
+        return;
     DataExchange load{.save = false};
     exchangeRecords(load);
 }
 
 void ButtonPropPage::showControl(int id, bool shown) {
-    if (QWidget* widget = control(id)) widget->setVisible(shown);
+    if (QWidget* widget = control(id))
+        widget->setVisible(shown);
 }
 
 void ButtonPropPage::enableControl(int id, bool enabled) {
-    if (QWidget* widget = control(id)) widget->setEnabled(enabled);
+    if (QWidget* widget = control(id))
+        widget->setEnabled(enabled);
 }
 
 bool ButtonPropPage::isChecked(int id) {
@@ -63,13 +70,20 @@ bool ButtonPropPage::isChecked(int id) {
 
 ButtonPropPage* makeButtonPage(int row, ControlRecord* records, GObj* button) {
     switch (row) {
-        case property_row::Animate: return new PropAnimationPage(records, button);
-        case property_row::HideShow: return new PropHideShowButtonPage(records, button);
-        case property_row::Move: return new PropMoveButtonPage(records, button);
-        case property_row::Scroll: return new ButtonPropPage(property_row::Scroll, records, button);
-        case property_row::Link: return new PropLinkButtonPage(records, button);
-        case property_row::Presentation: return new PropPresentButtonPage(records, button);
-        default: return nullptr;
+        case property_row::Animate:
+            return new PropAnimationPage(records, button);
+        case property_row::HideShow:
+            return new PropHideShowButtonPage(records, button);
+        case property_row::Move:
+            return new PropMoveButtonPage(records, button);
+        case property_row::Scroll:
+            return new ButtonPropPage(property_row::Scroll, records, button);
+        case property_row::Link:
+            return new PropLinkButtonPage(records, button);
+        case property_row::Presentation:
+            return new PropPresentButtonPage(records, button);
+        default:
+            return nullptr;
     }
 }
 

@@ -34,7 +34,8 @@ std::u16string expandedTitle(std::int32_t argType, GObj* obj) {
     std::array<char16_t, kTitleCapacity> buffer{};
     const CaretArg args[] = {{argType, reinterpret_cast<std::intptr_t>(obj), 0}};
     const std::u16string templ(groupStringView(kToolMenuAndTemplateGroup, kTitleItem));
-    const std::size_t length = expandCaretMarkers(buffer.data(), args, templ.c_str(), 1, buffer.size());
+    const std::size_t length =
+        expandCaretMarkers(buffer.data(), args, templ.c_str(), 1, buffer.size());
     return {buffer.data(), length};
 }
 
@@ -43,7 +44,8 @@ QString qText(std::u16string_view text) {
 }
 
 bool openFromEngine(GObj* obj, int row) {
-    if (!isButton(obj)) return false;
+    if (!isButton(obj))
+        return false;
     return openButtonProperties(obj, row);
 }
 
@@ -53,15 +55,18 @@ QString propertiesSheetTitle(GObj* obj) {
     constexpr std::int32_t kKindAndLabel = 3;
     constexpr std::int32_t kLabel = 4;
     std::u16string title = expandedTitle(kKindAndLabel, obj);
-    if (title.size() > kTitleLimit) title = expandedTitle(kLabel, obj);
-    if (title.size() > kTitleLimit) return qText(getObjectLabel(obj, label_origin::SequenceWanted));
+    if (title.size() > kTitleLimit)
+        title = expandedTitle(kLabel, obj);
+    if (title.size() > kTitleLimit)
+        return qText(getObjectLabel(obj, label_origin::SequenceWanted));
     return qText(title);
 }
 
 CButtonPropSheet::CButtonPropSheet(GObj* button, int row)
     : CVQDPropSheet(propertiesSheetTitle(button), false, nullptr,
                     [this](void*) {
-                        if (row_ != property_row::Animate) return 0;
+                        if (row_ != property_row::Animate)
+                            return 0;
                         CurrentSketchScope scope(sketch_);
                         return applyAnimationRecords(records_.data());
                     }),
@@ -70,18 +75,22 @@ CButtonPropSheet::CButtonPropSheet(GObj* button, int row)
       row_(row),
       records_(buttonPageDefaults(row)) {
     runButtonPageRow(page_mode::Load, button_, row_, records_.data());
-    if (ButtonPropPage* page = makeButtonPage(row_, records_.data(), button_)) addPage(page);
+    if (ButtonPropPage* page = makeButtonPage(row_, records_.data(), button_))
+        addPage(page);
 }
 
 void CButtonPropSheet::finish(bool commit) {
     CurrentSketchScope scope(sketch_);
-    if (commit) invalidateGObj(button_);
+    if (commit)
+        invalidateGObj(button_);
     runButtonPageRow(commit ? page_mode::Store : page_mode::Revert, button_, row_, records_.data());
-    if (!commit) return;
+    if (!commit)
+        return;
     invalidateGObj(button_);
     // A link or presentation that named itself names its new target.
     const std::int32_t type = buttonData(button_).buttonType;
-    const bool namesTarget = type == button_type::LinkToPage || type == button_type::LinkToAddress ||
+    const bool namesTarget = type == button_type::LinkToPage ||
+                             type == button_type::LinkToAddress ||
                              type == button_type::Presentation;
     if (namesTarget && button_->label.originLevel == label_origin::Sequence) {
         button_->label.originLevel = label_origin::FromSequence20;
@@ -93,12 +102,14 @@ void CButtonPropSheet::finish(bool commit) {
 bool openButtonProperties(GObj* button, int /*row*/) {
     // Until the sheet holds every page, a button shows its own page only.
     const int row = buttonPropertiesPage(button);
-    if (!hasOwnPage(row)) return true;
+    if (!hasOwnPage(row))
+        return true;
     CButtonPropSheet sheet(button, row);
     const bool ok = sheet.doModal() == dialog_result::Ok;
     sheet.finish(ok);
     if (ok)
-        if (DocumentRecord* document = currentDocument()) setDocumentModified(document, true);
+        if (DocumentRecord* document = currentDocument())
+            setDocumentModified(document, true);
     requestViewRedraw(false);
     return ok;
 }
@@ -108,7 +119,8 @@ void installButtonProperties() {
 }
 
 void removeButtonProperties() {
-    if (interactServices().openProperties == openFromEngine) interactServices().openProperties = nullptr;
+    if (interactServices().openProperties == openFromEngine)
+        interactServices().openProperties = nullptr;
 }
 
 }  // namespace trellion

@@ -37,7 +37,8 @@ QString pageName(const DocumentRecord* document, int number) {
     const Sketch* page = pageAt(number - 1, document);
     if (page != nullptr && page->name != nullptr && page->name[0] != 0)
         return literalMenuText(QString::fromUtf16(page->name).left(kTitleLimit));
-    return buttonPageText(page_text::PageNumber).replace(QStringLiteral("%d"), QString::number(number));
+    return buttonPageText(page_text::PageNumber)
+        .replace(QStringLiteral("%d"), QString::number(number));
 }
 
 QString buttonLabel(GObj* target) {
@@ -56,8 +57,9 @@ PropLinkButtonPage::PropLinkButtonPage(ControlRecord* records, GObj* button)
       pageButton_(new CMenuButton({}, kPageButton, this)),
       targetButton_(new CMenuButton({}, kTargetButton, this)) {
     execMenu = [](QMenu* menu, QPoint at) { return menu->exec(at); };
-    for (auto [menuButton, id, place] : {std::tuple{pageButton_, kPageButton, menu_button_place::LinkPage},
-                                         std::tuple{targetButton_, kTargetButton, menu_button_place::LinkButton}}) {
+    for (auto [menuButton, id, place] :
+         {std::tuple{pageButton_, kPageButton, menu_button_place::LinkPage},
+          std::tuple{targetButton_, kTargetButton, menu_button_place::LinkButton}}) {
         setControlId(menuButton, id);
         menuButton->setGeometry(dialogUnitsToPixels(place, font()));
         menuButton->sendCommand = [this](int command) { onCommand(command); };
@@ -78,11 +80,11 @@ PropLinkButtonPage::PropLinkButtonPage(ControlRecord* records, GObj* button)
     if (pageCount(currentDocument()) >= 2) {
         showControl(kOnePageNote, false);
     } else {
-        for (int id : {kPageButton, kTargetButton, kTargetLabel}) showControl(id, false);
+        for (int id : {kPageButton, kTargetButton, kTargetLabel})
+            showControl(id, false);
         enableControl(kPageChoice, false);
     }
 }
-
 
 bool PropLinkButtonPage::exchangeRecords(DataExchange& exchange) {
     if (exchange.save) {
@@ -101,7 +103,8 @@ void PropLinkButtonPage::arrangeControls() {
 
 void PropLinkButtonPage::refreshButtonTexts() {
     const DocumentRecord* document = currentDocument();
-    pageButton_->setText(chosenPage_ == 0 ? buttonPageText(page_text::Missing) : pageName(document, chosenPage_));
+    pageButton_->setText(chosenPage_ == 0 ? buttonPageText(page_text::Missing)
+                                          : pageName(document, chosenPage_));
     Sketch* page = chosenPage_ > 0 ? pageAt(chosenPage_ - 1, document) : nullptr;
     const std::vector<GObj*> targets = linkTargetButtons(page);
     if (chosenButton_ < 1 || chosenButton_ > static_cast<int>(targets.size())) {
@@ -114,51 +117,64 @@ void PropLinkButtonPage::refreshButtonTexts() {
 
 void PropLinkButtonPage::enableByKind(bool toAddress) {
     const bool severalPages = pageCount(currentDocument()) >= 2;
-    if (auto* address = qobject_cast<QAbstractButton*>(control(kAddressChoice))) address->setChecked(toAddress);
-    if (auto* page = qobject_cast<QAbstractButton*>(control(kPageChoice))) page->setChecked(!toAddress);
+    if (auto* address = qobject_cast<QAbstractButton*>(control(kAddressChoice)))
+        address->setChecked(toAddress);
+    if (auto* page = qobject_cast<QAbstractButton*>(control(kPageChoice)))
+        page->setChecked(!toAddress);
     enableControl(kAddress, toAddress);
     enableControl(kPageButton, !toAddress);
     enableControl(kTargetButton, !toAddress);
-    if (!severalPages) enableControl(kPageChoice, false);
+    if (!severalPages)
+        enableControl(kPageChoice, false);
 }
 
 void PropLinkButtonPage::onCommand(int command) {
-    if (command == kPageButton + kMenuButtonCommandOffset) choosePage();
-    else if (command == kTargetButton + kMenuButtonCommandOffset) chooseTarget();
+    if (command == kPageButton + kMenuButtonCommandOffset)
+        choosePage();
+    else if (command == kTargetButton + kMenuButtonCommandOffset)
+        chooseTarget();
 }
 
 int PropLinkButtonPage::runMenu(QMenu* menu, CMenuButton* below, int chosenItem) {
     const QList<QAction*> items = menu->actions();
     const int position = std::max(0, static_cast<int>(chosenItem));
     const int itemHeight = items.isEmpty() ? 0 : menu->actionGeometry(items.first()).height();
-    const QPoint at(QCursor::pos().x() - kPointerInset, below->mapToGlobal(QPoint()).y() - itemHeight * position);
+    const QPoint at(QCursor::pos().x() - kPointerInset,
+                    below->mapToGlobal(QPoint()).y() - itemHeight * position);
     QAction* chosen = execMenu(menu, at);
     return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
 void PropLinkButtonPage::choosePage() {
     DocumentRecord* document = currentDocument();
-    if (document == nullptr) return;
+    if (document == nullptr)
+        return;
     const int shownBefore = currentPageIndex(document);
     QMenu menu(this);
     int chosenItem = 0;
-    if (chosenPage_ == 0) menu.addAction(buttonPageText(page_text::Missing))->setData(kNoChoice);
+    if (chosenPage_ == 0)
+        menu.addAction(buttonPageText(page_text::Missing))->setData(kNoChoice);
     for (int number = 1; number <= pageCount(document); ++number) {
-        if (number - 1 == shownBefore) continue;
-        if (number == chosenPage_) chosenItem = static_cast<int>(menu.actions().size());
+        if (number - 1 == shownBefore)
+            continue;
+        if (number == chosenPage_)
+            chosenItem = static_cast<int>(menu.actions().size());
         menu.addAction(pageName(document, number))->setData(number);
     }
     // Browsing shows each page but leaves no trail in the history.
-    if (chosenPage_ > 0) goToPage(chosenPage_ - 1, document, false);
+    if (chosenPage_ > 0)
+        goToPage(chosenPage_ - 1, document, false);
     connect(&menu, &QMenu::hovered, this, [document](QAction* item) {
         const int number = item->data().toInt();
-        if (number != kNoChoice && number > 0) goToPage(number - 1, document, false);
+        if (number != kNoChoice && number > 0)
+            goToPage(number - 1, document, false);
     });
     pageMenuOpen_ = true;
     const int command = runMenu(&menu, pageButton_, chosenItem);
     pageMenuOpen_ = false;
     goToPage(shownBefore, document, false);
-    if (command <= 0 || command == kNoChoice || command == chosenPage_) return;
+    if (command <= 0 || command == kNoChoice || command == chosenPage_)
+        return;
     chosenPage_ = command;
     chosenButton_ = 0;
     refreshButtonTexts();
@@ -167,7 +183,8 @@ void PropLinkButtonPage::choosePage() {
 void PropLinkButtonPage::chooseTarget() {
     DocumentRecord* document = currentDocument();
     Sketch* page = chosenPage_ > 0 ? pageAt(chosenPage_ - 1, document) : nullptr;
-    if (page == nullptr) return;
+    if (page == nullptr)
+        return;
     const int shownBefore = currentPageIndex(document);
     std::vector<GObj*> targets;
     QMenu menu(this);
@@ -183,8 +200,8 @@ void PropLinkButtonPage::chooseTarget() {
         const int number = item->data().toInt();
         CurrentSketchScope scope(page);
         highlightInSketch(number >= 1 && number <= static_cast<int>(targets.size())
-                            ? targets[static_cast<std::size_t>(number - 1)]
-                            : nullptr);
+                              ? targets[static_cast<std::size_t>(number - 1)]
+                              : nullptr);
     });
     targetMenuOpen_ = true;
     const int command = runMenu(&menu, targetButton_, chosenButton_);
@@ -194,10 +211,10 @@ void PropLinkButtonPage::chooseTarget() {
         highlightInSketch(nullptr);
     }
     goToPage(shownBefore, document, false);
-    if (command <= 0) return;
+    if (command <= 0)
+        return;
     chosenButton_ = command == kNoChoice ? 0 : command;
     refreshButtonTexts();
 }
-
 
 }  // namespace trellion

@@ -16,7 +16,8 @@ constexpr int kSpeedCount = 4;
 PropMoveButtonPage::PropMoveButtonPage(ControlRecord* records, GObj* button)
     : ButtonPropPage(property_row::Move, records, button) {
     if (auto* speeds = qobject_cast<QComboBox*>(control(kSpeed))) {
-        for (int i = 0; i < kSpeedCount; ++i) speeds->addItem(propertyPageText(kFirstSpeedText + i));
+        for (int i = 0; i < kSpeedCount; ++i)
+            speeds->addItem(propertyPageText(kFirstSpeedText + i));
         connect(speeds, &QComboBox::currentIndexChanged, this, [this] { arrangeControls(); });
     }
 }

@@ -26,8 +26,10 @@ PropPresentButtonPage::PropPresentButtonPage(ControlRecord* records, GObj* butto
 void PropPresentButtonPage::arrangeControls() {
     const bool orderShown = (records_[0].flags & kRecordShown) != 0;
     const bool sequential = records_[0].integer() == 1;
-    for (int id : kPauseControls) showControl(id, sequential);
-    for (int id : kStopControls) showControl(id, !sequential);
+    for (int id : kPauseControls)
+        showControl(id, sequential);
+    for (int id : kStopControls)
+        showControl(id, !sequential);
     const bool timed = !sequential && records_[4].integer() == 2;
     showControl(kElapsedTime, timed);
     showControl(kElapsedUnit, timed);

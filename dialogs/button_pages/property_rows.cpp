@@ -9,8 +9,10 @@ namespace trellion {
 
 namespace {
 
-constexpr std::array<int, property_row::Count> kRecordCounts = {8, 5, 5, 2, 8, 5, 14, 3, 2, 1, 4, 7, 4, 6, 1, 1, 2};
-constexpr std::array<int, property_row::Count> kHelpTopics = {7, 8, 22, 20, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 23};
+constexpr std::array<int, property_row::Count> kRecordCounts = {8, 5, 5, 2, 8, 5, 14, 3, 2,
+                                                                1, 4, 7, 4, 6, 1, 1,  2};
+constexpr std::array<int, property_row::Count> kHelpTopics = {7,  8,  22, 20, 9,  10, 11, 12, 13,
+                                                              14, 15, 16, 17, 18, 19, 21, 23};
 
 // Per row, the control of each record in record order (0: none).
 constexpr std::array<std::array<int, 14>, property_row::Count> kControlIds = {{
@@ -60,14 +62,16 @@ int propertyRowHelpTopic(int row) {
 }
 
 int controlIdForRecord(int row, int index) {
-    if (!inTable(row) || index < 0 || index >= propertyRowRecordCount(row)) return 0;
+    if (!inTable(row) || index < 0 || index >= propertyRowRecordCount(row))
+        return 0;
     return kControlIds[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)];
 }
 
 int buttonPropertiesPage(const GObj* button) {
     const std::int32_t type = buttonData(button).buttonType;
     for (const auto& [buttonType, row] : kButtonPages)
-        if (buttonType == type) return row;
+        if (buttonType == type)
+            return row;
     return property_row::Label;
 }
 

@@ -41,7 +41,8 @@ class ButtonPageTest : public DialogTest {
     // A button of the type on the targets in the current sketch.
     static GObj* button(std::int32_t type, std::initializer_list<GObj*> targets) {
         ListRef parents = 0;
-        for (GObj* target : targets) listAppendPointer(&parents, target);
+        for (GObj* target : targets)
+            listAppendPointer(&parents, target);
         GObj* made = createActionButton(type, parents, 0, nullptr, false);
         EXPECT_NE(made, nullptr);
         return made;

@@ -17,7 +17,8 @@ using ButtonPageRecordsTest = ButtonPageTest;
 TEST_F(ButtonPageRecordsTest, EachTypeOpensOnItsOwnPage) {
     GObj* obj = button(button_type::Scroll, {freePointInSketch(5, 5)});
     const std::pair<std::int32_t, int> cases[] = {
-        {0, 7}, {1, 7}, {2, 6}, {3, 8}, {4, 9}, {5, 10}, {6, 10}, {7, 11}, {8, 1}, {9, 1}, {10, 1}, {-1, 1},
+        {0, 7},  {1, 7},  {2, 6}, {3, 8}, {4, 9},  {5, 10},
+        {6, 10}, {7, 11}, {8, 1}, {9, 1}, {10, 1}, {-1, 1},
     };
     for (const auto& [type, row] : cases) {
         buttonData(obj).buttonType = type;
@@ -114,7 +115,8 @@ TEST_F(ButtonPageRecordsTest, PresentationsLoadTheirOrderStopRuleAndTimes) {
         {2, kPresentSequentially, 20, 1, true, 0, 10, 2},
     };
     for (const auto& c : cases) {
-        GObj* obj = c.actions == 1 ? button(button_type::Presentation, {hide}) : button(button_type::Presentation, {hide, show});
+        GObj* obj = c.actions == 1 ? button(button_type::Presentation, {hide})
+                                   : button(button_type::Presentation, {hide, show});
         buttonData(obj).buttonFlags = c.flags;
         buttonData(obj).buttonParam = c.tenths;
         const std::vector<ControlRecord> records = loaded(obj, property_row::Presentation);
@@ -169,12 +171,10 @@ TEST_F(ButtonPageRecordsTest, ALinkShowsItsPageAndTheTargetsPlaceAmongThePagesBu
         std::uint16_t target;
         std::int32_t pageRecord, buttonRecord;
     } cases[] = {
-        {second, 7, 2, 2},  // the link between them does not count
-        {second, 4, 2, 1},
-        {second, 9, 2, 0},  // links are never targets
-        {second, 0, 2, 0},
-        {first, 4, 0, 0},   // the page the link is on counts as missing
-        {nullptr, 4, 0, 0}, // a page that is gone
+        {second, 7, 2, 2},                      // the link between them does not count
+        {second, 4, 2, 1},  {second, 9, 2, 0},  // links are never targets
+        {second, 0, 2, 0},  {first, 4, 0, 0},   // the page the link is on counts as missing
+        {nullptr, 4, 0, 0},                     // a page that is gone
     };
     for (const auto& c : cases) {
         GObj* link = button(button_type::LinkToPage, {});

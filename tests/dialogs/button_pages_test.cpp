@@ -18,12 +18,12 @@
 #include "actions/entries/animation_page.h"
 #include "button_page_fixture.h"
 #include "compute/parameters/parameters.h"
-#include "mathtext/labels/object_labels.h"
 #include "dialogs/button_pages/animation_page.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/button_page_templates.h"
 #include "dialogs/button_pages/button_properties.h"
 #include "dialogs/button_pages/link_button_page.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "shell/menu_button.h"
 
@@ -33,7 +33,8 @@ namespace {
 QStringList menuTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* item : menu->actions())
-        if (!item->isSeparator() && item->isEnabled()) texts << item->text();
+        if (!item->isSeparator() && item->isEnabled())
+            texts << item->text();
     return texts;
 }
 
@@ -160,7 +161,8 @@ TEST_F(ButtonPagesTest, TheScrollPagesGroupIsOneWidgetThatFitsTheSheet) {
     sheet.show();
     int withId = 0;
     for (QWidget* child : sheet.page(0)->findChildren<QWidget*>())
-        if (controlIdOf(child) == kScrollGroupId) ++withId;
+        if (controlIdOf(child) == kScrollGroupId)
+            ++withId;
     EXPECT_EQ(withId, 1);
     auto* group = qobject_cast<QGroupBox*>(dialogControl(sheet.page(0), kScrollGroupId));
     ASSERT_NE(group, nullptr);
@@ -216,7 +218,9 @@ TEST_F(ButtonPagesTest, TheTemplatesCarryTheirTexts) {
     };
     for (const auto& c : cases) {
         const auto& controls = buttonPageTemplate(c.row).controls;
-        const auto found = std::find_if(controls.begin(), controls.end(), [&](const TemplateControl& each) { return each.id == c.id; });
+        const auto found =
+            std::find_if(controls.begin(), controls.end(),
+                         [&](const TemplateControl& each) { return each.id == c.id; });
         ASSERT_NE(found, controls.end()) << c.row << " " << c.id;
         EXPECT_EQ(found->text, QString::fromUtf8(c.text)) << c.row << " " << c.id;
     }
@@ -270,13 +274,16 @@ class AnimatePageTest : public ButtonPageTest {
         animate = createActionButton(button_type::Animate, parents, entries, nullptr, false);
         ASSERT_NE(animate, nullptr);
     }
-    std::vector<AnimationEntry> entries() const { return animationEntriesOf(animate->constructionData); }
+    std::vector<AnimationEntry> entries() const {
+        return animationEntriesOf(animate->constructionData);
+    }
     // The target's line in the page's list.
     int rowOf(const GObj* target) const {
         int count = 0;
         listCount(animate->parents, &count);
         for (int i = 0; i < count; ++i)
-            if (listPointer<GObj>(animate->parents, i) == target) return i;
+            if (listPointer<GObj>(animate->parents, i) == target)
+                return i;
         return -1;
     }
 
@@ -363,8 +370,11 @@ TEST_F(AnimatePageTest, CancelLeavesTheEntriesAndOKReplacesThem) {
         ASSERT_EQ(after.size(), before.size());
         const auto edited = static_cast<std::size_t>(rowOf(onSegment));
         const auto other = static_cast<std::size_t>(rowOf(parameter));
-        EXPECT_EQ(speedIndexOf(after[edited].speed), ok ? 2 : speedIndexOf(before[edited].speed)) << ok;
-        EXPECT_EQ(entryDirection(after[edited]), ok ? kEntryBackAndForth : entryDirection(before[edited])) << ok;
+        EXPECT_EQ(speedIndexOf(after[edited].speed), ok ? 2 : speedIndexOf(before[edited].speed))
+            << ok;
+        EXPECT_EQ(entryDirection(after[edited]),
+                  ok ? kEntryBackAndForth : entryDirection(before[edited]))
+            << ok;
         EXPECT_EQ(after[other].flags, before[other].flags) << "the other targets keep theirs";
     }
 }
@@ -378,39 +388,27 @@ TEST(AnimationPageControls, TheStaticsFollowTheSelectedTargetsControls) {
         int id;
         bool shown;
     } cases[] = {
-        {ctl::ForwardBackward, false, 0, 1329, true},
-        {ctl::TurningDirection, false, 0, 1330, true},
-        {ctl::SpeedMenu, false, 0, 1329, false},
-        {ctl::SpeedMenu, false, 0, 1320, true},
-        {ctl::SpeedMenu, false, 0, 1321, true},
-        {ctl::Once, false, 0, 1133, true},
-        {ctl::Domain, false, 0, 1324, true},
-        {ctl::Domain, false, 0, 1316, true},
-        {ctl::Domain, false, 0, 1318, true},
-        {ctl::UnitsPer, true, 0, 1312, true},
-        {ctl::SecondsOnly, false, 0, 1312, false},
-        {ctl::UnitsPer, true, 0, 1314, true},
-        {ctl::UnitsEach, true, 1, 1314, false},
-        {ctl::UnitsEach, true, 1, 1327, true},
-        {ctl::UnitsPer, true, 0, 1327, false},
-        {ctl::SecondsOnly, false, 0, 1314, false},
-        {ctl::SecondsOnly, false, 0, 1327, false},
-        {ctl::SecondsOnly, false, 0, 1326, true},
-        {ctl::SecondsOnly, false, 0, 1325, true},
-        {ctl::UnitsEach, true, 1, 1325, true},
-        {ctl::SecondsOnly, false, 0, 1309, true},
-        {ctl::RandomOnceNote, false, 0, 1309, true},
-        {ctl::FreePointNote, false, 0, 1328, true},
-        {ctl::UnitPointNote, false, 0, 1331, true},
-        {ctl::OtherPointNote, false, 0, 1332, true},
-        {ctl::FreePointNote, false, 0, 1332, false},
+        {ctl::ForwardBackward, false, 0, 1329, true}, {ctl::TurningDirection, false, 0, 1330, true},
+        {ctl::SpeedMenu, false, 0, 1329, false},      {ctl::SpeedMenu, false, 0, 1320, true},
+        {ctl::SpeedMenu, false, 0, 1321, true},       {ctl::Once, false, 0, 1133, true},
+        {ctl::Domain, false, 0, 1324, true},          {ctl::Domain, false, 0, 1316, true},
+        {ctl::Domain, false, 0, 1318, true},          {ctl::UnitsPer, true, 0, 1312, true},
+        {ctl::SecondsOnly, false, 0, 1312, false},    {ctl::UnitsPer, true, 0, 1314, true},
+        {ctl::UnitsEach, true, 1, 1314, false},       {ctl::UnitsEach, true, 1, 1327, true},
+        {ctl::UnitsPer, true, 0, 1327, false},        {ctl::SecondsOnly, false, 0, 1314, false},
+        {ctl::SecondsOnly, false, 0, 1327, false},    {ctl::SecondsOnly, false, 0, 1326, true},
+        {ctl::SecondsOnly, false, 0, 1325, true},     {ctl::UnitsEach, true, 1, 1325, true},
+        {ctl::SecondsOnly, false, 0, 1309, true},     {ctl::RandomOnceNote, false, 0, 1309, true},
+        {ctl::FreePointNote, false, 0, 1328, true},   {ctl::UnitPointNote, false, 0, 1331, true},
+        {ctl::OtherPointNote, false, 0, 1332, true},  {ctl::FreePointNote, false, 0, 1332, false},
     };
     for (const auto& c : cases) {
         std::vector<ControlRecord> records = animationPageDefaults();
         records[animation_record::Controls].value = static_cast<std::int32_t>(c.controls);
         records[animation_record::ChangeMode].value = c.change;
         records[animation_record::ChangeMode].flags = c.changeShown ? 3 : 0;
-        EXPECT_EQ(animationControlShown(c.id, records.data()), c.shown) << c.id << " for " << std::hex << c.controls;
+        EXPECT_EQ(animationControlShown(c.id, records.data()), c.shown)
+            << c.id << " for " << std::hex << c.controls;
     }
 }
 

@@ -33,8 +33,10 @@ namespace {
 // Calls `act` with the button sheet once it runs modally.
 void whenSheet(std::function<void(CButtonPropSheet*)> act, int triesLeft = 500) {
     QTimer::singleShot(10, [act, triesLeft] {
-        if (auto* sheet = dynamic_cast<CButtonPropSheet*>(QApplication::activeModalWidget())) return act(sheet);
-        if (triesLeft > 0) whenSheet(act, triesLeft - 1);
+        if (auto* sheet = dynamic_cast<CButtonPropSheet*>(QApplication::activeModalWidget()))
+            return act(sheet);
+        if (triesLeft > 0)
+            whenSheet(act, triesLeft - 1);
     });
 }
 
@@ -57,7 +59,8 @@ class ButtonPropertiesWindowTest : public testing::ProgramTest {
     std::vector<GObj*> buttons() const {
         std::vector<GObj*> found;
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
-            if (isButton(obj)) found.push_back(obj);
+            if (isButton(obj))
+                found.push_back(obj);
         return found;
     }
     // Selects the objects and chooses the Edit > Action Buttons item.
@@ -65,12 +68,14 @@ class ButtonPropertiesWindowTest : public testing::ProgramTest {
         {
             CurrentSketchScope scope(sketch);
             deselectAll();
-            for (GObj* obj : selection) selectGObj(obj);
+            for (GObj* obj : selection)
+                selectGObj(obj);
         }
         flushCommandStates();
         QAction* action = nullptr;
         for (QAction* top : frame->menuBar()->actions())
-            if (top->menu() != nullptr && action == nullptr) action = testing::findMenuItem(top->menu(), QString::fromUtf8(text));
+            if (top->menu() != nullptr && action == nullptr)
+                action = testing::findMenuItem(top->menu(), QString::fromUtf8(text));
         ASSERT_TRUE(action != nullptr && action->isEnabled()) << text;
         action->trigger();
     }
