@@ -25,6 +25,7 @@
 #include "dialogs/button_pages/link_button_page.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/packed_real.h"
 #include "shell/menu_button.h"
 
 namespace trellion::testing {
@@ -377,6 +378,24 @@ TEST_F(AnimatePageTest, CancelLeavesTheEntriesAndOKReplacesThem) {
             << ok;
         EXPECT_EQ(after[other].flags, before[other].flags) << "the other targets keep theirs";
     }
+}
+
+TEST_F(AnimatePageTest, TypingADomainAppliesAtOnceAndOKKeepsIt) {
+    CButtonPropSheet sheet(animate, property_row::Animate);
+    sheet.show();
+    auto* page = dynamic_cast<PropAnimationPage*>(sheet.page(0));
+    const int row = rowOf(parameter);
+    page->targetList()->setCurrentRow(row);
+    const QString before = page->targetList()->item(row)->text();
+    auto* low = qobject_cast<QLineEdit*>(dialogControl(page, 1317));
+    ASSERT_TRUE(low != nullptr && low->isVisible());
+    low->selectAll();
+    QTest::keyClicks(low, "-7");
+    EXPECT_NE(page->targetList()->item(row)->text(), before);
+    EXPECT_EQ(alertMessages().size(), 0u) << "a half-typed number waits quietly";
+    sheet.accept();
+    sheet.finish(true);
+    EXPECT_EQ(decodePackedReal(entries()[static_cast<std::size_t>(row)].low), -7);
 }
 
 TEST(AnimationPageControls, TheStaticsFollowTheSelectedTargetsControls) {

@@ -30,13 +30,14 @@
 namespace trellion {
 namespace {
 
-// Calls `act` with the button sheet once it runs modally.
-void whenSheet(std::function<void(CButtonPropSheet*)> act, int triesLeft = 500) {
-    QTimer::singleShot(10, [act, triesLeft] {
+// Calls `act` with the button sheet once it runs modally; the waiting ends
+// with `owner`, so a sheet that never came cannot act on a later test.
+void whenSheet(QObject* owner, std::function<void(CButtonPropSheet*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
         if (auto* sheet = dynamic_cast<CButtonPropSheet*>(QApplication::activeModalWidget()))
             return act(sheet);
         if (triesLeft > 0)
-            whenSheet(act, triesLeft - 1);
+            whenSheet(owner, act, triesLeft - 1);
     });
 }
 
@@ -93,7 +94,7 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
     GObj* p = point(200, 200);
     QString caption;
     QString tab;
-    whenSheet([&](CButtonPropSheet* sheet) {
+    whenSheet(frame, [&](CButtonPropSheet* sheet) {
         caption = sheet->windowTitle();
         tab = sheet->tabBar()->tabText(0);
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, 2)), Qt::LeftButton);
@@ -105,7 +106,7 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
 
     // A toggling button turns into one that always hides, without fading.
     bool selectableWhileHiding = true;
-    whenSheet([&](CButtonPropSheet* sheet) {
+    whenSheet(frame, [&](CButtonPropSheet* sheet) {
         click(sheet, 1267);
         selectableWhileHiding = dialogControl(sheet->page(0), 1129)->isEnabled();
         click(sheet, 1159);
@@ -121,7 +122,7 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
 
 TEST_F(ButtonPropertiesWindowTest, AnAnimateButtonKeepsTheSpeedChosenOnItsPage) {
     GObj* p = point(200, 200);
-    whenSheet([&](CButtonPropSheet* sheet) {
+    whenSheet(frame, [&](CButtonPropSheet* sheet) {
         auto* page = dynamic_cast<PropAnimationPage*>(sheet->page(0));
         ASSERT_NE(page, nullptr);
         page->onCommand(kSpeedMenuFirstCommand + 2);
