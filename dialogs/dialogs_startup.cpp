@@ -1,5 +1,6 @@
 #include "dialogs/dialogs_startup.h"
 
+#include "dialogs/button_pages/button_properties.h"
 #include "dialogs/collection_code_dialog.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
@@ -19,11 +20,13 @@ void installDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
+    app.setDialogServices(installButtonProperties);
 }
 
 void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
+    removeButtonProperties();
     resetDialogsState();
 }
 

@@ -51,6 +51,10 @@ class VQDPropPage : public QWidget, public ValidatingParent {
     bool leavesWithoutValidation(const QWidget* control) const override;
     void setSuppressValidation(bool suppress) { suppressValidation_ = suppress; }
 
+  protected:
+    // A page whose size follows its settings names another control.
+    void setExtentControlId(int id) { extentControlId_ = id; }
+
   private:
     CVQDPropSheet* sheet() const;
     void resizeSheetBy(QSize delta);

@@ -118,6 +118,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     if (!settings_.toolFolder.isEmpty()) setToolFolderPreference(settings_.toolFolder);
 
     installShellServices();
+    if (dialogServices_) dialogServices_();
     prompts_ = std::make_unique<DialogDocumentPrompts>(&dialogOwner_, &settings_.openFolder);
     documents_ = std::make_unique<CVqdDocManager>(prompts_.get());
     documents_->documentAdded = [this](CVQDAppDoc* document) { documentAdded(document); };

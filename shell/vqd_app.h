@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/stream.h"
@@ -41,6 +42,10 @@ class CVQDApp {
     // The program's own alert box, shown once start-up is over (until then,
     // and without one, alerts are plain message boxes). Set before initInstance.
     void setProgramAlertBox(AlertRunner runner) { programAlertBox_ = std::move(runner); }
+    // What the program's dialogs give the engine, installed each time the
+    // engine has started (its start clears the engine's service tables).
+    // Set before initInstance.
+    void setDialogServices(std::function<void()> install) { dialogServices_ = std::move(install); }
 
     // False when the program must end now: a step failed, or another running
     // copy took the documents over.
@@ -87,6 +92,7 @@ class CVQDApp {
     StartupSettings settings_;
     QWidget* dialogOwner_ = nullptr;
     AlertRunner programAlertBox_;
+    std::function<void()> dialogServices_;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<AppCommandKeys> appCommandKeys_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLocalServer>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
@@ -30,6 +31,17 @@ namespace trellion::testing {
 namespace {
 int beepCount = 0;
 }  // namespace
+
+QAction* findMenuItem(QMenu* menu, const QString& text) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            if (QAction* found = findMenuItem(item->menu(), text)) return found;
+        } else if (item->text() == text) {
+            return item;
+        }
+    }
+    return nullptr;
+}
 
 void ensureWidgetApplication() {
     static int argc = 1;
