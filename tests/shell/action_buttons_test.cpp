@@ -195,5 +195,57 @@ TEST_F(ActionButtonsTest, TheShortcutKeyOfATypedLabelPressesTheButton) {
     EXPECT_EQ(p->hidden, kHiddenByUser);
 }
 
+// Buttons saved selected are pressed when File > Open shows their document,
+// but only when the selection holds nothing else.
+TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
+    struct Case {
+        const char* file;
+        bool pointSelectedToo;
+        bool hiddenAfterOpening;
+    };
+    for (const Case& c : {Case{"button.vqd", false, true}, Case{"mixed.vqd", true, false}}) {
+        SCOPED_TRACE(c.file);
+        GObj* p = point(300, 300);
+        GObj* hide = make("&Hide/Show", {p});
+        ASSERT_NE(hide, nullptr);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(hide);
+            if (c.pointSelectedToo) selectGObj(p);
+        }
+        const QString saved = dir.filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(window->document()->doSave(saved, false));
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        testing::answerFileDialog(saved);
+        QAction* open = nullptr;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->text() != "&File" || top->menu() == nullptr) continue;
+            for (QAction* entry : top->menu()->actions())
+                if (entry->text().startsWith("&Open")) open = entry;
+        }
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QApplication::processEvents();
+        window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+        GObj* reopenedPoint = sketch->firstObject;
+        ASSERT_TRUE(reopenedPoint != nullptr && reopenedPoint->kind == kind::Point);
+        EXPECT_EQ(reopenedPoint->hidden != kShown, c.hiddenAfterOpening);
+        // The next round starts from a new document.
+        window->close();
+        app->newDocument();
+        QApplication::processEvents();
+        window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+    }
+}
+
 }  // namespace
 }  // namespace trellion
