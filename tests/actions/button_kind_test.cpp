@@ -20,15 +20,6 @@ namespace {
 
 class ButtonKindTest : public MotionTest {
   protected:
-    GObj* button(std::int32_t type, std::vector<GObj*> targets) {
-        ListRef parents = 0;
-        for (GObj* target : targets) {
-            listAppendPointer(&parents, target);
-        }
-        GObj* made = createActionButton(type, parents, 0, nullptr, false);
-        EXPECT_NE(made, nullptr);
-        return made;
-    }
     static std::u16string label(GObj* b, std::int32_t* level) {
         std::u16string text;
         EXPECT_TRUE(defaultButtonLabel(b, text, level));

@@ -29,15 +29,6 @@ namespace {
 
 class ButtonPressTest : public MotionTest {
   protected:
-    GObj* button(std::int32_t type, std::initializer_list<GObj*> targets) {
-        ListRef parents = 0;
-        for (GObj* target : targets) {
-            listAppendPointer(&parents, target);
-        }
-        GObj* made = createActionButton(type, parents, 0, nullptr, false);
-        EXPECT_NE(made, nullptr);
-        return made;
-    }
     // One heartbeat: the motions, then the button timers.
     void beat() {
         tick();

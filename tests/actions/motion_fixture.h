@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <span>
+
 #include "actions/actions_state.h"
+#include "actions/buttons/button_kind.h"
 #include "actions/motions/motion_list.h"
+#include "core/list_arena.h"
 #include "core/task_list.h"
 #include "core/time_base.h"
 #include "model/kinds/kind_data.h"
@@ -57,6 +62,20 @@ class MotionTest : public EngineTest {
         for (GObj* obj : objects) {
             selectGObj(obj);
         }
+    }
+
+    // A button of the type over the targets, with default entries.
+    GObj* button(std::int32_t type, std::span<GObj* const> targets) {
+        ListRef parents = 0;
+        for (GObj* target : targets) {
+            listAppendPointer(&parents, target);
+        }
+        GObj* made = createActionButton(type, parents, 0, nullptr, false);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    GObj* button(std::int32_t type, std::initializer_list<GObj*> targets) {
+        return button(type, std::span<GObj* const>(targets.begin(), targets.size()));
     }
 
     Sketch* sketch = nullptr;

@@ -189,6 +189,39 @@ TEST_F(ShapeRegionDrawingTest, FamiliesMatchTheReferenceSheet) {
     expectMatchesReference(renderSheet(), "shape_region_sheet");
 }
 
+// The locus's own style reaches the shapes through a stand-in: drawing
+// and haloing leave the traced object's geometry and style as they were.
+TEST_F(ShapeRegionDrawingTest, DrawingLeavesTheTracedObjectUnchanged) {
+    TestCanvas canvas(kCell, kCell);
+    DrawPort port;
+    openPortOnDC(&port, canvas.dc.get());
+    port.pageRect = {0, 0, kCell, kCell};
+    for (Family& family : families(0, 0)) {
+        family.traced.color = makeColorRef(0, 200, 0);
+        family.traced.lineWidth = kThickLine;
+        family.traced.linePattern = kDashedLine;
+        family.traced.opacity = 0.5f;
+        family.traced.screenBox = {1, 2, 3, 4};
+        const GObj before = family.traced;
+        for (Look look : {kNormal, kHighlighted}) {
+            GObj locus = locusObject(family, look);
+            const ShapeOps* ops = shapeOpsRow(family.shapeClass);
+            ops->draw(&port, &locus, family.span());
+            ops->drawHighlight(&port, &locus, family.span());
+        }
+        const GObj& after = family.traced;
+        EXPECT_EQ(after.kind, before.kind);
+        EXPECT_EQ(after.genus, before.genus);
+        EXPECT_EQ(after.color, before.color);
+        EXPECT_EQ(after.lineWidth, before.lineWidth);
+        EXPECT_EQ(after.linePattern, before.linePattern);
+        EXPECT_EQ(after.opacity, before.opacity);
+        EXPECT_EQ(after.screenBox, before.screenBox);
+        EXPECT_EQ(gobjDrawFlags(&after), gobjDrawFlags(&before));
+    }
+    closePortGraphics(&port);
+}
+
 TEST_F(ShapeRegionDrawingTest, OnlyOpaqueSolidOddWidthFamiliesAllAlongOneAxisTakeTheImmediateLayer) {
     DrawPort port;
     port.pageRect = {0, 0, 200, 200};
