@@ -59,13 +59,10 @@ class ActionButtonsTest : public testing::ProgramTest {
     }
     // The current window becomes the one the test works in, at 600 by 420.
     bool takeWindow() {
-        window = activeWindow();
+        window = placedWindow();
         if (window == nullptr) return false;
-        window->showNormal();
-        window->setGeometry(0, 0, 600, 420);
         view = window->view();
         sketch = window->document()->sketch();
-        QApplication::processEvents();
         return true;
     }
     // Saves the document under `name`, closes its window and opens it again

@@ -1,12 +1,15 @@
 // Presses on a caption through the program's window with the arrow tool: on a
 // live reference the referenced object pulses while the button is held and
-// gets its own state back at the release; on a selected caption's margin grip
+// gets its own state back at the release (a referenced button is pressed); on a selected caption's margin grip
 // the press drags the wrap width; anywhere else it selects and drags the
 // caption as before.
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
 
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "core/list_arena.h"
 #include "core/task_list.h"
 #include "draw/gobj_draw_scope.h"
 #include "interact/pointer_tracking.h"
@@ -43,28 +46,30 @@ class CaptionPressTest : public testing::ProgramTest {
         ProgramTest::SetUp();
         app->newDocument();
         QApplication::processEvents();
-        window = activeWindow();
+        window = placedWindow();
         ASSERT_NE(window, nullptr);
-        window->showNormal();
-        window->setGeometry(0, 0, 600, 420);
         view = window->view();
         sketch = window->document()->sketch();
-        QApplication::processEvents();
-        // A caption typed with a reference to the point clicked in, which
-        // flies to the caret.
         CurrentSketchScope scope(sketch);
         target = testing::freePointInSketch(300, 250);
-        ASSERT_EQ(createCaption(0, 40, 60, true, &caption), 0);
+        caption = captionReferringTo(Point16{300, 250}, 60);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_TRUE(liveRefRect(0, caption, &reference));
+    }
+    // A caption at (40, top), typed with a reference to the object at `at`
+    // clicked in, which flies to the caret.
+    GObj* captionReferringTo(Point16 at, std::int16_t top) {
+        GObj* made = nullptr;
+        if (createCaption(0, 40, top, true, &made) != 0) return nullptr;
         typeIntoTextEdit(u"Look at ", 8);
         TextTracker* pick = textEditClickTracker(Point16{0, 0}, nullptr, 0, nullptr);
-        ASSERT_NE(pick, nullptr);
-        moveTextTracker(pick, Point16{300, 250});
-        endTextTracker(pick, Point16{300, 250}, true);
+        if (pick == nullptr) return nullptr;
+        moveTextTracker(pick, at);
+        endTextTracker(pick, at, true);
         for (int i = 0; i < 40 && nextTaskDueTime(nullptr) != 0; ++i) beat();
         commitInPlaceEdit();
         deselectAll();
-        ASSERT_EQ(caption->constraint, constraint::CompositeText);
-        ASSERT_TRUE(liveRefRect(0, caption, &reference));
+        return made->constraint == constraint::CompositeText ? made : nullptr;
     }
     QPoint sketchPoint(int x, int y) const {
         return QPoint(x - sketch->window.left, y - sketch->window.top);
@@ -144,6 +149,40 @@ TEST_F(CaptionPressTest, APressBesideTheReferenceSelectsAndDragsTheCaption) {
     EXPECT_GT(caption->screenBox.bottom - caption->screenBox.top, moved.bottom - moved.top);
     EXPECT_EQ(caption->screenBox.top, moved.top);
     EXPECT_TRUE(isSelectedGObj(*caption));
+}
+
+// A reference to a Hide button pulses the button's targets while held, and
+// the release on it presses the button.
+TEST_F(CaptionPressTest, ReleasingOnAReferenceToAButtonPressesIt) {
+    GObj* hide = nullptr;
+    GObj* naming = nullptr;
+    Rect16 box{};
+    {
+        CurrentSketchScope scope(sketch);
+        ListRef parents = 0;
+        ASSERT_TRUE(listAppendPointer(&parents, target));
+        hide = createActionButton(button_type::Hide, parents, 0, nullptr, false);
+        ASSERT_NE(hide, nullptr);
+        ButtonKindData& data = buttonData(hide);
+        data.x = 400;
+        data.y = 100;
+        layoutButtonFrame(hide);
+        naming = captionReferringTo(Point16{static_cast<std::int16_t>(data.x + data.frameRight / 2),
+                                            static_cast<std::int16_t>(data.y + data.frameBottom / 2)},
+                                    140);
+        ASSERT_NE(naming, nullptr);
+        ASSERT_TRUE(liveRefRect(0, naming, &box));
+    }
+    const QPoint on = centreOf(box);
+    rest(on);
+    EXPECT_EQ(pointerShape(), kPromptPerformAction);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, on);
+    beat();
+    EXPECT_TRUE(pulsing(target));
+    EXPECT_FALSE(pulsing(hide));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, on);
+    EXPECT_FALSE(pulsing(target));
+    EXPECT_EQ(target->hidden, kHiddenByUser);
 }
 
 }  // namespace
