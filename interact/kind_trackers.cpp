@@ -1,6 +1,7 @@
 #include "interact/kind_trackers.h"
 
 #include "compute/sampling/sampler_click.h"
+#include "interact/caption_tracking.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 
@@ -8,15 +9,29 @@ namespace trellion {
 
 namespace {
 
-// A kind's tracker procedure and the pointer shape it shows.
+// A curve's end handle: the kind's tracker record is made as the pointer
+// comes to rest on it, and its procedure begins the drag at the press.
+bool offerSamplerTracker(GObj* obj, Point16 point, int flags, TrackerCallback* callback,
+                         void** record, int* shape) {
+    const auto clickTracker = kindClass(kind::Sampler).clickTracker;
+    void* made = nullptr;
+    if (clickTracker == nullptr || !clickTracker(obj, point, flags, &made) || made == nullptr) {
+        return false;
+    }
+    *record = made;
+    *callback = domainDragEvent;
+    *shape = kStretchShape;
+    return true;
+}
+
 struct KindTrackerRow {
     KindId kind;
-    TrackerCallback procedure;
-    int shape;
+    TrackerFactory offer;
 };
 
 constexpr KindTrackerRow kKindTrackers[] = {
-    {kind::Sampler, domainDragEvent, kStretchShape},
+    {kind::Sampler, offerSamplerTracker},
+    {kind::Text, offerCaptionTracker},
 };
 
 }  // namespace
@@ -27,18 +42,9 @@ bool kindOwnTracker(GObj* obj, Point16 point, int flags, TrackerCallback* callba
         return false;
     }
     for (const KindTrackerRow& row : kKindTrackers) {
-        const auto clickTracker = kindClass(row.kind).clickTracker;
-        if (obj->kind != row.kind || clickTracker == nullptr) {
-            continue;
+        if (obj->kind == row.kind) {
+            return row.offer(obj, point, flags, callback, record, shape);
         }
-        void* made = nullptr;
-        if (!clickTracker(obj, point, flags, &made) || made == nullptr) {
-            return false;
-        }
-        *record = made;
-        *callback = row.procedure;
-        *shape = row.shape;
-        return true;
     }
     return false;
 }

@@ -8,7 +8,8 @@
 namespace trellion {
 
 // A TrackerFactory for the kinds that drive a tracker of their own (the
-// curves' end handles); false for every other kind.
+// curves' end handles, captions' live references and margin grips); false for
+// every other kind.
 bool kindOwnTracker(GObj* obj, Point16 point, int flags, TrackerCallback* callback, void** record,
                     int* shape);
 

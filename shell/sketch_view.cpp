@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "actions/buttons/button_use.h"
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
@@ -276,6 +277,8 @@ void CVQDView::initialUpdate() {
     sketchInvalidateRect(visibleArea());
     addPending(visibleArea());
     renderPendingRect();
+    // Buttons saved selected start when their document opens.
+    if (views.mainView() == this) pressSelectedButtons();
 }
 
 void CVQDView::applyAxis(Qt::Orientation orientation) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/memory_reserve.h"
+#include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/caption_undo.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/object_text_styles.h"
@@ -166,6 +167,22 @@ bool textClickTracker(GObj* obj, Point16 point, int request, void** tracker) {
         return *tracker != nullptr;
     }
     return referenceUnder(obj, point, request, tracker);
+}
+
+int referencePressPrompt(const GObj* target) {
+    return target->kind == kind::Button ? kPromptPerformAction : kPromptRevealObject;
+}
+
+int textPressPrompt(GObj* obj, Point16 point) {
+    if (!textClickTracker(obj, point, kTrackPress, nullptr)) {
+        return 0;
+    }
+    if (showsCaptionMargin(obj) && hitCaptionMargin(obj, point)) {
+        return kPromptMarginHover;
+    }
+    GObj* target = nullptr;
+    int index = -1;
+    return compositeTextPartRect(obj, point, &target, &index) ? referencePressPrompt(target) : 0;
 }
 
 }  // namespace trellion

@@ -54,4 +54,11 @@ TextTracker* captionMarginTracker(GObj* obj, Point16 point);
 // With a null `tracker` only answers whether one would be made.
 bool textClickTracker(GObj* obj, Point16 point, int request, void** tracker);
 
+// The prompt of a press on a live reference to `target`.
+int referencePressPrompt(const GObj* target);
+// What the pointer resting at the point says before a press that the text's
+// own tracker would take (the grip's hover prompt, a reference's press
+// prompt); 0 when a press there is not the text's.
+int textPressPrompt(GObj* obj, Point16 point);
+
 }  // namespace trellion

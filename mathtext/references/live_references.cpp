@@ -79,7 +79,7 @@ bool referenceTracker(GObj* caption, Point16 point, int, TextTracker** tracker) 
     made->end = endReference;
     made->release = releaseReference;
     made->object = caption;
-    made->prompt = target->kind == kind::Button ? kPromptPerformAction : kPromptRevealObject;
+    made->prompt = referencePressPrompt(target);
     beginReferenceTracker(caption, point, &made->reference);
     *tracker = made;
     return true;

@@ -220,10 +220,9 @@ TEST_F(FadeGroupsTest, AHiddenButtonStaysUnseenAMomentBeforeItFadesIn) {
     EXPECT_EQ(animate->hidden, kHiddenByUser);
 }
 
-// The pointer layer does not hand presses to the text kind's click tracker
-// yet, so the press comes in where it would: at the tracker of a caption
-// whose reference was clicked in while typing, laid out with made-up font
-// metrics.
+// The press comes in at the text kind's click tracker, as the pointer layer
+// hands it over: the tracker of a caption whose reference was clicked in while
+// typing, laid out with made-up font metrics.
 TEST_F(FadeGroupsTest, HoldingALiveReferencePulsesItsObjectOnTheHeartbeat) {
     testing::FakeMetricsPort port;
     port.metrics = testing::FakeFontMetrics{9, 3, 6};

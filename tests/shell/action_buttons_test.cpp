@@ -7,7 +7,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <vector>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
@@ -43,13 +45,34 @@ class ActionButtonsTest : public testing::ProgramTest {
         ProgramTest::SetUp();
         app->newDocument();
         QApplication::processEvents();
-        window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
-        ASSERT_NE(window, nullptr);
-        window->showNormal();
-        window->setGeometry(0, 0, 600, 420);
+        ASSERT_TRUE(takeWindow());
+    }
+    // The current window becomes the one the test works in, at 600 by 420.
+    bool takeWindow() {
+        window = placedWindow();
+        if (window == nullptr) return false;
         view = window->view();
         sketch = window->document()->sketch();
+        return true;
+    }
+    // Saves the document under `name`, closes its window and opens it again
+    // by File > Open.
+    bool reopenThroughFileOpen(const char* name) {
+        const QString saved = dir.filePath(QString::fromUtf8(name));
+        if (!window->document()->doSave(saved, false)) return false;
+        window->document()->setModified(false);
+        window->close();
         QApplication::processEvents();
+        testing::answerFileDialog(saved);
+        QAction* open = nullptr;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->text() != "&File" || top->menu() == nullptr) continue;
+            for (QAction* entry : top->menu()->actions())
+                if (entry->text().startsWith("&Open")) open = entry;
+        }
+        if (open == nullptr) return false;
+        open->trigger();
+        return takeWindow();
     }
     QAction* item(const char* text) {
         flushCommandStates();
@@ -202,6 +225,61 @@ TEST_F(ActionButtonsTest, ANewButtonIsDrawnInTheView) {
     EXPECT_EQ(shot.pixel(left + 9, y), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(shot.pixel(left + 3, y),
               qRgb(colorRefRed(hide->color), colorRefGreen(hide->color), colorRefBlue(hide->color)));
+}
+
+// Buttons saved selected are pressed, the earliest selected first, when File >
+// Open shows their document; a selection that holds anything else presses
+// nothing. A press is an undoable step, so the document opens changed and
+// closing it asks to save.
+TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
+    enum Selection { HideAlone, HideAndItsPoint, ShowThenHide, AnimateAlone };
+    struct Case {
+        const char* file;
+        Selection selection;
+        bool hidden;
+        bool animating;
+    };
+    for (const Case& c : {Case{"hide.vqd", HideAlone, true, false},
+                          Case{"mixed.vqd", HideAndItsPoint, false, false},
+                          Case{"order.vqd", ShowThenHide, true, false},
+                          Case{"animate.vqd", AnimateAlone, false, true}}) {
+        SCOPED_TRACE(c.file);
+        GObj* p = point(300, 300);
+        GObj* hide = make("&Hide/Show", {p});
+        // Made after the Hide button, selected before it.
+        GObj* show = make("&Hide/Show", {p});
+        GObj* animate = make("&Animation…", {p});
+        ASSERT_TRUE(hide != nullptr && show != nullptr && animate != nullptr);
+        {
+            CurrentSketchScope scope(sketch);
+            buttonData(show).buttonType = button_type::Show;
+            // Neither turns into the other when the point is hidden or shown.
+            buttonData(hide).buttonFlags &= ~kButtonToggle;
+            buttonData(show).buttonFlags &= ~kButtonToggle;
+            deselectAll();
+            const std::vector<GObj*> selection =
+                c.selection == HideAlone         ? std::vector<GObj*>{hide}
+                : c.selection == HideAndItsPoint ? std::vector<GObj*>{hide, p}
+                : c.selection == ShowThenHide    ? std::vector<GObj*>{show, hide}
+                                                 : std::vector<GObj*>{animate};
+            for (GObj* obj : selection) selectGObj(obj);
+        }
+        ASSERT_TRUE(reopenThroughFileOpen(c.file));
+        GObj* reopenedPoint = sketch->firstObject;
+        ASSERT_TRUE(reopenedPoint != nullptr && reopenedPoint->kind == kind::Point);
+        EXPECT_EQ(reopenedPoint->hidden != kShown, c.hidden);
+        EXPECT_EQ(buttonActionRunning(sketch->lastObject), c.animating);
+        const bool changed = window->document()->isModified();
+        EXPECT_EQ(changed, c.hidden || c.animating);
+        // The next round starts from a new document; a changed one asks first.
+        QString question;
+        if (changed) testing::answerMessageBox(QMessageBox::No, &question);
+        window->close();
+        EXPECT_EQ(question.isEmpty(), !changed);
+        app->newDocument();
+        QApplication::processEvents();
+        ASSERT_TRUE(takeWindow());
+    }
 }
 
 }  // namespace

@@ -183,4 +183,13 @@ CChildFrame* ProgramTest::activeWindow() const {
     return dynamic_cast<CChildFrame*>(frame->mdiArea()->currentSubWindow());
 }
 
+CChildFrame* ProgramTest::placedWindow() const {
+    CChildFrame* window = activeWindow();
+    if (window == nullptr) return nullptr;
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QApplication::processEvents();
+    return window;
+}
+
 }  // namespace trellion::testing

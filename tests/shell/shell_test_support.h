@@ -83,6 +83,8 @@ class ProgramTest : public ShellTest {
     // Most tests make the documents they need, so the start-up sketch is closed.
     virtual bool keepsStartupSketch() const { return false; }
     CChildFrame* activeWindow() const;
+    // The current document window shown normal at 600 by 420 pixels, or null.
+    CChildFrame* placedWindow() const;
 
     QString name;
     QTemporaryDir dir;
