@@ -81,7 +81,12 @@ IterateDialogs* iterateDialogs() {
 std::int32_t iterateCommand(std::int32_t argument) {
     IterateDialogs* dialogs = iterateDialogs();
     if (dialogs == nullptr || currentSketch() == nullptr) return 0;
+    Sketch* sketch = currentSketch();
     const std::vector<GObj*> selection = selectedOldestFirst();
+    // Previews take automatic labels; the sketch's sequences go back to where
+    // they stood, so that a cancelled command leaves no trace and the kept
+    // iteration numbers its labels as if made at once.
+    const auto labelCounters = sketch->labelCounters;
     IterateSetup setup;
     if (!beginIterateSetup(setup, (argument & kIterateToDepth) != 0)) return 0;
     initialRecords(setup);
@@ -93,6 +98,9 @@ std::int32_t iterateCommand(std::int32_t argument) {
     iterateControlStates(setup);
     const int answer = dialogs->runIterate(setup, 0);
     if (answer == 1) {
+        destroyIteration(setup.preview);
+        setup.preview = nullptr;
+        sketch->labelCounters = labelCounters;
         rebuildIteratePreview(setup, true);
         if (setup.preview != nullptr) selectShownImages(setup.preview);
         computeState().iterateValuesTable = setup.records[iterate_record::Tabulate].value == 1;
@@ -101,6 +109,7 @@ std::int32_t iterateCommand(std::int32_t argument) {
         return 0;
     }
     endIterateSetup(setup);
+    sketch->labelCounters = labelCounters;
     restoreSelection(selection);
     return 0;
 }

@@ -183,10 +183,12 @@ void setIterateMessage(IterateSetup& setup, int id) {
 
 bool beginIterateSetup(IterateSetup& setup, bool withDepthParameter) {
     std::vector<GObj*> selected = selectedOldestFirst();
+    // The depth parameter is the head of the selection list, the object the
+    // menu row's test found to be a value.
     if (withDepthParameter && !selected.empty()) {
-        setup.depthParameter = selected.front();
+        setup.depthParameter = selected.back();
         deselectGObj(setup.depthParameter);
-        selected.erase(selected.begin());
+        selected.pop_back();
     }
     bool trimmed = false;
     for (GObj* obj : selected) {
