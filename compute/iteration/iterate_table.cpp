@@ -69,8 +69,8 @@ IterateCell& cellAt(IterateSetup& setup, std::int32_t row, std::int32_t column) 
     return setup.table.cells[static_cast<std::size_t>(row * setup.table.visibleColumns + column)];
 }
 
-// The left edges of the columns and the top edges of the rows, with the
-// end of the last as the final entry.
+// The left edges of the columns and the top edges of the rows, each
+// followed by the gap; the final entry is where one more would start.
 struct TableGrid {
     std::vector<std::int32_t> columnEdges;
     std::vector<std::int32_t> rowEdges;
@@ -87,7 +87,7 @@ TableGrid tableGrid(IterateSetup& setup, std::int32_t left, std::int32_t top) {
         grid.columnEdges.push_back(x);
         x += width + kIterateColumnGap;
     }
-    grid.columnEdges.push_back(x - kIterateColumnGap);
+    grid.columnEdges.push_back(x);
     std::int32_t y = top;
     for (std::int32_t r = 0; r < rows; ++r) {
         std::int32_t height = 0;
@@ -98,7 +98,7 @@ TableGrid tableGrid(IterateSetup& setup, std::int32_t left, std::int32_t top) {
         grid.rowEdges.push_back(y);
         y += height + kIterateRowGap;
     }
-    grid.rowEdges.push_back(y - kIterateRowGap);
+    grid.rowEdges.push_back(y);
     return grid;
 }
 
@@ -181,8 +181,8 @@ void layoutIterateTable(IterateSetup& setup, IterateTablePainter& painter, std::
         for (std::int32_t c = 0; c < table.visibleColumns; ++c)
             if (!cellAt(setup, r, c).valid) cellAt(setup, r, c) = measureIterateCell(setup, painter, r, c);
     const TableGrid grid = tableGrid(setup, 0, 0);
-    table.width = grid.columnEdges.back();
-    table.height = grid.rowEdges.back();
+    table.width = grid.columnEdges.back() - kIterateColumnGap;
+    table.height = grid.rowEdges.back() - kIterateRowGap;
     table.valid = true;
     if (width != nullptr) *width = table.width;
     if (height != nullptr) *height = table.height;

@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/handlers/command_handler_list.h"
+#include "commands/construction_programs.h"
+#include "commands/selection_predicates.h"
 #include "compute/iteration/iterate_command.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/iteration/iterate_setup.h"
 #include "compute/parameters/parameters.h"
+#include "model/kinds/kind_data.h"
 #include "core/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/preferences.h"
@@ -272,6 +277,42 @@ TEST_F(IterateCommandTest, CancelLeavesThePageAsItWasAndOkKeepsTheIterationSelec
     const std::vector<GObj*> selected = selection();
     ASSERT_FALSE(selected.empty());
     for (GObj* obj : selected) EXPECT_EQ(obj->kind, kind::IterateImage);
+}
+
+TEST_F(IterateCommandTest, TheKeptIterationsImagesAnswerTheMenuRowsTestsAndChangeDepth) {
+    select({a});
+    dialog.script = [&](IterateSetup& setup) {
+        assignIterateImage(setup, midpoint);
+        return 1;
+    };
+    iterateCommand(0);
+    const std::vector<GObj*> images = selection();
+    ASSERT_EQ(images.size(), 2u);
+    GObj* map = iterationMapOf(images[0]);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(mapRecord(map).depth, 3);
+    // Predicate 13: every selected object an image of a point.
+    EXPECT_FALSE(selectionPredicate(13, 118)) << "the segment's image is selected too";
+    for (GObj* image : images)
+        if (listPointer<GObj>(image->parents, 0) != midpoint) deselectGObj(image);
+    EXPECT_TRUE(selectionPredicate(13, 118));
+    EXPECT_TRUE(selectionPredicate(14, 134));
+    EXPECT_TRUE(selectionPredicate(14, 135));
+    EXPECT_EQ(iterationsHandler(0), 0);
+    EXPECT_EQ(mapRecord(map).depth, 4);
+    EXPECT_EQ(iterationsHandler(1), 0);
+    EXPECT_EQ(iterationsHandler(1), 0);
+    EXPECT_EQ(iterationsHandler(1), 0);
+    EXPECT_EQ(mapRecord(map).depth, 1);
+    EXPECT_FALSE(selectionPredicate(14, 135)) << "an iteration of depth 1 cannot be made shallower";
+    EXPECT_TRUE(selectionPredicate(14, 134));
+
+    // Terminal Point (program 143): a point where the last image stands.
+    GObj* terminal = runConstructionProgram(nullptr, 143);
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_EQ(terminal->constraint, constraint::PointTerminalIteration);
+    EXPECT_NE(terminal->defined, 0);
+    EXPECT_DOUBLE_EQ(pointData(terminal).location.y, 100) << "on the line the images run along";
 }
 
 }  // namespace

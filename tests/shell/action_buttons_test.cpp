@@ -35,17 +35,6 @@
 namespace trellion {
 namespace {
 
-QAction* findItem(QMenu* menu, const QString& text) {
-    for (QAction* item : menu->actions()) {
-        if (item->menu() != nullptr) {
-            if (QAction* found = findItem(item->menu(), text)) return found;
-        } else if (item->text() == text) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 class ActionButtonsTest : public testing::ProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
@@ -65,7 +54,7 @@ class ActionButtonsTest : public testing::ProgramTest {
         flushCommandStates();
         for (QAction* top : frame->menuBar()->actions()) {
             if (top->menu() == nullptr) continue;
-            if (QAction* found = findItem(top->menu(), QString::fromUtf8(text))) return found;
+            if (QAction* found = testing::findMenuItem(top->menu(), QString::fromUtf8(text))) return found;
         }
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QStyle>
@@ -46,6 +47,17 @@ void ensureWidgetApplication() {
         return true;
     }();
     (void)settingsMoved;
+}
+
+QAction* findMenuItem(QMenu* menu, const QString& text) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            if (QAction* found = findMenuItem(item->menu(), text)) return found;
+        } else if (item->text() == text) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -25,6 +25,9 @@ class CMainFrame;
 class CVQDApp;
 }  // namespace trellion
 
+class QAction;
+class QMenu;
+
 namespace trellion::testing {
 
 void ensureWidgetApplication();
@@ -48,6 +51,9 @@ void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 // a slow machine does not decide a test that waits for something to happen.
 void closeWhen(QObject* owner, const std::function<bool()>& done,
                const std::function<void()>& close, int timeoutMs = 5000);
+
+// The item with this text in the menu or its submenus, or null.
+QAction* findMenuItem(QMenu* menu, const QString& text);
 
 // Answers the next modal file dialog with `path`, or gives up after a few seconds.
 void answerFileDialog(const QString& path);

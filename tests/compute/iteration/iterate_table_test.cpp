@@ -177,6 +177,9 @@ TEST_F(IterateTableTest, TheSelectedImageCellIsHighlightedAndAClickSelectsAnothe
         }
     }
     EXPECT_EQ(highlighted, 1);
+    const IterateCellRect last = painter.backgrounds.back().cell;
+    EXPECT_EQ(last.right, width) << "the last column's cells reach the table's edge";
+    EXPECT_EQ(last.bottom, height);
 
     const IterateCellRect newest = painter.backgrounds[4 + 2].cell;  // row 1, column 2: map 2
     const std::int32_t x = (newest.left + newest.right) / 2;
