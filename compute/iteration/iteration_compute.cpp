@@ -22,6 +22,7 @@
 #include "model/paths/random_generator.h"
 #include "model/paths/random_placement.h"
 #include "model/sketch/preferences.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -134,6 +135,7 @@ void prepareImage(GObj* image) {
     }
     record.pending = 1;
     record.pendingBox = kEmptyRect16;
+    record.pendingExtent = kEmptyRect16;
     record.hasImages = 0;
     record.terminalDefined = 0;
 }
@@ -160,6 +162,13 @@ void writeImageRecord(GObj* image, std::int32_t level) {
     if (traced->defined) {
         record.hasImages = 1;
         unionRect(record.pendingBox, traced->screenBox);
+        Rect16 label;
+        if (gobjLabelRect(traced, &label)) {
+            unionRect(record.pendingBox, label);
+        }
+        if (kindClass(traced->kind).usesExtentBox) {
+            unionRect(record.pendingExtent, traced->extentBox);
+        }
     }
 }
 
@@ -408,14 +417,17 @@ void computeIterationByParameter(GObj* map, GObj* const* parents) {
     computeIteration(map, parents);
 }
 
-void publishIterateImage(GObj* image, GObj* const*) {
+void publishIterateImage(GObj* image, GObj* const* parents) {
     IterateImageRecord& record = iterateImageRecord(image);
     if (record.pending) {
+        const GObj* traced = parents[0];
         image->screenBox = record.pendingBox;
+        image->extentBox = traced != nullptr && kindClass(traced->kind).usesExtentBox
+                               ? record.pendingExtent
+                               : record.pendingBox;
         record.pending = 0;
     }
     image->defined = record.hasImages;
-    image->extentBox = image->screenBox;
 }
 
 void computeTerminalPoint(GObj* point, GObj* const* parents) {

@@ -4,6 +4,7 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/tables/table_kind.h"
 #include "core/list_arena.h"
+#include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -80,6 +81,16 @@ bool isPointOnPath(const GObj* obj) {
     return obj->constraint == constraint::PointOnPath;
 }
 
+// Maps and images show no label, but the one they drew from the numbered
+// sequence is kept with the document: made again on reading, it would draw
+// once more and the sequence would drift at every save and reopen.
+void keepLabel(GObj* obj, const IterationOptions& options) {
+    obj->preview = options.preview ? 1 : 0;
+    if (obj->kind != kind::Table && obj->label.originLevel < label_origin::Sequence) {
+        obj->label.originLevel = label_origin::Sequence;
+    }
+}
+
 struct MadeIteration {
     GObj* map = nullptr;
     std::vector<GObj*> made;
@@ -91,7 +102,7 @@ GObj* newChild(MadeIteration& it, ListRef parents, ConstraintId construction, st
     std::int16_t status = 0;
     GObj* obj = newGObjOfConstraint(hidden, parents, construction, nullptr, 0, true, false, &status);
     if (obj != nullptr) {
-        obj->preview = options.preview ? 1 : 0;
+        keepLabel(obj, options);
         it.made.push_back(obj);
     }
     return obj;
@@ -221,7 +232,7 @@ GObj* makeIteration(std::int32_t mapCount, std::int32_t preImageCount, GObj* con
     if (it.map == nullptr) {
         return nullptr;
     }
-    it.map->preview = options.preview ? 1 : 0;
+    keepLabel(it.map, options);
     if (!makeIterationImages(it, chain, pairs, preImageCount, options, contents) || it.made.empty()) {
         for (auto made = it.made.rbegin(); made != it.made.rend(); ++made) {
             destroyGObj(*made, true, true);

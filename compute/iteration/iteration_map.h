@@ -46,7 +46,10 @@ struct MapRecord {
 struct IterateImageRecord {
     std::int32_t colourSuffix;
     std::int32_t hasImages;
+    // The boxes the images will have (screen and label boxes; the second
+    // box of kinds that keep one).
     Rect16 pendingBox;
+    Rect16 pendingExtent;
     std::int32_t pending;
     // The terminal image of a point under a single map.
     std::int32_t terminalDefined;

@@ -17,6 +17,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/expressions/expression_tokens.h"
+#include "compute/iteration/iteration.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_entries.h"
 #include "core/default_text_style.h"
@@ -25,6 +26,7 @@
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/references/kind_parts.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/genus.h"
@@ -614,8 +616,7 @@ std::map<ConstraintId, Build> everyConstructionCase() {
     cases.emplace(k::PlotFixedValueOnPath, [](const Base& b) {
         constructWithData(k::PlotFixedValueOnPath, b.segment, realsList({0.75}));
     });
-    // Tables of a parameter: a user table with a fixed entry and its live
-    // row, and an iterated table (parent 0 stands for the iteration).
+    // A table of a parameter, with a fixed entry and its live row.
     cases.emplace(k::PathMarker, [](const Base& b) {
         ListRef parents = 0;
         listAppendPointer(&parents, b.segment);
@@ -633,19 +634,46 @@ std::map<ConstraintId, Build> everyConstructionCase() {
         listAppendPointer(&parents, b.b);
         ASSERT_NE(createActionButton(button_type::Move, parents, 0, nullptr, false), nullptr);
     });
-    for (ConstraintId c : {k::UserTabulation, k::IteratedValuesTable}) {
-        cases.emplace(c, [c](const Base&) {
-            ListRef parents = 0;
+    cases.emplace(k::UserTabulation, [](const Base&) {
+        ListRef parents = 0;
+        listAppendPointer(&parents, newParameterFromValue(1.5));
+        std::int16_t status = 0;
+        GObj* table =
+            newGObjOfConstraint(kShown, parents, k::UserTabulation, nullptr, 0, true, false, &status);
+        ASSERT_NE(table, nullptr);
+        recomputeGObj(table, nullptr, true);
+        ASSERT_EQ(addTableEntry(table), 1);
+    });
+    // An iteration of a to the midpoint of its segment, which takes every
+    // object on a along: by a depth parameter, with a table of the distance
+    // from a to c, and with the terminal point of the midpoint.
+    for (ConstraintId c : {k::IterateMap, k::IterateMapByParametricDepth, k::IterateImage,
+                           k::PointTerminalIteration, k::IteratedValuesTable}) {
+        cases.emplace(c, [c](const Base& b) {
             if (c == k::IteratedValuesTable) {
-                listAppendPointer(&parents, newParameterFromValue(0));
+                // Tables ask values for their part row, which no value kind installs yet.
+                static const KindPartOps parts{};
+                kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &parts; };
+                ASSERT_NE(constructInSketch(k::MeasurementDistance, {b.a, b.c}), nullptr);
             }
-            listAppendPointer(&parents, newParameterFromValue(1.5));
-            std::int16_t status = 0;
-            GObj* table = newGObjOfConstraint(kShown, parents, c, nullptr, 0, true, false, &status);
-            ASSERT_NE(table, nullptr);
-            recomputeGObj(table, nullptr, true);
-            if (c == k::UserTabulation) {
-                ASSERT_EQ(addTableEntry(table), 1);
+            GObj* midpoint = constructInSketch(k::Midpoint, {b.segment});
+            GObj* pairs[] = {b.a, midpoint};
+            IterationOptions options;
+            options.valuesTable = c == k::IteratedValuesTable;
+            GObj* depth = c == k::IterateMapByParametricDepth ? newParameterFromValue(4) : nullptr;
+            GObj* map = makeIteration(1, 1, pairs, depth, 3, options);
+            ASSERT_NE(map, nullptr);
+            recomputeDependents(map);
+            ASSERT_TRUE(map->defined);
+            if (c == k::PointTerminalIteration) {
+                GObj* image = nullptr;
+                for (GObj* child : listPointers<GObj>(map->children)) {
+                    image = isIterateImage(child) && listPointer<GObj>(child->parents, 0) == midpoint
+                                ? child
+                                : image;
+                }
+                ASSERT_NE(image, nullptr);
+                ASSERT_TRUE(constructInSketch(k::PointTerminalIteration, {image})->defined);
             }
         });
     }
