@@ -142,13 +142,7 @@ CIterateDlg::CIterateDlg(IterateSetup& setup, int helpTopic, QWidget* parent)
 }
 
 bool CIterateDlg::rememberedPosition(bool store, QPoint* point) {
-    RememberedPosition& record = dialogsState().iteratePosition;
-    if (store) {
-        record = {*point, true};
-        return true;
-    }
-    *point = record.point;
-    return record.valid;
+    return exchangeRememberedPosition(dialogsState().iteratePosition, store, point);
 }
 
 bool CIterateDlg::doDataExchange(DataExchange& exchange) {
@@ -169,6 +163,8 @@ bool CIterateDlg::doDataExchange(DataExchange& exchange) {
 }
 
 void CIterateDlg::initDialog() {
+    // Without a help page a Help button would do nothing.
+    dialogControl(this, dialog_id::Help)->setVisible(helpTopic() != 0);
     fitIterateDialog();
 }
 
@@ -265,43 +261,40 @@ void CIterateDlg::carryOut(int option) {
     exchangeAndApply(true);
 }
 
-bool CIterateDlg::handleKey(QKeyEvent* event) {
+bool CIterateDlg::handleKey(QKeyEvent* event, bool act) {
     const bool keypad = (event->modifiers() & Qt::KeypadModifier) != 0;
+    const QString typed = event->text();
+    int option = -1;
     switch (event->key()) {
         case Qt::Key_Backspace:
         case Qt::Key_Delete:
-            carryOut(iterate_option::Clear);
-            return true;
+            option = iterate_option::Clear;
+            break;
         case Qt::Key_Left:
-            carryOut(iterate_option::Left);
-            return true;
+            option = iterate_option::Left;
+            break;
         case Qt::Key_Up:
-            carryOut(iterate_option::Up);
-            return true;
+            option = iterate_option::Up;
+            break;
         case Qt::Key_Right:
-            carryOut(iterate_option::Right);
-            return true;
+            option = iterate_option::Right;
+            break;
         case Qt::Key_Down:
-            carryOut(iterate_option::Down);
-            return true;
+            option = iterate_option::Down;
+            break;
         default:
+            if (typed == QStringLiteral("\x01") ||
+                (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) != 0))
+                option = iterate_option::AddMap;
+            else if (typed == QStringLiteral("+") || (keypad && event->key() == Qt::Key_Plus))
+                option = iterate_option::MoreIterations;
+            else if (typed == QStringLiteral("-") || (keypad && event->key() == Qt::Key_Minus))
+                option = iterate_option::FewerIterations;
             break;
     }
-    const QString typed = event->text();
-    if (typed == QStringLiteral("\x01") ||
-        (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) != 0)) {
-        carryOut(iterate_option::AddMap);
-        return true;
-    }
-    if (typed == QStringLiteral("+") || (keypad && event->key() == Qt::Key_Plus)) {
-        carryOut(iterate_option::MoreIterations);
-        return true;
-    }
-    if (typed == QStringLiteral("-") || (keypad && event->key() == Qt::Key_Minus)) {
-        carryOut(iterate_option::FewerIterations);
-        return true;
-    }
-    return false;
+    if (option < 0) return false;
+    if (act) carryOut(option);
+    return true;
 }
 
 void CIterateDlg::keyPressEvent(QKeyEvent* event) {
@@ -309,10 +302,23 @@ void CIterateDlg::keyPressEvent(QKeyEvent* event) {
     CVQDDialog::keyPressEvent(event);
 }
 
-// Keys reach the dialog's table before the focused button can take them.
+// Keys reach the dialog's table before the focused button can take them,
+// and before a shortcut of the main window (Ctrl+A) can.
 bool CIterateDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && handleKey(static_cast<QKeyEvent*>(event), false)) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
     return CVQDDialog::eventFilter(watched, event);
+}
+
+bool CIterateDlg::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && handleKey(static_cast<QKeyEvent*>(event), false)) {
+        event->accept();
+        return true;
+    }
+    return CVQDDialog::event(event);
 }
 
 bool CIterateDlg::trackPick(QPointF point) {

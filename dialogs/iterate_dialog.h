@@ -69,10 +69,12 @@ class CIterateDlg : public CVQDDialog {
     bool doDataExchange(DataExchange& exchange) override;
     void initDialog() override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool handleKey(QKeyEvent* event);
+    // Whether the key is one of the table's; with `act` it is carried out.
+    bool handleKey(QKeyEvent* event, bool act = true);
     void carryOut(int option);
     void showMenu(int command);
     bool trackPick(QPointF point);

@@ -69,13 +69,12 @@ CLabelMultiple::CLabelMultiple(LabelMultipleState& state, ApplyCallback apply, L
 }
 
 bool CLabelMultiple::rememberedPosition(bool store, QPoint* point) {
-    RememberedPosition& record = dialogsState().labelMultiplePosition;
-    if (store) {
-        record = {*point, true};
-        return true;
-    }
-    *point = record.point;
-    return record.valid;
+    return exchangeRememberedPosition(dialogsState().labelMultiplePosition, store, point);
+}
+
+void CLabelMultiple::initDialog() {
+    // Without a help page a Help button would do nothing.
+    dialogControl(this, dialog_id::Help)->setVisible(helpTopic() != 0);
 }
 
 bool CLabelMultiple::doDataExchange(DataExchange& exchange) {

@@ -38,6 +38,7 @@ class CLabelMultiple : public CVQDDialog {
 
   protected:
     bool doDataExchange(DataExchange& exchange) override;
+    void initDialog() override;
 
   private:
     LabelMultipleState& state_;

@@ -18,6 +18,9 @@
 #include <memory>
 
 #include "commands/command_entries.h"
+#include "commands/command_execution.h"
+#include "compute/iteration/iteration_map.h"
+#include "compute/parameters/parameters.h"
 #include "compute/iteration/iterate_setup.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
@@ -84,9 +87,9 @@ class IterateWindowTest : public testing::ProgramTest {
                 if (QAction* found = testing::findMenuItem(top->menu(), text)) return found;
         return nullptr;
     }
-    // Chooses Iterate… and runs `act` on the open dialog.
-    void iterate(const std::function<void(CIterateDlg*)>& act) {
-        QAction* action = item(QStringLiteral("&Iterate…"));
+    // Chooses the item (Iterate… unless told) and runs `act` on the open dialog.
+    void iterate(const std::function<void(CIterateDlg*)>& act, const QString& text = QStringLiteral("&Iterate…")) {
+        QAction* action = item(text);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled());
         // Shared with the watch, which may still fire after this returns.
@@ -150,6 +153,36 @@ TEST_F(IterateWindowTest, AClickedImagePreviewsAndIterateKeepsTheIterationWithIt
     const std::vector<GObj*> selected = selection();
     ASSERT_FALSE(selected.empty());
     for (const GObj* obj : selected) EXPECT_EQ(obj->kind, kind::IterateImage);
+}
+
+TEST_F(IterateWindowTest, ShiftOffersIterateToDepthWithTheSelectedParameterAsItsDepth) {
+    GObj* depth = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        depth = newParameterFromValue(2);
+        deselectAll();
+        selectGObj(a);
+        selectGObj(depth);
+    }
+    setShiftMenuMode(true);
+    iterate(
+        [&](CIterateDlg* dialog) {
+            IterateSetup& setup = dialog->setup();
+            EXPECT_EQ(setup.depthParameter, depth);
+            clickInView(b);
+            QTest::keyClick(dialog, Qt::Key_Plus);
+            EXPECT_EQ(message(dialog), QStringLiteral("The number of iterations of this rule is fixed by its depth."));
+            QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+        },
+        QStringLiteral("&Iterate to Depth…"));
+    setShiftMenuMode(false);
+    const std::vector<GObj*> selected = selection();
+    ASSERT_FALSE(selected.empty());
+    CurrentSketchScope scope(sketch);
+    const GObj* map = iterationMapOf(selected.front());
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->constraint, constraint::IterateMapByParametricDepth);
+    EXPECT_EQ(mapRecord(map).depth, 2);
 }
 
 TEST_F(IterateWindowTest, CancelLeavesTheSavedPageByteIdentical) {
