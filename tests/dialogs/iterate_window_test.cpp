@@ -60,12 +60,8 @@ class IterateWindowTest : public testing::ProgramTest {
     void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
-        app->newDocument();
-        QApplication::processEvents();
-        window = dynamic_cast<CChildFrame*>(app->mainFrame()->mdiArea()->activeSubWindow());
+        window = newDocumentWindow(600, 420);
         ASSERT_NE(window, nullptr);
-        window->showNormal();
-        window->setGeometry(0, 0, 600, 420);
         view = window->view();
         sketch = window->document()->sketch();
         CurrentSketchScope scope(sketch);
@@ -80,16 +76,9 @@ class IterateWindowTest : public testing::ProgramTest {
         selectGObj(a);
         QApplication::processEvents();
     }
-    QAction* item(const QString& text) {
-        flushCommandStates();
-        for (QAction* top : frame->menuBar()->actions())
-            if (top->menu() != nullptr)
-                if (QAction* found = testing::findMenuItem(top->menu(), text)) return found;
-        return nullptr;
-    }
     // Chooses the item (Iterate… unless told) and runs `act` on the open dialog.
     void iterate(const std::function<void(CIterateDlg*)>& act, const QString& text = QStringLiteral("&Iterate…")) {
-        QAction* action = item(text);
+        QAction* action = menuBarItem(text);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled());
         // Shared with the watch, which may still fire after this returns.

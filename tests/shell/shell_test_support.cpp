@@ -4,6 +4,7 @@
 #include <QLocalServer>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "commands/command_entries.h"
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/child_frame.h"
@@ -175,6 +177,25 @@ void ProgramTest::TearDown() {
     QLocalServer::removeServer(name);
     resetShellState();
     ShellTest::TearDown();
+}
+
+CChildFrame* ProgramTest::newDocumentWindow(int width, int height) {
+    app->newDocument();
+    QApplication::processEvents();
+    CChildFrame* window = activeWindow();
+    if (window == nullptr) return nullptr;
+    window->showNormal();
+    window->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    return window;
+}
+
+QAction* ProgramTest::menuBarItem(const QString& text) const {
+    flushCommandStates();
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() != nullptr)
+            if (QAction* found = findMenuItem(top->menu(), text)) return found;
+    return nullptr;
 }
 
 CChildFrame* ProgramTest::activeWindow() const {

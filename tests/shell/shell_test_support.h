@@ -83,6 +83,11 @@ class ProgramTest : public ShellTest {
     // Most tests make the documents they need, so the start-up sketch is closed.
     virtual bool keepsStartupSketch() const { return false; }
     CChildFrame* activeWindow() const;
+    // A new document's window, shown at (0, 0) in the given size.
+    CChildFrame* newDocumentWindow(int width, int height);
+    // The item with this text in the menu bar's menus, the command states
+    // brought up to date first; null when there is none.
+    QAction* menuBarItem(const QString& text) const;
 
     QString name;
     QTemporaryDir dir;
