@@ -13,19 +13,11 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
-#include <QImage>
-#include <array>
-#include <memory>
 #include <vector>
 
-#include "draw/color_utilities.h"
-#include "draw/device_context.h"
-#include "draw/pixel_buffer.h"
-#include "draw/view_render.h"
-#include "model/geometry/rect16_ops.h"
+#include "bench/offscreen_view.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "model/update/draw_pass.h"
 #include "model/update/propagation.h"
 #include "support/sketch_building.h"
 
@@ -33,8 +25,6 @@ namespace {
 
 using namespace trellion;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr std::int32_t kDepth = 10;
 constexpr std::int32_t kImagesPerObject = 88572;
 
@@ -44,7 +34,7 @@ class IterationScene {
         bench::startBenchEngine();
         sketch_ = newSketch(nullptr);
         setCurrentSketch(sketch_);
-        sketch_->window = Rect16{0, 0, kWidth, kHeight};
+        sketch_->window = Rect16{0, 0, bench::kViewWidth, bench::kViewHeight};
         using testing::freePointInSketch;
         a_ = freePointInSketch(960, 60);
         GObj* b = freePointInSketch(200, 1000);
@@ -111,38 +101,6 @@ void dragTickOfIterationPreImage(benchmark::State& state) {
         benchmark::Counter::kAvgIterations);
 }
 
-// The view's off-screen buffer, a port on it and its trace layers.
-struct View {
-    View() : buffer(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
-        buffer.fill(Qt::white);
-        dc = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer));
-        port.targetDC = dc.get();
-        port.memoryDC = dc.get();
-        port.bufferExtent = {0, 0, kWidth, kHeight};
-        port.pageRect = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
-        initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
-        for (std::size_t i = 0; i < layers.size(); ++i) {
-            coverPixelBufferRect(0, 0, kWidth, kHeight, &layers[i]);
-            port.layers[i].bitmap = &layers[i];
-        }
-    }
-    ~View() { dc->surface()->finish(); }
-    void render(const Rect16& rect) {
-        port.deviceContext = dc.get();
-        port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
-        beginViewRender(rect, &clip, &port);
-        DrawContext context;
-        context.port = &port;
-        drawSketchScreen(rect, &context);
-        endViewRender(&port);
-        dc->surface()->finish();
-    }
-    QImage buffer;
-    std::unique_ptr<DeviceContext> dc;
-    DrawPort port;
-    std::array<VQDPixelBuffer, 3> layers;
-};
 
 void drawIterationView(benchmark::State& state) {
     IterationScene scene;
@@ -150,7 +108,7 @@ void drawIterationView(benchmark::State& state) {
         state.SkipWithError("the iteration could not be made");
         return;
     }
-    View view;
+    bench::OffscreenView view;
     for (auto _ : state) {
         view.render(scene.sketch()->window);
     }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/gui_application.h"
+#include "bench/offscreen_view.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "document/engine_startup.h"
@@ -61,56 +62,11 @@ namespace {
 
 using namespace trellion;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kMargin = 8;
+constexpr int kWidth = bench::kViewWidth;
+constexpr int kHeight = bench::kViewHeight;
+constexpr int kMargin = bench::kViewMargin;
 
-// The view: its off-screen buffer, a port on it and three trace layers.
-struct View {
-    View() : buffer(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied) {
-        buffer.fill(Qt::white);
-        dc = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer));
-        port.targetDC = dc.get();
-        port.memoryDC = dc.get();
-        port.bufferExtent = {0, 0, kWidth, kHeight};
-        // The client area widened by its own size on every side.
-        port.pageRect = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
-        initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
-        for (std::size_t i = 0; i < layers.size(); ++i) {
-            coverPixelBufferRect(0, 0, kWidth, kHeight, &layers[i]);
-            port.layers[i].bitmap = &layers[i];
-        }
-    }
-    ~View() { dc->surface()->finish(); }
-
-    // With pictures, the sketch is drawn from what they keep of a drag;
-    // without, in `bands` bands on the worker pool.
-    void render(const Rect16& invalid, DragPictures* pictures = nullptr, int bands = 1) {
-        const auto grow = [](int v, int by) { return static_cast<std::int16_t>(v + by); };
-        const Rect16 rect{grow(invalid.left, -kMargin), grow(invalid.top, -kMargin),
-                          grow(invalid.right, kMargin), grow(invalid.bottom, kMargin)};
-        port.deviceContext = dc.get();
-        port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
-        beginViewRender(rect, &clip, &port);
-        DrawContext context;
-        context.port = &port;
-        if (pictures != nullptr) {
-            pictures->drawSketchScreen(rect, &context);
-        } else if (bands > 1) {
-            drawSketchScreenInBands(rect, &context, bands);
-        } else {
-            drawSketchScreen(rect, &context);
-        }
-        endViewRender(&port);
-        dc->surface()->finish();
-    }
-
-    QImage buffer;
-    std::unique_ptr<DeviceContext> dc;
-    DrawPort port;
-    std::array<VQDPixelBuffer, 3> layers;
-};
+using View = bench::OffscreenView;
 
 double randomIn(int range) {
     return static_cast<double>(nextRandom() % range);

@@ -14,6 +14,8 @@
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
+#include "model/constraints/parent_roles.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
@@ -23,6 +25,7 @@
 #include "model/paths/random_placement.h"
 #include "model/sketch/preferences.h"
 #include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 
 namespace trellion {
 
@@ -53,11 +56,13 @@ ObjectState stateOf(GObj* obj) {
     return ObjectState{obj->defined, 0, 0, 0};
 }
 
-void setState(GObj* obj, const ObjectState& state) {
+// Between steps a pre-image's box is left as it was: only its location is
+// read, and the box is refreshed when the pass puts the states back.
+void setState(GObj* obj, const ObjectState& state, bool refreshBox) {
     obj->defined = state.defined;
     if (obj->kind == kind::Point) {
         pointData(obj).location = DPoint{state.a, state.b};
-        if (state.defined) {
+        if (state.defined && refreshBox) {
             refreshPointBox(obj);
         }
     } else if (isValueObject(obj)) {
@@ -100,8 +105,20 @@ std::vector<PathPoint> pathPointsAmongImages(const std::vector<GObj*>& parents,
     return out;
 }
 
+// One object of the chain, as every step recomputes it. Parent roles depend
+// on the parents' kinds, not on their states, so they are checked once a
+// pass; samplers and givens take the full recompute.
+struct ChainEntry {
+    GObj* obj;
+    ConstraintCompute compute;
+    bool definedOnlyWithParents;
+    bool rolesFit;
+    bool full;
+};
+
 struct IterationPass {
     GObj* map;
+    std::vector<ChainEntry> chain;
     std::vector<GObj*> parents;
     std::vector<GObj*> images;
     std::vector<GObj*> tables;
@@ -182,9 +199,50 @@ void recordLevel(IterationPass& pass, std::int32_t level) {
     ++pass.counter;
 }
 
+bool parentsDefined(const GObj* obj) {
+    for (const GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (!parent->defined) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void listChain(IterationPass& pass) {
+    for (std::size_t i = static_cast<std::size_t>(pass.chainFrom); i < pass.parents.size(); ++i) {
+        GObj* obj = pass.parents[i];
+        const Constraint* record = constraintRecord(obj->constraint);
+        int count = 0;
+        auto* const items = reinterpret_cast<GObj* const*>(listItems(obj->parents, &count));
+        pass.chain.push_back(ChainEntry{
+            obj, constraintCompute(obj->constraint),
+            record != nullptr && (record->flags & kDefinedOnlyWithParents) != 0,
+            parentRolesFit(obj->constraint, items, count),
+            obj->kind == kind::Sampler || givenIndexOf(*obj) != kNotAGiven});
+    }
+}
+
 void recomputeChain(IterationPass& pass) {
-    recomputeSampleChain(pass.parents.data(), static_cast<std::int32_t>(pass.parents.size()),
-                         nullptr, pass.chainFrom);
+    const auto count = static_cast<std::int32_t>(pass.parents.size());
+    for (std::size_t i = 0; i < pass.chain.size(); ++i) {
+        const ChainEntry& entry = pass.chain[i];
+        GObj* obj = entry.obj;
+        if (entry.full) {
+            const auto at = static_cast<std::int32_t>(i) + pass.chainFrom;
+            recomputeSampleChain(pass.parents.data(), count, obj, at);
+            continue;
+        }
+        ++obj->computeCount;
+        obj->defined = !entry.definedOnlyWithParents || parentsDefined(obj) ? 1 : 0;
+        if (obj->defined && entry.compute != nullptr) {
+            if (!entry.rolesFit) {
+                obj->defined = 0;
+                continue;
+            }
+            int parentCount = 0;
+            entry.compute(obj, reinterpret_cast<GObj* const*>(listItems(obj->parents, &parentCount)));
+        }
+    }
 }
 
 void placeAtRandom(IterationPass& pass) {
@@ -205,7 +263,7 @@ void placeAtRandom(IterationPass& pass) {
 // follows; then one level of images is recorded.
 void stepTo(IterationPass& pass, const ObjectState* states, std::int32_t level) {
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
-        setState(preImage(pass, i), states[i]);
+        setState(preImage(pass, i), states[i], false);
     }
     placeAtRandom(pass);
     recomputeChain(pass);
@@ -314,7 +372,7 @@ void runIteration(IterationPass& pass) {
         }
     }
     for (std::int32_t i = 0; i < pass.preImages; ++i) {
-        setState(preImage(pass, i), pass.states[i]);
+        setState(preImage(pass, i), pass.states[i], true);
     }
     for (GObj* image : pass.images) {
         IterateImageRecord& r = iterateImageRecord(image);
@@ -403,6 +461,7 @@ void computeIteration(GObj* map, GObj* const*) {
         pass.depth = record.depth;
         pass.first = firstPreImageIndex(map);
         pass.chainFrom = chainStartIndex(map);
+        listChain(pass);
         runIteration(pass);
     }
     --samplingDepth();

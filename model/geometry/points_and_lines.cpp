@@ -13,8 +13,19 @@ bool nearZero(double v) {
 
 }  // namespace
 
+// Clamped before it is floored, so the floor is an integer conversion: the
+// hot path of every box refresh and sample record. NaN (an inconsistent
+// slope) goes to the low end, as clampToSketchCoordinate sends it.
 std::int16_t roundToSketchCoordinate(double v) {
-    return clampToSketchCoordinate(std::floor(v + 0.5));  // NaN from an inconsistent slope too
+    const double x = v + 0.5;
+    if (!(x > -kSketchCoordinateLimit)) {
+        return static_cast<std::int16_t>(-kSketchCoordinateLimit);
+    }
+    if (x >= kSketchCoordinateLimit) {
+        return static_cast<std::int16_t>(kSketchCoordinateLimit);
+    }
+    const int truncated = static_cast<int>(x);
+    return static_cast<std::int16_t>(truncated > x ? truncated - 1 : truncated);
 }
 
 int projectPointOnLine(DPoint l0, DPoint q, double* cosine, double* parameter, DPoint l1,

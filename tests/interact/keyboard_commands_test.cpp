@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "commands/command_entries.h"
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_map.h"
 #include "interact/keyboard_commands.h"
 #include "interact/tool_palette.h"
 #include "interact_fixture.h"
@@ -13,6 +15,7 @@
 #include "mathtext/mfs_markup_fixture.h"
 #include "mathtext/symbols/typed_characters.h"
 #include "model/constraints/constraint.h"
+#include "model/update/propagation.h"
 #include "support/fake_metrics_port.h"
 
 namespace trellion::testing {
@@ -198,6 +201,37 @@ TEST_F(KeyboardTest, DeleteRunsOnlyWhenTheCommandWould) {
         }
         EXPECT_EQ(left, 0) << "the point left the sketch";
     }
+}
+
+}  // namespace
+}  // namespace trellion::testing
+
+namespace trellion::testing {
+namespace {
+
+// "+" and "-" on a selected iterated image change its iteration's depth.
+TEST_F(KeyboardTest, PlusAndMinusOnAnIteratedImage) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* m = constructInSketch(constraint::Midpoint,
+                                {constructInSketch(constraint::Segment, {a, freePointInSketch(64, 0)})});
+    GObj* pairs[] = {a, m};
+    GObj* map = makeIteration(1, 1, pairs, nullptr, 3, IterationOptions{});
+    ASSERT_NE(map, nullptr);
+    recomputeDependents(map);
+    GObj* image = nullptr;
+    for (GObj* child : listPointers<GObj>(map->children)) {
+        image = isIterateImage(child) ? child : image;
+    }
+    ASSERT_NE(image, nullptr);
+    selectGObj(image);
+    EXPECT_EQ(onSketchChar(u'+'), 1);
+    EXPECT_EQ(mapRecord(map).depth, 4);
+    EXPECT_EQ(onSketchChar(u'-'), 1);
+    EXPECT_EQ(onSketchChar(u'-'), 1);
+    EXPECT_EQ(mapRecord(map).depth, 2);
+    EXPECT_EQ(iterateImageRecord(image).written, 2);
+    // Without points on paths there is nothing to place anew.
+    EXPECT_EQ(onSketchChar(u'!'), 0);
 }
 
 }  // namespace
