@@ -8,6 +8,7 @@
 #include "commands/commands_state.h"
 #include "commands/locus_check.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/iteration/iteration.h"
 #include "compute/tables/table_data.h"
 #include "model/constraints/constraint.h"
 #include "model/crossings/sampled_path_intersection.h"
@@ -48,6 +49,20 @@ namespace {
 
 constexpr double kConcyclicTolerance = 0.0004;
 constexpr double kCollinearTolerance = 1e-4;
+// Increase Iterations asks about any iteration, the other rows about deeper ones.
+constexpr int kIncreaseIterationsRow = 134;
+
+// An iterated image of a point: its first parent a point, its second the
+// iteration's map.
+bool isPointIterationImage(const GObj* obj) {
+    if (obj->kind != kind::IterateImage) return false;
+    int count = 0;
+    listCount(obj->parents, &count);
+    if (count < 2) return false;
+    const GObj* preImage = listPointer<GObj>(obj->parents, 0);
+    const GObj* map = listPointer<GObj>(obj->parents, 1);
+    return genusIsA(preImage->genus, genus::Point) && isIterationMap(map);
+}
 
 std::vector<DPoint> selectedPoints(const std::vector<GObj*>& objects) {
     std::vector<DPoint> points;
@@ -267,11 +282,13 @@ bool selectionPredicate(int p, int row) {
         }
         case 13:
             for (const GObj* obj : objects) {
-                if (obj->kind != kind::IterateImage) {
+                if (!isPointIterationImage(obj)) {
                     return false;
                 }
             }
             return true;
+        case 14:
+            return selectionHasIteration(row == kIncreaseIterationsRow);
         case 15:
             if (objects.empty() || !genusIsA(objects[0]->genus, genus::UniMeasure)) {
                 return false;

@@ -15,6 +15,7 @@ namespace trellion {
 
 class CalculatorDialogs;
 class GraphDialogs;
+class IterateDialogs;
 class TableDialogs;
 struct GObj;
 struct Sketch;
@@ -60,6 +61,10 @@ struct ComputeState {
     std::vector<GObj*> calcMade;
     GObj* calcEditing = nullptr;
     bool (*calcPick)(GObj* obj) = nullptr;
+    IterateDialogs* iterateDialogs = nullptr;
+    // Whether the last kept iteration tabulated its values: the next one
+    // starts with the same choice.
+    bool iterateValuesTable = false;
 };
 
 // The measurement rows as the program knows them, before any is filled.

@@ -25,4 +25,13 @@ QPoint placeOnDesktop(QPoint at, QSize size, const QRect& desktop) {
             pulledInside(at.y(), size.height(), desktop.y(), desktop.y() + desktop.height())};
 }
 
+bool exchangeRememberedPosition(RememberedPosition& record, bool store, QPoint* point) {
+    if (store) {
+        record = {*point, true};
+        return true;
+    }
+    *point = record.point;
+    return record.valid;
+}
+
 }  // namespace trellion

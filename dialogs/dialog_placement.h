@@ -23,4 +23,8 @@ struct RememberedPosition {
     bool valid = false;
 };
 
+// Stores `*point` in the record, or reads it back; false while the record
+// holds nothing.
+bool exchangeRememberedPosition(RememberedPosition& record, bool store, QPoint* point);
+
 }  // namespace trellion

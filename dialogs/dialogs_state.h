@@ -52,6 +52,9 @@ struct DialogsState {
     std::function<QRect()> desktop;
     RememberedPosition dialogPosition;
     RememberedPosition sheetPosition;
+    // The dialogs that keep a position of their own.
+    RememberedPosition iteratePosition;
+    RememberedPosition labelMultiplePosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

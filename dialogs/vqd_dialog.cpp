@@ -140,13 +140,7 @@ void CVQDDialog::showEvent(QShowEvent* event) {
 }
 
 bool CVQDDialog::rememberedPosition(bool store, QPoint* point) {
-    RememberedPosition& record = dialogsState().dialogPosition;
-    if (store) {
-        record = {*point, true};
-        return true;
-    }
-    *point = record.point;
-    return record.valid;
+    return exchangeRememberedPosition(dialogsState().dialogPosition, store, point);
 }
 
 bool CVQDDialog::doDataExchange(DataExchange&) {

@@ -150,13 +150,7 @@ bool CVQDPropSheet::exchangeAndApply(bool save) {
 }
 
 bool CVQDPropSheet::rememberedPosition(bool store, QPoint* point) {
-    RememberedPosition& record = dialogsState().sheetPosition;
-    if (store) {
-        record = {*point, true};
-        return true;
-    }
-    *point = record.point;
-    return record.valid;
+    return exchangeRememberedPosition(dialogsState().sheetPosition, store, point);
 }
 
 void CVQDPropSheet::accept() {

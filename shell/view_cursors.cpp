@@ -46,6 +46,10 @@ QCursor loadProgramCursor(int id) {
 
 }  // namespace
 
+QCursor programCursor(int id) {
+    return loadProgramCursor(id);
+}
+
 int cursorIdForPointerState(int state) {
     if (state < 0 || state >= kPointerStateCount) return 0;
     return kStateCursor[static_cast<std::size_t>(state)];

@@ -17,6 +17,9 @@ inline constexpr int kSystemSizeNS = -3;
 int cursorIdForPointerState(int state);
 // Every image id the table uses, each once.
 const int* programCursorIds(int* count);
+// One of the program's cursor images with its hot spot (the plain arrow for
+// an unknown id).
+QCursor programCursor(int id);
 // The cursor of a pointer state; an unknown state gives the plain arrow.
 QCursor cursorForPointerState(int state);
 

@@ -11,6 +11,7 @@
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
 #include "core/string_groups.h"
+#include "shell/string_group_text.h"
 
 namespace trellion {
 
@@ -24,11 +25,6 @@ constexpr int kTileWord = 5;
 constexpr int kWindowListWord = 6;
 constexpr int kHelpTopicsWord = 7;
 constexpr int kAboutText = 87;
-
-QString groupText(int group, int index) {
-    const std::u16string_view text = groupStringView(group, index);
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QMenu* barMenu(QMenuBar* bar, const QString& title) {
     for (QAction* action : bar->actions())

@@ -36,6 +36,10 @@ std::int32_t constructValuesOfPoints(std::int32_t argument);
 // A sampler's resolution (71).
 std::int32_t resolutionCommand(std::int32_t argument);
 
+// Iterate (61) and the selected iterations' depth (72).
+std::int32_t iterateHandler(std::int32_t argument);
+std::int32_t iterationsHandler(std::int32_t argument);
+
 // Hiding, showing, tracing, labels and style (11, 12, 19, 35, 39).
 std::int32_t hideCommand(std::int32_t argument);
 std::int32_t showAllHiddenCommand(std::int32_t argument);

@@ -40,6 +40,8 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[ValueOfPoint] = constructValuesOfPoints;
     table[Arrange] = arrangeCommand;
     table[Resolution] = resolutionCommand;
+    table[Iterate] = iterateHandler;
+    table[Iterations] = iterationsHandler;
     table[StepValue] = stepValueHandler;
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;

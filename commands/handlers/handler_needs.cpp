@@ -1,10 +1,11 @@
 // Handlers whose work ends in a dialog of the layers above: the calculator
-// (Calculate, the functions, Edit Definition, New Parameter) and the Plot
-// Value dialog. Without the dialog installed the command could only cancel
-// itself, so its items stay disabled. Sound buttons wait for the sound layer.
+// (Calculate, the functions, Edit Definition, New Parameter), the Plot Value
+// dialog and the Iterate dialog. Without the dialog installed the command
+// could only cancel itself, so its items stay disabled. Sound buttons wait for the sound layer.
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
+#include "compute/iteration/iterate_command.h"
 #include "interact/interact_services.h"
 
 namespace trellion {
@@ -17,6 +18,10 @@ bool calculatorInstalled(std::int32_t) {
 
 bool graphDialogsInstalled(std::int32_t) {
     return graphDialogs() != nullptr;
+}
+
+bool iterateDialogInstalled(std::int32_t) {
+    return iterateDialogs() != nullptr;
 }
 
 // Mode 2 makes the locus through the Properties sheet.
@@ -37,6 +42,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
+    needs[Iterate] = iterateDialogInstalled;
     needs[ActionButton] = buttonTypeAvailable;
 }
 

@@ -4,6 +4,8 @@
 #include <QLocalServer>
 #include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QStyle>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "commands/command_entries.h"
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/child_frame.h"
@@ -58,6 +61,17 @@ void ensureWidgetApplication() {
         return true;
     }();
     (void)settingsMoved;
+}
+
+QAction* findMenuItem(QMenu* menu, const QString& text) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            if (QAction* found = findMenuItem(item->menu(), text)) return found;
+        } else if (item->text() == text) {
+            return item;
+        }
+    }
+    return nullptr;
 }
 
 void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -175,6 +189,25 @@ void ProgramTest::TearDown() {
     QLocalServer::removeServer(name);
     resetShellState();
     ShellTest::TearDown();
+}
+
+CChildFrame* ProgramTest::newDocumentWindow(int width, int height) {
+    app->newDocument();
+    QApplication::processEvents();
+    CChildFrame* window = activeWindow();
+    if (window == nullptr) return nullptr;
+    window->showNormal();
+    window->setGeometry(0, 0, width, height);
+    QApplication::processEvents();
+    return window;
+}
+
+QAction* ProgramTest::menuBarItem(const QString& text) const {
+    flushCommandStates();
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() != nullptr)
+            if (QAction* found = findMenuItem(top->menu(), text)) return found;
+    return nullptr;
 }
 
 CChildFrame* ProgramTest::activeWindow() const {

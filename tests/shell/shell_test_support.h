@@ -28,6 +28,9 @@ class CMainFrame;
 class CVQDApp;
 }  // namespace trellion
 
+class QAction;
+class QMenu;
+
 namespace trellion::testing {
 
 void ensureWidgetApplication();
@@ -85,6 +88,11 @@ class ProgramTest : public ShellTest {
     CChildFrame* activeWindow() const;
     // The current document window shown normal at 600 by 420 pixels, or null.
     CChildFrame* placedWindow() const;
+    // A new document's window, shown at (0, 0) in the given size.
+    CChildFrame* newDocumentWindow(int width, int height);
+    // The item with this text in the menu bar's menus, the command states
+    // brought up to date first; null when there is none.
+    QAction* menuBarItem(const QString& text) const;
 
     QString name;
     QTemporaryDir dir;

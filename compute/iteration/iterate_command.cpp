@@ -1,0 +1,117 @@
+#include "compute/iteration/iterate_command.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compute/compute_state.h"
+#include "compute/iteration/iterate_setup.h"
+#include "core/alerts.h"
+#include "core/list_arena.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kStartIterations = 3;
+
+struct CandidateKinds {
+    bool value = false;
+    bool point = false;
+};
+
+// What depends on the pre-images: whether a value and whether a shown,
+// defined point is among it.
+CandidateKinds iterationCandidates(const IterateSetup& setup) {
+    CandidateKinds kinds;
+    for (GObj* obj = currentSketch()->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (std::find(setup.preImages.begin(), setup.preImages.end(), obj) != setup.preImages.end()) continue;
+        const bool dependent = std::any_of(setup.preImages.begin(), setup.preImages.end(),
+                                           [obj](const GObj* pre) { return dependsOn(obj, pre); });
+        if (!dependent) continue;
+        kinds.value |= genusIsA(obj->genus, genus::UniMeasure);
+        kinds.point |= genusIsA(obj->genus, genus::Point) && obj->hidden == kShown && obj->defined != 0;
+    }
+    return kinds;
+}
+
+// The alert when the kinds of images the prompt needs are missing, or 0.
+VqdErrTag missingCandidatesAlert(int promptKind, CandidateKinds kinds) {
+    if (promptKind != kIteratePointsPrompt && !kinds.value)
+        return kinds.point || promptKind == kIterateValuesPrompt ? kMissingImageValues : kMissingImages;
+    if (promptKind != kIterateValuesPrompt && !kinds.point) return kMissingImagePoints;
+    return 0;
+}
+
+void initialRecords(IterateSetup& setup) {
+    IterateOptionRecord& iterations = setup.records[iterate_record::Iterations];
+    iterations.value = kStartIterations;
+    iterations.minimum = 1;
+    iterations.maximum = globalPreferences().maxIterationSamples;
+    setup.records[iterate_record::Tabulate].value = computeState().iterateValuesTable ? 1 : 0;
+}
+
+void restoreSelection(const std::vector<GObj*>& oldestFirst) {
+    deselectAll();
+    for (GObj* obj : oldestFirst) selectGObj(obj);
+}
+
+void selectShownImages(GObj* map) {
+    deselectAll();
+    for (GObj* child : listPointers<GObj>(map->children))
+        if (child->kind == kind::IterateImage && child->hidden == kShown && child->defined != 0) selectGObj(child);
+}
+
+}  // namespace
+
+void setIterateDialogs(IterateDialogs* dialogs) {
+    computeState().iterateDialogs = dialogs;
+}
+
+IterateDialogs* iterateDialogs() {
+    return computeState().iterateDialogs;
+}
+
+std::int32_t iterateCommand(std::int32_t argument) {
+    IterateDialogs* dialogs = iterateDialogs();
+    if (dialogs == nullptr || currentSketch() == nullptr) return 0;
+    Sketch* sketch = currentSketch();
+    const std::vector<GObj*> selection = selectedOldestFirst();
+    // Previews take automatic labels; the sketch's sequences go back to where
+    // they stood, so that a cancelled command leaves no trace and the kept
+    // iteration numbers its labels as if made at once.
+    const auto labelCounters = sketch->labelCounters;
+    IterateSetup setup;
+    if (!beginIterateSetup(setup, (argument & kIterateToDepth) != 0)) return 0;
+    initialRecords(setup);
+    setIterateMessage(setup, setup.promptKind);
+    if (const VqdErrTag alert = missingCandidatesAlert(setup.promptKind, iterationCandidates(setup))) {
+        alertError(alert, 0);
+        return 0;
+    }
+    iterateControlStates(setup);
+    const int answer = dialogs->runIterate(setup, 0);
+    if (answer == 1) {
+        destroyIteration(setup.preview);
+        setup.preview = nullptr;
+        sketch->labelCounters = labelCounters;
+        rebuildIteratePreview(setup, true);
+        if (setup.preview != nullptr) selectShownImages(setup.preview);
+        computeState().iterateValuesTable = setup.records[iterate_record::Tabulate].value == 1;
+        setup.preview = nullptr;
+        endIterateSetup(setup);
+        return 0;
+    }
+    endIterateSetup(setup);
+    sketch->labelCounters = labelCounters;
+    restoreSelection(selection);
+    return 0;
+}
+
+}  // namespace trellion
