@@ -1,16 +1,18 @@
 #include "draw/sampler_drawing.h"
 
 #include <cstring>
+#include <vector>
 
+#include "compute/sampling/sample_array_copy.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/list_arena.h"
-#include "draw/drawing_state.h"
 #include "draw/pick_region_recording.h"
 #include "draw/sampled_curve_drawing.h"
 #include "draw/shape_region_drawing.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/shape_ops.h"
 #include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 
@@ -38,6 +40,11 @@ void walkSamplerSamples(const void* data, CurveSampleVisit visit, void* context)
     }
 }
 
+SampleSpan sampleSpanOf(const GObj* obj, const SamplerData& data) {
+    return SampleSpan{data.samples, data.settings.sampleCount, data.sampleStride,
+                      data.hasColorSuffix != 0, listPointer<GObj>(obj->parents, 0)};
+}
+
 // A family of traced shapes: the samples go through the row of their shape
 // class, and what is drawn is recorded for the hit tests.
 bool drawShapeFamily(DrawPort* port, GObj* obj, bool halo) {
@@ -46,31 +53,22 @@ bool drawShapeFamily(DrawPort* port, GObj* obj, bool halo) {
     if (data.shapeClass == kShapePoint || row == nullptr) {
         return false;
     }
-    const SampleSpan samples{data.samples, data.settings.sampleCount, data.sampleStride,
-                             data.hasColorSuffix != 0, listPointer<GObj>(obj->parents, 0)};
+    const SampleSpan samples = sampleSpanOf(obj, data);
     if (data.samples == nullptr) {
         return true;
     }
     if (!halo) {
         recordPickRegion(obj, samples);
     }
-    const auto draw = halo ? row->drawHighlight
-                      : drawingState().print.printing ? row->drawForPrinting
-                                                      : row->draw;
+    const auto draw = halo ? row->drawHighlight : row->draw;
     if (draw != nullptr) {
         draw(port, obj, samples);
     }
     return true;
 }
 
-}  // namespace
-
-bool sampledCurveOf(const GObj* sampler, SampledCurve& curve) {
-    if (!isCurveSampler(sampler)) {
-        return false;
-    }
-    const SamplerData& data = samplerData(sampler);
-    curve = SampledCurve{};
+SampledCurve curveOf(const SamplerData& data) {
+    SampledCurve curve;
     curve.walk = walkSamplerSamples;
     curve.data = &data;
     curve.count = data.settings.sampleCount;
@@ -79,6 +77,55 @@ bool sampledCurveOf(const GObj* sampler, SampledCurve& curve) {
     curve.perSampleColours = data.hasColorSuffix != 0;
     curve.startAngle = data.startAngle;
     curve.endAngle = data.endAngle;
+    return curve;
+}
+
+// A copied array of curve samples moved to where the output pass puts them.
+void placeCurveSamples(std::vector<std::byte>& records, const SamplerData& data,
+                       const OutputPlacement& placement) {
+    for (std::int32_t i = 0; i < data.settings.sampleCount; ++i) {
+        std::byte* at = records.data() + std::ptrdiff_t{i} * data.sampleStride;
+        SampleRec sample;
+        std::memcpy(&sample, at, sizeof sample);
+        if (sample.state == kSampleUndefined) {
+            continue;
+        }
+        sample.x = (sample.x + placement.offsetX) * placement.scale;
+        sample.y = (sample.y + placement.offsetY) * placement.scale;
+        std::memcpy(at, &sample, sizeof sample);
+    }
+}
+
+// The print, embedding and export passes: the samples where the pass's
+// placement puts them, drawn from a copy so that the locus keeps its own
+// (and the hit tests what the screen shows).
+void drawSamplerForOutput(DrawContext* context, GObj* obj, void* extra) {
+    const OutputPlacement& placement = outputPlacementOf(extra);
+    const SamplerData& data = samplerData(obj);
+    const ShapeOps* row = shapeOpsRow(data.shapeClass);
+    if (data.shapeClass != kShapePoint && row != nullptr) {
+        if (data.samples != nullptr && row->drawForPrinting != nullptr) {
+            row->drawForPrinting(context->port, obj, sampleSpanOf(obj, data), placement);
+        }
+        return;
+    }
+    std::vector<std::byte> copy;
+    if (!isCurveSampler(obj) || !copySampleArray(obj, copy)) {
+        return;
+    }
+    placeCurveSamples(copy, data, placement);
+    SamplerData placed = data;
+    placed.samples = copy.data();
+    drawSampledRegion(context->port, obj, curveOf(placed), false);
+}
+
+}  // namespace
+
+bool sampledCurveOf(const GObj* sampler, SampledCurve& curve) {
+    if (!isCurveSampler(sampler)) {
+        return false;
+    }
+    curve = curveOf(samplerData(sampler));
     return true;
 }
 
@@ -106,6 +153,7 @@ void installSamplerDrawing() {
     KindClass& c = kindClassForSetup(kind::Sampler);
     c.draw = drawSamplerGObj;
     c.drawSelection = drawSamplerHalo;
+    c.drawForOutput = drawSamplerForOutput;
     installShapeRegionDrawing();
     installPickRegionRecording();
 }

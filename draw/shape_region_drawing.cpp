@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "draw/drawing_state.h"
 #include "draw/drawing_utilities.h"
-#include "draw/gdi_objects.h"
+#include "draw/device_context.h"
 #include "draw/gdiplus_shapes.h"
 #include "draw/gobj_draw_scope.h"
 #include "draw/object_shapes.h"
+#include "draw/owner_style_samples.h"
+#include "draw/region_draw_context.h"
+#include "model/kinds/shape_sample_placement.h"
 #include "model/kinds/shape_samples.h"
 #include "model/objects/color_ref.h"
 #include "model/objects/kind_class.h"
@@ -22,48 +26,18 @@ namespace {
 
 constexpr double kFarthestPixel = 30000.0;
 
-// What the traced kind's shapes read of an object, with the locus's own
-// drawing attributes: the traced object itself is never touched.
-GObj styledStandIn(const GObj* object, const SampleSpan& samples) {
-    GObj standIn{};
-    if (const GObj* traced = samples.traced) {
-        standIn.kind = traced->kind;
-        standIn.genus = traced->genus;
-        standIn.constraint = traced->constraint;
-        standIn.frameFlags = traced->frameFlags;
-    }
-    standIn.hidden = object->hidden;
-    standIn.opacity = object->opacity;
-    standIn.lineWidth = object->lineWidth;
-    standIn.linePattern = object->linePattern;
-    standIn.pointSize = object->pointSize;
-    standIn.color = object->color;
-    standIn.highlightBits = object->highlightBits;
-    standIn.screenBox = object->screenBox;
-    standIn.defined = 1;
-    return standIn;
-}
-
 bool usesSampleColours(const GObj* object, const SampleSpan& samples, bool highlight) {
     return samples.coloured && !highlight && !isDrawnHighlighted(object);
 }
 
-GObjColor sampleColour(const SampleSpan& samples, std::int32_t i) {
+GObjColor recordColour(const SampleSpan& samples, const std::byte* record) {
     GObjColor colour = 0;
-    std::memcpy(&colour, samples.at(i) + samples.stride - kSampleColourBytes, sizeof colour);
+    std::memcpy(&colour, record + samples.stride - kSampleColourBytes, sizeof colour);
     return colour;
 }
 
 int roundedPixel(double v) {
     return static_cast<int>(std::clamp(std::floor(v + 0.5), -kFarthestPixel, kFarthestPixel));
-}
-
-// An opaque, solid pen of an odd whole width.
-bool isSimpleGdiPen(const QPen& pen, bool perCopyColours) {
-    const double width = pen.widthF();
-    const int whole = static_cast<int>(width);
-    return !perCopyColours && pen.style() == Qt::SolidLine && pen.color().alpha() == 255 &&
-           whole == width && whole % 2 == 1;
 }
 
 enum Orientation { kUnknown = 0, kVertical = 1, kHorizontal = 2, kMixed = 3 };
@@ -86,107 +60,105 @@ Orientation familyOrientation(const SampleSpan& samples) {
     return static_cast<Orientation>(state);
 }
 
-void drawImmediateStraights(DrawPort* port, const SampleSpan& samples, ColorRef colour,
-                            int width) {
-    GdiModeScope mode;
-    enterGdiMode(&mode, port);
-    DeviceContext* dc = port->deviceContext;
-    GdiObject* gdiPen = createPen(kPenSolid, width, colour);
-    GdiObject* previous = dc != nullptr && gdiPen != nullptr ? dc->selectObject(gdiPen) : nullptr;
-    for (std::int32_t i = 0; dc != nullptr && gdiPen != nullptr && i < samples.count; ++i) {
-        const auto s = samples.recordAt<StraightSample>(i);
-        PointD p{s.x1, s.y1};
-        PointD q{s.x2, s.y2};
-        if (!s.defined || !stepPortDrawThrottle(port) ||
-            !clipSegmentToRect(port->pageRect, &p, &q)) {
-            continue;
-        }
-        dc->moveTo(roundedPixel(p.x), roundedPixel(p.y));
-        dc->lineTo(roundedPixel(q.x), roundedPixel(q.y));
+// Whether a plain drawing of the family may take the device context's pen,
+// with that pen's colour and width.
+bool takesImmediateLayer(const RegionDrawContext& c, ColorRef* colour, int* width) {
+    if (drawingState().print.printing || !isSimpleGdiPen(&c, colour, width)) {
+        return false;
     }
-    if (previous != nullptr) {
-        dc->selectObject(previous);
-    }
-    deleteObject(gdiPen);
-    leaveGdiMode(&mode);
+    const Orientation orientation = familyOrientation(*c.region);
+    return orientation == kVertical || orientation == kHorizontal;
 }
 
 void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
-    const GObj standIn = styledStandIn(object, samples);
-    const bool perCopy = usesSampleColours(object, samples, halo);
-    QPen pen = halo ? makeSelectionOutlinePen(port, 1.0f) : makeObjectPen(port, &standIn);
-    if (halo) {
-        armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
-    } else if (straightFamilyPath(port, object, samples) == StraightFamilyPath::Immediate) {
-        const QColor colour = pen.color();
-        drawImmediateStraights(port, samples,
-                               makeColorRef(colour.red(), colour.green(), colour.blue()),
-                               static_cast<int>(pen.widthF()));
-        return;
-    }
-    {
-        GObjDrawing drawing(port, &standIn);
-        const int distance = effectiveHighlightOffset(&standIn);
-        for (std::int32_t i = 0; i < samples.count; ++i) {
-            const auto s = samples.recordAt<StraightSample>(i);
-            if (!s.defined || !stepPortDrawThrottle(port)) {
-                continue;
-            }
-            const PointD p{s.x1, s.y1};
-            const PointD q{s.x2, s.y2};
-            if (halo) {
-                drawOffsetLinePair(drawing.shapes(), distance, pen, p, q);
-                continue;
-            }
-            if (perCopy) {
-                pen.setColor(colorFromArgb(colorRefToArgb(sampleColour(samples, i),
-                                                          gobjFillOpacity(&standIn))));
-            }
-            drawClippedLine(p, q, drawing.shapes(), pen);
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, halo,
+                          halo ? makeSelectionOutlinePen(port, 1.0f) : makeObjectPen(port, &drawn),
+                          std::nullopt);
+    RegionDrawContext& c = drawing.context();
+    ColorRef gdiColour = 0;
+    int gdiWidth = 0;
+    const bool immediate = !halo && takesImmediateLayer(c, &gdiColour, &gdiWidth) &&
+                           installGdiPen(&c, gdiColour, gdiWidth);
+    DeviceContext* dc = immediate ? port->deviceContext : nullptr;
+    const int distance = effectiveHighlightOffset(&drawn);
+    for (std::int32_t i = 0; i < samples.count; ++i) {
+        const auto s = samples.recordAt<StraightSample>(i);
+        if (!s.defined || !stepPortDrawThrottle(port)) {
+            continue;
         }
-    }
-    if (halo) {
-        clearPortDrawThrottle(port);
+        PointD p{s.x1, s.y1};
+        PointD q{s.x2, s.y2};
+        if (halo) {
+            drawOffsetLinePair(&c.scope.shapes, distance, *c.pen, p, q);
+            continue;
+        }
+        if (immediate) {
+            if (clipSegmentToRect(port->pageRect, &p, &q)) {
+                dc->moveTo(roundedPixel(p.x), roundedPixel(p.y));
+                dc->lineTo(roundedPixel(q.x), roundedPixel(q.y));
+            }
+            continue;
+        }
+        if (c.perCopyColours) {
+            regionPenColor(&c, recordColour(samples, samples.at(i)));
+        }
+        drawClippedLine(p, q, &c.scope.shapes, *c.pen);
     }
 }
 
+struct ShapeRestore {
+    DrawPort* port;
+    const SampleSpan* samples;
+    bool halo;
+    bool interior;
+    bool perCopy;
+};
+
+bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
+    const auto& r = *static_cast<ShapeRestore*>(context);
+    const auto s = sampleRecordAt<CircleSample>(record);
+    drawn->defined = s.defined;
+    if (!s.defined) {
+        return true;
+    }
+    if (r.perCopy) {
+        drawn->color = recordColour(*r.samples, record);
+    }
+    const CircleShape circle{{s.centreX, s.centreY}, s.radius};
+    if (r.halo) {
+        r.interior ? drawCircleInteriorHaloShape(r.port, drawn, circle)
+                   : drawCircleHaloShape(r.port, drawn, circle);
+    } else {
+        r.interior ? drawCircleInteriorShape(r.port, drawn, circle)
+                   : drawCircleShape(r.port, drawn, circle);
+    }
+    return true;
+}
+
 void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
-    GObj standIn = styledStandIn(object, samples);
-    const bool interior = standIn.kind == kind::CircleInterior;
-    const bool perCopy = usesSampleColours(object, samples, halo);
+    const bool interior = samples.traced != nullptr && samples.traced->kind == kind::CircleInterior;
+    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
     if (halo) {
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
-    for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = samples.recordAt<CircleSample>(i);
-        if (!s.defined) {
-            continue;
-        }
-        if (perCopy) {
-            standIn.color = sampleColour(samples, i);
-        }
-        const CircleShape circle{{s.centreX, s.centreY}, s.radius};
-        if (halo) {
-            interior ? drawCircleInteriorHaloShape(port, &standIn, circle)
-                     : drawCircleHaloShape(port, &standIn, circle);
-        } else {
-            interior ? drawCircleInteriorShape(port, &standIn, circle)
-                     : drawCircleShape(port, &standIn, circle);
-        }
-    }
+    drawSamplesWithOwnerStyle(object, samples.traced, enumerateSampleSpan, &samples, restoreCircle,
+                              &restore);
     if (halo) {
         clearPortDrawThrottle(port);
     }
 }
 
 void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
-    const GObj standIn = styledStandIn(object, samples);
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
     const int n = polygonSampleVertexCount(samples);
-    const bool perCopy = usesSampleColours(object, samples, halo);
-    QBrush brush = halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&standIn);
-    const QPen pen = !halo && isDrawnHighlighted(object) ? makeHighlightOutlinePen(port)
-                                                         : QPen(Qt::NoPen);
-    GObjDrawing drawing(port, &standIn);
+    std::optional<QPen> pen;
+    if (!halo && isDrawnHighlighted(object)) {
+        pen = makeHighlightOutlinePen(port);
+    }
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false,
+                          pen, halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
+    RegionDrawContext& c = drawing.context();
     bool originSet = false;
     for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
         const std::byte* record = samples.at(i);
@@ -195,17 +167,16 @@ void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool 
         }
         const Point16* vertices = polygonSampleVertices(record);
         if (!originSet) {
-            setRenderingOriginInPort(drawing.shapes(), vertices[0].x - port->origin.x,
+            setRenderingOriginInPort(&c.scope.shapes, vertices[0].x - port->origin.x,
                                      vertices[0].y - port->origin.y);
             originSet = true;
         }
-        if (perCopy) {
-            brush.setColor(
-                colorFromArgb(colorRefToArgb(sampleColour(samples, i), gobjFillOpacity(&standIn))));
+        if (c.perCopyColours) {
+            regionFillColor(&c, recordColour(samples, record));
         }
-        fillPolygonS(vertices, n, drawing.shapes(), brush);
-        if (pen.style() != Qt::NoPen) {
-            drawPolygonS(vertices, n, drawing.shapes(), pen);
+        fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        if (c.pen) {
+            drawPolygonS(vertices, n, &c.scope.shapes, *c.pen);
         }
     }
 }
@@ -219,48 +190,70 @@ ArcShape arcShapeOf(const ArcSample& s) {
     return arc;
 }
 
+bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
+    const auto& r = *static_cast<ShapeRestore*>(context);
+    const auto s = sampleRecordAt<ArcSample>(record);
+    drawn->defined = s.valid;
+    if (!s.valid) {
+        return true;
+    }
+    if (r.perCopy) {
+        drawn->color = recordColour(*r.samples, record);
+    }
+    const ArcShape arc = arcShapeOf(s);
+    if (r.halo) {
+        r.interior ? drawArcInteriorHaloShape(r.port, drawn, arc)
+                   : drawArcHaloShape(r.port, drawn, arc);
+    } else {
+        r.interior ? drawArcInteriorShape(r.port, drawn, arc) : drawArcShape(r.port, drawn, arc);
+    }
+    return true;
+}
+
 void drawArcs(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
-    GObj standIn = styledStandIn(object, samples);
-    const bool interior = standIn.kind == kind::ArcInterior;
-    const bool perCopy = usesSampleColours(object, samples, halo);
+    const bool interior = samples.traced != nullptr && samples.traced->kind == kind::ArcInterior;
+    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
     // Interiors are drawn whole: a thinned-out hatch would show its gaps.
     const bool throttled = halo && !interior;
     if (throttled) {
         armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
     }
-    for (std::int32_t i = 0; i < samples.count; ++i) {
-        const auto s = samples.recordAt<ArcSample>(i);
-        if (!s.valid) {
-            continue;
-        }
-        if (perCopy) {
-            standIn.color = sampleColour(samples, i);
-        }
-        const ArcShape arc = arcShapeOf(s);
-        if (halo) {
-            interior ? drawArcInteriorHaloShape(port, &standIn, arc)
-                     : drawArcHaloShape(port, &standIn, arc);
-        } else {
-            interior ? drawArcInteriorShape(port, &standIn, arc) : drawArcShape(port, &standIn, arc);
-        }
-    }
+    drawSamplesWithOwnerStyle(object, samples.traced, enumerateSampleSpan, &samples, restoreArc,
+                              &restore);
     if (throttled) {
         clearPortDrawThrottle(port);
     }
+}
+
+// The family where an output pass places it, drawn from a moved copy of its
+// records: the locus keeps its own.
+void drawPlacedFamily(int shapeClass, DrawPort* port, GObj* object, const SampleSpan& samples,
+                      const OutputPlacement& placement,
+                      void (*draw)(DrawPort*, GObj*, const SampleSpan&, bool)) {
+    if (samples.records == nullptr || samples.count <= 0 || samples.stride <= 0) {
+        return;
+    }
+    std::vector<std::byte> copy(samples.records,
+                                samples.records + std::size_t(samples.count) * std::size_t(samples.stride));
+    placeShapeSamples(shapeClass, copy.data(), samples, placement);
+    SampleSpan placed = samples;
+    placed.records = copy.data();
+    draw(port, object, placed, false);
 }
 
 }  // namespace
 
 StraightFamilyPath straightFamilyPath(const DrawPort* port, const GObj* object,
                                       const SampleSpan& samples) {
-    const GObj standIn = styledStandIn(object, samples);
-    if (drawingState().print.printing ||
-        !isSimpleGdiPen(makeObjectPen(port, &standIn), usesSampleColours(object, samples, false))) {
-        return StraightFamilyPath::Antialiased;
-    }
-    const Orientation orientation = familyOrientation(samples);
-    return orientation == kVertical || orientation == kHorizontal ? StraightFamilyPath::Immediate
-                                                                  : StraightFamilyPath::Antialiased;
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
+    RegionDrawContext c;
+    c.region = &samples;
+    c.perCopyColours = usesSampleColours(object, samples, false);
+    c.pen = makeObjectPen(port, &drawn);
+    ColorRef colour = 0;
+    int width = 0;
+    return takesImmediateLayer(c, &colour, &width) ? StraightFamilyPath::Immediate
+                                                   : StraightFamilyPath::Antialiased;
 }
 
 void drawStraightRegion(DrawPort* port, GObj* object, const SampleSpan& samples) {
@@ -288,19 +281,36 @@ void drawArcRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples) 
     drawArcs(port, object, samples, true);
 }
 
+void drawStraightRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                 const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeStraight, port, object, samples, placement, drawStraights);
+}
+void drawCircleRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                               const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeCircle, port, object, samples, placement, drawCircles);
+}
+void drawPolygonRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                const OutputPlacement& placement) {
+    drawPlacedFamily(kShapePolygon, port, object, samples, placement, drawPolygons);
+}
+void drawArcRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                            const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeArc, port, object, samples, placement, drawArcs);
+}
+
 void installShapeRegionDrawing() {
     installShapeDrawing(kShapeStraight, ShapeDrawing{.draw = drawStraightRegion,
                                                      .drawHighlight = drawStraightRegionHalo,
-                                                     .drawForPrinting = drawStraightRegion});
+                                                     .drawForPrinting = drawStraightRegionForOutput});
     installShapeDrawing(kShapeCircle, ShapeDrawing{.draw = drawCircleRegion,
                                                    .drawHighlight = drawCircleRegionHalo,
-                                                   .drawForPrinting = drawCircleRegion});
+                                                   .drawForPrinting = drawCircleRegionForOutput});
     installShapeDrawing(kShapePolygon, ShapeDrawing{.draw = drawPolygonRegion,
                                                     .drawHighlight = drawPolygonRegionHalo,
-                                                    .drawForPrinting = drawPolygonRegion});
+                                                    .drawForPrinting = drawPolygonRegionForOutput});
     installShapeDrawing(kShapeArc, ShapeDrawing{.draw = drawArcRegion,
                                                 .drawHighlight = drawArcRegionHalo,
-                                                .drawForPrinting = drawArcRegion});
+                                                .drawForPrinting = drawArcRegionForOutput});
 }
 
 }  // namespace trellion

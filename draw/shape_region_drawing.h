@@ -8,6 +8,7 @@
 
 #include "draw/draw_port.h"
 #include "model/objects/shape_ops.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 
@@ -26,6 +27,16 @@ void drawPolygonRegion(DrawPort* port, GObj* object, const SampleSpan& samples);
 void drawPolygonRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples);
 void drawArcRegion(DrawPort* port, GObj* object, const SampleSpan& samples);
 void drawArcRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples);
+// The output passes' drawings: the samples where the pass's placement puts
+// them, the object's own records untouched.
+void drawStraightRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                 const OutputPlacement& placement);
+void drawCircleRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                               const OutputPlacement& placement);
+void drawPolygonRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                const OutputPlacement& placement);
+void drawArcRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                            const OutputPlacement& placement);
 
 // Fills the drawing slots of shape classes 1 to 4.
 void installShapeRegionDrawing();

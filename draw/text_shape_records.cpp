@@ -94,6 +94,13 @@ void drawRecord(DrawPort* port, GObj* obj, const SampleSpan& samples) {
     drawMfsTree(context, record->tree, nullptr);
 }
 
+// Caption records are drawn where they stand: the output passes do not
+// scale their text yet.
+void drawRecordForOutput(DrawPort* port, GObj* obj, const SampleSpan& samples,
+                         const OutputPlacement&) {
+    drawRecord(port, obj, samples);
+}
+
 }  // namespace
 
 void* allocateTextShapeRecords(std::size_t count, std::size_t size) {
@@ -151,7 +158,7 @@ bool makeTextShapeRecord(GObj* obj, TextShapeRecord* record) {
 void installTextShapeRecords() {
     installShapeDrawing(kTextShapeClass, ShapeDrawing{
                                              .draw = drawRecord,
-                                             .drawForPrinting = drawRecord,
+                                             .drawForPrinting = drawRecordForOutput,
                                              .hitTest = hitRecord,
                                              .marqueeTest = recordMeetsRect,
                                          });

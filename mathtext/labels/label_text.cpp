@@ -10,10 +10,10 @@ namespace trellion {
 
 void clearLabelText(ObjectLabel* label) {
     if (label->textLength != 0) {
-        freeWithReserve(label->heapText);
+        freeWithReserve(labelHeapText(*label));
     }
     label->textLength = 0;
-    label->heapText = nullptr;
+    std::memset(label->inlineText, 0, sizeof label->inlineText);
 }
 
 int storeLabelText(ObjectLabel* label, std::u16string_view text, bool heapAlways) {
@@ -37,7 +37,7 @@ int storeLabelText(ObjectLabel* label, std::u16string_view text, bool heapAlways
         freeWithReserve(copy);
         return kResultSuccess;
     }
-    label->heapText = copy;
+    setLabelHeapText(*label, copy);
     label->textLength = static_cast<std::uint16_t>(text.size());
     return kResultSuccess;
 }

@@ -11,14 +11,14 @@
 
 namespace trellion {
 
-// Open addressing with linear probing: each slot holds an object and the
-// hash of its parents, so that neither a probe nor a rebuild reads an object
-// whose hash differs. An entry's home follows from its parents; taken out
-// entries leave a tombstone until the next rebuild.
+// Open addressing with linear probing over the objects alone (a slot is 8
+// bytes; an open sketch keeps one to three slots an object): an entry's home
+// follows from its parents' hash, which a rebuild computes again from the
+// object, and a probe compares the parents themselves. Taken out entries
+// leave a tombstone until the next rebuild.
 class DuplicateIndex {
   public:
     std::vector<GObj*> objects;
-    std::vector<std::uint32_t> hashes;
     std::size_t live = 0;
     std::size_t used = 0;  // live entries and tombstones
 };
@@ -99,28 +99,25 @@ bool hasParents(const GObj* obj) {
     return count > 0;
 }
 
-void place(DuplicateIndex& index, GObj* obj, std::uint32_t hash) {
+void place(DuplicateIndex& index, GObj* obj) {
     const std::size_t mask = index.objects.size() - 1;
-    std::size_t at = hash & mask;
+    std::size_t at = parentsHash(obj->parents) & mask;
     while (index.objects[at] != nullptr) {
         at = (at + 1) & mask;
     }
     index.objects[at] = obj;
-    index.hashes[at] = hash;
     ++index.live;
     ++index.used;
 }
 
 void rebuild(DuplicateIndex& index, std::size_t capacity) {
     std::vector<GObj*> objects(capacity, nullptr);
-    std::vector<std::uint32_t> hashes(capacity, 0);
     objects.swap(index.objects);
-    hashes.swap(index.hashes);
     index.live = 0;
     index.used = 0;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (isLive(objects[i])) {
-            place(index, objects[i], hashes[i]);
+    for (GObj* obj : objects) {
+        if (isLive(obj)) {
+            place(index, obj);
         }
     }
 }
@@ -159,7 +156,7 @@ void indexObjectParents(GObj* obj) {
         if (4 * (index->used + 1) > 3 * index->objects.size()) {
             rebuild(*index, capacityFor(index->live + 1));
         }
-        place(*index, obj, parentsHash(obj->parents));
+        place(*index, obj);
         obj->markBits |= kDuplicateIndexedMark;
     } catch (const std::bad_alloc&) {
         freeDuplicateIndex(sketch);
@@ -219,12 +216,11 @@ void visitObjectsWithParents(ListRef parents, void (*visit)(GObj* obj, void* con
     if (index == nullptr || index == brokenIndex()) {
         return;
     }
-    const std::uint32_t hash = parentsHash(parents);
     const std::size_t mask = index->objects.size() - 1;
-    for (std::size_t at = hash & mask; index->objects[at] != nullptr; at = (at + 1) & mask) {
+    for (std::size_t at = parentsHash(parents) & mask; index->objects[at] != nullptr;
+         at = (at + 1) & mask) {
         GObj* obj = index->objects[at];
-        if (index->hashes[at] == hash && obj != tombstone() &&
-            listsEqual(obj->parents, parents, 1, nullptr)) {
+        if (obj != tombstone() && listsEqual(obj->parents, parents, 1, nullptr)) {
             visit(obj, context);
         }
     }

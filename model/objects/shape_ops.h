@@ -17,6 +17,7 @@ namespace trellion {
 
 struct DrawPort;
 struct GObj;
+struct OutputPlacement;
 
 inline constexpr int kShapeClassCount = 9;
 inline constexpr int kUntraceableShapeClass = 10;
@@ -24,6 +25,14 @@ inline constexpr int kUntraceableShapeClass = 10;
 // Stores one sample of the traced object at the write position; answers the
 // next write position.
 using SampleWriter = void* (*)(GObj* traced, void* writePosition, void* shapeState);
+
+// A copy of the record at `at`, which need not be aligned for its type.
+template <typename Record>
+Record sampleRecordAt(const std::byte* at) {
+    Record record;
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
 
 // A run of sample records as the rows read them: `count` records `stride`
 // bytes apart, each followed by its colour word in the last 8 bytes when
@@ -38,9 +47,7 @@ struct SampleSpan {
     // A copy of record i, which need not be aligned for the record's type.
     template <typename Record>
     Record recordAt(std::int32_t i) const {
-        Record record;
-        std::memcpy(&record, at(i), sizeof record);
-        return record;
+        return sampleRecordAt<Record>(at(i));
     }
 };
 inline constexpr std::int32_t kSampleColourBytes = 8;
@@ -53,10 +60,12 @@ struct ShapeOps {
     void (*free)(void* records) = nullptr;
     SampleWriter (*beginSampling)(GObj* traced, void* shapeState, int count) = nullptr;
     void (*endSampling)(GObj* traced, void* shapeState, void* records, void* last) = nullptr;
-    // The two renderer drawings and the plain drawing of the kind table.
+    // The two renderer drawings, and the drawing of the output passes, which
+    // draws the samples where the pass's placement puts them.
     void (*draw)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
     void (*drawHighlight)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
-    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples,
+                            const OutputPlacement& placement) = nullptr;
     // The tolerance is the pick tolerance in sketch pixels.
     bool (*hitTest)(GObj* object, const SampleSpan& samples, Point16 point,
                     double tolerance) = nullptr;
@@ -77,7 +86,8 @@ const ShapeOps* shapeOpsRow(int shapeClass);
 struct ShapeDrawing {
     void (*draw)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
     void (*drawHighlight)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
-    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples) = nullptr;
+    void (*drawForPrinting)(DrawPort* port, GObj* object, const SampleSpan& samples,
+                            const OutputPlacement& placement) = nullptr;
     bool (*hitTest)(GObj* object, const SampleSpan& samples, Point16 point,
                     double tolerance) = nullptr;
     bool (*marqueeTest)(GObj* object, const SampleSpan& samples, Rect16 rect) = nullptr;

@@ -55,7 +55,7 @@ class ObjectTextSheetTest : public testing::DrawTest {
         EXPECT_NE(obj, nullptr);
         obj->genus = genus;
         obj->defined = 1;
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < kInlineLabelUnits; ++i) {
             obj->label.inlineText[i] = i < label.size() ? label[i] : 0;
         }
         obj->label.originLevel = origin;

@@ -6,18 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
 
+#include "compute/sampling/sampler_data.h"
 #include "draw/gobj_draw_scope.h"
 #include "draw/pick_region_recording.h"
+#include "draw/sampler_drawing.h"
 #include "draw/shape_region_drawing.h"
 #include "draw/style_metrics.h"
 #include "draw_test_support.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/shape_samples.h"
+#include "model/objects/gobj_alloc.h"
+#include "model/objects/kind_class.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 #include "reference_image.h"
 
 namespace trellion::testing {
@@ -53,54 +60,53 @@ StraightSample straight(double x1, double y1, double x2, double y2) {
     return StraightSample{x1, y1, x2, y2, {roundToSketchPoint(DPoint{x1, y1}), roundToSketchPoint(DPoint{x2, y2})}, 1};
 }
 
-Family verticalSegments(double cx, double cy) {
+// The builders draw about (cx, cy), their sizes times k.
+Family verticalSegments(double cx, double cy, double k = 1) {
     Family f;
     f.traced.kind = kind::Straight;
     f.traced.genus = genus::Segment;
     f.shapeClass = 1;
     for (int i = 0; i < 5; ++i) {
-        f.add(straight(cx - 20 + 10 * i, cy - 25, cx - 20 + 10 * i, cy + 25));
+        const double x = cx + k * (-20 + 10 * i);
+        f.add(straight(x, cy - 25 * k, x, cy + 25 * k));
     }
     return f;
 }
 
-Family slantedSegments(double cx, double cy) {
+Family slantedSegments(double cx, double cy, double k = 1) {
     Family f = verticalSegments(cx, cy);
     f.records.clear();
     f.count = 0;
     for (int i = 0; i < 5; ++i) {
-        f.add(straight(cx - 30 + 10 * i, cy + 25, cx - 10 + 10 * i, cy - 25));
+        f.add(straight(cx + k * (-30 + 10 * i), cy + 25 * k, cx + k * (-10 + 10 * i), cy - 25 * k));
     }
     return f;
 }
 
-Family circles(double cx, double cy, bool interior) {
+Family circles(double cx, double cy, bool interior, double k = 1) {
     Family f;
     f.traced.kind = interior ? kind::CircleInterior : kind::Circle;
     f.traced.genus = interior ? genus::CircleInt : genus::Circle;
     f.shapeClass = 2;
     for (int i = 0; i < 4; ++i) {
-        const double x = cx - 12 + 8 * i;
-        f.add(CircleSample{x, cy, 14, boxAround(x, cy, 14), 1});
+        const double x = cx + k * (-12 + 8 * i);
+        f.add(CircleSample{x, cy, 14 * k, boxAround(x, cy, 14 * k), 1});
     }
     return f;
 }
 
-Family triangles(double cx, double cy) {
+Family triangles(double cx, double cy, double k = 1) {
     Family f;
     f.traced.kind = kind::Polygon;
     f.traced.genus = genus::Triangle;
     f.shapeClass = 3;
     f.stride = 4 + 3 * 4;
     for (int i = 0; i < 3; ++i) {
-        const std::int16_t x = static_cast<std::int16_t>(cx - 24 + 12 * i);
-        const std::int16_t y = static_cast<std::int16_t>(cy);
+        const double x = cx + k * (-24 + 12 * i);
         const std::int32_t defined = 1;
-        const Point16 vertices[3] = {{x, static_cast<std::int16_t>(y + 20)},
-                                     {static_cast<std::int16_t>(x + 24),
-                                      static_cast<std::int16_t>(y + 16)},
-                                     {static_cast<std::int16_t>(x + 8),
-                                      static_cast<std::int16_t>(y - 22)}};
+        const Point16 vertices[3] = {roundToSketchPoint(DPoint{x, cy + 20 * k}),
+                                     roundToSketchPoint(DPoint{x + 24 * k, cy + 16 * k}),
+                                     roundToSketchPoint(DPoint{x + 8 * k, cy - 22 * k})};
         const std::size_t at = f.records.size();
         f.records.resize(at + std::size_t(f.stride));
         std::memcpy(f.records.data() + at, &defined, 4);
@@ -110,19 +116,19 @@ Family triangles(double cx, double cy) {
     return f;
 }
 
-Family arcs(double cx, double cy, bool sector) {
+Family arcs(double cx, double cy, bool sector, double k = 1) {
     Family f;
     f.traced.kind = sector ? kind::ArcInterior : kind::Arc;
     f.traced.genus = sector ? genus::ArcSector : genus::SimpleArc;
     f.shapeClass = 4;
     for (int i = 0; i < 4; ++i) {
-        const double r = 10 + 7 * i;
+        const double r = k * (10 + 7 * i);
         ArcSample s{};
-        s.box = boxAround(cx, cy + 12, r);
+        s.box = boxAround(cx, cy + 12 * k, r);
         s.valid = 1;
         s.direction = 1;
         s.centreX = cx;
-        s.centreY = cy + 12;
+        s.centreY = cy + 12 * k;
         s.radius = r;
         s.startAngle = kPi;
         s.endAngle = 2 * kPi;
@@ -131,12 +137,14 @@ Family arcs(double cx, double cy, bool sector) {
     return f;
 }
 
+std::vector<Family> familiesAbout(double cx, double cy, double k) {
+    return {verticalSegments(cx, cy, k), slantedSegments(cx, cy, k), circles(cx, cy, false, k),
+            circles(cx, cy, true, k),    triangles(cx, cy, k),       arcs(cx, cy, false, k),
+            arcs(cx, cy, true, k)};
+}
+
 std::vector<Family> families(double x, double y) {
-    const double cx = x + kCell / 2.0;
-    const double cy = y + kCell / 2.0;
-    return {verticalSegments(cx, cy), slantedSegments(cx, cy), circles(cx, cy, false),
-            circles(cx, cy, true),    triangles(cx, cy),       arcs(cx, cy, false),
-            arcs(cx, cy, true)};
+    return familiesAbout(x + kCell / 2.0, y + kCell / 2.0, 1);
 }
 
 enum Look { kNormal, kHighlighted, kHaloed };
@@ -189,8 +197,9 @@ TEST_F(ShapeRegionDrawingTest, FamiliesMatchTheReferenceSheet) {
     expectMatchesReference(renderSheet(), "shape_region_sheet");
 }
 
-// The locus's own style reaches the shapes through a stand-in: drawing
-// and haloing leave the traced object's geometry and style as they were.
+// The locus's own style reaches the shapes through a drawing record of its
+// own: drawing and haloing leave the traced object's geometry and style as
+// they were.
 TEST_F(ShapeRegionDrawingTest, DrawingLeavesTheTracedObjectUnchanged) {
     TestCanvas canvas(kCell, kCell);
     DrawPort port;
@@ -307,6 +316,98 @@ TEST_F(ShapeRegionDrawingTest, ARecordedRegionIsACopyUntilItsObjectIsForgotten) 
     EXPECT_TRUE(circleSamplesHit(&locus, *recorded, Point16{38 + 14, 50}, 2));
     forgetDrawnSamples(&locus);
     EXPECT_EQ(drawnSamplesOf(&locus), nullptr);
+}
+
+// The output passes draw a locus where their placement puts it: shifted by
+// the origin offset, then scaled, exactly as the screen drawing of a locus
+// whose samples were built there; the locus keeps its own records.
+class PrintedLocusTest : public DrawTest {
+  protected:
+    static constexpr int kSize = 240;
+    static constexpr OutputPlacement kPlacement{10, 10, 2};
+    static constexpr double kCentre = 50;
+    static constexpr double kPlacedCentre = (kCentre + 10) * 2;
+
+    template <typename Draw>
+    QImage render(Draw draw) {
+        TestCanvas canvas(kSize, kSize);
+        DrawPort port;
+        openPortOnDC(&port, canvas.dc.get());
+        port.pageRect = {0, 0, kSize, kSize};
+        port.frameRect = port.pageRect;
+        draw(&port);
+        closePortGraphics(&port);
+        canvas.surface->finish();
+        return canvas.image.convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage blank() {
+        return render([](DrawPort*) {});
+    }
+};
+
+TEST_F(PrintedLocusTest, FamiliesArePlacedAndScaled) {
+    const std::vector<Family> originals = familiesAbout(kCentre, kCentre, 1);
+    const std::vector<Family> placed = familiesAbout(kPlacedCentre, kPlacedCentre, 2);
+    for (std::size_t i = 0; i < originals.size(); ++i) {
+        const Family& original = originals[i];
+        GObj locus = locusObject(original, kNormal);
+        const ShapeOps* row = shapeOpsRow(original.shapeClass);
+        const std::vector<std::byte> before = original.records;
+        const QImage printed = render([&](DrawPort* port) {
+            row->drawForPrinting(port, &locus, original.span(), kPlacement);
+        });
+        const QImage expected =
+            render([&](DrawPort* port) { row->draw(port, &locus, placed[i].span()); });
+        EXPECT_TRUE(printed == expected) << "family " << i;
+        EXPECT_FALSE(expected == blank()) << "family " << i;
+        EXPECT_EQ(original.records, before) << "family " << i;
+    }
+}
+
+// A function plot or point locus through its kind's output slot.
+TEST_F(PrintedLocusTest, CurvesArePlacedAndScaled) {
+    installSamplerDrawing();
+    const auto spiral = [](double c, double k) {
+        std::vector<SampleRec> samples;
+        for (int i = 0; i < 40; ++i) {
+            const double t = i * 0.3;
+            samples.push_back(SampleRec{c + k * 2.6 * t * std::cos(t), c + k * 2.6 * t * std::sin(t),
+                                        t, i == 0 ? kSampleStartsPiece : kSampleJoined});
+        }
+        samples[20].state = kSampleUndefined;
+        return samples;
+    };
+    GObjHead look{};
+    look.color = makeColorRef(20, 60, 160);
+    GObj* plot = allocGObj(kind::Sampler, look);
+    ASSERT_NE(plot, nullptr);
+    plot->defined = 1;
+    SamplerData& data = samplerData(plot);
+    data.tracedKind = kind::Point;
+    data.shapeClass = kShapePoint;
+    data.sampleStride = kCurveSampleStride;
+    std::vector<SampleRec> original = spiral(kCentre, 1);
+    std::vector<SampleRec> placed = spiral(kPlacedCentre, 2);
+    data.settings.sampleCount = static_cast<std::int32_t>(original.size());
+
+    data.samples = reinterpret_cast<std::byte*>(original.data());
+    const std::vector<SampleRec> before = original;
+    OutputPlacement placement = kPlacement;
+    DrawContext context;
+    const QImage printed = render([&](DrawPort* port) {
+        context.port = port;
+        kindClass(kind::Sampler).drawForOutput(&context, plot, &placement);
+    });
+    EXPECT_EQ(std::memcmp(before.data(), original.data(), before.size() * sizeof(SampleRec)), 0);
+    data.samples = reinterpret_cast<std::byte*>(placed.data());
+    const QImage expected = render([&](DrawPort* port) {
+        context.port = port;
+        kindClass(kind::Sampler).draw(&context, plot);
+    });
+    EXPECT_TRUE(printed == expected);
+    EXPECT_FALSE(expected == blank());
+    data.samples = nullptr;
+    freeGObjRecord(plot);
 }
 
 }  // namespace

@@ -70,13 +70,13 @@ ObjectLabel sampleLabel(std::u16string_view text) {
 
 TEST_F(LabelTest, ShortTextLivesInTheRecordAndLongerTextOnTheHeap) {
     GObj* a = freePoint(10, 10);
-    ASSERT_EQ(setObjectLabel(u"ABCD", a, false), kResultSuccess);
+    ASSERT_EQ(setObjectLabel(u"A[1234]", a, false), kResultSuccess);
     EXPECT_EQ(a->label.textLength, 0);
-    EXPECT_EQ(text(a), "ABCD");
-    ASSERT_EQ(setObjectLabel(u"ABCDE", a, false), kResultSuccess);
-    EXPECT_EQ(a->label.textLength, 5);
-    EXPECT_EQ(a->label.heapText[5], u'\0');
-    EXPECT_EQ(text(a), "ABCDE");
+    EXPECT_EQ(text(a), "A[1234]");
+    ASSERT_EQ(setObjectLabel(u"A[12345]", a, false), kResultSuccess);
+    EXPECT_EQ(a->label.textLength, 8);
+    EXPECT_EQ(labelHeapText(a->label)[8], u'\0');
+    EXPECT_EQ(text(a), "A[12345]");
     ASSERT_EQ(setObjectLabel(u"Q", a, false), kResultSuccess);
     EXPECT_EQ(a->label.textLength, 0);
     EXPECT_EQ(text(a), "Q");
@@ -101,14 +101,17 @@ TEST_F(LabelTest, RefusedHeapLeavesAnEmptyLabel) {
     GObj* a = freePoint(10, 10);
     ASSERT_EQ(setObjectLabel(u"AB", a, false), kResultSuccess);
     setHeapRefusalHook([](std::size_t) { return true; });
-    EXPECT_EQ(setObjectLabel(u"Longer", a, false), kResultOutOfMemory);
+    EXPECT_EQ(setObjectLabel(u"Longer text", a, false), kResultOutOfMemory);
     setHeapRefusalHook(nullptr);
     EXPECT_EQ(text(a), "");
     EXPECT_EQ(a->label.textLength, 0);
 }
 
+// No text, the longest inline text, the shortest on the heap, a long one.
+constexpr std::size_t kTextLengths[] = {0, kInlineLabelUnits, kInlineLabelUnits + 1, 300};
+
 TEST_F(LabelTest, StoredRecordIsFieldByFieldWithZerosForTheTextRoom) {
-    for (const std::size_t length : {0u, 4u, 5u, 300u}) {
+    for (const std::size_t length : kTextLengths) {
         SCOPED_TRACE(length);
         ObjectLabel label = sampleLabel(repeated(length));
         const std::vector<std::uint8_t> bytes = written(label, {});
@@ -136,7 +139,7 @@ TEST_F(LabelTest, StoredRecordIsFieldByFieldWithZerosForTheTextRoom) {
         // Into an object: short text inline, longer on the heap.
         ObjectLabel back{};
         ASSERT_EQ(readInto(&back, bytes), kResultSuccess);
-        EXPECT_EQ(back.textLength, length > 4 ? length : 0);
+        EXPECT_EQ(back.textLength, length > kInlineLabelUnits ? length : 0);
         EXPECT_EQ(labelText(back), repeated(length));
         EXPECT_EQ(back.tree, nullptr);
         EXPECT_EQ(written(back, {}), bytes);
@@ -154,7 +157,7 @@ TEST_F(LabelTest, StoredRecordIsFieldByFieldWithZerosForTheTextRoom) {
 
 TEST_F(LabelTest, OlderRecordIsByteTextAfterItsHead) {
     const int encoding = defaultTextEncoding();
-    for (const std::size_t length : {0u, 4u, 5u, 300u}) {
+    for (const std::size_t length : kTextLengths) {
         SCOPED_TRACE(length);
         ObjectLabel label = sampleLabel(repeated(length));
         const LabelRecordOptions older{.layout = LabelLayout::Older, .encoding = encoding};

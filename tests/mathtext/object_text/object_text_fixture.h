@@ -18,12 +18,12 @@ class ObjectTextTest : public SketchTest {
         sketch->prefs.mathItalicization = 0;  // plain trees to compare
     }
 
-    // An object whose label (at most four units) came about at `origin`.
+    // An object whose label (held inline) came about at `origin`.
     GObj* labelled(KindId kind, std::int32_t constraint, std::int32_t genus,
                    std::u16string_view label, std::int32_t origin = 7,
                    std::initializer_list<GObj*> parents = {}) {
         GObj* obj = make(kind, constraint, genus, parents);
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < kInlineLabelUnits; ++i) {
             obj->label.inlineText[i] = i < label.size() ? label[i] : 0;
         }
         obj->label.textLength = 0;
