@@ -63,17 +63,6 @@ void ensureWidgetApplication() {
     (void)settingsMoved;
 }
 
-QAction* findMenuItem(QMenu* menu, const QString& text) {
-    for (QAction* item : menu->actions()) {
-        if (item->menu() != nullptr) {
-            if (QAction* found = findMenuItem(item->menu(), text)) return found;
-        } else if (item->text() == text) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer waited;
     waited.start();
