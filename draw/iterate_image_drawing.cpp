@@ -6,11 +6,11 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/list_arena.h"
-#include "draw/drawing_state.h"
 #include "draw/sampled_curve_drawing.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/shape_ops.h"
 #include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 
@@ -42,7 +42,28 @@ void appendRecord(const std::byte* at, void* data) {
     span.first->insert(span.first->end(), at, at + span.second);
 }
 
-void drawImages(DrawContext* context, GObj* obj, bool halo) {
+// Which of the class row's drawings an image pass uses; the output passes
+// bring the placement of their pass.
+struct ImageDrawing {
+    bool halo = false;
+    const OutputPlacement* placement = nullptr;
+};
+
+void drawSpan(DrawContext* context, GObj* obj, const ShapeOps& row, const ImageDrawing& how,
+              const SampleSpan& span) {
+    if (how.placement != nullptr) {
+        if (row.drawForPrinting != nullptr) {
+            row.drawForPrinting(context->port, obj, span, *how.placement);
+        }
+        return;
+    }
+    const auto draw = how.halo ? row.drawHighlight : row.draw;
+    if (draw != nullptr) {
+        draw(context->port, obj, span);
+    }
+}
+
+void drawImages(DrawContext* context, GObj* obj, const ImageDrawing& how) {
     const IterateImageRecord& record = iterateImageRecord(obj);
     if (record.images == nullptr || record.pending) {
         return;
@@ -54,7 +75,7 @@ void drawImages(DrawContext* context, GObj* obj, bool halo) {
         curve.count = shownIterateRecordCount(obj);
         curve.pointImages = true;
         curve.pointsOnly = true;
-        if (halo) {
+        if (how.halo) {
             drawPointRegionHalo(context->port, obj, curve);
         } else {
             drawSampledRegion(context->port, obj, curve, false);
@@ -65,17 +86,11 @@ void drawImages(DrawContext* context, GObj* obj, bool halo) {
     if (row == nullptr) {
         return;
     }
-    const auto draw = halo ? row->drawHighlight
-                      : drawingState().print.printing ? row->drawForPrinting
-                                                      : row->draw;
-    if (draw == nullptr) {
-        return;
-    }
     GObj* traced = listPointer<GObj>(obj->parents, 0);
     const std::int32_t shown = shownIterateRecordCount(obj);
     if (shown == record.written) {
-        draw(context->port, obj,
-             SampleSpan{record.images, record.written, record.stride, record.colourSuffix != 0, traced});
+        drawSpan(context, obj, *row, how,
+                 SampleSpan{record.images, record.written, record.stride, record.colourSuffix != 0, traced});
         return;
     }
     // Final-only records are spread over the tree: drawn from one copy.
@@ -83,24 +98,29 @@ void drawImages(DrawContext* context, GObj* obj, bool halo) {
     copy.reserve(static_cast<std::size_t>(shown) * static_cast<std::size_t>(record.stride));
     std::pair<std::vector<std::byte>*, std::int16_t> target{&copy, record.stride};
     forEachIterateRecord(obj, appendRecord, &target);
-    draw(context->port, obj,
-         SampleSpan{copy.data(), shown, record.stride, record.colourSuffix != 0, traced});
+    drawSpan(context, obj, *row, how,
+             SampleSpan{copy.data(), shown, record.stride, record.colourSuffix != 0, traced});
 }
 
 }  // namespace
 
 void drawIterateImage(DrawContext* context, GObj* obj) {
-    drawImages(context, obj, false);
+    drawImages(context, obj, ImageDrawing{});
 }
 
 void drawIterateImageHalo(DrawContext* context, GObj* obj) {
-    drawImages(context, obj, true);
+    drawImages(context, obj, ImageDrawing{.halo = true});
+}
+
+void drawIterateImageForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawImages(context, obj, ImageDrawing{.placement = &outputPlacementOf(extra)});
 }
 
 void installIterateImageDrawing() {
     KindClass& c = kindClassForSetup(kind::IterateImage);
     c.draw = drawIterateImage;
     c.drawSelection = drawIterateImageHalo;
+    c.drawForOutput = drawIterateImageForOutput;
 }
 
 }  // namespace trellion

@@ -10,6 +10,8 @@ struct GObj;
 
 void drawIterateImage(DrawContext* context, GObj* obj);
 void drawIterateImageHalo(DrawContext* context, GObj* obj);
+// The print and export passes: the images where the pass's placement puts them.
+void drawIterateImageForOutput(DrawContext* context, GObj* obj, void* extra);
 
 void installIterateImageDrawing();
 
