@@ -49,6 +49,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[PauseResume] = pauseResumeCommand;
     table[ChangeSpeed] = changeSpeedCommand;
     table[StopAnimation] = stopAnimationCommand;
+    table[StopAllSketches] = stopAllSketchesCommand;
     table[ActionButton] = actionButtonCommand;
 }
 
