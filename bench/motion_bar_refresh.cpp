@@ -1,7 +1,7 @@
 // The Motion Controller's refresh on one heartbeat with 10,000 running
 // motions: the census, the eight control states with the speeds read from
-// every motion (the speed text written again each time), the list of moving
-// objects and the target button's label. Nothing selected, and one moving
+// every motion (the speed text written again each time), whether there are
+// moving objects to list (the target button's arrow) and its label. Nothing selected, and one moving
 // point selected (its motions found through the drag marks).
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ void refreshBar(benchmark::State& state, bool oneSelected) {
         motionControllerStates().shownLowest = -1;
         computeSelectionCensus();
         computeMotionControllerStates(selectionCensus());
-        benchmark::DoNotOptimize(getMotionTargets().size());
+        benchmark::DoNotOptimize(hasMotionTargets());
         benchmark::DoNotOptimize(motionTargetLabel().text.size());
     }
     state.counters["motions"] = kMotions;

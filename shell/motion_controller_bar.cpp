@@ -227,7 +227,7 @@ void CMotionBar::refreshTargetLabel() {
         text = qtText(label.nounOnly);
     if (target_->text() != text) target_->setText(text);
     const bool disabled = motionControllerStates().state[motion_control::Target] == kControlDisabled;
-    target_->setArrowEnabled(!disabled && front != nullptr && !getMotionTargets().empty());
+    target_->setArrowEnabled(!disabled && front != nullptr && hasMotionTargets());
     target_->update();
 }
 

@@ -30,16 +30,40 @@ bool canReverse(const MotionRec& m) {
            (m.kind == motion_kind::Parameter && !m.parameter.random);
 }
 
+bool isShownTarget(const MotionRec& m) {
+    return !m.freed && m.target != nullptr && m.target->defined && m.target->hidden == kShown;
+}
+
+// Calls `visit` with each motion of the current sketch, or of its selection.
+template <typename Visit>
+void forEachMotion(bool selectionOnly, Visit&& visit) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return;
+    }
+    if (selectionOnly) {
+        for (MotionRec* m = collectMotions(true); m != nullptr && m != kUncollected; m = m->collectLink) {
+            visit(*m);
+        }
+        return;
+    }
+    // All of them: the list itself, without chaining every record.
+    for (MotionRec* m = sketchMotions(sketch).first; m != nullptr; m = m->next) {
+        if (!m->freed) {
+            visit(*m);
+        }
+    }
+}
+
 }  // namespace
 
 bool getMotionSpeedValues(bool selectionOnly, MotionSpeedValues* out) {
     *out = MotionSpeedValues{};
     bool found = false;
-    for (MotionRec* m = collectMotions(selectionOnly); m != nullptr && m != kUncollected;
-         m = m->collectLink) {
-        const double speed = speedOf(*m);
+    forEachMotion(selectionOnly, [&](const MotionRec& m) {
+        const double speed = speedOf(m);
         if (speed == 0) {
-            continue;
+            return;
         }
         if (!found || speed < out->lowest) {
             out->lowest = speed;
@@ -48,8 +72,8 @@ bool getMotionSpeedValues(bool selectionOnly, MotionSpeedValues* out) {
             out->highest = speed;
         }
         found = true;
-        out->reversible = out->reversible || canReverse(*m);
-    }
+        out->reversible = out->reversible || canReverse(m);
+    });
     if (!found) {
         *out = MotionSpeedValues{};
         return false;
@@ -66,11 +90,24 @@ std::vector<GObj*> getMotionTargets() {
         return targets;
     }
     for (MotionRec* m = sketchMotions(sketch).first; m != nullptr; m = m->next) {
-        if (!m->freed && m->target != nullptr && m->target->defined && m->target->hidden == kShown) {
+        if (isShownTarget(*m)) {
             targets.push_back(m->target);
         }
     }
     return targets;
+}
+
+bool hasMotionTargets() {
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return false;
+    }
+    for (const MotionRec* m = sketchMotions(sketch).first; m != nullptr; m = m->next) {
+        if (isShownTarget(*m)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void stopMotionsEverywhere() {

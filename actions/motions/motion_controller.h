@@ -28,6 +28,9 @@ bool getMotionSpeedValues(bool selectionOnly, MotionSpeedValues* out);
 // The target of every motion of the current sketch whose target is defined
 // and shown, in list order.
 std::vector<GObj*> getMotionTargets();
+// Whether that list would hold anything (the target button's arrow), without
+// making it.
+bool hasMotionTargets();
 
 // Every sketch that has motions is made current in turn and its motions stop.
 void stopMotionsEverywhere();

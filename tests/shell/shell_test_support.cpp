@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 #include <QStyle>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "commands/command_entries.h"
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/child_frame.h"
@@ -169,6 +172,30 @@ CChildFrame* ProgramTest::activeWindow() const {
     // The current window, not the active one: the tests share one X display,
     // and another test's window may take the activation from this frame.
     return dynamic_cast<CChildFrame*>(frame->mdiArea()->currentSubWindow());
+}
+
+namespace {
+
+QAction* itemStartingWith(QMenu* menu, const QString& prefix) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            if (QAction* found = itemStartingWith(item->menu(), prefix)) return found;
+        } else if (item->text().startsWith(prefix)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* menuItemStartingWith(QMainWindow* window, const QString& prefix) {
+    flushCommandStates();
+    for (QAction* top : window->menuBar()->actions()) {
+        if (top->menu() == nullptr) continue;
+        if (QAction* found = itemStartingWith(top->menu(), prefix)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace trellion::testing
