@@ -6,13 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actions/active_mode_bits.h"
 #include "actions/motions/sketch_motions.h"
 
 namespace trellion {
 
 // Active-mode bits the motions keep.
-inline constexpr std::uint32_t kActiveMotionsRunning = 0x02;
-inline constexpr std::uint32_t kActiveMotionsPaused = 0x04;
+inline constexpr std::uint32_t kActiveMotionsRunning = active_mode::MotionsRunning;
+inline constexpr std::uint32_t kActiveMotionsPaused = active_mode::MotionsPaused;
 // The command groups of the motion commands (7 and 8).
 inline constexpr std::uint32_t kMotionCommandGroups = 384;
 inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;

@@ -8,16 +8,18 @@
 #include <cstdint>
 #include <string>
 
+#include "actions/active_mode_bits.h"
+
 namespace trellion {
 
 struct EvaluatedState;
 
 // Active-mode bits.
-inline constexpr std::uint32_t kModeToolAction = 0x01;
-inline constexpr std::uint32_t kModeMotionsRunning = 0x02;
-inline constexpr std::uint32_t kModeMotionsPaused = 0x04;
-inline constexpr std::uint32_t kModeTextEdit = 0x08;
-inline constexpr std::uint32_t kModeBalloons = 0x10;
+inline constexpr std::uint32_t kModeToolAction = active_mode::ToolAction;
+inline constexpr std::uint32_t kModeMotionsRunning = active_mode::MotionsRunning;
+inline constexpr std::uint32_t kModeMotionsPaused = active_mode::MotionsPaused;
+inline constexpr std::uint32_t kModeTextEdit = active_mode::TextEdit;
+inline constexpr std::uint32_t kModeBalloons = active_mode::Balloons;
 
 // Pointer tracking modes.
 inline constexpr std::int32_t kTrackingIdle = 0;
@@ -40,6 +42,8 @@ struct CommandServices {
     bool (*toolPaletteVisible)();
     bool (*textPaletteVisible)();
     bool (*motionControllerVisible)();
+    // The Motion Controller bar shows entry i of motionControllerStates().
+    void (*updateMotionControllerEntry)(int entry);
     bool (*frontDocumentModified)();
     bool (*frontDocumentHasFile)();
     void (*openLocation)(const std::u16string& location);

@@ -19,6 +19,7 @@
 #include "compute/tables/table_entries.h"
 #include "document/engine_startup.h"
 #include "document/page_switching.h"
+#include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
 #include "model/model_services.h"
@@ -89,7 +90,8 @@ void startUpCommands() {
     state.handlerNeeds = defaultCommandHandlerNeeds();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     startUpActions();
-    state.services.activeModes = [] { return actionsState().activeModes; };
+    state.services.activeModes = currentActiveModes;
+    state.services.endActiveModes = endActiveModesExcept;
     state.services.runningMotionCount = [] { return actionsState().runningMotions; };
     installUndoServices();
     installUndoCommandServices(state.services);

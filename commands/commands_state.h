@@ -13,6 +13,7 @@
 #include "commands/handlers/handler_services.h"
 #include "commands/locus_check.h"
 #include "commands/menu_state.h"
+#include "commands/motion_controller_states.h"
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
 #include "commands/undo_state.h"
@@ -50,6 +51,7 @@ struct CommandsState {
     UndoState undo;
     MenuState menus;
     LocusCheckState locusCheck;
+    MotionControllerStates motionController;
 };
 
 CommandsState& commandsState();

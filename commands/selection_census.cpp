@@ -194,19 +194,23 @@ void computeSelectionCensus() {
     const GObj* secondPoint = nullptr;
     GObj* only = nullptr;
     // A selected object carries a motion mark when a motion moves it or
-    // what it is built from.
+    // what it is built from. Flag 20 wants a mark above "recompute only"
+    // (moved, or following moved parents), flag 21 one that moves with all
+    // its parents or by itself.
     refreshDragMarks();
-    std::uint32_t motionMarked = 0;
+    std::uint32_t following = 0;
+    std::uint32_t moving = 0;
     for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
         countObject(c, obj, firstPoint, secondPoint);
-        motionMarked += obj->motionState != 0 ? 1 : 0;
+        following += obj->motionState > drag_mark::RecomputeOnly ? 1 : 0;
+        moving += obj->motionState >= drag_mark::WithParents ? 1 : 0;
         only = obj;
     }
     rollUpCounters(c);
     deriveCounterFlags(c, firstPoint, secondPoint);
     setFlag(c, OneExpression, c.count == 1 && only != nullptr && only->kind == kind::Expression);
-    setFlag(c, SomeMotionMarked, motionMarked > 0);
-    setFlag(c, AllMotionMarked, motionMarked == c.count);
+    setFlag(c, SomeMotionMarked, following > 0);
+    setFlag(c, AllMotionMarked, moving == c.count);
     const std::uint32_t modes = services.activeModes != nullptr ? services.activeModes() : 0;
     setFlag(c, MotionsRunning, (modes & kModeMotionsRunning) != 0);
     setFlag(c, MotionsPaused, (modes & kModeMotionsPaused) != 0);

@@ -256,6 +256,7 @@ bool selectionPredicate(int p, int row) {
             scheduleLocusCheckTask(true, findCommandEntry(row));
             return true;
         case 7:
+            computeMotionControllerStates(commandsState().census);
             return true;
         case 1:
             return collinearFirstThree(&parameter);

@@ -6,17 +6,11 @@
 
 #include <cstdint>
 
+#include "actions/active_mode_bits.h"
+
 namespace trellion {
 
 struct Sketch;
-
-// Active modes that a tool change ends, in the order it ends them.
-namespace active_mode {
-inline constexpr int ToolAction = 0x01;
-inline constexpr int TextEdit = 0x08;
-inline constexpr int Balloons = 0x10;
-inline constexpr int MarkerStroke = 0x20;
-}  // namespace active_mode
 
 // The palette command of tool t is kFirstPaletteCommand + t.
 inline constexpr int kFirstPaletteCommand = 34007;

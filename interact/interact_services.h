@@ -79,6 +79,8 @@ struct InteractServices {
     // The Marker tool's object under a point and its tracker factory.
     GObj* (*markerObjectAt)(Point16 point);
     TrackerFactory markerTracker;
+    // Finishes the Marker's freehand stroke in progress (ending its mode).
+    void (*finishFreehandStroke)();
     // Kinds' click trackers (value fields, buttons, caption margins).
     TrackerFactory kindTracker;
     // Ends every active mode except those in the mask (motions kept).

@@ -1,6 +1,7 @@
 #include "interact/interact_startup.h"
 
 #include "actions/actions_state.h"
+#include "interact/active_modes.h"
 #include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
@@ -31,6 +32,7 @@ void startUpInteraction() {
     // The Text tool and its caption frames.
     installTextToolServices();
     installButtonInteraction();
+    installActiveModes();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;

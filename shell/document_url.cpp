@@ -15,6 +15,7 @@
 #include "document/locations/dot_segments.h"
 #include "document/locations/location_scheme.h"
 #include "shell/help_entry.h"
+#include "shell/qt_text.h"
 #include "shell/shell_state.h"
 #include "shell/vqd_app_doc.h"
 
@@ -22,10 +23,6 @@ namespace trellion {
 namespace {
 
 constexpr int kHelpFolderItem = 2;
-
-QString qtText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string wideText(const QString& text) {
     return text.toStdU16String();

@@ -66,6 +66,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.setToolPaletteVisible = [](bool visible) {
         if (current.setToolboxVisible) current.setToolboxVisible(visible);
     };
+    // Show/Hide Motion Controller stays disabled in a window without the bar.
+    if (current.setMotionControllerVisible) {
+        services.setMotionControllerVisible = [](bool visible) { current.setMotionControllerVisible(visible); };
+    }
     services.resolveDocumentUrl = [](const std::u16string& location) {
         return resolveDocumentUrl(std::nullopt, location);
     };
@@ -79,6 +83,9 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         setCommandHandler(slot, nullptr);
     commandServices().toolPaletteVisible = [] { return current.toolboxVisible && current.toolboxVisible(); };
+    commandServices().motionControllerVisible = [] {
+        return current.motionControllerVisible && current.motionControllerVisible();
+    };
     // The items read their real texts before anyone sees the bar.
     flushCommandStates();
 }
@@ -87,6 +94,7 @@ MainMenus::~MainMenus() {
     removeContextMenuService();
     delete windowHelp_.data();
     commandServices().toolPaletteVisible = nullptr;
+    commandServices().motionControllerVisible = nullptr;
     installShellCommandHandlers({});
     setMenuBarHost(nullptr);
     host_.reset();

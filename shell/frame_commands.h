@@ -1,6 +1,7 @@
 // The main window's command routing and its menus: the engine's menus built
 // into the window's menu bar, the command handlers whose work is the
-// window's (files, closing a window, the Toolbox), and the rule by which an
+// window's (files, closing a window, the Toolbox and the Motion
+// Controller), and the rule by which an
 // id reaches the engine.
 #pragma once
 
@@ -31,6 +32,8 @@ struct FrameCommandActions {
     std::function<void()> closeActiveWindow;
     std::function<void(bool)> setToolboxVisible;
     std::function<bool()> toolboxVisible;
+    std::function<void(bool)> setMotionControllerVisible;
+    std::function<bool()> motionControllerVisible;
 };
 
 // Builds the engine's menus into the window's menu bar (dropping what was

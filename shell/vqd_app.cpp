@@ -35,6 +35,7 @@
 #include "shell/single_instance.h"
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
+#include "shell/motion_controller_bar.h"
 #include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
@@ -159,6 +160,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolBar_ = new VQDToolBar(palette_.get(), frame_.get());
     frame_->addToolBar(Qt::LeftToolBarArea, toolBar_);
     toolBar_->fillFromPalette();
+    // The Motion Controller, built hidden; the refresh computes its states.
+    motionBar_ = new CMotionBar(frame_.get());
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -180,6 +183,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
             },
         .setToolboxVisible = [this](bool visible) { toolBar_->setVisible(visible); },
         .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
+        .setMotionControllerVisible = [this](bool visible) { motionBar_->setVisible(visible); },
+        .motionControllerVisible = [this] { return motionBar_ != nullptr && motionBar_->isVisible(); },
     });
     installEscapeToolServices();
     shell.menusReady = true;
@@ -333,6 +338,7 @@ int CVQDApp::exitInstance() {
     menus_.reset();
     frame_.reset();
     toolBar_ = nullptr;
+    motionBar_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

@@ -18,6 +18,7 @@
 namespace trellion {
 
 class AppCommandKeys;
+class CMotionBar;
 class CChildFrame;
 class CMainFrame;
 class CVQDAppDoc;
@@ -74,6 +75,7 @@ class CVQDApp {
     CVqdDocManager* documents() const { return documents_.get(); }
     EngineTicker* ticker() const { return ticker_.get(); }
     VQDToolBar* toolbox() const { return toolBar_; }
+    CMotionBar* motionBar() const { return motionBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -104,6 +106,7 @@ class CVQDApp {
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<EngineTicker> ticker_;
     VQDToolBar* toolBar_ = nullptr;
+    CMotionBar* motionBar_ = nullptr;
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };

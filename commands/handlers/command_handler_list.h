@@ -20,6 +20,24 @@ std::int32_t animateCommand(std::int32_t argument);
 std::int32_t pauseResumeCommand(std::int32_t argument);
 std::int32_t changeSpeedCommand(std::int32_t argument);
 std::int32_t stopAnimationCommand(std::int32_t argument);
+// Stops the motions of every open sketch (45).
+std::int32_t stopAllSketchesCommand(std::int32_t argument);
+
+// The Motion Controller bar's commands, on the front sketch: the selection's
+// motions when something is selected, else all (Stop then selects what it
+// stopped). Play resumes paused motions and animates the selection.
+namespace motion_bar {
+inline constexpr int Play = 0;
+inline constexpr int Stop = 1;
+inline constexpr int Pause = 2;
+inline constexpr int Faster = 3;
+inline constexpr int Slower = 4;
+inline constexpr int Reverse = 7;
+}  // namespace motion_bar
+void motionBarCommand(int command);
+// The bar's typed speed: a rate (1 is medium) for the selection's motions,
+// or all when nothing is selected.
+void motionBarSetRate(double rate);
 
 // A new action button on the selection (25).
 std::int32_t actionButtonCommand(std::int32_t argument);

@@ -51,6 +51,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[PauseResume] = pauseResumeCommand;
     table[ChangeSpeed] = changeSpeedCommand;
     table[StopAnimation] = stopAnimationCommand;
+    table[StopAllSketches] = stopAllSketchesCommand;
     table[ActionButton] = actionButtonCommand;
 }
 

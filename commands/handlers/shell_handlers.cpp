@@ -98,6 +98,8 @@ std::int32_t textPaletteCommand(std::int32_t show) {
 std::int32_t motionControllerCommand(std::int32_t show) {
     services().setMotionControllerVisible((show & 1) != 0);
     invalidateCommandGroups(commandGroupBit(8));
+    // The bar shows its states at once, not at the next idle moment.
+    flushCommandStates();
     return 0;
 }
 

@@ -50,6 +50,11 @@ TEST_F(MotionCensusTest, FlagsFollowTheMotionsAndTheirMarks) {
     selectOnly({segment, other});
     EXPECT_TRUE(flag(SomeMotionMarked));
     EXPECT_FALSE(flag(AllMotionMarked));
+    // A segment following one moving end is marked, but does not move as a
+    // whole: Animate stays offered for it.
+    selectOnly({segment});
+    EXPECT_TRUE(flag(SomeMotionMarked));
+    EXPECT_FALSE(flag(AllMotionMarked));
 
     togglePauseMotions();
     EXPECT_TRUE(flag(MotionsPaused));
@@ -62,6 +67,18 @@ TEST_F(MotionCensusTest, FlagsFollowTheMotionsAndTheirMarks) {
     EXPECT_FALSE(flag(MotionsRunning));
     EXPECT_FALSE(flag(MotionsPaused));
     EXPECT_FALSE(flag(MotionsAnywhere));
+}
+
+TEST_F(MotionCensusTest, ASegmentWhoseEndsBothMoveMovesAsAWhole) {
+    using namespace census_flag;
+    GObj* a = freePointInSketch(10, 10);
+    GObj* b = freePointInSketch(50, 10);
+    GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+    selectOnly({a, b});
+    ASSERT_TRUE(animateSelection());
+    selectOnly({segment});
+    EXPECT_TRUE(flag(SomeMotionMarked));
+    EXPECT_TRUE(flag(AllMotionMarked));
 }
 
 }  // namespace

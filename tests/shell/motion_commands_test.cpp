@@ -25,28 +25,9 @@
 namespace trellion {
 namespace {
 
-// The first command item anywhere in the menu bar whose text starts so.
-QAction* findItem(QMenu* menu, const QString& prefix) {
-    for (QAction* item : menu->actions()) {
-        if (item->menu() != nullptr) {
-            if (QAction* found = findItem(item->menu(), prefix)) return found;
-        } else if (item->text().startsWith(prefix)) {
-            return item;
-        }
-    }
-    return nullptr;
-}
-
 class MotionCommandsTest : public testing::ProgramTest {
   protected:
-    QAction* item(const char* prefix) {
-        flushCommandStates();
-        for (QAction* top : frame->menuBar()->actions()) {
-            if (top->menu() == nullptr) continue;
-            if (QAction* found = findItem(top->menu(), QString::fromUtf8(prefix))) return found;
-        }
-        return nullptr;
-    }
+    QAction* item(const char* prefix) { return testing::menuItemStartingWith(frame, QString::fromUtf8(prefix)); }
     // Runs the item when it is there and enabled.
     bool choose(const char* prefix) {
         QAction* action = item(prefix);

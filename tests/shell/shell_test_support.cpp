@@ -214,4 +214,28 @@ CChildFrame* ProgramTest::placedWindow() const {
     return window;
 }
 
+namespace {
+
+QAction* itemStartingWith(QMenu* menu, const QString& prefix) {
+    for (QAction* item : menu->actions()) {
+        if (item->menu() != nullptr) {
+            if (QAction* found = itemStartingWith(item->menu(), prefix)) return found;
+        } else if (item->text().startsWith(prefix)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* menuItemStartingWith(QMainWindow* window, const QString& prefix) {
+    flushCommandStates();
+    for (QAction* top : window->menuBar()->actions()) {
+        if (top->menu() == nullptr) continue;
+        if (QAction* found = itemStartingWith(top->menu(), prefix)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace trellion::testing

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFont>
+#include <QMainWindow>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
@@ -63,6 +65,11 @@ void answerFileDialog(const QString& path);
 // Answers the next modal message box with `button` (a QMessageBox standard
 // button) and notes its text in *text, or gives up after a few seconds.
 void answerMessageBox(int button, QString* text);
+
+// The first command item of the window's menu bar (submenus searched in
+// order) whose text starts with `prefix`, after the pending command states
+// are brought up to date; null when none.
+QAction* menuItemStartingWith(QMainWindow* window, const QString& prefix);
 
 class ShellTest : public EngineTest {
   protected:
