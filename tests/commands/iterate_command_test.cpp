@@ -312,7 +312,9 @@ TEST_F(IterateCommandTest, TheKeptIterationsImagesAnswerTheMenuRowsTestsAndChang
     ASSERT_NE(terminal, nullptr);
     EXPECT_EQ(terminal->constraint, constraint::PointTerminalIteration);
     EXPECT_NE(terminal->defined, 0);
-    EXPECT_DOUBLE_EQ(pointData(terminal).location.y, 100) << "on the line the images run along";
+    // A steps to the midpoint (150), so the midpoint's one image is halfway from 150 to C.
+    EXPECT_DOUBLE_EQ(pointData(terminal).location.x, 175);
+    EXPECT_DOUBLE_EQ(pointData(terminal).location.y, 100);
 }
 
 }  // namespace
