@@ -15,6 +15,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/measurements/measurement.h"
+#include "compute/measurements/value_part_ops.h"
 #include "compute/measurements/value_text_slots.h"
 #include "compute/parameters/parameter_click.h"
 #include "compute/parameters/parameters.h"
@@ -58,6 +59,7 @@ void installComputedObjects() {
     expression.streamData = streamExpressionRecord;
     installValueTextSlots();
     installValueBoxHooks();
+    installValuePartOps();
     kindClassForSetup(kind::Measure).copyValue = copyValueObject;
     installMeasurementComputes();
     installExpressionTextServices();

@@ -206,14 +206,9 @@ TEST_F(IterationLevelsTest, DescriptionsReadTheCountsOfMapsAndImages) {
 namespace trellion::testing {
 namespace {
 
-// A measurement's part row, which tables ask for (no value kind installs
-// one yet).
-const KindPartOps kMeasuredParts{};
-
 // The distance from a to b, for a moving halfway to b (64 away) three
 // times: one row per level, level 0 the pre-image's own value.
 TEST_F(IterationLevelsTest, AValuesTableGetsOneRowPerLevel) {
-    kindClassForSetup(kind::Measure).partOps = [](const GObj*) { return &kMeasuredParts; };
     GObj* a = freePointInSketch(0, 0);
     GObj* b = freePointInSketch(64, 0);
     GObj* m = midpoint(a, b);
