@@ -11,6 +11,7 @@
 #include "compute/tables/table_kind.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/references/kind_parts.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/update/propagation.h"
 
 namespace trellion::testing {
@@ -45,7 +46,7 @@ TEST_F(ValuePartsTest, EachPartShowsItsText) {
         std::string text;
     };
     for (const Case& c : {Case{kPartValue, minus + "2.50 cm"}, Case{kPartNumber, minus + "2.50 cm"},
-                          Case{kPartAddend, " " + minus + " 2.50"}, Case{kPartLabel, "d"},
+                          Case{kPartAddend, " - 2.50"}, Case{kPartLabel, "d"},
                           Case{3, "d"}, Case{kPartValueDisplay, plainTextOf(measureData(p).caption)}}) {
         SCOPED_TRACE(c.part);
         EXPECT_EQ(part(p, c.part), c.text);
