@@ -262,6 +262,34 @@ TEST_F(IterateWindowTest, KeysAndMenusCarryOutTheDialogsOptions) {
     });
 }
 
+// A measurement built on the pre-image can be tabulated: the Structure menu's
+// table item, ticked, gives the kept iteration a table of its values.
+TEST_F(IterateWindowTest, TheStructureMenusTableItemMakesATableOfTheIteratedValues) {
+    {
+        CurrentSketchScope scope(sketch);
+        testing::constructInSketch(constraint::MeasurementDistance, {a, c});
+        deselectAll();
+        selectGObj(a);
+    }
+    iterate([&](CIterateDlg* dialog) {
+        clickInView(b);
+        IterateSetup& setup = dialog->setup();
+        ASSERT_TRUE(setup.records[iterate_record::Tabulate].enabled()) << "the distance can be tabulated";
+        dialog->execMenu = [](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* action : menu->actions())
+                if (action->data().toInt() == kIterateMenuCommandBase + iterate_option::Tabulate) return action;
+            return nullptr;
+        };
+        QTest::mouseClick(dialog->structureButton(), Qt::LeftButton);
+        EXPECT_EQ(setup.records[iterate_record::Tabulate].value, 1);
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    int tables = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+        tables += obj->constraint == constraint::IteratedValuesTable;
+    EXPECT_EQ(tables, 1);
+}
+
 TEST_F(IterateWindowTest, TheDialogGrowsToFitItsTableAndNeverShrinks) {
     iterate([&](CIterateDlg* dialog) {
         clickInView(b);
