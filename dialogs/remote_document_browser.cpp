@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "actions/active_mode_bits.h"
 #include "core/alerts.h"
 #include "dialogs/collection_code_dialog.h"
 #include "dialogs/dialogs_state.h"
@@ -25,8 +26,6 @@ constexpr int kCancelText = 2;
 constexpr qreal kIconScale = 0.85;
 constexpr int kIconSide = 20;
 constexpr int kIconMargin = 8;
-// Active modes a browser leaves running: motions.
-constexpr std::int32_t kKeepRunningMotions = 6;
 
 QString qText(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -220,7 +219,7 @@ VqdErrTag runRemoteDocumentBrowser(CollectionIndex* collection) {
         return kResultCancelled;
     }
     if (modelServices().endActiveModesExcept)
-        modelServices().endActiveModesExcept(kKeepRunningMotions);
+        modelServices().endActiveModesExcept(active_mode::KeepMotions);
     CRDBDialog browser(collection);
     return browser.doModal() == dialog_result::Ok ? kResultSuccess : kResultCancelled;
 }

@@ -1,5 +1,6 @@
 #include "interact/pointer_tracking.h"
 
+#include "actions/active_mode_bits.h"
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
@@ -30,7 +31,6 @@ namespace trellion {
 
 namespace {
 constexpr int kScrollShape = 15;
-constexpr std::int32_t kKeepMotionsMask = 0x6;
 
 bool isArrowTool(int tool) {
     return tool >= tool::TranslateArrow && tool <= tool::DilateArrow;
@@ -85,7 +85,7 @@ void rightButtonPress(int flags, Point16 point) {
         return;
     }
     if (services.endActiveModesExcept) {
-        services.endActiveModesExcept(kKeepMotionsMask);
+        services.endActiveModesExcept(active_mode::KeepMotions);
     }
     GObj* selected = nullptr;
     GObj* hit = hitTestSketch(point, &selected, true, nullptr, nullptr);
