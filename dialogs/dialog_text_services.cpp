@@ -14,6 +14,7 @@
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
+#include "draw/missing_glyphs.h"
 #include "mathtext/labels/label_mfs.h"
 
 namespace trellion {
@@ -29,6 +30,17 @@ QString controlText(QWidget* control) {
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
     return control->windowTitle();
+}
+
+void setControlText(QWidget* control, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
+    else control->setWindowTitle(text);
+}
+
+std::u16string fontFace(const QWidget* window) {
+    return window->font().family().toStdU16String();
 }
 
 }  // namespace
@@ -55,6 +67,7 @@ void expandLabelEscapesInEdit(QLineEdit* edit) {
     const bool afterOpen = empty && caret > 0 && before[caret - 1] == u'{';
     std::u16string text = before.toStdU16String();
     if (expandLabelEscapes(text, kLabelCapacity)) {
+        substituteMissingGlyphs(text, fontFace(edit));
         const QString after = QString::fromStdU16String(text);
         const int start = edit->selectionStart() >= 0 ? edit->selectionStart() : caret;
         const int length = static_cast<int>(edit->selectedText().size());
@@ -95,6 +108,15 @@ bool readFontSizeField(DataExchange* exchange, QWidget* dialog, float* value) {
         }
     }
     return false;
+}
+
+void substituteMissingGlyphsInWindow(QWidget* window) {
+    if (window == nullptr) return;
+    const QString before = controlText(window);
+    std::u16string text = before.toStdU16String();
+    substituteMissingGlyphs(text, fontFace(window));
+    const QString after = QString::fromStdU16String(text);
+    if (after != before) setControlText(window, after);
 }
 
 void offsetChildWindow(QWidget* child, QPoint offset) {

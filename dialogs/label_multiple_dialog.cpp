@@ -77,6 +77,13 @@ void CLabelMultiple::initDialog() {
     dialogControl(this, dialog_id::Help)->setVisible(helpTopic() != 0);
 }
 
+void CLabelMultiple::showEvent(QShowEvent* event) {
+    CVQDDialog::showEvent(event);
+    if (glyphsChecked_) return;
+    glyphsChecked_ = true;
+    substituteMissingGlyphsInWindow(edit_);
+}
+
 bool CLabelMultiple::doDataExchange(DataExchange& exchange) {
     const bool checkShown = (state_.checkFlags & kLabelCheckShown) != 0;
     const bool checkEnabled = (state_.checkFlags & kLabelCheckEnabled) != 0;

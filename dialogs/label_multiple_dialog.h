@@ -39,6 +39,9 @@ class CLabelMultiple : public CVQDDialog {
   protected:
     bool doDataExchange(DataExchange& exchange) override;
     void initDialog() override;
+    // After the first load, the label's characters the edit's font lacks
+    // are shown as their escapes.
+    void showEvent(QShowEvent* event) override;
 
   private:
     LabelMultipleState& state_;
@@ -46,6 +49,7 @@ class CLabelMultiple : public CVQDDialog {
     QLineEdit* edit_;
     QPushButton* example_;
     QCheckBox* check_;
+    bool glyphsChecked_ = false;
 };
 
 }  // namespace trellion

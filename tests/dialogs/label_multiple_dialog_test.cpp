@@ -13,6 +13,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion::testing {
 namespace {
@@ -56,6 +57,26 @@ TEST_F(LabelMultipleTest, ATypedEscapeExpandsInPlaceAndTheExampleAndOkFollow) {
     QTest::keyClick(edit, Qt::Key_Space);
     EXPECT_FALSE(ok->isEnabled()) << "a blank label cannot be applied";
     EXPECT_EQ(edit->cursorPosition(), 1);
+}
+
+TEST_F(LabelMultipleTest, ALabelTheEditsFontCannotShowOpensAsItsEscape) {
+    FontSource* installed = fontSource();
+    FixedFontSource lacking;
+    state.firstLabel = u"\u03b1";
+    {
+        CLabelMultiple dialog(state, apply, example);
+        lacking.faces = {{dialog.firstLabelEdit()->font().family().toStdU16String(), 0, kFontTypeTrueType,
+                          u"DejaVu Sans", u"\u03b1"}};
+        startFontList(&lacking);
+        dialog.show();
+        EXPECT_EQ(dialog.firstLabelEdit()->text(), QStringLiteral("{alpha}"));
+        // Typing the escape again keeps it readable instead of an empty box.
+        dialog.firstLabelEdit()->setFocus();
+        dialog.firstLabelEdit()->setCursorPosition(7);
+        QTest::keyClicks(dialog.firstLabelEdit(), QStringLiteral("{beta}"));
+        EXPECT_EQ(dialog.firstLabelEdit()->text(), QStringLiteral("{alpha}\u03b2"));
+    }
+    startFontList(installed);
 }
 
 TEST_F(LabelMultipleTest, TheCheckBoxShowsOnlyForSeveralObjects) {

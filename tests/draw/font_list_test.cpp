@@ -9,6 +9,7 @@
 #include "core/font_lookup.h"
 #include "draw/font_list.h"
 #include "draw/font_menu.h"
+#include "draw/missing_glyphs.h"
 #include "draw/recent_fonts.h"
 #include "draw/stored_text_style.h"
 #include "draw_test_support.h"
@@ -181,6 +182,27 @@ TEST_F(FontListTest, EscapeTableComesFromTheResources) {
     EXPECT_EQ(escapes.at(u'\u2220'), u"{angle}");
     EXPECT_EQ(escapes.at(u'\u03B1'), u"{alpha}");
     EXPECT_EQ(escapes.at(u'\u00B3'), u"{^3}");
+}
+
+TEST_F(FontListTest, CharactersAFaceLacksAreShownAsTheirEscapes) {
+    build({{u"Plain", 0, kFontTypeTrueType, u"DejaVu Sans", u"\u03B1"}, {u"Complete"}});
+    struct Case {
+        std::u16string face;
+        std::u16string text;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {u"Plain", u"P\u03B1\u03B2", u"P{alpha}\u03B2"},  // only the missing escape character
+        {u"plain", u"\u03B1", u"{alpha}"},                   // faces compare without case
+        {u"Complete", u"P\u03B1", u"P\u03B1"},
+        {u"Unlisted", u"P\u03B1", u"P\u03B1"},               // nothing known of its glyphs
+        {u"Plain", std::u16string(254, u'x') + u"\u03B1", std::u16string(254, u'x') + u"{"},
+    };
+    for (const Case& c : cases) {
+        std::u16string text = c.text;
+        substituteMissingGlyphs(text, c.face);
+        EXPECT_EQ(text, c.shown) << std::string(c.face.begin(), c.face.end());
+    }
 }
 
 class RecordingFontMenu final : public FontMenu {
