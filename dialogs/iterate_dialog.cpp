@@ -11,6 +11,7 @@
 
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
+#include "dialogs/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate_dialog_texts.h"
 #include "dialogs/iterate_pick.h"
@@ -347,6 +348,7 @@ ApplyCallback CIterateDlg::commitPick(QPointF point) {
 }
 
 int QtIterateDialogs::runIterate(IterateSetup& setup, int helpTopic) {
+    const ActiveDialogPause pause;
     CIterateDlg dialog(setup, helpTopic);
     return dialog.doModal();
 }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -172,6 +173,15 @@ TEST_F(IterateWindowTest, ShiftOffersIterateToDepthWithTheSelectedParameterAsIts
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->constraint, constraint::IterateMapByParametricDepth);
     EXPECT_EQ(mapRecord(map).depth, 2);
+}
+
+TEST_F(IterateWindowTest, ASheetThatWasActiveTakesNoInputWhileTheDialogRuns) {
+    QDialog sheet(frame);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_EQ(QApplication::activeWindow(), &sheet);
+    iterate([&](CIterateDlg*) { EXPECT_FALSE(sheet.isEnabled()); });
+    EXPECT_TRUE(sheet.isEnabled());
 }
 
 TEST_F(IterateWindowTest, CancelLeavesTheSavedPageByteIdentical) {
