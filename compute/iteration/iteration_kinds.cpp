@@ -186,6 +186,10 @@ VqdErrTag iterateImageWriteHook(GObj*, KindWriteCall&) {
 
 }  // namespace
 
+int iterateImageParentChange(const GObj* image, const GObj* newPreImage) {
+    return shapeClassParentChange(iterateImageRecord(image).shapeClass, newPreImage);
+}
+
 bool isToolGiven(const GObj* map) {
     return givenIndexOf(*map) != kNotAGiven;
 }

@@ -19,6 +19,10 @@ bool resizeIterateImage(GObj* image, std::int32_t count);
 // Whether the map is a given of a custom tool being made or applied.
 bool isToolGiven(const GObj* map);
 
+// A new pre-image for an image: 13 when the image's shape class does not
+// take it.
+int iterateImageParentChange(const GObj* image, const GObj* newPreImage);
+
 void installIterationKinds();
 
 }  // namespace trellion

@@ -372,6 +372,11 @@ bool setupSampler(GObj* sampler, void* source) {
     return data.samples != nullptr;
 }
 
+int samplerParentChange(const GObj* sampler, const GObj* newTraced) {
+    if (sampler->constraint != constraint::GeomLocus) return 0;
+    return shapeClassParentChange(samplerData(sampler).shapeClass, newTraced);
+}
+
 void freeSamplerData(GObj* sampler) {
     forgetDrawnSamples(sampler);
     SamplerData& data = samplerData(sampler);

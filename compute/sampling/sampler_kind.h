@@ -27,6 +27,10 @@ void rememberLocusDomain(const GObj* sampler);
 
 std::int32_t computeSamplerLayer(const GObj* sampler);
 
+// A new traced object for a geometric locus: 13 when its shape class does
+// not take it; other samplers take any parent.
+int samplerParentChange(const GObj* sampler, const GObj* newTraced);
+
 void installSamplers();
 
 }  // namespace trellion

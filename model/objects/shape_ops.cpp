@@ -5,6 +5,7 @@
 
 #include "core/memory_reserve.h"
 #include "model/kinds/shape_samples.h"
+#include "model/objects/gobj.h"
 
 namespace trellion {
 
@@ -94,6 +95,12 @@ ShapeOps* rowForSetup(int shapeClass) {
 
 const ShapeOps* shapeOpsRow(int shapeClass) {
     return rowForSetup(shapeClass);
+}
+
+int shapeClassParentChange(int shapeClass, const GObj* object) {
+    const ShapeOps* row = shapeOpsRow(shapeClass);
+    if (object == nullptr || row == nullptr || row->accepts == nullptr) return kShapeRefusesObject;
+    return row->accepts(object->kind) ? 0 : kShapeRefusesObject;
 }
 
 void installShapeDrawing(int shapeClass, const ShapeDrawing& drawing) {

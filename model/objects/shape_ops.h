@@ -81,6 +81,11 @@ struct ShapeOps {
 // The row of the class; null for a class without one.
 const ShapeOps* shapeOpsRow(int shapeClass);
 
+// A redefinition that hands a locus or an iterated image another object to
+// sample: 13 when the class's records cannot hold that object's shape, else 0.
+inline constexpr int kShapeRefusesObject = 13;
+int shapeClassParentChange(int shapeClass, const GObj* object);
+
 // What the drawing layer fills. Hit and marquee tests given here replace
 // the row's own; null ones leave them (classes 0 to 4 bring theirs).
 struct ShapeDrawing {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/objects/gobj.h"
 #include "model/objects/shape_ops.h"
 #include "support/engine_fixture.h"
 
@@ -27,6 +28,19 @@ TEST_F(ShapeOpsTest, EachClassKeepsItsCountFactorInteriorGenusAndAcceptRule) {
     EXPECT_EQ(shapeOpsRow(-1), nullptr);
     EXPECT_EQ(shapeOpsRow(0)->recordStride(nullptr, 0), 24u);
     EXPECT_EQ(shapeOpsRow(0)->recordStride(nullptr, 1), 32u);
+}
+
+TEST_F(ShapeOpsTest, AParentChangeToAnObjectTheClassCannotHoldIsRefused) {
+    GObj point{};
+    point.kind = 0;
+    GObj sampler{};
+    sampler.kind = 5;
+    for (int i = 0; i < kShapeClassCount; ++i) {
+        EXPECT_EQ(shapeClassParentChange(i, &point), i <= 4 ? 0 : kShapeRefusesObject) << i;
+        EXPECT_EQ(shapeClassParentChange(i, &sampler), 0) << i;
+        EXPECT_EQ(shapeClassParentChange(i, nullptr), kShapeRefusesObject) << i;
+    }
+    EXPECT_EQ(shapeClassParentChange(kUntraceableShapeClass, &sampler), kShapeRefusesObject);
 }
 
 TEST_F(ShapeOpsTest, DefaultSampleCountsFollowTheFactorAndTheInteriorGenus) {

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "../calculation_sketch.h"
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_kinds.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/sampling/sampler_data.h"
+#include "compute/sampling/sampler_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/shape_samples.h"
 #include "model/objects/kind_class.h"
@@ -100,6 +104,30 @@ TEST_F(ShapeFamiliesTest, EachShapeClassKeepsItsRecordsAndIsHitThroughItsRow) {
         EXPECT_TRUE(kindClass(kind::Sampler).hitTest(on, locus)) << c.shapeClass;
         EXPECT_FALSE(kindClass(kind::Sampler).hitTest(Point16{400, 400}, locus)) << c.shapeClass;
     }
+}
+
+TEST_F(ShapeFamiliesTest, ALocusOfALocusCannotBeGivenAPointToTrace) {
+    const Driven d = drivenPoint();
+    GObj* segment = buildInSketch(constraint::Segment, {d.driver, d.fixed});
+    GObj* inner = familyOf(d, segment, {segment});
+    ASSERT_NE(inner, nullptr);
+    GObj* outer = familyOf(d, inner, {segment, inner});
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(samplerParentChange(outer, d.fixed), kShapeRefusesObject);
+    EXPECT_EQ(samplerParentChange(outer, inner), 0);
+    EXPECT_EQ(samplerParentChange(inner, d.fixed), 0) << "a segment's records hold any object";
+
+    // The iterated image of the locus keeps its class's records too.
+    GObj* moved = buildInSketch(constraint::Midpoint, {buildInSketch(constraint::Segment, {d.fixed, d.centre})});
+    GObj* pairs[] = {d.fixed, moved};
+    GObj* map = makeIteration(1, 1, pairs, nullptr, 2, {});
+    ASSERT_NE(map, nullptr);
+    GObj* image = nullptr;
+    for (GObj* child : listPointers<GObj>(map->children))
+        if (isIterateImage(child) && listPointer<GObj>(child->parents, 0) == inner) image = child;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(iterateImageParentChange(image, d.fixed), kShapeRefusesObject);
+    EXPECT_EQ(iterateImageParentChange(image, outer), 0);
 }
 
 TEST_F(ShapeFamiliesTest, RecordsFollowTheTracedObjectAtEachDriverPosition) {
