@@ -6,17 +6,21 @@
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_undo_record.h"
 #include "core/list_arena.h"
 #include "core/listeners.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
+#include "model/model_services.h"
+#include "model/sketch/preferences.h"
 #include "model/creation/default_position.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/undo_dispatch.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -33,7 +37,6 @@ namespace trellion {
 namespace {
 
 constexpr std::int32_t kReplaceUndoAction = 19;
-constexpr std::int32_t kNoNoun = -2;
 constexpr std::int32_t kDeriveNoun = -1;
 // Told to a picture's listeners when it gets another image.
 constexpr std::int32_t kImageReplaced = 6;
@@ -101,12 +104,8 @@ GObj* makePicture(int, void* context, std::int16_t* status) {
             construction = constraint::PictureHungOnOnePoint;
         }
     }
-    GObj* picture = newGObjOfConstraint(kShown, made.parents, construction, nullptr, extra, true,
-                                        false, status);
+    GObj* picture = newPictureObject(construction, made.parents, extra, nullptr, made.genus, status);
     made.parents = 0;
-    if (picture != nullptr) {
-        picture->genus = made.genus;
-    }
     return picture;
 }
 
@@ -119,6 +118,37 @@ struct ReplaceUndo {
 };
 
 }  // namespace
+
+GObj* newPictureObject(std::int32_t construction, ListRef parents, ListRef extra,
+                       const PictureSetup* setup, std::int32_t genus, std::int16_t* status) {
+    void* argument = const_cast<PictureSetup*>(setup);
+    GObj* picture = nullptr;
+    if (construction != constraint::Free) {
+        picture = newGObjOfConstraint(kShown, parents, construction, argument, extra, true, false,
+                                      status);
+    } else {
+        // Free objects of the construction table are points: the kind comes
+        // from the template.
+        freeList(&parents);
+        freeList(&extra);
+        GObjHead templ;
+        templ.constraint = constraint::Free;
+        templ.kind = kind::Picture;
+        templ.genus = genus;
+        if (auto style = modelServices().defaultObjectStyle) {
+            style(&templ);
+        }
+        templ.lineWidth = kThinLine;
+        templ.linePattern = kSolidLine;
+        const SketchPreferences* prefs = sketchPrefs();
+        templ.color = prefs != nullptr ? prefs->componentColors[kPictureColourClass] : 0;
+        picture = newGObjFromTemplate(nullptr, nullptr, status, templ, argument, 0, 0);
+    }
+    if (picture != nullptr) {
+        picture->genus = genus;
+    }
+    return picture;
+}
 
 void setPictureImage(GObj* picture, int imageIndex) {
     PictureKindData& data = pictureData(picture);
@@ -235,17 +265,10 @@ int replacePictureImage(bool keyColour, GObj* target, const PictureImageSource& 
         return 0;
     }
     const ReplaceUndo undo{picture, index, width, height, pictureGenusForFormat(source.formatCode)};
-    std::byte payload[sizeof(std::uint32_t) + sizeof(ReplaceUndo)];
-    const std::uint32_t word = undoSubrecordWord(undo_type::PictureImage, sizeof undo);
-    std::memcpy(payload, &word, sizeof word);
-    std::memcpy(payload + sizeof word, &undo, sizeof undo);
-    RecordReservation reservation;
-    if (!reserveUndoRecord({kReplaceUndoAction, kNoNoun}, payload, sizeof payload, reservation)) {
+    if (!pushPictureUndo(undo_type::PictureImage, kReplaceUndoAction, undo, true)) {
         releaseImage(index);
         return 0;
     }
-    applyUndoPayload(0, payload, sizeof payload);
-    finishUndoRecord(reservation, payload);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/list_arena.h"
 #include "core/rect16.h"
 
 class QImage;
@@ -14,6 +15,7 @@ namespace trellion {
 
 struct GObj;
 struct ImageRecord;
+struct PictureSetup;
 
 // Image data as a caller hands it over: encoded bytes (decoded here) or
 // pixels (when there are no bytes), with the code of the format they came in (above 100: an imported
@@ -23,6 +25,13 @@ struct PictureImageSource {
     const QImage* pixels = nullptr;
     std::int32_t formatCode = 101;
 };
+
+// A new picture object of the construction on the parents (taken), in the
+// sketch, with the default style and the genus; `setup` (may be null) gives
+// its sizes, `extra` (taken) a centred picture's scale and angle. Null on
+// failure. Made without undo and without an image.
+GObj* newPictureObject(std::int32_t construction, ListRef parents, ListRef extra,
+                       const PictureSetup* setup, std::int32_t genus, std::int16_t* status);
 
 // Placement modes of a new picture.
 inline constexpr int kPictureCentredOnPosition = 0;

@@ -46,6 +46,9 @@ inline constexpr int kPictureBoundsMargin = 4;
 // The largest image side a picture keeps (sizes are 16-bit in memory).
 inline constexpr std::int32_t kPictureSizeLimit = 32767;
 
+// The colour class of pictures (a drawing's colour).
+inline constexpr int kPictureColourClass = 14;
+
 // The argument of the kind's initialiser: sizes to start from.
 struct PictureSetup {
     std::int16_t displayWidth = 0;

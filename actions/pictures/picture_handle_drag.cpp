@@ -9,12 +9,14 @@
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_undo_record.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/undo_dispatch.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -35,7 +37,6 @@ constexpr double kSnapStep = std::numbers::pi / 12;
 // A task that waits until the blend re-arms it.
 constexpr std::int32_t kIdleTaskMs = 60000;
 constexpr std::int32_t kResizeUndoAction = 18;
-constexpr std::int32_t kNoNoun = -2;
 
 PictureDragHooks gHooks;
 
@@ -229,19 +230,6 @@ bool rotatedPlacement(PictureHandleDrag& drag, DPoint pointer, int flags, Pictur
     return true;
 }
 
-bool recordResizeUndo(const PictureStateUndo& saved) {
-    std::byte payload[sizeof(std::uint32_t) + sizeof(PictureStateUndo)];
-    const std::uint32_t word = undoSubrecordWord(undo_type::PicturePlacement, sizeof saved);
-    std::memcpy(payload, &word, sizeof word);
-    std::memcpy(payload + sizeof word, &saved, sizeof saved);
-    RecordReservation reservation;
-    if (!reserveUndoRecord({kResizeUndoAction, kNoNoun}, payload, sizeof payload, reservation)) {
-        return false;
-    }
-    finishUndoRecord(reservation, payload);
-    return true;
-}
-
 bool moveFreeOrCentred(PictureHandleDrag& drag, DPoint pointer, int flags) {
     GObj* picture = drag.picture;
     PictureKindData& data = pictureData(picture);
@@ -333,7 +321,7 @@ void moveDrag(PictureHandleDrag& drag, Point16 point, int flags) {
     recomputeChain(nullptr, drag.dependents, false);
     if (!drag.recorded) {
         drag.recorded = true;
-        recordResizeUndo(drag.saved);
+        pushPictureUndo(undo_type::PicturePlacement, kResizeUndoAction, drag.saved, false);
     }
 }
 

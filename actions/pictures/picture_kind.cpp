@@ -26,7 +26,6 @@ namespace trellion {
 namespace {
 
 constexpr std::int32_t kPictureLayer = 1;
-constexpr int kPictureColourClass = 14;
 // Alpha above this is opaque enough to be hit.
 constexpr int kHitAlphaFloor = 0x0F;
 

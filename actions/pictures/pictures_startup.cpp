@@ -2,11 +2,13 @@
 
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
+#include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_storage.h"
 #include "document/picture_records.h"
 #include "model/model_services.h"
+#include "model/order/picture_hooks.h"
 
 namespace trellion {
 
@@ -17,9 +19,12 @@ void installPictures() {
     model.pictureAnimatable = [](const GObj* picture) {
         return picture->kind == kind::Picture && pictureData(picture).attached != 0;
     };
-    model.swapPicturePlacement = swapPicturePlacementUndo;
-    model.swapPictureImage = swapPictureImageUndo;
-    model.releasePictureImageUndo = releasePictureImageUndo;
+    setPictureHooks({.swapPlacement = swapPicturePlacementUndo,
+                     .swapImage = swapPictureImageUndo,
+                     .releaseImage = releasePictureImageUndo,
+                     .moveTo = [](GObj* picture, double x, double y) { movePictureTo(x, y, picture); },
+                     .updateAttachedFlag = [](GObj* picture) { updatePictureAttachedFlag(picture, true); },
+                     .fitCentredScale = updatePictureScale});
     setPictureObjectHooks(
         {.imageIndex = [](const GObj* picture) { return pictureData(picture).imageIndex; },
          .readImageRecord = readPictureImageRecord});

@@ -13,6 +13,7 @@
 #include "model/objects/hidden_state.h"
 #include "model/order/merge_onto.h"
 #include "model/order/object_order.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/point_split.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/sketch_membership.h"
@@ -198,11 +199,11 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             return move ? move(payload, length) : 0;
         }
         case undo_type::PicturePlacement: {
-            auto swap = modelServices().swapPicturePlacement;
+            auto swap = pictureHooks().swapPlacement;
             return swap ? swap(payload, length) : 0;
         }
         case undo_type::PictureImage: {
-            auto swap = modelServices().swapPictureImage;
+            auto swap = pictureHooks().swapImage;
             return swap ? swap(payload, length) : 0;
         }
         case undo_type::DraggedObjects:
@@ -319,7 +320,7 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                 }
                 break;
             case undo_type::PictureImage:
-                if (auto free = modelServices().releasePictureImageUndo) {
+                if (auto free = pictureHooks().releaseImage) {
                     free(part.payload, part.length);
                 }
                 break;
