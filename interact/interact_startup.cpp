@@ -1,10 +1,14 @@
 #include "interact/interact_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/picture_kind.h"
 #include "interact/active_modes.h"
 #include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
+#include "interact/current_tool.h"
 #include "interact/duplicate_constructions.h"
+#include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
@@ -21,6 +25,30 @@ void stopSketchInteraction(Sketch* sketch) {
     endNudge(sketch);
     abandonStackingCaptions(sketch);
 }
+
+// The pointer is taken as unknown, so the move at the same place is not
+// passed over as a repeat.
+void repeatPointerMove() {
+    PointerTrackState& state = pointerState();
+    const MoveCheck last = state.moveCheck;
+    if (last.point == kNoPointerPoint) {
+        return;
+    }
+    state.lastPoint = kNoPointerPoint;
+    state.moveCheck = MoveCheck{};
+    onSketchMouseMove(last.flags, last.point);
+}
+// What an image dropped at the point lands on: the topmost object there that
+// shows a picture's pixels (its opaque pixels are what is hit), as the
+// picture it stands for.
+GObj* pictureObjectAt(Point16 point) {
+    PickFilter pictures;
+    pictures.accept = [](GObj* obj, Point16, void*) {
+        return resolvePictureObject(obj) != nullptr ? 1 : 0;
+    };
+    GObj* hit = hitTestSketch(point, nullptr, false, nullptr, &pictures);
+    return hit != nullptr ? resolvePictureObject(hit) : nullptr;
+}
 }  // namespace
 
 void startUpInteraction() {
@@ -33,6 +61,8 @@ void startUpInteraction() {
     installTextToolServices();
     installButtonInteraction();
     installActiveModes();
+    setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
+    interactServices().pictureObjectAt = pictureObjectAt;
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;
@@ -40,6 +70,7 @@ void startUpInteraction() {
 }
 
 void shutDownInteraction() {
+    setPictureDragHooks({});
     resetInteractState();
     resetInteractServices();
 }

@@ -46,6 +46,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Calculator] = OnCalculate;
     table[NewParameter] = newParameterCommand;
     table[ArrowHead] = arrowHeadCommand;
+    table[CropPicture] = cropPictureCommand;
     table[Locus] = locusCommand;
     table[Animate] = animateCommand;
     table[PauseResume] = pauseResumeCommand;

@@ -94,7 +94,25 @@ bool oneSelected(GObj* a, MergeCommandState& out) {
     return false;
 }
 
+bool isFreePicture(const GObj* obj) {
+    return obj->kind == kind::Picture && obj->constraint == constraint::Free;
+}
+
+// A free picture and a point it does not depend on: the picture centres on
+// the point.
+bool pictureAndPoint(GObj* a, GObj* b, GObj** picture, GObj** point) {
+    *picture = isFreePicture(a) ? a : (isFreePicture(b) ? b : nullptr);
+    *point = *picture == a ? b : a;
+    return *picture != nullptr && (*point)->kind == kind::Point && !dependsOn(*picture, *point);
+}
+
 bool twoSelected(GObj* a, GObj* b, MergeCommandState& out) {
+    GObj* picture = nullptr;
+    GObj* point = nullptr;
+    if (pictureAndPoint(a, b, &picture, &point)) {
+        out = state(kMergeToText, kMergeOntoPicture, kMergeRow, 2);
+        return true;
+    }
     GObj* free = isFreePoint(a) ? a : (isFreePoint(b) ? b : nullptr);
     if (!free) {
         return false;
@@ -190,6 +208,16 @@ int splitMergeCommand(bool detach) {
 
 int mergeCommand(std::int32_t operation) {
     finishPointGlide();
+    if (operation == kMergeOntoPicture) {
+        GObj* a = currentSketch()->firstSelected;
+        GObj* b = a != nullptr ? a->nextSelected : nullptr;
+        GObj* picture = nullptr;
+        GObj* point = nullptr;
+        if (b == nullptr || !pictureAndPoint(a, b, &picture, &point)) {
+            return 0;
+        }
+        return mergeOntoObject(picture, point, constraint::PictureCenteredOnOnePoint);
+    }
     GObj* other = nullptr;
     GObj* free = selectedFreePointAndOther(&other);
     if (!free) {

@@ -12,6 +12,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/order/object_order.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"
@@ -42,7 +43,10 @@ int mergeOntoObject(GObj* obj, GObj* target, std::int32_t constraint) {
     std::vector<std::byte> payload(sizeof(std::uint32_t) + kMergeOntoBytes);
     const std::uint32_t word = undoSubrecordWord(undo_type::MergeOnto, kMergeOntoBytes);
     std::memcpy(payload.data(), &word, sizeof word);
-    const DPoint at = obj->kind == kind::Point ? pointData(obj).location : DPoint{};
+    // A picture keeps the top-left of its bounds.
+    const DPoint at = obj->kind == kind::Point
+                          ? pointData(obj).location
+                          : DPoint{double(obj->screenBox.left), double(obj->screenBox.top)};
     SubrecordWriter(payload.data() + sizeof word)
         .put(obj)
         .put(target)
@@ -77,9 +81,23 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
         if (obj->kind == kind::Point) {
             obj->genus = genus::Point;
             setPointLocation(nullptr, obj, true, x, y);
+        } else if (obj->kind == kind::Picture) {
+            const PictureHooks& pictures = pictureHooks();
+            if (pictures.moveTo != nullptr) {
+                pictures.moveTo(obj, x, y);
+            }
+            if (pictures.updateAttachedFlag != nullptr) {
+                pictures.updateAttachedFlag(obj);
+            }
         }
     } else {
         if (obj->kind == kind::Point && !placeOnPath(obj, target)) {
+            return 100;
+        }
+        // A centred picture's scale and angle.
+        constexpr int kPictureScaleItems = 3;
+        if (obj->kind == kind::Picture &&
+            newListWithCount(kPictureScaleItems, &obj->constructionData, kPictureScaleItems) != 1) {
             return 100;
         }
         ListRef parents = 0;
@@ -90,6 +108,14 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
         obj->constraint = constraint;
         if (obj->kind == kind::Point) {
             obj->genus = genus::PointOnPath;
+        } else if (obj->kind == kind::Picture) {
+            const PictureHooks& pictures = pictureHooks();
+            if (pictures.updateAttachedFlag != nullptr) {
+                pictures.updateAttachedFlag(obj);
+            }
+            if (pictures.fitCentredScale != nullptr) {
+                pictures.fitCentredScale(obj);
+            }
         }
         reorderAfterParents(obj);
     }

@@ -18,6 +18,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/order/object_order.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/sketch_membership.h"
 #include "model/order/subrecord_bytes.h"
@@ -348,6 +349,9 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
         obj->genus = genus;
         obj->constructionData = data;
         attachParents(obj, parents);
+        if (obj->kind == kind::Picture && pictureHooks().updateAttachedFlag != nullptr) {
+            pictureHooks().updateAttachedFlag(obj);
+        }
         renumberGObjs();
         reorderAfterParents(obj);
     } else {
@@ -360,6 +364,15 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
             const DPoint at = locationOf(obj);
             placePoint(obj, DPoint{static_cast<double>(roundToSketchCoordinate(at.x + kDetachOffset)),
                                    static_cast<double>(roundToSketchCoordinate(at.y + kDetachOffset))});
+        } else if (obj->kind == kind::Picture) {
+            const PictureHooks& pictures = pictureHooks();
+            if (pictures.moveTo != nullptr) {
+                pictures.moveTo(obj, obj->screenBox.left + kDetachOffset,
+                                obj->screenBox.top + kDetachOffset);
+            }
+            if (pictures.updateAttachedFlag != nullptr) {
+                pictures.updateAttachedFlag(obj);
+            }
         }
         if (obj->label.originLevel == kLabelOriginOnDefinition) {
             obj->label.originLevel = kLabelOriginFree;

@@ -13,6 +13,7 @@
 #include "model/objects/hidden_state.h"
 #include "model/order/merge_onto.h"
 #include "model/order/object_order.h"
+#include "model/order/picture_hooks.h"
 #include "model/order/point_split.h"
 #include "model/order/replacement_undo.h"
 #include "model/order/sketch_membership.h"
@@ -197,6 +198,14 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             auto move = modelServices().moveCaptionMargin;
             return move ? move(payload, length) : 0;
         }
+        case undo_type::PicturePlacement: {
+            auto swap = pictureHooks().swapPlacement;
+            return swap ? swap(payload, length) : 0;
+        }
+        case undo_type::PictureImage: {
+            auto swap = pictureHooks().swapImage;
+            return swap ? swap(payload, length) : 0;
+        }
         case undo_type::DraggedObjects:
         case undo_type::MovedObjects: {
             std::byte* parameters = nullptr;
@@ -307,6 +316,11 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                 break;
             case undo_type::CaptionText:
                 if (auto free = modelServices().freeCaptionEditRecord) {
+                    free(part.payload, part.length);
+                }
+                break;
+            case undo_type::PictureImage:
+                if (auto free = pictureHooks().releaseImage) {
                     free(part.payload, part.length);
                 }
                 break;

@@ -45,6 +45,7 @@
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
 #include "support/manual_clock.h"
+#include "support/picture_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -324,6 +325,21 @@ Build measuredCase(ConstraintId construction) {
     };
 }
 
+// A picture of a small plain image on the base's points.
+Build picture(ConstraintId construction, std::vector<GObj* Base::*> points) {
+    return [construction, points](const Base& b) {
+        GObj* parents[3] = {};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            parents[i] = b.*points[i];
+        }
+        GObj* made = points.size() == 1   ? pictureInSketch(construction, {parents[0]}, 6, 4)
+                     : points.size() == 2 ? pictureInSketch(construction, {parents[0], parents[1]}, 6, 4)
+                                          : pictureInSketch(construction, {parents[0], parents[1], parents[2]}, 6, 4);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->defined);
+    };
+}
+
 // One case per construction with a compute: what it builds on the base.
 std::map<ConstraintId, Build> everyConstructionCase() {
     namespace k = constraint;
@@ -347,6 +363,20 @@ std::map<ConstraintId, Build> everyConstructionCase() {
          [](const Base&) {
              newParameterFromValue(2.5);
              ASSERT_EQ(createCaption(120, 30, 40, false), 0);
+             ASSERT_NE(pictureInSketch(k::Free, {}, 6, 4, 200, 30), nullptr);
+         }},
+        {k::PictureHungOnOnePoint, picture(k::PictureHungOnOnePoint, {&Base::a})},
+        {k::PictureCenteredOnOnePoint, picture(k::PictureCenteredOnOnePoint, {&Base::b})},
+        {k::PictureBetweenTwoPoints, picture(k::PictureBetweenTwoPoints, {&Base::a, &Base::b})},
+        {k::PictureAcrossThreePoints,
+         picture(k::PictureAcrossThreePoints, {&Base::a, &Base::b, &Base::d})},
+        {k::PictureCroppedByInterior,
+         [](const Base& b) {
+             GObj* source = pictureInSketch(k::Free, {}, 40, 30, 110, 60);
+             ASSERT_NE(source, nullptr);
+             GObj* cropped = pictureInSketch(k::PictureCroppedByInterior, {source, b.polygon});
+             ASSERT_NE(cropped, nullptr);
+             ASSERT_TRUE(cropped->defined);
          }},
         {k::CompositeText, [](const Base& b) { ASSERT_NE(referringCaption(b.a), nullptr); }},
         {k::Pegged,

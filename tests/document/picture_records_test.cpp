@@ -17,6 +17,7 @@
 #include "document/object_records.h"
 #include "document_fixture.h"
 #include "draw/image_table.h"
+#include "support/picture_building.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/kind_class.h"
@@ -289,43 +290,16 @@ TEST_F(PictureRecordsTest, DamagedDibRecordsLoseTheirPictureWith4AndLeaveTheReco
     }
 }
 
-// A stand-in for the picture kind: the image each picture shows is kept
-// aside, written as the picture's reference record and read back from it.
-struct FakePictures {
-    static std::map<const GObj*, int>& shown() {
-        static std::map<const GObj*, int> images;
-        return images;
-    }
-    static int imageIndex(const GObj* picture) {
-        const auto found = shown().find(picture);
-        return found == shown().end() ? 0 : found->second;
-    }
-    static VqdErrTag write(GObj* picture, KindWriteCall& call) {
-        VqdErrTag code = 0;
-        if (call.phase == 1 && call.writing) {
-            writePictureRef(imageIndex(picture), call.stream, &code);
+// The pictures of the sketch, in construction order.
+std::vector<GObj*> picturesOf(Sketch* sketch) {
+    std::vector<GObj*> found;
+    for (GObj* object = sketch->firstObject; object != nullptr; object = object->next) {
+        if (object->kind == kind::Picture) {
+            found.push_back(object);
         }
-        return code;
     }
-    static VqdErrTag read(GObj* picture, StreamRef ref, const StreamFormatInfo&) {
-        int index = 0;
-        const VqdErrTag code = readPictureRef(ref, &index);
-        if (index != 0) {
-            shown()[picture] = index;
-        }
-        return code;
-    }
-    static GObj* make(int image) {
-        GObjHead head;
-        head.kind = kind::Picture;
-        head.genus = genus::ImportedPicture;
-        std::int16_t status = 0;
-        GObj* picture = newGObjFromTemplate(nullptr, nullptr, &status, head, nullptr, 0, 0);
-        retainImage(image);
-        shown()[picture] = image;
-        return picture;
-    }
-};
+    return found;
+}
 
 TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEveryPicture) {
     SketchRecordServices services = sketchRecordServices();
@@ -336,23 +310,17 @@ TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEve
                              .releaseDocumentPictures = releaseDocumentPictures,
                              .writePictureData = writeDocumentPictures,
                              .readPictureData = readPictureData});
-    kindClassForSetup(kind::Picture).writeHook = FakePictures::write;
-    setPictureObjectHooks({.imageIndex = FakePictures::imageIndex,
-                           .readImageRecord = FakePictures::read});
-    FakePictures::shown().clear();
-
-    const int image = addImageToStore(imageOf(2, 2, 0xFF445566), false);
     DocumentRecord* document = newTestDocument();
     for (int page = 0; page < 2; ++page) {
         Sketch* sketch = nullptr;
         ASSERT_EQ(addNewPage(document, &sketch, nullptr, false), 0);
         CurrentSketchScope scope(sketch);
-        FakePictures::make(image);
+        ASSERT_NE(testing::pictureInSketch(constraint::Free, {}, 2, 2, 10, 10, 0xFF445566), nullptr);
     }
     Sketch* tool = newSketch(document);
     {
         CurrentSketchScope scope(tool);
-        FakePictures::make(image);
+        ASSERT_NE(testing::pictureInSketch(constraint::Free, {}, 2, 2, 10, 10, 0xFF445566), nullptr);
     }
     ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
     {
@@ -382,22 +350,30 @@ TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEve
             << bytes;
     }
 
-    // Read into an empty table: one image, held by the three pictures.
-    FakePictures::shown().clear();
-    freeImageTable();
-    ASSERT_TRUE(newImageTable());
+    // Read: one image, held by the three pictures.
     DocumentRecord* read = opened(bytes, &code);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(FakePictures::shown().size(), 3u);
+    std::vector<GObj*> pictures;
+    for (Sketch* page : read->pages) {
+        for (GObj* picture : picturesOf(page)) {
+            pictures.push_back(picture);
+        }
+    }
+    for (const ToolElement& element : read->tools) {
+        for (GObj* picture : picturesOf(element.sketch)) {
+            pictures.push_back(picture);
+        }
+    }
+    ASSERT_EQ(pictures.size(), 3u);
     std::set<int> images;
-    for (const auto& [picture, index] : FakePictures::shown()) {
-        images.insert(index);
+    for (GObj* picture : pictures) {
+        images.insert(pictureData(picture).imageIndex);
     }
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(imageReferenceCount(*images.begin()), 3);
+    // The written document's pictures keep theirs too.
+    EXPECT_EQ(imageReferenceCount(*images.begin()), 6);
     EXPECT_EQ(imageFromStore(*images.begin())->image.pixel(1, 1), 0xFF445566u);
-    FakePictures::shown().clear();
 }
 
 TEST_F(PictureRecordsTest, TheSupplementaryEntrysPicturesAreHeldOnlyWhileTheDocumentIsRead) {

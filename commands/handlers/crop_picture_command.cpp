@@ -1,0 +1,86 @@
+// Handler 75, Crop Picture to Polygon: of the two selected objects, the
+// picture is cropped by the polygon into a new picture, and the source is
+// hidden; one undo step. A crop that would show nothing yet is made only
+// when the user asks for it.
+#include "commands/handlers/command_handler_list.h"
+#include "core/alerts.h"
+#include "core/list_arena.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+constexpr VqdErrTag kPictureProblemAlert = 436;
+constexpr std::int32_t kDeriveNoun = -1;
+}  // namespace
+
+std::int32_t cropPictureCommand(std::int32_t argument) {
+    Sketch* sketch = currentSketch();
+    GObj* a = sketch != nullptr ? sketch->firstSelected : nullptr;
+    GObj* b = a != nullptr ? a->nextSelected : nullptr;
+    if (b == nullptr || b->nextSelected != nullptr) {
+        return 0;
+    }
+    GObj* picture = a->kind == kind::Picture ? a : b;
+    GObj* polygon = picture == a ? b : a;
+    if (picture->kind != kind::Picture || polygon->kind != kind::Polygon) {
+        return 0;
+    }
+    bool asked = false;
+    if (argument == 0 && (!picture->defined || !polygon->defined ||
+                          !rectsIntersect(picture->screenBox, polygon->screenBox))) {
+        if (confirmError(1, kPictureProblemAlert, 0) == 0) {
+            return 0;
+        }
+        asked = true;
+    }
+    ListRef parents = 0;
+    if (listAppendPointer(&parents, picture) == 0 || listAppendPointer(&parents, polygon) == 0) {
+        freeList(&parents);
+        return kResultOutOfMemory;
+    }
+    std::int16_t status = kCreatedNew;
+    GObj* cropped = newGObjOfConstraint(kShown, parents, constraint::PictureCroppedByInterior,
+                                        nullptr, 0, true, false, &status);
+    if (cropped == nullptr) {
+        return kResultOutOfMemory;
+    }
+    recomputeGObj(cropped, nullptr, true);
+    if (asked || argument != 0 || status != kCreatedNew) {
+        deselectAll();
+        if (cropped->defined) {
+            selectGObj(cropped);
+        }
+        return 0;
+    }
+    // The new picture and the hidden source, undone together.
+    const ObjectListPart parts[] = {{undo_type::Created, &cropped, 1},
+                                    {undo_type::Hidden, &picture, 1}};
+    deselectAll();
+    setGObjHidden(picture, kHiddenByUser, false);
+    if (auto refresh = modelServices().refreshHideShowButtons) {
+        refresh(picture);
+    }
+    if (pushObjectListRecord({static_cast<std::int32_t>(undo_type::Created), kDeriveNoun}, parts,
+                             2) == 0) {
+        setGObjHidden(picture, kShown, false);
+        destroyGObj(cropped, true, true);
+        return kResultOutOfMemory;
+    }
+    selectGObj(cropped);
+    return 0;
+}
+
+}  // namespace trellion

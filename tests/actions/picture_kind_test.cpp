@@ -1,0 +1,626 @@
+// Picture objects through the engine: their geometry and computes, hit
+// tests and handles, stored records byte for byte, creation from image data,
+// replacing the image and dragging a corner, each with its undo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_storage.h"
+#include "commands/command_handlers.h"
+#include "commands/undo_list.h"
+#include "core/chunk_record.h"
+#include "core/stream.h"
+#include "document/stream_format_info.h"
+#include "mathtext/mathtext_state.h"
+#include "model/constraints/genus.h"
+#include "model/order/merge_command.h"
+#include "model/objects/record_transfer.h"
+#include "model/sketch/preferences.h"
+#include "motion_fixture.h"
+#include "support/picture_building.h"
+#include "support/recording_alert_presenter.h"
+#include "support/saved_page.h"
+
+namespace trellion::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes le32s(std::initializer_list<std::int32_t> values) {
+    Bytes out;
+    for (std::int32_t v : values) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        }
+    }
+    return out;
+}
+
+class PictureKindTest : public MotionTest {
+  protected:
+    void SetUp() override {
+        MotionTest::SetUp();
+        beeps = 0;
+        mathTextState().beep = [] { ++beeps; };
+    }
+    static Bytes written(RecordTransfer& measure, int (*stream)(RecordTransfer&, GObj*), GObj* obj,
+                         int* code) {
+        measure.mode = TransferMode::Measure;
+        *code = stream(measure, obj);
+        Bytes out(measure.length, 0xEE);
+        RecordTransfer write = measure;
+        write.mode = TransferMode::Write;
+        write.output = out.data();
+        write.length = out.size();
+        if (*code == 0) {
+            *code = stream(write, obj);
+        }
+        out.resize(write.length);
+        return out;
+    }
+    static int read(int (*stream)(RecordTransfer&, GObj*), GObj* obj, const Bytes& body,
+                    std::int32_t format) {
+        // An exact copy, so a read one byte too far is caught.
+        Bytes exact(body);
+        RecordTransfer transfer;
+        transfer.input = exact.data();
+        transfer.length = exact.size();
+        transfer.layoutFormat = format;
+        return stream(transfer, obj);
+    }
+    static PictureKindData& data(GObj* p) { return pictureData(p); }
+    int objectCount() const {
+        int n = 0;
+        for (const GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            ++n;
+        }
+        return n;
+    }
+    static Rect16 box(GObj* p) { return p->screenBox; }
+
+    static inline int beeps = 0;
+};
+
+TEST_F(PictureKindTest, BoundsAreTheRoundedCornersGrownByFourOrTheBoundsAreUndefined) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 10.4, 20.5);
+    EXPECT_TRUE(p->defined);
+    EXPECT_EQ(box(p), (Rect16{6, 17, 54, 55}));
+    struct Case {
+        PicturePlacement placement;
+        bool defined;
+    };
+    const Case cases[] = {
+        {translationPlacement(29950, 0), true},
+        {translationPlacement(29961, 0), false},   // a corner beyond 30000
+        {translationPlacement(0, -30001), false},
+        {scalingPlacement(0.01, 1), false},        // a flat rounded box
+    };
+    for (const Case& c : cases) {
+        data(p).placement = c.placement;
+        EXPECT_EQ(updatePictureGeometry(p), c.defined);
+        EXPECT_EQ(p->defined != 0, c.defined);
+    }
+}
+
+TEST_F(PictureKindTest, ConstraintsPlaceTheImageOnTheirPoints) {
+    GObj* a = freePointInSketch(100.4, 50.6);
+    GObj* b = freePointInSketch(180, 110);
+    GObj* c = freePointInSketch(100.4, 110);
+    GObj* hung = pictureInSketch(constraint::PictureHungOnOnePoint, {a});
+    GObj* centred = pictureInSketch(constraint::PictureCenteredOnOnePoint, {a});
+    GObj* between = pictureInSketch(constraint::PictureBetweenTwoPoints, {a, b});
+    GObj* across = pictureInSketch(constraint::PictureAcrossThreePoints, {a, b, c});
+    // Hung: top-left on the rounded point, at the display size.
+    EXPECT_EQ(data(hung).corners[0], (DPoint{100, 51}));
+    EXPECT_EQ(data(hung).corners[2], (DPoint{140, 81}));
+    EXPECT_NEAR(data(centred).corners[0].x, 80.4, 1e-9);
+    EXPECT_NEAR(data(centred).corners[0].y, 35.6, 1e-9);
+    // Between: the rounded rectangle, which becomes the display size.
+    EXPECT_EQ(data(between).corners[2], (DPoint{180, 110}));
+    EXPECT_EQ(data(between).displayWidth, 80);
+    EXPECT_EQ(data(between).displayHeight, 59);
+    EXPECT_NEAR(data(across).corners[1].x, 180, 1e-9);
+    EXPECT_NEAR(data(across).corners[1].y, 50.6, 1e-9);
+    for (GObj* p : {hung, centred, between, across}) {
+        EXPECT_TRUE(p->defined) << p->constraint;
+        EXPECT_EQ(data(p).attached, 1);
+    }
+    // Coinciding points leave the rectangle and the parallelogram undefined.
+    setPointLocation(nullptr, b, true, 100.4, 110);
+    recomputeDependents(b);
+    EXPECT_FALSE(between->defined);
+    EXPECT_FALSE(across->defined);
+}
+
+TEST_F(PictureKindTest, OpaquePixelsAndTheHandlesOfItsConstructionAreHit) {
+    // Left half transparent, right half opaque.
+    QImage pixels(40, 30, QImage::Format_ARGB32);
+    pixels.fill(0x00000000);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 20; x < 40; ++x) {
+            pixels.setPixel(x, y, x < 30 ? 0x0F112233 : 0x10112233);
+        }
+    }
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 100, 100);
+    setPictureImage(p, addImageToStore(newImageRecordFromImage(pixels), false));
+    EXPECT_FALSE(hitTestPicture({110, 115}, p));
+    EXPECT_FALSE(hitTestPicture({122, 115}, p));  // alpha 0x0F is not enough
+    EXPECT_TRUE(hitTestPicture({135, 115}, p));
+
+    // Handles only when selected: all four corners of free and centred
+    // pictures, the bottom-right one of a hung picture, none otherwise.
+    EXPECT_EQ(hitPictureHandle({100, 100}, p), -1);
+    GObj* a = freePointInSketch(300, 300);
+    GObj* b = freePointInSketch(360, 330);
+    struct Case {
+        GObj* picture;
+        int corners;  // bit i: corner i has a handle
+    };
+    const Case cases[] = {
+        {p, 0xF},
+        {pictureInSketch(constraint::PictureCenteredOnOnePoint, {a}), 0xF},
+        {pictureInSketch(constraint::PictureHungOnOnePoint, {a}), 0x4},
+        {pictureInSketch(constraint::PictureBetweenTwoPoints, {a, b}), 0x0},
+    };
+    for (const Case& c : cases) {
+        deselectAll();
+        selectGObj(c.picture);
+        for (int i = 0; i < 4; ++i) {
+            const Point16 corner = pictureCornerPoint(c.picture, i);
+            const int expected = (c.corners >> i) & 1 ? i : -1;
+            EXPECT_EQ(hitPictureHandle({static_cast<std::int16_t>(corner.x + 1), corner.y},
+                                       c.picture),
+                      expected)
+                << c.picture->constraint << " corner " << i;
+        }
+    }
+}
+
+TEST_F(PictureKindTest, KindDataIsSixteenBytesAndDamagedSizesAreRefusedOrRepaired) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30);
+    data(p).displayWidth = 80;
+    RecordTransfer format{};
+    format.layoutFormat = 5;
+    int code = 0;
+    EXPECT_EQ(written(format, streamPictureKindData, p, &code), le32s({80, 30, 40, 30}));
+    EXPECT_EQ(code, 0);
+    format.layoutFormat = 2;
+    written(format, streamPictureKindData, p, &code);
+    EXPECT_EQ(code, kResultNotWritable);
+
+    struct Case {
+        const char* name;
+        Bytes body;
+        std::int32_t format;
+        int code;
+        std::int16_t sizes[4];
+    };
+    const Case cases[] = {
+        {"exact", le32s({100, 80, 50, 40}), 5, 0, {100, 80, 50, 40}},
+        {"longer", [] { Bytes b = le32s({100, 80, 50, 40}); b.push_back(0); return b; }(), 5,
+         kResultReadWithWarning, {100, 80, 50, 40}},
+        {"shorter", le32s({100, 80, 50}), 5, kResultDocumentDamaged, {}},
+        {"negative", le32s({-100, 80, 50, 40}), 5, kResultDocumentDamaged, {}},
+        {"beyond 16 bits", le32s({100, 80, 32768, 40}), 5, kResultDocumentDamaged, {}},
+        {"beyond 16 bits, older", le32s({100, 80, 65586, 40}), 4, kResultDocumentDamaged, {}},
+        {"no image size, older", le32s({100, 80, 0, 0}), 4, 0, {100, 80, 100, 80}},
+        {"image size beyond 5000, older", le32s({100, 80, 5001, 40}), 4, 0, {100, 80, 100, 80}},
+        {"nothing to repair from", le32s({0, 80, 0, 0}), 4, 0, {0, 0, 0, 0}},
+        {"no image size, current", le32s({100, 80, 0, 0}), 5, 0, {100, 80, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* target = pictureInSketch(constraint::Free, {}, 8, 8);
+        EXPECT_EQ(read(streamPictureKindData, target, c.body, c.format), c.code);
+        if (c.code == kResultDocumentDamaged) {
+            continue;
+        }
+        const PictureKindData& d = data(target);
+        EXPECT_EQ(d.displayWidth, c.sizes[0]);
+        EXPECT_EQ(d.displayHeight, c.sizes[1]);
+        EXPECT_EQ(d.imageWidth, c.sizes[2]);
+        EXPECT_EQ(d.imageHeight, c.sizes[3]);
+    }
+}
+
+TEST_F(PictureKindTest, ThePlacementIsFortyEightBytesAndOlderReadersGetTheInnerBox) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 10, 20);
+    RecordTransfer format{};
+    format.layoutFormat = 5;
+    int code = 0;
+    const Bytes placement = written(format, streamPictureGeometry, p, &code);
+    ASSERT_EQ(placement.size(), 48u);
+    format.layoutFormat = 4;
+    const Bytes older = written(format, streamPictureGeometry, p, &code);
+    EXPECT_EQ(older, (Bytes{10, 0, 20, 0, 50, 0, 50, 0}));
+
+    GObj* copy = pictureInSketch(constraint::Free, {}, 40, 30);
+    EXPECT_EQ(read(streamPictureGeometry, copy, placement, 5), 0);
+    EXPECT_EQ(data(copy).placement, data(p).placement);
+    EXPECT_EQ(read(streamPictureGeometry, copy, Bytes(47), 5), kResultDocumentDamaged);
+    EXPECT_EQ(read(streamPictureGeometry, copy, Bytes(49), 5), kResultReadWithWarning);
+    GObj* fromBox = pictureInSketch(constraint::Free, {}, 40, 30);
+    EXPECT_EQ(read(streamPictureGeometry, fromBox, older, 4), 0);
+    EXPECT_EQ(box(fromBox), box(p));
+}
+
+// The picture's image record written after its other records, read back
+// into another picture.
+class PictureImageRecordTest : public PictureKindTest {
+  protected:
+    StreamRef stream() {
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStream(0, &ref, 1), 0);
+        streams.push_back(ref);
+        return ref;
+    }
+    void TearDown() override {
+        for (StreamRef ref : streams) {
+            freeStream(ref);
+        }
+        PictureKindTest::TearDown();
+    }
+    std::vector<StreamRef> streams;
+};
+
+TEST_F(PictureImageRecordTest, AnOpenedImageIsWrittenAgainWithTheBytesItCameWith) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 6, 4, 0, 0, 0xFF000000);
+    QImage pixels(6, 4, QImage::Format_ARGB32);
+    pixels.fill(0xFF336699);
+    ImageRecord* plain = newImageRecordFromImage(pixels);
+    ASSERT_NE(plain, nullptr);
+    // Bytes another encoder made: kept as they are, never encoded again.
+    std::vector<std::uint8_t> encoded = plain->data;
+    delete plain;
+    encoded.insert(encoded.end() - 12, {0, 0, 0, 4, 'z', 'z', 'z', 'z', 1, 2, 3, 4, 0, 0, 0, 0});
+    ImageRecord* record = newImageRecordFromBytes(encoded);
+    ASSERT_NE(record, nullptr) << "a chunk of an unknown kind does not stop a decoder";
+    setPictureImage(p, addImageToStore(record, false));
+
+    StreamRef ref = stream();
+    KindWriteCall call{.phase = 1, .stream = ref, .entryVersion = 4, .formatVersion = 5};
+    ASSERT_EQ(pictureWriteHook(p, call), 0);
+    ASSERT_EQ(streamSeek(ref, 0, 0), 0);
+    std::uint32_t length = 0;
+    std::uint32_t tag = 0;
+    const unsigned char* body = nullptr;
+    ASSERT_EQ(streamReadChunk(ref, &length, &tag, &body), 0);
+    EXPECT_EQ(tag, 8003u);
+    EXPECT_EQ(Bytes(body, body + length), encoded);
+    // Read back, the picture shows those pixels.
+    ASSERT_EQ(streamSeek(ref, 0, 0), 0);
+    GObj* copy = pictureInSketch(constraint::Free, {}, 6, 4, 0, 0, 0xFF000000);
+    EXPECT_EQ(readPictureImageRecord(copy, ref, StreamFormatInfo{}), 0);
+    EXPECT_EQ(imageFromStore(data(copy).imageIndex)->image.pixel(2, 2), 0xFF336699u);
+}
+
+TEST_F(PictureImageRecordTest, AStoredSizeThatDisagreesWithTheImageIsDamage) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 6, 4);
+    StreamRef ref = stream();
+    KindWriteCall call{.phase = 1, .stream = ref, .entryVersion = 4, .formatVersion = 5};
+    ASSERT_EQ(pictureWriteHook(p, call), 0);
+    struct Case {
+        std::int16_t width, height;
+        int code;
+        std::int16_t readWidth;
+    };
+    const Case cases[] = {{6, 4, 0, 6}, {6, 5, kResultDocumentDamaged, 6}, {0, 0, 0, 6}};
+    for (const Case& c : cases) {
+        GObj* copy = pictureInSketch(constraint::Free, {}, 1, 1);
+        releaseImage(data(copy).imageIndex);
+        data(copy).imageIndex = 0;
+        data(copy).imageWidth = c.width;
+        data(copy).imageHeight = c.height;
+        ASSERT_EQ(streamSeek(ref, 0, 0), 0);
+        EXPECT_EQ(readPictureImageRecord(copy, ref, StreamFormatInfo{}), c.code) << c.height;
+        EXPECT_EQ(data(copy).imageWidth, c.readWidth);
+        EXPECT_EQ(data(copy).imageIndex != 0, c.code == 0);
+    }
+    // A metafile has no reader: passed over with a warning.
+    StreamRef metafile = stream();
+    const std::uint8_t body[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_EQ(streamWriteChunk(metafile, sizeof body, 8001, body), 0);
+    ASSERT_EQ(streamSeek(metafile, 0, 0), 0);
+    GObj* copy = pictureInSketch(constraint::Free, {}, 1, 1);
+    EXPECT_EQ(readPictureImageRecord(copy, metafile, StreamFormatInfo{}), kResultReadWithWarning);
+    EXPECT_EQ(streamPeekChunkTag(metafile), 0u);
+}
+
+TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {
+    QImage pixels(20, 10, QImage::Format_ARGB32);
+    pixels.fill(0xFF00FF00);
+    const PictureImageSource source{.pixels = &pixels};
+    GObj* a = freePointInSketch(100, 100);
+    GObj* b = freePointInSketch(200, 150);
+    GObj* c = freePointInSketch(100, 150);
+    GObj* d = freePointInSketch(50, 50);
+    struct Case {
+        std::vector<GObj*> selected;
+        int mode;
+        ConstraintId construction;
+        DPoint topLeft;
+    };
+    const Case cases[] = {
+        {{}, kPictureCentredOnPosition, constraint::Free, {30, 35}},
+        {{}, 3, constraint::Free, {40, 40}},
+        {{a}, kPictureOnSelectedPoints, constraint::PictureCenteredOnOnePoint, {90, 95}},
+        {{a, b}, kPictureOnSelectedPoints, constraint::PictureBetweenTwoPoints, {100, 100}},
+        // The last selected comes first.
+        {{c, b, a}, kPictureOnSelectedPoints, constraint::PictureAcrossThreePoints, {100, 100}},
+        {{a, b, c, d}, kPictureOnSelectedPoints, constraint::Free, {}},
+    };
+    for (const Case& k : cases) {
+        select({});
+        for (GObj* s : k.selected) {
+            selectGObj(s);
+        }
+        ASSERT_EQ(newPictureFromImage(false, {40, 40}, source, k.mode), 1);
+        GObj* made = sketch->firstSelected;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->kind, kind::Picture);
+        EXPECT_EQ(made->constraint, k.construction);
+        EXPECT_EQ(made->genus, genus::ImportedPicture);
+        if (k.selected.size() < 4) {
+            EXPECT_EQ(data(made).corners[0], k.topLeft) << k.selected.size();
+        }
+        EXPECT_EQ(data(made).imageWidth, 20);
+    }
+    // A drawing with no opaque pixel is never made.
+    QImage clear(8, 8, QImage::Format_ARGB32);
+    clear.fill(0);
+    const PictureImageSource drawing{.pixels = &clear,
+                                     .formatCode = genusStoredId(genus::Drawing)};
+    EXPECT_EQ(newPictureFromImage(false, {0, 0}, drawing, 3), 0);
+    // Undo takes the last picture away again.
+    const int before = objectCount();
+    EXPECT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(objectCount(), before - 1);
+}
+
+TEST_F(PictureKindTest, ReplacingTheImageIsOneUndoStepAndTheSameImageOnlyBeeps) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 10, 10, 0xFF0000FF);
+    const int first = data(p).imageIndex;
+    QImage same(40, 30, QImage::Format_ARGB32);
+    same.fill(0xFF0000FF);
+    const UndoRecord* current = currentUndoRecord(sketch);
+    EXPECT_EQ(replacePictureImage(false, p, {.pixels = &same}), 0);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(currentUndoRecord(sketch), current);
+    EXPECT_EQ(imageReferenceCount(first), 1);
+
+    const std::string before = writtenPage(sketch);
+    QImage other(20, 10, QImage::Format_ARGB32);
+    other.fill(0xFFFF0000);
+    ASSERT_EQ(replacePictureImage(false, p, {.pixels = &other}), 1);
+    EXPECT_NE(data(p).imageIndex, first);
+    EXPECT_EQ(data(p).displayWidth, 20);
+    EXPECT_EQ(data(p).imageWidth, 20);
+    deselectAll();
+    const std::string after = writtenPage(sketch);
+    for (const std::string* expected : {&before, &after, &before}) {
+        EXPECT_EQ(replayUndoRecord(expected == &after ? 0 : 1), 0);
+        deselectAll();
+        EXPECT_EQ(writtenPage(sketch), *expected);
+    }
+    // Undone, the display size is the old image's own size.
+    EXPECT_EQ(data(p).imageIndex, first);
+    EXPECT_EQ(data(p).displayWidth, 40);
+}
+
+TEST_F(PictureKindTest, CropPictureToPolygonHidesTheSourceInOneUndoStepOrAsksFirst) {
+    GObj* a = freePointInSketch(100, 100);
+    GObj* b = freePointInSketch(160, 120);
+    GObj* c = freePointInSketch(130, 40);
+    GObj* polygon = constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    GObj* source = pictureInSketch(constraint::Free, {}, 40, 30, 110, 60);
+    const CommandHandler crop = commandHandler(handler_slot::CropPicture);
+    ASSERT_NE(crop, nullptr);
+    select({source, polygon});
+    const int before = objectCount();
+    ASSERT_EQ(crop(0), 0);
+    GObj* cropped = sketch->firstSelected;
+    ASSERT_NE(cropped, nullptr);
+    EXPECT_EQ(cropped->constraint, constraint::PictureCroppedByInterior);
+    EXPECT_TRUE(cropped->defined);
+    EXPECT_NE(data(cropped).imageIndex, data(source).imageIndex);
+    // The crop keeps the source's pixels where they lay.
+    EXPECT_EQ(data(cropped).corners[0].x, 110);
+    EXPECT_EQ(source->hidden, kHiddenByUser);
+    EXPECT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(objectCount(), before);
+    EXPECT_EQ(source->hidden, kShown);
+
+    // Apart, the user is asked first (alert 436); Cancel makes nothing.
+    RecordingAlertPresenter alerts;
+    GObj* far = pictureInSketch(constraint::Free, {}, 20, 20, 600, 600);
+    for (const int answer : {kAlertButtonCancel, kAlertButtonOk}) {
+        alerts.questionAnswer = answer;
+        select({far, polygon});
+        const int count = objectCount();
+        ASSERT_EQ(crop(0), 0);
+        EXPECT_EQ(objectCount(), count + (answer == kAlertButtonOk ? 1 : 0));
+    }
+    ASSERT_EQ(alerts.questions.size(), 2u);
+    EXPECT_EQ(alerts.questions[0].title, u"Picture Problem");
+    EXPECT_NE(alerts.questions[0].message.find(
+                  u"Your selected picture does not currently intersect the selected polygon"),
+              std::u16string::npos);
+}
+
+TEST_F(PictureKindTest, AFreePictureMergesOntoAPointCentredAndDetachesBesideWhereItWas) {
+    GObj* point = freePointInSketch(300, 200);
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 100, 100);
+    data(p).placement = centredPlacement({120, 115}, 2.0, 1.0, 0.5, 40, 30);
+    updatePictureGeometry(p);
+    const PictureKindData was = data(p);
+    select({p, point});
+    MergeCommandState offered;
+    ASSERT_TRUE(mergeCommandState(offered));
+    EXPECT_EQ(offered.operation, kMergeOntoPicture);
+    EXPECT_EQ(offered.text, 76);
+    EXPECT_EQ(offered.kind, 2);
+    ASSERT_EQ(mergeCommand(offered.operation), 0);
+    // Centred on the point, with its own scale and angle kept.
+    EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
+    EXPECT_EQ(data(p).attached, 1);
+    const PictureScale scale = pictureScaleOf(p);
+    EXPECT_NEAR(scale.sx, 2.0, 1e-9);
+    EXPECT_NEAR(scale.radians, 0.5, 1e-9);
+    const DPoint mid{(data(p).corners[0].x + data(p).corners[2].x) / 2,
+                     (data(p).corners[0].y + data(p).corners[2].y) / 2};
+    EXPECT_NEAR(mid.x, 300, 1e-9);
+    EXPECT_NEAR(mid.y, 200, 1e-9);
+
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(p->constraint, constraint::Free);
+    EXPECT_EQ(data(p).attached, 0);
+    EXPECT_NEAR(data(p).corners[0].x, was.corners[0].x, 1.0);
+    EXPECT_NEAR(data(p).corners[0].y, was.corners[0].y, 1.0);
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
+
+    // Detached, it keeps its shape a little beside where it was.
+    const Rect16 centred = p->screenBox;
+    select({p});
+    ASSERT_EQ(splitMergeCommand(true), 0);
+    EXPECT_EQ(p->constraint, constraint::Free);
+    EXPECT_EQ(data(p).attached, 0);
+    EXPECT_EQ(p->screenBox.left, centred.left + 10);
+    EXPECT_EQ(p->screenBox.top, centred.top + 10);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
+    EXPECT_EQ(p->screenBox, centred);
+}
+
+// A corner drag through the tracker protocol the pointer layer speaks.
+class PictureHandleDragTest : public PictureKindTest {
+  protected:
+    void SetUp() override {
+        PictureKindTest::SetUp();
+        tool = 0;
+        repeats = 0;
+        setPictureDragHooks({.arrowTransform = [] { return tool; }, .repeatMove = [] { ++repeats; }});
+    }
+    // Press on the corner, moves, release; false when the press is refused.
+    bool drag(GObj* p, int corner, std::initializer_list<Point16> moves, int flags = 0) {
+        deselectAll();
+        selectGObj(p);
+        const Point16 at = pictureCornerPoint(p, corner);
+        void* record = nullptr;
+        if (!pictureClickTracker(p, at, 0, &record)) {
+            return false;
+        }
+        int shape = 0;
+        EXPECT_EQ(followPictureHandle(at, flags, 0, &record, &shape), 1);
+        EXPECT_EQ(shape, kPictureHandleHoverPrompt);
+        EXPECT_EQ(followPictureHandle(at, flags, 1, &record, &shape), 1);
+        EXPECT_EQ(shape, kPictureHandleDragPrompt);
+        for (Point16 point : moves) {
+            followPictureHandle(point, flags, 2, &record, &shape);
+        }
+        EXPECT_EQ(followPictureHandle(at, flags, 3, &record, &shape), 0);
+        EXPECT_EQ(record, nullptr);
+        EXPECT_EQ(data(p).handleMask, 0u);
+        return true;
+    }
+    static inline int tool = 0;
+    static inline int repeats = 0;
+};
+
+TEST_F(PictureHandleDragTest, TheArrowToolsScaleDilateOrTurnAboutTheFixedPoint) {
+    struct Case {
+        int tool;
+        int flags;
+        Point16 to;
+        DPoint corner2;
+    };
+    const Case cases[] = {
+        {0, 0, {180, 160}, {180, 160}},                  // translate: free scaling
+        {2, 0, {180, 160}, {170, 170}},                  // dilate: the mean factor
+        {1, 0, {100, 180}, {100, 100 + 40 * std::numbers::sqrt2}},   // an eighth of a turn
+        {1, 0x01, {102, 181}, {100, 100 + 40 * std::numbers::sqrt2}},  // snapped to 15°
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool * 10 + c.flags);
+        GObj* p = pictureInSketch(constraint::Free, {}, 40, 40, 100, 100);
+        tool = c.tool;
+        ASSERT_TRUE(drag(p, 2, {c.to}, c.flags));
+        EXPECT_NEAR(data(p).corners[2].x, c.corner2.x, 1e-6);
+        EXPECT_NEAR(data(p).corners[2].y, c.corner2.y, 1e-6);
+        EXPECT_EQ(data(p).corners[0], (DPoint{100, 100}));
+    }
+}
+
+TEST_F(PictureHandleDragTest, EdgesUnderTwelvePixelsAreRefusedAndAHungPictureStaysTwelveSquare) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 40, 100, 100);
+    ASSERT_TRUE(drag(p, 2, {{111, 160}}));
+    EXPECT_EQ(data(p).corners[2], (DPoint{140, 140}));
+    ASSERT_TRUE(drag(p, 2, {{112, 112}}));
+    EXPECT_NEAR(data(p).corners[2].x, 112, 1e-9);
+    EXPECT_NEAR(data(p).corners[2].y, 112, 1e-9);
+
+    GObj* a = freePointInSketch(300, 300);
+    GObj* hung = pictureInSketch(constraint::PictureHungOnOnePoint, {a}, 40, 30);
+    EXPECT_FALSE(drag(hung, 0, {}));
+    ASSERT_TRUE(drag(hung, 2, {{301, 301}}));
+    EXPECT_EQ(data(hung).displayWidth, 12);
+    EXPECT_EQ(data(hung).displayHeight, 12);
+    EXPECT_EQ(data(hung).corners[2], (DPoint{312, 312}));
+}
+
+TEST_F(PictureHandleDragTest, ShiftBlendsTowardTheImagesAspectInThreeSteps) {
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 20, 100, 100);
+    deselectAll();
+    selectGObj(p);
+    void* record = nullptr;
+    const Point16 corner = pictureCornerPoint(p, 2);
+    ASSERT_TRUE(pictureClickTracker(p, corner, 0, &record));
+    int shape = 0;
+    ASSERT_EQ(followPictureHandle(corner, 0, 1, &record, &shape), 1);
+    // Stretched to 80 × 80 without Shift, then three steps with it.
+    followPictureHandle({180, 180}, 0, 2, &record, &shape);
+    std::vector<double> widths;
+    for (int step = 0; step < 3; ++step) {
+        followPictureHandle({180, 180}, 0x20, 2, &record, &shape);
+        widths.push_back(data(p).corners[2].x - 100);
+    }
+    followPictureHandle({180, 180}, 0, 3, &record, &shape);
+    // The 2 : 1 image widens toward its aspect, reached at the third step;
+    // each step re-arms the 40 ms task that repeats the move.
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_LT(widths[0], widths[1]);
+    EXPECT_LT(widths[1], widths[2]);
+    EXPECT_NEAR(widths[2] / (data(p).corners[2].y - 100), 2.0, 1e-6);
+}
+
+TEST_F(PictureHandleDragTest, TheDragIsOneResizeStepThatUndoAndRedoExchange) {
+    GObj* a = freePointInSketch(300, 300);
+    GObj* pictures[] = {pictureInSketch(constraint::Free, {}, 40, 40, 100, 100),
+                        pictureInSketch(constraint::PictureCenteredOnOnePoint, {a}, 40, 40),
+                        pictureInSketch(constraint::PictureHungOnOnePoint, {a}, 40, 40)};
+    for (GObj* p : pictures) {
+        SCOPED_TRACE(p->constraint);
+        deselectAll();
+        const std::string before = writtenPage(sketch);
+        const Point16 at = pictureCornerPoint(p, 2);
+        ASSERT_TRUE(drag(p, 2, {{static_cast<std::int16_t>(at.x + 10), at.y},
+                                {static_cast<std::int16_t>(at.x + 20), static_cast<std::int16_t>(at.y + 5)}}));
+        deselectAll();
+        const std::string after = writtenPage(sketch);
+        EXPECT_NE(after, before);
+        for (const std::string* expected : {&before, &after, &before}) {
+            EXPECT_EQ(replayUndoRecord(expected == &after ? 0 : 1), 0);
+            deselectAll();
+            EXPECT_EQ(writtenPage(sketch), *expected);
+        }
+        EXPECT_EQ(replayUndoRecord(0), 0);
+    }
+}
+
+}  // namespace
+}  // namespace trellion::testing

@@ -1,0 +1,171 @@
+// Pictures through the program's window: a selected picture's corner handle
+// takes the pointer with the hover prompt, a drag with the arrow tools
+// resizes or turns it (Shift blends a resize toward the image's aspect in
+// three steps 40 ms apart, or snaps a turn to 15°), and Crop Picture to
+// Polygon is offered for a picture and a polygon and undone as one step.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+#include "commands/command_handlers.h"
+#include "commands/undo_list.h"
+#include "core/task_list.h"
+#include "interact/current_tool.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell_test_support.h"
+#include "support/picture_building.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+class PictureWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app->newDocument();
+        QApplication::processEvents();
+        window = placedWindow();
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+        CurrentSketchScope scope(sketch);
+        picture = testing::pictureInSketch(constraint::Free, {}, 80, 40, sketch->window.left + 100,
+                                           sketch->window.top + 100);
+        ASSERT_NE(picture, nullptr);
+        selectGObj(picture);
+    }
+    QPoint viewPoint(DPoint p) const {
+        return QPoint(static_cast<int>(std::lround(p.x)) - sketch->window.left,
+                      static_cast<int>(std::lround(p.y)) - sketch->window.top);
+    }
+    QPoint corner(int i) const { return viewPoint(pictureData(picture).corners[i]); }
+    void rest(QPoint at) {
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+    }
+    // A move with the button held and the keys down (QTest moves carry none).
+    void moveHeld(QPoint to, Qt::KeyboardModifiers keys) {
+        QWidget* target = view->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)),
+                         Qt::NoButton, Qt::LeftButton, keys);
+        QApplication::sendEvent(target, &move);
+        QApplication::processEvents();
+    }
+    void beat(int ms = 40) {
+        clock.advance(ms);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    // Press on the corner, one move to `to` with the keys, release.
+    void dragCorner(int i, QPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier, int beats = 1) {
+        const QPoint from = corner(i);
+        rest(from);
+        ASSERT_EQ(pointerShape(), kPictureHandleHoverPrompt);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, keys, from);
+        EXPECT_EQ(frame->statusText(), QString("Drag to resize the picture"));
+        moveHeld(to, keys);
+        for (int b = 0; b < beats; ++b) {
+            beat();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, keys, to);
+        QApplication::processEvents();
+    }
+    DPoint cornerAt(int i) const { return pictureData(picture).corners[i]; }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+    GObj* picture = nullptr;
+};
+
+TEST_F(PictureWindowTest, TheArrowToolsResizeOrTurnAPictureByItsCorner) {
+    const DPoint topLeft = cornerAt(0);
+    dragCorner(2, corner(2) + QPoint(40, 20));
+    EXPECT_NEAR(cornerAt(2).x - topLeft.x, 120, 1);
+    EXPECT_NEAR(cornerAt(2).y - topLeft.y, 60, 1);
+    EXPECT_EQ(cornerAt(0), topLeft);
+
+    // An edge under 12 pixels is refused: the picture stays as it was.
+    const DPoint before = cornerAt(2);
+    dragCorner(2, viewPoint({topLeft.x + 5, topLeft.y + 50}));
+    EXPECT_EQ(cornerAt(2), before);
+
+    ASSERT_TRUE(chooseTool(tool::RotateArrow));
+    const DPoint at = cornerAt(2);
+    // A turn with Shift lands the top edge on a multiple of 15°.
+    dragCorner(2, viewPoint({at.x - 30, at.y + 20}), Qt::ShiftModifier);
+    const DPoint top{cornerAt(1).x - cornerAt(0).x, cornerAt(1).y - cornerAt(0).y};
+    const double angle = std::atan2(top.y, top.x) / (std::numbers::pi / 12);
+    EXPECT_NEAR(angle, std::round(angle), 1e-6);
+    EXPECT_NE(std::round(angle), 0);
+    ASSERT_TRUE(chooseTool(tool::TranslateArrow));
+
+    // Each drag was one step.
+    CurrentSketchScope scope(sketch);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(cornerAt(0), topLeft);
+    EXPECT_NEAR(cornerAt(2).x - topLeft.x, 80, 1e-9);
+}
+
+TEST_F(PictureWindowTest, ShiftBlendsTowardTheImagesAspectInThreeStepsWhileThePointerRests) {
+    const DPoint topLeft = cornerAt(0);
+    // A 2 : 1 image stretched square, then held with Shift.
+    const QPoint to = viewPoint({topLeft.x + 120, topLeft.y + 120});
+    dragCorner(2, to, Qt::NoModifier);
+    rest(corner(2));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, corner(2));
+    moveHeld(corner(2) + QPoint(1, 0), Qt::ShiftModifier);
+    std::vector<double> ratios;
+    for (int step = 0; step < 4; ++step) {
+        beat(40);
+        ratios.push_back((cornerAt(2).x - topLeft.x) / (cornerAt(2).y - topLeft.y));
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, corner(2));
+    QApplication::processEvents();
+    EXPECT_NEAR(ratios.back(), 2.0, 1e-6);
+    EXPECT_LT(ratios.front(), ratios.back());
+}
+
+TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
+    CurrentSketchScope scope(sketch);
+    const Rect16 box = picture->screenBox;
+    GObj* a = testing::freePointInSketch(box.left + 10, box.top + 10);
+    GObj* b = testing::freePointInSketch(box.left + 60, box.top + 20);
+    GObj* c = testing::freePointInSketch(box.left + 30, box.top + 40);
+    GObj* polygon = testing::constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    deselectAll();
+    selectGObj(picture);
+    selectGObj(polygon);
+    QAction* crop = nullptr;
+    for (const char* text : {"Crop Picture to Triangle", "Crop Picture to Polygon"}) {
+        crop = crop != nullptr ? crop : menuBarItem(text);
+    }
+    ASSERT_NE(crop, nullptr);
+    EXPECT_TRUE(crop->isEnabled());
+    crop->trigger();
+    QApplication::processEvents();
+    GObj* cropped = sketch->firstSelected;
+    ASSERT_NE(cropped, nullptr);
+    EXPECT_EQ(cropped->constraint, constraint::PictureCroppedByInterior);
+    EXPECT_EQ(picture->hidden, kHiddenByUser);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(picture->hidden, kShown);
+}
+
+}  // namespace
+}  // namespace trellion
