@@ -7,6 +7,7 @@
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
+#include "actions/pictures/pictures_startup.h"
 #include "compute/sampling/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -113,6 +114,7 @@ void startUpActions() {
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
     installButtons();
+    installPictures();
     installFadeGroups();
     installReferenceReveal();
 }
