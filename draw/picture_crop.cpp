@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "draw/image_size_limit.h"
 #include "draw/image_table.h"
 
 namespace trellion {
@@ -38,7 +37,7 @@ bool pictureQuadBounds(const ImageRecord& source, int count, const PointD* point
     const auto bottom = static_cast<int>(std::min<double>(source.image.height(), std::ceil(maxY)));
     const int width = right - left;
     const int height = bottom - top;
-    if (width <= 0 || height <= 0 || !pictureImageSizeFits(width, height)) {
+    if (width <= 0 || height <= 0) {
         return false;
     }
     if (destination->image.width() != width || destination->image.height() != height ||
