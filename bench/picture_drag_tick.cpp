@@ -1,7 +1,7 @@
 // One tick of a corner drag that rotates a 2000 × 2000 picture shown at its
 // own size in a 1920 × 1080 view: the arrow tool's rotate mode turns the
-// picture about the opposite corner as the pointer moves its top-left
-// handle, and the view renders the invalid rectangle (most of the view)
+// picture (centred on a point) about its centre as the pointer moves its
+// top-left handle, and the view renders the invalid rectangle (most of the view)
 // through the sketch's drawing pass. Goal: under 10 ms a tick.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,8 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
+#include "model/update/selection.h"
+#include "support/sketch_building.h"
 
 #include <QImage>
 
@@ -26,7 +28,6 @@ using namespace trellion;
 
 constexpr int kSide = 2000;
 constexpr int kArrowRotates = 1;
-constexpr int kTopLeftAt = 5;  // newPictureFromImage: its top-left at the position
 
 QImage photoLikeImage() {
     QImage image(kSide, kSide, QImage::Format_ARGB32);
@@ -39,8 +40,9 @@ QImage photoLikeImage() {
     return image;
 }
 
-// One picture with its top-left corner in the view and the rest beyond the
-// bottom-right, selected, in a sketch current for the scene's lifetime.
+// One picture centred on a point (scale 1, angle 0) with its top-left corner
+// in the view and the rest beyond the bottom-right, selected, in a sketch
+// current for the scene's lifetime.
 struct PictureScene {
     PictureScene() {
         bench::ensureGuiApplication();
@@ -49,10 +51,12 @@ struct PictureScene {
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         sketch->window = Rect16{0, 0, bench::kViewWidth, bench::kViewHeight};
+        GObj* centre = testing::freePointInSketch(corner.x + kSide / 2, corner.y + kSide / 2);
+        selectGObj(centre);
         const QImage image = photoLikeImage();
         PictureImageSource source;
         source.pixels = &image;
-        if (newPictureFromImage(false, corner, source, kTopLeftAt) == 1) {
+        if (newPictureFromImage(false, corner, source, kPictureOnSelectedPoints) == 1) {
             picture = sketch->lastObject;
         }
         setPictureDragHooks({[] { return kArrowRotates; }, nullptr});
