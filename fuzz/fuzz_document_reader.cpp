@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/commands_startup.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/engine_startup.h"
@@ -13,8 +14,10 @@
 using namespace trellion;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The product's start-up road, so the reader has every entry it has there.
-    static const bool started = startUpEngine() != 0;
+    // The product's start-up road (with the layers above the documents, whose
+    // kinds such as angle markers the reader meets), so the reader has every
+    // entry it has there.
+    static const bool started = startUpEngineWithCommands() != 0;
     (void)started;
     if (size > kLargestFuzzInput) {
         return 0;
