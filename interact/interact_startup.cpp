@@ -6,6 +6,7 @@
 #include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
+#include "interact/marker_tool/marker_tool.h"
 #include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_construction.h"
@@ -32,6 +33,7 @@ void startUpInteraction() {
     // The Text tool and its caption frames.
     installTextToolServices();
     installButtonInteraction();
+    installMarkerTool();
     installActiveModes();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {

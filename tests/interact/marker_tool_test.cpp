@@ -1,0 +1,278 @@
+// The Marker tool under a headless pointer: which directions leave a point,
+// what a drag from a vertex or from a crossed straight marks, and that a
+// refused straight-mode marker leaves the arrow default alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "core/math_constants.h"
+#include "interact/current_tool.h"
+#include "interact/marker_tool/angle_marker_tracker.h"
+#include "interact/marker_tool/marker_directions.h"
+#include "interact/marker_tool/marker_tool.h"
+#include "commands/undo_redo_command.h"
+#include "interact_fixture.h"
+#include "model/kinds/path_marker_edits.h"
+#include "support/saved_page.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/create_gobj.h"
+#include "model/kinds/kind_data.h"
+
+namespace trellion::testing {
+namespace {
+
+namespace k = constraint;
+
+class MarkerToolTest : public InteractTest {
+  protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        ASSERT_TRUE(chooseTool(tool::Marker));
+    }
+    static GObj* point(double x, double y) { return freePointInSketch(x, y); }
+    static GObj* line(GObj* a, GObj* b) { return constructInSketch(k::Line, {a, b}); }
+    static GObj* segment(GObj* a, GObj* b) { return constructInSketch(k::Segment, {a, b}); }
+    std::vector<GObj*> markers() const {
+        std::vector<GObj*> out;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            if (o->kind == kind::AngleMarker) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    int objectCount() const {
+        int n = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            ++n;
+        }
+        return n;
+    }
+    // Press, a few moves out to the end, release.
+    static void drag(DPoint from, DPoint to) {
+        move(int(from.x), int(from.y));
+        press(int(from.x), int(from.y));
+        for (int step = 1; step <= 4; ++step) {
+            const double f = step / 4.0;
+            move(int(std::lround(from.x + f * (to.x - from.x))),
+                 int(std::lround(from.y + f * (to.y - from.y))));
+        }
+        release(int(std::lround(to.x)), int(std::lround(to.y)));
+    }
+    static DPoint polar(DPoint c, double degrees, double r) {
+        const double a = degrees * kRadiansPerDegree;
+        return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+};
+
+TEST_F(MarkerToolTest, DirectionsLeaveAPointAlongItsStraightsAndPolygonSides) {
+    GObj* a = point(100, 100);
+    GObj* b = point(200, 100);
+    GObj* alone = point(300, 300);
+    GObj* end = point(100, 200);
+    GObj* other = point(160, 260);
+    line(a, b);
+    segment(end, other);
+    GObj* onLine = constructInSketch(k::Midpoint, {segment(a, b)});
+    GObj* p = point(400, 100);
+    GObj* q = point(500, 100);
+    GObj* r = point(450, 180);
+    constructInSketch(k::PolygonFromPoints, {p, q, r});
+    const struct {
+        const char* name;
+        GObj* point;
+        std::size_t count;
+    } cases[] = {
+        {"free point", alone, 0},
+        {"a lone segment's end", end, 1},
+        {"a point on a line and inside a segment", onLine, 4},
+        {"a line's defining point at a segment's end", a, 3},
+        {"a polygon's vertex", q, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directionsAtPoint(c.point).size(), c.count) << c.name;
+    }
+    bool vertexMode = false;
+    EXPECT_FALSE(canStartAngleMarker(at(300, 300), alone, &vertexMode));
+    EXPECT_FALSE(canStartAngleMarker(at(100, 200), end, &vertexMode));
+    EXPECT_TRUE(canStartAngleMarker(at(150, 100), onLine, &vertexMode));
+    EXPECT_TRUE(vertexMode);
+}
+
+TEST_F(MarkerToolTest, NeighboursAreFoundAcrossTheHalfTurn) {
+    const std::vector<DirectionRecord> directions = {
+        {0, nullptr, 0}, {kPi / 2, nullptr, 1}, {-kPi / 2, nullptr, 2}, {3, nullptr, 3}};
+    const struct {
+        double angle;
+        int below;
+        int above;
+        double belowAngle;
+        double aboveAngle;
+    } cases[] = {
+        {0.5, 0, 1, 0, kPi / 2},
+        {0, 2, 0, -kPi / 2, 0},  // a direction at the angle is "at or above"
+        {3.1, 3, 2, 3, -kPi / 2 + kTwoPi},
+        {-3.1, 3, 2, 3 - kTwoPi, -kPi / 2},
+    };
+    for (const auto& c : cases) {
+        DirectionRecord below;
+        DirectionRecord above;
+        ASSERT_TRUE(neighbourDirections(directions, c.angle, &below, &above)) << c.angle;
+        EXPECT_EQ(below.code, c.below) << c.angle;
+        EXPECT_EQ(above.code, c.above) << c.angle;
+        EXPECT_NEAR(below.angle, c.belowAngle, 1e-12) << c.angle;
+        EXPECT_NEAR(above.angle, c.aboveAngle, 1e-12) << c.angle;
+    }
+    DirectionRecord below;
+    DirectionRecord above;
+    EXPECT_FALSE(neighbourDirections({{1, nullptr, 0}}, 0.5, &below, &above));
+}
+
+// Two lines through V at 0 and 1 degrees: near the vertex the pointer marks
+// the thin angle around it, far out the reflex angle across the wedge.
+TEST_F(MarkerToolTest, DragsFromAVertexMarkTheAngleAroundOrAcrossTheSpread) {
+    const DPoint v{300, 250};
+    const struct {
+        const char* name;
+        double distance;
+        ConstraintId construction;
+        double sweepDegrees;
+    } cases[] = {
+        {"100 px", 100, k::AngleMarker_Simple, -1},
+        {"240 px", 240, k::AngleMarker_Reflex, -359},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* vertex = point(v.x, v.y);
+        const DPoint east = polar(v, 0, 150);
+        const DPoint tilted = polar(v, 1, 150);
+        line(vertex, point(east.x, east.y));
+        line(vertex, point(tilted.x, tilted.y));
+        const int before = objectCount();
+        drag(v, polar(v, 180.5, c.distance));
+        const std::vector<GObj*> made = markers();
+        ASSERT_EQ(made.size(), 1u);
+        GObj* marker = made[0];
+        EXPECT_EQ(marker->constraint, c.construction);
+        EXPECT_EQ(getAngleMarkerVertex(marker), vertex);
+        EXPECT_NEAR(angleMarkerData(marker).sweep * kDegreesPerRadian, c.sweepDegrees, 1e-6);
+        EXPECT_EQ(markerToolState().tracker, nullptr);
+        EXPECT_GT(objectCount(), before);
+        // Start again on an empty sketch, the newest objects first.
+        std::vector<GObj*> all;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            all.push_back(o);
+        }
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            destroyGObj(*it, true, true);
+        }
+    }
+}
+
+TEST_F(MarkerToolTest, ARefusedStraightMarkerLeavesTheArrowDefaultAsItWas) {
+    // A line crossed by a segment whose end lies 9 px past the crossing: the
+    // segment's side has no room for a point more than 10 px out.
+    line(point(0, 200), point(400, 200));
+    segment(point(200, 100), point(200, 209));
+    ASSERT_EQ(actionsState().defaultAngleMarkerArrow, 0);
+    const int before = objectCount();
+    move(100, 200);
+    press(100, 200);
+    move(100, 150);
+    move(150, 150);
+    move(200, 207);
+    release(200, 207);
+    EXPECT_TRUE(markers().empty());
+    EXPECT_EQ(objectCount(), before) << "what was made for the marker is taken back";
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0);
+    EXPECT_EQ(markerToolState().state, marker_state::Idle);
+}
+
+TEST_F(MarkerToolTest, AStraightMarkerWhereLinesCrossCarriesAnArrow) {
+    line(point(0, 200), point(400, 200));
+    line(point(200, 0), point(200, 400));
+    move(100, 200);
+    press(100, 200);
+    move(100, 150);
+    move(150, 120);
+    move(200, 100);
+    release(200, 100);
+    const std::vector<GObj*> made = markers();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(angleMarkerData(made[0]).showArrow, 1);
+    EXPECT_NEAR(std::abs(angleMarkerData(made[0]).sweep), kPi / 2, 1e-12);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0) << "only this marker took an arrow";
+}
+
+// Undo, redo and undo again of each gesture leave the saved page as it was
+// before the gesture, byte for byte.
+TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
+    const struct {
+        const char* name;
+        std::function<void()> figure;
+        std::function<void()> gesture;
+    } cases[] = {
+        {"a marker from a vertex",
+         [] {
+             GObj* v = point(300, 250);
+             line(v, point(450, 250));
+             line(v, point(300, 400));
+         },
+         [] { drag({300, 250}, {370, 320}); }},
+        {"a marker where lines cross",
+         [] {
+             line(point(0, 200), point(400, 200));
+             line(point(200, 0), point(200, 400));
+         },
+         [] {
+             move(100, 200);
+             press(100, 200);
+             move(100, 150);
+             move(200, 100);
+             release(200, 100);
+         }},
+        {"a tick mark",
+         [] { segment(point(100, 300), point(300, 300)); },
+         [] {
+             move(200, 300);
+             click(200, 300);
+         }},
+        {"a changed tick mark",
+         [] {
+             GObj* s = segment(point(100, 300), point(300, 300));
+             placePathMarker(s, at(200, 300), 0);
+         },
+         [] {
+             move(200, 300);
+             click(200, 300);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sketch* page = newSketch(nullptr);
+        setCurrentSketch(page);
+        activateFrontSketch();
+        c.figure();
+        const std::string before = writtenPage(page);
+        c.gesture();
+        const std::string after = writtenPage(page);
+        EXPECT_NE(after, before);
+        OnUndoRedo(0);
+        EXPECT_EQ(writtenPage(page), before);
+        OnUndoRedo(1);
+        EXPECT_EQ(writtenPage(page), after);
+        OnUndoRedo(0);
+        EXPECT_EQ(writtenPage(page), before);
+        setCurrentSketch(sketch);
+        activateFrontSketch();
+        freeSketch(page);
+    }
+}
+
+}  // namespace
+}  // namespace trellion::testing
