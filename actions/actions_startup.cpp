@@ -8,6 +8,7 @@
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
+#include "actions/pictures/pictures_startup.h"
 #include "compute/sampling/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -115,6 +116,7 @@ void startUpActions() {
                         .endSnapping = endSnapping});
     installButtons();
     installAngleMarkerKind();
+    installPictures();
     installFadeGroups();
     installReferenceReveal();
 }

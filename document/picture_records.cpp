@@ -151,12 +151,35 @@ VqdErrTag writePictureData(int imageIndex, StreamRef ref) {
     if (const VqdErrTag added = addDocumentPicture(imageIndex); added != 0) {
         return added;
     }
-    std::vector<std::uint8_t> body(8 + image->data.size());
-    storeU32(body.data(), image->width);
-    storeU32(body.data() + 4, image->height);
-    std::copy(image->data.begin(), image->data.end(), body.begin() + 8);
-    return streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), kPictureDataTag,
-                            body.data());
+    return writeImageData(ref, *image, kPictureDataTag, true);
+}
+
+VqdErrTag writeImageData(StreamRef ref, const ImageRecord& image, std::uint32_t tag,
+                         bool withSize) {
+    // An image made from pixels alone gets its PNG bytes here; one read from
+    // a document keeps the bytes it came with.
+    std::vector<std::uint8_t> encoded;
+    const std::vector<std::uint8_t>* data = &image.data;
+    if (data->empty()) {
+        const ImageRecord* made = newImageRecordFromImage(image.image);
+        if (made == nullptr) {
+            return kErrNotSupported;
+        }
+        encoded = made->data;
+        delete made;
+        data = &encoded;
+    }
+    const std::size_t prefix = withSize ? 8 : 0;
+    if (data->size() > UINT32_MAX - prefix) {
+        return kErrNotSupported;
+    }
+    std::vector<std::uint8_t> body(prefix + data->size());
+    if (withSize) {
+        storeU32(body.data(), image.width);
+        storeU32(body.data() + 4, image.height);
+    }
+    std::copy(data->begin(), data->end(), body.begin() + static_cast<std::ptrdiff_t>(prefix));
+    return streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), tag, body.data());
 }
 
 bool writePictureRef(int imageIndex, StreamRef ref, VqdErrTag* code) {

@@ -34,6 +34,11 @@ int documentPictureAt(int number);
 VqdErrTag addDocumentPicture(int imageIndex);
 // Lists the image and writes its 1300 record, unless it is listed already.
 VqdErrTag writePictureData(int imageIndex, StreamRef ref);
+// The image's encoded bytes as one record of the tag, after its width and
+// height (two 32-bit values) when `withSize` is set; an image without bytes
+// is PNG-encoded first (101 when it cannot be).
+VqdErrTag writeImageData(StreamRef ref, const ImageRecord& image, std::uint32_t tag,
+                         bool withSize);
 // Writes the 8004 record naming the image's position; false (nothing
 // written) when the image is not listed.
 bool writePictureRef(int imageIndex, StreamRef ref, VqdErrTag* code);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "draw/image_decoding.h"
+
 namespace trellion {
 
 namespace {
@@ -59,21 +61,25 @@ ImageTableSlot* slotAt(int index) {
 
 ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
                                     std::vector<std::uint8_t> data) {
-    QImage image;
-    if (data.empty() || data.size() > static_cast<std::size_t>(INT32_MAX) ||
-        !image.loadFromData(data.data(), static_cast<int>(data.size()))) {
+    ImageRecord* record = newImageRecordFromBytes(std::move(data));
+    if (record != nullptr && (record->width != width || record->height != height)) {
+        delete record;
         return nullptr;
     }
-    if (static_cast<std::uint32_t>(image.width()) != width ||
-        static_cast<std::uint32_t>(image.height()) != height) {
+    return record;
+}
+
+ImageRecord* newImageRecordFromBytes(std::vector<std::uint8_t> data) {
+    QImage image = decodeImageBytes(data.data(), data.size());
+    if (image.isNull()) {
         return nullptr;
     }
     auto* record = new (std::nothrow) ImageRecord;
     if (record == nullptr) {
         return nullptr;
     }
-    record->width = width;
-    record->height = height;
+    record->width = static_cast<std::uint32_t>(image.width());
+    record->height = static_cast<std::uint32_t>(image.height());
     record->data = std::move(data);
     record->image = std::move(image);
     return record;

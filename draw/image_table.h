@@ -22,6 +22,9 @@ struct ImageRecord {
 // image of another size than the one given.
 ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
                                     std::vector<std::uint8_t> data);
+// Decodes the bytes into a new record of the image's own size; null when
+// they hold no image or one too large (draw/image_decoding.h).
+ImageRecord* newImageRecordFromBytes(std::vector<std::uint8_t> data);
 
 // A new record of the pixels, keeping their PNG encoding as its bytes; null
 // for an empty image or when it cannot be encoded.

@@ -16,9 +16,13 @@ constexpr float kHighlightedFramePenWidth = 5.5f;
 // Red: 0xFF0000 read as a colour value of the object model would be blue.
 constexpr ColorRef kPlaceholderRed = makeColorRef(255, 0, 0);
 
-// Which corners carry handles: all four for a free or centred picture, only
-// the bottom-right one (the one that sizes it) for a picture hung on a point.
-std::uint8_t cornersWithHandles(ConstraintId construction) {
+void drawLineBetween(GdiplusModeScope* scope, const QPen& pen, PointD p, PointD q) {
+    drawClippedLine(p, q, scope, pen);
+}
+
+}  // namespace
+
+std::uint8_t pictureCornersWithHandles(ConstraintId construction) {
     switch (construction) {
         case constraint::Free:
         case constraint::PictureCenteredOnOnePoint:
@@ -30,12 +34,6 @@ std::uint8_t cornersWithHandles(ConstraintId construction) {
     }
 }
 
-void drawLineBetween(GdiplusModeScope* scope, const QPen& pen, PointD p, PointD q) {
-    drawClippedLine(p, q, scope, pen);
-}
-
-}  // namespace
-
 void drawPictureFrame(DrawPort* port, const GObj* picture, const PictureFrameShape& frame,
                       bool withHandles) {
     std::uint32_t argb = 0;
@@ -45,7 +43,7 @@ void drawPictureFrame(DrawPort* port, const GObj* picture, const PictureFrameSha
     const float width = isDrawnHighlighted(picture) ? kHighlightedFramePenWidth : kFramePenWidth;
     const QPen pen = createDashedPen(argb, kSolidLine, width);
     const std::uint8_t handles = withHandles && isSelectedGObj(*picture) && picture->selectable != 0
-                                     ? cornersWithHandles(frame.construction)
+                                     ? pictureCornersWithHandles(frame.construction)
                                      : 0;
     withGdiplusMode(port, [&](GdiplusModeScope* scope) {
         drawPolygonD(frame.corners, 4, scope, pen);

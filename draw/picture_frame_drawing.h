@@ -22,6 +22,11 @@ struct PictureFrameShape {
     std::uint8_t cornerMask = 0;
 };
 
+// Which corners carry handles, bit i for corner i: all four for a free or
+// centred picture, only the bottom-right one (the one that sizes it) for a
+// picture hung on a point.
+std::uint8_t pictureCornersWithHandles(ConstraintId construction);
+
 // The outline in the colour the object's flags give it (the selection
 // outline colour only with handles); nothing when there is none to draw.
 void drawPictureFrame(DrawPort* port, const GObj* picture, const PictureFrameShape& frame,

@@ -1,9 +1,11 @@
 #include "interact/interact_startup.h"
 
 #include "actions/actions_state.h"
+#include "actions/pictures/picture_handle_drag.h"
 #include "interact/active_modes.h"
 #include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
+#include "interact/current_tool.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/marker_tool/marker_tool.h"
@@ -22,6 +24,19 @@ void stopSketchInteraction(Sketch* sketch) {
     endNudge(sketch);
     abandonStackingCaptions(sketch);
 }
+
+// The pointer is taken as unknown, so the move at the same place is not
+// passed over as a repeat.
+void repeatPointerMove() {
+    PointerTrackState& state = pointerState();
+    const MoveCheck last = state.moveCheck;
+    if (last.point == kNoPointerPoint) {
+        return;
+    }
+    state.lastPoint = kNoPointerPoint;
+    state.moveCheck = MoveCheck{};
+    onSketchMouseMove(last.flags, last.point);
+}
 }  // namespace
 
 void startUpInteraction() {
@@ -35,6 +50,7 @@ void startUpInteraction() {
     installButtonInteraction();
     installMarkerTool();
     installActiveModes();
+    setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;
@@ -42,6 +58,7 @@ void startUpInteraction() {
 }
 
 void shutDownInteraction() {
+    setPictureDragHooks({});
     resetInteractState();
     resetInteractServices();
 }

@@ -1,5 +1,6 @@
 #include "interact/kind_trackers.h"
 
+#include "actions/pictures/picture_handle_drag.h"
 #include "compute/sampling/sampler_click.h"
 #include "interact/caption_tracking.h"
 #include "model/objects/gobj.h"
@@ -24,6 +25,20 @@ bool offerSamplerTracker(GObj* obj, Point16 point, int flags, TrackerCallback* c
     return true;
 }
 
+// A picture's corner handle: the drag record is made as the pointer comes
+// to rest on the handle; the prompt doubles as the pointer shape.
+bool offerPictureTracker(GObj* obj, Point16 point, int flags, TrackerCallback* callback,
+                         void** record, int* shape) {
+    void* made = nullptr;
+    if (!pictureClickTracker(obj, point, flags, &made) || made == nullptr) {
+        return false;
+    }
+    *record = made;
+    *callback = followPictureHandle;
+    *shape = kPictureHandleHoverPrompt;
+    return true;
+}
+
 struct KindTrackerRow {
     KindId kind;
     TrackerFactory offer;
@@ -32,6 +47,7 @@ struct KindTrackerRow {
 constexpr KindTrackerRow kKindTrackers[] = {
     {kind::Sampler, offerSamplerTracker},
     {kind::Text, offerCaptionTracker},
+    {kind::Picture, offerPictureTracker},
 };
 
 }  // namespace

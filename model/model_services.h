@@ -164,6 +164,11 @@ struct ModelServices {
     int (*swapCaptionText)(std::byte* payload, std::size_t length);
     void (*freeCaptionEditRecord)(std::byte* payload, std::size_t length);
     int (*moveCaptionMargin)(std::byte* payload, std::size_t length);
+    // The sub-records of pictures: a resize (type 18) and another image
+    // (type 19, which holds a reference to the image it keeps).
+    int (*swapPicturePlacement)(std::byte* payload, std::size_t length);
+    int (*swapPictureImage)(std::byte* payload, std::size_t length);
+    void (*releasePictureImageUndo)(std::byte* payload, std::size_t length);
     // A parameter's value in display units (false for other objects), and
     // setting it without undo; the undo of a motion saves and exchanges it.
     bool (*parameterValue)(const GObj* obj, double* value);

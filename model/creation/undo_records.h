@@ -38,6 +38,10 @@ inline constexpr std::uint32_t CoordSysFlags = 13;
 // A plotted point's stored values and construction.
 inline constexpr std::uint32_t PlottedPointEdit = 16;
 inline constexpr std::uint32_t DraggedObjects = 17;
+// A picture's placement, scale or display size before a handle drag, and a
+// picture's other image (the sub-record holds a reference to it).
+inline constexpr std::uint32_t PicturePlacement = 18;
+inline constexpr std::uint32_t PictureImage = 19;
 inline constexpr std::uint32_t MovedObjects = 21;
 inline constexpr std::uint32_t NoReplay = 22;
 inline constexpr std::uint32_t ChildLists = 23;

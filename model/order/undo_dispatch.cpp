@@ -197,6 +197,14 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             auto move = modelServices().moveCaptionMargin;
             return move ? move(payload, length) : 0;
         }
+        case undo_type::PicturePlacement: {
+            auto swap = modelServices().swapPicturePlacement;
+            return swap ? swap(payload, length) : 0;
+        }
+        case undo_type::PictureImage: {
+            auto swap = modelServices().swapPictureImage;
+            return swap ? swap(payload, length) : 0;
+        }
         case undo_type::DraggedObjects:
         case undo_type::MovedObjects: {
             std::byte* parameters = nullptr;
@@ -307,6 +315,11 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
                 break;
             case undo_type::CaptionText:
                 if (auto free = modelServices().freeCaptionEditRecord) {
+                    free(part.payload, part.length);
+                }
+                break;
+            case undo_type::PictureImage:
+                if (auto free = modelServices().releasePictureImageUndo) {
                     free(part.payload, part.length);
                 }
                 break;

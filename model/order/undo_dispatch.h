@@ -11,8 +11,8 @@ namespace trellion {
 
 struct UndoRecordHeader;
 
-// One sub-record: the object model's own types (1 to 17, 20, 21, 25 to
-// 29; 9, 14, 15 and 20 through ModelServices). A type 3 sub-record
+// One sub-record: the object model's own types (1 to 21, 25 to 29; 9, 14,
+// 15, 18, 19 and 20 through ModelServices). A type 3 sub-record
 // takes the pairs of a type 25 one that directly follows it, a type 17 or 21
 // the values of a type 24 one (`next`, may be null). Types 22 to 25 are read
 // by the one before them.

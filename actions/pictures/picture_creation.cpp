@@ -1,0 +1,291 @@
+#include "actions/pictures/picture_creation.h"
+
+#include <cstring>
+#include <new>
+
+#include "actions/pictures/picture_data.h"
+#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/picture_kind.h"
+#include "core/list_arena.h"
+#include "core/listeners.h"
+#include "mathtext/mathtext_state.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/default_position.h"
+#include "model/creation/make_batch.h"
+#include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
+#include "model/objects/gobj.h"
+#include "model/order/undo_dispatch.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/transform/transform_extra.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+// Qt's headers after the model's, whose names its keyword macros must not meet.
+#include "draw/image_table.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::int32_t kReplaceUndoAction = 19;
+constexpr std::int32_t kNoNoun = -2;
+constexpr std::int32_t kDeriveNoun = -1;
+// Told to a picture's listeners when it gets another image.
+constexpr std::int32_t kImageReplaced = 6;
+constexpr int kMostPictureParents = 3;
+
+ImageRecord* decodeSource(const PictureImageSource& source) {
+    ImageRecord* record = !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
+                                                  : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
+                                                                            : nullptr;
+    if (record != nullptr &&
+        (record->width > kPictureSizeLimit || record->height > kPictureSizeLimit)) {
+        delete record;
+        return nullptr;
+    }
+    return record;
+}
+
+bool hasOpaquePixel(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Mode 2's parents: up to three selected points, the last selected first.
+ListRef selectedPointParents() {
+    const Sketch* sketch = currentSketch();
+    ListRef parents = 0;
+    int count = 0;
+    for (GObj* s = sketch != nullptr ? sketch->firstSelected : nullptr; s != nullptr;
+         s = s->nextSelected) {
+        if (!genusIsA(s->genus, genus::Point) || ++count > kMostPictureParents ||
+            listAppendPointer(&parents, s) == 0) {
+            freeList(&parents);
+            return 0;
+        }
+    }
+    return parents;
+}
+
+struct NewPicture {
+    ListRef parents = 0;
+    GenusId genus = genus::ImportedPicture;
+};
+
+GObj* makePicture(int, void* context, std::int16_t* status) {
+    auto& made = *static_cast<NewPicture*>(context);
+    int count = 0;
+    listCount(made.parents, &count);
+    static constexpr ConstraintId kByCount[] = {
+        constraint::Free, constraint::PictureCenteredOnOnePoint,
+        constraint::PictureBetweenTwoPoints, constraint::PictureAcrossThreePoints};
+    ConstraintId construction = kByCount[count];
+    ListRef extra = 0;
+    if (construction == constraint::PictureCenteredOnOnePoint) {
+        if (newListWithCount(3, &extra, 3) == 1) {
+            setTransformExtraValue(extra, 0, 1.0);
+            setTransformExtraValue(extra, 1, 1.0);
+            setTransformExtraValue(extra, 2, 0.0);
+        } else {
+            construction = constraint::PictureHungOnOnePoint;
+        }
+    }
+    GObj* picture = newGObjOfConstraint(kShown, made.parents, construction, nullptr, extra, true,
+                                        false, status);
+    made.parents = 0;
+    if (picture != nullptr) {
+        picture->genus = made.genus;
+    }
+    return picture;
+}
+
+struct ReplaceUndo {
+    GObj* picture = nullptr;
+    std::int32_t imageIndex = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    GenusId genus = 0;
+};
+
+}  // namespace
+
+void setPictureImage(GObj* picture, int imageIndex) {
+    PictureKindData& data = pictureData(picture);
+    const int old = data.imageIndex;
+    invalidateGObj(picture);
+    ++data.imageVersion;
+    data.imageIndex = imageIndex;
+    if (const ImageRecord* image = imageFromStore(imageIndex)) {
+        data.imageWidth = static_cast<std::int16_t>(image->width);
+        data.imageHeight = static_cast<std::int16_t>(image->height);
+    }
+    updatePictureGeometry(picture);
+    // Derived pictures that showed the old image take the new one.
+    GObj* start = picture;
+    collectDependents(&start, true);
+    for (GObj* d = start; d != nullptr; d = d->chainLink) {
+        if (d == picture || d->kind != kind::Picture || !isDerivedPictureType(d->constraint)) {
+            continue;
+        }
+        PictureKindData& derived = pictureData(d);
+        if (derived.imageIndex == old && old != 0) {
+            releaseImage(old);
+            retainImage(imageIndex);
+            derived.imageIndex = imageIndex;
+            ++derived.imageVersion;
+            derived.imageWidth = data.imageWidth;
+            derived.imageHeight = data.imageHeight;
+            d->color = picture->color;
+        }
+    }
+    recomputeDependents(picture);
+}
+
+int newPictureFromImage(bool, Point16 position, const PictureImageSource& source, int mode) {
+    ImageRecord* record = decodeSource(source);
+    if (record == nullptr) {
+        return 0;
+    }
+    NewPicture made;
+    made.genus = pictureGenusForFormat(source.formatCode);
+    if (made.genus == genus::Drawing && !hasOpaquePixel(record->image)) {
+        delete record;
+        return 0;
+    }
+    if (mode == kPictureOnSelectedPoints) {
+        made.parents = selectedPointParents();
+    }
+    GObj* picture = makeGObjsWithUndo(1, true, false, makePicture, unmakeGObj, &made, kDeriveNoun);
+    freeList(&made.parents);
+    if (picture == nullptr) {
+        delete record;
+        return 0;
+    }
+    const auto width = static_cast<std::int16_t>(record->width);
+    const auto height = static_cast<std::int16_t>(record->height);
+    const int index = addImageToStore(record, false);
+    if (index == 0) {
+        delete record;
+        return 0;
+    }
+    PictureKindData& data = pictureData(picture);
+    releaseImage(data.imageIndex);
+    data.imageIndex = index;
+    ++data.imageVersion;
+    data.displayWidth = data.imageWidth = width;
+    data.displayHeight = data.imageHeight = height;
+    double x = position.x;
+    double y = position.y;
+    if (mode == kPictureOnSelectedPoints) {
+        const Point16 at = defaultNewGObjPosition(kind::Picture);
+        x = at.x + 4;
+        y = at.y + 4;
+    } else if (mode == kPictureCentredOnPosition) {
+        x -= width / 2;
+        y -= height / 2;
+    }
+    setPicturePlacementFromRect(x, y, x + width, y + height, picture);
+    invalidateGObj(picture);
+    recomputeDependents(picture);
+    invalidateGObj(picture);
+    deselectAll();
+    if (picture->defined) {
+        selectGObj(picture);
+    }
+    return 1;
+}
+
+int replacePictureImage(bool keyColour, GObj* target, const PictureImageSource& source) {
+    if (target == nullptr) {
+        return 0;
+    }
+    if (genusIsA(target->genus, genus::Point)) {
+        deselectAll();
+        selectGObj(target);
+        return newPictureFromImage(keyColour, Point16{}, source, kPictureOnSelectedPoints);
+    }
+    GObj* picture = resolvePictureObject(target);
+    ImageRecord* record = picture != nullptr ? decodeSource(source) : nullptr;
+    if (record == nullptr) {
+        return 0;
+    }
+    const std::int32_t width = static_cast<std::int32_t>(record->width);
+    const std::int32_t height = static_cast<std::int32_t>(record->height);
+    const int index = addImageToStore(record, false);
+    if (index == 0) {
+        delete record;
+        return 0;
+    }
+    if (index == pictureData(picture).imageIndex) {
+        releaseImage(index);
+        if (auto beep = mathTextState().beep) {
+            beep();
+        }
+        return 0;
+    }
+    const ReplaceUndo undo{picture, index, width, height, pictureGenusForFormat(source.formatCode)};
+    std::byte payload[sizeof(std::uint32_t) + sizeof(ReplaceUndo)];
+    const std::uint32_t word = undoSubrecordWord(undo_type::PictureImage, sizeof undo);
+    std::memcpy(payload, &word, sizeof word);
+    std::memcpy(payload + sizeof word, &undo, sizeof undo);
+    RecordReservation reservation;
+    if (!reserveUndoRecord({kReplaceUndoAction, kNoNoun}, payload, sizeof payload, reservation)) {
+        releaseImage(index);
+        return 0;
+    }
+    applyUndoPayload(0, payload, sizeof payload);
+    finishUndoRecord(reservation, payload);
+    return 1;
+}
+
+int swapPictureImageUndo(std::byte* payload, std::size_t length) {
+    ReplaceUndo undo;
+    if (length < sizeof undo) {
+        return 0;
+    }
+    std::memcpy(&undo, payload, sizeof undo);
+    GObj* picture = undo.picture;
+    PictureKindData& data = pictureData(picture);
+    if (picture->side != nullptr) {
+        notifyListeners(kImageReplaced, &picture->side->listeners, picture);
+    }
+    const std::int32_t width = data.imageWidth;
+    const std::int32_t height = data.imageHeight;
+    data.displayWidth = static_cast<std::int16_t>(undo.width);
+    data.displayHeight = static_cast<std::int16_t>(undo.height);
+    undo.width = width;
+    undo.height = height;
+    const GenusId genus = picture->genus;
+    picture->genus = undo.genus;
+    undo.genus = genus;
+    const int previous = data.imageIndex;
+    setPictureImage(picture, undo.imageIndex);
+    undo.imageIndex = previous;
+    std::memcpy(payload, &undo, sizeof undo);
+    if (picture->defined && picture->hidden == kShown && !isSelectedGObj(*picture)) {
+        selectGObj(picture);
+    }
+    return 0;
+}
+
+void releasePictureImageUndo(std::byte* payload, std::size_t length) {
+    ReplaceUndo undo;
+    if (length < sizeof undo) {
+        return;
+    }
+    std::memcpy(&undo, payload, sizeof undo);
+    releaseImage(undo.imageIndex);
+}
+
+}  // namespace trellion
