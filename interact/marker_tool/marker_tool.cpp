@@ -12,6 +12,7 @@
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/caption_marker_drag.h"
+#include "interact/marker_tool/freehand_drawing.h"
 #include "interact/marker_tool/marker_pick.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
@@ -25,9 +26,6 @@ namespace {
 
 namespace ms = marker_state;
 namespace mh = marker_hint;
-
-// Presses finish a running drawing first when they carry this flag.
-constexpr int kFinishDrawingFlag = 0x80;
 
 bool shiftHeld(int flags) {
     return (flags & pointer_flag::Shift) != 0;
@@ -104,6 +102,11 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
         default:
             recording.recording = 0;
             resetStroke(kStrokeEnd);
+            // A released stroke becomes its drawing at once; a cancelled one
+            // waits for the end of the mode (the next press, a command).
+            if (phase == kFreehandFinish) {
+                finishFreehandStroke();
+            }
             return 0;
     }
 }
@@ -205,7 +208,9 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
             endGesture(false, point, flags);
             return 0;
         case kTrackerPress: {
-            if (drawingModeOn() && (flags & kFinishDrawingFlag) != 0) {
+            // A drawing still open (its stroke was cancelled) is finished
+            // before anything new begins.
+            if (drawingModeOn()) {
                 finishFreehandStroke();
             }
             int state = ms::Freehand;
@@ -226,10 +231,6 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
                     state = ms::PressedPath;
                     setHint(mh::AddTick, shape);
                 }
-            }
-            // A press that starts anything but a stroke ends the drawing.
-            if (state != ms::Freehand && state != ms::PressedPath && drawingModeOn()) {
-                finishFreehandStroke();
             }
             const int answer = enterState(state, point, flags, message, shape);
             if (answer == 0 && s.state != ms::Idle) {
@@ -307,7 +308,7 @@ bool markerToolHover(GObj* obj, Point16 point, int flags, TrackerCallback* callb
 
 void finishFreehandStroke() {
     MarkerToolState& s = markerToolState();
-    if (s.finishStroke != nullptr) {
+    if (s.finishStroke != nullptr && strokeBuffer().count > 0) {
         s.finishStroke(s.erasing);
     }
     resetStroke(kStrokeClear);
@@ -320,6 +321,7 @@ void installMarkerTool() {
     services.markerTracker = markerToolHover;
     services.resetMarkerTicks = resetMarkerTicks;
     services.finishFreehandStroke = finishFreehandStroke;
+    markerToolState().finishStroke = strokeToDrawing;
     installCaptionMarkerDrag();
 }
 

@@ -11,13 +11,17 @@
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "core/math_constants.h"
+#include "interact/active_modes.h"
 #include "interact/current_tool.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/marker_directions.h"
 #include "interact/marker_tool/marker_tool.h"
 #include "commands/undo_redo_command.h"
 #include "interact_fixture.h"
+#include "actions/pictures/picture_data.h"
+#include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_marker_kind.h"
 #include "support/saved_page.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
@@ -207,6 +211,50 @@ TEST_F(MarkerToolTest, AStraightMarkerWhereLinesCrossCarriesAnArrow) {
     EXPECT_EQ(angleMarkerData(made[0]).showArrow, 1);
     EXPECT_NEAR(std::abs(angleMarkerData(made[0]).sweep), kPi / 2, 1e-12);
     EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0) << "only this marker took an arrow";
+}
+
+TEST_F(MarkerToolTest, AStrokeOnEmptySpaceBecomesADrawingAtItsTopLeft) {
+    drag({100, 120}, {200, 120});
+    GObj* drawing = nullptr;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        drawing = o->kind == kind::Picture ? o : drawing;
+    }
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->genus, genus::Drawing);
+    // The stroke's box grown by 7 on each side.
+    EXPECT_NEAR(pictureData(drawing).corners[0].x, 93, 0.5);
+    EXPECT_NEAR(pictureData(drawing).corners[0].y, 113, 0.5);
+    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+}
+
+TEST_F(MarkerToolTest, EndingTheStrokesModeMidStrokeKeepsTheDrawing) {
+    move(100, 120);
+    press(100, 120);
+    move(150, 120);
+    move(200, 130);
+    EXPECT_NE(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    endActiveMode(active_mode::MarkerStroke);
+    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    int drawings = 0;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        drawings += o->genus == genus::Drawing ? 1 : 0;
+    }
+    EXPECT_EQ(drawings, 1);
+    release(200, 130);
+    EXPECT_EQ(mode(), kTrackIdle);
+}
+
+TEST_F(MarkerToolTest, NewTickMarksTakeTheHeadTheArrowHeadCommandChose) {
+    GObj* s = segment(point(100, 300), point(300, 300));
+    setPathMarkerStyle(2);
+    move(200, 300);
+    click(200, 300);
+    GObj* tick = nullptr;
+    for (GObj* child : listPointers<GObj>(s->children)) {
+        tick = child->kind == kind::PathMarker ? child : tick;
+    }
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(pathMarkerData(tick).properties.style, 2);
 }
 
 // Undo, redo and undo again of each gesture leave the saved page as it was

@@ -206,8 +206,8 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
              return f;
          },
          u"Click to change this angle marker", kind::AngleMarker, 0, 0, false},
-        {"a drag on empty space draws nothing yet", [] { return Figure{{100, 100}, {200, 160}}; },
-         u"Drag to add freehand drawing", kind::AngleMarker, 0, 0, false},
+        {"a drag on empty space draws a drawing", [] { return Figure{{100, 100}, {200, 160}}; },
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
