@@ -102,12 +102,6 @@ bool isOnStraight(GObj* point, GObj* straight) {
            listPointer<GObj>(point->parents, 0) == straight;
 }
 
-double parameterOn(const StraightLine& line, DPoint at) {
-    const double length2 = line.dx * line.dx + line.dy * line.dy;
-    return length2 > 0 ? ((at.x - line.p1.x) * line.dx + (at.y - line.p1.y) * line.dy) / length2
-                       : 0;
-}
-
 GObj* straightSidePoint(const DirectionRecord& d, GObj* vertex, GObj* excluded,
                         ListRef* candidates) {
     GObj* straight = d.owner;
@@ -118,7 +112,7 @@ GObj* straightSidePoint(const DirectionRecord& d, GObj* vertex, GObj* excluded,
     }
     const StraightType type = straightTypeOf(straight);
     const double way = d.code == kStraightForward ? 1 : -1;
-    double start = parameterOn(line, pointData(vertex).location);
+    double start = straightParameterOf(straight, pointData(vertex).location);
     start = type == kLineStraight ? start : std::max(start, 0.0);
     start = type == kSegmentStraight ? std::min(start, 1.0) : start;
     const double beyond = start + way * kPointClearance / length;
@@ -133,7 +127,7 @@ GObj* straightSidePoint(const DirectionRecord& d, GObj* vertex, GObj* excluded,
         if (!built && !liesOnStraight(straight, pointData(obj).location, nullptr)) {
             continue;
         }
-        const double t = parameterOn(line, pointData(obj).location);
+        const double t = straightParameterOf(straight, pointData(obj).location);
         if ((t - beyond) * way <= 0) {
             continue;
         }

@@ -54,12 +54,6 @@ DPoint asPoint(Point16 p) {
     return DPoint{double(p.x), double(p.y)};
 }
 
-double straightParameter(const StraightLine& line, DPoint at) {
-    const double length2 = line.dx * line.dx + line.dy * line.dy;
-    return length2 > 0 ? ((at.x - line.p1.x) * line.dx + (at.y - line.p1.y) * line.dy) / length2
-                       : 0;
-}
-
 int sideOf(const StraightLine& line, DPoint at) {
     const double cross = line.dx * (at.y - line.p1.y) - line.dy * (at.x - line.p1.x);
     return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
@@ -102,7 +96,7 @@ bool othersLeaveCrossings(GObj* straight) {
 
 double distanceToStraight(GObj* straight, DPoint at) {
     const StraightLine& line = straightData(straight).line;
-    double t = straightParameter(line, at);
+    double t = straightParameterOf(straight, at);
     const StraightType type = straightTypeOf(straight);
     t = type == kLineStraight ? t : std::max(t, 0.0);
     t = type == kSegmentStraight ? std::min(t, 1.0) : t;
@@ -164,9 +158,9 @@ bool otherStraightUpdate(AngleMarkerTracker& t, GObj* other, DPoint pointer) {
         return false;
     }
     const StraightLine& pressedLine = straightData(t.pressed).line;
-    const double u = straightParameter(pressedLine, at);
-    const double v = straightParameter(straightData(other).line, at);
-    const double pointerOnOther = straightParameter(straightData(other).line, pointer);
+    const double u = straightParameterOf(t.pressed, at);
+    const double v = straightParameterOf(other, at);
+    const double pointerOnOther = straightParameterOf(other, pointer);
     const int wanted = pointerOnOther - v > 0 ? kStraightForward : kStraightBackward;
     std::vector<DirectionRecord> leaving;
     straightDirectionsAt(other, at, leaving);
@@ -211,7 +205,7 @@ bool otherStraightUpdate(AngleMarkerTracker& t, GObj* other, DPoint pointer) {
 // it between the press and the pointer is the vertex of a straight angle.
 bool pressedStraightUpdate(AngleMarkerTracker& t, DPoint pointer) {
     const StraightLine& line = straightData(t.pressed).line;
-    const double pointerParameter = straightParameter(line, pointer);
+    const double pointerParameter = straightParameterOf(t.pressed, pointer);
     const double span = pointerParameter - t.pressParameter;
     if (span == 0) {
         return false;
@@ -223,7 +217,7 @@ bool pressedStraightUpdate(AngleMarkerTracker& t, DPoint pointer) {
             continue;
         }
         const double share =
-            (straightParameter(line, pointData(child).location) - t.pressParameter) / span;
+            (straightParameterOf(t.pressed, pointData(child).location) - t.pressParameter) / span;
         if (share > 0.1 && share < 0.9 && (best == nullptr || share > bestShare)) {
             best = child;
             bestShare = share;
@@ -270,7 +264,7 @@ void updateStraightMode(AngleMarkerTracker& t, Point16 pointer) {
             LinePositions positions;
             t.crossingParameter =
                 intersectLines(line, path, kSegmentStraight, kLineStraight, at, &positions)
-                    ? straightParameter(line, at)
+                    ? straightParameterOf(t.pressed, at)
                     : t.pressParameter;
         }
         if (side != 0) {
@@ -358,7 +352,7 @@ AngleMarkerTracker* newAngleMarkerTracker(bool highlight, GObj* obj, Point16 pre
         t->arrow = actionsState().defaultAngleMarkerArrow != 0;
     } else {
         t->pressed = obj;
-        t->pressParameter = straightParameter(straightData(obj).line, asPoint(press));
+        t->pressParameter = straightParameterOf(obj, asPoint(press));
         t->arrow = true;
     }
     t->highlighted = highlight ? obj : nullptr;

@@ -65,13 +65,19 @@ void polygonDirectionsAt(GObj* polygon, DPoint at, std::vector<DirectionRecord>&
 
 }  // namespace
 
-bool liesOnStraight(GObj* straight, DPoint at, double* parameter) {
+double straightParameterOf(GObj* straight, DPoint at) {
     const StraightLine& line = straightData(straight).line;
     const double length2 = line.dx * line.dx + line.dy * line.dy;
-    if (!(length2 > 0)) {
+    return length2 > 0 ? ((at.x - line.p1.x) * line.dx + (at.y - line.p1.y) * line.dy) / length2
+                       : 0;
+}
+
+bool liesOnStraight(GObj* straight, DPoint at, double* parameter) {
+    const StraightLine& line = straightData(straight).line;
+    if (!(line.dx * line.dx + line.dy * line.dy > 0)) {
         return false;
     }
-    double t = ((at.x - line.p1.x) * line.dx + (at.y - line.p1.y) * line.dy) / length2;
+    double t = straightParameterOf(straight, at);
     const StraightType type = straightTypeOf(straight);
     if (type != kLineStraight && t < 0) {
         t = 0;

@@ -33,6 +33,10 @@ std::vector<DirectionRecord> directionsAtPoint(GObj* point);
 bool neighbourDirections(const std::vector<DirectionRecord>& directions, double angle,
                          DirectionRecord* below, DirectionRecord* above);
 
+// The parameter of the foot of the point on the straight's line (0 at P1,
+// 1 at P2), unclamped.
+double straightParameterOf(GObj* straight, DPoint at);
+
 // Whether the location lies on the straight (within its extent).
 bool liesOnStraight(GObj* straight, DPoint at, double* parameter);
 

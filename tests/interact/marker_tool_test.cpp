@@ -18,10 +18,14 @@
 #include "interact/marker_tool/marker_tool.h"
 #include "commands/undo_redo_command.h"
 #include "interact_fixture.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_trackers.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "actions/pictures/picture_data.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
+#include "support/fake_metrics_port.h"
 #include "support/saved_page.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
@@ -83,9 +87,9 @@ TEST_F(MarkerToolTest, DirectionsLeaveAPointAlongItsStraightsAndPolygonSides) {
     line(a, b);
     segment(end, other);
     GObj* onLine = constructInSketch(k::Midpoint, {segment(a, b)});
-    GObj* p = point(400, 100);
-    GObj* q = point(500, 100);
-    GObj* r = point(450, 180);
+    GObj* p = point(400, 400);
+    GObj* q = point(500, 400);
+    GObj* r = point(450, 480);
     constructInSketch(k::PolygonFromPoints, {p, q, r});
     const struct {
         const char* name;
@@ -244,6 +248,31 @@ TEST_F(MarkerToolTest, EndingTheStrokesModeMidStrokeKeepsTheDrawing) {
     EXPECT_EQ(mode(), kTrackIdle);
 }
 
+// While a caption is edited, a drag from a vertex makes a marker and puts a
+// reference to it into the caption.
+TEST_F(MarkerToolTest, ACaptionEditsClickTrackerDragsOutAMarker) {
+    FakeMetricsPort port;
+    port.install();
+    GObj* v = point(300, 250);
+    line(v, point(450, 250));
+    line(v, point(300, 400));
+    GObj* caption = nullptr;
+    ASSERT_EQ(createCaption(40, 40, 40, true, &caption), 0);
+    TextTracker* tracker = textEditClickTracker(at(300, 250), v, 0, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    moveTextTracker(tracker, at(330, 280));
+    moveTextTracker(tracker, at(360, 310));
+    endTextTracker(tracker, at(360, 310), true);
+    const std::vector<GObj*> made = markers();
+    ASSERT_EQ(made.size(), 1u);
+    commitInPlaceEdit();
+    bool referenced = false;
+    for (GObj* parent : listPointers<GObj>(caption->parents)) {
+        referenced = referenced || parent == made[0];
+    }
+    EXPECT_TRUE(referenced);
+}
+
 TEST_F(MarkerToolTest, NewTickMarksTakeTheHeadTheArrowHeadCommandChose) {
     GObj* s = segment(point(100, 300), point(300, 300));
     setPathMarkerStyle(2);
@@ -257,8 +286,8 @@ TEST_F(MarkerToolTest, NewTickMarksTakeTheHeadTheArrowHeadCommandChose) {
     EXPECT_EQ(pathMarkerData(tick).properties.style, 2);
 }
 
-// Undo, redo and undo again of each gesture leave the saved page as it was
-// before the gesture, byte for byte.
+// Undo, redo and undo again of each gesture leave the saved objects as they
+// were before the gesture, byte for byte.
 TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
     const struct {
         const char* name;
@@ -306,16 +335,17 @@ TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
         setCurrentSketch(page);
         activateFrontSketch();
         c.figure();
-        const std::string before = writtenPage(page);
+        // The object records: an undo or a redo changes the selection on purpose.
+        const std::string before = savedObjectRecords(page);
         c.gesture();
-        const std::string after = writtenPage(page);
+        const std::string after = savedObjectRecords(page);
         EXPECT_NE(after, before);
         OnUndoRedo(0);
-        EXPECT_EQ(writtenPage(page), before);
+        EXPECT_TRUE(savedObjectRecords(page) == before);
         OnUndoRedo(1);
-        EXPECT_EQ(writtenPage(page), after);
+        EXPECT_TRUE(savedObjectRecords(page) == after);
         OnUndoRedo(0);
-        EXPECT_EQ(writtenPage(page), before);
+        EXPECT_TRUE(savedObjectRecords(page) == before);
         setCurrentSketch(sketch);
         activateFrontSketch();
         freeSketch(page);

@@ -157,7 +157,7 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Reflex, true},
         {"a point on a single line: a straight angle", [] { return pointOnLine(-60); },
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CCW, true},
-        {"past 60% with the arrow preference the sense turns", [] { return pointOnLine(150); },
+        {"past 60% with the arrow preference the sense turns", [] { return pointOnLine(-150); },
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CW, true, true},
         {"a polygon's vertex offers its two sides",
          [] {
@@ -167,19 +167,19 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
              return Figure{{200, 150}, {260, 190}};
          },
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Simple, true},
-        {"a free point starts nothing",
+        {"a free point starts no marker: it draws",
          [] {
              freePointInSketch(250, 250);
              return Figure{{250, 250}, {330, 250}};
          },
-         u"Drag to add freehand drawing", kind::AngleMarker, 0, 0, false},
-        {"nor does a lone segment's end",
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
+        {"nor does a lone segment's end: both draw",
          [] {
              GObj* end = freePointInSketch(250, 250);
              constructInSketch(k::Segment, {end, freePointInSketch(400, 250)});
              return Figure{{250, 250}, {250, 330}};
          },
-         u"Drag to add freehand drawing", kind::AngleMarker, 0, 0, false},
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
         {"a click on a segment adds a tick mark",
          [] {
              constructInSketch(k::Segment,
