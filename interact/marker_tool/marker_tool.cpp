@@ -182,13 +182,15 @@ int enterState(int state, Point16 point, int flags, int message, int* shape) {
             setHint(mh::AngleMarker, shape);
             return 1;
         case ms::Freehand:
-            if (message == kTrackerMove || message == kTrackerPress) {
-                if (markerToolFreehand(kFreehandStart, flags, message == kTrackerMove ? s.press : point,
-                                       shape) == 0) {
-                    return 0;
-                }
+            // A press starts the stroke where it is; a drag from a path starts
+            // it at the press and goes on to the pointer.
+            if (markerToolFreehand(kFreehandStart, flags, message == kTrackerMove ? s.press : point,
+                                   shape) == 0) {
+                return 0;
             }
-            return markerToolFreehand(kFreehandContinue, flags, point, shape);
+            return message == kTrackerMove
+                       ? markerToolFreehand(kFreehandContinue, flags, point, shape)
+                       : 1;
         case ms::MovingTick:
             dragPathMarker(1, s.hoverObject, s.press);
             return 1;
@@ -268,6 +270,10 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
             }
         }
         case kTrackerRelease:
+            // The angle is the one under the pointer where it lets go.
+            if (s.state == ms::Tracking) {
+                trackAngleMarkerDrag(point, s.tracker);
+            }
             if (s.state <= ms::PressedTick && timeNow() <= s.deadline) {
                 enterState(clickTarget(s.state), point, flags, message, shape);
             }

@@ -144,11 +144,12 @@ TEST_F(AngleMarkerSheetTest, TheToolsPreviewShowsTheAngleAndTheFaintWedge) {
         drawAngleMarkerPreview(tracker, context->port);
     });
     expectMatchesReference(preview, "angle_marker_preview");
-    // The wedge: its outline in the selection outline colour, its fill a
-    // tenth of the selection fill.
+    // The wedge: its half-pixel outline in the selection outline colour at
+    // half strength, its fill a tenth of the selection fill.
     const QRgb rim = at(preview, polar({80, 80}, -90, 30));
     EXPECT_GT(qRed(rim), 200);
-    EXPECT_LT(qGreen(rim), 100);
+    EXPECT_GT(qBlue(rim), 200);
+    EXPECT_LT(qGreen(rim), 220);
     const QRgb inside = at(preview, polar({80, 80}, -120, 25));
     EXPECT_GT(qBlue(inside), 245);
     EXPECT_LT(qRed(inside), 250) << "the wedge is tinted";

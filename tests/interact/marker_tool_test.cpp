@@ -25,6 +25,7 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
+#include "model/stroke/stroke_recording.h"
 #include "support/fake_metrics_port.h"
 #include "support/saved_page.h"
 #include "model/constraints/constraint.h"
@@ -218,16 +219,21 @@ TEST_F(MarkerToolTest, AStraightMarkerWhereLinesCrossCarriesAnArrow) {
 }
 
 TEST_F(MarkerToolTest, AStrokeOnEmptySpaceBecomesADrawingAtItsTopLeft) {
-    drag({100, 120}, {200, 120});
+    move(100, 120);
+    press(100, 120);
+    move(150, 125);
+    move(200, 120);
+    const Rect16 box = strokeBounds(strokeBuffer());
+    release(200, 120);
     GObj* drawing = nullptr;
     for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
         drawing = o->kind == kind::Picture ? o : drawing;
     }
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->genus, genus::Drawing);
-    // The stroke's box grown by 7 on each side.
-    EXPECT_NEAR(pictureData(drawing).corners[0].x, 93, 0.5);
-    EXPECT_NEAR(pictureData(drawing).corners[0].y, 113, 0.5);
+    EXPECT_EQ(pictureData(drawing).corners[0].x, box.left);
+    EXPECT_EQ(pictureData(drawing).corners[0].y, box.top);
+    EXPECT_EQ(strokeBuffer().count, 0);
     EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
 }
 
@@ -266,6 +272,7 @@ TEST_F(MarkerToolTest, ACaptionEditsClickTrackerDragsOutAMarker) {
     const std::vector<GObj*> made = markers();
     ASSERT_EQ(made.size(), 1u);
     commitInPlaceEdit();
+    runTasksToEnd(*clock);  // the reference's flight into the text
     bool referenced = false;
     for (GObj* parent : listPointers<GObj>(caption->parents)) {
         referenced = referenced || parent == made[0];
@@ -286,8 +293,25 @@ TEST_F(MarkerToolTest, NewTickMarksTakeTheHeadTheArrowHeadCommandChose) {
     EXPECT_EQ(pathMarkerData(tick).properties.style, 2);
 }
 
-// Undo, redo and undo again of each gesture leave the saved objects as they
-// were before the gesture, byte for byte.
+// The saved page without its selection record, which an undo or a redo
+// changes on purpose.
+std::string pageWithoutSelection(Sketch* page) {
+    constexpr std::uint32_t kSelectionTag = 9000;
+    const std::string bytes = writtenPage(page);
+    std::string kept;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+        const std::size_t size = 8 + loadU32(p) + loadU32(p) % 2;
+        if (loadU32(p + 4) != kSelectionTag) {
+            kept.append(bytes, at, size);
+        }
+        at += size;
+    }
+    return kept;
+}
+
+// Undo, redo and undo again of each gesture leave the saved page as it was
+// before the gesture, byte for byte (its selection aside).
 TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
     const struct {
         const char* name;
@@ -335,17 +359,16 @@ TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
         setCurrentSketch(page);
         activateFrontSketch();
         c.figure();
-        // The object records: an undo or a redo changes the selection on purpose.
-        const std::string before = savedObjectRecords(page);
+        const std::string before = pageWithoutSelection(page);
         c.gesture();
-        const std::string after = savedObjectRecords(page);
+        const std::string after = pageWithoutSelection(page);
         EXPECT_NE(after, before);
         OnUndoRedo(0);
-        EXPECT_TRUE(savedObjectRecords(page) == before);
+        EXPECT_TRUE(pageWithoutSelection(page) == before);
         OnUndoRedo(1);
-        EXPECT_TRUE(savedObjectRecords(page) == after);
+        EXPECT_TRUE(pageWithoutSelection(page) == after);
         OnUndoRedo(0);
-        EXPECT_TRUE(savedObjectRecords(page) == before);
+        EXPECT_TRUE(pageWithoutSelection(page) == before);
         setCurrentSketch(sketch);
         activateFrontSketch();
         freeSketch(page);

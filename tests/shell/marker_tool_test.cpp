@@ -70,7 +70,10 @@ class MarkerToolTest : public testing::ProgramTest {
         return QPoint(int(std::lround(p.x)) - sketch->window.left,
                       int(std::lround(p.y)) - sketch->window.top);
     }
+    // The pointer comes to rest at the point from just beside it.
     std::u16string restAndReadPrompt(DPoint p) {
+        QTest::mouseMove(view->viewport(), viewPoint({p.x + 3, p.y + 3}));
+        QApplication::processEvents();
         QTest::mouseMove(view->viewport(), viewPoint(p));
         QApplication::processEvents();
         const char16_t* text = nullptr;
