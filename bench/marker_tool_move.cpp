@@ -51,6 +51,8 @@ void markerToolMove(benchmark::State& state) {
         ++step;
     }
     state.counters["objects"] = objects;
+    // 1 while the tool tracks an angle (the moves above did the work).
+    state.counters["tracking"] = pointerState().trackingMode == kTrackFollowing ? 1 : 0;
     cancelMouseTracking();
     setCurrentSketch(nullptr);
     dropFrontSketch();

@@ -70,12 +70,14 @@ class MarkerToolTest : public testing::ProgramTest {
         return QPoint(int(std::lround(p.x)) - sketch->window.left,
                       int(std::lround(p.y)) - sketch->window.top);
     }
-    // The pointer comes to rest at the point from just beside it.
+    // The pointer comes to rest at the point from just beside it: the first
+    // move there leaves what the hover offered beside it, the next one
+    // hovers again.
     std::u16string restAndReadPrompt(DPoint p) {
-        QTest::mouseMove(view->viewport(), viewPoint({p.x + 3, p.y + 3}));
-        QApplication::processEvents();
-        QTest::mouseMove(view->viewport(), viewPoint(p));
-        QApplication::processEvents();
+        for (const DPoint at : {DPoint{p.x + 3, p.y + 3}, p, DPoint{p.x, p.y + 1}, p}) {
+            QTest::mouseMove(view->viewport(), viewPoint(at));
+            QApplication::processEvents();
+        }
         const char16_t* text = nullptr;
         getStatusPrompt(&text);
         return text != nullptr ? std::u16string(text) : std::u16string();
@@ -160,7 +162,7 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Reflex, true},
         {"a point on a single line: a straight angle", [] { return pointOnLine(-60); },
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CCW, true},
-        {"past 60% with the arrow preference the sense turns", [] { return pointOnLine(-150); },
+        {"past 60% with the arrow preference the sense turns", [] { return pointOnLine(-30); },
          u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CW, true, true},
         {"a polygon's vertex offers its two sides",
          [] {
