@@ -4,6 +4,7 @@
 #include "actions/buttons/buttons_startup.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
+#include "actions/markers/angle_marker_kind.h"
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
@@ -114,6 +115,7 @@ void startUpActions() {
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
     installButtons();
+    installAngleMarkerKind();
     installPictures();
     installFadeGroups();
     installReferenceReveal();

@@ -31,6 +31,10 @@ struct ActionsState {
     std::vector<GObj*> snapCandidates;
     // The pulse of the live reference the pointer holds.
     FadeGroup* referenceReveal = nullptr;
+    // What new angle markers take: arcs, arrow, fill opacity.
+    std::int32_t defaultAngleMarkerArcs = 1;
+    std::int32_t defaultAngleMarkerArrow = 0;
+    float defaultAngleMarkerOpacity = 0.25f;
 };
 
 ActionsState& actionsState();

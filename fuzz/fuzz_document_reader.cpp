@@ -14,8 +14,9 @@
 using namespace trellion;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The product's start-up road, so the reader has every entry it has there
-    // (the kinds of the layers above the document's, pictures among them).
+    // The product's start-up road (with the layers above the documents, whose
+    // kinds such as angle markers the reader meets), so the reader has every
+    // entry it has there.
     static const bool started = startUpEngineWithCommands() != 0;
     (void)started;
     if (size > kLargestFuzzInput) {

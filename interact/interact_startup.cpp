@@ -10,6 +10,7 @@
 #include "interact/duplicate_constructions.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
+#include "interact/marker_tool/marker_tool.h"
 #include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_construction.h"
@@ -60,6 +61,7 @@ void startUpInteraction() {
     // The Text tool and its caption frames.
     installTextToolServices();
     installButtonInteraction();
+    installMarkerTool();
     installActiveModes();
     setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     interactServices().pictureObjectAt = pictureObjectAt;

@@ -10,6 +10,7 @@
 #include "core/status_prompt.h"
 #include "core/time_base.h"
 #include "interact/interact_services.h"
+#include "interact/marker_tool/marker_tool_state.h"
 #include "interact/tool_construction_state.h"
 #include "interact/tool_state.h"
 #include "model/objects/dpoint.h"
@@ -163,6 +164,8 @@ struct InteractState {
     KeyCommandState keys;
     // The Text tool's caption frame.
     TextToolState text;
+    // The Marker tool's gesture.
+    MarkerToolState marker;
 };
 
 InteractState& interactState();

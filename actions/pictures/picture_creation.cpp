@@ -19,6 +19,7 @@
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/order/picture_hooks.h"
 #include "model/order/undo_dispatch.h"
@@ -94,6 +95,20 @@ GObj* makePicture(int, void* context, std::int16_t* status) {
         constraint::Free, constraint::PictureCenteredOnOnePoint,
         constraint::PictureBetweenTwoPoints, constraint::PictureAcrossThreePoints};
     ConstraintId construction = kByCount[count];
+    if (construction == constraint::Free) {
+        // Construction 0 makes a point unless the template names the kind.
+        GObjHead templ;
+        templ.kind = kind::Picture;
+        templ.genus = made.genus;
+        if (const auto style = modelServices().defaultObjectStyle) {
+            style(&templ);
+        }
+        GObj* picture = createGObj({.templ = &templ, .insert = true, .status = status});
+        if (picture != nullptr) {
+            picture->genus = made.genus;
+        }
+        return picture;
+    }
     ListRef extra = 0;
     if (construction == constraint::PictureCenteredOnOnePoint) {
         if (newListWithCount(3, &extra, 3) == 1) {

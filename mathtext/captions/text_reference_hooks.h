@@ -52,6 +52,13 @@ struct TextReferenceHooks {
     bool (*valueReferenceBox)(GObj* obj, Rect16* box) = nullptr;
     void (*markValueEditing)(GObj* obj, bool editing) = nullptr;
     void (*refreshValueDisplay)(GObj* obj) = nullptr;
+    // An angle marker dragged out of the edit's click tracker: a drag from
+    // the object pressed (null when it cannot start one), following the
+    // pointer (whether an angle is chosen), and its end, which frees it and
+    // on a release answers the marker made (it joins the edit's undo step).
+    void* (*startMarkerDrag)(GObj* object, Point16 press) = nullptr;
+    bool (*trackMarkerDrag)(void* drag, Point16 point) = nullptr;
+    GObj* (*endMarkerDrag)(void* drag, bool released) = nullptr;
 };
 
 TextReferenceHooks& textReferenceHooks();

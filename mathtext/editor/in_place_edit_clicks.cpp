@@ -22,6 +22,10 @@ constexpr VqdErrTag kBrokenLinkAlert = 127;
 struct EditClickTracker : TextTracker {
     GObj* highlighted = nullptr;
     int modifiers = 0;
+    // A press where an angle marker can start; once it shows an angle the
+    // gesture makes a marker instead of picking the object.
+    void* markerDrag = nullptr;
+    bool markingAngle = false;
 };
 
 void highlight(EditClickTracker* tracker, GObj* obj) {
@@ -40,13 +44,38 @@ void highlight(EditClickTracker* tracker, GObj* obj) {
 
 void moveClick(TextTracker* base, Point16 point) {
     auto* tracker = static_cast<EditClickTracker*>(base);
-    highlight(tracker, pickReferenceTarget(point, tracker->modifiers));
+    const auto track = textReferenceHooks().trackMarkerDrag;
+    if (tracker->markerDrag != nullptr && track != nullptr && track(tracker->markerDrag, point)) {
+        tracker->markingAngle = true;
+    }
+    highlight(tracker, tracker->markingAngle ? nullptr
+                                             : pickReferenceTarget(point, tracker->modifiers));
+}
+
+// The marker a drag made goes in as a reference; an unused drag is dropped.
+bool endMarkerDrag(EditClickTracker* tracker, bool released) {
+    const auto end = textReferenceHooks().endMarkerDrag;
+    void* drag = tracker->markerDrag;
+    tracker->markerDrag = nullptr;
+    if (drag == nullptr || end == nullptr) {
+        return false;
+    }
+    GObj* marker = end(drag, released && tracker->markingAngle);
+    auto insert = textReferenceHooks().insertReference;
+    if (marker != nullptr && insert != nullptr && isTextEditActive()) {
+        insert(marker, 0);
+    }
+    return tracker->markingAngle;
 }
 
 void endClick(TextTracker* base, Point16 point, bool released) {
     auto* tracker = static_cast<EditClickTracker*>(base);
     if (released) {
         moveClick(base, point);
+    }
+    if (endMarkerDrag(tracker, released)) {
+        highlight(tracker, nullptr);
+        return;
     }
     GObj* target = tracker->highlighted;
     highlight(tracker, nullptr);
@@ -57,6 +86,7 @@ void endClick(TextTracker* base, Point16 point, bool released) {
 }
 
 void freeClick(TextTracker* tracker) {
+    endMarkerDrag(static_cast<EditClickTracker*>(tracker), false);
     freeWithReserve(tracker);
 }
 
@@ -110,6 +140,9 @@ TextTracker* textEditClickTracker(Point16 point, GObj* object, int modifiers, in
     tracker->release = freeClick;
     tracker->object = object;
     tracker->modifiers = modifiers;
+    if (const auto start = hooks.startMarkerDrag; start != nullptr && object != nullptr) {
+        tracker->markerDrag = start(object, point);
+    }
     moveClick(tracker, point);
     return tracker;
 }

@@ -163,9 +163,15 @@ void noteLabelMoved() {
     }
 }
 
-// The anchor of an object without a path, whose parameter is then 0.
+// The anchor of an object without a path, whose parameter is then 0. An
+// angle marker's label keeps to its bisector just past the outer arc.
 DPoint fixedAnchor(GObj* obj) {
     obj->label.labelParam = 0;
+    if (obj->kind == kind::AngleMarker && kindClass(obj->kind).labelAnchor != nullptr) {
+        Point16 anchor{};
+        kindClass(obj->kind).labelAnchor(obj, 1, anchor);
+        return DPoint{double(anchor.x), double(anchor.y)};
+    }
     return obj->kind == kind::Point ? pointData(obj).location : boxCentre(obj);
 }
 
@@ -315,7 +321,7 @@ void updateLabelPosition(GObj* obj) {
 void dropLabelAt(GObj* obj, Point16 point) {
     const Point16 before = labelPoint(obj);
     const PathMethods* methods = pathMethodsOf(obj);
-    DPoint anchor = boxCentre(obj);
+    DPoint anchor = obj->kind == kind::AngleMarker ? fixedAnchor(obj) : boxCentre(obj);
     if (methods != nullptr && methods->projectOntoPath != nullptr) {
         const PathPoint projected =
             methods->projectOntoPath(obj, DPoint{double(point.x), double(point.y)});

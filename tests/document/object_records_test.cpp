@@ -14,6 +14,7 @@
 // (such as slots) they must not meet.
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
+#include "actions/markers/angle_marker_kind.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/expressions/expression_tokens.h"
@@ -120,6 +121,14 @@ class ObjectRecordsTest : public testing::DocumentTest {
             return std::to_string(p.position) + " " + std::to_string(p.ticks) + " " +
                    std::to_string(p.style) + " " + std::to_string(p.side) + " " +
                    std::to_string(marker.corners[0].x) + "," + std::to_string(marker.corners[0].y);
+        }
+        if (object->kind == kind::AngleMarker) {
+            const AngleMarkerData& m = angleMarkerData(object);
+            const Rect16& box = object->screenBox;
+            return std::to_string(m.arcCount) + " " + std::to_string(m.showArrow) + " " +
+                   std::to_string(m.sweep) + " " + std::to_string(box.left) + "," +
+                   std::to_string(box.top) + "," + std::to_string(box.right) + "," +
+                   std::to_string(box.bottom);
         }
         if (object->kind == kind::Button) {
             const ButtonKindData& d = buttonData(object);
@@ -609,8 +618,10 @@ std::map<ConstraintId, Build> everyConstructionCase() {
         {k::MeasurementPerimeter, [](const Base& b) { return std::vector<GObj*>{b.polygon}; }},
         {k::MeasurementCircumference, [](const Base& b) { return std::vector<GObj*>{b.circle}; }},
         {k::MeasurementAngle, points3},
-        // No angle marker kind yet: a value that stays undefined.
-        {k::MeasurementAngleMarker, [](const Base& b) { return std::vector<GObj*>{b.d}; }},
+        {k::MeasurementAngleMarker,
+         [](const Base& b) {
+             return std::vector<GObj*>{constructInSketch(k::AngleMarker_Simple, {b.a, b.b, b.d})};
+         }},
         {k::MeasurementArea, [](const Base& b) { return std::vector<GObj*>{b.circle}; }},
         {k::MeasurementArcAngle, [](const Base& b) { return std::vector<GObj*>{b.arc}; }},
         {k::MeasurementArcLength,
@@ -623,6 +634,9 @@ std::map<ConstraintId, Build> everyConstructionCase() {
     };
     for (const auto& [c, parents] : measurements) {
         cases.emplace(c, on(c, parents));
+    }
+    for (ConstraintId c = k::AngleMarker_Simple; c <= k::AngleMarker_CW; ++c) {
+        cases.emplace(c, on(c, points3));
     }
     for (ConstraintId c : {k::MeasurementAbscissa, k::MeasurementOrdinate,
                            k::MeasurementPolarDistance, k::MeasurementPolarDirection}) {

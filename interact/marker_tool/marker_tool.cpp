@@ -1,0 +1,334 @@
+#include "interact/marker_tool/marker_tool.h"
+
+#include <cstdlib>
+
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "core/text_utilities.h"
+#include "interact/active_modes.h"
+#include "interact/candidate_list.h"
+#include "interact/hit_test.h"
+#include "interact/interact_state.h"
+#include "interact/marker_tool/angle_marker_creation.h"
+#include "interact/marker_tool/angle_marker_tracker.h"
+#include "interact/marker_tool/caption_marker_drag.h"
+#include "interact/marker_tool/freehand_drawing.h"
+#include "interact/marker_tool/marker_pick.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/path_marker_edits.h"
+#include "model/objects/gobj_queries.h"
+#include "model/stroke/stroke_recording.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+namespace ms = marker_state;
+namespace mh = marker_hint;
+
+bool shiftHeld(int flags) {
+    return (flags & pointer_flag::Shift) != 0;
+}
+
+bool drawingModeOn() {
+    return (currentActiveModes() & active_mode::MarkerStroke) != 0;
+}
+
+bool erasing(int flags) {
+    return drawingModeOn() && shiftHeld(flags);
+}
+
+int hintFor(GObj* obj, Point16 point, int flags) {
+    if (erasing(flags)) {
+        return mh::Erase;
+    }
+    if (obj == nullptr) {
+        return mh::Freehand;
+    }
+    if (obj->kind == kind::AngleMarker) {
+        return mh::ChangeAngleMarker;
+    }
+    if (obj->kind == kind::PathMarker) {
+        return mh::ChangeTick;
+    }
+    bool vertexMode = false;
+    const bool starts = canStartAngleMarker(point, obj, &vertexMode);
+    if (obj->kind == kind::Point) {
+        return starts ? mh::AngleMarker : mh::Freehand;
+    }
+    if (starts) {
+        return mh::TickOrAngle;
+    }
+    return isPathGObj(obj) ? mh::AddTick : mh::Freehand;
+}
+
+void setHint(int hint, int* shape) {
+    if (shape != nullptr) {
+        *shape = hint;
+    }
+    showStatusHint(hint);
+}
+
+// Freehand phases: start, continue with the pointer, finish, cancel.
+enum FreehandPhase { kFreehandStart = 1, kFreehandContinue = 2, kFreehandFinish = 3,
+                     kFreehandCancel = 12 };
+
+int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
+    MarkerToolState& s = markerToolState();
+    StrokeRecording& recording = strokeRecording();
+    switch (phase) {
+        case kFreehandStart: {
+            // Without pictures that hold drawings a stroke would be lost.
+            if (s.finishStroke == nullptr) {
+                return 0;
+            }
+            s.erasing = erasing(flags);
+            setHint(s.erasing ? mh::Erase : mh::Drawing, shape);
+            if (!drawingModeOn()) {
+                if ((flags & pointer_flag::Extend) == 0) {
+                    deselectAll();
+                }
+                actionsState().activeModes |= active_mode::MarkerStroke;
+                resetStroke(kStrokeClear);
+            }
+            resetStroke(s.erasing ? kStrokeBeginClipped : kStrokeBegin);
+            addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            return 1;
+        }
+        case kFreehandContinue:
+            addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            return 1;
+        default:
+            recording.recording = 0;
+            resetStroke(kStrokeEnd);
+            // A released stroke becomes its drawing at once; a cancelled one
+            // waits for the end of the mode (the next press, a command).
+            if (phase == kFreehandFinish) {
+                finishFreehandStroke();
+            }
+            return 0;
+    }
+}
+
+void freeTracker(MarkerToolState& s) {
+    freeAngleMarkerTracker(s.tracker);
+    s.tracker = nullptr;
+}
+
+// The end of every gesture: a tracked angle becomes a marker on release.
+void endGesture(bool released, Point16 point, int flags) {
+    MarkerToolState& s = markerToolState();
+    switch (s.state) {
+        case ms::PressedStraight:
+            freeTracker(s);
+            break;
+        case ms::Tracking:
+            if (released) {
+                ListRef candidates = 0;
+                createAngleMarker(s.tracker, &candidates, nullptr);
+                s.tracker = nullptr;
+                commitCandidateList(&candidates);
+            } else {
+                freeTracker(s);
+            }
+            break;
+        case ms::Freehand:
+            markerToolFreehand(released ? kFreehandFinish : kFreehandCancel, flags, point, nullptr);
+            break;
+        default:
+            break;
+    }
+    s.tracker = nullptr;
+    s.state = ms::Idle;
+}
+
+int enterState(int state, Point16 point, int flags, int message, int* shape);
+
+int clickTarget(int state) {
+    return state == ms::PressedTick ? ms::ChangeTick : ms::AddTick;
+}
+
+int dragTarget(int state) {
+    return state == ms::PressedStraight ? ms::Tracking
+           : state == ms::PressedPath   ? ms::Freehand
+                                        : ms::MovingTick;
+}
+
+int enterState(int state, Point16 point, int flags, int message, int* shape) {
+    MarkerToolState& s = markerToolState();
+    const int from = s.state;
+    s.state = state;
+    switch (state) {
+        case ms::PressedStraight:
+        case ms::PressedPath:
+        case ms::PressedTick:
+            s.press = point;
+            s.deadline = timeNow() + kMarkerClickTime;
+            return 1;
+        case ms::AddTick:
+            if (from == ms::PressedStraight) {
+                freeTracker(s);
+            }
+            placePathMarker(s.hoverObject, s.press, flags);
+            return 0;
+        case ms::ChangeTick:
+            cyclePathMarkerTicks(s.hoverObject, flags);
+            return 0;
+        case ms::ChangeAngleMarker:
+            cycleAngleMarkerArcs(flags, s.hoverObject);
+            return 0;
+        case ms::Tracking:
+            setHint(mh::AngleMarker, shape);
+            return 1;
+        case ms::Freehand:
+            // A press starts the stroke where it is; a drag from a path starts
+            // it at the press and goes on to the pointer.
+            if (markerToolFreehand(kFreehandStart, flags, message == kTrackerMove ? s.press : point,
+                                   shape) == 0) {
+                return 0;
+            }
+            return message == kTrackerMove
+                       ? markerToolFreehand(kFreehandContinue, flags, point, shape)
+                       : 1;
+        case ms::MovingTick:
+            dragPathMarker(1, s.hoverObject, s.press);
+            return 1;
+        default:
+            endGesture(message == kTrackerRelease, point, flags);
+            return 0;
+    }
+}
+
+int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, int* shape) {
+    MarkerToolState& s = markerToolState();
+    switch (message) {
+        case kTrackerHover:
+            if (markerObjectAt(point) == s.hoverObject && shiftHeld(flags) == s.hoverShift) {
+                return 1;
+            }
+            endGesture(false, point, flags);
+            return 0;
+        case kTrackerPress: {
+            // A drawing still open (its stroke was cancelled) is finished
+            // before anything new begins.
+            if (drawingModeOn()) {
+                finishFreehandStroke();
+            }
+            int state = ms::Freehand;
+            setHint(erasing(flags) ? mh::Erase : mh::Drawing, shape);
+            GObj* obj = s.hoverObject;
+            if (obj != nullptr && !erasing(flags)) {
+                s.tracker = newAngleMarkerTracker(false, obj, point);
+                if (s.tracker != nullptr) {
+                    state = s.tracker->vertexObject != nullptr ? ms::Tracking : ms::PressedStraight;
+                    setHint(mh::AngleMarker, shape);
+                } else if (obj->kind == kind::AngleMarker) {
+                    state = ms::ChangeAngleMarker;
+                    setHint(mh::ChangeAngleMarker, shape);
+                } else if (obj->kind == kind::PathMarker) {
+                    state = ms::PressedTick;
+                    setHint(mh::ChangeTick, shape);
+                } else if (isPathGObj(obj)) {
+                    state = ms::PressedPath;
+                    setHint(mh::AddTick, shape);
+                }
+            }
+            const int answer = enterState(state, point, flags, message, shape);
+            if (answer == 0 && s.state != ms::Idle) {
+                endGesture(false, point, flags);
+            }
+            return answer;
+        }
+        case kTrackerMove: {
+            if (s.state <= ms::PressedTick) {
+                const bool far = std::abs(point.x - s.press.x) > kMarkerClickSlop ||
+                                 std::abs(point.y - s.press.y) > kMarkerClickSlop;
+                if (far || timeNow() > s.deadline ||
+                    (s.state == ms::PressedStraight && trackAngleMarkerDrag(point, s.tracker))) {
+                    if (enterState(dragTarget(s.state), point, flags, message, shape) == 0) {
+                        endGesture(false, point, flags);
+                        return 0;
+                    }
+                }
+                if (s.state <= ms::PressedTick) {
+                    return 1;
+                }
+            }
+            switch (s.state) {
+                case ms::Tracking:
+                    trackAngleMarkerDrag(point, s.tracker);
+                    return 1;
+                case ms::Freehand:
+                    return markerToolFreehand(kFreehandContinue, flags, point, shape);
+                case ms::MovingTick:
+                    dragPathMarker(2, s.hoverObject, point);
+                    return 1;
+                default:
+                    endGesture(false, point, flags);
+                    return 0;
+            }
+        }
+        case kTrackerRelease:
+            // The angle is the one under the pointer where it lets go.
+            if (s.state == ms::Tracking) {
+                trackAngleMarkerDrag(point, s.tracker);
+            }
+            if (s.state <= ms::PressedTick && timeNow() <= s.deadline) {
+                enterState(clickTarget(s.state), point, flags, message, shape);
+            }
+            endGesture(true, point, flags);
+            return 0;
+        case kTrackerEnd:
+            endGesture(false, point, flags);
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+void resetMarkerTicks() {
+    pathMarkerDefaults().ticks = 1;
+}
+
+}  // namespace
+
+MarkerToolState& markerToolState() {
+    return interactState().marker;
+}
+
+GObj* markerObjectAt(Point16 point) {
+    return findMarkerToolObject(point);
+}
+
+bool markerToolHover(GObj* obj, Point16 point, int flags, TrackerCallback* callback, void** record,
+                     int* shape) {
+    MarkerToolState& s = markerToolState();
+    s.hoverObject = obj;
+    s.hoverShift = shiftHeld(flags);
+    *shape = hintFor(obj, point, flags);
+    *callback = markerToolEvent;
+    *record = &s;
+    return true;
+}
+
+void finishFreehandStroke() {
+    MarkerToolState& s = markerToolState();
+    if (s.finishStroke != nullptr && strokeBuffer().count > 0) {
+        s.finishStroke(s.erasing);
+    }
+    resetStroke(kStrokeClear);
+    actionsState().activeModes &= ~active_mode::MarkerStroke;
+}
+
+void installMarkerTool() {
+    InteractServices& services = interactServices();
+    services.markerObjectAt = markerObjectAt;
+    services.markerTracker = markerToolHover;
+    services.resetMarkerTicks = resetMarkerTicks;
+    services.finishFreehandStroke = finishFreehandStroke;
+    markerToolState().finishStroke = strokeToDrawing;
+    installCaptionMarkerDrag();
+}
+
+}  // namespace trellion

@@ -1,0 +1,379 @@
+// The Marker tool under a headless pointer: which directions leave a point,
+// what a drag from a vertex or from a crossed straight marks, and that a
+// refused straight-mode marker leaves the arrow default alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "core/math_constants.h"
+#include "interact/active_modes.h"
+#include "interact/current_tool.h"
+#include "interact/marker_tool/angle_marker_tracker.h"
+#include "interact/marker_tool/marker_directions.h"
+#include "interact/marker_tool/marker_tool.h"
+#include "commands/undo_redo_command.h"
+#include "interact_fixture.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_trackers.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "actions/pictures/picture_data.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_marker_kind.h"
+#include "model/stroke/stroke_recording.h"
+#include "support/fake_metrics_port.h"
+#include "support/saved_page.h"
+#include "model/constraints/constraint.h"
+#include "model/creation/create_gobj.h"
+#include "model/kinds/kind_data.h"
+
+namespace trellion::testing {
+namespace {
+
+namespace k = constraint;
+
+class MarkerToolTest : public InteractTest {
+  protected:
+    void SetUp() override {
+        InteractTest::SetUp();
+        ASSERT_TRUE(chooseTool(tool::Marker));
+    }
+    static GObj* point(double x, double y) { return freePointInSketch(x, y); }
+    static GObj* line(GObj* a, GObj* b) { return constructInSketch(k::Line, {a, b}); }
+    static GObj* segment(GObj* a, GObj* b) { return constructInSketch(k::Segment, {a, b}); }
+    std::vector<GObj*> markers() const {
+        std::vector<GObj*> out;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            if (o->kind == kind::AngleMarker) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    int objectCount() const {
+        int n = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            ++n;
+        }
+        return n;
+    }
+    // Press, a few moves out to the end, release.
+    static void drag(DPoint from, DPoint to) {
+        move(int(from.x), int(from.y));
+        press(int(from.x), int(from.y));
+        for (int step = 1; step <= 4; ++step) {
+            const double f = step / 4.0;
+            move(int(std::lround(from.x + f * (to.x - from.x))),
+                 int(std::lround(from.y + f * (to.y - from.y))));
+        }
+        release(int(std::lround(to.x)), int(std::lround(to.y)));
+    }
+    static DPoint polar(DPoint c, double degrees, double r) {
+        const double a = degrees * kRadiansPerDegree;
+        return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+    }
+};
+
+TEST_F(MarkerToolTest, DirectionsLeaveAPointAlongItsStraightsAndPolygonSides) {
+    GObj* a = point(100, 100);
+    GObj* b = point(200, 100);
+    GObj* alone = point(300, 300);
+    GObj* end = point(100, 200);
+    GObj* other = point(160, 260);
+    line(a, b);
+    segment(end, other);
+    GObj* onLine = constructInSketch(k::Midpoint, {segment(a, b)});
+    GObj* p = point(400, 400);
+    GObj* q = point(500, 400);
+    GObj* r = point(450, 480);
+    constructInSketch(k::PolygonFromPoints, {p, q, r});
+    const struct {
+        const char* name;
+        GObj* point;
+        std::size_t count;
+    } cases[] = {
+        {"free point", alone, 0},
+        {"a lone segment's end", end, 1},
+        {"a point on a line and inside a segment", onLine, 4},
+        {"a line's defining point at a segment's end", a, 3},
+        {"a polygon's vertex", q, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(directionsAtPoint(c.point).size(), c.count) << c.name;
+    }
+    bool vertexMode = false;
+    EXPECT_FALSE(canStartAngleMarker(at(300, 300), alone, &vertexMode));
+    EXPECT_FALSE(canStartAngleMarker(at(100, 200), end, &vertexMode));
+    EXPECT_TRUE(canStartAngleMarker(at(150, 100), onLine, &vertexMode));
+    EXPECT_TRUE(vertexMode);
+}
+
+TEST_F(MarkerToolTest, NeighboursAreFoundAcrossTheHalfTurn) {
+    const std::vector<DirectionRecord> directions = {
+        {0, nullptr, 0}, {kPi / 2, nullptr, 1}, {-kPi / 2, nullptr, 2}, {3, nullptr, 3}};
+    const struct {
+        double angle;
+        int below;
+        int above;
+        double belowAngle;
+        double aboveAngle;
+    } cases[] = {
+        {0.5, 0, 1, 0, kPi / 2},
+        {0, 2, 0, -kPi / 2, 0},  // a direction at the angle is "at or above"
+        {3.1, 3, 2, 3, -kPi / 2 + kTwoPi},
+        {-3.1, 3, 2, 3 - kTwoPi, -kPi / 2},
+    };
+    for (const auto& c : cases) {
+        DirectionRecord below;
+        DirectionRecord above;
+        ASSERT_TRUE(neighbourDirections(directions, c.angle, &below, &above)) << c.angle;
+        EXPECT_EQ(below.code, c.below) << c.angle;
+        EXPECT_EQ(above.code, c.above) << c.angle;
+        EXPECT_NEAR(below.angle, c.belowAngle, 1e-12) << c.angle;
+        EXPECT_NEAR(above.angle, c.aboveAngle, 1e-12) << c.angle;
+    }
+    DirectionRecord below;
+    DirectionRecord above;
+    EXPECT_FALSE(neighbourDirections({{1, nullptr, 0}}, 0.5, &below, &above));
+}
+
+// Two lines through V at 0 and 1 degrees: near the vertex the pointer marks
+// the thin angle around it, far out the reflex angle across the wedge.
+TEST_F(MarkerToolTest, DragsFromAVertexMarkTheAngleAroundOrAcrossTheSpread) {
+    const DPoint v{300, 250};
+    const struct {
+        const char* name;
+        double distance;
+        ConstraintId construction;
+        double sweepDegrees;
+    } cases[] = {
+        {"100 px", 100, k::AngleMarker_Simple, -1},
+        {"240 px", 240, k::AngleMarker_Reflex, -359},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* vertex = point(v.x, v.y);
+        const DPoint east = polar(v, 0, 150);
+        const DPoint tilted = polar(v, 1, 150);
+        line(vertex, point(east.x, east.y));
+        line(vertex, point(tilted.x, tilted.y));
+        const int before = objectCount();
+        drag(v, polar(v, 180.5, c.distance));
+        const std::vector<GObj*> made = markers();
+        ASSERT_EQ(made.size(), 1u);
+        GObj* marker = made[0];
+        EXPECT_EQ(marker->constraint, c.construction);
+        EXPECT_EQ(getAngleMarkerVertex(marker), vertex);
+        EXPECT_NEAR(angleMarkerData(marker).sweep * kDegreesPerRadian, c.sweepDegrees, 1e-6);
+        EXPECT_EQ(markerToolState().tracker, nullptr);
+        EXPECT_GT(objectCount(), before);
+        // Start again on an empty sketch, the newest objects first.
+        std::vector<GObj*> all;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            all.push_back(o);
+        }
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            destroyGObj(*it, true, true);
+        }
+    }
+}
+
+TEST_F(MarkerToolTest, ARefusedStraightMarkerLeavesTheArrowDefaultAsItWas) {
+    // A line crossed by a segment whose end lies 9 px past the crossing: the
+    // segment's side has no room for a point more than 10 px out.
+    line(point(0, 200), point(400, 200));
+    segment(point(200, 100), point(200, 209));
+    ASSERT_EQ(actionsState().defaultAngleMarkerArrow, 0);
+    const int before = objectCount();
+    move(100, 200);
+    press(100, 200);
+    move(100, 150);
+    move(150, 150);
+    move(200, 207);
+    release(200, 207);
+    EXPECT_TRUE(markers().empty());
+    EXPECT_EQ(objectCount(), before) << "what was made for the marker is taken back";
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0);
+    EXPECT_EQ(markerToolState().state, marker_state::Idle);
+}
+
+TEST_F(MarkerToolTest, AStraightMarkerWhereLinesCrossCarriesAnArrow) {
+    line(point(0, 200), point(400, 200));
+    line(point(200, 0), point(200, 400));
+    move(100, 200);
+    press(100, 200);
+    move(100, 150);
+    move(150, 120);
+    move(200, 100);
+    release(200, 100);
+    const std::vector<GObj*> made = markers();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(angleMarkerData(made[0]).showArrow, 1);
+    EXPECT_NEAR(std::abs(angleMarkerData(made[0]).sweep), kPi / 2, 1e-12);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0) << "only this marker took an arrow";
+}
+
+TEST_F(MarkerToolTest, AStrokeOnEmptySpaceBecomesADrawingAtItsTopLeft) {
+    move(100, 120);
+    press(100, 120);
+    move(150, 125);
+    move(200, 120);
+    const Rect16 box = strokeBounds(strokeBuffer());
+    release(200, 120);
+    GObj* drawing = nullptr;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        drawing = o->kind == kind::Picture ? o : drawing;
+    }
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->genus, genus::Drawing);
+    EXPECT_EQ(pictureData(drawing).corners[0].x, box.left);
+    EXPECT_EQ(pictureData(drawing).corners[0].y, box.top);
+    EXPECT_EQ(strokeBuffer().count, 0);
+    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+}
+
+TEST_F(MarkerToolTest, EndingTheStrokesModeMidStrokeKeepsTheDrawing) {
+    move(100, 120);
+    press(100, 120);
+    move(150, 120);
+    move(200, 130);
+    EXPECT_NE(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    endActiveMode(active_mode::MarkerStroke);
+    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    int drawings = 0;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        drawings += o->genus == genus::Drawing ? 1 : 0;
+    }
+    EXPECT_EQ(drawings, 1);
+    release(200, 130);
+    EXPECT_EQ(mode(), kTrackIdle);
+}
+
+// While a caption is edited, a drag from a vertex makes a marker and puts a
+// reference to it into the caption.
+TEST_F(MarkerToolTest, ACaptionEditsClickTrackerDragsOutAMarker) {
+    FakeMetricsPort port;
+    port.install();
+    GObj* v = point(300, 250);
+    line(v, point(450, 250));
+    line(v, point(300, 400));
+    GObj* caption = nullptr;
+    ASSERT_EQ(createCaption(40, 40, 40, true, &caption), 0);
+    TextTracker* tracker = textEditClickTracker(at(300, 250), v, 0, nullptr);
+    ASSERT_NE(tracker, nullptr);
+    moveTextTracker(tracker, at(330, 280));
+    moveTextTracker(tracker, at(360, 310));
+    endTextTracker(tracker, at(360, 310), true);
+    const std::vector<GObj*> made = markers();
+    ASSERT_EQ(made.size(), 1u);
+    commitInPlaceEdit();
+    runTasksToEnd(*clock);  // the reference's flight into the text
+    bool referenced = false;
+    for (GObj* parent : listPointers<GObj>(caption->parents)) {
+        referenced = referenced || parent == made[0];
+    }
+    EXPECT_TRUE(referenced);
+}
+
+TEST_F(MarkerToolTest, NewTickMarksTakeTheHeadTheArrowHeadCommandChose) {
+    GObj* s = segment(point(100, 300), point(300, 300));
+    setPathMarkerStyle(2);
+    move(200, 300);
+    click(200, 300);
+    GObj* tick = nullptr;
+    for (GObj* child : listPointers<GObj>(s->children)) {
+        tick = child->kind == kind::PathMarker ? child : tick;
+    }
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(pathMarkerData(tick).properties.style, 2);
+}
+
+// The saved page without its selection record, which an undo or a redo
+// changes on purpose.
+std::string pageWithoutSelection(Sketch* page) {
+    constexpr std::uint32_t kSelectionTag = 9000;
+    const std::string bytes = writtenPage(page);
+    std::string kept;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+        const std::size_t size = 8 + loadU32(p) + loadU32(p) % 2;
+        if (loadU32(p + 4) != kSelectionTag) {
+            kept.append(bytes, at, size);
+        }
+        at += size;
+    }
+    return kept;
+}
+
+// Undo, redo and undo again of each gesture leave the saved page as it was
+// before the gesture, byte for byte (its selection aside).
+TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
+    const struct {
+        const char* name;
+        std::function<void()> figure;
+        std::function<void()> gesture;
+    } cases[] = {
+        {"a marker from a vertex",
+         [] {
+             GObj* v = point(300, 250);
+             line(v, point(450, 250));
+             line(v, point(300, 400));
+         },
+         [] { drag({300, 250}, {370, 320}); }},
+        {"a marker where lines cross",
+         [] {
+             line(point(0, 200), point(400, 200));
+             line(point(200, 0), point(200, 400));
+         },
+         [] {
+             move(100, 200);
+             press(100, 200);
+             move(100, 150);
+             move(200, 100);
+             release(200, 100);
+         }},
+        {"a tick mark",
+         [] { segment(point(100, 300), point(300, 300)); },
+         [] {
+             move(200, 300);
+             click(200, 300);
+         }},
+        {"a changed tick mark",
+         [] {
+             GObj* s = segment(point(100, 300), point(300, 300));
+             placePathMarker(s, at(200, 300), 0);
+         },
+         [] {
+             move(200, 300);
+             click(200, 300);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sketch* page = newSketch(nullptr);
+        setCurrentSketch(page);
+        activateFrontSketch();
+        c.figure();
+        const std::string before = pageWithoutSelection(page);
+        c.gesture();
+        const std::string after = pageWithoutSelection(page);
+        EXPECT_NE(after, before);
+        OnUndoRedo(0);
+        EXPECT_TRUE(pageWithoutSelection(page) == before);
+        OnUndoRedo(1);
+        EXPECT_TRUE(pageWithoutSelection(page) == after);
+        OnUndoRedo(0);
+        EXPECT_TRUE(pageWithoutSelection(page) == before);
+        setCurrentSketch(sketch);
+        activateFrontSketch();
+        freeSketch(page);
+    }
+}
+
+}  // namespace
+}  // namespace trellion::testing

@@ -1,0 +1,262 @@
+// The Marker tool chosen on the Toolbox and used in the program's view: each
+// gesture, with the prompt its hover shows, makes (or changes) what it
+// should, and undo takes back what it made.
+#include <QApplication>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "core/math_constants.h"
+#include "core/status_prompt.h"
+#include "interact/current_tool.h"
+#include "interact/pointer_tracking.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_marker_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+namespace k = constraint;
+
+constexpr int kMarkerSlot = 7;
+constexpr int kMarkerTool = 17;
+
+DPoint polar(DPoint c, double degrees, double r) {
+    const double a = degrees * kRadiansPerDegree;
+    return {c.x + r * std::cos(a), c.y + r * std::sin(a)};
+}
+
+// What a case builds and where its gesture runs, in sketch pixels.
+struct Figure {
+    DPoint from;
+    DPoint to;
+    GObj* target = nullptr;  // the object the gesture changes, if any
+};
+
+class MarkerToolTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        app->newDocument();
+        QApplication::processEvents();
+        window = placedWindow();
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+        QTest::mouseClick(app->toolbox()->buttonOfSlot(kMarkerSlot), Qt::LeftButton);
+        ASSERT_EQ(currentToolId(), kMarkerTool);
+    }
+    void TearDown() override {
+        actionsState().defaultAngleMarkerArrow = 0;
+        ProgramTest::TearDown();
+    }
+    QPoint viewPoint(DPoint p) const {
+        return QPoint(int(std::lround(p.x)) - sketch->window.left,
+                      int(std::lround(p.y)) - sketch->window.top);
+    }
+    // The pointer comes to rest at the point from just beside it: the first
+    // move there leaves what the hover offered beside it, the next one
+    // hovers again.
+    std::u16string restAndReadPrompt(DPoint p) {
+        for (const DPoint at : {DPoint{p.x + 3, p.y + 3}, p, DPoint{p.x, p.y + 1}, p}) {
+            QTest::mouseMove(view->viewport(), viewPoint(at));
+            QApplication::processEvents();
+        }
+        const char16_t* text = nullptr;
+        getStatusPrompt(&text);
+        return text != nullptr ? std::u16string(text) : std::u16string();
+    }
+    // A click when the ends meet, else a drag in four steps.
+    void gesture(const Figure& f) {
+        const QPoint from = viewPoint(f.from);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        if (f.to.x != f.from.x || f.to.y != f.from.y) {
+            for (int step = 1; step <= 4; ++step) {
+                const double t = step / 4.0;
+                QTest::mouseMove(view->viewport(),
+                                 viewPoint({f.from.x + t * (f.to.x - f.from.x),
+                                            f.from.y + t * (f.to.y - f.from.y)}));
+            }
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(f.to));
+        QApplication::processEvents();
+    }
+    int count(KindId kind) const {
+        int n = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) n += o->kind == kind ? 1 : 0;
+        return n;
+    }
+    int objects() const {
+        int n = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) ++n;
+        return n;
+    }
+    GObj* newest(KindId kind) const {
+        GObj* found = nullptr;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next)
+            if (o->kind == kind) found = o;
+        return found;
+    }
+    void undo() {
+        QTest::keyClick(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+using testing::constructInSketch;
+using testing::freePointInSketch;
+
+// Two lines through V at 0 and 1 degrees.
+Figure thinAngle(double distance) {
+    const DPoint v{300, 200};
+    GObj* vertex = freePointInSketch(v.x, v.y);
+    const DPoint east = polar(v, 0, 150);
+    const DPoint tilted = polar(v, 1, 150);
+    constructInSketch(k::Line, {vertex, freePointInSketch(east.x, east.y)});
+    constructInSketch(k::Line, {vertex, freePointInSketch(tilted.x, tilted.y)});
+    return {v, polar(v, 180.5, distance)};
+}
+
+// A point of a single line, dragged from at an angle measured from the line.
+Figure pointOnLine(double degrees) {
+    GObj* a = freePointInSketch(200, 300);
+    constructInSketch(k::Line, {a, freePointInSketch(450, 300)});
+    return {{200, 300}, polar({200, 300}, degrees, 100)};
+}
+
+TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
+    struct Case {
+        const char* name;
+        std::function<Figure()> build;
+        std::u16string prompt;
+        KindId kind;  // the kind the gesture adds (or changes)
+        int added;
+        ConstraintId construction;  // of the new angle marker, or 0
+        bool undoable;
+        bool arrowPreference = false;
+    };
+    const Case cases[] = {
+        {"a drag 100 px from where two lines meet", [] { return thinAngle(100); },
+         u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Simple, true},
+        {"a drag 240 px out marks the angle across the spread", [] { return thinAngle(240); },
+         u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Reflex, true},
+        {"a point on a single line: a straight angle", [] { return pointOnLine(-60); },
+         u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CCW, true},
+        {"past 60% with the arrow preference the sense turns", [] { return pointOnLine(-30); },
+         u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_CW, true, true},
+        {"a polygon's vertex offers its two sides",
+         [] {
+             GObj* a = freePointInSketch(200, 150);
+             constructInSketch(k::PolygonFromPoints, {a, freePointInSketch(400, 150),
+                                                      freePointInSketch(300, 320)});
+             return Figure{{200, 150}, {260, 190}};
+         },
+         u"Drag to create an angle marker", kind::AngleMarker, 1, k::AngleMarker_Simple, true},
+        {"a free point starts no marker: it draws",
+         [] {
+             freePointInSketch(250, 250);
+             return Figure{{250, 250}, {330, 250}};
+         },
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
+        {"nor does a lone segment's end: both draw",
+         [] {
+             GObj* end = freePointInSketch(250, 250);
+             constructInSketch(k::Segment, {end, freePointInSketch(400, 250)});
+             return Figure{{250, 250}, {250, 330}};
+         },
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
+        {"a click on a segment adds a tick mark",
+         [] {
+             constructInSketch(k::Segment,
+                               {freePointInSketch(150, 250), freePointInSketch(350, 250)});
+             return Figure{{250, 250}, {250, 250}};
+         },
+         u"Click to add a tick mark", kind::PathMarker, 1, 0, true},
+        {"a click on a tick mark changes it",
+         [] {
+             GObj* s = constructInSketch(
+                 k::Segment, {freePointInSketch(150, 250), freePointInSketch(350, 250)});
+             Figure f{{250, 250}, {250, 250}};
+             f.target = placePathMarker(s, Point16{250, 250}, 0);
+             return f;
+         },
+         u"Click to change this tick mark; drag to move it", kind::PathMarker, 0, 0, false},
+        {"a click on an angle marker adds an arc",
+         [] {
+             GObj* v = freePointInSketch(300, 250);
+             Figure f{{312, 262}, {312, 262}};
+             f.target = constructInSketch(
+                 k::AngleMarker_Simple,
+                 {freePointInSketch(400, 250), v, freePointInSketch(300, 350)});
+             return f;
+         },
+         u"Click to change this angle marker", kind::AngleMarker, 0, 0, false},
+        {"a drag on empty space draws a drawing", [] { return Figure{{100, 100}, {200, 160}}; },
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actionsState().defaultAngleMarkerArrow = c.arrowPreference ? 1 : 0;
+        Figure figure;
+        {
+            CurrentSketchScope scope(sketch);
+            figure = c.build();
+        }
+        window->document()->setModified(false);
+        const int before = objects();
+        const int kindBefore = count(c.kind);
+        EXPECT_EQ(restAndReadPrompt(figure.from), c.prompt);
+        gesture(figure);
+        EXPECT_EQ(count(c.kind), kindBefore + c.added);
+        if (c.construction != 0) {
+            GObj* marker = newest(kind::AngleMarker);
+            ASSERT_NE(marker, nullptr);
+            EXPECT_EQ(marker->constraint, c.construction);
+            EXPECT_EQ(angleMarkerData(marker).showArrow, c.arrowPreference ? 1 : 0);
+        }
+        if (figure.target != nullptr && figure.target->kind == kind::PathMarker) {
+            EXPECT_EQ(pathMarkerData(figure.target).properties.ticks, 2);
+        }
+        if (figure.target != nullptr && figure.target->kind == kind::AngleMarker) {
+            EXPECT_EQ(angleMarkerData(figure.target).arcCount, 2);
+            EXPECT_TRUE(window->document()->isModified());
+        }
+        if (c.undoable) {
+            EXPECT_GT(objects(), before);
+            undo();
+            EXPECT_EQ(objects(), before) << "undo takes back what the gesture made";
+        } else {
+            EXPECT_EQ(objects(), before);
+        }
+        // The next case starts from an empty page.
+        app->newDocument();
+        QApplication::processEvents();
+        window = placedWindow();
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+    }
+}
+
+}  // namespace
+}  // namespace trellion
