@@ -2,6 +2,7 @@
 
 #include "actions/actions_state.h"
 #include "interact/active_modes.h"
+#include "interact/balloons/information_tool.h"
 #include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
 #include "interact/duplicate_constructions.h"
@@ -33,6 +34,7 @@ void startUpInteraction() {
     installTextToolServices();
     installButtonInteraction();
     installActiveModes();
+    installInformationTool();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;

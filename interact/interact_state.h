@@ -9,6 +9,7 @@
 #include "core/rect16.h"
 #include "core/status_prompt.h"
 #include "core/time_base.h"
+#include "interact/balloons/info_balloon.h"
 #include "interact/interact_services.h"
 #include "interact/tool_construction_state.h"
 #include "interact/tool_state.h"
@@ -163,6 +164,8 @@ struct InteractState {
     KeyCommandState keys;
     // The Text tool's caption frame.
     TextToolState text;
+    // The Information tool's values for the whole run.
+    BalloonToolState balloons;
 };
 
 InteractState& interactState();

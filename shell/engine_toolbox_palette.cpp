@@ -13,7 +13,7 @@ constexpr int kMarkerTool = 17;
 
 // Tools the program does not have yet: shown, never chosen.
 bool toolAvailable(int tool) {
-    return tool != kInformationTool && tool != kCustomTool && tool != kMarkerTool;
+    return tool != kCustomTool && tool != kMarkerTool;
 }
 
 }  // namespace
