@@ -48,7 +48,7 @@ void endActiveMode(std::uint32_t bit) {
             break;
         case active_mode::Balloons:
             if (const auto close = modelServices().closeAllBalloons) {
-                close(currentSketch());
+                close(currentSketch(), false);
             }
             state.activeModes &= ~active_mode::Balloons;
             break;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/rect16.h"
 #include "model/constraints/genus.h"
@@ -21,6 +22,13 @@ using TrackerCallback = int (*)(Point16 point, int flags, int message, void** re
 // (false) or fills the callback and record and writes a shape.
 using TrackerFactory = bool (*)(GObj* obj, Point16 point, int flags, TrackerCallback* callback,
                                 void** record, int* shape);
+
+// One item of a pop-up menu the engine asks for; an empty text is a separator.
+struct PopupMenuItem {
+    std::u16string_view text;
+    bool checked = false;
+    bool enabled = true;
+};
 
 struct InteractServices {
     // Commands: the selection summary (common genus, more than one) and the
@@ -76,6 +84,11 @@ struct InteractServices {
     void (*informationHover)(int flags, Point16 point);
     bool (*balloonAt)(Point16 point);
     void (*balloonMenu)(Point16 point);
+    // The shell: a pop-up menu at the pointer, answering the chosen item's
+    // index (-1: none); the parts of the sketch's main view that floating
+    // windows cover, in sketch coordinates (at most `capacity`, the count).
+    int (*trackPopupMenu)(const PopupMenuItem* items, int count, Point16 point);
+    int (*coveringWindowRects)(Sketch* sketch, Rect16* out, int capacity);
     // The Marker tool's object under a point and its tracker factory.
     GObj* (*markerObjectAt)(Point16 point);
     TrackerFactory markerTracker;

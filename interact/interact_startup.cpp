@@ -4,6 +4,7 @@
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
 #include "interact/active_modes.h"
+#include "interact/balloons/information_tool.h"
 #include "interact/button_tracking.h"
 #include "interact/caption_stacking.h"
 #include "interact/current_tool.h"
@@ -65,6 +66,7 @@ void startUpInteraction() {
     installActiveModes();
     setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     interactServices().pictureObjectAt = pictureObjectAt;
+    installInformationTool();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;

@@ -9,6 +9,7 @@
 #include "core/rect16.h"
 #include "core/status_prompt.h"
 #include "core/time_base.h"
+#include "interact/balloons/info_balloon.h"
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
 #include "interact/tool_construction_state.h"
@@ -166,6 +167,8 @@ struct InteractState {
     TextToolState text;
     // The Marker tool's gesture.
     MarkerToolState marker;
+    // The Information tool's values for the whole run.
+    BalloonToolState balloons;
 };
 
 InteractState& interactState();

@@ -45,7 +45,8 @@ struct ModelServices {
     void (*stopPointerActivity)(Sketch* sketch);
     void (*stopAllMotions)(Sketch* sketch);
     void (*invalidateDocumentViews)(Sketch* sketch);
-    void (*closeAllBalloons)(Sketch* sketch);
+    // At once (freed), or each with its fade-out.
+    void (*closeAllBalloons)(Sketch* sketch, bool atOnce);
     void (*showPendingStatusPrompt)();
     void (*updateMotionModeFlags)();
     void (*endActiveModesExcept)(std::int32_t keepMask);

@@ -7,13 +7,11 @@ namespace trellion {
 
 namespace {
 
-constexpr int kInformationTool = 12;
 constexpr int kCustomTool = 14;
-constexpr int kMarkerTool = 17;
 
 // Tools the program does not have yet: shown, never chosen.
 bool toolAvailable(int tool) {
-    return tool != kInformationTool && tool != kCustomTool;
+    return tool != kCustomTool;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "shell/covering_windows.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app_doc.h"
 
@@ -101,6 +102,9 @@ void installViewServices() {
         sketch->window = Rect16{origin.x, origin.y, clampToInt16(origin.x + w), clampToInt16(origin.y + h)};
         view->scrollToSketchOrigin(sketch, true);
     };
+    interact.coveringWindowRects = [](Sketch* sketch, Rect16* out, int capacity) {
+        return coveringWindowRects(mainSketchView(shellDocumentOf(sketch)), out, capacity);
+    };
 }
 
 void removeViewServices() {
@@ -116,6 +120,7 @@ void removeViewServices() {
     InteractServices& interact = interactServices();
     interact.refreshDocumentViews = nullptr;
     interact.scrollMainView = nullptr;
+    interact.coveringWindowRects = nullptr;
 }
 
 }  // namespace trellion

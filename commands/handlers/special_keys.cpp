@@ -59,7 +59,7 @@ void onEscapeKey() {
     }
     if ((activeModes() & kModeBalloons) != 0) {
         if (const auto close = modelServices().closeAllBalloons; close && front) {
-            close(front);
+            close(front, false);
         }
         return;
     }

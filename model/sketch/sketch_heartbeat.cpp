@@ -135,7 +135,7 @@ void stopSketchActivity(Sketch* sketch) {
         unlinkTask(&sketch->heartbeat);
     }
     if (services.closeAllBalloons) {
-        services.closeAllBalloons(sketch);
+        services.closeAllBalloons(sketch, true);
     }
 }
 

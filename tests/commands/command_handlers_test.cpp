@@ -606,7 +606,7 @@ class EscapeKeyTest : public CommandHandlerTest {
         modes() = 0;
         stroke() = toolChanges() = soundPlaying() = false;
         commandServices().activeModes = [] { return modes(); };
-        modelServices().closeAllBalloons = [](Sketch*) { calls().push_back("balloons"); };
+        modelServices().closeAllBalloons = [](Sketch*, bool) { calls().push_back("balloons"); };
         installShellCommandHandlers({
             .freehandStrokeActive = [] { return stroke(); },
             .cancelFreehandStroke = [] { calls().push_back("stroke"); },

@@ -38,7 +38,7 @@ class ActiveModesTest : public InteractTest {
         sketch->window = {0, 0, 800, 600};
         gEndings.clear();
         gBalloonsEndStroke = false;
-        modelServices().closeAllBalloons = [](Sketch*) {
+        modelServices().closeAllBalloons = [](Sketch*, bool) {
             gEndings.push_back(seen(active_mode::Balloons));
             if (gBalloonsEndStroke) actionsState().activeModes &= ~active_mode::MarkerStroke;
         };

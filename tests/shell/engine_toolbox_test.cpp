@@ -79,7 +79,7 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
         int tool;
         bool enabled;
     } cases[] = {{1, 1, true}, {2, 4, true}, {4, 6, true}, {5, 11, true}, {6, 13, true},
-                 {7, 17, true}, {8, 12, false}, {9, 14, false}};
+                 {7, 17, true}, {8, 12, true}, {9, 14, false}};
     for (const Case& c : cases) {
         ToolboxButton* button = toolbox->buttonOfSlot(c.slot);
         ASSERT_NE(button, nullptr) << c.slot;
@@ -102,7 +102,7 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
         EXPECT_EQ(member, f.member) << f.tool;
     }
     // A disabled tool is never chosen, even when asked for directly.
-    toolbox->palette()->selectSlot(8, 0);
+    toolbox->palette()->selectSlot(9, 0);
     EXPECT_EQ(currentToolId(), 1);
 }
 

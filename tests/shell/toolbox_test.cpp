@@ -59,7 +59,7 @@ TEST_F(ToolboxTest, ButtonsCarryTheirToolsCommandsAndImages) {
         {5, 11, 21, true},   // the polygons
         {6, 13, 24, true},   // Text
         {7, 17, 32, false},  // Marker, Information, Custom Tool: disabled for now
-        {8, 12, 22, false},
+        {8, 12, 22, true},
         {9, 14, 27, false},  // the Custom Tool keeps its drop-down mark
     };
     for (const Case& c : cases) {
