@@ -7,6 +7,8 @@
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
+#include "actions/sound/qt_sound_sink.h"
+#include "actions/sound/wave_out.h"
 #include "compute/sampling/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -112,6 +114,7 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    setSoundSinkOpener(openQtSoundSink);
     installButtons();
     installFadeGroups();
     installReferenceReveal();
@@ -119,6 +122,7 @@ void startUpActions() {
 
 void shutDownActions() {
     finishReferenceReveal();
+    closePooledWaveDevices();
     setDragMotionHooks({});
     resetActionsState();
 }

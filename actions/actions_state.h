@@ -8,6 +8,7 @@
 
 #include "actions/active_mode_bits.h"
 #include "actions/motions/sketch_motions.h"
+#include "actions/sound/sound_sink.h"
 
 namespace trellion {
 
@@ -20,6 +21,7 @@ inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
 
 struct FadeGroup;
 struct GObj;
+struct WaveOutDevice;
 
 struct ActionsState {
     std::int32_t runningMotions = 0;
@@ -31,6 +33,10 @@ struct ActionsState {
     std::vector<GObj*> snapCandidates;
     // The pulse of the live reference the pointer holds.
     FadeGroup* referenceReveal = nullptr;
+    // How sound players open their output, and the output a stopped player
+    // left open for the next one.
+    SoundSinkOpener soundSinkOpener = nullptr;
+    WaveOutDevice* idleSoundDevice = nullptr;
 };
 
 ActionsState& actionsState();
