@@ -9,6 +9,8 @@
 #include "actions/marks/snapping.h"
 #include "actions/motions/motion_list.h"
 #include "actions/pictures/pictures_startup.h"
+#include "actions/sound/qt_sound_sink.h"
+#include "actions/sound/wave_out.h"
 #include "compute/sampling/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -114,6 +116,7 @@ void startUpActions() {
                         .beginSnapping = beginSnapping,
                         .snapOffset = snapOffset,
                         .endSnapping = endSnapping});
+    setSoundSinkOpener(openQtSoundSink);
     installButtons();
     installAngleMarkerKind();
     installPictures();
@@ -123,6 +126,7 @@ void startUpActions() {
 
 void shutDownActions() {
     finishReferenceReveal();
+    closePooledWaveDevices();
     setDragMotionHooks({});
     resetActionsState();
 }

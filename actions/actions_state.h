@@ -8,6 +8,7 @@
 
 #include "actions/active_mode_bits.h"
 #include "actions/motions/sketch_motions.h"
+#include "actions/sound/sound_sink.h"
 
 namespace trellion {
 
@@ -20,6 +21,7 @@ inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
 
 struct FadeGroup;
 struct GObj;
+struct WaveOutDevice;
 
 struct ActionsState {
     std::int32_t runningMotions = 0;
@@ -35,6 +37,10 @@ struct ActionsState {
     std::int32_t defaultAngleMarkerArcs = 1;
     std::int32_t defaultAngleMarkerArrow = 0;
     float defaultAngleMarkerOpacity = 0.25f;
+    // How sound players open their output, and the output a stopped player
+    // left open for the next one.
+    SoundSinkOpener soundSinkOpener = nullptr;
+    WaveOutDevice* idleSoundDevice = nullptr;
 };
 
 ActionsState& actionsState();

@@ -391,6 +391,9 @@ void stopButtonAction(GObj* button) {
             }
         }
     }
+    if (soundPlayerOf(button) != nullptr) {
+        stopSoundButton(button);
+    }
     data.runCount = 0;
 }
 
@@ -467,6 +470,10 @@ VqdErrTag pressButton(GObj* button, GObj* presenter) {
             break;
         case button_type::Presentation:
             result = pressPresentation(button);
+            break;
+        case button_type::Sound:
+        case button_type::SoundOfTwo:
+            result = pressSoundButton(button);
             break;
         default:
             break;

@@ -9,6 +9,8 @@
 namespace trellion {
 
 struct GObj;
+struct Sketch;
+struct SoundPlayer;
 
 // Performs the button's action; a running button stops what it runs. The
 // presenter is the presentation that pressed it (null: the user did).
@@ -34,5 +36,17 @@ void updateHideShowButtons(GObj* obj);
 
 // The Move type's press over its (object, destination) pairs.
 VqdErrTag startMoveButtonMotions(GObj* button, std::int32_t speedIndex, bool follow);
+
+// Sound buttons (types 8 and 9): a press starts the player of the button's
+// functions, or stops it when it plays.
+VqdErrTag pressSoundButton(GObj* button);
+void stopSoundButton(GObj* button);
+// The player of a playing sound button, else null.
+SoundPlayer* soundPlayerOf(const GObj* button);
+// Stops every sound button on the current sketch's timer list; whether one
+// was playing.
+bool stopSoundButtons();
+// The timer pass's refill of the sketch's playing sound buttons.
+void refillSoundButtons(Sketch* sketch);
 
 }  // namespace trellion

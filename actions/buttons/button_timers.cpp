@@ -82,6 +82,7 @@ int runButtonTimers(Sketch* sketch) {
         return 0;
     }
     CurrentSketchScope scope(sketch);
+    refillSoundButtons(sketch);
     while (actOnFirstDue(sketch)) {
     }
     return sketch->buttonTimers != nullptr ? 1 : 0;

@@ -12,6 +12,7 @@
 #include "document/page_switching.h"
 #include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
+#include "model/sketch/current_sketch.h"
 
 namespace trellion {
 
@@ -40,6 +41,10 @@ void installButtons() {
     model.runButtonTimers = runButtonTimers;
     model.refreshHideShowButtons = updateHideShowButtons;
     model.stopObjectActivity = stopObjectActivity;
+    model.stopSoundButtons = [](Sketch* sketch) {
+        CurrentSketchScope scope(sketch);
+        stopSoundButtons();
+    };
     MathTextState& text = mathTextState();
     text.defaultButtonLabel = defaultButtonLabel;
     text.setButtonShortcut = [](GObj* button, char16_t key) { setButtonShortcutKey(key, button); };

@@ -1,13 +1,16 @@
 // Edit > Action Buttons: a new button on the selection.
+#include <span>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/entries/entry_targets.h"
+#include "actions/sound/sound_check.h"
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "interact/interact_services.h"
+#include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -60,6 +63,33 @@ VqdErrTag presentationRefusal(const std::vector<GObj*>& members) {
     return kResultSuccess;
 }
 
+// A function plot stands for its function, and two of one function make one
+// sound. Each function is checked (the user may cancel) and the functions
+// become the selection, in order.
+bool settleSoundFunctions(std::vector<GObj*>& functions, std::int32_t* type) {
+    for (GObj*& obj : functions) {
+        if (genusIsA(obj->genus, genus::FunctionPlot)) {
+            if (GObj* function = listPointer<GObj>(obj->parents, 0); function != nullptr) {
+                obj = function;
+            }
+        }
+    }
+    if (functions.size() == 2 && functions[0] == functions[1]) {
+        functions.pop_back();
+        *type = button_type::Sound;
+    }
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        if (confirmTrigAngleUnits(std::span<GObj* const>(functions).subspan(i)) == 0) {
+            return false;
+        }
+    }
+    deselectAll();
+    for (GObj* function : functions) {
+        selectGObj(function);
+    }
+    return true;
+}
+
 bool openButtonProperties(GObj* button) {
     return interactServices().openProperties(button, -1);
 }
@@ -88,13 +118,17 @@ std::int32_t actionButtonCommand(std::int32_t argument) {
     if (sketch == nullptr) {
         return 0;
     }
-    const std::vector<GObj*> selection = selectionInOrder();
-    const std::int32_t type = argument == kLinkRow ? button_type::LinkToPage : argument;
+    std::vector<GObj*> selection = selectionInOrder();
+    std::int32_t type = argument == kLinkRow ? button_type::LinkToPage : argument;
     if (type == button_type::Presentation) {
         if (const VqdErrTag refusal = presentationRefusal(selection); refusal != 0) {
             alertError(refusal, 0);
             return 0;
         }
+    }
+    if ((type == button_type::Sound || type == button_type::SoundOfTwo) &&
+        !settleSoundFunctions(selection, &type)) {
+        return 0;
     }
     const bool targeted = type != button_type::LinkToPage;
     if (type != kHideAndShow) {

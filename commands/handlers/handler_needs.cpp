@@ -1,7 +1,7 @@
 // Handlers whose work ends in a dialog of the layers above: the calculator
 // (Calculate, the functions, Edit Definition, New Parameter), the Plot Value
 // dialog and the Iterate dialog. Without the dialog installed the command
-// could only cancel itself, so its items stay disabled. Sound buttons wait for the sound layer.
+// could only cancel itself, so its items stay disabled.
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
@@ -29,11 +29,6 @@ bool locusSheetInstalled(std::int32_t mode) {
     return (mode & 0xFF) != 2 || interactServices().openProperties != nullptr;
 }
 
-// Sound buttons play once the sound layer is there.
-bool buttonTypeAvailable(std::int32_t type) {
-    return type != 8 && type != 9;
-}
-
 }  // namespace
 
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
@@ -43,7 +38,6 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
-    needs[ActionButton] = buttonTypeAvailable;
 }
 
 }  // namespace trellion

@@ -2,6 +2,7 @@
 // commands, closing a window, the palettes and bars, the collection dialog)
 // and Quit. A slot whose shell work is missing stays empty, so its item is
 // disabled rather than doing nothing.
+#include "actions/buttons/button_press.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
@@ -121,10 +122,13 @@ std::int32_t quitCommand(std::int32_t) {
 
 void installShellCommandHandlers(const CommandHandlerServices& installed) {
     services() = installed;
-    // Escape stops the front sketch's motions through the engine's own road
-    // unless the shell gives one.
+    // Escape stops the front sketch's sounds and motions through the
+    // engine's own roads unless the shell gives others.
     if (services().stopAllMotions == nullptr) {
         services().stopAllMotions = [] { stopAnimationCommand(0); };
+    }
+    if (services().stopSoundButtons == nullptr) {
+        services().stopSoundButtons = [] { return stopSoundButtons(); };
     }
     const auto fill = [](int slot, bool present, CommandHandler handler) {
         setCommandHandler(slot, present ? handler : nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/alerts.h"
 #include "model/geometry/display_units.h"
+#include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/update/propagation.h"
@@ -29,6 +30,16 @@ bool usesTrig(const CalcCode& code, const ExpressionOwner* owner, int depth) {
                 usesTrig(*f.code, f.owner, depth + 1)) {
                 return true;
             }
+        }
+    }
+    return false;
+}
+
+bool rowUsesTrig(const CalcTokens& tokens) {
+    for (int i = 0; i < tokens.count && tokens.tokens != nullptr; ++i) {
+        const ExprToken t = tokens.tokens[i];
+        if (tokenClass(t) == kClassFunction && tokenIndex(t) <= kFnArctan) {
+            return true;
         }
     }
     return false;
@@ -68,6 +79,21 @@ int askForRadiansBeforeDifferentiating(const CalcCode& code, const ExpressionOwn
         return 0;
     }
     return confirmTrigAngleUnits();
+}
+
+int offerRadiansForTrigFunctions(const CalcTokens& tokens) {
+    if (refusedOnce || displayUnits().angleUnit == 0 || !rowUsesTrig(tokens)) {
+        return 0;
+    }
+    if (const auto redraw = modelServices().requestViewRedraw; redraw != nullptr && currentSketch() != nullptr) {
+        redraw(currentSketch(), true);
+    }
+    if (confirmError(0, kResultTrigRepeatsInRadians, 0) == 0) {
+        refusedOnce = true;
+        return 0;
+    }
+    switchSketchToRadians();
+    return 1;
 }
 
 }  // namespace trellion

@@ -1,6 +1,7 @@
 // The question whether to switch the preferred angle unit to radians, asked
-// before trigonometric functions are differentiated (and by the sound of
-// values). After one refusal it is not asked again while the program runs.
+// before trigonometric functions are differentiated and before a sound button
+// plays them. After one refusal of either it is not asked again while the
+// program runs.
 #pragma once
 
 #include "compute/expressions/expression_owner.h"
@@ -11,6 +12,9 @@ namespace trellion {
 
 // "Standard derivative definitions of trigonometric functions require radian angle units..."
 inline constexpr VqdErrTag kResultTrigNeedsRadians = 144;
+
+// "Trig function angles repeat every 2π units in radians, or every 360 units in degrees..."
+inline constexpr VqdErrTag kResultTrigRepeatsInRadians = 142;
 
 // Asks alert 144 with Yes and No. 1 when the user chose Yes; 0 after a No,
 // and from then on without asking.
@@ -29,5 +33,11 @@ bool codeUsesTrigFunctions(const CalcCode& code, const ExpressionOwner* owner);
 // current angle unit is not radians, asks alert 144 (once refused, never
 // again). 1 when the caller is to switch the sketch to radians.
 int askForRadiansBeforeDifferentiating(const CalcCode& code, const ExpressionOwner* owner);
+
+// Before a sound button is made: when the row applies a trigonometric or
+// inverse trigonometric function and the angle unit is not radians, redraws
+// the views and asks alert 142 (once refused, never again). Yes switches the
+// sketch to radians. 1 when it switched.
+int offerRadiansForTrigFunctions(const CalcTokens& tokens);
 
 }  // namespace trellion

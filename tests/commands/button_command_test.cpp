@@ -8,8 +8,13 @@
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
 #include "interact/interact_services.h"
+#include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/geometry/display_units.h"
+#include "model/sketch/preferences.h"
 #include "model/update/selection.h"
 #include "support/recording_alert_presenter.h"
+#include "support/token_rows.h"
 #include "undo_test_support.h"
 
 namespace trellion::testing {
@@ -42,12 +47,86 @@ class ButtonCommandTest : public UndoTest {
     RecordingAlertPresenter alerts;
 };
 
-TEST_F(ButtonCommandTest, SoundWaitsAndTheOtherTypesCanRun) {
-    for (std::int32_t argument : {0, 11, 2, 3, 4, 7, 54}) {
+TEST_F(ButtonCommandTest, EveryTypeCanRun) {
+    for (std::int32_t argument : {0, 11, 2, 3, 4, 7, 8, 9, 54}) {
         EXPECT_TRUE(commandHandlerCanRun(handler_slot::ActionButton, argument)) << argument;
     }
-    EXPECT_FALSE(commandHandlerCanRun(handler_slot::ActionButton, 8));
-    EXPECT_FALSE(commandHandlerCanRun(handler_slot::ActionButton, 9));
+}
+
+TEST_F(ButtonCommandTest, SoundButtonsHearThePlottedFunctionsThatPassTheirChecks) {
+    sketchPrefs()->angleUnit = kRadians;
+    refreshDisplayUnits();
+    GObj* tone = functionInSketch("sin(2*pi*440*x)");
+    GObj* low = functionInSketch("cos(2*pi*300*x)");
+    GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+    ASSERT_NE(system, nullptr);
+    GObj* plot = constructInSketch(constraint::FunctionPlot, {tone, system});
+    const struct {
+        std::vector<GObj*> selection;
+        std::int32_t argument;
+        std::int32_t type;
+        std::vector<GObj*> targets;
+    } cases[] = {
+        {{plot}, 8, button_type::Sound, {tone}},
+        {{plot, low}, 9, button_type::SoundOfTwo, {tone, low}},
+        {{low, plot}, 9, button_type::SoundOfTwo, {low, tone}},
+        // A plot and its own function are one sound.
+        {{tone, plot}, 9, button_type::Sound, {tone}},
+    };
+    for (const auto& c : cases) {
+        deselectAll();
+        for (GObj* obj : c.selection) {
+            selectGObj(obj);
+        }
+        ASSERT_EQ(run(c.argument), 0);
+        GObj* made = buttons().back();
+        EXPECT_EQ(buttonData(made).buttonType, c.type);
+        std::vector<GObj*> targets;
+        for (GObj* target : listPointers<GObj>(made->parents)) {
+            targets.push_back(target);
+        }
+        EXPECT_EQ(targets, c.targets);
+    }
+    EXPECT_TRUE(alerts.alerts.empty());
+    EXPECT_TRUE(alerts.questions.empty());
+}
+
+TEST_F(ButtonCommandTest, AWarningAboutTheFunctionMayCancelTheSoundButton) {
+    sketchPrefs()->angleUnit = kRadians;
+    refreshDisplayUnits();
+    const struct {
+        const char* function;
+        const char16_t* message;
+        bool asked;
+        int answer;
+        bool made;
+    } cases[] = {
+        {"0.5", u"That function does not appear to oscillate, and so is not likely to be audible. Are you sure you want to create a Sound Button to hear it?", true, kAlertButtonCancel, false},
+        {"sin(2*pi*10*x)", u"That function currently appears to oscillate very slowly (beneath the range of hearing). Are you sure you want to create a Sound Button to hear it?", true, kAlertButtonOk, true},
+        {"0.01*sin(2*pi*440*x)", u"That function currently may be too quiet to hear. Are you sure you want to create a Sound Button to hear it?", true, kAlertButtonCancel, false},
+        {"3+sin(2*pi*440*x)", u"That function’s amplitude (volume) is consistently greater than the maximum value of 1.0, and will be clipped (limited) to the maximum.", false, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        alerts.alerts.clear();
+        alerts.questions.clear();
+        alerts.questionAnswer = c.answer;
+        GObj* f = functionInSketch(c.function);
+        deselectAll();
+        selectGObj(f);
+        const std::size_t before = buttons().size();
+        ASSERT_EQ(run(8), 0);
+        EXPECT_EQ(buttons().size(), before + (c.made ? 1 : 0));
+        if (c.asked) {
+            ASSERT_EQ(alerts.questions.size(), 1u);
+            EXPECT_EQ(alerts.questions[0].title, u"Sound Problem");
+            EXPECT_EQ(alerts.questions[0].message, c.message);
+        } else {
+            ASSERT_EQ(alerts.alerts.size(), 1u);
+            EXPECT_EQ(alerts.alerts[0].title, u"Sound Problem");
+            EXPECT_EQ(alerts.alerts[0].message, c.message);
+        }
+    }
 }
 
 TEST_F(ButtonCommandTest, ThePropertiesSheetOpensOnTheNewButtonAndItsCancelLeavesNothing) {

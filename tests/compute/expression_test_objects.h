@@ -10,14 +10,10 @@
 #include "compute/expressions/expression_owner.h"
 #include "compute/expressions/expression_program.h"
 #include "compute/expressions/expression_tokens.h"
+#include "support/token_rows.h"
 
 namespace trellion::testing {
 
-// A token row from a compact notation: digits . ( ) + - * / ^, "pi", "e",
-// "x" the variable, "~" the negation token, "sin(" to "trunc(" the built-in
-// functions, "m3" reference 3, "f2(" a call of parent 2, and the suffixes
-// "[rad]" "[deg]" "[ddeg]" "[px]" "[cm]" "[in]". Spaces are ignored.
-std::vector<ExprToken> tokensOf(std::string_view text);
 
 class TestObject : public ExpressionOwner {
   public:

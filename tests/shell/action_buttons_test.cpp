@@ -32,8 +32,13 @@
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/geometry/display_units.h"
+#include "model/sketch/preferences.h"
 #include "shell_test_support.h"
+#include "support/fake_sound_output.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace {
@@ -170,7 +175,7 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     EXPECT_NE(sketch->window.left, 0);
 }
 
-TEST_F(ActionButtonsTest, ALinkGoesToTheOtherPageAndSoundStaysDisabled) {
+TEST_F(ActionButtonsTest, ALinkGoesToTheOtherPageAndSoundWantsFunctions) {
     DocumentRecord* document = sketch->document;
     ASSERT_NE(document, nullptr);
     Sketch* second = nullptr;
@@ -191,6 +196,72 @@ TEST_F(ActionButtonsTest, ALinkGoesToTheOtherPageAndSoundStaysDisabled) {
     ASSERT_NE(sound, nullptr);
     EXPECT_FALSE(sound->isEnabled());
     (void)p;
+}
+
+TEST_F(ActionButtonsTest, SoundButtonsPlayUntilASecondPressEscapeOrTheSketchStops) {
+    // The program's own output was installed at start-up; this one stands in.
+    testing::FakeSoundOutput output;
+    GObj* tone = nullptr;
+    GObj* toneGraph = nullptr;
+    GObj* fifthGraph = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        tone = testing::functionInSketch("sin(2*pi*440*x)");
+        GObj* fifth = testing::functionInSketch("sin(2*pi*660*x)");
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        toneGraph = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+        fifthGraph = testing::constructInSketch(constraint::FunctionPlot, {fifth, system});
+    }
+    // The sketch measures angles in degrees: the first button offers radians.
+    ASSERT_NE(sketch->prefs.angleUnit, kRadians);
+    QString question;
+    testing::answerMessageBox(QMessageBox::Yes, &question);
+    GObj* one = make("Sound", {toneGraph});
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(question.startsWith("Trig function angles repeat every 2π units in radians")) << question.toStdString();
+    EXPECT_EQ(sketch->prefs.angleUnit, kRadians);
+    EXPECT_EQ(buttonData(one).buttonType, button_type::Sound);
+    EXPECT_EQ(listPointer<GObj>(one->parents, 0), tone);
+    GObj* two = make("Sound", {toneGraph, fifthGraph});
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(buttonData(two).buttonType, button_type::SoundOfTwo);
+    {
+        CurrentSketchScope scope(sketch);
+        const std::u16string first(getObjectLabel(one, 0));
+        const std::u16string both(getObjectLabel(two, 0));
+        EXPECT_EQ(first.rfind(u"Hear ", 0), 0u);
+        EXPECT_EQ(both.rfind(first + u" and ", 0), 0u);
+    }
+
+    click(one);
+    EXPECT_TRUE(buttonActionRunning(one));
+    ASSERT_EQ(output.blocks().size(), 2u);
+    output.playQueued();
+    beat();
+    EXPECT_EQ(output.blocks().size(), 4u);
+    click(one);
+    EXPECT_FALSE(buttonActionRunning(one));
+    EXPECT_EQ(output.resets(), 1);
+
+    click(two);
+    EXPECT_TRUE(buttonActionRunning(two));
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(buttonActionRunning(two));
+    EXPECT_EQ(output.resets(), 2);
+
+    click(one);
+    EXPECT_TRUE(buttonActionRunning(one));
+    window->document()->setModified(false);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(output.resets(), 3);
+    // One output served every sound.
+    EXPECT_EQ(output.opens(), 1);
 }
 
 TEST_F(ActionButtonsTest, TheShortcutKeyOfATypedLabelPressesTheButton) {

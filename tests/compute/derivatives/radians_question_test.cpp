@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../expression_test_objects.h"
 #include "model/geometry/display_units.h"
 #include "support/engine_fixture.h"
@@ -55,6 +57,35 @@ TEST_F(RadiansQuestionTest, IsAskedOnlyForTrigonometryOutsideRadians) {
     EXPECT_TRUE(alerts.questions.empty());
     EXPECT_EQ(askForRadiansBeforeDifferentiating(trig.code, &trig), 1);
     EXPECT_EQ(alerts.questions.size(), 1u);
+}
+
+TEST_F(RadiansQuestionTest, TheSoundVariantAsksForTrigonometryAndSharesTheRefusal) {
+    RecordingAlertPresenter alerts;
+    DisplayUnits degrees;
+    degrees.angleUnit = 1;
+    const auto row = [](std::vector<ExprToken>& tokens) {
+        return CalcTokens{kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+    };
+    std::vector<ExprToken> plain = tokensOf("x^2+abs(x)");
+    std::vector<ExprToken> inverse = tokensOf("3*Arccos(x)");
+    setDisplayUnits(degrees);
+    EXPECT_EQ(offerRadiansForTrigFunctions(row(plain)), 0);
+    EXPECT_TRUE(alerts.questions.empty());
+    alerts.questionAnswer = kAlertButtonNo;
+    EXPECT_EQ(offerRadiansForTrigFunctions(row(inverse)), 0);
+    ASSERT_EQ(alerts.questions.size(), 1u);
+    EXPECT_EQ(alerts.questions[0].title, u"Trigonometric Functions");
+    EXPECT_EQ(alerts.questions[0].message,
+              u"Trig function angles repeat every 2π units in radians, or every 360 units in degrees. "
+              u"Would you like to switch your preferred angle units from degrees to radians?\n\n"
+              u"(You can also switch units yourself using Preferences.)");
+    // That No also answers the derivative's question, and the other way round.
+    EXPECT_EQ(confirmTrigAngleUnits(), 0);
+    resetRadiansQuestion();
+    EXPECT_EQ(confirmTrigAngleUnits(), 0);
+    alerts.questionAnswer = kAlertButtonYes;
+    EXPECT_EQ(offerRadiansForTrigFunctions(row(inverse)), 0);
+    EXPECT_EQ(alerts.questions.size(), 2u);
 }
 
 }  // namespace
