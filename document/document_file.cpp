@@ -841,6 +841,9 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
     }
     if (going && !read.legacy) {
         read.running = judgeDocumentEnd(ref, read.running);
+    } else if (going && !isErrorCode(read.running)) {
+        // An older document always opens as an imported copy.
+        read.running = worseResult(read.running, headerCode);
     }
     if (!toolsOnly && going) {
         for (std::size_t i = 0; i < document->pages.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "document/document_record.h"
 #include "document/document_state.h"
 #include "document/label_state_records.h"
+#include "document/legacy/legacy_sketch.h"
 #include "document/object_records.h"
 #include "document/picture_records.h"
 #include "document/preference_fonts.h"
@@ -138,8 +139,8 @@ int startUpEngine() {
             setDocumentModified(sketch->document, true);
         }
     };
-    // The sketch records this layer answers itself; custom transforms, tool
-    // arrays and older formats are filled by the layers that own them.
+    // The sketch records this layer answers itself, older formats included;
+    // custom transforms and tool arrays are filled by the layers that own them.
     setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,
                              .releaseDocumentPictures = releaseDocumentPictures,
                              .writePictureData = writeDocumentPictures,
@@ -151,7 +152,8 @@ int startUpEngine() {
                              .writeLabelStates = writeLabelStateRecords,
                              .readLabelState = readLabelStateRecord,
                              .chosenCoordSys = markedCoordSysOf,
-                             .chooseCoordSys = markCoordSysOf});
+                             .chooseCoordSys = markCoordSysOf,
+                             .readLegacySketch = readLegacySketch});
     scaleStyleMetrics(1.0);
     resetDocumentNames();
     // The shell has built the font list by now; record 10044 names its fonts.

@@ -1,6 +1,7 @@
 #include "compute/expressions/expression_parents.h"
 
 #include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_evaluator.h"
 #include "core/list_arena.h"
 #include "model/objects/gobj.h"
 
@@ -38,6 +39,20 @@ ParentFunction GObjParentsOwner::parentFunction(int i) const {
         f.owner = data.owner;
     }
     return f;
+}
+
+int evaluateFunctionAt(GObj* function, double* value, double argument) {
+    if (function == nullptr || !isFunctionObject(function)) {
+        return 0;
+    }
+    const ExpressionData& data = expressionData(function);
+    if (data.data != nullptr) {
+        return data.data->valueAt(argument, value) ? 1 : 0;
+    }
+    if (data.owner == nullptr) {
+        return 0;
+    }
+    return evaluateExpression(data.code, *data.owner, &argument, value);
 }
 
 ExprProgram* functionProgramOf(GObj* obj, bool* undefined) {

@@ -49,5 +49,9 @@ class ParentArrayOwner final : public GObjParentsOwner {
 ExprProgram* functionProgramOf(GObj* obj, bool* undefined);
 // Whether the object is a function: tokens of a function form, or data.
 bool isFunctionObject(const GObj* obj);
+// The value of a function object at an argument: a function defined from data
+// looks it up in its samples, any other runs its code with its parents'
+// values. 1 with *value written, 0 when undefined there or not a function.
+int evaluateFunctionAt(GObj* function, double* value, double argument);
 
 }  // namespace trellion

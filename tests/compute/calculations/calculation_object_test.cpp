@@ -7,6 +7,7 @@
 #include "../calculation_sketch.h"
 #include "compute/calculations/expression_record.h"
 #include "compute/calculations/expression_redefinition.h"
+#include "compute/expressions/expression_parents.h"
 #include "core/byte_order.h"
 #include "core/result_codes.h"
 #include "model/geometry/display_units.h"
@@ -99,6 +100,24 @@ TEST_F(CalculationObjectTest, AFunctionHasNoValueForOthers) {
     EXPECT_EQ(expressionData(f).notation, 1);
     GObj* y = expression(constraint::Function, kFormYOfX, "x", {}, kStagedDependentNotation);
     EXPECT_EQ(expressionData(y).notation, 0);
+}
+
+TEST_F(CalculationObjectTest, FunctionsEvaluateAtAnArgument) {
+    GObj* m = measurement(3);
+    GObj* f = function("x * m0 + 1", {m});
+    Doubling doubling;
+    GObj* data = dataFunction(&doubling);
+    GObj* c = calculation("2");
+    ASSERT_TRUE(f != nullptr && data != nullptr && c != nullptr);
+    double v = 0;
+    EXPECT_EQ(evaluateFunctionAt(f, &v, 2), 1);
+    EXPECT_DOUBLE_EQ(v, 7);
+    EXPECT_EQ(evaluateFunctionAt(data, &v, 2.5), 1);
+    EXPECT_DOUBLE_EQ(v, 5);
+    v = -1;
+    EXPECT_EQ(evaluateFunctionAt(c, &v, 2), 0);
+    EXPECT_EQ(evaluateFunctionAt(m, &v, 2), 0);
+    EXPECT_EQ(v, -1);
 }
 
 // --- The stored record -------------------------------------------------------

@@ -1,0 +1,362 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "core/text_encoding.h"
+#include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_codes.h"
+#include "document/legacy/legacy_reader.h"
+#include "mathtext/labels/label_text.h"
+#include "model/constraints/parent_genera.h"
+#include "model/constraints/parent_roles.h"
+#include "model/creation/create_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_label.h"
+#include "model/paths/path_methods.h"
+#include "model/sketch/preferences.h"
+
+namespace trellion {
+
+namespace {
+
+// Offsets in the in-memory object record.
+constexpr std::size_t kGenusAt = 0;
+constexpr std::size_t kDataLengthAt = 2;
+constexpr std::size_t kParentCountAt = 16;
+constexpr std::size_t kTextFlagsAt = 22;
+constexpr std::size_t kTextSizeAt = 26;
+constexpr std::size_t kKindCodeAt = 28;
+constexpr std::size_t kColourAt = 29;
+constexpr std::size_t kConstructionAt = 30;
+constexpr std::size_t kLabelShownAt = 31;
+constexpr std::size_t kTraceAt = 32;
+constexpr std::size_t kHiddenAt = 33;
+constexpr std::size_t kLineStyleAt = 34;
+constexpr std::size_t kNameAt = 41;
+constexpr std::size_t kNameBytes = 33;
+
+// clang-format off
+constexpr FieldMapRow kObjectFieldMap[] = {
+    {0, 8, 8}, {8, 16, 2}, {10, 18, 4}, {14, 0, 2}, {16, 23, 1}, {18, 24, 4}, {39, 29, 2},
+    {43, 28, 1}, {46, 31, 5}, {52, 36, 4}, {56, 40, 1}, {58, 41, mappedString(32)},
+    {92, 74, mappedString(38)}, {132, 113, 2}, {134, 115, 1}, {0, 0, 0},
+};
+constexpr std::uint8_t kPointSwap[] = {2, 4, 1, 4, 0};
+constexpr std::uint8_t kStraightSwap[] = {3, 8, 1, 4, 2, 1, 0};
+constexpr std::uint8_t kCircleSwap[] = {5, 4, 0};
+constexpr std::uint8_t kPolygonSwap[] = {1, 2, 2, 4, 0};
+constexpr std::uint8_t kU16Swap[] = {1, 2, 0};
+constexpr std::uint8_t kTwoU16Swap[] = {2, 2, 0};
+// clang-format on
+
+constexpr std::size_t kPointDataSize = 12;
+constexpr std::size_t kStraightDataSize = 30;
+constexpr std::size_t kCircleDataSize = 20;
+constexpr std::size_t kLineTypeAt = 29;
+constexpr std::uint16_t kNoParent = 0xFFFF;
+constexpr int kPolygonVertexBytes = 8;
+
+enum LineType : std::uint8_t { kLineTypeLine = 0, kLineTypeRay = 1 };
+
+VqdErrTag skipBytes(StreamRef ref, std::int64_t count) {
+    if (count < 0) {
+        return kLegacyDamaged;
+    }
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+    if (VqdErrTag code = streamTell(ref, &at); code != 0) {
+        return code;
+    }
+    if (VqdErrTag code = streamSize(ref, &size); code != 0) {
+        return code;
+    }
+    if (static_cast<std::int64_t>(at) + count > size) {
+        return kLegacyDamaged;
+    }
+    return streamSeek(ref, count, kSeekFromCurrent);
+}
+
+VqdErrTag readSwapped(LegacyRead& read, std::uint8_t* data, std::size_t size,
+                      const std::uint8_t* swapTemplate) {
+    if (VqdErrTag code = streamRead(data, read.ref, static_cast<std::uint32_t>(size)); code != 0) {
+        return code;
+    }
+    swapIfBigEndian(read.bigEndian, swapTemplate, data, size);
+    return 0;
+}
+
+// An object of a kind this reader does not convert: its data and parents are
+// passed over by the record's data length.
+VqdErrTag skipUnreadObject(LegacyRead& read, const std::uint8_t* record) {
+    const std::int64_t dataLength = legacyU32(record + kDataLengthAt);
+    const std::int64_t parentBytes = 2 * static_cast<std::int64_t>(legacyU16(record + kParentCountAt));
+    VqdErrTag code = 0;
+    if (dataLength > static_cast<std::int64_t>(kLegacyObjectSize)) {
+        code = skipBytes(read.ref, dataLength - parentBytes - static_cast<std::int64_t>(kLegacyObjectSize));
+    } else if (dataLength != 0) {
+        return kLegacyDamaged;
+    } else {
+        std::uint8_t block[4] = {};
+        code = readSwapped(read, block, 4, kTwoU16Swap);
+        if (code == 0 && legacyU16(block + 2) != 0) {
+            return kLegacyDamaged;
+        }
+        if (code == 0) {
+            code = skipBytes(read.ref, legacyU16(block));
+        }
+    }
+    if (code == 0) {
+        code = skipBytes(read.ref, parentBytes);
+    }
+    return code != 0 ? code : kLegacyObjectsLeftOut;
+}
+
+struct KindData {
+    double x = 0;
+    double y = 0;
+    std::uint8_t lineType = 2;
+};
+
+VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
+    std::uint8_t data[64] = {};
+    switch (kind) {
+        case kind::Point: {
+            VqdErrTag code = readSwapped(read, data, kPointDataSize, kPointSwap);
+            out.x = legacyF32(data);
+            out.y = legacyF32(data + 4);
+            return code;
+        }
+        case kind::Straight: {
+            VqdErrTag code = readSwapped(read, data, kStraightDataSize, kStraightSwap);
+            out.lineType = data[kLineTypeAt];
+            return code;
+        }
+        case kind::Circle:
+            return readSwapped(read, data, kCircleDataSize, kCircleSwap);
+        case kind::Polygon: {
+            const std::size_t head = read.version == 10 ? 2 : 10;
+            VqdErrTag code = readSwapped(read, data, head, kPolygonSwap);
+            if (code == 0) {
+                code = skipBytes(read.ref, static_cast<std::int64_t>(legacyU16(data)) * kPolygonVertexBytes);
+            }
+            return code;
+        }
+        case kind::Arc:
+        case kind::ArcInterior:
+            // Nothing of it is used.
+            return skipBytes(read.ref, read.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
+        default:
+            return kLegacyObjectsLeftOut;
+    }
+}
+
+// Parent indexes, 1-based into the objects read so far.
+VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<GObj*>& parents) {
+    VqdErrTag result = 0;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::uint8_t bytes[2] = {};
+        if (VqdErrTag code = readSwapped(read, bytes, 2, kU16Swap); code != 0) {
+            return code;
+        }
+        const std::uint16_t index = legacyU16(bytes);
+        if (index == kNoParent) {
+            continue;
+        }
+        if (index >= read.objects.size()) {
+            result = kLegacyDamaged;
+            continue;
+        }
+        GObj* parent = read.objects[index];
+        if (parent == nullptr) {
+            result = result == 0 ? kLegacyObjectsLeftOut : result;
+            continue;
+        }
+        parents.push_back(parent);
+    }
+    return result;
+}
+
+std::u16string nameOf(const std::uint8_t* record, int encoding) {
+    const char* name = reinterpret_cast<const char*>(record + kNameAt);
+    const std::size_t length = strnlen(name, kNameBytes - 1);
+    if (length == 0) {
+        return {};
+    }
+    std::u16string text(length, u'\0');
+    char16_t* into = text.data();
+    int lossy = 0;
+    const int made = encodedTextToWide(encoding, static_cast<int>(length), name,
+                                       static_cast<int>(length), &into, &lossy);
+    text.resize(static_cast<std::size_t>(made));
+    return text;
+}
+
+GObjHead headOf(const std::uint8_t* record, KindId kind, GenusId genus, ConstraintId type) {
+    GObjHead head;
+    head.constraint = type;
+    head.kind = kind;
+    head.genus = genus;
+    static constexpr std::int32_t kTraced[4] = {0, 1, 0, 1};
+    head.traced = kTraced[record[kTraceAt] & 3];
+    head.hidden = record[kHiddenAt] != 0 ? kHiddenByUser : kShown;
+    const LegacyLineStyle style = legacyLineStyle(record[kLineStyleAt]);
+    head.lineWidth = style.width;
+    head.linePattern = style.pattern;
+    int colour = record[kColourAt];
+    if (record[kKindCodeAt] == 1 && colour == 0 && head.traced == 0) {
+        colour = kLegacyWhite;
+    }
+    head.color = legacyColor(colour);
+    return head;
+}
+
+void styleLabel(const LegacyRead& read, const std::uint8_t* record, GObj* obj) {
+    const std::uint32_t faces = legacyFaceBits(legacyU16(record + kTextFlagsAt));
+    MfsTextStyle& style = obj->labelStyle;
+    style.size = static_cast<std::int16_t>(legacyTextSize(legacyU16(record + kTextSizeAt), read.bigEndian));
+    style.bold = (faces & 0x1) != 0 ? 2 : 1;
+    style.italic = (faces & 0x2) != 0 ? 2 : 1;
+    style.underline = (faces & 0x4) != 0 ? 2 : 1;
+}
+
+// A point on a path takes the place on the path nearest its stored position.
+void placeOnPath(GObj* point, GObj* path, DPoint stored) {
+    const PathMethods* methods = pathMethodsOf(path);
+    if (methods == nullptr || methods->projectOntoPath == nullptr ||
+        methods->parameterToPosition == nullptr || methods->placePointOnPath == nullptr) {
+        return;
+    }
+    const int family = genusRecord(path->genus)->pathFamily;
+    const PathPoint projected = methods->projectOntoPath(path, stored);
+    setPointPathPosition(point, family, methods->parameterToPosition(path, projected.parameter));
+    methods->placePointOnPath(path, point);
+}
+
+bool isInteriorKind(KindId kind) {
+    return kind == kind::Polygon || kind == kind::CircleInterior || kind == kind::ArcInterior;
+}
+
+}  // namespace
+
+VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
+    *end = false;
+    std::uint8_t record[kLegacyObjectSize] = {};
+    VqdErrTag code = 0;
+    if (read.bigEndian) {
+        code = readMappedRecord(kLegacyObjectSize, read.ref, kLegacyObjectDiskSize, record,
+                                kObjectFieldMap, read.scratch);
+        swapRecordBytes(kLegacyObjectSwap, record, kLegacyObjectSize);
+    } else {
+        code = streamRead(record, read.ref, kLegacyObjectSize);
+    }
+    if (code != 0) {
+        return code;
+    }
+    const int kindCode = record[kKindCodeAt];
+    if (kindCode == kLegacyEndMarker) {
+        *end = true;
+        return 0;
+    }
+    const int constructionCode = record[kConstructionAt];
+    const int genusCode = legacyU16(record + kGenusAt);
+    if (kindCode >= kLegacyKindCodeCount || constructionCode >= kLegacyConstructionCodeCount ||
+        genusCode >= kLegacyGenusCodeCount || record[kTraceAt] > 3) {
+        *end = true;
+        return kLegacyObjectsLeftOut;
+    }
+    KindId kind = legacyKind(kindCode);
+    const GenusId genus = legacyGenus(genusCode);
+    if (genus != kGenusFromConstruction &&
+        (genusIsA(genus, genus::Measure) || genusIsA(genus, genus::MultiMeasure))) {
+        kind = kind::Measure;
+    }
+    if (kind == kind::Polygon && genus == genus::CircleInt) {
+        kind = kind::CircleInterior;
+    }
+    const bool converted = kind == kind::Point || kind == kind::Straight || kind == kind::Circle ||
+                           kind == kind::Polygon || kind == kind::CircleInterior ||
+                           kind == kind::Arc || kind == kind::ArcInterior;
+    if (!converted) {
+        return skipUnreadObject(read, record);
+    }
+    KindData data;
+    code = readKindData(read, kind == kind::CircleInterior ? kind::Polygon : kind, data);
+    if (code != 0) {
+        return code;
+    }
+    std::vector<GObj*> parents;
+    const std::uint16_t parentCount = legacyU16(record + kParentCountAt);
+    VqdErrTag result = readLegacyParents(read, parentCount, parents);
+    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+        return result;
+    }
+    LegacyConstruction construction = legacyConstruction(constructionCode);
+    ConstraintId type = construction.type;
+    if (type == kNoLegacyConstruction || !arrangeLegacyParents(construction.order, parents)) {
+        return kLegacyObjectsLeftOut;
+    }
+    if (type == constraint::Segment && data.lineType == kLineTypeLine) {
+        type = constraint::Line;
+    } else if (type == constraint::Segment && data.lineType == kLineTypeRay) {
+        type = constraint::Ray;
+    }
+    if (type == constraint::ArcOnCircle && !parents.empty() && parents[0]->kind == kind::Point) {
+        type = constraint::ArcAroundPoint;
+    }
+    // Constructions that keep values of their own (fixed transformations, unit
+    // points, plotted points) are not converted: nothing here gives them their data.
+    const Constraint* rules = constraintRecord(type);
+    if (rules == nullptr ||
+        (rules->data != ConstructionData::None && type != constraint::PointOnPath)) {
+        return kLegacyObjectsLeftOut;
+    }
+    const auto count = static_cast<std::int32_t>(parents.size());
+    if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
+                        : type == constraint::Free) {
+        return kLegacyObjectsLeftOut;
+    }
+    if (checkParentGenera(parents.data(), count, type) == 0 ||
+        !parentsSatisfyRule(type, parents.data(), count) ||
+        !parentRolesFit(type, parents.data(), count)) {
+        return kLegacyObjectsLeftOut;
+    }
+    ListRef list = 0;
+    for (GObj* parent : parents) {
+        if (listAppendPointer(&list, parent) == 0) {
+            freeList(&list);
+            return kLegacyOutOfMemory;
+        }
+    }
+    const GObjHead head = headOf(record, kind,
+                                 type == constraint::Free ? genus::Point : genus, type);
+    ObjectLabel label;
+    initLabelTextRecord(&label);
+    label.originLevel = label_origin::Typed;
+    label.showLabel = record[kLabelShownAt] != 0 ? 1 : 0;
+    const std::u16string name = nameOf(record, read.textEncoding);
+    if (!name.empty() && storeLabelText(&label, name, false) != 0) {
+        freeList(&list);
+        return kLegacyOutOfMemory;
+    }
+    GObj* obj = createGObj({.templ = &head, .parents = list, .label = &label, .insert = true});
+    if (obj == nullptr) {
+        return kLegacyOutOfMemory;
+    }
+    obj->color = head.color;
+    styleLabel(read, record, obj);
+    if (type == constraint::Free) {
+        setPointLocation(nullptr, obj, true, data.x, data.y);
+    } else if (type == constraint::PointOnPath) {
+        placeOnPath(obj, parents[0], {data.x, data.y});
+    }
+    if (isInteriorKind(obj->kind)) {
+        obj->opacity = globalPreferences().legacyInteriorOpacity;
+    }
+    read.objects[index] = obj;
+    return result;
+}
+
+}  // namespace trellion

@@ -1,0 +1,112 @@
+#include <string>
+#include <unordered_map>
+
+#include "core/text_encoding.h"
+#include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_reader.h"
+#include "draw/font_list.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr std::uint16_t kTrailerEndTag = 0;
+constexpr std::uint16_t kFontTableTag = 2001;
+constexpr std::uint32_t kFontEntrySize = 34;
+constexpr std::size_t kFontNameBytes = 32;
+
+VqdErrTag readSectionHead(StreamRef ref, std::uint16_t* tag, std::uint32_t* length) {
+    std::uint8_t head[6] = {};
+    if (VqdErrTag code = streamRead(head, ref, 6); code != 0) {
+        return code;
+    }
+    *tag = legacyU16(head);
+    *length = legacyU32(head + 2);
+    return 0;
+}
+
+int fontIdOfOldName(const std::uint8_t* name, int encoding) {
+    // A name that fills its 32 bytes without a terminator ends there.
+    std::size_t length = 0;
+    while (length < kFontNameBytes && name[length] != 0) {
+        ++length;
+    }
+    std::u16string face(length, u'\0');
+    char16_t* converted = face.data();
+    int lossy = 0;
+    const int made = length == 0 ? 0
+                                 : encodedTextToWide(encoding, static_cast<int>(length),
+                                                     reinterpret_cast<const char*>(name),
+                                                     static_cast<int>(length), &converted, &lossy);
+    face.resize(static_cast<std::size_t>(made));
+    const int id = face.empty() ? 0 : findFontInList(face);
+    return id > 0 ? id : 1;
+}
+
+// Gives every text object of the sketch the font its old id maps to; false
+// when an id has no mapping.
+bool remapFonts(Sketch& sketch, const std::unordered_map<int, int>& fonts) {
+    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+        if (ops == nullptr || ops->textStyle == nullptr || ops->setTextStyle == nullptr) {
+            continue;
+        }
+        MfsTextStyle style = *ops->textStyle(obj);
+        const auto found = fonts.find(style.font);
+        if (found == fonts.end()) {
+            return false;
+        }
+        style.font = static_cast<std::int16_t>(found->second == 0 ? 1 : found->second);
+        ops->setTextStyle(obj, style);
+    }
+    return true;
+}
+
+void resetFonts(Sketch& sketch) {
+    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+        if (ops != nullptr && ops->setTextStyle != nullptr) {
+            MfsTextStyle style{};
+            style.font = 1;
+            ops->setTextStyle(obj, style);
+        }
+    }
+}
+
+}  // namespace
+
+VqdErrTag readLegacyTrailer(LegacyRead& read) {
+    std::uint16_t tag = 0;
+    std::uint32_t length = 0;
+    VqdErrTag result = readSectionHead(read.ref, &tag, &length);
+    while (result == 0 && tag != kTrailerEndTag) {
+        if (tag == kFontTableTag) {
+            std::unordered_map<int, int> fonts;
+            std::uint8_t entry[kFontEntrySize] = {};
+            for (std::uint32_t i = 0; result == 0 && i < length / kFontEntrySize; ++i) {
+                result = streamRead(entry, read.ref, kFontEntrySize);
+                if (result == 0) {
+                    fonts[legacyU16(entry)] = fontIdOfOldName(entry + 2, read.textEncoding);
+                }
+            }
+            if (result == 0 && !remapFonts(*read.sketch, fonts)) {
+                result = kLegacyOutOfMemory;
+            }
+            break;
+        }
+        result = streamSeek(read.ref, length, kSeekFromCurrent);
+        if (result == 0) {
+            result = readSectionHead(read.ref, &tag, &length);
+        }
+    }
+    if (result != 0) {
+        resetFonts(*read.sketch);
+    }
+    return result;
+}
+
+}  // namespace trellion

@@ -1,0 +1,345 @@
+// Documents of the older formats, from the byte fixtures that
+// scripts/make-legacy-fixtures writes from the formats' layouts: opened through
+// the document reader, then mutated field by field.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_codes.h"
+#include "document_fixture.h"
+#include "draw/color_utilities.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/object_label.h"
+
+namespace trellion::testing {
+namespace {
+
+// Offsets in le_sketch.vqd: the signature and header, then per object its
+// 116-byte record, its kind data and its parents.
+constexpr std::size_t kLeHeader = 4;
+constexpr std::size_t kLeObject1 = kLeHeader + 322;      // point A: record + 12
+constexpr std::size_t kLeObject2 = kLeObject1 + 128;     // point B
+constexpr std::size_t kLeObject3 = kLeObject2 + 128;     // segment AB: record + 30 + 4
+constexpr std::size_t kLeObject4 = kLeObject3 + 150;     // circle: record + 20 + 4
+constexpr std::size_t kLeObject5 = kLeObject4 + 140;     // midpoint: record + 12 + 2
+constexpr std::size_t kLeTrailer = kLeObject5 + 130;
+// In the big-endian file: the count, 356 header bytes, 136-byte records.
+constexpr std::size_t kBeHeader = 4;
+
+std::string fixture(const char* name) {
+    const char* source = std::getenv("TRELLION_SOURCE_DIR");
+    EXPECT_NE(source, nullptr);
+    std::ifstream in(std::string(source != nullptr ? source : ".") + "/tests/document/legacy/" + name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putU16(std::string& bytes, std::size_t at, std::uint16_t v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>(v >> 8);
+}
+void putU32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    putU16(bytes, at, static_cast<std::uint16_t>(v & 0xFFFF));
+    putU16(bytes, at + 2, static_cast<std::uint16_t>(v >> 16));
+}
+
+class LegacyDocumentTest : public DocumentTest {
+  protected:
+    // The page's objects as "constraint" per object, in construction order.
+    static std::vector<ConstraintId> constructions(const Sketch* page) {
+        std::vector<ConstraintId> out;
+        for (GObj* obj = page->firstObject; obj != nullptr; obj = obj->next) {
+            out.push_back(obj->constraint);
+        }
+        return out;
+    }
+    static GObj* objectAt(const Sketch* page, int n) {
+        GObj* obj = page->firstObject;
+        while (obj != nullptr && n-- > 0) {
+            obj = obj->next;
+        }
+        return obj;
+    }
+    Sketch* openedPage(const std::string& bytes, VqdErrTag* code) {
+        bool asCopy = false;
+        DocumentRecord* document = opened(bytes, code, &asCopy);
+        if (document == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(asCopy);
+        EXPECT_EQ(document->pages.size(), 1u);
+        return document->pages.empty() ? nullptr : document->pages[0];
+    }
+};
+
+namespace c = constraint;
+using V = std::vector<ConstraintId>;
+
+TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
+    VqdErrTag code = -1;
+    Sketch* le = openedPage(fixture("le_sketch.vqd"), &code);
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(le), (V{c::Free, c::Free, c::Segment, c::CircleFromTwoPoints, c::Midpoint}));
+    EXPECT_EQ(le->window.left, 10);
+    EXPECT_EQ(le->window.right, 510);
+    EXPECT_EQ(le->prefs.angleUnit, kDegrees);
+    EXPECT_EQ(le->prefs.lengthUnit, kCentimetres);
+    EXPECT_EQ(le->prefs.precision, (std::array<std::int32_t, 3>{3, 1, 2}));
+    EXPECT_EQ(le->prefs.componentColors[kBackgroundColor], 0xFFFFFFu);
+    GObj* a = objectAt(le, 0);
+    EXPECT_EQ(labelText(a->label), u"A");
+    EXPECT_EQ(a->label.showLabel, 1);
+    EXPECT_EQ(a->color, legacyColor(5));
+    EXPECT_EQ(a->labelStyle.size, 16);  // 12 × 4 ÷ 3
+    // The segment's stored parents are reversed; the midpoint lies between them.
+    GObj* segment = objectAt(le, 2);
+    {
+        CurrentSketchScope scope(le);
+        EXPECT_EQ(*listPointers<GObj>(segment->parents).begin(), objectAt(le, 1));
+    }
+    EXPECT_EQ(segment->lineWidth, 1);
+    EXPECT_EQ(segment->linePattern, 1);
+    EXPECT_EQ(objectAt(le, 3)->color, 0u);  // index 40: black
+    EXPECT_DOUBLE_EQ(pointData(objectAt(le, 4)).location.x, 150);
+    EXPECT_DOUBLE_EQ(pointData(objectAt(le, 4)).location.y, 125);
+
+    Sketch* be = openedPage(fixture("be_sketch.vqd"), &code);
+    ASSERT_NE(be, nullptr);
+    EXPECT_EQ(code, 1);
+    // Line type 1 makes the segment a ray; a parent index of 0xFFFF is passed over.
+    EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints}));
+    EXPECT_EQ(be->window.right - be->window.left, 608);  // 656 - 16 - 32
+    EXPECT_EQ(be->window.bottom - be->window.top, 384);
+    EXPECT_EQ(be->window.left, 50);
+    EXPECT_EQ(be->window.top, 30);
+    EXPECT_EQ(be->prefs.angleUnit, kRadians);
+    EXPECT_EQ(be->prefs.lengthUnit, kPixels);
+    EXPECT_EQ(be->prefs.precision, (std::array<std::int32_t, 3>{1, 2, 4}));
+    EXPECT_EQ(labelText(objectAt(be, 0)->label), u"P");
+    EXPECT_DOUBLE_EQ(pointData(objectAt(be, 1)).location.x, 160);
+    EXPECT_EQ(objectAt(be, 0)->labelStyle.size, 10);  // taken as stored
+}
+
+struct Mutation {
+    const char* what;
+    const char* file;
+    std::size_t at;
+    int width;  // 1, 2 or 4 bytes, little-endian; 0 cuts the file there
+    std::uint32_t value;
+    VqdErrTag code;
+    V objects;  // empty with a code of 20 or more: no document
+};
+
+TEST_F(LegacyDocumentTest, MutatedFilesGiveTheirCodes) {
+    const Mutation cases[] = {
+        {"header size 324", "le", kLeHeader + 8, 2, 324, 39, {}},
+        {"object count 16384", "le", kLeHeader, 4, 16384, 39, {}},
+        {"version 13", "le", kLeHeader + 4, 2, 13, 39, {}},
+        {"big-endian version 9", "be", kBeHeader + 1, 1, 9, 42, {}},
+        {"big-endian version 13", "be", kBeHeader + 1, 1, 13, 39, {}},
+        {"end marker after three", "le", kLeObject4 + 28, 1, 255, 1,
+         {c::Free, c::Free, c::Segment}},
+        // A line has no midpoint: its template wants a segment.
+        {"line type 0", "le", kLeObject3 + 116 + 29, 1, 0, 12,
+         {c::Free, c::Free, c::Line, c::CircleFromTwoPoints}},
+        {"a trailer that starts with the end", "le", kLeTrailer, 2, 0, 1,
+         {c::Free, c::Free, c::Segment, c::CircleFromTwoPoints, c::Midpoint}},
+        {"no trailer", "le", kLeTrailer, 0, 0, 1,
+         {c::Free, c::Free, c::Segment, c::CircleFromTwoPoints, c::Midpoint}},
+        {"a parent beyond the table", "le", kLeObject3 + 116 + 30, 2, 9, 40, {}},
+        // The midpoint of a ray: its template wants a segment.
+        {"a midpoint of a ray", "le", kLeObject3 + 116 + 29, 1, 1, 12,
+         {c::Free, c::Free, c::Ray, c::CircleFromTwoPoints}},
+        // A point constructed as a segment without parents; what needs it goes too.
+        {"a parentless segment", "le", kLeObject2 + 30, 1, 2, 12, {c::Free}},
+        {"a kind beyond 15 stops the read", "le", kLeObject2 + 28, 1, 16, 12, {c::Free}},
+        {"a cut object", "le", kLeObject3 + 60, 0, 0, 40, {}},
+    };
+    for (const Mutation& m : cases) {
+        SCOPED_TRACE(m.what);
+        std::string bytes = fixture(m.file[0] == 'l' ? "le_sketch.vqd" : "be_sketch.vqd");
+        if (m.width == 0) {
+            bytes.resize(m.at);
+        } else if (m.width == 1) {
+            bytes[m.at] = static_cast<char>(m.value);
+        } else if (m.width == 2) {
+            putU16(bytes, m.at, static_cast<std::uint16_t>(m.value));
+        } else {
+            putU32(bytes, m.at, m.value);
+        }
+        ::testing::internal::CaptureStderr();
+        VqdErrTag code = -1;
+        bool asCopy = false;
+        DocumentRecord* document = opened(bytes, &code, &asCopy);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, m.code);
+        if (m.code >= 20) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(constructions(document->pages[0]), m.objects);
+        if (std::strcmp(m.what, "a midpoint of a ray") == 0) {
+            EXPECT_EQ(errors,
+                      "Constrained GObj (constraint=1) mismatches parent genera template. Template "
+                      "expected 14, found 13, in (1-based) parent position 1.\n");
+        }
+    }
+}
+
+// Objects of kinds this reader does not convert are passed over by their data
+// length: kind code 6 with 12 bytes of data after its record.
+TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
+    struct Case {
+        std::uint32_t dataLength;
+        std::uint16_t parentCount;
+        VqdErrTag code;
+        V objects;
+    };
+    const Case cases[] = {
+        {116 + 12, 0, 12, {c::Free}},  // B and all that needs it are left out
+        {100, 0, 40, {}},               // shorter than a record
+        {117, 5, 40, {}},               // a skip that would go backwards
+        {1u << 30, 0, 40, {}},          // a skip past the end
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dataLength);
+        std::string bytes = fixture("le_sketch.vqd");
+        bytes[kLeObject2 + 28] = 6;
+        putU32(bytes, kLeObject2 + 2, k.dataLength);
+        putU16(bytes, kLeObject2 + 16, k.parentCount);
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(bytes, &code);
+        EXPECT_EQ(code, k.code);
+        if (k.code < 20) {
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(constructions(document->pages[0]), k.objects);
+        } else {
+            EXPECT_EQ(document, nullptr);
+        }
+    }
+}
+
+TEST_F(LegacyDocumentTest, HeaderUnitsAndTextEncodingFollowTheFlavour) {
+    const std::int32_t angles[3] = {kDegrees, kSignedDegrees, kRadians};
+    const std::int32_t lengths[3] = {kInches, kCentimetres, kPixels};
+    for (int old = 0; old < 3; ++old) {
+        std::string bytes = fixture("le_sketch.vqd");
+        bytes[kLeHeader + 318] = static_cast<char>(old);
+        bytes[kLeHeader + 319] = static_cast<char>(old);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->prefs.angleUnit, angles[old]);
+        EXPECT_EQ(page->prefs.lengthUnit, lengths[old]);
+    }
+    // Byte 0xE9 of a label: Windows-1252 in the little-endian flavour, Mac
+    // Roman in the big-endian one.
+    std::string le = fixture("le_sketch.vqd");
+    le[kLeObject1 + 41] = '\xE9';
+    std::string be = fixture("be_sketch.vqd");
+    be[kBeHeader + 356 + 59] = '\xE9';
+    VqdErrTag code = -1;
+    Sketch* lePage = openedPage(le, &code);
+    Sketch* bePage = openedPage(be, &code);
+    ASSERT_TRUE(lePage != nullptr && bePage != nullptr);
+    EXPECT_EQ(labelText(objectAt(lePage, 0)->label), u"\u00e9");
+    EXPECT_EQ(labelText(objectAt(bePage, 0)->label), u"\u00c8");
+}
+
+TEST_F(LegacyDocumentTest, APointOfColourZeroIsWhiteUnlessTraced) {
+    for (const int trace : {0, 1}) {
+        std::string bytes = fixture("le_sketch.vqd");
+        bytes[kLeObject1 + 29] = 0;
+        bytes[kLeObject1 + 32] = static_cast<char>(trace);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(objectAt(page, 0)->color, trace == 0 ? 0xFFFFFFu : 0u);
+        EXPECT_EQ(objectAt(page, 0)->traced, trace);
+    }
+}
+
+TEST(LegacyCodes, SmallConversions) {
+    EXPECT_EQ(legacyTextSize(9, false), 12);
+    EXPECT_EQ(legacyTextSize(200, false), 12);
+    EXPECT_EQ(legacyTextSize(200, true), 12);
+    EXPECT_EQ(legacyTextSize(12, false), 16);
+    EXPECT_EQ(legacyTextSize(127, true), 127);
+    EXPECT_EQ(legacyFaceBits(0x1 | 0x2 | 0x4), 0x7u);
+    EXPECT_EQ(legacyFaceBits(0x8), 0x20u);
+    EXPECT_EQ(legacyFaceBits(0x20), 0x8u);
+    EXPECT_EQ(legacyFaceBits(0x40), 0x10u);
+    EXPECT_EQ(legacyFaceBits(0x80), 0x40u);
+    EXPECT_EQ(legacyFaceBits(0x10), 0u);
+    EXPECT_EQ(legacyLineStyle(1).width, 2);
+    EXPECT_EQ(legacyLineStyle(2).pattern, 1);
+    EXPECT_EQ(legacyLineStyle(7).width, legacyLineStyle(0).width);
+    EXPECT_EQ(legacyLineStyle(7).pattern, legacyLineStyle(0).pattern);
+    EXPECT_EQ(legacyColor(29), 0u);
+    EXPECT_EQ(legacyColor(28), 0xFFFFFFu);
+    EXPECT_EQ(legacyColor(4), 0xC0u);
+}
+
+TEST(LegacyCodes, ParentOrders) {
+    GObj objects[4]{};
+    GObj* a = &objects[0];
+    GObj* b = &objects[1];
+    GObj* cc = &objects[2];
+    GObj* d = &objects[3];
+    struct Case {
+        int order;
+        std::vector<GObj*> stored;
+        std::vector<GObj*> arranged;
+    };
+    const Case cases[] = {
+        {0, {a, b, cc}, {a, b, cc}},
+        {1, {a, b, cc}, {cc, b, a}},
+        {2, {a, b}, {a, b, b}},
+        {3, {a, b, cc, d}, {a, cc, d, b}},
+        {4, {a, b, cc}, {b, a, cc}},
+        {5, {a, b, cc}, {cc, a, b, cc}},
+        {6, {a, b, cc, d}, {cc, a, b, d}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.order);
+        std::vector<GObj*> parents = k.stored;
+        EXPECT_TRUE(arrangeLegacyParents(k.order, parents));
+        EXPECT_EQ(parents, k.arranged);
+    }
+    std::vector<GObj*> one = {a};
+    EXPECT_FALSE(arrangeLegacyParents(6, one));
+    EXPECT_FALSE(arrangeLegacyParents(7, one));
+}
+
+TEST_F(LegacyDocumentTest, SwapTemplatesAndFieldMaps) {
+    std::uint8_t record[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::uint8_t swap[] = {1, 4, 2, 1, 2, 2, 0};
+    swapRecordBytes(swap, record, sizeof record);
+    EXPECT_EQ(std::vector<std::uint8_t>(record, record + 10),
+              (std::vector<std::uint8_t>{4, 3, 2, 1, 5, 6, 8, 7, 10, 9}));
+    // A template running past the record stops at its end.
+    const std::uint8_t longer[] = {4, 4, 0};
+    swapRecordBytes(longer, record, 6);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[4], 5);
+
+    const std::string disk = std::string("\x05hello world") + "AB" + "xy";
+    StreamRef ref = streamOver(disk);
+    const FieldMapRow map[] = {{0, 4, mappedString(3)}, {12, 0, 2}, {14, kToScratch, 2}, {0, 0, 0}};
+    std::uint8_t into[8];
+    std::memset(into, 0xEE, sizeof into);
+    std::array<std::uint8_t, 4> scratch{};
+    EXPECT_EQ(readMappedRecord(sizeof into, ref, disk.size(), into, map, scratch), 0);
+    freeStream(ref);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(into), 8), std::string("AB\0\0hel\0", 8));
+    EXPECT_EQ(scratch[0], 'x');
+}
+
+}  // namespace
+}  // namespace trellion::testing
