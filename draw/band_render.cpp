@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/worker_pool.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
+#include "draw/pick_region_recording.h"
 #include "draw/view_render.h"
 #include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
@@ -33,21 +35,28 @@ struct BandPass {
 };
 
 // One worker's band: device rows top to bottom - 1, drawn where they meet
-// the pass's area.
+// the pass's area, and the pick regions that the band records.
 struct BandRecord {
     const BandPass* pass;
     int top;
     int bottom;
+    PickRegionRecording* regions;
 };
 
 // The logical rows that device rows top to bottom - 1 show, widened to
-// whole units, as the pass's rectangle cut to them.
+// whole units, as the pass's rectangle cut to them. The first and the last
+// band keep what the pass's rectangle holds beyond the image, so the bands
+// together visit, and record, every object that one pass does.
 Rect16 bandRect(const BandPass& pass, int top, int bottom) {
     const double first = std::floor((top + pass.origin.y()) / pass.scale);
     const double last = std::ceil((bottom + pass.origin.y()) / pass.scale);
     Rect16 rect = pass.rect;
-    rect.top = static_cast<std::int16_t>(std::clamp<double>(first, rect.top, rect.bottom));
-    rect.bottom = static_cast<std::int16_t>(std::clamp<double>(last, rect.top, rect.bottom));
+    if (top > pass.area.top()) {
+        rect.top = static_cast<std::int16_t>(std::clamp<double>(first, rect.top, rect.bottom));
+    }
+    if (bottom <= pass.area.bottom()) {
+        rect.bottom = static_cast<std::int16_t>(std::clamp<double>(last, rect.top, rect.bottom));
+    }
     return rect;
 }
 
@@ -61,6 +70,7 @@ void runBand(void* data) {
         return;
     }
     DrawingPassScope scope(*pass.state);
+    PickRegionPassScope regions(*record.regions);
     // An image of the band's own on all of the view's pixels, painted only
     // within the band's rows: the device coordinates stay those of one pass,
     // and the view's image is not touched, as even writing through it counts
@@ -106,20 +116,41 @@ std::optional<QRect> passDeviceArea(const DeviceContext& dc) {
     return area;
 }
 
-int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw) {
-    DrawPort* port = context->port;
-    GraphicsHolder* render = port ? port->renderGraphics : nullptr;
+namespace {
+
+// The image a render pass begun on the context's port draws on.
+DeviceContext* passDeviceContext(const DrawContext* context) {
+    const DrawPort* port = context->port;
+    const GraphicsHolder* render = port ? port->renderGraphics : nullptr;
     DeviceContext* dc = render ? render->originDC : nullptr;
-    QImage* image = dc ? dc->surface()->image() : nullptr;
-    const std::optional<QRect> area = image ? passDeviceArea(*dc) : std::nullopt;
-    const int wanted =
-        area ? std::min(bands, (area->height() + kBandRowStep - 1) / kBandRowStep) : 0;
+    return dc != nullptr && dc->surface()->image() != nullptr ? dc : nullptr;
+}
+
+// How many of up to `bands` bands the pass can be drawn in: at most one a
+// row step of its area; 0 when it cannot be banded at all.
+int bandsWanted(const DrawContext* context, int bands) {
+    const DeviceContext* dc = passDeviceContext(context);
+    const std::optional<QRect> area = dc ? passDeviceArea(*dc) : std::nullopt;
+    if (!area || context->port->graphics != context->port->renderGraphics ||
+        drawingState().print.printing) {
+        return 0;
+    }
+    return std::min(bands, (area->height() + kBandRowStep - 1) / kBandRowStep);
+}
+
+}  // namespace
+
+int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw) {
+    const int wanted = bandsWanted(context, bands);
     ParallelJob job;
-    if (wanted < 2 || port->graphics != port->renderGraphics || drawingState().print.printing ||
-        beginParallelJob(&job, wanted, sizeof(BandRecord)) < 2) {
+    if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(BandRecord)) < 2) {
         endParallelJob(&job);
         return 0;
     }
+    DrawPort* port = context->port;
+    DeviceContext* dc = passDeviceContext(context);
+    QImage* image = dc->surface()->image();
+    const QRect area = *passDeviceArea(*dc);
     dc->surface()->finish();
     BandPass pass;
     pass.port = port;
@@ -131,24 +162,28 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     pass.origin = dc->windowOrigin();
     pass.scale = dc->windowScale();
     pass.rect = rect;
-    pass.area = *area;
+    pass.area = area;
     // About equal bands of the area's rows, each starting on a row step.
-    const int first = area->top() / kBandRowStep * kBandRowStep;
-    const int steps = (area->bottom() + 1 - first + kBandRowStep - 1) / kBandRowStep;
+    const int first = area.top() / kBandRowStep * kBandRowStep;
+    const int steps = (area.bottom() + 1 - first + kBandRowStep - 1) / kBandRowStep;
     const std::int32_t count = job.workerCount;
+    std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         auto* record = parallelJobRecord<BandRecord>(job, i);
         record->pass = &pass;
+        record->regions = &regions[static_cast<std::size_t>(i)];
         record->top = first + steps * i / count * kBandRowStep;
         record->bottom = std::min(image->height(), first + steps * (i + 1) / count * kBandRowStep);
     }
     runParallelJob(runBand, &job);
     endParallelJob(&job);
+    mergePickRegions(regions);
     return count;
 }
 
 int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands) {
-    if (!prepareSketchBands(rect)) {
+    // A pass too short for two bands is not worth preparing for them.
+    if (bandsWanted(context, bands) < 2 || !prepareSketchBands(rect)) {
         drawSketchScreen(rect, context);
         return 1;
     }
@@ -161,6 +196,10 @@ int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands)
     }
     drawSketchOverlays(rect, context);
     return count == 0 ? 1 : count;
+}
+
+int viewBandCount() {
+    return initWorkerPool() != 0 ? std::max(1, workerSlotCount()) : 1;
 }
 
 }  // namespace trellion

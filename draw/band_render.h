@@ -52,10 +52,15 @@ using BandDraw = std::function<void(Band& band)>;
 // nothing but its band and what no other thread writes meanwhile.
 int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw);
 
+// The bands a view draws its passes in: one for each worker of the pool,
+// 1 (one pass on the calling thread) when it has one or cannot be made.
+int viewBandCount();
+
 // Draws as drawSketchScreen does, inside a render pass begun on the same
 // rectangle on the view's off-screen image, in up to `bands` bands; whole on
-// the calling thread when the pass cannot be banded or a moving object
-// leaves a trace. Returns the number of bands drawn, 1 for a whole pass.
+// the calling thread when the pass cannot be banded (it is shorter than two
+// row steps) or a moving object leaves a trace. The pick regions the bands
+// record are those of one pass. Returns the number of bands drawn, 1 for a whole pass.
 int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands);
 
 }  // namespace trellion

@@ -2,15 +2,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace trellion {
 
 namespace {
 
-std::vector<RecordedPickRegion>::iterator regionOf(const GObj* object) {
-    auto& regions = pickRegionRecording().regions;
+// Where this thread's pass records: a band's own recording, or the shared one.
+thread_local PickRegionRecording* passRecording = nullptr;
+
+PickRegionRecording& recordingOfThisPass() {
+    return passRecording != nullptr ? *passRecording : pickRegionRecording();
+}
+
+std::vector<RecordedPickRegion>::iterator regionOf(std::vector<RecordedPickRegion>& regions,
+                                                   const GObj* object) {
     return std::find_if(regions.begin(), regions.end(),
                         [object](const RecordedPickRegion& r) { return r.object == object; });
+}
+
+// The object's region, made at the end of the recording when it has none.
+RecordedPickRegion& regionToReplace(PickRegionRecording& recording, const GObj* object) {
+    auto& regions = recording.regions;
+    auto it = regionOf(regions, object);
+    if (it == regions.end()) {
+        it = regions.insert(regions.end(), RecordedPickRegion{object, {}, {}});
+    }
+    return *it;
 }
 
 }  // namespace
@@ -21,31 +39,28 @@ PickRegionRecording& pickRegionRecording() {
 }
 
 void recordPickRegion(const GObj* object, const SampleSpan& samples) {
-    auto& regions = pickRegionRecording().regions;
-    auto it = regionOf(object);
-    if (it == regions.end()) {
-        it = regions.insert(regions.end(), RecordedPickRegion{object, {}, {}});
-    }
+    RecordedPickRegion& region = regionToReplace(recordingOfThisPass(), object);
     const std::size_t bytes = samples.records != nullptr && samples.count > 0 && samples.stride > 0
                                   ? std::size_t(samples.count) * std::size_t(samples.stride)
                                   : 0;
-    it->records.resize(bytes);
+    region.records.resize(bytes);
     if (bytes != 0) {
-        std::memcpy(it->records.data(), samples.records, bytes);
+        std::memcpy(region.records.data(), samples.records, bytes);
     }
-    it->samples = samples;
-    it->samples.records = it->records.data();
-    it->samples.count = bytes != 0 ? samples.count : 0;
+    region.samples = samples;
+    region.samples.records = region.records.data();
+    region.samples.count = bytes != 0 ? samples.count : 0;
 }
 
 const SampleSpan* recordedPickRegion(const GObj* object) {
-    auto it = regionOf(object);
-    return it != pickRegionRecording().regions.end() ? &it->samples : nullptr;
+    auto& regions = pickRegionRecording().regions;
+    auto it = regionOf(regions, object);
+    return it != regions.end() ? &it->samples : nullptr;
 }
 
 void forgetPickRegion(const GObj* object) {
     auto& regions = pickRegionRecording().regions;
-    auto it = regionOf(object);
+    auto it = regionOf(regions, object);
     if (it != regions.end()) {
         regions.erase(it);
     }
@@ -53,6 +68,28 @@ void forgetPickRegion(const GObj* object) {
 
 void clearPickRegions() {
     pickRegionRecording().regions.clear();
+}
+
+PickRegionPassScope::PickRegionPassScope(PickRegionRecording& recording)
+    : previous_(passRecording) {
+    passRecording = &recording;
+}
+
+PickRegionPassScope::~PickRegionPassScope() {
+    passRecording = previous_;
+}
+
+void mergePickRegions(std::vector<PickRegionRecording>& passes) {
+    PickRegionRecording& shared = pickRegionRecording();
+    for (PickRegionRecording& pass : passes) {
+        for (RecordedPickRegion& drawn : pass.regions) {
+            RecordedPickRegion& region = regionToReplace(shared, drawn.object);
+            // The moved bytes stay where they were, and the span over them with them.
+            region.records = std::move(drawn.records);
+            region.samples = drawn.samples;
+        }
+        pass.regions.clear();
+    }
 }
 
 void installPickRegionRecording() {

@@ -1,7 +1,8 @@
-// A screen pass drawn in bands on the worker pool must give the pixels of
-// one pass on one thread: each case builds a small sketch whose objects
-// cross the bands' edges and compares the two, over the whole view and over
-// a clipped rectangle whose edges fall inside bands.
+// A screen pass drawn in bands on the worker pool must give the pixels and
+// the recorded pick regions of one pass on one thread: each case builds a
+// small sketch whose objects cross the bands' edges and compares the two,
+// over the whole view, over a clipped rectangle whose edges fall inside
+// bands and over a rectangle that reaches beyond the image.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,13 +14,19 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 
+#include "compute/sampling/sampler_data.h"
+#include "core/list_arena.h"
 #include "core/worker_pool.h"
 #include "draw/band_render.h"
+#include "draw/pick_region_recording.h"
 #include "draw/view_render.h"
 #include "draw_test_support.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/objects/kind_class.h"
 #include "model/objects/opacity.h"
+#include "model/objects/shape_ops.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
 #include "model/update/selection.h"
@@ -51,6 +58,50 @@ std::vector<GObj*> buildFigure() {
     constructInSketch(constraint::Arc3Points, {points[1], points[3], points[6]});
     constructInSketch(constraint::PolygonFromPoints, {points[0], points[5], points[7]});
     return points;
+}
+
+// The locus of a segment from a point driven round a circle of radius 8
+// about (cx, cy) to the point (fx, fy), and of the circle through the
+// driver about the fixed point: families of shapes, whose drawing records
+// pick regions.
+void buildShapeLoci(double cx, double cy, double fx, double fy) {
+    GObj* centre = freePointInSketch(cx, cy);
+    GObj* rim = freePointInSketch(cx + 8, cy);
+    GObj* path = constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+    GObj* driver = constructInSketch(constraint::PointOnPath, {path});
+    GObj* fixed = freePointInSketch(fx, fy);
+    GObj* segment = constructInSketch(constraint::Segment, {driver, fixed});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {fixed, driver});
+    for (GObj* traced : {segment, circle}) {
+        ListRef parents = 0;
+        for (GObj* parent : {traced, path, driver, traced}) {
+            listAppendPointer(&parents, parent);
+        }
+        std::int16_t status = 0;
+        GObj* locus = newGObjOfConstraint(kShown, parents, constraint::GeomLocus, nullptr, 0, true,
+                                          false, &status);
+        ASSERT_NE(locus, nullptr);
+        recomputeGObj(locus, nullptr, true);
+    }
+}
+
+// What the last passes recorded for each sampler of the sketch: its records'
+// bytes, or nothing.
+std::vector<std::vector<std::byte>> recordedRegions(const Sketch* sketch) {
+    std::vector<std::vector<std::byte>> regions;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind != kind::Sampler) {
+            continue;
+        }
+        const SampleSpan* span = drawnSamplesOf(obj);
+        std::vector<std::byte> bytes;
+        if (span != nullptr) {
+            const auto* first = static_cast<const std::byte*>(span->records);
+            bytes.assign(first, first + std::size_t(span->count) * std::size_t(span->stride));
+        }
+        regions.push_back(std::move(bytes));
+    }
+    return regions;
 }
 
 struct BandCase {
@@ -90,6 +141,14 @@ const std::vector<BandCase>& bandCases() {
              }
          }},
         {"Traces", [](std::vector<GObj*>& p) { p[3]->traced = 1; }, true},
+        // Across the bands' edges, and above the image, where only the
+        // rectangle beyond it reaches.
+        {"ShapeLoci",
+         [](std::vector<GObj*>&) {
+             buildShapeLoci(120, 130, 60, 250);
+             buildShapeLoci(200, 300, 150, 380);
+             buildShapeLoci(120, -30, 60, -24);
+         }},
     };
     return cases;
 }
@@ -146,7 +205,7 @@ class BandRenderTest : public testing::SketchDrawTest,
     }
 };
 
-TEST_P(BandRenderTest, BandsGiveThePixelsOfOnePass) {
+TEST_P(BandRenderTest, BandsGiveThePixelsAndPickRegionsOfOnePass) {
     std::vector<GObj*> points = buildFigure();
     GetParam().build(points);
     FakeView banded(kWidth, kHeight, nullptr);
@@ -154,14 +213,27 @@ TEST_P(BandRenderTest, BandsGiveThePixelsOfOnePass) {
     if (GetParam().trace) {
         dragThrough(points[3], banded, whole);
     }
-    EXPECT_EQ(render(banded, sketch->window, true), kBands);
-    render(whole, sketch->window, false);
-    EXPECT_EQ(banded.buffer, whole.buffer);
-    // Edges inside bands, and a first band that starts below the image's top.
-    const Rect16 clipped{13, 70, 201, 333};
-    EXPECT_GT(render(banded, clipped, true), 1);
-    render(whole, clipped, false);
-    EXPECT_EQ(banded.buffer, whole.buffer);
+    // The whole view; edges inside bands, and a first band that starts below
+    // the image's top; the image and what lies beyond it.
+    const Rect16 rects[] = {sketch->window, Rect16{13, 70, 201, 333},
+                            Rect16{-40, -40, kWidth + 40, kHeight + 40}};
+    for (const Rect16& rect : rects) {
+        SCOPED_TRACE(::testing::Message() << rect.left << ", " << rect.top);
+        clearPickRegions();
+        EXPECT_GT(render(banded, rect, true), 1);
+        const auto bandRegions = recordedRegions(sketch);
+        clearPickRegions();
+        render(whole, rect, false);
+        EXPECT_EQ(banded.buffer, whole.buffer);
+        EXPECT_EQ(bandRegions, recordedRegions(sketch));
+    }
+    if (GetParam().name == "ShapeLoci") {
+        const auto regions = recordedRegions(sketch);
+        ASSERT_EQ(regions.size(), 6u);
+        for (const auto& bytes : regions) {
+            EXPECT_FALSE(bytes.empty()) << "every locus meets the last rectangle";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, BandRenderTest, ::testing::ValuesIn(bandCases()),
