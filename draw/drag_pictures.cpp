@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "draw/band_render.h"
+#include "draw/changing_objects_drawing.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
 #include "draw/view_render.h"
@@ -12,6 +13,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
+#include "model/update/overlay_listeners.h"
 
 namespace trellion {
 
@@ -24,6 +26,10 @@ constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr ColorRef kBlackRef = 0x000000;
 constexpr ColorRef kWhiteRef = 0xFFFFFF;
+// Tiles small enough that an outline leaves most of a view alone, large
+// enough that a tick draws a few dozen runs of them, not hundreds.
+constexpr int kTileSize = 32;
+constexpr int kTileGap = 1;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -47,6 +53,12 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
+// Another image on the same pixels, painted without a painter of `image`'s.
+QImage sharingPixels(QImage& image) {
+    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                  image.format());
+}
+
 }  // namespace
 
 DragPictures::DragPictures() = default;
@@ -60,47 +72,132 @@ void DragPictures::drop() {
     abovePicture_ = QImage();
     aboveKinds_ = {};
     aboveKinds_.shrink_to_fit();
+    coverage_.reset();
+    drawnMarks_ = {};
+    shownPicture_ = QImage();
+    shownKept_ = false;
 }
 
 std::size_t DragPictures::bytes() const {
-    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes()) +
-           aboveKinds_.capacity();
+    return static_cast<std::size_t>(belowPicture_.sizeInBytes() + abovePicture_.sizeInBytes() +
+                                    shownPicture_.sizeInBytes()) +
+           aboveKinds_.capacity() + drawnMarks_.crossed.capacity() +
+           drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }
 
-void DragPictures::renderPart(QImage& image, QPoint origin, const DrawStretch& stretch,
-                              DrawContext* context, PartBase base, bool asBand) {
+void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, const QRect& drawn,
+                             DrawContext* context, PartBase base,
+                             const std::function<void(DrawContext*, const Rect16&)>& draw) {
     DrawPort port = *context->port;
     port.layers = {};
     port.renderGraphics = nullptr;
     port.graphics = nullptr;
     port.nextLayer = 0;
     port.mode = kPortModeNone;
-    auto surface = std::make_shared<Surface>(&image);
+    auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    auto surface = image != nullptr ? std::make_shared<Surface>(image)
+                                    : std::make_shared<Surface>(device);
     DeviceContext dc(surface);
     dc.setWindowOrigin(origin);
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
-    const Rect16 whole = logicalRect(image.rect(), origin);
-    port.frameRect = {whole.left, whole.top, whole.right, whole.bottom};
-    port.bufferExtent = {0, 0, image.width(), image.height()};
+    const QRect all(QPoint(0, 0), size);
+    const Rect16 frame = logicalRect(all, origin);
+    port.frameRect = {frame.left, frame.top, frame.right, frame.bottom};
+    port.bufferExtent = {0, 0, size.width(), size.height()};
     if (base == PartBase::kBlack || base == PartBase::kWhite) {
         port.backgroundColor = base == PartBase::kBlack ? kBlackRef : kWhiteRef;
     }
+    // Drawn on the device's own coordinates, cut by a clip: the rasteriser's
+    // steps along a line depend on where the device starts.
+    const Rect16 pass = logicalRect(drawn, origin);
+    const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
     // Over what the image holds, the background fill is given nothing to fill.
-    beginViewRender(base == PartBase::kKept ? Rect16{} : whole, nullptr, &port);
+    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, drawn == all ? nullptr : &clip,
+                    &port);
     if (base == PartBase::kViewBackground) {
         fillPortBackground(&port);
     }
     DrawContext drawing = *context;
     drawing.port = &port;
-    if (asBand) {
-        drawSketchBand(&drawing, whole, stretch);
-    } else {
-        drawSketchStretch(&drawing, whole, stretch, false);
-    }
+    draw(&drawing, pass);
     endViewRender(&port);
     surface->forgetImage();
+}
+
+void DragPictures::renderPart(QImage& image, QPoint origin, const QRect& drawn,
+                              const DrawStretch& stretch, DrawContext* context, PartBase base,
+                              bool asBand) {
+    paintPart(&image, image.size(), origin, drawn, context, base,
+              [&](DrawContext* drawing, const Rect16& pass) {
+                  if (asBand) {
+                      drawSketchBand(drawing, pass, stretch);
+                  } else {
+                      drawSketchStretch(drawing, pass, stretch, false);
+                  }
+              });
+}
+
+TileMarks DragPictures::markChanging(DrawContext* context) {
+    if (!coverage_ || coverage_->width() != key_.size.width() ||
+        coverage_->height() != key_.size.height()) {
+        coverage_ = std::make_unique<TileCoverageDevice>(belowPicture_, kTileSize);
+    }
+    coverage_->clear();
+    paintPart(coverage_.get(), key_.size, key_.origin, QRect(QPoint(0, 0), key_.size), context,
+              PartBase::kKept,
+              [](DrawContext* drawing, const Rect16& whole) {
+                  drawChangingObjects(drawing, whole);
+              });
+    return coverage_->takeMarks();
+}
+
+bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
+                             DrawContext* context) {
+    Sketch* sketch = currentSketch();
+    // Traces grow and overlays are drawn over the whole rectangle each time.
+    if (!shownKept_ || !rectIsEmpty(sketch->traceBounds) || changingObjectTraced(sketch) ||
+        drawnMarks_.grid.count() == 0) {
+        return false;
+    }
+    TileMarks now = markChanging(context);
+    if (!(now.grid == drawnMarks_.grid)) {
+        return false;
+    }
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(now.grid.count()), 0);
+    TileMarks::differing(now, drawnMarks_, changed);
+    drawnMarks_ = std::move(now);
+    // The labels measured and the used bounds kept, as a pass over `rect` does.
+    DrawContext idle;
+    drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    copyPixels(shownPicture_, area.topLeft(), image, area);
+    const std::vector<QRect> runs = tileRectangles(drawnMarks_.grid, changed, kTileGap);
+    const auto drawRuns = [&](QImage& on, const QRect& rows, DrawContext* drawing) {
+        for (const QRect& tiles : runs) {
+            const QRect part = tiles & area & rows;
+            if (part.isEmpty()) {
+                continue;
+            }
+            copyPixels(belowPicture_, part.topLeft(), on, part);
+            QImage pixels = sharingPixels(on);
+            renderPart(pixels, origin, part, key_.moving, drawing, PartBase::kKept, true);
+            drawAbove(on, part, origin, drawing);
+            copyPixels(on, part.topLeft(), shownPicture_, part);
+        }
+    };
+    const bool banded = bands_ > 1 && runInBands(rect, context, bands_, [&](Band& band) {
+                            band.finish();
+                            drawRuns(*band.image, band.rows, band.context);
+                        }) > 0;
+    if (!banded) {
+        drawRuns(image, area, context);
+    }
+    tilesDrawn_ = 0;
+    for (const QRect& tiles : runs) {
+        tilesDrawn_ += tiles.width() / kTileSize * (tiles.height() / kTileSize);
+    }
+    return true;
 }
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrder& order) {
@@ -109,14 +206,15 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
     below_ = {0, order.moving.first - 1};
     above_ = {order.moving.last + 1, order.count - 1};
     belowPicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(belowPicture_, key.origin, below_, context, PartBase::kViewBackground, false);
+    const QRect all(QPoint(0, 0), key.size);
+    renderPart(belowPicture_, key.origin, all, below_, context, PartBase::kViewBackground, false);
     if (above_.empty()) {
         return;
     }
     abovePicture_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(abovePicture_, key.origin, above_, context, PartBase::kBlack, false);
+    renderPart(abovePicture_, key.origin, all, above_, context, PartBase::kBlack, false);
     QImage overWhite(key.size, QImage::Format_ARGB32_Premultiplied);
-    renderPart(overWhite, key.origin, above_, context, PartBase::kWhite, false);
+    renderPart(overWhite, key.origin, all, above_, context, PartBase::kWhite, false);
     aboveKinds_.resize(static_cast<std::size_t>(key.size.width()) *
                        static_cast<std::size_t>(key.size.height()));
     std::uint8_t* kind = aboveKinds_.data();
@@ -146,11 +244,8 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawOrde
 
 void DragPictures::drawAboveOver(QImage& image, const QRect& area, QPoint origin,
                                  DrawContext* context) {
-    // A scratch standing for `area`, drawn over a copy of what lies there.
-    QImage part(area.size(), QImage::Format_ARGB32_Premultiplied);
-    copyPixels(image, area.topLeft(), part, part.rect());
-    renderPart(part, origin + area.topLeft(), above_, context, PartBase::kKept, true);
-    copyPixels(part, {0, 0}, image, area);
+    QImage pixels = sharingPixels(image);
+    renderPart(pixels, origin, area, above_, context, PartBase::kKept, true);
 }
 
 void DragPictures::drawAbove(QImage& image, const QRect& area, QPoint origin,
@@ -183,7 +278,19 @@ void DragPictures::drawAbove(QImage& image, const QRect& area, QPoint origin,
     }
 }
 
+void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
+                             DrawContext* context) {
+    drawnMarks_ = markChanging(context);
+    if (fresh) {
+        shownPicture_ = image.copy();
+        shownKept_ = !overlaysListedFor(currentSketch());
+    } else if (shownKept_) {
+        copyPixels(image, area.topLeft(), shownPicture_, area);
+    }
+}
+
 void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
+    tilesDrawn_ = -1;
     DrawPort* port = context->port;
     Sketch* sketch = currentSketch();
     GraphicsHolder* render = port ? port->renderGraphics : nullptr;
@@ -222,8 +329,17 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
                   origin,
                   {port->backgroundColor, port->selectionFillColor, port->emphasisColor,
                    port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)}};
-    if (!(key == key_)) {
+    // What overlays drew outside the rectangle stays on the image.
+    shownKept_ = shownKept_ && !overlaysListedFor(sketch);
+    const bool fresh = !(key == key_);
+    if (fresh) {
         make(key, context, order);
+    } else {
+        dc->surface()->finish();
+        if (drawTiles(image, rect, *area, origin, context)) {
+            drawSketchOverlays(rect, context);
+            return;
+        }
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {
         const DrawStretch moving = order.moving;
@@ -234,6 +350,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             drawAbove(*band.image, band.rows, origin, band.context);
         });
         if (count > 0) {
+            keepShown(image, *area, fresh, context);
             drawSketchOverlays(rect, context);
             return;
         }
@@ -243,6 +360,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     drawSketchStretch(context, rect, order.moving, true);
     dc->surface()->finish();
     drawAbove(image, *area, origin, context);
+    keepShown(image, *area, fresh, context);
     drawSketchOverlays(rect, context);
 }
 

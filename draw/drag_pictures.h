@@ -8,6 +8,12 @@
 // lies under it. Only the stretch itself and, in the blended pixels, the part
 // after it are drawn again, so a tick's pixels are those of a whole pass.
 //
+// Between ticks only the tiles whose pixels may change are drawn again: the
+// tiles that the changing objects' outlines touched before or after the step,
+// and those that came inside or went out of their fills
+// (draw/tile_coverage.h). Each run of such tiles is drawn on its own, cut to
+// its pixels, by only the objects that reach it.
+//
 // Whether a part leaves, covers or blends a pixel is read from two renders of
 // it, over black and over white: every drawing operation moves a pixel
 // towards its colour by a weight that does not depend on what lay under it,
@@ -17,8 +23,8 @@
 // changed: another stretch or structure, a change of a still object (every
 // invalidation but those of the moving objects counts), the selection, the
 // port's colours, a scroll of the view's origin or a new size of its image.
-// Memory: the picture below and the picture above at 4 bytes a pixel and one
-// byte a pixel of kinds, 9 bytes a pixel of the view's image (18.7 MB for
+// Memory: the pictures below, above and shown at 4 bytes a pixel and one
+// byte a pixel of kinds, 13 bytes a pixel of the view's image (27 MB for
 // 1920 x 1080); a redraw borrows a scratch as large as its blended part.
 #pragma once
 
@@ -26,9 +32,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/rect16.h"
+#include "draw/tile_coverage.h"
 #include "model/update/draw_order.h"
 
 namespace trellion {
@@ -55,6 +64,8 @@ class DragPictures {
     // worker pool (draw/band_render.h); 1, as at first, draws them in one.
     void setBands(int bands) { bands_ = bands; }
     std::size_t bytes() const;
+    // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
+    int tilesDrawn() const { return tilesDrawn_; }
 
   private:
     struct Key {
@@ -75,10 +86,25 @@ class DragPictures {
     // opaque black or white, or what the image already holds.
     enum class PartBase { kViewBackground, kBlack, kWhite, kKept };
     // Renders the ranks of `stretch` into `image`, whose top-left pixel shows
-    // the logical point `origin`, on a copy of the context's port; as a band
-    // does (prepared, changing nothing in the model) with `asBand`.
-    void renderPart(QImage& image, QPoint origin, const DrawStretch& stretch, DrawContext* context,
-                    PartBase base, bool asBand);
+    // the logical point `origin`, within its device pixels `drawn`, on a copy
+    // of the context's port; as a band does (prepared, changing nothing in
+    // the model) with `asBand`.
+    void renderPart(QImage& image, QPoint origin, const QRect& drawn, const DrawStretch& stretch,
+                    DrawContext* context, PartBase base, bool asBand);
+    // Paints with `draw`, given the pass's rectangle, on `device` of `size`
+    // pixels, whose top-left pixel shows `origin`, within `drawn`.
+    void paintPart(QPaintDevice* device, QSize size, QPoint origin, const QRect& drawn,
+                   DrawContext* context, PartBase base,
+                   const std::function<void(DrawContext*, const Rect16&)>& draw);
+    // The tiles the changing objects touch as they are now.
+    TileMarks markChanging(DrawContext* context);
+    // After a tick drawn whole over `area`: what it shows and what the
+    // changing objects touch, for the ticks after it.
+    void keepShown(const QImage& image, const QRect& area, bool fresh, DrawContext* context);
+    // A tick drawn tile by tile in `area`; false, having drawn nothing, when
+    // the tick must be drawn whole.
+    bool drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
+                   DrawContext* context);
     // The part after the moving stretch over the moving one in `area`
     // (device pixels of `image`): the pixels it covers from its picture, the
     // ones it blends drawn over what `image` holds.
@@ -93,6 +119,14 @@ class DragPictures {
     // The part above over black; a pixel's kind says what to do with it.
     QImage abovePicture_;
     std::vector<std::uint8_t> aboveKinds_;
+    std::unique_ptr<TileCoverageDevice> coverage_;
+    // What the changing objects touched in the last tick drawn.
+    TileMarks drawnMarks_;
+    // The sketch as the view's image shows it since the last tick, without
+    // overlays: a render pass clears its rectangle before the sketch is drawn.
+    QImage shownPicture_;
+    bool shownKept_ = false;
+    int tilesDrawn_ = -1;
 };
 
 }  // namespace trellion

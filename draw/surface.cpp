@@ -15,12 +15,12 @@ void PainterState::stateChanged() {
 }
 
 QPainter* Surface::painterFor(const PainterState& state, int variant) {
-    if (image_ == nullptr || image_->isNull()) {
+    if (device_ == nullptr || (image_ != nullptr && image_->isNull())) {
         return nullptr;
     }
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(image_)) {
+        if (!painter_->begin(device_)) {
             painter_.reset();
             return nullptr;
         }

@@ -34,11 +34,14 @@ class PainterState {
 
 class Surface {
   public:
-    explicit Surface(QImage* image) : image_(image) {}
+    explicit Surface(QImage* image) : image_(image), device_(image) {}
+    // Painting on a device that is no image, such as one that measures.
+    explicit Surface(QPaintDevice* device) : device_(device) {}
     ~Surface() { finish(); }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
+    // Null when the surface paints on another device.
     QImage* image() const { return image_; }
     // The painter with `state` in force; null when the image cannot be painted.
     QPainter* painterFor(const PainterState& state, int variant = 0);
@@ -50,10 +53,12 @@ class Surface {
     void forgetImage() {
         finish();
         image_ = nullptr;
+        device_ = nullptr;
     }
 
   private:
-    QImage* image_;
+    QImage* image_ = nullptr;
+    QPaintDevice* device_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TranslucentFillTile> translucentFillTile_;
     const PainterState* appliedState_ = nullptr;

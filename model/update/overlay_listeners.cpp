@@ -62,6 +62,15 @@ void runOverlayListeners(const Rect16& rect, DrawContext* context) {
     }
 }
 
+bool overlaysListedFor(const Sketch* sketch) {
+    for (OverlayListener* at = gNewest; at; at = at->next) {
+        if (!at->sketch || at->sketch == sketch) {
+            return true;
+        }
+    }
+    return false;
+}
+
 OverlayListener* newerOverlayListener(OverlayListener* a, OverlayListener* b) {
     for (OverlayListener* at = gNewest; at; at = at->next) {
         if (at == a || at == b) {

@@ -26,6 +26,8 @@ void addOverlayListener(OverlayListener* listener, OverlayCallback callback);
 void removeOverlayListener(OverlayListener* listener);
 // Calls the listeners of the current sketch (and of none), oldest first.
 void runOverlayListeners(const Rect16& rect, DrawContext* context);
+// Whether any listener draws in `sketch`'s passes.
+bool overlaysListedFor(const Sketch* sketch);
 // Whichever of the two is newer, or null when neither is listed.
 OverlayListener* newerOverlayListener(OverlayListener* a, OverlayListener* b);
 // Engine shut-down and tests: the list is forgotten.

@@ -138,6 +138,18 @@ const std::vector<DragCase>& dragCases() {
              setGObjOpacity(construct(constraint::CircleInterior, {big}), 0.3f);
              return DragScene{{f.d}, nullptr, {{3, 1}, {60, -20}, {-40, 30}, {5, 5}}};
          }},
+        {"MovingInteriorFadesMidDrag",
+         [](Figure& f) {
+             // Tiles wholly inside the moving fill change only by its colour.
+             GObj* big = construct(constraint::CircleFromTwoPoints, {f.d, f.a});
+             GObj* interior = construct(constraint::CircleInterior, {big});
+             setGObjOpacity(interior, 0.6f);
+             return DragScene{{f.d}, [interior](int tick) {
+                                  if (tick == 2) {
+                                      setGObjOpacity(interior, 0.25f);
+                                  }
+                              }};
+         }},
         {"LabelledPoints",
          [](Figure& f) {
              f.d->label.showLabel = true;
@@ -237,6 +249,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         moves = scene.moves;
     }
     int tick = 0;
+    int tiledTicks = 0;
     for (const DPoint& to : moves) {
         if (scene.beforeTick) {
             scene.beforeTick(tick);
@@ -249,6 +262,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(kept, rect, &pictures);
         render(keptInBands, rect, &picturesInBands);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+        tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
         EXPECT_EQ(kept.buffer, passes.buffer) << "tick " << tick;
         EXPECT_EQ(keptInBands.buffer, passes.buffer) << "tick " << tick << " in bands";
         if (!traces) {
@@ -258,6 +272,9 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         }
         ++tick;
     }
+    // Once made, the pictures serve ticks tile by tile; a growing trace is
+    // drawn whole.
+    EXPECT_EQ(tiledTicks > 0, !traces);
     // Once the drag ends, the next redraw lets the pictures go.
     endTrackedDrag();
     render(kept, sketch->window, &pictures);
