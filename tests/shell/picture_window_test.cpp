@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "actions/pictures/picture_handle_drag.h"
 #include "commands/command_handlers.h"
 #include "commands/undo_list.h"
 #include "core/task_list.h"
