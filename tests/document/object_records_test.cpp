@@ -45,7 +45,6 @@
 #include "model/update/selection.h"
 #include "support/fake_metrics_port.h"
 #include "support/manual_clock.h"
-#include "support/picture_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -54,6 +53,7 @@ inline int extraDataSlots(const TransformExtraLayout& layout) {
     return layout.slots;
 }
 }  // namespace trellion
+#include "support/picture_building.h"
 
 #include "document_fixture.h"
 
@@ -332,9 +332,9 @@ Build picture(ConstraintId construction, std::vector<GObj* Base::*> points) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             parents[i] = b.*points[i];
         }
-        GObj* made = points.size() == 1   ? pictureInSketch(construction, {parents[0]}, 6, 4)
-                     : points.size() == 2 ? pictureInSketch(construction, {parents[0], parents[1]}, 6, 4)
-                                          : pictureInSketch(construction, {parents[0], parents[1], parents[2]}, 6, 4);
+        GObj* made = points.size() == 1   ? testing::pictureInSketch(construction, {parents[0]}, 6, 4)
+                     : points.size() == 2 ? testing::pictureInSketch(construction, {parents[0], parents[1]}, 6, 4)
+                                          : testing::pictureInSketch(construction, {parents[0], parents[1], parents[2]}, 6, 4);
         ASSERT_NE(made, nullptr);
         ASSERT_TRUE(made->defined);
     };
@@ -363,7 +363,7 @@ std::map<ConstraintId, Build> everyConstructionCase() {
          [](const Base&) {
              newParameterFromValue(2.5);
              ASSERT_EQ(createCaption(120, 30, 40, false), 0);
-             ASSERT_NE(pictureInSketch(k::Free, {}, 6, 4, 200, 30), nullptr);
+             ASSERT_NE(testing::pictureInSketch(k::Free, {}, 6, 4, 200, 30), nullptr);
          }},
         {k::PictureHungOnOnePoint, picture(k::PictureHungOnOnePoint, {&Base::a})},
         {k::PictureCenteredOnOnePoint, picture(k::PictureCenteredOnOnePoint, {&Base::b})},
@@ -372,9 +372,9 @@ std::map<ConstraintId, Build> everyConstructionCase() {
          picture(k::PictureAcrossThreePoints, {&Base::a, &Base::b, &Base::d})},
         {k::PictureCroppedByInterior,
          [](const Base& b) {
-             GObj* source = pictureInSketch(k::Free, {}, 40, 30, 110, 60);
+             GObj* source = testing::pictureInSketch(k::Free, {}, 40, 30, 110, 60);
              ASSERT_NE(source, nullptr);
-             GObj* cropped = pictureInSketch(k::PictureCroppedByInterior, {source, b.polygon});
+             GObj* cropped = testing::pictureInSketch(k::PictureCroppedByInterior, {source, b.polygon});
              ASSERT_NE(cropped, nullptr);
              ASSERT_TRUE(cropped->defined);
          }},

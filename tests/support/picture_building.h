@@ -10,6 +10,7 @@
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "core/list_arena.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/update/propagation.h"
 
