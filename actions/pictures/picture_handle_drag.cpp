@@ -82,6 +82,8 @@ void applyState(const PictureStateUndo& state) {
 }
 
 struct PictureHandleDrag : TaskRecord {
+    // The task runs from the idle pass, where no sketch need be current.
+    Sketch* sketch = nullptr;
     GObj* picture = nullptr;
     int corner = 0;
     int tool = 0;
@@ -102,8 +104,10 @@ double length2(DPoint a) {
     return a.x * a.x + a.y * a.y;
 }
 
-std::int32_t repeatBlendMove(TaskRecord*, std::int32_t) {
-    if (gHooks.repeatMove != nullptr) {
+std::int32_t repeatBlendMove(TaskRecord* task, std::int32_t) {
+    auto& drag = static_cast<PictureHandleDrag&>(*task);
+    if (gHooks.repeatMove != nullptr && drag.sketch != nullptr) {
+        CurrentSketchScope scope(drag.sketch);
         gHooks.repeatMove();
     }
     return 1;
@@ -295,6 +299,7 @@ bool moveHung(PictureHandleDrag& drag, DPoint pointer, int flags) {
 
 bool beginDrag(PictureHandleDrag& drag, Point16 point) {
     GObj* picture = drag.picture;
+    drag.sketch = currentSketch();
     drag.tool = gHooks.arrowTransform != nullptr ? gHooks.arrowTransform() : 0;
     drag.saved = stateOf(picture);
     const PictureKindData& data = pictureData(picture);
