@@ -61,6 +61,8 @@ TEST_F(WaveOutTest, StoppingWhileTheOutputPlaysLeavesNothingBehind) {
     }
     output->stopPlaying();
     EXPECT_GE(output->blocks().size(), 400u);
+    // Each stop silenced the output before it let the player go.
+    EXPECT_EQ(output->resets(), 200);
     // The one output served every player.
     EXPECT_EQ(output->opens(), 1);
 }

@@ -222,12 +222,12 @@ TEST_F(ActionButtonsTest, SoundButtonsPlayUntilASecondPressEscapeOrTheSketchStop
     EXPECT_TRUE(question.startsWith("Trig function angles repeat every 2π units in radians")) << question.toStdString();
     EXPECT_EQ(sketch->prefs.angleUnit, kRadians);
     EXPECT_EQ(buttonData(one).buttonType, button_type::Sound);
-    EXPECT_EQ(listPointer<GObj>(one->parents, 0), tone);
     GObj* two = make("Sound", {toneGraph, fifthGraph});
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(buttonData(two).buttonType, button_type::SoundOfTwo);
     {
         CurrentSketchScope scope(sketch);
+        EXPECT_EQ(listPointer<GObj>(one->parents, 0), tone);
         const std::u16string first(getObjectLabel(one, 0));
         const std::u16string both(getObjectLabel(two, 0));
         EXPECT_EQ(first.rfind(u"Hear ", 0), 0u);
@@ -256,7 +256,7 @@ TEST_F(ActionButtonsTest, SoundButtonsPlayUntilASecondPressEscapeOrTheSketchStop
 
     click(one);
     EXPECT_TRUE(buttonActionRunning(one));
-    window->document()->setModified(false);
+    testing::answerMessageBox(QMessageBox::No, &question);
     window->close();
     QApplication::processEvents();
     EXPECT_EQ(output.resets(), 3);
