@@ -107,9 +107,7 @@ void place(InfoBalloon* balloon, std::span<const Point16> anchors, const Rect16*
         windowCount = std::clamp(covering(sketch, windows, kMaxCoveringWindows), 0,
                                  kMaxCoveringWindows);
     }
-    std::vector<Rect16> others(16);
-    others.resize(static_cast<std::size_t>(
-        otherBalloonFrames(balloon, others.data(), static_cast<int>(others.size()))));
+    const std::vector<Rect16> others = otherBalloonFrames(balloon);
     std::vector<Rect16> objects;
     for (GObj* obj = sketch ? sketch->firstObject : nullptr; obj != nullptr; obj = obj->next) {
         if (obj->hidden == kShown && obj->defined) {
@@ -386,15 +384,14 @@ void setBalloonHover(InfoBalloon* balloon, LiveRegion* link, int state) {
     invalidateBalloon(balloon);
 }
 
-int otherBalloonFrames(const InfoBalloon* except, Rect16* out, int capacity) {
-    int n = 0;
-    for (const InfoBalloon* b = firstBalloon(currentSketch()); b != nullptr && n < capacity;
-         b = b->next) {
+std::vector<Rect16> otherBalloonFrames(const InfoBalloon* except) {
+    std::vector<Rect16> frames;
+    for (const InfoBalloon* b = firstBalloon(currentSketch()); b != nullptr; b = b->next) {
         if (b != except) {
-            out[n++] = b->frame;
+            frames.push_back(b->frame);
         }
     }
-    return n;
+    return frames;
 }
 
 }  // namespace trellion

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/rect16.h"
 #include "interact/balloons/info_balloon.h"
@@ -44,7 +45,7 @@ void freeBalloon(InfoBalloon* balloon);
 // a link) highlights the link's object and styles the link for the state.
 void setBalloonHover(InfoBalloon* balloon, LiveRegion* link, int state);
 
-// The boxes of the balloons other than `except`, for placement.
-int otherBalloonFrames(const InfoBalloon* except, Rect16* out, int capacity);
+// The frames of the balloons other than `except`, for placement.
+std::vector<Rect16> otherBalloonFrames(const InfoBalloon* except);
 
 }  // namespace trellion

@@ -139,7 +139,8 @@ TEST_F(InformationWindowTest, LinksHighlightAndOpenTheNamedObjectsBalloon) {
     Point16 onLink{};
     ASSERT_TRUE(linkPoint(balloon, &onLink));
     QTest::mouseMove(view->viewport(), inView(onLink));
-    QApplication::processEvents();
+    // A real display delivers the move later.
+    testing::spinEventLoopUntil([balloon] { return balloon->hoverLink != nullptr; }, 2000);
     ASSERT_NE(balloon->hoverLink, nullptr);
     GObj* named = const_cast<GObj*>(balloon->hoverLink->object);
     EXPECT_NE(named->highlightBits & kHighlighted, 0);
