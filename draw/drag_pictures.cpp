@@ -299,7 +299,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
         drawingState().print.printing || dc->windowScale() != 1.0) {
         drop();
-        trellion::drawSketchScreen(rect, context);
+        drawSketchScreenInBands(rect, context, bands_);
         return;
     }
     QImage& image = *dc->surface()->image();
@@ -311,12 +311,12 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     const DragDrawOrder order = measureDragDrawOrder(sketch);
     // A redraw that shows nothing keeps the pictures for the ticks to come.
     if (!order.moving.empty() && area && area->isEmpty()) {
-        trellion::drawSketchScreen(rect, context);
+        drawSketchScreenInBands(rect, context, bands_);
         return;
     }
     if (order.moving.empty() || !area || !askedDevice.contains(*area)) {
         drop();
-        trellion::drawSketchScreen(rect, context);
+        drawSketchScreenInBands(rect, context, bands_);
         return;
     }
     const Key key{sketch,

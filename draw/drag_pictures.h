@@ -60,8 +60,9 @@ class DragPictures {
     void drawSketchScreen(const Rect16& rect, DrawContext* context);
     void drop();
     bool kept() const { return key_.sketch != nullptr; }
-    // Ticks drawn from the pictures are drawn in up to `bands` bands on the
-    // worker pool (draw/band_render.h); 1, as at first, draws them in one.
+    // Whole passes and ticks drawn from the pictures are drawn in up to
+    // `bands` bands on the worker pool (draw/band_render.h); 1, as at first,
+    // draws them in one.
     void setBands(int bands) { bands_ = bands; }
     std::size_t bytes() const;
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole.

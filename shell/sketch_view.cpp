@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "actions/buttons/button_use.h"
+#include "draw/band_render.h"
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
@@ -210,7 +211,9 @@ void CVQDView::renderArea(const Rect16& area) {
     beginViewRender(area, &clip, &port_);
     DrawContext context;
     context.port = &port_;
-    // During a drag the still objects come from pictures, with the pixels of a whole pass.
+    // In bands on the pool's workers, with the pixels of one pass; during a
+    // drag the still objects come from pictures, with the pixels of a whole pass.
+    dragPictures_.setBands(viewBandCount());
     dragPictures_.drawSketchScreen(area, &context);
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);

@@ -220,7 +220,12 @@ TEST_P(BandRenderTest, BandsGiveThePixelsAndPickRegionsOfOnePass) {
     for (const Rect16& rect : rects) {
         SCOPED_TRACE(::testing::Message() << rect.left << ", " << rect.top);
         clearPickRegions();
-        EXPECT_GT(render(banded, rect, true), 1);
+        const int bands = render(banded, rect, true);
+        if (&rect == &rects[0]) {
+            EXPECT_EQ(bands, kBands);
+        } else {
+            EXPECT_GT(bands, 1);
+        }
         const auto bandRegions = recordedRegions(sketch);
         clearPickRegions();
         render(whole, rect, false);
