@@ -202,7 +202,8 @@ class TileCoverageEngine : public QPaintEngine {
     }
 
     void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { markRect(r); }
-    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override {
         markRect(r);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { markRect(r); }
@@ -260,7 +261,8 @@ class TileCoverageEngine : public QPaintEngine {
         const int r0 = tileOf(box.top(), grid.rows - 1);
         const int r1 = tileOf(box.bottom(), grid.rows - 1);
         for (int row = r0; row <= r1; ++row) {
-            std::uint8_t* line = marks_.crossed.data() + static_cast<std::size_t>(row) * grid.columns;
+            std::uint8_t* line =
+                marks_.crossed.data() + static_cast<std::size_t>(row) * grid.columns;
             std::fill(line + c0, line + c1 + 1, std::uint8_t{1});
         }
     }
@@ -364,11 +366,11 @@ class TileCoverageEngine : public QPaintEngine {
             return;
         }
         const Qt::BrushStyle style = brush_.style();
-        if (style == Qt::TexturePattern || (style >= Qt::LinearGradientPattern &&
-                                            style <= Qt::ConicalGradientPattern)) {
+        if (style == Qt::TexturePattern ||
+            (style >= Qt::LinearGradientPattern && style <= Qt::ConicalGradientPattern)) {
             // A brush that moves with the shape may change every pixel it fills.
             markBox(transform_.map(path).boundingRect().adjusted(-kEdgeReach, -kEdgeReach,
-                                                                  kEdgeReach, kEdgeReach));
+                                                                 kEdgeReach, kEdgeReach));
             return;
         }
         markInside(polygons, path.fillRule(), key, clip ? &*clip : nullptr);
