@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "draw/segment_clip.h"
+
 namespace trellion {
 
 namespace {
@@ -29,38 +31,6 @@ std::uint64_t bitsOf(double value) {
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
-}
-
-// Cuts the segment a-b to the box; false when nothing of it lies inside.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    const QPointF from = a;
-    a = from + QPointF(dx, dy) * t0;
-    b = from + QPointF(dx, dy) * t1;
-    return true;
 }
 
 }  // namespace
@@ -269,11 +239,16 @@ class TileCoverageEngine : public QPaintEngine {
 
     void markSegment(QPointF a, QPointF b, double reach) {
         const TileGrid& grid = marks_.grid;
-        const QRectF bounds(-reach, -reach, grid.columns * grid.size + 2 * reach,
-                            grid.rows * grid.size + 2 * reach);
-        if (!clipSegment(a, b, bounds)) {
+        const int margin = static_cast<int>(std::ceil(reach));
+        const DeviceRect bounds{-margin, -margin, grid.columns * grid.size + margin,
+                                grid.rows * grid.size + margin};
+        PointD p{a.x(), a.y()};
+        PointD q{b.x(), b.y()};
+        if (!clipSegmentToRect(bounds, &p, &q)) {
             return;
         }
+        a = QPointF(p.x, p.y);
+        b = QPointF(q.x, q.y);
         // In pieces no longer than a tile, each marking the box around it.
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
         const int pieces = std::max(1, static_cast<int>(std::ceil(length / grid.size)));
