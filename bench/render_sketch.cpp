@@ -267,14 +267,18 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
     engine.sketch->invalidRect = kEmptyRect16;
     double x = 0;
+    double tiledTicks = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
         runTrackedDragTick(engine.sketch);
         view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
         engine.sketch->invalidRect = kEmptyRect16;
+        tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
     }
     endTrackedDrag();
+    // The share of ticks drawn tile by tile rather than over their whole rectangle.
+    state.counters["tiledShare"] = tiledTicks / static_cast<double>(state.iterations());
     state.counters["dependents"] = dependents;
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }

@@ -30,6 +30,7 @@ constexpr ColorRef kWhiteRef = 0xFFFFFF;
 // enough that a tick draws a few dozen runs of them, not hundreds.
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
+constexpr int kMostRuns = 12;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -76,6 +77,8 @@ void DragPictures::drop() {
     drawnMarks_ = {};
     shownPicture_ = QImage();
     shownKept_ = false;
+    marksCurrent_ = false;
+    tilesDontPay_ = false;
 }
 
 std::size_t DragPictures::bytes() const {
@@ -95,8 +98,8 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     port.nextLayer = 0;
     port.mode = kPortModeNone;
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    auto surface = image != nullptr ? std::make_shared<Surface>(image)
-                                    : std::make_shared<Surface>(device);
+    auto surface =
+        image != nullptr ? std::make_shared<Surface>(image) : std::make_shared<Surface>(device);
     DeviceContext dc(surface);
     dc.setWindowOrigin(origin);
     port.deviceContext = &dc;
@@ -146,8 +149,7 @@ TileMarks DragPictures::markChanging(DrawContext* context) {
     }
     coverage_->clear();
     paintPart(coverage_.get(), key_.size, key_.origin, QRect(QPoint(0, 0), key_.size), context,
-              PartBase::kKept,
-              [](DrawContext* drawing, const Rect16& whole) {
+              PartBase::kKept, [](DrawContext* drawing, const Rect16& whole) {
                   drawChangingObjects(drawing, whole);
               });
     return coverage_->takeMarks();
@@ -157,8 +159,8 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
                              DrawContext* context) {
     Sketch* sketch = currentSketch();
     // Traces grow and overlays are drawn over the whole rectangle each time.
-    if (!shownKept_ || !rectIsEmpty(sketch->traceBounds) || changingObjectTraced(sketch) ||
-        drawnMarks_.grid.count() == 0) {
+    if (!shownKept_ || tilesDontPay_ || !rectIsEmpty(sketch->traceBounds) ||
+        changingObjectTraced(sketch) || drawnMarks_.grid.count() == 0) {
         return false;
     }
     TileMarks now = markChanging(context);
@@ -168,14 +170,33 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     std::vector<std::uint8_t> changed(static_cast<std::size_t>(now.grid.count()), 0);
     TileMarks::differing(now, drawnMarks_, changed);
     drawnMarks_ = std::move(now);
+    marksCurrent_ = true;
+    const std::vector<QRect> runs = tileRectangles(drawnMarks_.grid, changed, kTileGap);
+    // Each run is a pass that flattens and rasterises every shape reaching
+    // it: past a few runs, or most of the area, one pass over it costs less.
+    int tiles = 0;
+    for (const QRect& run : runs) {
+        const QRect part = run & area;
+        tiles += (part.width() + kTileSize - 1) / kTileSize *
+                 ((part.height() + kTileSize - 1) / kTileSize);
+    }
+    const int areaTiles =
+        (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
+    if (!tilesAlways_ && (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
+        // A drag whose outlines spread so far keeps doing so: the pictures
+        // stop measuring and keeping what the view shows until made again.
+        tilesDontPay_ = true;
+        shownKept_ = false;
+        shownPicture_ = QImage();
+        return false;
+    }
     // The labels measured and the used bounds kept, as a pass over `rect` does.
     DrawContext idle;
     drawSketchStretch(&idle, rect, DrawStretch{}, true);
     copyPixels(shownPicture_, area.topLeft(), image, area);
-    const std::vector<QRect> runs = tileRectangles(drawnMarks_.grid, changed, kTileGap);
     const auto drawRuns = [&](QImage& on, const QRect& rows, DrawContext* drawing) {
-        for (const QRect& tiles : runs) {
-            const QRect part = tiles & area & rows;
+        for (const QRect& run : runs) {
+            const QRect part = run & area & rows;
             if (part.isEmpty()) {
                 continue;
             }
@@ -187,16 +208,14 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
         }
     };
     const bool banded = bands_ > 1 && runInBands(rect, context, bands_, [&](Band& band) {
-                            band.finish();
-                            drawRuns(*band.image, band.rows, band.context);
-                        }) > 0;
+                                          band.finish();
+                                          drawRuns(*band.image, band.rows, band.context);
+                                      }) > 0;
     if (!banded) {
         drawRuns(image, area, context);
     }
-    tilesDrawn_ = 0;
-    for (const QRect& tiles : runs) {
-        tilesDrawn_ += tiles.width() / kTileSize * (tiles.height() / kTileSize);
-    }
+    marksCurrent_ = false;
+    tilesDrawn_ = tiles;
     return true;
 }
 
@@ -280,7 +299,13 @@ void DragPictures::drawAbove(QImage& image, const QRect& area, QPoint origin,
 
 void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
                              DrawContext* context) {
-    drawnMarks_ = markChanging(context);
+    if (tilesDontPay_ && !fresh) {
+        return;
+    }
+    if (!marksCurrent_) {
+        drawnMarks_ = markChanging(context);
+    }
+    marksCurrent_ = false;
     if (fresh) {
         shownPicture_ = image.copy();
         shownKept_ = !overlaysListedFor(currentSketch());

@@ -65,6 +65,10 @@ class DragPictures {
     // draws them in one.
     void setBands(int bands) { bands_ = bands; }
     std::size_t bytes() const;
+    // Ticks are drawn tile by tile only while that costs less than one pass:
+    // few runs of tiles, and at most half of the rectangle. With `always`
+    // they are whenever they can be, however little that saves.
+    void setTilesAlways(bool always) { tilesAlways_ = always; }
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
     int tilesDrawn() const { return tilesDrawn_; }
 
@@ -127,6 +131,10 @@ class DragPictures {
     // overlays: a render pass clears its rectangle before the sketch is drawn.
     QImage shownPicture_;
     bool shownKept_ = false;
+    // Whether drawnMarks_ already shows the changing objects as they are now.
+    bool marksCurrent_ = false;
+    bool tilesDontPay_ = false;
+    bool tilesAlways_ = false;
     int tilesDrawn_ = -1;
 };
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "draw/segment_clip.h"
+
 namespace trellion {
 
 namespace {
@@ -29,38 +31,6 @@ std::uint64_t bitsOf(double value) {
     static_assert(sizeof bits == sizeof value);
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
-}
-
-// Cuts the segment a-b to the box; false when nothing of it lies inside.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    const QPointF from = a;
-    a = from + QPointF(dx, dy) * t0;
-    b = from + QPointF(dx, dy) * t1;
-    return true;
 }
 
 }  // namespace
@@ -202,7 +172,8 @@ class TileCoverageEngine : public QPaintEngine {
     }
 
     void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { markRect(r); }
-    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override {
         markRect(r);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap&, const QPointF&) override { markRect(r); }
@@ -260,18 +231,24 @@ class TileCoverageEngine : public QPaintEngine {
         const int r0 = tileOf(box.top(), grid.rows - 1);
         const int r1 = tileOf(box.bottom(), grid.rows - 1);
         for (int row = r0; row <= r1; ++row) {
-            std::uint8_t* line = marks_.crossed.data() + static_cast<std::size_t>(row) * grid.columns;
+            std::uint8_t* line =
+                marks_.crossed.data() + static_cast<std::size_t>(row) * grid.columns;
             std::fill(line + c0, line + c1 + 1, std::uint8_t{1});
         }
     }
 
     void markSegment(QPointF a, QPointF b, double reach) {
         const TileGrid& grid = marks_.grid;
-        const QRectF bounds(-reach, -reach, grid.columns * grid.size + 2 * reach,
-                            grid.rows * grid.size + 2 * reach);
-        if (!clipSegment(a, b, bounds)) {
+        const int margin = static_cast<int>(std::ceil(reach));
+        const DeviceRect bounds{-margin, -margin, grid.columns * grid.size + margin,
+                                grid.rows * grid.size + margin};
+        PointD p{a.x(), a.y()};
+        PointD q{b.x(), b.y()};
+        if (!clipSegmentToRect(bounds, &p, &q)) {
             return;
         }
+        a = QPointF(p.x, p.y);
+        b = QPointF(q.x, q.y);
         // In pieces no longer than a tile, each marking the box around it.
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
         const int pieces = std::max(1, static_cast<int>(std::ceil(length / grid.size)));
@@ -364,11 +341,11 @@ class TileCoverageEngine : public QPaintEngine {
             return;
         }
         const Qt::BrushStyle style = brush_.style();
-        if (style == Qt::TexturePattern || (style >= Qt::LinearGradientPattern &&
-                                            style <= Qt::ConicalGradientPattern)) {
+        if (style == Qt::TexturePattern ||
+            (style >= Qt::LinearGradientPattern && style <= Qt::ConicalGradientPattern)) {
             // A brush that moves with the shape may change every pixel it fills.
             markBox(transform_.map(path).boundingRect().adjusted(-kEdgeReach, -kEdgeReach,
-                                                                  kEdgeReach, kEdgeReach));
+                                                                 kEdgeReach, kEdgeReach));
             return;
         }
         markInside(polygons, path.fillRule(), key, clip ? &*clip : nullptr);

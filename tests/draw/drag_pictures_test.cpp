@@ -235,6 +235,9 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     DragPictures pictures;
     DragPictures picturesInBands;
     picturesInBands.setBands(3);
+    // However little the tiles save in so small a view, their pixels are checked.
+    pictures.setTilesAlways(true);
+    picturesInBands.setTilesAlways(true);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);

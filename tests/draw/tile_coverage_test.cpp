@@ -79,8 +79,8 @@ const std::vector<CoverageCase>& coverageCases() {
          [](QPainter& p, int s) {
              p.setPen(Qt::NoPen);
              p.setBrush(QColor(90, 0, 90, 150));
-             const QPointF star[] = {{128.0 + 2 * s, 5}, {190, 180}, {20, 60}, {236, 60},
-                                     {66, 180}};
+             const QPointF star[] = {
+                 {128.0 + 2 * s, 5}, {190, 180}, {20, 60}, {236, 60}, {66, 180}};
              p.drawPolygon(star, 5, Qt::OddEvenFill);
              p.setBrush(QColor(0, 90, 90, 100));
              p.drawPolygon(star, 5, Qt::WindingFill);
