@@ -225,6 +225,27 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
     }
 }
 
+// Every cut and every flipped byte of both fixtures gives a code; a code of
+// 20 or more leaves no document.
+TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
+    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd"}) {
+        const std::string whole = fixture(name);
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            SCOPED_TRACE(::testing::Message() << name << " at " << at);
+            std::string flipped = whole;
+            flipped[at] = static_cast<char>(~flipped[at]);
+            for (const std::string& bytes : {whole.substr(0, at), flipped}) {
+                ::testing::internal::CaptureStderr();
+                VqdErrTag code = -1;
+                DocumentRecord* document = opened(bytes, &code);
+                ::testing::internal::GetCapturedStderr();
+                EXPECT_GE(code, 0);
+                EXPECT_EQ(document == nullptr, code >= 20);
+            }
+        }
+    }
+}
+
 TEST_F(LegacyDocumentTest, HeaderUnitsAndTextEncodingFollowTheFlavour) {
     const std::int32_t angles[3] = {kDegrees, kSignedDegrees, kRadians};
     const std::int32_t lengths[3] = {kInches, kCentimetres, kPixels};

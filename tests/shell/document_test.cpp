@@ -5,6 +5,7 @@
 #include "core/alert_presenter.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
 #include "shell/document_prompts.h"
 #include "shell/vqd_app_doc.h"
@@ -264,6 +265,49 @@ TEST_F(DocumentTest, SaveAsTakesTheNewNameOnlyInTheDocumentFormat) {
     EXPECT_TRUE(document->doSave({}, false));
     EXPECT_EQ(prompts.asked.last(), "Save Copy As:" + path("Named.VQD"));
     EXPECT_EQ(document->pathName(), path("Named.VQD"));
+}
+
+}  // namespace
+}  // namespace trellion
+
+namespace trellion {
+namespace {
+
+struct TitledAlerts : AlertPresenter {
+    QStringList titles;
+    int showAlert(const AlertDialogRequest& request) override {
+        titles.append(QString::fromStdU16String(std::u16string(request.title)));
+        return kAlertButtonOk;
+    }
+    int showPlainMessageBox(const MessageBoxRequest&) override { return kAlertButtonOk; }
+};
+
+// Documents of the older formats, in both flavours, open as one-page copies
+// with their objects, and save in the current format.
+TEST_F(DocumentTest, OlderFormatsOpenAsCopiesAndSaveInTheCurrentFormat) {
+    TitledAlerts titled;
+    setAlertPresenter(&titled);
+    const QString fixtures = qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/tests/document/legacy/";
+    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(name);
+        writeBytes(file, bytesOf(fixtures + name));
+        CVQDAppDoc* document = manager->openDocumentFile(file);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->lastCode(), 1);
+        EXPECT_TRUE(document->opensAsCopy());
+        ASSERT_EQ(document->record()->pages.size(), 1u);
+        int objects = 0;
+        for (GObj* obj = document->sketch()->firstObject; obj != nullptr; obj = obj->next) {
+            ++objects;
+        }
+        EXPECT_GE(objects, 4);
+        const QString saved = path(QString(name) + ".new.vqd");
+        ASSERT_TRUE(document->doSave(saved, true));
+        EXPECT_TRUE(bytesOf(document->pathName()).startsWith("VQD4"));
+    }
+    EXPECT_EQ(titled.titles, (QStringList{"Imported Document", "Imported Document"}));
+    setAlertPresenter(&alerts);
 }
 
 }  // namespace
