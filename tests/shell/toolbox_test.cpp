@@ -58,8 +58,8 @@ TEST_F(ToolboxTest, ButtonsCarryTheirToolsCommandsAndImages) {
         {2, 4, 6, true},     // Point, plain: 2t - 2
         {5, 11, 21, true},   // the polygons
         {6, 13, 24, true},   // Text
-        {7, 17, 32, false},  // Marker, Information, Custom Tool: disabled for now
-        {8, 12, 22, true},
+        {7, 17, 32, true},   // Marker
+        {8, 12, 22, true},   // Information
         {9, 14, 27, false},  // the Custom Tool keeps its drop-down mark
     };
     for (const Case& c : cases) {
