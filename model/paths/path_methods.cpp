@@ -521,9 +521,36 @@ const PathMethods* pathMethodsOfFamily(int family) {
     return &gPathMethods[static_cast<std::size_t>(family)];
 }
 
+namespace {
+
+// Whether an object of the kind holds the data the family's methods read.
+// A damaged document can pair any genus with any kind.
+bool kindHoldsFamily(KindId kind, int family) {
+    switch (family) {
+        case kSegmentPath:
+        case kRayPath:
+        case kLinePath:
+        case kAxisPath:
+            return kind == kind::Straight || kind == kind::Axis;
+        case kPolygonPath:
+            return kind == kind::Polygon;
+        case kCirclePath:
+            return kind == kind::Circle || kind == kind::CircleInterior;
+        case kLocusPath:
+            return kind == kind::Sampler;
+        case kArcPath:
+            return kind == kind::Arc || kind == kind::ArcInterior;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 const PathMethods* pathMethodsOf(const GObj* path) {
     const GenusRec* record = genusRecord(path->genus);
-    return record != nullptr ? pathMethodsOfFamily(record->pathFamily) : nullptr;
+    if (record == nullptr || !kindHoldsFamily(path->kind, record->pathFamily)) return nullptr;
+    return pathMethodsOfFamily(record->pathFamily);
 }
 
 PathMethods& pathMethodsForSetup(int family) {
