@@ -3,13 +3,10 @@
 // a document that opens must write back.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "commands/commands_startup.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
 #include "document/engine_startup.h"
-#include "fuzz_engine.h"
+#include "fuzz_document_open.h"
 
 using namespace trellion;
 
@@ -19,24 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // entry it has there.
     static const bool started = startUpEngineWithCommands() != 0;
     (void)started;
-    if (size > kLargestFuzzInput) {
-        return 0;
-    }
-    StreamRef ref = 0;
-    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) {
-        return 0;
-    }
-    std::u16string message;
-    DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, (size & 1) != 0);
-    freeStream(ref);
-    if (document != nullptr) {
-        if (newMemoryStream(0, &ref, 1) == 0) {
-            writeDocument(document, ref, kSaveFormatCurrent);
-            freeStream(ref);
-        }
-        freeDocument(document);
-    }
+    openAndWriteBack(data, size, (size & 1) != 0);
     return 0;
 }
