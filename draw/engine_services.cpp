@@ -17,6 +17,7 @@
 
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
+#include "draw/picture_mesh_drawing.h"
 #include "draw/table_drawing_slots.h"
 #include "draw/text_object_drawing.h"
 #include "draw/text_shape_records.h"
@@ -46,6 +47,10 @@ void installEngineServices() {
     // After the computed kinds, which take the text kind's slots as theirs.
     installTextBearingDrawing();
     installTableDrawing();
+    // No accelerated renderer of picture meshes yet: both back ends fill
+    // the cells on the port.
+    installMeshBackBuffer(kPictureBackEndDirect3D, nullptr);
+    installMeshBackBuffer(kPictureBackEndOpenGL, nullptr);
 }
 
 }  // namespace trellion

@@ -1,15 +1,9 @@
 #include "actions/pictures/picture_crop.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
-
-#include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "draw/image_table.h"
+#include "draw/picture_crop.h"
 
 namespace trellion {
 
@@ -45,53 +39,31 @@ int copyImageAsUnique(int index) {
 bool cropPictureImage(int sourceIndex, const std::vector<DPoint>& polygon, int* croppedIndex,
                       DPoint* origin) {
     const ImageRecord* source = imageFromStore(sourceIndex);
-    if (source == nullptr || source->image.isNull() || polygon.size() < 3) {
+    if (source == nullptr || polygon.size() < 3) {
         return false;
     }
-    double minX = polygon[0].x;
-    double maxX = minX;
-    double minY = polygon[0].y;
-    double maxY = minY;
+    std::vector<PointD> points;
+    points.reserve(polygon.size());
     for (const DPoint& p : polygon) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        points.push_back({p.x, p.y});
     }
-    const double left = std::max(std::floor(minX), 0.0);
-    const double top = std::max(std::floor(minY), 0.0);
-    const double right = std::min(std::ceil(maxX), double(source->width));
-    const double bottom = std::min(std::ceil(maxY), double(source->height));
-    if (!(right - left > 0) || !(bottom - top > 0)) {
+    auto* record = new (std::nothrow) ImageRecord;
+    if (record == nullptr) {
         return false;
     }
-    const int width = static_cast<int>(right - left);
-    const int height = static_cast<int>(bottom - top);
-    QImage cropped(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (cropped.isNull()) {
+    QPoint at;
+    if (!pictureQuadBounds(*source, static_cast<int>(points.size()), points.data(), record, &at)) {
+        delete record;
         return false;
     }
-    cropped.fill(Qt::transparent);
-    {
-        QPolygonF outline;
-        for (const DPoint& p : polygon) {
-            outline << QPointF(p.x - left, p.y - top);
-        }
-        QPainterPath clip;
-        clip.addPolygon(outline);
-        clip.setFillRule(Qt::OddEvenFill);
-        QPainter painter(&cropped);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setClipPath(clip);
-        painter.drawImage(QPointF(-left, -top), source->image);
-    }
-    const int index = addUnique(std::move(cropped));
+    const int index = addImageToStore(record, true);
     if (index == 0) {
+        delete record;
         return false;
     }
     releaseImage(*croppedIndex);
     *croppedIndex = index;
-    *origin = DPoint{left, top};
+    *origin = DPoint{static_cast<double>(at.x()), static_cast<double>(at.y())};
     return true;
 }
 

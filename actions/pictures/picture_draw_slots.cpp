@@ -2,15 +2,12 @@
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_kind.h"
 #include "model/update/draw_port_interface.h"
 
-#include <QTransform>
+#include <algorithm>
 
-#include "draw/draw_port.h"
-#include "draw/gdiplus_shapes.h"
-#include "draw/image_table.h"
 #include "draw/picture_frame_drawing.h"
+#include "draw/picture_image_drawing.h"
 
 namespace trellion {
 
@@ -27,37 +24,18 @@ PictureFrameShape frameOf(const GObj* picture) {
     return frame;
 }
 
-void drawImage(DrawPort* port, const GObj* picture, const QImage& image) {
-    const double* m = pictureData(picture).placement.m;
-    withGdiplusMode(port, [&](GdiplusModeScope* scope) {
-        Graphics* graphics =
-            scope->port->graphics != nullptr ? scope->port->graphics->graphics.get() : nullptr;
-        if (graphics == nullptr) {
-            return;
-        }
-        const int token = graphics->save();
-        graphics->setWorldTransform(QTransform(m[0], m[3], m[1], m[4], m[2], m[5]) *
-                                    graphics->worldTransform());
-        graphics->setOpacity(picture->opacity);
-        graphics->drawImage(QPointF(0, 0), image, image.rect());
-        graphics->restore(token);
-    });
-}
-
 }  // namespace
 
 void drawPictureGObj(DrawContext* context, GObj* picture) {
     if (context == nullptr || context->port == nullptr || !picture->defined) {
         return;
     }
-    const ImageRecord* image = pictureImageRecord(picture);
-    const PictureFrameShape frame = frameOf(picture);
-    if (image != nullptr && !image->image.isNull()) {
-        drawImage(context->port, picture, image->image);
-    } else {
-        drawMissingPicturePlaceholder(context->port, frame.corners, picture->opacity);
-    }
-    drawPictureFrame(context->port, picture, frame, false);
+    const PictureKindData& data = pictureData(picture);
+    PictureToDraw shape;
+    shape.imageIndex = data.imageIndex;
+    std::copy_n(data.placement.m, 6, shape.placement);
+    shape.frame = frameOf(picture);
+    drawPictureObject(context->port, picture, shape);
 }
 
 void drawPictureSelection(DrawContext* context, GObj* picture) {
