@@ -9,6 +9,7 @@
 #include "actions/pictures/picture_undo_record.h"
 #include "core/list_arena.h"
 #include "core/listeners.h"
+#include "mathtext/labels/auto_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -161,6 +162,8 @@ GObj* newPictureObject(std::int32_t construction, ListRef parents, ListRef extra
     }
     if (picture != nullptr) {
         picture->genus = genus;
+        // Pictures show no label but keep the one they drew.
+        keepDrawnLabel(picture);
     }
     return picture;
 }

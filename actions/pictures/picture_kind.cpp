@@ -9,6 +9,7 @@
 #include "actions/pictures/picture_draw_slots.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
 #include "core/list_arena.h"
 #include "draw/image_table.h"
@@ -242,6 +243,7 @@ void installPictureKind() {
     c.styleFlags = pictureStyleFlags;
     c.colourClass = [](const GObj*) { return kPictureColourClass; };
     c.clickTracker = pictureClickTracker;
+    c.partOps = [](const GObj*) { return &picturePartOps(); };
     setConstraintCompute(constraint::PictureHungOnOnePoint, computePictureHung);
     setConstraintCompute(constraint::PictureCenteredOnOnePoint, computePictureCentred);
     setConstraintCompute(constraint::PictureBetweenTwoPoints, computePictureBetween);

@@ -4,7 +4,7 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/tables/table_kind.h"
 #include "core/list_arena.h"
-#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/auto_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -81,13 +81,11 @@ bool isPointOnPath(const GObj* obj) {
     return obj->constraint == constraint::PointOnPath;
 }
 
-// Maps and images show no label, but the one they drew from the numbered
-// sequence is kept with the document: made again on reading, it would draw
-// once more and the sequence would drift at every save and reopen.
+// Maps and images show no label but keep the one they drew.
 void keepLabel(GObj* obj, const IterationOptions& options) {
     obj->preview = options.preview ? 1 : 0;
-    if (obj->kind != kind::Table && obj->label.originLevel < label_origin::Sequence) {
-        obj->label.originLevel = label_origin::Sequence;
+    if (obj->kind != kind::Table) {
+        keepDrawnLabel(obj);
     }
 }
 

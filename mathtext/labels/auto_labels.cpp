@@ -3,6 +3,7 @@
 #include "core/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_sequences.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
@@ -349,6 +350,12 @@ bool parentsHaveSimpleLabels(GObj* obj) {
 void ensureLabelOrigin(std::int32_t level, GObj* obj) {
     if (obj->label.originLevel < level) {
         refreshObjectLabel(obj, level, {}, true, false);
+    }
+}
+
+void keepDrawnLabel(GObj* obj) {
+    if (obj->label.originLevel < label_origin::Sequence) {
+        obj->label.originLevel = label_origin::Sequence;
     }
 }
 

@@ -34,6 +34,10 @@ void showDerivedLabelSources(GObj* obj);
 int labelsNotBothSimple(GObj* a, GObj* b);
 bool parentsHaveSimpleLabels(GObj* obj);
 void ensureLabelOrigin(std::int32_t level, GObj* obj);
+// For objects that show no label: the one drawn from the numbered sequence is
+// kept with the document. Made again on reading, it would draw once more and
+// the sequence would move on at every save and reopen.
+void keepDrawnLabel(GObj* obj);
 // A polygon whose genus changed: a derived label is made again, and so are
 // its children's.
 void relabelAfterGenusChange(GObj* obj);

@@ -63,6 +63,16 @@ MfsNode* undefinedMfs() {
 }
 
 MfsNode* namePartText(const GObj* obj, std::int32_t) {
+    return objectNamePartMfs(obj);
+}
+
+std::int32_t nameCanonicalPart(const GObj*, std::int32_t) {
+    return kPartName;
+}
+
+}  // namespace
+
+MfsNode* objectNamePartMfs(const GObj* obj) {
     MfsNode* style = newMfsNode(kMfsStyle, nullptr, 0);
     if (style == nullptr) {
         return nullptr;
@@ -74,12 +84,6 @@ MfsNode* namePartText(const GObj* obj, std::int32_t) {
     }
     return style;
 }
-
-std::int32_t nameCanonicalPart(const GObj*, std::int32_t) {
-    return kPartName;
-}
-
-}  // namespace
 
 const KindPartOps kNamePartOps{
     .table = nullptr,

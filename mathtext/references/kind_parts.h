@@ -57,6 +57,9 @@ struct KindPartOps {
 // The part operations of the object's kind; a kind without its own offers
 // its objects' names.
 const KindPartOps* objectPartOps(const GObj* obj);
+// The object's name in its label style: the part every kind can show. Null
+// when memory runs out.
+MfsNode* objectNamePartMfs(const GObj* obj);
 
 // The value kinds' tables: parameters (label, value, addend), calculations
 // (and the calculation) and measurements (and the name).

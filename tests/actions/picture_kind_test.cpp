@@ -6,17 +6,23 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
 #include "commands/command_handlers.h"
 #include "commands/undo_list.h"
 #include "core/chunk_record.h"
 #include "core/stream.h"
+#include "core/string_groups.h"
 #include "document/stream_format_info.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/references/kind_parts.h"
+#include "mathtext/references/part_menu.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/order/merge_command.h"
 #include "model/objects/record_transfer.h"
@@ -178,6 +184,28 @@ TEST_F(PictureKindTest, OpaquePixelsAndTheHandlesOfItsConstructionAreHit) {
                       expected)
                 << c.picture->constraint << " corner " << i;
         }
+    }
+}
+
+TEST_F(PictureKindTest, CaptionsOfferTheIconAndTheNameUnderTheirMenuNames) {
+    GObj* picture = pictureInSketch(constraint::Free, {}, 6, 4);
+    ASSERT_NE(picture, nullptr);
+    const KindPartOps* ops = objectPartOps(picture);
+    int count = 0;
+    const PartRow* rows = ops->table(picture, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(rows[0].part, kPictureIconForm);
+    EXPECT_EQ(groupStringView(rows[0].group, rows[0].item), u"Picture Icon: ");
+    EXPECT_EQ(rows[1].part, kPictureNameForm);
+    EXPECT_EQ(groupStringView(rows[1].group, rows[1].item), u"Description: ");
+    // Form 0 is the icon; every form it does not know is the name.
+    for (const auto& [form, canonical] : {std::pair{0, 17}, {17, 17}, {11, 11}, {1, 11}, {10, 11}}) {
+        EXPECT_EQ(ops->canonical(picture, form), canonical) << form;
+    }
+    for (int n = 0; n < count; ++n) {
+        MfsNode* row = objectPartTextMfs(n, picture);
+        EXPECT_NE(row, nullptr) << n;
+        freeMfsTree(row);
     }
 }
 

@@ -16,31 +16,13 @@
 #include "draw/picture_crop.h"
 #include "draw/picture_image_drawing.h"
 #include "draw_test_support.h"
+#include "quadrant_image.h"
 #include "reference_image.h"
 
 namespace trellion {
 namespace {
 
-constexpr int kCell = 80;
-constexpr int kImageWidth = 24;
-constexpr int kImageHeight = 16;
-const QRgb kRed = qRgb(255, 0, 0);
-const QRgb kGreen = qRgb(0, 160, 0);
-const QRgb kBlue = qRgb(0, 0, 255);
-const QRgb kWhite = qRgb(255, 255, 255);
-
-// Quadrants of 12 × 8: red, green on top, blue and transparent below.
-QImage quadrantImage() {
-    QImage image(kImageWidth, kImageHeight, QImage::Format_ARGB32);
-    for (int y = 0; y < kImageHeight; ++y) {
-        for (int x = 0; x < kImageWidth; ++x) {
-            const bool right = x >= kImageWidth / 2;
-            const bool bottom = y >= kImageHeight / 2;
-            image.setPixel(x, y, bottom ? (right ? 0 : kBlue) : (right ? kGreen : kRed));
-        }
-    }
-    return image;
-}
+using namespace testing;
 
 // Placements as the painter's transforms: products read left to right, the
 // left one applied first.

@@ -60,18 +60,20 @@ class PictureWindowTest : public testing::ProgramTest {
     }
     QPoint corner(int i) const { return viewPoint(pictureData(picture).corners[i]); }
     // Comes to rest on the point from just beside it, so the move is news.
+    // The moves go straight to the view: a button-less QTest move only warps
+    // the cursor, and under X the move it causes may come after the rest.
     void rest(QPoint at) {
         for (const QPoint& step : {at + QPoint(3, 3), at}) {
-            QTest::mouseMove(view->viewport(), step);
-            QApplication::processEvents();
+            moveHeld(step, Qt::NoModifier, Qt::NoButton);
             beat(0);
         }
     }
-    // A move with the button held and the keys down (QTest moves carry none).
-    void moveHeld(QPoint to, Qt::KeyboardModifiers keys) {
+    // A move with the buttons held (the left one unless told) and the keys down
+    // (QTest moves carry none).
+    void moveHeld(QPoint to, Qt::KeyboardModifiers keys, Qt::MouseButtons held = Qt::LeftButton) {
         QWidget* target = view->viewport();
         QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)),
-                         Qt::NoButton, Qt::LeftButton, keys);
+                         Qt::NoButton, held, keys);
         QApplication::sendEvent(target, &move);
         QApplication::processEvents();
     }
@@ -105,10 +107,7 @@ class PictureWindowTest : public testing::ProgramTest {
     GObj* picture = nullptr;
 };
 
-// Disabled: under the virtual display the rest on a corner sometimes does not
-// arm the handle (the pointer shape stays 0), so these two fail at random.
-// The drags themselves are covered headless in test_actions.
-TEST_F(PictureWindowTest, DISABLED_TheArrowToolsResizeOrTurnAPictureByItsCorner) {
+TEST_F(PictureWindowTest, TheArrowToolsResizeOrTurnAPictureByItsCorner) {
     const DPoint topLeft = cornerAt(0);
     dragCorner(2, corner(2) + QPoint(40, 20));
     EXPECT_NEAR(cornerAt(2).x - topLeft.x, 120, 1);
@@ -138,7 +137,7 @@ TEST_F(PictureWindowTest, DISABLED_TheArrowToolsResizeOrTurnAPictureByItsCorner)
     EXPECT_NEAR(cornerAt(2).x - topLeft.x, 80, 1e-9);
 }
 
-TEST_F(PictureWindowTest, DISABLED_ShiftBlendsTowardTheImagesAspectInThreeStepsWhileThePointerRests) {
+TEST_F(PictureWindowTest, ShiftBlendsTowardTheImagesAspectInThreeStepsWhileThePointerRests) {
     const DPoint topLeft = cornerAt(0);
     // A 2 : 1 image stretched square, then held with Shift.
     const QPoint to = viewPoint({topLeft.x + 120, topLeft.y + 120});
