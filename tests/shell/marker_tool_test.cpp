@@ -53,14 +53,16 @@ class MarkerToolTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        app->newDocument();
-        QApplication::processEvents();
-        window = placedWindow();
-        ASSERT_NE(window, nullptr);
-        view = window->view();
-        sketch = window->document()->sketch();
+        openEmptyPage();
         QTest::mouseClick(app->toolbox()->buttonOfSlot(kMarkerSlot), Qt::LeftButton);
         ASSERT_EQ(currentToolId(), kMarkerTool);
+    }
+    void openEmptyPage() {
+        const PlacedDocument placed = newPlacedDocument();
+        ASSERT_NE(placed.window, nullptr);
+        window = placed.window;
+        view = placed.view;
+        sketch = placed.sketch;
     }
     void TearDown() override {
         actionsState().defaultAngleMarkerArrow = 0;
@@ -249,12 +251,8 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
             EXPECT_EQ(objects(), before);
         }
         // The next case starts from an empty page.
-        app->newDocument();
-        QApplication::processEvents();
-        window = placedWindow();
-        ASSERT_NE(window, nullptr);
-        view = window->view();
-        sketch = window->document()->sketch();
+        openEmptyPage();
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 

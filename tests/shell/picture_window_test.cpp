@@ -37,13 +37,12 @@ class PictureWindowTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        app->newDocument();
-        QApplication::processEvents();
-        window = placedWindow();
-        ASSERT_NE(window, nullptr);
-        view = window->view();
+        const PlacedDocument placed = newPlacedDocument();
+        ASSERT_NE(placed.window, nullptr);
+        window = placed.window;
+        view = placed.view;
+        sketch = placed.sketch;
         view->activateWindow();
-        sketch = window->document()->sketch();
         // The view takes the pointer only while it is active and its sketch
         // is the front one.
         testing::spinEventLoopUntil(

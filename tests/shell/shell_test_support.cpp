@@ -214,6 +214,14 @@ CChildFrame* ProgramTest::placedWindow() const {
     return window;
 }
 
+ProgramTest::PlacedDocument ProgramTest::newPlacedDocument() {
+    app->newDocument();
+    QApplication::processEvents();
+    CChildFrame* window = placedWindow();
+    if (window == nullptr) return {};
+    return {window, window->view(), window->document()->sketch()};
+}
+
 namespace {
 
 QAction* itemStartingWith(QMenu* menu, const QString& prefix) {

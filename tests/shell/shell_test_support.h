@@ -28,6 +28,8 @@ namespace trellion {
 class CChildFrame;
 class CMainFrame;
 class CVQDApp;
+class CVQDView;
+struct Sketch;
 }  // namespace trellion
 
 class QAction;
@@ -97,6 +99,14 @@ class ProgramTest : public ShellTest {
     CChildFrame* placedWindow() const;
     // A new document's window, shown at (0, 0) in the given size.
     CChildFrame* newDocumentWindow(int width, int height);
+    // A new document in the placed window: its frame, view and sketch (all
+    // null when no window came).
+    struct PlacedDocument {
+        CChildFrame* window = nullptr;
+        CVQDView* view = nullptr;
+        Sketch* sketch = nullptr;
+    };
+    PlacedDocument newPlacedDocument();
     // The item with this text in the menu bar's menus, the command states
     // brought up to date first; null when there is none.
     QAction* menuBarItem(const QString& text) const;
