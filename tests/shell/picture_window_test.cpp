@@ -1,22 +1,28 @@
-// Pictures through the program's window: a selected picture's corner handle
+// Pictures through the program's window: pictures of every construction
+// draw, save and open again as they were; a selected picture's corner handle
 // takes the pointer with the hover prompt, a drag with the arrow tools
 // resizes or turns it (Shift blends a resize toward the image's aspect in
 // three steps 40 ms apart, or snaps a turn to 15°), and Crop Picture to
 // Polygon is offered for a picture and a polygon and undone as one step.
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 #include "actions/pictures/picture_handle_drag.h"
 #include "commands/command_handlers.h"
 #include "commands/undo_list.h"
 #include "core/task_list.h"
+#include "draw/image_table.h"
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
+#include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -179,6 +185,114 @@ TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
     EXPECT_EQ(picture->hidden, kHiddenByUser);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(picture->hidden, kShown);
+}
+
+// Each picture of the sketch in chain order: construction, corners, image
+// size and the image's middle pixel.
+std::string describePictures(Sketch* sketch) {
+    CurrentSketchScope scope(sketch);
+    std::ostringstream out;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        if (o->kind != kind::Picture)
+            continue;
+        const PictureKindData& data = pictureData(o);
+        out << o->constraint << (o->defined ? " defined" : " undefined") << " hidden " << o->hidden;
+        for (const DPoint& c : data.corners)
+            out << " (" << std::lround(c.x) << ", " << std::lround(c.y) << ")";
+        out << " " << data.imageWidth << "x" << data.imageHeight;
+        if (const ImageRecord* image = imageFromStore(data.imageIndex)) {
+            out << " " << std::hex << image->image.pixel(data.imageWidth / 2, data.imageHeight / 2)
+                << std::dec;
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pictures of every construction in the window draw where they lie, and
+// what is saved opens as the same pictures, drawn again; saved again, the
+// bytes stay the same.
+TEST_F(PictureWindowTest, PicturesOfEveryConstructionDrawSaveAndOpenAsTheyWere) {
+    const int left = sketch->window.left;
+    const int top = sketch->window.top;
+    struct Probe {
+        DPoint at;  // in the sketch
+        QRgb colour;
+    };
+    std::vector<Probe> probes;
+    {
+        CurrentSketchScope scope(sketch);
+        const auto point = [&](int x, int y) {
+            return testing::freePointInSketch(left + x, top + y);
+        };
+        const auto shown = [&](ConstraintId construction, std::initializer_list<GObj*> parents,
+                               QRgb colour, DPoint probe) {
+            GObj* made = testing::pictureInSketch(construction, parents, 50, 30, 0, 0, colour);
+            ASSERT_NE(made, nullptr) << construction;
+            ASSERT_TRUE(made->defined) << construction;
+            probes.push_back({{left + probe.x, top + probe.y}, colour});
+        };
+        shown(constraint::PictureHungOnOnePoint, {point(250, 40)}, 0xFFCC3300, {275, 55});
+        // The centre holds the point itself.
+        shown(constraint::PictureCenteredOnOnePoint, {point(420, 60)}, 0xFF00AA44, {432, 66});
+        shown(constraint::PictureBetweenTwoPoints, {point(40, 250), point(120, 310)}, 0xFF8800CC,
+              {80, 280});
+        shown(constraint::PictureAcrossThreePoints,
+              {point(200, 250), point(300, 320), point(200, 320)}, 0xFFAAAA00, {250, 285});
+        // The free picture (100, 100, 80 by 40) cropped to a triangle and
+        // hidden: only the triangle shows.
+        GObj* polygon = testing::constructInSketch(
+            constraint::PolygonFromPoints, {point(110, 105), point(170, 105), point(110, 135)});
+        GObj* cropped =
+            testing::pictureInSketch(constraint::PictureCroppedByInterior, {picture, polygon});
+        ASSERT_NE(cropped, nullptr);
+        ASSERT_TRUE(cropped->defined);
+        setGObjHidden(picture, kHiddenByUser, false);
+        probes.push_back({{left + 125.0, top + 112.0}, 0xFF336699});
+        probes.push_back({{left + 170.0, top + 132.0}, 0xFFFFFFFF});
+    }
+    const auto expectDrawn = [&](CVQDView* shownIn, const Sketch* on, const char* when) {
+        shownIn->viewport()->repaint();
+        const QImage shot =
+            shownIn->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const Probe& probe : probes) {
+            const QPoint at(int(probe.at.x) - on->window.left, int(probe.at.y) - on->window.top);
+            EXPECT_EQ(shot.pixel(at), probe.colour)
+                << when << " at " << probe.at.x << ", " << probe.at.y;
+        }
+    };
+    expectDrawn(view, sketch, "made");
+    const std::string made = describePictures(sketch);
+
+    const QString saved = dir.filePath("pictures.vqd");
+    ASSERT_TRUE(window->document()->doSave(saved, true));
+    window->close();
+    QApplication::processEvents();
+    CVQDAppDoc* reopened = app->openDocumentFile(saved);
+    ASSERT_NE(reopened, nullptr);
+    CChildFrame* again = placedWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(describePictures(reopened->sketch()), made);
+    expectDrawn(again->view(), reopened->sketch(), "opened");
+
+    // A new page names its fonts only once read, so the bytes settle from
+    // the second save on.
+    const QString copy = dir.filePath("copy.vqd");
+    ASSERT_TRUE(reopened->doSave(copy, true));
+    again->close();
+    QApplication::processEvents();
+    CVQDAppDoc* third = app->openDocumentFile(copy);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(placedWindow(), nullptr);
+    EXPECT_EQ(describePictures(third->sketch()), made);
+    const QString last = dir.filePath("last.vqd");
+    ASSERT_TRUE(third->doSave(last, false));
+    EXPECT_EQ(fileBytes(last), fileBytes(copy));
 }
 
 }  // namespace
