@@ -1,5 +1,7 @@
 #include "actions/pictures/pictures_startup.h"
 
+#include <algorithm>
+
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
@@ -23,6 +25,15 @@ void installPictures() {
                      .swapImage = swapPictureImageUndo,
                      .releaseImage = releasePictureImageUndo,
                      .moveTo = [](GObj* picture, double x, double y) { movePictureTo(x, y, picture); },
+                     .placement =
+                         [](const GObj* picture, double out[6]) {
+                             std::copy_n(pictureData(picture).placement.m, 6, out);
+                         },
+                     .setPlacement =
+                         [](GObj* picture, const double placement[6]) {
+                             std::copy_n(placement, 6, pictureData(picture).placement.m);
+                             updatePictureGeometry(picture);
+                         },
                      .updateAttachedFlag = [](GObj* picture) { updatePictureAttachedFlag(picture, true); },
                      .fitCentredScale = updatePictureScale});
     setPictureObjectHooks(

@@ -216,7 +216,7 @@ int mergeCommand(std::int32_t operation) {
         if (b == nullptr || !pictureAndPoint(a, b, &picture, &point)) {
             return 0;
         }
-        return mergeOntoObject(picture, point, constraint::PictureCenteredOnOnePoint);
+        return startPointGlide(picture, point);
     }
     GObj* other = nullptr;
     GObj* free = selectedFreePointAndOther(&other);

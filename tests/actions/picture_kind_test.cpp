@@ -25,6 +25,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/order/merge_command.h"
+#include "model/order/point_glide.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/preferences.h"
 #include "motion_fixture.h"
@@ -493,6 +494,7 @@ TEST_F(PictureKindTest, AFreePictureMergesOntoAPointCentredAndDetachesBesideWher
     EXPECT_EQ(offered.text, 76);
     EXPECT_EQ(offered.kind, 2);
     ASSERT_EQ(mergeCommand(offered.operation), 0);
+    ASSERT_EQ(finishPointGlide(), 0);
     // Centred on the point, with its own scale and angle kept.
     EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
     EXPECT_EQ(data(p).attached, 1);
@@ -523,6 +525,40 @@ TEST_F(PictureKindTest, AFreePictureMergesOntoAPointCentredAndDetachesBesideWher
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
     EXPECT_EQ(p->screenBox, centred);
+}
+
+TEST_F(PictureKindTest, AMenuMergeGlidesThePictureUntilItsCentreIsOnThePoint) {
+    GObj* point = freePointInSketch(300, 200);
+    GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 100, 100);
+    const PictureKindData was = data(p);
+    // Bounds (96, 96)-(144, 134): the centre (120, 115) goes to the point.
+    const DPoint way{180, 85};
+    select({p, point});
+    ASSERT_EQ(mergeCommand(kMergeOntoPicture), 0);
+    for (int step = 1; step < 25; ++step) {
+        gMotionClock += 20;
+        runDueTasks();
+        ASSERT_EQ(p->constraint, constraint::Free) << step;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(data(p).corners[i].x, was.corners[i].x + way.x * step / 25, 1e-9) << step;
+            EXPECT_NEAR(data(p).corners[i].y, was.corners[i].y + way.y * step / 25, 1e-9) << step;
+        }
+    }
+    gMotionClock += 20;
+    runDueTasks();
+    EXPECT_FALSE(pointGlideActive());
+    ASSERT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
+    EXPECT_NEAR((data(p).corners[0].x + data(p).corners[2].x) / 2, 300, 1e-9);
+    EXPECT_NEAR((data(p).corners[0].y + data(p).corners[2].y) / 2, 200, 1e-9);
+
+    // One step, back to where the glide began.
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(p->constraint, constraint::Free);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(data(p).corners[i], was.corners[i]) << i;
+    }
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    EXPECT_EQ(p->constraint, constraint::PictureCenteredOnOnePoint);
 }
 
 // A corner drag through the tracker protocol the pointer layer speaks.
