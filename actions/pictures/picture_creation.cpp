@@ -32,6 +32,7 @@
 #include "model/update/selection.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
+#include "draw/image_colour_key.h"
 #include "draw/image_table.h"
 
 namespace trellion {
@@ -44,7 +45,9 @@ constexpr std::int32_t kDeriveNoun = -1;
 constexpr std::int32_t kImageReplaced = 6;
 constexpr int kMostPictureParents = 3;
 
-ImageRecord* decodeSource(const PictureImageSource& source) {
+// With the key, the preferences' picture background goes transparent in an
+// image that has no transparency of its own.
+ImageRecord* decodeSource(const PictureImageSource& source, bool keyColour) {
     ImageRecord* record = !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
                                                   : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
                                                                             : nullptr;
@@ -52,6 +55,9 @@ ImageRecord* decodeSource(const PictureImageSource& source) {
         (record->width > kPictureSizeLimit || record->height > kPictureSizeLimit)) {
         delete record;
         return nullptr;
+    }
+    if (record != nullptr && keyColour) {
+        applyTransparentColorKey(globalPreferences().pictureBackground, record);
     }
     return record;
 }
@@ -200,8 +206,9 @@ void setPictureImage(GObj* picture, int imageIndex) {
     recomputeDependents(picture);
 }
 
-int newPictureFromImage(bool, Point16 position, const PictureImageSource& source, int mode) {
-    ImageRecord* record = decodeSource(source);
+int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSource& source,
+                        int mode) {
+    ImageRecord* record = decodeSource(source, keyColour);
     if (record == nullptr) {
         return 0;
     }
@@ -264,7 +271,7 @@ int replacePictureImage(bool keyColour, GObj* target, const PictureImageSource& 
         return newPictureFromImage(keyColour, Point16{}, source, kPictureOnSelectedPoints);
     }
     GObj* picture = resolvePictureObject(target);
-    ImageRecord* record = picture != nullptr ? decodeSource(source) : nullptr;
+    ImageRecord* record = picture != nullptr ? decodeSource(source, keyColour) : nullptr;
     if (record == nullptr) {
         return 0;
     }

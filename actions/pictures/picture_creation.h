@@ -41,7 +41,9 @@ inline constexpr int kPictureOnSelectedPoints = 2;
 // (mode 0), on up to three selected points (mode 2; a free picture beside
 // the default position when the selection is anything else), or with its
 // top-left at the position (other modes). 1 when a picture was made; a
-// drawing without an opaque pixel is never made.
+// drawing without an opaque pixel is never made. With `keyColour` the
+// preferences' picture background goes transparent in an image that has
+// no transparency of its own.
 int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSource& source,
                         int mode);
 // Gives the picture a point or picture stands for another image, as the

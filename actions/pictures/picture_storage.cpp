@@ -12,12 +12,14 @@
 #include "document/picture_records.h"
 #include "document/record_reading.h"
 #include "document/stream_format_info.h"
+#include "draw/image_colour_key.h"
 #include "draw/image_table.h"
 #include "draw/view_services.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 
 namespace trellion {
 
@@ -235,6 +237,9 @@ VqdErrTag readPictureImageRecord(GObj* picture, StreamRef ref, const StreamForma
             if (record == nullptr) {
                 return code;
             }
+            // A bitmap stored over a background: the key gives its
+            // transparency back (encoded images keep their own).
+            applyTransparentColorKey(globalPreferences().pictureBackground, record);
             return worseResult(code, addReadRecord(picture, record));
         }
         default:

@@ -411,6 +411,27 @@ TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {
     EXPECT_EQ(objectCount(), before - 1);
 }
 
+TEST_F(PictureKindTest, WithTheKeyThePictureBackgroundGoesTransparentInNewAndReplacedImages) {
+    const std::uint32_t was = globalPreferences().pictureBackground;
+    globalPreferences().pictureBackground = 0x0000FF;  // red, in the low byte
+    QImage pixels(2, 1, QImage::Format_ARGB32);
+    pixels.setPixel(0, 0, 0xFFFF0000);
+    pixels.setPixel(1, 0, 0xFF00FF00);
+    const PictureImageSource source{.pixels = &pixels};
+    const auto alphas = [](const GObj* picture) {
+        const ImageRecord* image = imageFromStore(pictureData(picture).imageIndex);
+        return std::pair{qAlpha(image->image.pixel(0, 0)), qAlpha(image->image.pixel(1, 0))};
+    };
+    for (const bool key : {false, true}) {
+        ASSERT_EQ(newPictureFromImage(key, {40, 40}, source, 3), 1);
+        EXPECT_EQ(alphas(sketch->firstSelected), std::pair(key ? 0 : 255, 255)) << key;
+    }
+    GObj* p = pictureInSketch(constraint::Free, {}, 4, 4, 10, 10);
+    ASSERT_EQ(replacePictureImage(true, p, source), 1);
+    EXPECT_EQ(alphas(p), std::pair(0, 255));
+    globalPreferences().pictureBackground = was;
+}
+
 TEST_F(PictureKindTest, ReplacingTheImageIsOneUndoStepAndTheSameImageOnlyBeeps) {
     GObj* p = pictureInSketch(constraint::Free, {}, 40, 30, 10, 10, 0xFF0000FF);
     const int first = data(p).imageIndex;
