@@ -1,0 +1,36 @@
+// Pixel work on picture images: a recoloured copy (a drawing takes another
+// colour), the one colour an image shows when it shows only one, and the
+// built-in icons that pictures can be made of.
+#pragma once
+
+#include <QImage>
+
+#include "model/objects/color_ref.h"
+
+namespace trellion {
+
+struct ImageRecord;
+
+// Colour distance of two ARGB pixels, less the more transparent they are.
+float pixelColorDistance(QRgb a, QRgb b);
+// The brightest of the most opaque pixels, when every pixel lies within
+// distance 15 of it; 0 (and false) otherwise, or when that is transparent
+// black.
+bool findDominantPixel(const QImage& image, QRgb* out);
+
+// `destination` becomes a copy of the source whose every pixel that is not
+// 0 takes the colour (red in the low byte) and keeps its alpha; it keeps
+// no encoded bytes. False (destination untouched) when the copy cannot be
+// made.
+bool setPictureImagePixels(ImageRecord* destination, const ImageRecord& source, ColorRef colour);
+// The colour (red in the low byte) of an image whose pixels all lie near
+// one colour; false when they do not.
+bool pictureImageSingleColor(const ImageRecord& image, ColorRef* out);
+
+// The built-in picture icons, by index.
+inline constexpr int kPictureIconCount = 5;
+// The resource image of the icon (0 to 4) into the record at its own pixel
+// size; false for another index or a resource that is missing or no image.
+bool loadPictureIcon(int index, ImageRecord* record);
+
+}  // namespace trellion

@@ -1,0 +1,105 @@
+// Pixel work on picture images: the recoloured copy keeps each pixel's
+// alpha, an image shows a single colour only when every pixel lies near its
+// brightest opaque one, and the built-in icons come from the resources by
+// name.
+#include "draw/picture_image_pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "draw/image_table.h"
+#include "draw/resource_image.h"
+
+namespace trellion {
+namespace {
+
+ImageRecord recordOf(int width, std::initializer_list<QRgb> pixels) {
+    const int height = static_cast<int>(pixels.size()) / width;
+    QImage image(width, height, QImage::Format_ARGB32);
+    int i = 0;
+    for (QRgb p : pixels) {
+        image.setPixel(i % width, i / width, p);
+        ++i;
+    }
+    ImageRecord record;
+    record.width = static_cast<std::uint32_t>(width);
+    record.height = static_cast<std::uint32_t>(height);
+    record.data = {1, 2, 3};
+    record.image = image;
+    return record;
+}
+
+TEST(PictureImagePixelsTest, TheRecolouredCopyKeepsEveryPixelsAlphaAndNoEncodedBytes) {
+    const ImageRecord source = recordOf(2, {0x00000000, 0x80102030, 0xFF000000, 0x00FFFFFF});
+    ImageRecord copy;
+    ASSERT_TRUE(setPictureImagePixels(&copy, source, 0x0000FF));  // red, in the low byte
+    EXPECT_EQ(copy.width, 2u);
+    EXPECT_EQ(copy.height, 2u);
+    EXPECT_TRUE(copy.data.empty());
+    const QRgb expected[] = {0x00000000, 0x80FF0000, 0xFFFF0000, 0x00FF0000};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy.image.pixel(i % 2, i / 2), expected[i]) << i;
+    }
+    EXPECT_EQ(source.image.pixel(1, 0), 0x80102030u) << "the source is left alone";
+}
+
+TEST(PictureImagePixelsTest, AnImageShowsOneColourWhenEveryPixelLiesNearItsBrightestOpaqueOne) {
+    struct Case {
+        const char* what;
+        ImageRecord image;
+        std::optional<ColorRef> colour;
+    };
+    const Case cases[] = {
+        {"one colour", recordOf(2, {0xFF204060, 0xFF204060}), 0x604020},
+        {"strokes on a transparent ground", recordOf(3, {0, 0xFFFF0000, 0x00FFFFFF}), 0x0000FF},
+        // Opaque pixels 30 apart in one channel are 15 apart: near enough.
+        {"near", recordOf(2, {0xFF101010, 0xFF2E1010}), 0x10102E},
+        {"too far", recordOf(2, {0xFF101010, 0xFF301010}), std::nullopt},
+        {"nothing drawn", recordOf(2, {0, 0}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ColorRef colour = 0xDEAD;
+        EXPECT_EQ(pictureImageSingleColor(c.image, &colour), c.colour.has_value()) << c.what;
+        if (c.colour) {
+            EXPECT_EQ(colour, *c.colour) << c.what;
+        }
+    }
+}
+
+std::optional<QByteArray> iconResources(const QString& name) {
+    if (name != "IDR_PICICONRES_duv_doc" && name != "IDR_PICICONRES_param_flick_down") {
+        return std::nullopt;
+    }
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(0xFF112233);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+TEST(PictureImagePixelsTest, IconsLoadByTheirIndexAtTheirOwnPixelSize) {
+    setResourceLookup(iconResources);
+    for (int index : {1, 4}) {
+        ImageRecord icon;
+        ASSERT_TRUE(loadPictureIcon(index, &icon)) << index;
+        EXPECT_EQ(icon.width, 3u);
+        EXPECT_EQ(icon.height, 2u);
+        EXPECT_EQ(icon.image.pixel(2, 1), 0xFF112233u);
+    }
+    ImageRecord none;
+    for (int index : {-1, 0, 5}) {
+        EXPECT_FALSE(loadPictureIcon(index, &none)) << index;
+    }
+    setResourceLookup(nullptr);
+}
+
+}  // namespace
+}  // namespace trellion
