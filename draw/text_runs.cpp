@@ -1,8 +1,10 @@
 #include "draw/text_runs.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -120,6 +122,15 @@ int textExtent(const QFont& font, const QString& text) {
 void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent) {
     std::optional<QFont> made;
     cachedFontMetrics(selectedFontRef(context, made), ascent, descent);
+}
+
+int selectedFontInternalLeading(const DrawContext& context) {
+    std::optional<QFont> made;
+    const QFont& font = selectedFontRef(context, made);
+    int ascent = 0;
+    int descent = 0;
+    cachedFontMetrics(font, &ascent, &descent);
+    return std::max(0, ascent + descent - QFontInfo(font).pixelSize());
 }
 
 int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,

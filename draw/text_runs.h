@@ -12,6 +12,9 @@ namespace trellion {
 
 // The ascent and descent of the context's selected font.
 void selectedFontMetrics(const DrawContext& context, int* ascent, int* descent);
+// The room for accents inside the selected font's ascent and descent: their
+// sum less the font's pixel size, never below 0.
+int selectedFontInternalLeading(const DrawContext& context);
 
 int measureTextRun(int* width, int length, std::uint32_t* classWord, const DrawContext& context,
                    const char16_t* text);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "actions/pictures/picture_icon_node.h"
 #include "core/string_groups.h"
 #include "mathtext/references/kind_parts.h"
 
@@ -26,9 +27,13 @@ std::int32_t pictureCanonicalPart(const GObj*, std::int32_t part) {
     return part == 0 || part == kPictureIconForm ? kPictureIconForm : kPictureNameForm;
 }
 
-// Both forms show the name text; the icon form's inline image is not drawn yet.
-MfsNode* picturePartText(const GObj* picture, std::int32_t) {
-    return objectNamePartMfs(picture);
+// The name text, as it stands or inside the icon.
+MfsNode* picturePartText(const GObj* picture, std::int32_t part) {
+    MfsNode* name = objectNamePartMfs(picture);
+    if (name == nullptr || pictureCanonicalPart(picture, part) != kPictureIconForm) {
+        return name;
+    }
+    return newPictureIconNode(picture, name);
 }
 
 const KindPartOps kPicturePartOps{
