@@ -17,7 +17,8 @@ struct ButtonServices {
     std::int32_t (*openAddress)(std::u16string_view address) = nullptr;
     // The main view follows the sketch's new visible origin at once.
     void (*scrollMainView)(Sketch* sketch, Point16 origin) = nullptr;
-    // Lets objects blink in (style 3) or out (0), the times halved on request.
+    // Lets objects blink in (style 3) or out (0, or 4 for the source of a
+    // crop), the times halved on request.
     void (*blinkObjects)(GObj* const* objects, int count, int style, bool halved) = nullptr;
 };
 

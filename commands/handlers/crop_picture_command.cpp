@@ -1,7 +1,8 @@
 // Handler 75, Crop Picture to Polygon: of the two selected objects, the
 // picture is cropped by the polygon into a new picture, and the source is
-// hidden; one undo step. A crop that would show nothing yet is made only
+// hidden (blinking out); one undo step. A crop that would show nothing yet is made only
 // when the user asks for it.
+#include "actions/buttons/button_services.h"
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
@@ -24,6 +25,7 @@ namespace trellion {
 namespace {
 constexpr VqdErrTag kPictureProblemAlert = 436;
 constexpr std::int32_t kDeriveNoun = -1;
+constexpr int kCropBlinkStyle = 4;
 }  // namespace
 
 std::int32_t cropPictureCommand(std::int32_t argument) {
@@ -69,6 +71,11 @@ std::int32_t cropPictureCommand(std::int32_t argument) {
     const ObjectListPart parts[] = {{undo_type::Created, &cropped, 1},
                                     {undo_type::Hidden, &picture, 1}};
     deselectAll();
+    // The source blinks out as it is hidden, so the eye finds where the crop
+    // came from.
+    if (auto blink = buttonServices().blinkObjects) {
+        blink(&picture, 1, kCropBlinkStyle, false);
+    }
     setGObjHidden(picture, kHiddenByUser, false);
     if (auto refresh = modelServices().refreshHideShowButtons) {
         refresh(picture);

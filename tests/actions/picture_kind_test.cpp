@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/buttons/button_services.h"
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_part_ops.h"
@@ -470,9 +471,18 @@ TEST_F(PictureKindTest, CropPictureToPolygonHidesTheSourceInOneUndoStepOrAsksFir
     GObj* source = pictureInSketch(constraint::Free, {}, 40, 30, 110, 60);
     const CommandHandler crop = commandHandler(handler_slot::CropPicture);
     ASSERT_NE(crop, nullptr);
+    static std::vector<std::pair<const GObj*, int>> blinks;
+    blinks.clear();
+    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool) {
+        for (int i = 0; i < count; ++i) {
+            blinks.emplace_back(objects[i], style);
+        }
+    };
     select({source, polygon});
     const int before = objectCount();
     ASSERT_EQ(crop(0), 0);
+    buttonServices().blinkObjects = nullptr;
+    EXPECT_EQ(blinks, (std::vector<std::pair<const GObj*, int>>{{source, 4}}));
     GObj* cropped = sketch->firstSelected;
     ASSERT_NE(cropped, nullptr);
     EXPECT_EQ(cropped->constraint, constraint::PictureCroppedByInterior);
