@@ -9,6 +9,7 @@
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "interact/candidate_list.h"
+#include "interact/marker_tool/angle_marker_creation.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/parent_roles.h"
@@ -412,20 +413,11 @@ bool confirmPlottable(const Build& build) {
     return confirmError(1, code, 0) != 0;
 }
 
-GObj* otherEnd(GObj* straight, GObj* vertex) {
-    for (GObj* parent : listPointers<GObj>(straight->parents)) {
-        if (parent != vertex && parent->kind == kind::Point) {
-            return parent;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 // Two selected rays or segments sharing an end point: the points an angle
-// needs (one end, the vertex, the other end) are gathered as candidates (a
-// hidden one is shown, as its own undoable step) and become the selection.
+// needs (a point on the second, the vertex, a point on the first), found or
+// made as one undoable step, become the selection.
 bool selectVertexPoints() {
     std::vector<GObj*> straights;
     for (GObj* obj : selectionList()) {
@@ -436,29 +428,14 @@ bool selectVertexPoints() {
     if (straights.size() != 2) {
         return false;
     }
-    GObj* vertex = nullptr;
-    for (GObj* a : listPointers<GObj>(straights[0]->parents)) {
-        for (GObj* b : listPointers<GObj>(straights[1]->parents)) {
-            if (a == b && a->kind == kind::Point) {
-                vertex = a;
-            }
-        }
-    }
-    GObj* first = vertex ? otherEnd(straights[1], vertex) : nullptr;
-    GObj* last = vertex ? otherEnd(straights[0], vertex) : nullptr;
-    if (!first || !last) {
-        return false;
-    }
     ListRef candidates = 0;
-    for (GObj* point : {first, vertex, last}) {
-        const bool hidden = point->hidden != kShown;
-        if (hidden) {
-            setGObjHidden(point, kShown, false);
-        }
-        if (!addCandidate(&candidates, &point, hidden ? kCandidateRevealed : kCandidateShown)) {
-            truncateCandidateList(&candidates, 0);
-            return false;
-        }
+    GObj* first = nullptr;
+    GObj* vertex = nullptr;
+    GObj* last = nullptr;
+    if (!angleMarkerFromStraights(straights[0], straights[1], &candidates, &first, &vertex,
+                                  &last)) {
+        truncateCandidateList(&candidates, 0);
+        return false;
     }
     commitCandidateList(&candidates);
     deselectAll();

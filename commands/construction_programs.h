@@ -29,8 +29,9 @@ inline constexpr std::uint8_t EachPlottable = 9;   // genus, constraint
 int programOpSize(std::uint8_t op);
 
 // Two selected rays or segments sharing an end point: the points an angle
-// needs (one end, the vertex, the other end) become the selection. False
-// (nothing changed) for any other selection.
+// needs (a point on the second, the vertex, a point on the first), found or
+// made as one undoable step, become the selection. False (nothing changed)
+// for any other selection.
 bool selectVertexPoints();
 
 // The program table.

@@ -77,15 +77,28 @@ int acceptUntilArmed(GObj* obj, Point16 /*point*/, void* data) {
     return 1;
 }
 
-void hoverArmed(int flags) {
-    PointerTrackState& state = pointerState();
+// An object hit above the armed one takes the hover from it. The Marker
+// tool's own hover watches what lies under the pointer by its pick rules,
+// which pass over pictures and texts: the test here would take the hover
+// from it over them at every move, and a press there would arm and drop it
+// without end.
+bool objectAboveArmed() {
+    const PointerTrackState& state = pointerState();
+    if (currentToolId() == tool::Marker) {
+        return false;
+    }
     ArmedFilterData data{state.trackedObject, false};
     PickFilter filter;
     filter.accept = acceptUntilArmed;
     filter.data = &data;
     GObj* hit = hitTestSketch(state.lastPoint, nullptr, true, nullptr, &filter);
+    return hit != nullptr && hit != state.trackedObject;
+}
+
+void hoverArmed(int flags) {
+    PointerTrackState& state = pointerState();
     int shape = pointerShape();
-    const bool above = hit != nullptr && hit != state.trackedObject;
+    const bool above = objectAboveArmed();
     int result = 0;
     if (state.trackCallback != nullptr) {
         result = state.trackCallback(state.lastPoint, flags, above ? kTrackerEnd : kTrackerHover,

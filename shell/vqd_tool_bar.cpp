@@ -7,13 +7,20 @@
 #include "commands/command_entries.h"
 #include "model/update/command_groups.h"
 #include "shell/art.h"
+#include "shell/string_group_text.h"
 #include "shell/tool_group_strip.h"
 
 namespace trellion {
 
 namespace {
 constexpr int kCustomTool = 14;
+// Item (tool - 1): the tool's status line, a line feed, its tooltip.
+constexpr int kToolTextGroup = 34;
+
+QString toolTipOf(int tool) {
+    return groupText(kToolTextGroup, tool - 1).section(QLatin1Char('\n'), 1);
 }
+}  // namespace
 
 ToolboxButton::ToolboxButton(VQDToolBar* bar, int slot) : QToolButton(bar), bar_(bar), slot_(slot) {
     setObjectName(QStringLiteral("toolSlot%1").arg(slot));
@@ -35,6 +42,7 @@ void ToolboxButton::showTool(int tool, bool dropDown) {
     tool_ = tool;
     image_ = dropDown ? 2 * tool - 1 : 2 * tool - 2;
     setIcon(toolIcon(tool, dropDown));
+    setToolTip(toolTipOf(tool));
 }
 
 void ToolboxButton::enter() {

@@ -2,6 +2,7 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_drawing.h"
+#include "actions/markers/angle_marker_label_ops.h"
 #include "core/list_arena.h"
 #include "draw/style_metrics.h"
 #include "model/constraints/constraint_functions.h"
@@ -148,6 +149,7 @@ void installAngleMarkerKind() {
     c.styleFlags = angleMarkerStyleMask;
     c.colourClass = angleMarkerColourSlot;
     c.labelAnchor = angleMarkerLabelAnchor;
+    c.partOps = [](const GObj*) { return &angleMarkerLabelOps(); };
     c.draw = drawAngleMarker;
     c.drawSelection = drawAngleMarkerSelected;
     c.drawForOutput = drawAngleMarkerForPrint;

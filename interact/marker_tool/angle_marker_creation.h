@@ -15,4 +15,11 @@ struct GObj;
 // back to its length at entry. Straight-mode markers carry an arrow.
 bool createAngleMarker(AngleMarkerTracker* tracker, ListRef* candidates, GObj** marker);
 
+// Two rays or segments that share an end point: the vertex there and a
+// point on each (B's first), found among the points there or made, as
+// candidates. False, with the list as it was, when they share no end point
+// or a point cannot be had.
+bool angleMarkerFromStraights(GObj* a, GObj* b, ListRef* candidates, GObj** first, GObj** vertex,
+                              GObj** second);
+
 }  // namespace trellion

@@ -3,11 +3,17 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include "actions/pictures/picture_creation.h"
+#include "actions/pictures/picture_data.h"
+#include "actions/pictures/picture_geometry.h"
 #include "model/constraints/genus.h"
 #include "model/stroke/stroke_buffer.h"
 #include "model/stroke/stroke_recording.h"
+
+// Qt's headers after the model's, whose names its keyword macros must not meet.
+#include "draw/image_table.h"
 
 namespace trellion {
 
@@ -15,19 +21,38 @@ namespace {
 
 // The picture's placement mode: its top-left at the given position.
 constexpr int kTopLeftAtPosition = 3;
+// The eraser is this many times as wide as the pen, so that it clears a
+// track a drawing's strokes fit in.
+constexpr double kEraserWidthFactor = 5.0;
 
 QColor strokeColour(GObjColor colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-}  // namespace
+// The stroke in sketch coordinates through the painter's transform: a dot
+// for one point, else the smoothed curve through the points.
+void paintStroke(QPainter& painter, const StrokeBuffer& buffer, double penWidth) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(painter.pen().color(), penWidth, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
+    if (buffer.count == 1) {
+        painter.drawPoint(QPointF(buffer[0].x, buffer[0].y));
+        return;
+    }
+    QPainterPath path(QPointF(buffer[0].x, buffer[0].y));
+    StrokeSegmentIterator it;
+    initStrokeIterator(it, buffer);
+    while (strokeSegmentStep(it)) {
+        const auto& c = it.controls;
+        path.cubicTo(QPointF(c[2], c[3]), QPointF(c[4], c[5]), QPointF(c[6], c[7]));
+    }
+    painter.drawPath(path);
+}
 
-bool strokeToDrawing(bool erase) {
+bool newDrawingOfStroke() {
     const StrokeBuffer& buffer = strokeBuffer();
     const Rect16 bounds = strokeBounds(buffer);
-    // Erasing works in an existing drawing's pixels, which this stroke does
-    // not reach yet.
-    if (erase || buffer.count == 0 || bounds.right <= bounds.left || bounds.bottom <= bounds.top) {
+    if (buffer.count == 0 || bounds.right <= bounds.left || bounds.bottom <= bounds.top) {
         return false;
     }
     const StrokeRecording& recording = strokeRecording();
@@ -36,29 +61,49 @@ bool strokeToDrawing(bool erase) {
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-bounds.left, -bounds.top);
-        QPen pen(strokeColour(recording.colour), recording.penWidth, Qt::SolidLine, Qt::RoundCap,
-                 Qt::RoundJoin);
-        painter.setPen(pen);
-        if (buffer.count == 1) {
-            painter.drawPoint(QPointF(buffer[0].x, buffer[0].y));
-        } else {
-            QPainterPath path(QPointF(buffer[0].x, buffer[0].y));
-            StrokeSegmentIterator it;
-            initStrokeIterator(it, buffer);
-            while (strokeSegmentStep(it)) {
-                const auto& c = it.controls;
-                path.cubicTo(QPointF(c[2], c[3]), QPointF(c[4], c[5]), QPointF(c[6], c[7]));
-            }
-            painter.drawPath(path);
-        }
+        painter.setPen(strokeColour(recording.colour));
+        paintStroke(painter, buffer, recording.penWidth);
     }
     PictureImageSource source;
     source.pixels = &image;
     source.formatCode = genusStoredId(genus::Drawing);
     return newPictureFromImage(false, Point16{bounds.left, bounds.top}, source,
                                kTopLeftAtPosition) == 1;
+}
+
+// The drawing's image with the stroke's track cleared, mapped from the
+// sketch into the image's pixels by the inverse of the drawing's placement.
+bool eraseStrokeInDrawing(GObj* drawing) {
+    const StrokeBuffer& buffer = strokeBuffer();
+    const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
+    const PicturePlacement* inverse = currentPictureInverse(drawing);
+    if (buffer.count == 0 || record == nullptr || record->image.isNull() || inverse == nullptr) {
+        return false;
+    }
+    const QImage before = record->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage after = before.copy();
+    {
+        QPainter painter(&after);
+        const double* m = inverse->m;
+        painter.setTransform(QTransform(m[0], m[3], m[1], m[4], m[2], m[5]));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        paintStroke(painter, buffer, kEraserWidthFactor * strokeRecording().penWidth);
+    }
+    // Erasing where nothing was drawn changes nothing and leaves no step.
+    if (after == before) {
+        return false;
+    }
+    PictureImageSource source;
+    source.pixels = &after;
+    source.formatCode = genusStoredId(genus::Drawing);
+    return replacePictureImage(false, drawing, source) == 1;
+}
+
+}  // namespace
+
+bool strokeToDrawing(GObj* eraseIn) {
+    return eraseIn != nullptr ? eraseStrokeInDrawing(eraseIn) : newDrawingOfStroke();
 }
 
 }  // namespace trellion

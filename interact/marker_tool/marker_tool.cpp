@@ -35,12 +35,14 @@ bool drawingModeOn() {
     return (currentActiveModes() & active_mode::MarkerStroke) != 0;
 }
 
-bool erasing(int flags) {
-    return drawingModeOn() && shiftHeld(flags);
+// A drawing is never reopened for more strokes, since each stroke becomes
+// its own drawing: Shift over one erases in it instead.
+GObj* eraseTargetAt(Point16 point, int flags) {
+    return shiftHeld(flags) ? drawingAt(point) : nullptr;
 }
 
-int hintFor(GObj* obj, Point16 point, int flags) {
-    if (erasing(flags)) {
+int hintFor(GObj* obj, Point16 point, GObj* eraseIn) {
+    if (eraseIn != nullptr) {
         return mh::Erase;
     }
     if (obj == nullptr) {
@@ -83,8 +85,7 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
             if (s.finishStroke == nullptr) {
                 return 0;
             }
-            s.erasing = erasing(flags);
-            setHint(s.erasing ? mh::Erase : mh::Drawing, shape);
+            setHint(s.eraseTarget != nullptr ? mh::Erase : mh::Drawing, shape);
             if (!drawingModeOn()) {
                 if ((flags & pointer_flag::Extend) == 0) {
                     deselectAll();
@@ -92,7 +93,10 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
                 actionsState().activeModes |= active_mode::MarkerStroke;
                 resetStroke(kStrokeClear);
             }
-            resetStroke(s.erasing ? kStrokeBeginClipped : kStrokeBegin);
+            if (s.eraseTarget != nullptr) {
+                recording.clip = s.eraseTarget->screenBox;
+            }
+            resetStroke(s.eraseTarget != nullptr ? kStrokeBeginClipped : kStrokeBegin);
             addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
             return 1;
         }
@@ -204,7 +208,8 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
     MarkerToolState& s = markerToolState();
     switch (message) {
         case kTrackerHover:
-            if (markerObjectAt(point) == s.hoverObject && shiftHeld(flags) == s.hoverShift) {
+            if (markerObjectAt(point) == s.hoverObject && shiftHeld(flags) == s.hoverShift &&
+                eraseTargetAt(point, flags) == s.hoverDrawing) {
                 return 1;
             }
             endGesture(false, point, flags);
@@ -216,9 +221,10 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
                 finishFreehandStroke();
             }
             int state = ms::Freehand;
-            setHint(erasing(flags) ? mh::Erase : mh::Drawing, shape);
+            s.eraseTarget = eraseTargetAt(point, flags);
+            setHint(s.eraseTarget != nullptr ? mh::Erase : mh::Drawing, shape);
             GObj* obj = s.hoverObject;
-            if (obj != nullptr && !erasing(flags)) {
+            if (obj != nullptr && s.eraseTarget == nullptr) {
                 s.tracker = newAngleMarkerTracker(false, obj, point);
                 if (s.tracker != nullptr) {
                     state = s.tracker->vertexObject != nullptr ? ms::Tracking : ms::PressedStraight;
@@ -306,7 +312,8 @@ bool markerToolHover(GObj* obj, Point16 point, int flags, TrackerCallback* callb
     MarkerToolState& s = markerToolState();
     s.hoverObject = obj;
     s.hoverShift = shiftHeld(flags);
-    *shape = hintFor(obj, point, flags);
+    s.hoverDrawing = eraseTargetAt(point, flags);
+    *shape = hintFor(obj, point, s.hoverDrawing);
     *callback = markerToolEvent;
     *record = &s;
     return true;
@@ -315,8 +322,9 @@ bool markerToolHover(GObj* obj, Point16 point, int flags, TrackerCallback* callb
 void finishFreehandStroke() {
     MarkerToolState& s = markerToolState();
     if (s.finishStroke != nullptr && strokeBuffer().count > 0) {
-        s.finishStroke(s.erasing);
+        s.finishStroke(s.eraseTarget);
     }
+    s.eraseTarget = nullptr;
     resetStroke(kStrokeClear);
     actionsState().activeModes &= ~active_mode::MarkerStroke;
 }

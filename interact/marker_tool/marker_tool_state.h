@@ -50,11 +50,14 @@ struct MarkerToolState {
     TimeValue deadline = 0;
     bool hoverShift = false;
     GObj* hoverObject = nullptr;
-    // Turns the recorded stroke into a drawing (false: none made); erase
-    // strokes work in the drawing under them. Empty until pictures can hold
+    // The drawing a Shift-press here would erase in, at the last hover.
+    GObj* hoverDrawing = nullptr;
+    // Turns the recorded stroke into a drawing, or erases it from the given
+    // drawing (false: nothing changed). Empty until pictures can hold
     // drawings: freehand strokes are then refused.
-    bool (*finishStroke)(bool erase) = nullptr;
-    bool erasing = false;
+    bool (*finishStroke)(GObj* eraseIn) = nullptr;
+    // The drawing the stroke under way erases in; null while drawing.
+    GObj* eraseTarget = nullptr;
 };
 
 }  // namespace trellion

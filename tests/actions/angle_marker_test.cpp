@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "actions/actions_state.h"
@@ -13,7 +14,13 @@
 #include "compute/calculations/expression_object.h"
 #include "core/math_constants.h"
 #include "core/result_codes.h"
+#include "core/string_groups.h"
 #include "mathtext/labels/label_placement.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/references/kind_parts.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
 #include "model/transform/transform_sources.h"
@@ -251,6 +258,51 @@ TEST_F(AngleMarkerKindTest, ClicksCycleTheArcsAndShiftKeepsTheDefault) {
     EXPECT_EQ(actionsState().defaultAngleMarkerArcs, 3);
     // New markers take the default.
     EXPECT_EQ(angleMarkerData(marker(k::AngleMarker_CW, fromVertex(0), fromVertex(60))).arcCount, 3);
+}
+
+std::u16string markup(const MfsNode* tree) {
+    std::u16string out(writeMfsMarkup(tree, nullptr, nullptr), u'\0');
+    writeMfsMarkup(tree, out.data(), nullptr);
+    return out;
+}
+
+// A caption shows a marker by its name, or by its label, which an unnamed
+// marker first derives from its construction.
+TEST_F(AngleMarkerKindTest, CaptionsShowItsNameOrItsDerivedLabel) {
+    GObj* m = marker(k::AngleMarker_Simple, fromVertex(0), fromVertex(60));
+    const KindPartOps* ops = kindClass(kind::AngleMarker).partOps(m);
+    ASSERT_NE(ops, nullptr);
+    int count = 0;
+    const PartRow* rows = ops->table(m, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(groupStringView(rows[0].group, rows[0].item), u"Name: ");
+    EXPECT_EQ(groupStringView(rows[1].group, rows[1].item), u"Label: ");
+    EXPECT_EQ(ops->canonical(m, rows[0].part), kPartName);
+    EXPECT_EQ(ops->canonical(m, rows[1].part), kPartLabel);
+    const struct {
+        std::int32_t part;
+        std::int32_t canonical;
+    } forms[] = {{1, 1}, {2, 10}, {10, 10}, {11, 11}, {12, 11}, {14, 11}};
+    for (const auto& f : forms) {
+        EXPECT_EQ(ops->canonical(m, f.part), f.canonical) << f.part;
+    }
+    PartOptions options;
+    ops->options(m, kPartLabel, &options);
+    EXPECT_TRUE(options.stripFontAndSize);
+    EXPECT_FALSE(options.ownTree) << "the reference owns the copy it is given";
+
+    ASSERT_LT(m->label.originLevel, label_origin::Derived);
+    MfsNode* label = ops->text(m, kPartLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(m->label.originLevel, label_origin::Derived);
+    EXPECT_FALSE(getObjectLabel(m, label_origin::Derived).empty());
+    ASSERT_NE(m->label.tree, nullptr);
+    EXPECT_EQ(markup(label), markup(m->label.tree)) << "a copy of the label";
+    freeMfsTree(label);
+    MfsNode* name = ops->text(m, 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(markup(name), markup(m->label.tree)) << "the name, in the label's style";
+    freeMfsTree(name);
 }
 
 TEST_F(AngleMarkerKindTest, OthersReadTheMarkedAngle) {

@@ -5,23 +5,29 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "core/math_constants.h"
+#include "core/status_prompt.h"
 #include "interact/active_modes.h"
 #include "interact/current_tool.h"
+#include "interact/candidate_list.h"
+#include "interact/marker_tool/angle_marker_creation.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/marker_directions.h"
 #include "interact/marker_tool/marker_tool.h"
+#include "interact/marker_tool/same_map_images.h"
 #include "commands/undo_redo_command.h"
 #include "interact_fixture.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "actions/pictures/picture_data.h"
+#include "actions/pictures/picture_geometry.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
@@ -31,6 +37,9 @@
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
 #include "model/kinds/kind_data.h"
+
+// Qt's headers after the model's, whose names its keyword macros must not meet.
+#include "draw/image_table.h"
 
 namespace trellion::testing {
 namespace {
@@ -63,15 +72,15 @@ class MarkerToolTest : public InteractTest {
         return n;
     }
     // Press, a few moves out to the end, release.
-    static void drag(DPoint from, DPoint to) {
-        move(int(from.x), int(from.y));
-        press(int(from.x), int(from.y));
+    static void drag(DPoint from, DPoint to, int flags = 0) {
+        move(int(from.x), int(from.y), flags);
+        press(int(from.x), int(from.y), flags);
         for (int step = 1; step <= 4; ++step) {
             const double f = step / 4.0;
             move(int(std::lround(from.x + f * (to.x - from.x))),
-                 int(std::lround(from.y + f * (to.y - from.y))));
+                 int(std::lround(from.y + f * (to.y - from.y))), flags);
         }
-        release(int(std::lround(to.x)), int(std::lround(to.y)));
+        release(int(std::lround(to.x)), int(std::lround(to.y)), flags);
     }
     static DPoint polar(DPoint c, double degrees, double r) {
         const double a = degrees * kRadiansPerDegree;
@@ -254,6 +263,175 @@ TEST_F(MarkerToolTest, EndingTheStrokesModeMidStrokeKeepsTheDrawing) {
     EXPECT_EQ(mode(), kTrackIdle);
 }
 
+// Two rays or segments with a shared end give the three points of their
+// angle: the point they are both built on, an intersection where their ends
+// only coincide, and for images under one map the images of the pre-images'
+// points; all as candidates, so that cutting the list takes back what was
+// made.
+TEST_F(MarkerToolTest, TwoStraightsSharingAnEndGiveTheirAnglesThreePoints) {
+    struct Figure {
+        GObj* a = nullptr;
+        GObj* b = nullptr;
+        // Expected first, vertex and second point, or for images their
+        // pre-images; a null vertex asks for a new intersection.
+        GObj* first = nullptr;
+        GObj* vertex = nullptr;
+        GObj* second = nullptr;
+        bool images = false;
+    };
+    const struct {
+        const char* name;
+        std::function<Figure()> build;
+        bool found;
+        int made;
+    } cases[] = {
+        {"segments built on one point",
+         [] {
+             GObj* v = point(100, 100);
+             GObj* a = point(200, 100);
+             GObj* b = point(100, 200);
+             return Figure{segment(v, a), segment(b, v), b, v, a};
+         },
+         true, 0},
+        {"a ray and a segment whose ends only coincide",
+         [] {
+             GObj* a = point(200, 100);
+             GObj* b = point(100, 200);
+             GObj* ray = constructInSketch(k::Ray, {point(100, 100), a});
+             return Figure{ray, segment(b, point(100, 100)), b, nullptr, a};
+         },
+         true, 1},
+        {"reflections of two segments",
+         [] {
+             GObj* v = point(100, 100);
+             GObj* a = point(200, 100);
+             GObj* b = point(100, 200);
+             GObj* mirror = line(point(0, 300), point(10, 300));
+             return Figure{constructInSketch(k::Reflect, {segment(v, a), mirror}),
+                           constructInSketch(k::Reflect, {segment(v, b), mirror}), b, v, a,
+                           true};
+         },
+         true, 3},
+        {"segments apart",
+         [] {
+             return Figure{segment(point(100, 100), point(200, 100)),
+                           segment(point(100, 110), point(100, 200))};
+         },
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sketch* page = newSketch(nullptr);
+        setCurrentSketch(page);
+        activateFrontSketch();
+        std::swap(sketch, page);
+        const Figure f = c.build();
+        const int before = objectCount();
+        ListRef candidates = 0;
+        GObj* got[3] = {};
+        ASSERT_EQ(angleMarkerFromStraights(f.a, f.b, &candidates, &got[0], &got[1], &got[2]),
+                  c.found);
+        EXPECT_EQ(objectCount(), before + c.made);
+        if (c.found) {
+            const GObj* expected[3] = {f.first, f.vertex, f.second};
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NE(got[i], nullptr) << i;
+                if (expected[i] == nullptr) {
+                    EXPECT_EQ(got[i]->constraint, k::Intersection) << i;
+                } else if (f.images) {
+                    EXPECT_EQ(got[i]->constraint, k::Reflect) << i;
+                    EXPECT_EQ(preImageOf(got[i]), expected[i]) << i;
+                } else {
+                    EXPECT_EQ(got[i], expected[i]) << i;
+                }
+            }
+        }
+        truncateCandidateList(&candidates, 0);
+        EXPECT_EQ(objectCount(), before);
+        std::swap(sketch, page);
+        setCurrentSketch(sketch);
+        activateFrontSketch();
+        freeSketch(page);
+    }
+}
+
+// A drag from a vertex of a polygon's image takes the sides' ends among the
+// images of the polygon's own vertices.
+TEST_F(MarkerToolTest, AMarkerOnAPolygonsImageTakesTheImagesOfItsVertices) {
+    GObj* mirror = line(point(0, 250), point(10, 250));
+    std::vector<GObj*> images;
+    std::vector<GObj*> corners;
+    for (const DPoint p : {DPoint{100, 100}, DPoint{200, 100}, DPoint{150, 180}}) {
+        corners.push_back(point(p.x, p.y));
+        images.push_back(constructInSketch(k::Reflect, {corners.back(), mirror}));
+    }
+    GObj* polygon = constructInSketch(k::PolygonFromPoints, {corners[0], corners[1], corners[2]});
+    constructInSketch(k::Reflect, {polygon, mirror});
+    const int before = objectCount();
+    drag({100, 400}, {140, 370});
+    const std::vector<GObj*> made = markers();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(objectCount(), before + 1) << "nothing but the marker is made";
+    std::set<GObj*> parents;
+    for (GObj* parent : listPointers<GObj>(made[0]->parents)) parents.insert(parent);
+    EXPECT_EQ(parents, (std::set<GObj*>{images[0], images[1], images[2]}));
+}
+
+// The alpha of the drawing's pixel under a sketch point.
+int alphaUnder(GObj* drawing, DPoint at) {
+    const DPoint pixel = applyPlacement(*currentPictureInverse(drawing), at);
+    const QImage& image = imageFromStore(pictureData(drawing).imageIndex)->image;
+    return qAlpha(image.pixel(int(pixel.x), int(pixel.y)));
+}
+
+// Shift over a drawing's ink offers the eraser; the drag clears its track
+// from that drawing alone, in one step, and a plain drag there draws anew.
+TEST_F(MarkerToolTest, AShiftDragFromADrawingErasesInThatDrawingAlone) {
+    drag({100, 200}, {300, 200});
+    drag({100, 230}, {300, 230});
+    std::vector<GObj*> drawings;
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        if (o->genus == genus::Drawing) drawings.push_back(o);
+    }
+    ASSERT_EQ(drawings.size(), 2u);
+    GObj* erased = drawings[0];
+    GObj* crossed = drawings[1];
+    const int crossedImage = pictureData(crossed).imageIndex;
+    const DPoint track{200, 200};
+    const DPoint aside{120, 200};
+    ASSERT_GT(alphaUnder(erased, track), 0);
+
+    // The first move with another key or object under it ends the hover,
+    // the next one hovers again.
+    const auto rest = [](int x, int y, int flags) {
+        move(x, y + 1, flags);
+        move(x, y, flags);
+    };
+    const char16_t* prompt = nullptr;
+    rest(200, 200, 0);
+    rest(200, 200, kShift);
+    getStatusPrompt(&prompt);
+    EXPECT_EQ(std::u16string(prompt), u"Drag to erase (in this drawing only)");
+    rest(200, 100, kShift);
+    getStatusPrompt(&prompt);
+    EXPECT_EQ(std::u16string(prompt), u"Drag to add freehand drawing")
+        << "the eraser needs a drawing's ink under the pointer";
+
+    const int before = objectCount();
+    drag({200, 200}, {200, 260}, kShift);
+    EXPECT_EQ(objectCount(), before);
+    EXPECT_EQ(alphaUnder(erased, track), 0);
+    EXPECT_GT(alphaUnder(erased, aside), 0);
+    EXPECT_EQ(pictureData(crossed).imageIndex, crossedImage) << "in this drawing only";
+    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+
+    OnUndoRedo(0);
+    EXPECT_GT(alphaUnder(erased, track), 0);
+
+    drag({200, 200}, {200, 260});
+    EXPECT_EQ(objectCount(), before + 1) << "without Shift the drag draws";
+}
+
 // While a caption is edited, a drag from a vertex makes a marker and puts a
 // reference to it into the caption.
 TEST_F(MarkerToolTest, ACaptionEditsClickTrackerDragsOutAMarker) {
@@ -352,6 +530,15 @@ TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
              move(200, 300);
              click(200, 300);
          }},
+        {"a moved tick mark",
+         [] {
+             GObj* s = segment(point(100, 300), point(300, 300));
+             placePathMarker(s, at(200, 300), 0);
+         },
+         [] { drag({200, 300}, {260, 300}); }},
+        {"an erase across a drawing",
+         [] { drag({100, 200}, {300, 200}); },
+         [] { drag({200, 200}, {200, 260}, kShift); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

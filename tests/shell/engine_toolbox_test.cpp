@@ -78,13 +78,22 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
         int slot;
         int tool;
         bool enabled;
-    } cases[] = {{1, 1, true}, {2, 4, true}, {4, 6, true}, {5, 11, true}, {6, 13, true},
-                 {7, 17, true}, {8, 12, true}, {9, 14, false}};
+        const char* tip;
+    } cases[] = {{1, 1, true, "Translation Arrow Tool"},
+                 {2, 4, true, "Point Tool"},
+                 {3, 5, true, "Compass Tool"},
+                 {4, 6, true, "Segment Straightedge Tool"},
+                 {5, 11, true, "Polygon Tool"},
+                 {6, 13, true, "Text Tool"},
+                 {7, 17, true, "Marker Tool"},
+                 {8, 12, true, "Information Tool"},
+                 {9, 14, false, "Custom Tool"}};
     for (const Case& c : cases) {
         ToolboxButton* button = toolbox->buttonOfSlot(c.slot);
         ASSERT_NE(button, nullptr) << c.slot;
         EXPECT_EQ(button->tool(), c.tool) << c.slot;
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.slot;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip)) << c.slot;
     }
     EXPECT_EQ(toolbox->buttonOfSlot(10), nullptr);
 
@@ -148,6 +157,8 @@ TEST_F(EngineToolboxTest, ShiftArrowsInTheViewCycleToolsAndTheToolboxFollows) {
         EXPECT_EQ(currentToolId(), c.tool) << c.key;
         expectShown(c.slot, c.tool);
     }
+    EXPECT_EQ(toolbox->buttonOfSlot(4)->toolTip(), QStringLiteral("Line Straightedge Tool"))
+        << "a group's button names the member it shows";
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(currentToolId(), 1) << "Escape takes the default tool";
     expectShown(1, 1);

@@ -2,6 +2,7 @@
 // gesture, with the prompt its hover shows, makes (or changes) what it
 // should, and undo takes back what it made.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -10,11 +11,14 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
+#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/picture_data.h"
 #include "core/math_constants.h"
 #include "core/status_prompt.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
@@ -46,6 +50,7 @@ struct Figure {
     DPoint from;
     DPoint to;
     GObj* target = nullptr;  // the object the gesture changes, if any
+    Qt::KeyboardModifiers keys = Qt::NoModifier;
 };
 
 class MarkerToolTest : public testing::ProgramTest {
@@ -72,12 +77,23 @@ class MarkerToolTest : public testing::ProgramTest {
         return QPoint(int(std::lround(p.x)) - sketch->window.left,
                       int(std::lround(p.y)) - sketch->window.top);
     }
+    // A hover move that carries the keys: QTest moves the cursor without
+    // them when no button is down.
+    void hoverMove(QPoint at, Qt::KeyboardModifiers keys) {
+        if (keys == Qt::NoModifier) {
+            QTest::mouseMove(view->viewport(), at);
+            return;
+        }
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, keys);
+        QApplication::sendEvent(view->viewport(), &move);
+    }
     // The pointer comes to rest at the point from just beside it: the first
     // move there leaves what the hover offered beside it, the next one
     // hovers again.
-    std::u16string restAndReadPrompt(DPoint p) {
+    std::u16string restAndReadPrompt(DPoint p, Qt::KeyboardModifiers keys) {
         for (const DPoint at : {DPoint{p.x + 3, p.y + 3}, p, DPoint{p.x, p.y + 1}, p}) {
-            QTest::mouseMove(view->viewport(), viewPoint(at));
+            hoverMove(viewPoint(at), keys);
             QApplication::processEvents();
         }
         const char16_t* text = nullptr;
@@ -87,16 +103,16 @@ class MarkerToolTest : public testing::ProgramTest {
     // A click when the ends meet, else a drag in four steps.
     void gesture(const Figure& f) {
         const QPoint from = viewPoint(f.from);
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, f.keys, from);
         if (f.to.x != f.from.x || f.to.y != f.from.y) {
             for (int step = 1; step <= 4; ++step) {
                 const double t = step / 4.0;
-                QTest::mouseMove(view->viewport(),
-                                 viewPoint({f.from.x + t * (f.to.x - f.from.x),
-                                            f.from.y + t * (f.to.y - f.from.y)}));
+                QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, f.keys,
+                                  viewPoint({f.from.x + t * (f.to.x - f.from.x),
+                                             f.from.y + t * (f.to.y - f.from.y)}));
             }
         }
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(f.to));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, f.keys, viewPoint(f.to));
         QApplication::processEvents();
     }
     int count(KindId kind) const {
@@ -127,6 +143,20 @@ class MarkerToolTest : public testing::ProgramTest {
 
 using testing::constructInSketch;
 using testing::freePointInSketch;
+
+// A drawing of solid ink with its top-left at the corner.
+GObj* inkedDrawing(Point16 corner, QSize size) {
+    QImage ink(size, QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::black);
+    PictureImageSource source;
+    source.pixels = &ink;
+    source.formatCode = genusStoredId(genus::Drawing);
+    constexpr int kTopLeftAtPosition = 3;
+    if (newPictureFromImage(false, corner, source, kTopLeftAtPosition) != 1) return nullptr;
+    GObj* drawing = nullptr;
+    for (GObj* o = currentSketch()->firstObject; o != nullptr; o = o->next) drawing = o;
+    return drawing;
+}
 
 // Two lines through V at 0 and 1 degrees.
 Figure thinAngle(double distance) {
@@ -215,6 +245,14 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
          u"Click to change this angle marker", kind::AngleMarker, 0, 0, false},
         {"a drag on empty space draws a drawing", [] { return Figure{{100, 100}, {200, 160}}; },
          u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
+        {"a Shift-drag from a drawing's ink erases in it",
+         [] {
+             Figure f{{250, 250}, {250, 300}};
+             f.target = inkedDrawing(Point16{150, 240}, QSize(200, 20));
+             f.keys = Qt::ShiftModifier;
+             return f;
+         },
+         u"Drag to erase (in this drawing only)", kind::Picture, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +265,11 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
         window->document()->setModified(false);
         const int before = objects();
         const int kindBefore = count(c.kind);
-        EXPECT_EQ(restAndReadPrompt(figure.from), c.prompt);
+        const int imageBefore =
+            figure.target != nullptr && figure.target->kind == kind::Picture
+                ? pictureData(figure.target).imageIndex
+                : 0;
+        EXPECT_EQ(restAndReadPrompt(figure.from, figure.keys), c.prompt);
         gesture(figure);
         EXPECT_EQ(count(c.kind), kindBefore + c.added);
         if (c.construction != 0) {
@@ -242,6 +284,12 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
         if (figure.target != nullptr && figure.target->kind == kind::AngleMarker) {
             EXPECT_EQ(angleMarkerData(figure.target).arcCount, 2);
             EXPECT_TRUE(window->document()->isModified());
+        }
+        if (imageBefore != 0) {
+            EXPECT_NE(pictureData(figure.target).imageIndex, imageBefore);
+            undo();
+            EXPECT_EQ(pictureData(figure.target).imageIndex, imageBefore)
+                << "undo brings the erased ink back";
         }
         if (c.undoable) {
             EXPECT_GT(objects(), before);
