@@ -23,6 +23,8 @@ std::string appletRealText(double value) {
     // "%g" decides the form; only its decimal character can follow the
     // locale, and that is put back to a full stop.
     char buffer[256];
+    // A negative zero (an angle of nothing turned the other way) reads as 0.
+    if (value == 0) value = 0;
     const int length = std::snprintf(buffer, sizeof buffer, "%g", value);
     std::string text(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
     const char point = *std::localeconv()->decimal_point;

@@ -237,7 +237,10 @@ VqdErrTag writeAnimationTargets(AppletPageWriter& writer) {
         if (code == 0) code = writeIntArgument(writer, speed > 0 ? static_cast<std::int64_t>(speed) : 1);
     }
     if (code == 0) code = nextGroup();
-    if (code == 0 && !entries.empty()) code = writeIntArgument(writer, (entries[0].flags >> 31) & 1);
+    // Each target's once-only bit.
+    for (const AppletAnimationEntry& entry : entries) {
+        if (code == 0) code = writeIntArgument(writer, (entry.flags >> 31) & 1);
+    }
     if (code == 0) code = nextGroup();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const std::uint32_t direction = (entries[i].flags >> 28) & 7;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "actions/buttons/button_kind.h"
+#include "actions/entries/animation_entry.h"
+#include "model/geometry/packed_real.h"
 #include "applet_fixture.h"
 #include "document/applet/construction_line.h"
 #include "mathtext/labels/object_labels.h"
@@ -78,18 +80,32 @@ TEST_F(AppletPageTest, AnAnimateButtonOfOtherTargetsIsLeftOutWithWhatIsBuiltOnIt
     GObj* b = freePointInSketch(200, 100);
     GObj* segment = constructInSketch(constraint::Segment, {a, b});
     GObj* onSegment = constructInSketch(constraint::PointOnPath, {segment});
-    GObj* good = actionButton(2, {onSegment});
+    GObj* centre = freePointInSketch(300, 300);
+    GObj* rim = freePointInSketch(350, 300);
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+    GObj* onCircle = constructInSketch(constraint::PointOnPath, {circle});
+    GObj* good = actionButton(2, {onSegment, onCircle});
     GObj* bad = actionButton(2, {onSegment, a});
     ASSERT_NE(good, nullptr);
     ASSERT_NE(bad, nullptr);
+    // A button that hides the left-out one depends on it.
+    GObj* builtOnBad = actionButton(0, {bad});
+    // The second target runs once, back and forth, slower than one.
+    AnimationEntry entry = animationEntryAt(good->constructionData, 1);
+    entry.flags |= kEntryOnce;
+    setEntryDirection(&entry, kEntryBackAndForth);
+    entry.speed = encodePackedReal(0.5);
+    setAnimationEntryAt(good->constructionData, 1, entry);
     VqdErrTag result = 0;
     const std::string text = constructionOf(exportPage(u"Sketch.vqd", &result));
     EXPECT_EQ(result, kAppletLeftOut);
-    EXPECT_NE(text.find("{5} AnimateButton("), std::string::npos) << text;
-    // Line of the target and of its path; speed 3; not once only; forward on a straight.
-    EXPECT_NE(text.find(")(4,3)(3)(0)(1)"), std::string::npos) << text;
+    // Each target's line and its path's; the speeds (at least 1); the
+    // once-only bits; whether the applet runs it as the program does.
+    EXPECT_NE(text.find("{9} AnimateButton("), std::string::npos) << text;
+    EXPECT_NE(text.find(")(4,3,8,7)(3,1)(0,1)(1,0)["), std::string::npos) << text;
     EXPECT_EQ(bad->visitStamp, kAppletNotExported);
-    EXPECT_EQ(selected(page), std::vector<GObj*>{bad});
+    EXPECT_EQ(builtOnBad->visitStamp, kAppletNotExported);
+    EXPECT_EQ(selected(page), (std::vector<GObj*>{bad, builtOnBad}));
 }
 
 TEST_F(AppletPageTest, ALocusNeedsAPointForDriverAndPathsTheAppletKnows) {

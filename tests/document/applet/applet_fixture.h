@@ -18,6 +18,15 @@
 
 namespace trellion::testing {
 
+// The bytes written to a memory stream, which this frees.
+inline std::string takeStreamText(StreamRef ref) {
+    std::uint32_t length = 0;
+    void* bytes = streamTakeContents(ref, &length);
+    std::string text(static_cast<const char*>(bytes), length);
+    freeWithReserve(bytes);
+    return text;
+}
+
 class AppletPageTest : public EngineTest {
   protected:
     void SetUp() override {
@@ -38,11 +47,7 @@ class AppletPageTest : public EngineTest {
         EXPECT_EQ(newMemoryStream(4096, &ref, 0), 0);
         const VqdErrTag code = exportHtmlPage(ref, document, title);
         if (result != nullptr) *result = code;
-        std::uint32_t length = 0;
-        void* bytes = streamTakeContents(ref, &length);
-        std::string text(static_cast<const char*>(bytes), length);
-        freeWithReserve(bytes);
-        return text;
+        return takeStreamText(ref);
     }
     // The lines between the Construction parameter's quotes.
     std::string constructionOf(const std::string& pageText) {

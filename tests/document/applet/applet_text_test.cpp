@@ -35,7 +35,7 @@ TEST(AppletTitleTest, ThePageNameElseTheFileNameWithoutMarkupCharacters) {
 
 TEST(AppletTextTest, RealsUseTheShortestGeneralForm) {
     const std::pair<double, std::string_view> cases[] = {
-        {1, "1"}, {0.5, "0.5"}, {-2.25, "-2.25"}, {39.37007874, "39.3701"}, {1e-7, "1e-07"}, {123456789, "1.23457e+08"},
+        {1, "1"}, {-0.0, "0"}, {0.5, "0.5"}, {-2.25, "-2.25"}, {39.37007874, "39.3701"}, {1e-7, "1e-07"}, {123456789, "1.23457e+08"},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(appletRealText(value), expected);
 }

@@ -27,6 +27,7 @@
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_rows.h"
+#include "applet_fixture.h"
 #include "stand_in_object.h"
 #include "support/engine_fixture.h"
 
@@ -63,11 +64,7 @@ class ConstructionArgTest : public testing::EngineTest {
             if (code == 0) code = writeConstructionArg(argument, writer);
         }
         if (result != nullptr) *result = code;
-        std::uint32_t length = 0;
-        void* bytes = streamTakeContents(ref, &length);
-        std::string text(static_cast<const char*>(bytes), length);
-        freeWithReserve(bytes);
-        return text;
+        return testing::takeStreamText(ref);
     }
     GObj* parent(int i) { return parents[static_cast<std::size_t>(i)]->obj(); }
     void storeValues(GObj* obj, std::initializer_list<std::pair<int, double>> slots) {

@@ -15,6 +15,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/colour_by_value.h"
+#include "applet_fixture.h"
 #include "stand_in_object.h"
 #include "support/engine_fixture.h"
 
@@ -120,11 +121,7 @@ std::string attributes(GObj* obj, std::uint32_t mask, bool looks) {
     ConstructionNameRow row{constraint::Free, kAnyKind, kMatchNone, 0, "", {}, mask};
     AppletPageWriter writer{.stream = ref, .current = obj, .appearance = looks, .row = &row};
     EXPECT_EQ(writeConstructionAttributes(writer), 0);
-    std::uint32_t length = 0;
-    void* bytes = streamTakeContents(ref, &length);
-    std::string text(static_cast<const char*>(bytes), length);
-    freeWithReserve(bytes);
-    return text;
+    return testing::takeStreamText(ref);
 }
 
 TEST_F(ConstructionRowTest, EachAttributeMaskLetsThroughItsAttributes) {
