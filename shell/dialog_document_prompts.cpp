@@ -5,6 +5,7 @@
 
 #include "core/alert_presenter.h"
 #include "shell/shell_texts.h"
+#include "shell/vqd_app_doc.h"
 #include "shell/vqd_file_dialog.h"
 
 namespace trellion {
@@ -23,6 +24,7 @@ bool DialogDocumentPrompts::askSaveName(const QString& title, QString* path, int
     QString folder = shown.isAbsolute() ? shown.absolutePath() : *lastFolder_;
     CVqdFileDialog dialog(*owner_, true, title, folder);
     dialog.selectFile(shown.fileName());
+    if (*format == kSaveWebPage) dialog.preselectSaveFormat(*format);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *path = dialog.selectedFiles().front();
     *format = dialog.chosenSaveFormat();

@@ -50,6 +50,13 @@ bool isHelpPageUrl(std::u16string_view url) {
     return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + u'/');
 }
 
+bool isPreviewPageUrl(std::u16string_view url) {
+    const QString& page = shellState().previewPage;
+    if (page.isEmpty()) return false;
+    const QString path = QUrl(qtText(url), QUrl::TolerantMode).toLocalFile();
+    return !path.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(page).canonicalFilePath();
+}
+
 bool desktopOpens(const QUrl& url) {
     const auto& opener = shellState().documentUrl.openOnDesktop;
     return opener ? opener(url) : QDesktopServices::openUrl(url);
@@ -89,7 +96,7 @@ bool openWithShell(std::u16string_view url) {
     const LocationKind kind = locationScheme(url);
     const bool allowed = kind == LocationKind::Http || kind == LocationKind::Https ||
                          startsWithIgnoringCase(url, u"mailto:") ||
-                         (kind == LocationKind::File && isHelpPageUrl(url));
+                         (kind == LocationKind::File && (isHelpPageUrl(url) || isPreviewPageUrl(url)));
     if (!allowed) return false;
     const QUrl target(qtText(url), QUrl::TolerantMode);
     return target.isValid() && desktopOpens(target);
@@ -114,6 +121,13 @@ std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::
     default:
         return openWithShell(resolved.address) ? kResultSuccess : kErrLinkRefused;
     }
+}
+
+std::int32_t previewSavedPage(const QString& path) {
+    shellState().previewPage = path;
+    const std::int32_t result = resolveDocumentUrl(std::nullopt, u"file://" + wideText(path));
+    shellState().previewPage.clear();
+    return result;
 }
 
 void installDocumentUrlService() {

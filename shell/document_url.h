@@ -23,6 +23,10 @@ class CVQDAppDoc;
 // collections.
 std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location);
 
+// Opens a web page the user has just saved, through the URL service as
+// "file://" and the path: 0 or the service's error code.
+std::int32_t previewSavedPage(const QString& path);
+
 // Hands a resolved URL to the desktop when it is a web page, a mail address
 // or a page inside the help folder; false otherwise (no help viewer takes
 // "ms-its:" links here) and when the desktop refused it.

@@ -36,6 +36,9 @@ struct ShellState {
     // The help topic last asked for.
     std::int32_t lastHelpTopic = 0;
     DocumentUrlRoutes documentUrl;
+    // The web page just saved, while it is offered to the desktop: the one
+    // local file besides help pages that may reach it.
+    QString previewPage;
     // Makes the page tabs of a child frame (null: a plain tab bar).
     QTabBar* (*pageTabsFactory)(QWidget* parent) = nullptr;
 };

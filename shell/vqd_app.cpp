@@ -299,9 +299,10 @@ bool CVQDApp::hasFrameCommand(std::int32_t id) {
         case frame_command::Open:
         case frame_command::Save:
         case frame_command::SaveAs:
+        case frame_command::SaveAsHtml:
             return true;
         default:
-            return false;  // printing and the web page are not part of the program yet
+            return false;  // printing is not part of the program yet
     }
 }
 
@@ -316,7 +317,10 @@ void CVQDApp::frameCommand(int id) {
         case frame_command::SaveAs:
             if (document) document->doSave({}, true);
             break;
-        default: break;  // printing and the web page are not part of the program yet
+        case frame_command::SaveAsHtml:
+            if (document) document->doSaveAsWebPage();
+            break;
+        default: break;  // printing is not part of the program yet
     }
 }
 

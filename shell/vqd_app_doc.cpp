@@ -7,11 +7,15 @@
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
 #include "core/status_prompt.h"
+#include "document/applet/applet_page.h"
+#include "document/applet/applet_page_file.h"
+#include "document/applet/construction_line.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/document_paths.h"
 #include "shell/document_prompts.h"
+#include "shell/document_url.h"
 #include "shell/shell_texts.h"
 
 namespace trellion {
@@ -148,8 +152,9 @@ bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
 bool CVQDAppDoc::onSaveDocument(const QString& path) {
     if (record_ == nullptr) return false;
     VqdErrTag code = 0;
-    if (saveFormat_ == kSaveWebPage || saveFormat_ == kSavePicture) {
-        // Web pages and pictures are not written by this program yet.
+    if (saveFormat_ == kSaveWebPage) return saveWebPage(path);
+    if (saveFormat_ == kSavePicture) {
+        // Pictures are not written by this program yet.
         prompts_->showMessage(shell_texts::kFailedToSave);
         lastCode_ = 22;
         return false;
@@ -161,6 +166,29 @@ bool CVQDAppDoc::onSaveDocument(const QString& path) {
     if (code >= 20) return false;
     if (code == 0) setModified(false);
     return true;
+}
+
+bool CVQDAppDoc::saveWebPage(const QString& path) {
+    const VqdErrTag code = saveAppletPageToPath(record_, path.toStdU16String());
+    lastCode_ = code;
+    if (code == kResultCancelled) return false;
+    if (code == kAppletAllWritten || code == kAppletLeftOut) {
+        if (confirmError(0, code, 1) == 1) {
+            if (const std::int32_t opened = previewSavedPage(path); opened != 0) alertError(opened, 1);
+        }
+    } else if (code != 0) {
+        alertError(code, 1);
+    }
+    // The document itself was not saved: it stays modified.
+    return !isErrorCode(code);
+}
+
+bool CVQDAppDoc::doSaveAsWebPage() {
+    const int previous = saveFormat_;
+    saveFormat_ = kSaveWebPage;
+    const bool saved = doSave({}, true);
+    saveFormat_ = previous;
+    return saved;
 }
 
 bool CVQDAppDoc::doSave(const QString& path, bool replace) {

@@ -46,6 +46,8 @@ class CVQDAppDoc {
     // Save (`replace`: the document takes the new name) or Save Copy As; an
     // empty path asks for one.
     bool doSave(const QString& path, bool replace);
+    // Save As with the web page's format for this one save.
+    bool doSaveAsWebPage();
     // The Save command: the document's own file when it has one.
     bool doFileSave();
     // Asks to save changes before closing; false keeps the document open.
@@ -75,6 +77,8 @@ class CVQDAppDoc {
   private:
     // Reports the read's code and message; false when the read failed.
     bool settleRead(VqdErrTag code, const QString& message);
+    // The applet page: written, reported, and offered for viewing.
+    bool saveWebPage(const QString& path);
     void setPathName(const QString& path);
     void freeRecord();
 

@@ -48,6 +48,18 @@ QString CVqdFileDialog::shownName() const {
     return edit ? edit->text() : QString();
 }
 
+void CVqdFileDialog::preselectSaveFormat(int format) {
+    const auto& filters = saveFilters();
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (filters[i].format != format) continue;
+        selectNameFilter(nameFilters().at(static_cast<qsizetype>(i)));
+        setDefaultSuffix(filters[i].extension);
+        const QString name = shownName();
+        if (!name.isEmpty()) selectFile(nameAfterFilterChange(name, name, filters[i].extension));
+        return;
+    }
+}
+
 int CVqdFileDialog::chosenSaveFormat() const {
     const QStringList files = selectedFiles();
     const int filter = static_cast<int>(nameFilters().indexOf(selectedNameFilter()));

@@ -15,6 +15,9 @@ class CVqdFileDialog : public QFileDialog {
     // for one or more documents.
     CVqdFileDialog(QWidget* parent, bool save, const QString& title, const QString& folder);
 
+    // Starts a Save dialog on the filter of the save format, with the name's
+    // extension and the default extension that filter's.
+    void preselectSaveFormat(int format);
     // The save format of the accepted name and filter.
     int chosenSaveFormat() const;
     // The text of the file name box.

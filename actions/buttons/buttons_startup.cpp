@@ -7,10 +7,13 @@
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_timers.h"
 #include "actions/buttons/button_use.h"
+#include "actions/entries/animation_entry.h"
 #include "actions/motions/motion_list.h"
+#include "document/applet/applet_button_access.h"
 #include "document/document_file.h"
 #include "document/page_switching.h"
 #include "mathtext/mathtext_state.h"
+#include "model/geometry/packed_real.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -26,6 +29,24 @@ void stopObjectActivity(GObj* obj) {
     if (isButton(obj)) {
         stopButtonAction(obj);
     }
+}
+
+// What the applet page reads of buttons.
+AppletButtonAccess appletAccess() {
+    AppletButtonAccess access;
+    access.buttonType = [](const GObj* obj) { return isButton(obj) ? buttonData(obj).buttonType : -1; };
+    access.buttonFlags = [](const GObj* obj) {
+        return isButton(obj) ? buttonData(obj).buttonFlags : std::uint16_t{0};
+    };
+    access.setHideShowMode = setHideShowButtonMode;
+    access.animationEntry = [](const GObj* button, int index, AppletAnimationEntry* out) {
+        if (!isButton(button) || index < 0 || index >= animationEntryCount(button->constructionData)) return false;
+        const AnimationEntry entry = animationEntryAt(button->constructionData, index);
+        out->flags = entry.flags;
+        out->speed = decodePackedReal(entry.speed);
+        return true;
+    };
+    return access;
 }
 
 }  // namespace
@@ -54,6 +75,7 @@ void installButtons() {
     PageSwitchServices pages = pageSwitchServices();
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);
+    setAppletButtonAccess(appletAccess());
 }
 
 }  // namespace trellion

@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLocalServer>
 #include <QMdiArea>
 #include <QSettings>
@@ -124,9 +127,22 @@ TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
     ASSERT_NE(commandHandler(handler_slot::Save), nullptr);
     make(handler_slot::NewSketch);
     ASSERT_EQ(app.documents()->documents().size(), 2u) << "the start-up sketch and the new one";
-    // Save as a web page is not the frame's yet: a beep, not silence.
+    // Save as a web page is the frame's: it asks for the page's name, and
+    // cancelled, it neither beeps nor leaves a file.
+    bool asked = false;
+    QObject watch;
+    testing::closeWhen(
+        &watch, [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&asked] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->reject();
+            }
+        });
     commandHandler(handler_slot::Save)(2);
-    EXPECT_EQ(beeps(), 1);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{"*.htm"}, QDir::Files).isEmpty());
     close(0);
     // The window closes once the command has returned.
     EXPECT_EQ(app.documents()->documents().size(), 2u);
