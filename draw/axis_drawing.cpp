@@ -1,6 +1,7 @@
 #include "draw/axis_drawing.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "core/display_metrics.h"
 #include "draw/current_state_shapes.h"
@@ -12,6 +13,14 @@
 namespace trellion {
 
 namespace {
+
+// An axis's tick labels share one template tree, filled in with each label's
+// digits and measured into the axis's label cache as it is drawn: bands of one
+// view drawing the same axis take turns at it.
+std::mutex& tickLabelMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 int penRow(const AxisLine& axis) {
     const int row = std::clamp(axis.lineWeight, 0, 3);
@@ -48,6 +57,7 @@ void drawAxis(DrawPort* port, const AxisLine& axis, AxisTickState& ticks, const 
     state.penWidth = lineStyleMetric(row > 1 ? row - 1 : row).width;
     state.penStyle = 2;
     const float tick = displayMetrics().tickSize;
+    const std::lock_guard<std::mutex> labelsHeld(tickLabelMutex());
     const bool labelled = ticks.templates != nullptr && buildTickLabelTemplates(ticks.templates);
     DrawContext context;
     context.port = port;

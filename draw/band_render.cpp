@@ -199,10 +199,7 @@ int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands)
 }
 
 int viewBandCount() {
-    // Drawing still fills some of the model's caches as it goes (an axis's
-    // tick labels among them), which bands would write at once: views draw in
-    // one pass until those are filled before the bands start.
-    return 1;
+    return initWorkerPool() != 0 ? std::max(1, workerSlotCount()) : 1;
 }
 
 }  // namespace trellion

@@ -52,7 +52,8 @@ using BandDraw = std::function<void(Band& band)>;
 // nothing but its band and what no other thread writes meanwhile.
 int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw);
 
-// The bands a view draws its passes in; 1 is one pass on the calling thread.
+// The bands a view draws its passes in: one for each worker of the pool,
+// 1 (one pass on the calling thread) when it has one or cannot be made.
 int viewBandCount();
 
 // Draws as drawSketchScreen does, inside a render pass begun on the same

@@ -22,6 +22,7 @@
 #include "draw/view_render.h"
 #include "draw_test_support.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/kind_class.h"
@@ -141,6 +142,12 @@ const std::vector<BandCase>& bandCases() {
              }
          }},
         {"Traces", [](std::vector<GObj*>& p) { p[3]->traced = 1; }, true},
+        // Tick labels share one template tree per axis, which each band fills
+        // in as it draws the labels in its rows.
+        {"AxesWithTickLabels",
+         [](std::vector<GObj*>&) {
+             ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, false, nullptr), nullptr);
+         }},
         // Across the bands' edges, and above the image, where only the
         // rectangle beyond it reaches.
         {"ShapeLoci",
