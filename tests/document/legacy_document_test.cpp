@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "compute/calculations/expression_object.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document_fixture.h"
@@ -29,6 +30,13 @@ constexpr std::size_t kLeObject5 = kLeObject4 + 140;     // midpoint: record + 1
 constexpr std::size_t kLeTrailer = kLeObject5 + 130;
 // In the big-endian file: the count, 356 header bytes, 136-byte records.
 constexpr std::size_t kBeHeader = 4;
+// In le_measures.vqd: two points, the distance AB, then the calculations
+// "seven" (no parents), "sum" (AB × 5 + 2.5) and "twice" (AB + AB + seven).
+constexpr std::size_t kMeasureData = 116;  // after its record: head, texts, flag
+constexpr std::size_t kDistance = kLeHeader + 322 + 2 * 128;
+constexpr std::size_t kSeven = kDistance + 116 + 7 + 6 + 1 + 1 + 4;
+constexpr std::size_t kSum = kSeven + 116 + 7 + 6 + 1 + 1 + 5 + 2 + 2;
+constexpr std::size_t kSumTokenCount = kSum + kMeasureData + 7 + 4 + 1 + 1 + 5;
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -228,7 +236,7 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 // Every cut and every flipped byte of both fixtures gives a code; a code of
 // 20 or more leaves no document.
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
-    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd"}) {
+    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -283,6 +291,80 @@ TEST_F(LegacyDocumentTest, APointOfColourZeroIsWhiteUnlessTraced) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(objectAt(page, 0)->color, trace == 0 ? 0xFFFFFFu : 0u);
         EXPECT_EQ(objectAt(page, 0)->traced, trace);
+    }
+}
+
+TEST_F(LegacyDocumentTest, MeasurementsAndCalculations) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_measures.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    // A calculation without parents is a plain value.
+    EXPECT_EQ(constructions(page), (V{c::Free, c::Free, c::MeasurementDistance, c::Free,
+                                      c::Calculation, c::Calculation}));
+    GObj* distance = objectAt(page, 2);
+    EXPECT_EQ(labelText(distance->label), u"AB");  // the caption without " = "
+    double value = 0;
+    EXPECT_TRUE(valueObjectValue(objectAt(page, 3), &value));
+    EXPECT_EQ(value, 7);
+    const auto tokensOf = [](GObj* obj) {
+        const CalcTokens& row = expressionData(obj).tokens;
+        return std::vector<ExprToken>(row.tokens, row.tokens + row.count);
+    };
+    EXPECT_EQ(tokensOf(objectAt(page, 4)),
+              (std::vector<ExprToken>{0x6000, kOpMultiply, 5, kOpAdd, 2, kTokenDecimalPoint, 5}));
+    // The distance named twice is one parent; "seven" moves down to parent 1.
+    GObj* twice = objectAt(page, 5);
+    EXPECT_EQ(tokensOf(twice), (std::vector<ExprToken>{0x6000, kOpAdd, 0x6000, kOpAdd, 0x6001}));
+    CurrentSketchScope scope(page);
+    std::vector<GObj*> parents;
+    for (GObj* parent : listPointers<GObj>(twice->parents)) {
+        parents.push_back(parent);
+    }
+    EXPECT_EQ(parents, (std::vector<GObj*>{distance, objectAt(page, 3)}));
+}
+
+TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
+    const std::string whole = fixture("le_measures.vqd");
+    const V all = {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation,
+                   c::Calculation};
+    // A supplement block after the flag byte is passed over with the warning 4.
+    std::string supplement = whole;
+    const std::size_t flagAt = kDistance + kMeasureData + 7 + 6 + 1;
+    supplement[flagAt] = 2;
+    supplement.insert(flagAt + 1, "xy");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        VqdErrTag code;
+        V objects;
+    };
+    std::string tooMany = whole;
+    putU16(tooMany, kSumTokenCount, 41);
+    std::string unknownToken = whole;
+    putU16(unknownToken, kSumTokenCount + 2, static_cast<std::uint16_t>(-50));
+    std::string parentlessDistance = whole;
+    putU16(parentlessDistance, kDistance + 16, 0);
+    parentlessDistance.erase(kSeven - 4, 4);
+    const Case cases[] = {
+        {"a supplement", supplement, 4, all},
+        {"41 tokens", tooMany, 40, {}},
+        {"a token of no equivalent", unknownToken, 12,
+         {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation}},
+        // What needs the measurement left out goes too.
+        {"a parentless distance", parentlessDistance, 12, {c::Free, c::Free, c::Free}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(k.bytes, &code);
+        EXPECT_EQ(code, k.code);
+        if (k.code >= 20) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(constructions(document->pages[0]), k.objects);
     }
 }
 
