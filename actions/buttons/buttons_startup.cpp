@@ -7,9 +7,12 @@
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_timers.h"
 #include "actions/buttons/button_use.h"
+#include "actions/entries/animation_entry.h"
 #include "actions/motions/motion_list.h"
 #include "document/document_file.h"
+#include "document/legacy/legacy_buttons.h"
 #include "document/page_switching.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -26,6 +29,37 @@ void stopObjectActivity(GObj* obj) {
     if (isButton(obj)) {
         stopButtonAction(obj);
     }
+}
+
+// A button of an older document, placed where it stood.
+GObj* makeLegacyButton(std::int32_t type, ListRef parents, std::span<const LegacyMotion> motions,
+                       Point16 at, std::u16string_view label) {
+    ListRef entries = 0;
+    if (!motions.empty()) {
+        std::vector<AnimationEntry> list(motions.size());
+        for (std::size_t i = 0; i < motions.size(); ++i) {
+            initAnimationEntry(&list[i]);
+            list[i].speed = motions[i].speed;
+            setEntryDirection(&list[i], motions[i].direction);
+            if (motions[i].once) {
+                list[i].flags |= kEntryOnce;
+            }
+        }
+        if (newAnimationEntryList(list, &entries) == 0) {
+            freeList(&parents);
+            return nullptr;
+        }
+    }
+    GObj* button = createActionButton(type, parents, entries, nullptr, false);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    buttonData(button).x = at.x;
+    buttonData(button).y = at.y;
+    if (!label.empty() && storeLabelText(&button->label, label, false) == 0) {
+        button->label.originLevel = label_origin::Typed;
+    }
+    return button;
 }
 
 }  // namespace
@@ -51,6 +85,7 @@ void installButtons() {
     DocumentFileServices files = documentFileServices();
     files.remapPageLinkButtons = remapPageLinkButtons;
     setDocumentFileServices(files);
+    setLegacyButtonServices({.makeButton = makeLegacyButton});
     PageSwitchServices pages = pageSwitchServices();
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);

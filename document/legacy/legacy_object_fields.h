@@ -55,5 +55,7 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
 // The kind data and parents of a measurement or calculation after its record:
 // the object made goes to read.objects[index].
 VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+// The same for an action button.
+VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 
 }  // namespace trellion

@@ -7,12 +7,16 @@
 #include <iterator>
 #include <sstream>
 
+#include "actions/buttons/button_data.h"
+#include "actions/entries/animation_entry.h"
 #include "compute/calculations/expression_object.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document_fixture.h"
 #include "draw/color_utilities.h"
+#include "document/legacy/legacy_buttons.h"
 #include "model/constraints/constraint.h"
+#include "model/geometry/packed_real.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
 
@@ -37,6 +41,11 @@ constexpr std::size_t kDistance = kLeHeader + 322 + 2 * 128;
 constexpr std::size_t kSeven = kDistance + 116 + 7 + 6 + 1 + 1 + 4;
 constexpr std::size_t kSum = kSeven + 116 + 7 + 6 + 1 + 1 + 5 + 2 + 2;
 constexpr std::size_t kSumTokenCount = kSum + kMeasureData + 7 + 4 + 1 + 1 + 5;
+// In le_buttons.vqd: A, B, the segment AB, C and D on it, then the animation
+// button "Go" (C and D) and the button "Show A".
+constexpr std::size_t kGo = kLeHeader + 322 + 2 * 128 + 150 + 2 * 130;
+constexpr std::size_t kGoHead = kGo + 116 + 4;
+constexpr std::size_t kGoEntries = kGoHead + 10;  // 16 bytes per point
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -236,7 +245,8 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 // Every cut and every flipped byte of both fixtures gives a code; a code of
 // 20 or more leaves no document.
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
-    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd"}) {
+    for (const char* name :
+         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -366,6 +376,82 @@ TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(constructions(document->pages[0]), k.objects);
     }
+}
+
+TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_buttons.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::ActionButton,
+                 c::ActionButton, c::ActionButton, c::ActionButton}));
+    CurrentSketchScope scope(page);
+    const auto parentsOf = [](GObj* obj) {
+        std::vector<GObj*> out;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            out.push_back(parent);
+        }
+        return out;
+    };
+    GObj* animateC = objectAt(page, 5);
+    GObj* animateD = objectAt(page, 6);
+    GObj* go = objectAt(page, 7);
+    GObj* show = objectAt(page, 8);
+    EXPECT_EQ(buttonData(animateC).buttonType, button_type::Animate);
+    EXPECT_EQ(parentsOf(animateC), (std::vector<GObj*>{objectAt(page, 3)}));
+    EXPECT_EQ(parentsOf(animateD), (std::vector<GObj*>{objectAt(page, 4)}));
+    const AnimationEntry slow = animationEntryAt(animateC->constructionData, 0);
+    const AnimationEntry fastest = animationEntryAt(animateD->constructionData, 0);
+    EXPECT_EQ(slow.speed, encodePackedReal(1.0));
+    EXPECT_EQ(entryDirection(slow), kEntryForward);
+    EXPECT_EQ(fastest.speed, encodePackedReal(400.0));
+    EXPECT_EQ(entryDirection(fastest), kEntryBackAndForth);
+    EXPECT_EQ(buttonData(go).buttonType, button_type::Presentation);
+    EXPECT_EQ(parentsOf(go), (std::vector<GObj*>{animateC, animateD}));
+    EXPECT_EQ(labelText(go->label), u"Go");
+    EXPECT_EQ(buttonData(show).buttonType, button_type::Show);
+    EXPECT_EQ(parentsOf(show), (std::vector<GObj*>{objectAt(page, 0)}));
+    EXPECT_EQ(labelText(show->label), u"Show A");
+    EXPECT_EQ(buttonData(show).x, 20);
+    EXPECT_EQ(buttonData(show).y, 30);
+}
+
+TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
+    const std::string whole = fixture("le_buttons.vqd");
+    const V points = {c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath};
+    std::string offPath = whole;  // the first animated point is A, on no path
+    putU32(offPath, kGoEntries, 1);
+    std::string typeFive = whole;
+    typeFive[kGoHead] = 5;
+    std::string cutBlock = whole;  // a block shorter than its entries
+    putU32(cutBlock, kGo + 116, 20);
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        VqdErrTag code;
+        std::size_t objects;
+    } cases[] = {
+        {"a point off its path is left out", offPath, 12, points.size() + 3},
+        {"button type 5", typeFive, 12, points.size() + 1},
+        {"a block shorter than its entries", cutBlock, 40, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(k.bytes, &code);
+        EXPECT_EQ(code, k.code);
+        if (k.code >= 20) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(constructions(document->pages[0]).size(), k.objects);
+    }
+    EXPECT_EQ(legacyAnimationSpeed(1), encodePackedReal(3.0));
+    EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
+    EXPECT_EQ(legacyAnimationSpeed(9), encodePackedReal(3.0));
+    EXPECT_TRUE(legacyMotion(0, 2).once);
 }
 
 TEST(LegacyCodes, SmallConversions) {
