@@ -55,7 +55,8 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
 // The kind data and parents of a measurement or calculation after its record:
 // the object made goes to read.objects[index].
 VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
-// The same for an action button.
+// The same for a text and for an action button.
+VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 
 }  // namespace trellion

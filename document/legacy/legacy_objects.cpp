@@ -276,6 +276,9 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (kind == kind::Measure) {
         return readLegacyMeasure(read, record, index);
     }
+    if (kind == kind::Text) {
+        return readLegacyText(read, record, index);
+    }
     if (kind == kind::Button) {
         return readLegacyButton(read, record, index);
     }

@@ -15,6 +15,8 @@
 #include "document_fixture.h"
 #include "draw/color_utilities.h"
 #include "document/legacy/legacy_buttons.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/packed_real.h"
 #include "model/kinds/kind_data.h"
@@ -129,7 +131,7 @@ TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
     ASSERT_NE(be, nullptr);
     EXPECT_EQ(code, 1);
     // Line type 1 makes the segment a ray; a parent index of 0xFFFF is passed over.
-    EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints}));
+    EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints, c::Free}));
     EXPECT_EQ(be->window.right - be->window.left, 608);  // 656 - 16 - 32
     EXPECT_EQ(be->window.bottom - be->window.top, 384);
     EXPECT_EQ(be->window.left, 50);
@@ -311,7 +313,7 @@ TEST_F(LegacyDocumentTest, MeasurementsAndCalculations) {
     EXPECT_EQ(code, 1);
     // A calculation without parents is a plain value.
     EXPECT_EQ(constructions(page), (V{c::Free, c::Free, c::MeasurementDistance, c::Free,
-                                      c::Calculation, c::Calculation}));
+                                      c::Calculation, c::Calculation, c::Free}));
     GObj* distance = objectAt(page, 2);
     EXPECT_EQ(labelText(distance->label), u"AB");  // the caption without " = "
     double value = 0;
@@ -334,10 +336,49 @@ TEST_F(LegacyDocumentTest, MeasurementsAndCalculations) {
     EXPECT_EQ(parents, (std::vector<GObj*>{distance, objectAt(page, 3)}));
 }
 
+// A text of each flavour: its plain text in the flavour's encoding, its style
+// and its box, whose width it wraps to.
+TEST_F(LegacyDocumentTest, TextsKeepTheirTextStyleAndBox) {
+    const struct {
+        const char* file;
+        int at;
+        std::vector<std::string> lines;
+        std::int16_t size;
+        std::int16_t bold;
+        Point16 origin;
+    } cases[] = {
+        {"le_measures.vqd", 6, {"Hello", "World"}, 16, 2, {10, 20}},
+        {"be_sketch.vqd", 4, {"Caf\xc3\xa9"}, 14, 1, {300, 200}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(fixture(k.file), &code);
+        ASSERT_NE(page, nullptr);
+        GObj* text = objectAt(page, k.at);
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->kind, kind::Text);
+        const MfsNode* tree = textData(text).tree;
+        std::string plain(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, plain.data(), nullptr);
+        std::size_t from = 0;
+        for (const std::string& line : k.lines) {
+            const std::size_t found = plain.find(line, from);
+            EXPECT_NE(found, std::string::npos) << plain;
+            from = found == std::string::npos ? from : found + line.size();
+        }
+        EXPECT_EQ(textData(text).textStyle.size, k.size);
+        EXPECT_EQ(textData(text).textStyle.bold, k.bold);
+        EXPECT_EQ(textWrapWidth(text), 100);
+        EXPECT_EQ(text->screenBox.left, k.origin.x);
+        EXPECT_EQ(text->screenBox.top, k.origin.y);
+    }
+}
+
 TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
     const std::string whole = fixture("le_measures.vqd");
     const V all = {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation,
-                   c::Calculation};
+                   c::Calculation, c::Free};
     // A supplement block after the flag byte is passed over with the warning 4.
     std::string supplement = whole;
     const std::size_t flagAt = kDistance + kMeasureData + 7 + 6 + 1;
@@ -360,9 +401,9 @@ TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
         {"a supplement", supplement, 4, all},
         {"41 tokens", tooMany, 40, {}},
         {"a token of no equivalent", unknownToken, 12,
-         {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation}},
+         {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation, c::Free}},
         // What needs the measurement left out goes too.
-        {"a parentless distance", parentlessDistance, 12, {c::Free, c::Free, c::Free}},
+        {"a parentless distance", parentlessDistance, 12, {c::Free, c::Free, c::Free, c::Free}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -58,7 +58,7 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         int objects;
         int colourIndex;  // of the first point, in the old colour table
     };
-    const Case cases[] = {{"le_sketch.vqd", 5, 5}, {"be_sketch.vqd", 4, 13}};
+    const Case cases[] = {{"le_sketch.vqd", 5, 5}, {"be_sketch.vqd", 5, 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         titles.clear();
