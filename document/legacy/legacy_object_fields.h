@@ -34,6 +34,10 @@ inline constexpr std::size_t kNameBytes = 33;
 
 inline constexpr std::size_t kBoundsAt = 8;  // i16 left, top, right, bottom
 
+// A sampler's sample count from its stored field: the low 16 bits, except
+// that 40 to 99 with the top byte set mean 300.
+std::int32_t legacySampleCount(std::uint32_t field);
+
 // Passes over `count` bytes; 40 when that would go backwards or past the end.
 VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count);
 // Reads `size` bytes, byte-swapped by the template in a big-endian file.
@@ -55,7 +59,8 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
 // The kind data and parents of a measurement or calculation after its record:
 // the object made goes to read.objects[index].
 VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
-// The same for a text and for an action button.
+// The same for a text, a sampler (a locus) and an action button.
+VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 

@@ -279,6 +279,9 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (kind == kind::Text) {
         return readLegacyText(read, record, index);
     }
+    if (kind == kind::Sampler) {
+        return readLegacySampler(read, record, index);
+    }
     if (kind == kind::Button) {
         return readLegacyButton(read, record, index);
     }

@@ -10,6 +10,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/entries/animation_entry.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/sampling/sampler_data.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document_fixture.h"
@@ -48,6 +49,8 @@ constexpr std::size_t kSumTokenCount = kSum + kMeasureData + 7 + 4 + 1 + 1 + 5;
 constexpr std::size_t kGo = kLeHeader + 322 + 2 * 128 + 150 + 2 * 130;
 constexpr std::size_t kGoHead = kGo + 116 + 4;
 constexpr std::size_t kGoEntries = kGoHead + 10;  // 16 bytes per point
+// Then the segment CA, its midpoint M and the locus of M.
+constexpr std::size_t kLocus = kGo + 166 + 132 + 150 + 130;
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -426,7 +429,8 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     EXPECT_EQ(code, 1);
     EXPECT_EQ(constructions(page),
               (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::ActionButton,
-                 c::ActionButton, c::ActionButton, c::ActionButton}));
+                 c::ActionButton, c::ActionButton, c::ActionButton, c::Segment, c::Midpoint,
+                 c::GeomLocus}));
     CurrentSketchScope scope(page);
     const auto parentsOf = [](GObj* obj) {
         std::vector<GObj*> out;
@@ -473,8 +477,8 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
         VqdErrTag code;
         std::size_t objects;
     } cases[] = {
-        {"a point off its path is left out", offPath, 12, points.size() + 3},
-        {"button type 5", typeFive, 12, points.size() + 1},
+        {"a point off its path is left out", offPath, 12, points.size() + 6},
+        {"button type 5", typeFive, 12, points.size() + 4},
         {"a block shorter than its entries", cutBlock, 40, 0},
     };
     for (const auto& k : cases) {
@@ -493,6 +497,46 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
     EXPECT_EQ(legacyAnimationSpeed(9), encodePackedReal(3.0));
     EXPECT_TRUE(legacyMotion(0, 2).once);
+}
+
+// An old sampler is the locus of its second parent as its last runs along
+// its first; its stored count gives the samples.
+TEST_F(LegacyDocumentTest, SamplersBecomeLoci) {
+    const struct {
+        const char* what;
+        std::uint32_t field;
+        std::uint16_t parentCount;
+        VqdErrTag code;
+        std::int32_t samples;
+    } cases[] = {
+        {"40 to 99 with the top byte set", 0x01000000u | 50, 3, 1, 300},
+        {"99 with the top byte set", 0xFF000000u | 99, 3, 1, 300},
+        {"a count of 120", 0x01000000u | 120, 3, 1, 120},
+        {"a count of 50", 50, 3, 1, 50},
+        {"two parents", 50, 2, 40, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string bytes = fixture("le_buttons.vqd");
+        putU32(bytes, kLocus + 116, k.field);
+        putU16(bytes, kLocus + 16, k.parentCount);
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(bytes, &code);
+        EXPECT_EQ(code, k.code);
+        if (k.code >= 20) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        Sketch* page = document->pages[0];
+        GObj* locus = objectAt(page, 11);
+        ASSERT_NE(locus, nullptr);
+        EXPECT_EQ(locus->constraint, c::GeomLocus);
+        EXPECT_EQ(samplerData(locus).settings.sampleCount, k.samples);
+        EXPECT_EQ(samplerData(locus).settings.drawAsPoints, 0);
+        CurrentSketchScope scope(page);
+        EXPECT_EQ(*listPointers<GObj>(locus->parents).begin(), objectAt(page, 10));  // M traced
+    }
 }
 
 TEST(LegacyCodes, SmallConversions) {
