@@ -56,14 +56,7 @@ bool onItsPath(const GObj* point, const GObj* path, const GObj* firstParent) {
 GObj* makeButton(std::int32_t type, const std::vector<GObj*>& parents,
                  std::span<const LegacyMotion> motions, Point16 at, std::u16string_view label) {
     ListRef list = 0;
-    for (GObj* parent : parents) {
-        if (listAppendPointer(&list, parent) == 0) {
-            freeList(&list);
-            return nullptr;
-        }
-    }
-    if (gServices.makeButton == nullptr) {
-        freeList(&list);
+    if (gServices.makeButton == nullptr || !legacyParentList(parents, &list)) {
         return nullptr;
     }
     return gServices.makeButton(type, list, motions, at, label);
@@ -123,8 +116,8 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
         return code;
     }
     std::vector<GObj*> parents;
-    VqdErrTag result = readLegacyParents(read, legacyU16(record + kParentCountAt), parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
     const Point16 at{legacyI16(record + kBoundsAt), legacyI16(record + kBoundsAt + 2)};

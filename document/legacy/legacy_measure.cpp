@@ -11,9 +11,6 @@
 #include "document/legacy/legacy_calculation.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
-#include "mathtext/labels/label_text.h"
-#include "model/constraints/parent_genera.h"
-#include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/gobj.h"
@@ -138,8 +135,8 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
         return code;
     }
     std::vector<GObj*> parents;
-    VqdErrTag result = readLegacyParents(read, legacyU16(record + kParentCountAt), parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
     if (type >= kMeasurementTypeCount || (parents.empty() && type != kCalculationType)) {
@@ -158,31 +155,19 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
         }
         staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()),
                          tokens.data()};
-    } else {
-        const auto count = static_cast<std::int32_t>(parents.size());
-        if (checkParentGenera(parents.data(), count, construction) == 0 ||
-            !parentsSatisfyRule(construction, parents.data(), count) ||
-            !parentRolesFit(construction, parents.data(), count)) {
-            return kLegacyObjectsLeftOut;
-        }
+    } else if (!legacyParentsFit(construction, parents)) {
+        return kLegacyObjectsLeftOut;
     }
     ListRef list = 0;
-    for (GObj* parent : parents) {
-        if (listAppendPointer(&list, parent) == 0) {
-            freeList(&list);
-            return kLegacyOutOfMemory;
-        }
+    if (!legacyParentList(parents, &list)) {
+        return kLegacyOutOfMemory;
     }
     const KindId kind = type == kCalculationType ? kind::Expression : kind::Measure;
     const GenusId genus = type == kCalculationType ? genus::UniMeasure : kGenusFromConstruction;
     const GObjHead objectHead = legacyObjectHead(record, kind, genus, construction);
     ObjectLabel label;
-    initLabelTextRecord(&label);
-    label.originLevel = label_origin::Typed;
-    label.showLabel = 1;
     const std::string name = nameOfCaption(caption);
-    const std::u16string text = legacyText(name.data(), name.size(), read.textEncoding);
-    if (!text.empty() && storeLabelText(&label, text, false) != 0) {
+    if (!legacyLabel(legacyText(name.data(), name.size(), read.textEncoding), true, &label)) {
         freeList(&list);
         return kLegacyOutOfMemory;
     }

@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/list_arena.h"
+#include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -15,6 +18,8 @@
 #include "model/objects/object_kind.h"
 
 namespace trellion {
+
+struct ObjectLabel;
 
 // Offsets in the in-memory object record.
 inline constexpr std::size_t kGenusAt = 0;
@@ -46,6 +51,21 @@ VqdErrTag readLegacySwapped(LegacyRead& read, std::uint8_t* data, std::size_t si
 // `count` u16 parent indexes into the objects read so far: 0xFFFF is passed
 // over, an index beyond the table gives 40, a parent left out gives 12.
 VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<GObj*>& parents);
+// The parents of the record, as many as its parent count says.
+inline VqdErrTag readRecordParents(LegacyRead& read, const std::uint8_t* record,
+                                   std::vector<GObj*>& parents) {
+    return readLegacyParents(read, legacyU16(record + kParentCountAt), parents);
+}
+// A result after which the object is not made.
+inline bool endsLegacyObject(VqdErrTag code) {
+    return isErrorCode(code) || code == kLegacyObjectsLeftOut;
+}
+// The parents as a list of the current sketch; false when memory runs out.
+bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list);
+// Whether the parents fit the construction's genera, rule and roles.
+bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents);
+// A given label with this text; false when memory runs out.
+bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label);
 // 8-bit text of at most `limit` bytes (less when zero-terminated) in the
 // read's text encoding.
 std::u16string legacyText(const char* text, std::size_t limit, int encoding);

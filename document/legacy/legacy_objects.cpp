@@ -173,6 +173,31 @@ VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<G
     return result;
 }
 
+bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list) {
+    *list = 0;
+    for (GObj* parent : parents) {
+        if (listAppendPointer(list, parent) == 0) {
+            freeList(list);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents) {
+    const auto count = static_cast<std::int32_t>(parents.size());
+    return checkParentGenera(parents.data(), count, type) != 0 &&
+           parentsSatisfyRule(type, parents.data(), count) &&
+           parentRolesFit(type, parents.data(), count);
+}
+
+bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label) {
+    initLabelTextRecord(label);
+    label->originLevel = label_origin::Typed;
+    label->showLabel = shown ? 1 : 0;
+    return text.empty() || storeLabelText(label, text, false) == 0;
+}
+
 std::u16string legacyText(const char* name, std::size_t limit, int encoding) {
     const std::size_t length = strnlen(name, limit);
     if (length == 0) {
@@ -297,9 +322,8 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         return code;
     }
     std::vector<GObj*> parents;
-    const std::uint16_t parentCount = legacyU16(record + kParentCountAt);
-    VqdErrTag result = readLegacyParents(read, parentCount, parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
     LegacyConstruction construction = legacyConstruction(constructionCode);
@@ -322,32 +346,23 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         (rules->data != ConstructionData::None && type != constraint::PointOnPath)) {
         return kLegacyObjectsLeftOut;
     }
-    const auto count = static_cast<std::int32_t>(parents.size());
     if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
                         : type == constraint::Free) {
         return kLegacyObjectsLeftOut;
     }
-    if (checkParentGenera(parents.data(), count, type) == 0 ||
-        !parentsSatisfyRule(type, parents.data(), count) ||
-        !parentRolesFit(type, parents.data(), count)) {
+    ListRef list = 0;
+    if (!legacyParentsFit(type, parents)) {
         return kLegacyObjectsLeftOut;
     }
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        if (listAppendPointer(&list, parent) == 0) {
-            freeList(&list);
-            return kLegacyOutOfMemory;
-        }
+    if (!legacyParentList(parents, &list)) {
+        return kLegacyOutOfMemory;
     }
     const GObjHead head =
         legacyObjectHead(record, kind, type == constraint::Free ? genus::Point : genus, type);
     ObjectLabel label;
-    initLabelTextRecord(&label);
-    label.originLevel = label_origin::Typed;
-    label.showLabel = record[kLabelShownAt] != 0 ? 1 : 0;
     const std::u16string name = legacyText(reinterpret_cast<const char*>(record + kNameAt),
                                            kNameBytes - 1, read.textEncoding);
-    if (!name.empty() && storeLabelText(&label, name, false) != 0) {
+    if (!legacyLabel(name, record[kLabelShownAt] != 0, &label)) {
         freeList(&list);
         return kLegacyOutOfMemory;
     }

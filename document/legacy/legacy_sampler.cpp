@@ -44,8 +44,8 @@ VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::u
         return kLegacyDamaged;
     }
     std::vector<GObj*> parents;
-    VqdErrTag result = readLegacyParents(read, parentCount, parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
     if (parents.size() < kLeastParents) {

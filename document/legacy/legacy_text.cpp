@@ -82,12 +82,11 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
         return code;
     }
     std::vector<GObj*> parents;
-    const std::uint16_t parentCount = legacyU16(record + kParentCountAt);
-    VqdErrTag result = readLegacyParents(read, parentCount, parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
-    if (parentCount != 0) {
+    if (legacyU16(record + kParentCountAt) != 0) {
         // Texts that hang on other objects are not converted.
         return kLegacyObjectsLeftOut;
     }

@@ -86,6 +86,16 @@ class LegacyDocumentTest : public DocumentTest {
         }
         return obj;
     }
+    // The constructions of the page the bytes open as, after checking the
+    // code; none when the code leaves no document.
+    std::vector<ConstraintId> constructionsOpened(const std::string& bytes, VqdErrTag expected) {
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(bytes, &code);
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(document == nullptr, expected >= 20);
+        return document == nullptr || document->pages.empty() ? std::vector<ConstraintId>{}
+                                                               : constructions(document->pages[0]);
+    }
     Sketch* openedPage(const std::string& bytes, VqdErrTag* code) {
         bool asCopy = false;
         DocumentRecord* document = opened(bytes, code, &asCopy);
@@ -410,15 +420,7 @@ TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        VqdErrTag code = -1;
-        DocumentRecord* document = opened(k.bytes, &code);
-        EXPECT_EQ(code, k.code);
-        if (k.code >= 20) {
-            EXPECT_EQ(document, nullptr);
-            continue;
-        }
-        ASSERT_NE(document, nullptr);
-        EXPECT_EQ(constructions(document->pages[0]), k.objects);
+        EXPECT_EQ(constructionsOpened(k.bytes, k.code), k.objects);
     }
 }
 
@@ -483,15 +485,7 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        VqdErrTag code = -1;
-        DocumentRecord* document = opened(k.bytes, &code);
-        EXPECT_EQ(code, k.code);
-        if (k.code >= 20) {
-            EXPECT_EQ(document, nullptr);
-            continue;
-        }
-        ASSERT_NE(document, nullptr);
-        EXPECT_EQ(constructions(document->pages[0]).size(), k.objects);
+        EXPECT_EQ(constructionsOpened(k.bytes, k.code).size(), k.objects);
     }
     EXPECT_EQ(legacyAnimationSpeed(1), encodePackedReal(3.0));
     EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
