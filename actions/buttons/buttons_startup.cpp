@@ -11,7 +11,9 @@
 #include "actions/motions/motion_list.h"
 #include "document/applet/applet_button_access.h"
 #include "document/document_file.h"
+#include "document/legacy/legacy_buttons.h"
 #include "document/page_switching.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "model/geometry/packed_real.h"
 #include "model/model_services.h"
@@ -49,6 +51,37 @@ AppletButtonAccess appletAccess() {
     return access;
 }
 
+// A button of an older document, placed where it stood.
+GObj* makeLegacyButton(std::int32_t type, ListRef parents, std::span<const LegacyMotion> motions,
+                       Point16 at, std::u16string_view label) {
+    ListRef entries = 0;
+    if (!motions.empty()) {
+        std::vector<AnimationEntry> list(motions.size());
+        for (std::size_t i = 0; i < motions.size(); ++i) {
+            initAnimationEntry(&list[i]);
+            list[i].speed = motions[i].speed;
+            setEntryDirection(&list[i], motions[i].direction);
+            if (motions[i].once) {
+                list[i].flags |= kEntryOnce;
+            }
+        }
+        if (newAnimationEntryList(list, &entries) == 0) {
+            freeList(&parents);
+            return nullptr;
+        }
+    }
+    GObj* button = createActionButton(type, parents, entries, nullptr, false);
+    if (button == nullptr) {
+        return nullptr;
+    }
+    buttonData(button).x = at.x;
+    buttonData(button).y = at.y;
+    if (!label.empty() && storeLabelText(&button->label, label, false) == 0) {
+        button->label.originLevel = label_origin::Typed;
+    }
+    return button;
+}
+
 }  // namespace
 
 ButtonServices& buttonServices() {
@@ -72,6 +105,7 @@ void installButtons() {
     DocumentFileServices files = documentFileServices();
     files.remapPageLinkButtons = remapPageLinkButtons;
     setDocumentFileServices(files);
+    setLegacyButtonServices({.makeButton = makeLegacyButton});
     PageSwitchServices pages = pageSwitchServices();
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);

@@ -1,5 +1,7 @@
 #include "compute/measurements/measure_kind.h"
 
+#include <algorithm>
+
 #include "compute/measurements/measure_rows.h"
 #include "compute/measurements/measurement.h"
 #include "core/byte_order.h"
@@ -22,6 +24,15 @@ namespace {
 
 // Custom names are stored in the caption record of markup layouts only.
 constexpr std::int32_t kFirstLayoutWithCustomName = 3;
+
+// Beside the headerless caption the value format has its older layout: u32 0,
+// u16 1, u16 precision. It holds no name mode, and at most 4 decimals.
+constexpr std::uint16_t kOlderFormatMark = 1;
+constexpr std::int32_t kOlderLargestPrecision = 4;
+
+bool olderValueFormat(const RecordTransfer& transfer) {
+    return transfer.layoutFormat <= kHeaderlessCaptionLayout;
+}
 
 void freeFormatTrees(ValueFormat& format) {
     freeMfsTree(format.caption);
@@ -61,7 +72,9 @@ int readMeasureData(RecordTransfer& transfer, GObj* obj) {
         return kResultDocumentDamaged;
     }
     const std::uint8_t* format = transfer.input + captionBytes;
-    if (loadU16(format) < kValueFormatLength) {
+    const bool older = olderValueFormat(transfer);
+    if (older ? transfer.length - captionBytes < kValueFormatStored
+              : loadU16(format) < kValueFormatLength) {
         return kResultDocumentDamaged;
     }
     // The caption reader fills the text kinds' fields, which the value kinds
@@ -81,8 +94,8 @@ int readMeasureData(RecordTransfer& transfer, GObj* obj) {
         freeMfsTree(stored);
         return result;
     }
-    const std::int32_t nameMode = loadU16(format + 2);
-    const std::int32_t precision = loadU16(format + 4);
+    const std::int32_t nameMode = older ? std::int32_t{kNameFromTemplate} : loadU16(format + 2);
+    const std::int32_t precision = loadU16(format + (older ? 6 : 4));
     measure.precision = precision > kLargestPrecision ? kLargestPrecision : precision;
     measure.nameMode = nameMode > kCustomName ? kCurrentLabel : nameMode;
     freeMfsTree(measure.customName);
@@ -129,6 +142,12 @@ int writeMeasureData(RecordTransfer& transfer, GObj* obj) {
         return kResultBadTransferMode;
     }
     std::uint8_t* out = transfer.output + captionBytes;
+    if (olderValueFormat(transfer)) {
+        storeU32(out, 0);
+        storeU16(out + 4, kOlderFormatMark);
+        storeU16(out + 6, static_cast<std::uint16_t>(std::min(measure.precision, kOlderLargestPrecision)));
+        return result;
+    }
     storeU16(out, static_cast<std::uint16_t>(kValueFormatLength));
     storeU16(out + 2, static_cast<std::uint16_t>(measure.nameMode));
     storeU16(out + 4, static_cast<std::uint16_t>(measure.precision));

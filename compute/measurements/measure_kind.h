@@ -12,7 +12,8 @@ struct GObj;
 struct RecordTransfer;
 
 // The value-format record: u16 length (6), u16 name mode, u16 precision,
-// padded to a multiple of 4.
+// padded to a multiple of 4. Beside a headerless caption it is u32 0, u16 1,
+// u16 precision (at most 4), and reads back with the name from the template.
 inline constexpr std::size_t kValueFormatLength = 6;
 inline constexpr std::size_t kValueFormatStored = 8;
 inline constexpr std::int32_t kLargestPrecision = 5;

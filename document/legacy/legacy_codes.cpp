@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/sketch/preferences.h"
+
 namespace trellion {
 
 namespace {
@@ -135,6 +137,16 @@ std::uint32_t legacyFaceBits(std::uint32_t flags) {
 LegacyLineStyle legacyLineStyle(int style) {
     constexpr LegacyLineStyle kStyles[3] = {{1, 1}, {2, 2}, {2, 1}};
     return kStyles[style >= 0 && style <= 2 ? style : 0];
+}
+
+std::int32_t legacyAngleUnit(int old) {
+    static constexpr std::int32_t kUnits[3] = {kDegrees, kSignedDegrees, kRadians};
+    return old >= 0 && old < 3 ? kUnits[old] : -1;
+}
+
+std::int32_t legacyLengthUnit(int old) {
+    static constexpr std::int32_t kUnits[3] = {kInches, kCentimetres, kPixels};
+    return old >= 0 && old < 3 ? kUnits[old] : -1;
 }
 
 }  // namespace trellion

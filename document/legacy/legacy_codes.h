@@ -38,6 +38,11 @@ LegacyConstruction legacyConstruction(int constructionCode);
 // object, which is not made).
 bool arrangeLegacyParents(int order, std::vector<GObj*>& parents);
 
+// The current unit of an old unit byte (old 0 degrees or inches, 1 directed
+// degrees or centimetres, 2 radians or pixels); -1 outside 0..2.
+std::int32_t legacyAngleUnit(int old);
+std::int32_t legacyLengthUnit(int old);
+
 // A label's text size: the stored size in the big-endian flavour, stored × 4
 // ÷ 3 rounded in the little-endian one; outside 8..127 it is 12.
 int legacyTextSize(int stored, bool bigEndian);

@@ -2,6 +2,7 @@
 
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_reader.h"
 #include "document/document_record.h"
 #include "draw/color_utilities.h"
@@ -39,9 +40,6 @@ std::vector<FieldMapRow> headerFieldMap() {
     map.push_back({0, 0, 0});
     return map;
 }
-
-constexpr std::int32_t kAngleUnits[3] = {kDegrees, kSignedDegrees, kRadians};
-constexpr std::int32_t kLengthUnits[3] = {kInches, kCentimetres, kPixels};
 
 }  // namespace
 
@@ -101,8 +99,8 @@ VqdErrTag readLegacyHeader(LegacyRead& read) {
     sketch.prefs.precision[0] = legacyU16(h + 314);
     sketch.prefs.precision[1] = legacyU16(h + 312);
     sketch.prefs.precision[2] = legacyU16(h + 316);
-    read.angleUnit = h[318] < 3 ? kAngleUnits[h[318]] : kDegrees;
-    read.lengthUnit = h[319] < 3 ? kLengthUnits[h[319]] : kCentimetres;
+    read.angleUnit = h[318] < 3 ? legacyAngleUnit(h[318]) : kDegrees;
+    read.lengthUnit = h[319] < 3 ? legacyLengthUnit(h[319]) : kCentimetres;
     sketch.prefs.angleUnit = read.angleUnit;
     sketch.prefs.lengthUnit = read.lengthUnit;
     read.snapToGrid = h[320];

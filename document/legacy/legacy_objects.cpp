@@ -6,6 +6,7 @@
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
+#include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/parent_genera.h"
@@ -21,22 +22,6 @@
 namespace trellion {
 
 namespace {
-
-// Offsets in the in-memory object record.
-constexpr std::size_t kGenusAt = 0;
-constexpr std::size_t kDataLengthAt = 2;
-constexpr std::size_t kParentCountAt = 16;
-constexpr std::size_t kTextFlagsAt = 22;
-constexpr std::size_t kTextSizeAt = 26;
-constexpr std::size_t kKindCodeAt = 28;
-constexpr std::size_t kColourAt = 29;
-constexpr std::size_t kConstructionAt = 30;
-constexpr std::size_t kLabelShownAt = 31;
-constexpr std::size_t kTraceAt = 32;
-constexpr std::size_t kHiddenAt = 33;
-constexpr std::size_t kLineStyleAt = 34;
-constexpr std::size_t kNameAt = 41;
-constexpr std::size_t kNameBytes = 33;
 
 // clang-format off
 constexpr FieldMapRow kObjectFieldMap[] = {
@@ -61,7 +46,9 @@ constexpr int kPolygonVertexBytes = 8;
 
 enum LineType : std::uint8_t { kLineTypeLine = 0, kLineTypeRay = 1 };
 
-VqdErrTag skipBytes(StreamRef ref, std::int64_t count) {
+}  // namespace
+
+VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count) {
     if (count < 0) {
         return kLegacyDamaged;
     }
@@ -79,8 +66,8 @@ VqdErrTag skipBytes(StreamRef ref, std::int64_t count) {
     return streamSeek(ref, count, kSeekFromCurrent);
 }
 
-VqdErrTag readSwapped(LegacyRead& read, std::uint8_t* data, std::size_t size,
-                      const std::uint8_t* swapTemplate) {
+VqdErrTag readLegacySwapped(LegacyRead& read, std::uint8_t* data, std::size_t size,
+                            const std::uint8_t* swapTemplate) {
     if (VqdErrTag code = streamRead(data, read.ref, static_cast<std::uint32_t>(size)); code != 0) {
         return code;
     }
@@ -88,28 +75,32 @@ VqdErrTag readSwapped(LegacyRead& read, std::uint8_t* data, std::size_t size,
     return 0;
 }
 
+namespace {
+
 // An object of a kind this reader does not convert: its data and parents are
 // passed over by the record's data length.
 VqdErrTag skipUnreadObject(LegacyRead& read, const std::uint8_t* record) {
     const std::int64_t dataLength = legacyU32(record + kDataLengthAt);
-    const std::int64_t parentBytes = 2 * static_cast<std::int64_t>(legacyU16(record + kParentCountAt));
+    const std::int64_t parentBytes =
+        2 * static_cast<std::int64_t>(legacyU16(record + kParentCountAt));
     VqdErrTag code = 0;
     if (dataLength > static_cast<std::int64_t>(kLegacyObjectSize)) {
-        code = skipBytes(read.ref, dataLength - parentBytes - static_cast<std::int64_t>(kLegacyObjectSize));
+        code = skipLegacyBytes(
+            read.ref, dataLength - parentBytes - static_cast<std::int64_t>(kLegacyObjectSize));
     } else if (dataLength != 0) {
         return kLegacyDamaged;
     } else {
         std::uint8_t block[4] = {};
-        code = readSwapped(read, block, 4, kTwoU16Swap);
+        code = readLegacySwapped(read, block, 4, kTwoU16Swap);
         if (code == 0 && legacyU16(block + 2) != 0) {
             return kLegacyDamaged;
         }
         if (code == 0) {
-            code = skipBytes(read.ref, legacyU16(block));
+            code = skipLegacyBytes(read.ref, legacyU16(block));
         }
     }
     if (code == 0) {
-        code = skipBytes(read.ref, parentBytes);
+        code = skipLegacyBytes(read.ref, parentBytes);
     }
     return code != 0 ? code : kLegacyObjectsLeftOut;
 }
@@ -124,41 +115,44 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
     std::uint8_t data[64] = {};
     switch (kind) {
         case kind::Point: {
-            VqdErrTag code = readSwapped(read, data, kPointDataSize, kPointSwap);
+            VqdErrTag code = readLegacySwapped(read, data, kPointDataSize, kPointSwap);
             out.x = legacyF32(data);
             out.y = legacyF32(data + 4);
             return code;
         }
         case kind::Straight: {
-            VqdErrTag code = readSwapped(read, data, kStraightDataSize, kStraightSwap);
+            VqdErrTag code = readLegacySwapped(read, data, kStraightDataSize, kStraightSwap);
             out.lineType = data[kLineTypeAt];
             return code;
         }
         case kind::Circle:
-            return readSwapped(read, data, kCircleDataSize, kCircleSwap);
+            return readLegacySwapped(read, data, kCircleDataSize, kCircleSwap);
         case kind::Polygon: {
             const std::size_t head = read.version == 10 ? 2 : 10;
-            VqdErrTag code = readSwapped(read, data, head, kPolygonSwap);
+            VqdErrTag code = readLegacySwapped(read, data, head, kPolygonSwap);
             if (code == 0) {
-                code = skipBytes(read.ref, static_cast<std::int64_t>(legacyU16(data)) * kPolygonVertexBytes);
+                code = skipLegacyBytes(
+                    read.ref, static_cast<std::int64_t>(legacyU16(data)) * kPolygonVertexBytes);
             }
             return code;
         }
         case kind::Arc:
         case kind::ArcInterior:
             // Nothing of it is used.
-            return skipBytes(read.ref, read.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
+            return skipLegacyBytes(read.ref, read.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
         default:
             return kLegacyObjectsLeftOut;
     }
 }
+
+}  // namespace
 
 // Parent indexes, 1-based into the objects read so far.
 VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<GObj*>& parents) {
     VqdErrTag result = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
         std::uint8_t bytes[2] = {};
-        if (VqdErrTag code = readSwapped(read, bytes, 2, kU16Swap); code != 0) {
+        if (VqdErrTag code = readLegacySwapped(read, bytes, 2, kU16Swap); code != 0) {
             return code;
         }
         const std::uint16_t index = legacyU16(bytes);
@@ -179,9 +173,33 @@ VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<G
     return result;
 }
 
-std::u16string nameOf(const std::uint8_t* record, int encoding) {
-    const char* name = reinterpret_cast<const char*>(record + kNameAt);
-    const std::size_t length = strnlen(name, kNameBytes - 1);
+bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list) {
+    *list = 0;
+    for (GObj* parent : parents) {
+        if (listAppendPointer(list, parent) == 0) {
+            freeList(list);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents) {
+    const auto count = static_cast<std::int32_t>(parents.size());
+    return checkParentGenera(parents.data(), count, type) != 0 &&
+           parentsSatisfyRule(type, parents.data(), count) &&
+           parentRolesFit(type, parents.data(), count);
+}
+
+bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label) {
+    initLabelTextRecord(label);
+    label->originLevel = label_origin::Typed;
+    label->showLabel = shown ? 1 : 0;
+    return text.empty() || storeLabelText(label, text, false) == 0;
+}
+
+std::u16string legacyText(const char* name, std::size_t limit, int encoding) {
+    const std::size_t length = strnlen(name, limit);
     if (length == 0) {
         return {};
     }
@@ -194,7 +212,8 @@ std::u16string nameOf(const std::uint8_t* record, int encoding) {
     return text;
 }
 
-GObjHead headOf(const std::uint8_t* record, KindId kind, GenusId genus, ConstraintId type) {
+GObjHead legacyObjectHead(const std::uint8_t* record, KindId kind, GenusId genus,
+                          ConstraintId type) {
     GObjHead head;
     head.constraint = type;
     head.kind = kind;
@@ -213,14 +232,17 @@ GObjHead headOf(const std::uint8_t* record, KindId kind, GenusId genus, Constrai
     return head;
 }
 
-void styleLabel(const LegacyRead& read, const std::uint8_t* record, GObj* obj) {
+void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* obj) {
     const std::uint32_t faces = legacyFaceBits(legacyU16(record + kTextFlagsAt));
     MfsTextStyle& style = obj->labelStyle;
-    style.size = static_cast<std::int16_t>(legacyTextSize(legacyU16(record + kTextSizeAt), read.bigEndian));
+    style.size =
+        static_cast<std::int16_t>(legacyTextSize(legacyU16(record + kTextSizeAt), read.bigEndian));
     style.bold = (faces & 0x1) != 0 ? 2 : 1;
     style.italic = (faces & 0x2) != 0 ? 2 : 1;
     style.underline = (faces & 0x4) != 0 ? 2 : 1;
 }
+
+namespace {
 
 // A point on a path takes the place on the path nearest its stored position.
 void placeOnPath(GObj* point, GObj* path, DPoint stored) {
@@ -276,6 +298,18 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (kind == kind::Polygon && genus == genus::CircleInt) {
         kind = kind::CircleInterior;
     }
+    if (kind == kind::Measure) {
+        return readLegacyMeasure(read, record, index);
+    }
+    if (kind == kind::Text) {
+        return readLegacyText(read, record, index);
+    }
+    if (kind == kind::Sampler) {
+        return readLegacySampler(read, record, index);
+    }
+    if (kind == kind::Button) {
+        return readLegacyButton(read, record, index);
+    }
     const bool converted = kind == kind::Point || kind == kind::Straight || kind == kind::Circle ||
                            kind == kind::Polygon || kind == kind::CircleInterior ||
                            kind == kind::Arc || kind == kind::ArcInterior;
@@ -288,9 +322,8 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         return code;
     }
     std::vector<GObj*> parents;
-    const std::uint16_t parentCount = legacyU16(record + kParentCountAt);
-    VqdErrTag result = readLegacyParents(read, parentCount, parents);
-    if (isErrorCode(result) || result == kLegacyObjectsLeftOut) {
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
         return result;
     }
     LegacyConstruction construction = legacyConstruction(constructionCode);
@@ -313,31 +346,23 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         (rules->data != ConstructionData::None && type != constraint::PointOnPath)) {
         return kLegacyObjectsLeftOut;
     }
-    const auto count = static_cast<std::int32_t>(parents.size());
     if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
                         : type == constraint::Free) {
         return kLegacyObjectsLeftOut;
     }
-    if (checkParentGenera(parents.data(), count, type) == 0 ||
-        !parentsSatisfyRule(type, parents.data(), count) ||
-        !parentRolesFit(type, parents.data(), count)) {
+    ListRef list = 0;
+    if (!legacyParentsFit(type, parents)) {
         return kLegacyObjectsLeftOut;
     }
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        if (listAppendPointer(&list, parent) == 0) {
-            freeList(&list);
-            return kLegacyOutOfMemory;
-        }
+    if (!legacyParentList(parents, &list)) {
+        return kLegacyOutOfMemory;
     }
-    const GObjHead head = headOf(record, kind,
-                                 type == constraint::Free ? genus::Point : genus, type);
+    const GObjHead head =
+        legacyObjectHead(record, kind, type == constraint::Free ? genus::Point : genus, type);
     ObjectLabel label;
-    initLabelTextRecord(&label);
-    label.originLevel = label_origin::Typed;
-    label.showLabel = record[kLabelShownAt] != 0 ? 1 : 0;
-    const std::u16string name = nameOf(record, read.textEncoding);
-    if (!name.empty() && storeLabelText(&label, name, false) != 0) {
+    const std::u16string name = legacyText(reinterpret_cast<const char*>(record + kNameAt),
+                                           kNameBytes - 1, read.textEncoding);
+    if (!legacyLabel(name, record[kLabelShownAt] != 0, &label)) {
         freeList(&list);
         return kLegacyOutOfMemory;
     }
@@ -346,7 +371,7 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         return kLegacyOutOfMemory;
     }
     obj->color = head.color;
-    styleLabel(read, record, obj);
+    styleLegacyLabel(read, record, obj);
     if (type == constraint::Free) {
         setPointLocation(nullptr, obj, true, data.x, data.y);
     } else if (type == constraint::PointOnPath) {

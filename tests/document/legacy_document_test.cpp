@@ -7,11 +7,19 @@
 #include <iterator>
 #include <sstream>
 
+#include "actions/buttons/button_data.h"
+#include "actions/entries/animation_entry.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/sampling/sampler_data.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document_fixture.h"
 #include "draw/color_utilities.h"
+#include "document/legacy/legacy_buttons.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
+#include "model/geometry/packed_real.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
 
@@ -29,6 +37,20 @@ constexpr std::size_t kLeObject5 = kLeObject4 + 140;     // midpoint: record + 1
 constexpr std::size_t kLeTrailer = kLeObject5 + 130;
 // In the big-endian file: the count, 356 header bytes, 136-byte records.
 constexpr std::size_t kBeHeader = 4;
+// In le_measures.vqd: two points, the distance AB, then the calculations
+// "seven" (no parents), "sum" (AB × 5 + 2.5) and "twice" (AB + AB + seven).
+constexpr std::size_t kMeasureData = 116;  // after its record: head, texts, flag
+constexpr std::size_t kDistance = kLeHeader + 322 + 2 * 128;
+constexpr std::size_t kSeven = kDistance + 116 + 7 + 6 + 1 + 1 + 4;
+constexpr std::size_t kSum = kSeven + 116 + 7 + 6 + 1 + 1 + 5 + 2 + 2;
+constexpr std::size_t kSumTokenCount = kSum + kMeasureData + 7 + 4 + 1 + 1 + 5;
+// In le_buttons.vqd: A, B, the segment AB, C and D on it, then the animation
+// button "Go" (C and D) and the button "Show A".
+constexpr std::size_t kGo = kLeHeader + 322 + 2 * 128 + 150 + 2 * 130;
+constexpr std::size_t kGoHead = kGo + 116 + 4;
+constexpr std::size_t kGoEntries = kGoHead + 10;  // 16 bytes per point
+// Then the segment CA, its midpoint M and the locus of M.
+constexpr std::size_t kLocus = kGo + 166 + 132 + 150 + 130;
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -63,6 +85,16 @@ class LegacyDocumentTest : public DocumentTest {
             obj = obj->next;
         }
         return obj;
+    }
+    // The constructions of the page the bytes open as, after checking the
+    // code; none when the code leaves no document.
+    std::vector<ConstraintId> constructionsOpened(const std::string& bytes, VqdErrTag expected) {
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(bytes, &code);
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(document == nullptr, expected >= 20);
+        return document == nullptr || document->pages.empty() ? std::vector<ConstraintId>{}
+                                                               : constructions(document->pages[0]);
     }
     Sketch* openedPage(const std::string& bytes, VqdErrTag* code) {
         bool asCopy = false;
@@ -112,7 +144,7 @@ TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
     ASSERT_NE(be, nullptr);
     EXPECT_EQ(code, 1);
     // Line type 1 makes the segment a ray; a parent index of 0xFFFF is passed over.
-    EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints}));
+    EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints, c::Free}));
     EXPECT_EQ(be->window.right - be->window.left, 608);  // 656 - 16 - 32
     EXPECT_EQ(be->window.bottom - be->window.top, 384);
     EXPECT_EQ(be->window.left, 50);
@@ -228,7 +260,8 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 // Every cut and every flipped byte of both fixtures gives a code; a code of
 // 20 or more leaves no document.
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
-    for (const char* name : {"le_sketch.vqd", "be_sketch.vqd"}) {
+    for (const char* name :
+         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -283,6 +316,220 @@ TEST_F(LegacyDocumentTest, APointOfColourZeroIsWhiteUnlessTraced) {
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(objectAt(page, 0)->color, trace == 0 ? 0xFFFFFFu : 0u);
         EXPECT_EQ(objectAt(page, 0)->traced, trace);
+    }
+}
+
+TEST_F(LegacyDocumentTest, MeasurementsAndCalculations) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_measures.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    // A calculation without parents is a plain value.
+    EXPECT_EQ(constructions(page), (V{c::Free, c::Free, c::MeasurementDistance, c::Free,
+                                      c::Calculation, c::Calculation, c::Free}));
+    GObj* distance = objectAt(page, 2);
+    EXPECT_EQ(labelText(distance->label), u"AB");  // the caption without " = "
+    double value = 0;
+    EXPECT_TRUE(valueObjectValue(objectAt(page, 3), &value));
+    EXPECT_EQ(value, 7);
+    const auto tokensOf = [](GObj* obj) {
+        const CalcTokens& row = expressionData(obj).tokens;
+        return std::vector<ExprToken>(row.tokens, row.tokens + row.count);
+    };
+    EXPECT_EQ(tokensOf(objectAt(page, 4)),
+              (std::vector<ExprToken>{0x6000, kOpMultiply, 5, kOpAdd, 2, kTokenDecimalPoint, 5}));
+    // The distance named twice is one parent; "seven" moves down to parent 1.
+    GObj* twice = objectAt(page, 5);
+    EXPECT_EQ(tokensOf(twice), (std::vector<ExprToken>{0x6000, kOpAdd, 0x6000, kOpAdd, 0x6001}));
+    CurrentSketchScope scope(page);
+    std::vector<GObj*> parents;
+    for (GObj* parent : listPointers<GObj>(twice->parents)) {
+        parents.push_back(parent);
+    }
+    EXPECT_EQ(parents, (std::vector<GObj*>{distance, objectAt(page, 3)}));
+}
+
+// A text of each flavour: its plain text in the flavour's encoding, its style
+// and its box, whose width it wraps to.
+TEST_F(LegacyDocumentTest, TextsKeepTheirTextStyleAndBox) {
+    const struct {
+        const char* file;
+        int at;
+        std::vector<std::string> lines;
+        std::int16_t size;
+        std::int16_t bold;
+        Point16 origin;
+    } cases[] = {
+        {"le_measures.vqd", 6, {"Hello", "World"}, 16, 2, {10, 20}},
+        {"be_sketch.vqd", 4, {"Caf\xc3\xa9"}, 14, 1, {300, 200}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(fixture(k.file), &code);
+        ASSERT_NE(page, nullptr);
+        GObj* text = objectAt(page, k.at);
+        ASSERT_NE(text, nullptr);
+        ASSERT_EQ(text->kind, kind::Text);
+        const MfsNode* tree = textData(text).tree;
+        std::string plain(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, plain.data(), nullptr);
+        std::size_t from = 0;
+        for (const std::string& line : k.lines) {
+            const std::size_t found = plain.find(line, from);
+            EXPECT_NE(found, std::string::npos) << plain;
+            from = found == std::string::npos ? from : found + line.size();
+        }
+        EXPECT_EQ(textData(text).textStyle.size, k.size);
+        EXPECT_EQ(textData(text).textStyle.bold, k.bold);
+        EXPECT_EQ(textWrapWidth(text), 100);
+        EXPECT_EQ(text->screenBox.left, k.origin.x);
+        EXPECT_EQ(text->screenBox.top, k.origin.y);
+    }
+}
+
+TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
+    const std::string whole = fixture("le_measures.vqd");
+    const V all = {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation,
+                   c::Calculation, c::Free};
+    // A supplement block after the flag byte is passed over with the warning 4.
+    std::string supplement = whole;
+    const std::size_t flagAt = kDistance + kMeasureData + 7 + 6 + 1;
+    supplement[flagAt] = 2;
+    supplement.insert(flagAt + 1, "xy");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        VqdErrTag code;
+        V objects;
+    };
+    std::string tooMany = whole;
+    putU16(tooMany, kSumTokenCount, 41);
+    std::string unknownToken = whole;
+    putU16(unknownToken, kSumTokenCount + 2, static_cast<std::uint16_t>(-50));
+    std::string parentlessDistance = whole;
+    putU16(parentlessDistance, kDistance + 16, 0);
+    parentlessDistance.erase(kSeven - 4, 4);
+    const Case cases[] = {
+        {"a supplement", supplement, 4, all},
+        {"41 tokens", tooMany, 40, {}},
+        {"a token of no equivalent", unknownToken, 12,
+         {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation, c::Free}},
+        // What needs the measurement left out goes too.
+        {"a parentless distance", parentlessDistance, 12, {c::Free, c::Free, c::Free, c::Free}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(constructionsOpened(k.bytes, k.code), k.objects);
+    }
+}
+
+TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_buttons.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::ActionButton,
+                 c::ActionButton, c::ActionButton, c::ActionButton, c::Segment, c::Midpoint,
+                 c::GeomLocus}));
+    CurrentSketchScope scope(page);
+    const auto parentsOf = [](GObj* obj) {
+        std::vector<GObj*> out;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            out.push_back(parent);
+        }
+        return out;
+    };
+    GObj* animateC = objectAt(page, 5);
+    GObj* animateD = objectAt(page, 6);
+    GObj* go = objectAt(page, 7);
+    GObj* show = objectAt(page, 8);
+    EXPECT_EQ(buttonData(animateC).buttonType, button_type::Animate);
+    EXPECT_EQ(parentsOf(animateC), (std::vector<GObj*>{objectAt(page, 3)}));
+    EXPECT_EQ(parentsOf(animateD), (std::vector<GObj*>{objectAt(page, 4)}));
+    const AnimationEntry slow = animationEntryAt(animateC->constructionData, 0);
+    const AnimationEntry fastest = animationEntryAt(animateD->constructionData, 0);
+    EXPECT_EQ(slow.speed, encodePackedReal(1.0));
+    EXPECT_EQ(entryDirection(slow), kEntryForward);
+    EXPECT_EQ(fastest.speed, encodePackedReal(400.0));
+    EXPECT_EQ(entryDirection(fastest), kEntryBackAndForth);
+    EXPECT_EQ(buttonData(go).buttonType, button_type::Presentation);
+    EXPECT_EQ(parentsOf(go), (std::vector<GObj*>{animateC, animateD}));
+    EXPECT_EQ(labelText(go->label), u"Go");
+    EXPECT_EQ(buttonData(show).buttonType, button_type::Show);
+    EXPECT_EQ(parentsOf(show), (std::vector<GObj*>{objectAt(page, 0)}));
+    EXPECT_EQ(labelText(show->label), u"Show A");
+    EXPECT_EQ(buttonData(show).x, 20);
+    EXPECT_EQ(buttonData(show).y, 30);
+}
+
+TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
+    const std::string whole = fixture("le_buttons.vqd");
+    const V points = {c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath};
+    std::string offPath = whole;  // the first animated point is A, on no path
+    putU32(offPath, kGoEntries, 1);
+    std::string typeFive = whole;
+    typeFive[kGoHead] = 5;
+    std::string cutBlock = whole;  // a block shorter than its entries
+    putU32(cutBlock, kGo + 116, 20);
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        VqdErrTag code;
+        std::size_t objects;
+    } cases[] = {
+        {"a point off its path is left out", offPath, 12, points.size() + 6},
+        {"button type 5", typeFive, 12, points.size() + 4},
+        {"a block shorter than its entries", cutBlock, 40, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(constructionsOpened(k.bytes, k.code).size(), k.objects);
+    }
+    EXPECT_EQ(legacyAnimationSpeed(1), encodePackedReal(3.0));
+    EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
+    EXPECT_EQ(legacyAnimationSpeed(9), encodePackedReal(3.0));
+    EXPECT_TRUE(legacyMotion(0, 2).once);
+}
+
+// An old sampler is the locus of its second parent as its last runs along
+// its first; its stored count gives the samples.
+TEST_F(LegacyDocumentTest, SamplersBecomeLoci) {
+    const struct {
+        const char* what;
+        std::uint32_t field;
+        std::uint16_t parentCount;
+        VqdErrTag code;
+        std::int32_t samples;
+    } cases[] = {
+        {"40 to 99 with the top byte set", 0x01000000u | 50, 3, 1, 300},
+        {"99 with the top byte set", 0xFF000000u | 99, 3, 1, 300},
+        {"a count of 120", 0x01000000u | 120, 3, 1, 120},
+        {"a count of 50", 50, 3, 1, 50},
+        {"two parents", 50, 2, 40, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string bytes = fixture("le_buttons.vqd");
+        putU32(bytes, kLocus + 116, k.field);
+        putU16(bytes, kLocus + 16, k.parentCount);
+        VqdErrTag code = -1;
+        DocumentRecord* document = opened(bytes, &code);
+        EXPECT_EQ(code, k.code);
+        if (k.code >= 20) {
+            EXPECT_EQ(document, nullptr);
+            continue;
+        }
+        ASSERT_NE(document, nullptr);
+        Sketch* page = document->pages[0];
+        GObj* locus = objectAt(page, 11);
+        ASSERT_NE(locus, nullptr);
+        EXPECT_EQ(locus->constraint, c::GeomLocus);
+        EXPECT_EQ(samplerData(locus).settings.sampleCount, k.samples);
+        EXPECT_EQ(samplerData(locus).settings.drawAsPoints, 0);
+        CurrentSketchScope scope(page);
+        EXPECT_EQ(*listPointers<GObj>(locus->parents).begin(), objectAt(page, 10));  // M traced
     }
 }
 

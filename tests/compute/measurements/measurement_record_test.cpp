@@ -26,9 +26,9 @@ class MeasurementRecordTest : public CalculationSketchTest {
                                      {freePointInSketch(0, 0), freePointInSketch(30, 40)});
         ASSERT_NE(distance, nullptr);
     }
-    std::vector<std::uint8_t> written(GObj* obj, int* result = nullptr) {
+    std::vector<std::uint8_t> written(GObj* obj, int* result = nullptr, std::int32_t format = kFormat) {
         std::vector<std::uint8_t> out;
-        const int code = writeRecordWith(kFormat, out, [obj](RecordTransfer& t) {
+        const int code = writeRecordWith(format, out, [obj](RecordTransfer& t) {
             return streamMeasureData(t, obj);
         });
         if (result != nullptr) {
@@ -36,8 +36,8 @@ class MeasurementRecordTest : public CalculationSketchTest {
         }
         return out;
     }
-    int read(const std::vector<std::uint8_t>& bytes) {
-        return readRecordWith(bytes, kFormat,
+    int read(const std::vector<std::uint8_t>& bytes, std::int32_t format = kFormat) {
+        return readRecordWith(bytes, format,
                               [this](RecordTransfer& t) { return streamMeasureData(t, distance); });
     }
     // The value-format record follows the caption record.
@@ -103,6 +103,41 @@ TEST_F(MeasurementRecordTest, ReadingClampsAndTakesTheCustomName) {
     measureData(distance).precision = 0;
     recomputeGObj(distance, nullptr, false);
     EXPECT_EQ(plainTextOf(measureData(distance).caption), "span = 50 pixels");
+}
+
+// Beside a headerless caption the value format is u32 0, u16 1, u16 precision:
+// it keeps at most 4 decimals and no name mode.
+TEST_F(MeasurementRecordTest, OlderLayoutRoundTrips) {
+    constexpr std::int32_t kOlder = kHeaderlessCaptionLayout;
+    const struct {
+        std::int32_t precision;
+        std::int32_t nameMode;
+        std::uint8_t storedPrecision;
+        std::int32_t readPrecision;
+    } cases[] = {
+        {0, kNameFromTemplate, 0, 0},
+        {2, kCurrentLabel, 2, 2},
+        {4, kNoName, 4, 4},
+        {5, kNameFromTemplate, 4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.precision);
+        measureData(distance).precision = c.precision;
+        measureData(distance).nameMode = c.nameMode;
+        int result = -1;
+        const std::vector<std::uint8_t> bytes = written(distance, &result, kOlder);
+        ASSERT_EQ(result, kResultSuccess);
+        ASSERT_GE(bytes.size(), 8u);
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 8, bytes.end()),
+                  (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0, c.storedPrecision, 0}));
+        measureData(distance).precision = 1;
+        ASSERT_EQ(read(bytes, kOlder), kResultSuccess);
+        EXPECT_EQ(measureData(distance).precision, c.readPrecision);
+        EXPECT_EQ(measureData(distance).nameMode, kNameFromTemplate);
+        EXPECT_EQ(written(distance, nullptr, kOlder), bytes);
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 2);
+        EXPECT_EQ(read(cut, kOlder), kResultDocumentDamaged);
+    }
 }
 
 TEST_F(MeasurementRecordTest, DamagedRecordsAreRefused) {

@@ -1,0 +1,187 @@
+// Old action buttons: show, hide and presentation buttons pass to their
+// current types; an animation button becomes one Animate button per point,
+// grouped under a Presentation button with the old label.
+#include "document/legacy/legacy_buttons.h"
+
+#include <string>
+#include <vector>
+
+#include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_object_fields.h"
+#include "model/constraints/genus.h"
+#include "model/geometry/packed_real.h"
+#include "model/objects/gobj.h"
+
+namespace trellion {
+
+namespace {
+
+LegacyButtonServices gServices;
+
+constexpr std::size_t kButtonHeadSize = 10;
+constexpr std::size_t kAnimationEntrySize = 16;
+constexpr std::uint8_t kBlockLengthSwap[] = {1, 4, 0};
+constexpr std::uint8_t kButtonHeadSwap[] = {2, 1, 1, 2, 0};
+constexpr std::uint8_t kAnimationEntrySwap[] = {2, 4, 3, 2, 0};
+constexpr std::size_t kEntrySpeedAt = 14;
+constexpr std::size_t kEntryDirectionAt = 15;
+constexpr int kPathFamilyNotAnimated = 9;
+
+// Old button types: 0 Move, 1 Show, 2 Hide, 3 animation, 4 presentation.
+constexpr int kOldMove = 0;
+constexpr int kOldShow = 1;
+constexpr int kOldHide = 2;
+constexpr int kOldAnimate = 3;
+constexpr int kOldPresentation = 4;
+// The current types Hide 0, Show 1, Animate 2 and Presentation 7.
+constexpr std::int32_t kHideButton = 0;
+constexpr std::int32_t kShowButton = 1;
+constexpr std::int32_t kAnimateButton = 2;
+constexpr std::int32_t kPresentationButton = 7;
+
+struct AnimatedPoint {
+    std::uint32_t point;
+    std::uint32_t path;
+    LegacyMotion motion;
+};
+
+GObj* objectNumbered(const LegacyRead& read, std::uint32_t number) {
+    return number < read.objects.size() ? read.objects[number] : nullptr;
+}
+
+bool onItsPath(const GObj* point, const GObj* path, const GObj* firstParent) {
+    return point->constraint == constraint::PointOnPath && firstParent == path;
+}
+
+GObj* makeButton(std::int32_t type, const std::vector<GObj*>& parents,
+                 std::span<const LegacyMotion> motions, Point16 at, std::u16string_view label) {
+    ListRef list = 0;
+    if (gServices.makeButton == nullptr || !legacyParentList(parents, &list)) {
+        return nullptr;
+    }
+    return gServices.makeButton(type, list, motions, at, label);
+}
+
+}  // namespace
+
+void setLegacyButtonServices(const LegacyButtonServices& services) {
+    gServices = services;
+}
+
+const LegacyButtonServices& legacyButtonServices() {
+    return gServices;
+}
+
+std::uint32_t legacyAnimationSpeed(int code) {
+    static constexpr double kSpeeds[4] = {1.0, 3.0, 5.0, 400.0};
+    return encodePackedReal(code >= 0 && code < 4 ? kSpeeds[code] : kSpeeds[1]);
+}
+
+LegacyMotion legacyMotion(int speedCode, int directionCode) {
+    LegacyMotion motion;
+    motion.speed = legacyAnimationSpeed(speedCode);
+    motion.direction = directionCode == 1 ? 2 : 0;
+    motion.once = directionCode == 2;
+    return motion;
+}
+
+VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
+    std::uint8_t lengthBytes[4] = {};
+    std::uint8_t head[kButtonHeadSize] = {};
+    VqdErrTag code = readLegacySwapped(read, lengthBytes, 4, kBlockLengthSwap);
+    if (code == 0) {
+        code = readLegacySwapped(read, head, kButtonHeadSize, kButtonHeadSwap);
+    }
+    if (code != 0) {
+        return code;
+    }
+    const int oldType = head[0];
+    std::vector<AnimatedPoint> animated;
+    std::size_t used = kButtonHeadSize;
+    if (oldType == kOldAnimate) {
+        const std::uint16_t count = legacyU16(head + 2);
+        for (std::uint16_t i = 0; i < count && code == 0; ++i) {
+            std::uint8_t entry[kAnimationEntrySize] = {};
+            code = readLegacySwapped(read, entry, kAnimationEntrySize, kAnimationEntrySwap);
+            animated.push_back({legacyU32(entry), legacyU32(entry + 4),
+                                legacyMotion(entry[kEntrySpeedAt], entry[kEntryDirectionAt])});
+        }
+        used += kAnimationEntrySize * count;
+    }
+    if (code == 0) {
+        code = skipLegacyBytes(read.ref, static_cast<std::int64_t>(legacyU32(lengthBytes)) -
+                                             static_cast<std::int64_t>(used));
+    }
+    if (code != 0) {
+        return code;
+    }
+    std::vector<GObj*> parents;
+    VqdErrTag result = readRecordParents(read, record, parents);
+    if (endsLegacyObject(result)) {
+        return result;
+    }
+    const Point16 at{legacyI16(record + kBoundsAt), legacyI16(record + kBoundsAt + 2)};
+    const std::u16string label = legacyText(reinterpret_cast<const char*>(record + kNameAt),
+                                            kNameBytes - 1, read.textEncoding);
+    GObj* made = nullptr;
+    switch (oldType) {
+        case kOldShow:
+        case kOldHide:
+            made =
+                makeButton(oldType == kOldShow ? kShowButton : kHideButton, parents, {}, at, label);
+            break;
+        case kOldPresentation:
+            made = makeButton(kPresentationButton, parents, {}, at, label);
+            break;
+        case kOldAnimate: {
+            for (const AnimatedPoint& a : animated) {
+                const GObj* path = objectNumbered(read, a.path);
+                if (path != nullptr &&
+                    genusRecord(path->genus)->pathFamily == kPathFamilyNotAnimated) {
+                    return kLegacyObjectsLeftOut;
+                }
+            }
+            // One Animate button per point that lies on its stored path, under
+            // the label its type gives it.
+            std::vector<GObj*> members;
+            for (const AnimatedPoint& a : animated) {
+                GObj* point = objectNumbered(read, a.point);
+                const GObj* path = objectNumbered(read, a.path);
+                if (point == nullptr || path == nullptr) {
+                    result = worseResult(result, kLegacyObjectsLeftOut);
+                    continue;
+                }
+                GObj* const* first = nullptr;
+                int count = 0;
+                ListItem* items = listItems(point->parents, &count);
+                first = count > 0 ? reinterpret_cast<GObj* const*>(items) : nullptr;
+                if (first == nullptr || !onItsPath(point, path, *first)) {
+                    // Points off their path would need motion objects of their own.
+                    result = worseResult(result, kLegacyObjectsLeftOut);
+                    continue;
+                }
+                GObj* button = makeButton(kAnimateButton, {point}, {&a.motion, 1}, at, u"");
+                if (button == nullptr) {
+                    return kLegacyOutOfMemory;
+                }
+                members.push_back(button);
+            }
+            if (members.empty()) {
+                return kLegacyObjectsLeftOut;
+            }
+            made = makeButton(kPresentationButton, members, {}, at, label);
+            break;
+        }
+        case kOldMove:
+        default:
+            // Move buttons and types 5 and above are not converted.
+            return kLegacyObjectsLeftOut;
+    }
+    if (made == nullptr) {
+        return kLegacyObjectsLeftOut;
+    }
+    read.objects[index] = made;
+    return result;
+}
+
+}  // namespace trellion

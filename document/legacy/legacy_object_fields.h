@@ -1,0 +1,87 @@
+// The fields of an older object record and the steps that every kind's
+// conversion shares: reading the kind data, the parents, the label and the
+// style of the object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/list_arena.h"
+#include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_reader.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+
+namespace trellion {
+
+struct ObjectLabel;
+
+// Offsets in the in-memory object record.
+inline constexpr std::size_t kGenusAt = 0;
+inline constexpr std::size_t kDataLengthAt = 2;
+inline constexpr std::size_t kParentCountAt = 16;
+inline constexpr std::size_t kTextFlagsAt = 22;
+inline constexpr std::size_t kTextSizeAt = 26;
+inline constexpr std::size_t kKindCodeAt = 28;
+inline constexpr std::size_t kColourAt = 29;
+inline constexpr std::size_t kConstructionAt = 30;
+inline constexpr std::size_t kLabelShownAt = 31;
+inline constexpr std::size_t kTraceAt = 32;
+inline constexpr std::size_t kHiddenAt = 33;
+inline constexpr std::size_t kLineStyleAt = 34;
+inline constexpr std::size_t kNameAt = 41;
+inline constexpr std::size_t kNameBytes = 33;
+
+inline constexpr std::size_t kBoundsAt = 8;  // i16 left, top, right, bottom
+
+// A sampler's sample count from its stored field: the low 16 bits, except
+// that 40 to 99 with the top byte set mean 300.
+std::int32_t legacySampleCount(std::uint32_t field);
+
+// Passes over `count` bytes; 40 when that would go backwards or past the end.
+VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count);
+// Reads `size` bytes, byte-swapped by the template in a big-endian file.
+VqdErrTag readLegacySwapped(LegacyRead& read, std::uint8_t* data, std::size_t size,
+                            const std::uint8_t* swapTemplate);
+// `count` u16 parent indexes into the objects read so far: 0xFFFF is passed
+// over, an index beyond the table gives 40, a parent left out gives 12.
+VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<GObj*>& parents);
+// The parents of the record, as many as its parent count says.
+inline VqdErrTag readRecordParents(LegacyRead& read, const std::uint8_t* record,
+                                   std::vector<GObj*>& parents) {
+    return readLegacyParents(read, legacyU16(record + kParentCountAt), parents);
+}
+// A result after which the object is not made.
+inline bool endsLegacyObject(VqdErrTag code) {
+    return isErrorCode(code) || code == kLegacyObjectsLeftOut;
+}
+// The parents as a list of the current sketch; false when memory runs out.
+bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list);
+// Whether the parents fit the construction's genera, rule and roles.
+bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents);
+// A given label with this text; false when memory runs out.
+bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label);
+// 8-bit text of at most `limit` bytes (less when zero-terminated) in the
+// read's text encoding.
+std::u16string legacyText(const char* text, std::size_t limit, int encoding);
+// The head of the object: construction, kind, genus, trace, hiding, line
+// style and colour from the record.
+GObjHead legacyObjectHead(const std::uint8_t* record, KindId kind, GenusId genus,
+                          ConstraintId type);
+// The record's text size and faces on the object's label style.
+void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* obj);
+
+// The kind data and parents of a measurement or calculation after its record:
+// the object made goes to read.objects[index].
+VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+// The same for a text, a sampler (a locus) and an action button.
+VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+
+}  // namespace trellion

@@ -1,0 +1,106 @@
+// Older documents opened with File > Open in the program's window: each comes
+// as a one-page copy with the "Imported Document" notice and its objects
+// drawn, and File > Save asks for a name and writes the current format.
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include "document/document_record.h"
+#include "document/legacy/legacy_bytes.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/sketch.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/shell_alert_presenter.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pixels of the view in exactly this colour (red in the low byte).
+int pixelsOfColour(QWidget* viewport, std::uint32_t colour) {
+    const QImage shot = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb wanted = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == wanted)
+                ++n;
+    return n;
+}
+
+class LegacyOpenWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override {
+        program.setProgramAlertBox([this](const AlertBox& box) {
+            titles << box.title;
+            return kAlertButtonOk;
+        });
+    }
+    QStringList titles;
+};
+
+TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFormat) {
+    const QString fixtures =
+        qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/tests/document/legacy/";
+    struct Case {
+        const char* file;
+        int objects;
+        int colourIndex;  // of the first point, in the old colour table
+    };
+    const Case cases[] = {{"le_sketch.vqd", 5, 5}, {"be_sketch.vqd", 5, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        titles.clear();
+        const QString file = dir.filePath(c.file);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(fixtures + c.file, file));
+        const std::size_t before = app->documents()->documents().size();
+        testing::answerFileDialog(file);
+        QAction* open = testing::menuItemStartingWith(frame, "&Open");
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > before; });
+        ASSERT_EQ(app->documents()->documents().size(), before + 1);
+        EXPECT_EQ(titles, QStringList{"Imported Document"});
+
+        CChildFrame* window = placedWindow();
+        ASSERT_NE(window, nullptr);
+        CVQDAppDoc* document = window->document();
+        EXPECT_TRUE(document->opensAsCopy());
+        EXPECT_EQ(document->lastCode(), 1);
+        ASSERT_EQ(document->record()->pages.size(), 1u);
+        int objects = 0;
+        for (GObj* obj = document->sketch()->firstObject; obj != nullptr; obj = obj->next)
+            ++objects;
+        EXPECT_EQ(objects, c.objects);
+        QApplication::processEvents();
+        EXPECT_GT(pixelsOfColour(window->view()->viewport(), legacyColor(c.colourIndex)), 0);
+
+        // A copy has no name of its own: Save asks for one and writes the
+        // current format, never the old one.
+        const QString saved = dir.filePath(QString(c.file) + ".saved.vqd");
+        testing::answerFileDialog(saved);
+        QAction* save = testing::menuItemStartingWith(frame, "&Save");
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        testing::spinEventLoopUntil([&] { return QFile::exists(saved); });
+        EXPECT_EQ(document->saveFormat(), kSaveDocument);
+        EXPECT_TRUE(bytesOf(saved).startsWith("VQD4"));
+        EXPECT_EQ(document->pathName(), saved);
+        EXPECT_EQ(titles, QStringList{"Imported Document"});
+    }
+}
+
+}  // namespace
+}  // namespace trellion
