@@ -86,10 +86,11 @@ constexpr std::array<ConstructionNameRow, kConstructionRowCount> kRows{{
     {ActionButton, kAny, kMatchButtonType, 2, "AnimateButton", {16, 11, 6, 25}, 59},
     {GeomLocus, kAny, kMatchNone, 0, "Locus", {5, 19}, 59},
     {CustomTransformedPath, kAny, kMatchNone, 0, "Locus", {5, 19}, 59},
-    {ColorizeUnivariate, kAny, kMatchColorModel, 0x10, "Colorized_Spectrum", {2, 20}, 57},
-    {ColorizeUnivariate, kAny, kMatchColorModel, 0x20, "Colorized_Grayscale", {2, 20}, 57},
-    {ColorizeUnivariate, kAny, kMatchColorModel, 0x30, "Colorized_RGB", {2, 20}, 57},
-    {ColorizeUnivariate, kAny, kMatchColorModel, 0x40, "Colorized_HSV", {2, 20}, 57},
+    // The page's own names, matched against our colour models.
+    {ColorizeUnivariate, kAny, kMatchColorModel, kColorSpectrum, "Colorized_Spectrum", {2, 20}, 57},
+    {ColorizeUnivariate, kAny, kMatchColorModel, kColorGrey, "Colorized_Grayscale", {2, 20}, 57},
+    {ColorizeUnivariate, kAny, kMatchColorModel, kColorRgb, "Colorized_RGB", {2, 20}, 57},
+    {ColorizeUnivariate, kAny, kMatchColorModel, kColorHsv, "Colorized_HSV", {2, 20}, 57},
     {Pegged, kAny, kMatchNone, 0, "PeggedText", {2}, 59},
 }};
 // clang-format on
