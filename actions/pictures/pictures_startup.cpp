@@ -5,7 +5,10 @@
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_pick_region.h"
 #include "actions/pictures/picture_storage.h"
+#include "actions/pictures/picture_values.h"
+#include "compute/compute_services.h"
 #include "document/picture_records.h"
 #include "model/model_services.h"
 #include "model/order/picture_hooks.h"
@@ -14,6 +17,7 @@ namespace trellion {
 
 void installPictures() {
     installPictureKind();
+    installPicturePickRegion();
     ModelServices& model = modelServices();
     // Motions drive only pictures that hang on points.
     model.pictureAnimatable = [](const GObj* picture) {
@@ -28,6 +32,9 @@ void installPictures() {
     setPictureObjectHooks(
         {.imageIndex = [](const GObj* picture) { return pictureData(picture).imageIndex; },
          .readImageRecord = readPictureImageRecord});
+    ComputeServices compute = computeServices();
+    compute.samplePictureValues = samplePictureValues;
+    setComputeServices(compute);
 }
 
 }  // namespace trellion
