@@ -12,6 +12,7 @@
 #include "compute/sampling/sample_counts.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "support/picture_building.h"
 #include "support/sketch_building.h"
 
 #include "draw/image_table.h"
@@ -32,7 +33,7 @@ class PictureMeshSheetTest : public testing::SketchRenderTest {
     // image halfway towards (0, 0): twice its size at (20, 20), one cell per
     // image pixel.
     GObj* mesh() {
-        GObj* picture = buildInSketch(constraint::Free, {});
+        GObj* picture = pictureInSketch(constraint::Free, {}, kImageWidth, kImageHeight, 40, 40);
         if (picture == nullptr) {
             return nullptr;
         }

@@ -23,10 +23,10 @@ TEST_F(PixelStatisticsTest, ColourDistanceWeighsTranslucentPixelsDown) {
         float distance;
     };
     const Case cases[] = {
-        {0xFF000000, 0xFFFFFFFF, 220.83681f},  // sqrt(3·255²) / (1 + 1)
+        {0xFF000000, 0xFFFFFFFF, 220.83647f},  // sqrt(3·255²) / (1 + 1)
         {0xFF102030, 0xFF102030, 0.0f},
         {0xFF000000, 0xFF0F0000, 7.5f},
-        {0x7F000000, 0x7FFFFFFF, 110.41840f},  // 256/128 on each side
+        {0x7F000000, 0x7FFFFFFF, 110.41824f},  // 256/128 on each side
         {0x00000000, 0x00FFFFFF, 441.67294f / 512.0f},
     };
     for (const Case& c : cases) {
@@ -69,10 +69,11 @@ TEST_F(PixelStatisticsTest, DominantPixelAllowsADistanceOfFifteen) {
 }
 
 TEST_F(PixelStatisticsTest, RecolouringKeepsAlphaAndLeavesZeroPixels) {
+    // Two rows of two pixels, each row followed by a pixel of padding.
     std::uint32_t pixels[] = {0x00000000, 0x80102030, 0xFF000000, 0x00FFFFFF, 0xDEADBEEF, 0x1};
     recolorPixels(12, 2, pixels, 2, 0x11AABBCC);
-    const std::uint32_t expected[] = {0x00000000, 0x80AABBCC, 0xFFAABBCC,
-                                      0x00AABBCC, 0xDEADBEEF, 0x1};
+    const std::uint32_t expected[] = {0x00000000, 0x80AABBCC, 0xFF000000,
+                                      0x00AABBCC, 0xDEAABBCC, 0x1};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(pixels[i], expected[i]) << i;
     }
