@@ -206,6 +206,7 @@ GObj* newPictureFunction(GObj* picture, GObj* system, std::int16_t* status) {
         freeList(&words);
         return nullptr;
     }
+    std::fill_n(listItems(words, nullptr), kFunctionDataWords, ListItem{0});
     GObjHead head;
     head.constraint = constraint::PictureFunction_C;
     head.kind = kind::Expression;
@@ -291,6 +292,8 @@ bool setPlotSmoothing(std::int32_t strength, GObj* function) {
                              kFunctionDataWords) == 0) {
             return false;
         }
+        std::fill_n(listItems(function->constructionData, nullptr), kFunctionDataWords,
+                    ListItem{0});
     }
     ListItem* words = listItems(function->constructionData, nullptr);
     words[0] = (words[0] & ~static_cast<ListItem>(kSmoothingMask)) |

@@ -96,10 +96,14 @@ TEST(PictureFunctionLookupTest, SmoothingPassesFollowStrengthAndCount) {
 using PictureFunctionTest = CalculationSketchTest;
 
 TEST_F(PictureFunctionTest, SmoothingStrengthBelongsToPictureFunctionsOnly) {
-    Doubling data;
-    GObj* fromData = dataFunction(&data);
+    // Made as Define Function from Drawing makes it (on stand-in parents,
+    // so it stays undefined here).
+    std::int16_t status = 0;
+    GObj* fromData = newPictureFunction(measurement(1), measurement(2), &status);
     GObj* plain = function("x^2");
     ASSERT_NE(fromData, nullptr);
+    recomputeGObj(fromData, nullptr, false);
+    EXPECT_FALSE(fromData->defined);
     std::int32_t strength = -1;
     EXPECT_TRUE(getPlotSmoothing(fromData, &strength));
     EXPECT_EQ(strength, 0);
