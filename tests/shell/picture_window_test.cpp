@@ -190,8 +190,8 @@ TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
 TEST_F(PictureWindowTest, DefineFunctionFromDrawingAsksFirstAboutAPlainRectangle) {
     // The picture is one opaque colour: its top edge is its border.
     QString text;
-    answerMessageBox(QMessageBox::Cancel, &text);
-    QAction* define = menuItemStartingWith(frame, "Define Function from");
+    testing::answerMessageBox(QMessageBox::Cancel, &text);
+    QAction* define = testing::menuItemStartingWith(frame, "Define Function from");
     ASSERT_NE(define, nullptr);
     ASSERT_TRUE(define->isEnabled());
     define->trigger();
@@ -203,8 +203,8 @@ TEST_F(PictureWindowTest, DefineFunctionFromDrawingAsksFirstAboutAPlainRectangle
     EXPECT_TRUE(text.contains("Do you want to continue defining a function from this picture?"));
     EXPECT_EQ(sketch->firstSelected, picture);
 
-    answerMessageBox(QMessageBox::Ok, &text);
-    define = menuItemStartingWith(frame, "Define Function from");
+    testing::answerMessageBox(QMessageBox::Ok, &text);
+    define = testing::menuItemStartingWith(frame, "Define Function from");
     ASSERT_NE(define, nullptr);
     define->trigger();
     QApplication::processEvents();
