@@ -13,7 +13,6 @@
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/creation/create_gobj.h"
 #include "model/creation/undo_records.h"
 #include "model/kinds/axis_data.h"
 #include "model/objects/gobj.h"
@@ -50,6 +49,20 @@ void convertToSystemUnits(PictureFunctionSamples& s, const CoordSysData& system)
             s.values[i] = -(s.values[i] - oy) / system.yUnit;
         }
     }
+}
+
+// The construction data's words, made (cleared) when missing.
+bool haveFunctionWords(GObj* function) {
+    int n = 0;
+    if (listCount(function->constructionData, &n) && n >= 1) {
+        return true;
+    }
+    if (newListWithCount(kFunctionDataWords, &function->constructionData, kFunctionDataWords) ==
+        0) {
+        return false;
+    }
+    std::fill_n(listItems(function->constructionData, nullptr), kFunctionDataWords, ListItem{0});
+    return true;
 }
 
 int toggleNotationUndo(void* data, int message, UndoCallbackName* name) {
@@ -199,28 +212,18 @@ void clearPictureFunctionSamples(GObj* function) {
 
 GObj* newPictureFunction(GObj* picture, GObj* system, std::int16_t* status) {
     ListRef parents = 0;
-    ListRef words = 0;
-    if (listAppendPointer(&parents, picture) == 0 || listAppendPointer(&parents, system) == 0 ||
-        newListWithCount(kFunctionDataWords, &words, kFunctionDataWords) == 0) {
+    if (listAppendPointer(&parents, picture) == 0 || listAppendPointer(&parents, system) == 0) {
         freeList(&parents);
-        freeList(&words);
         return nullptr;
     }
-    std::fill_n(listItems(words, nullptr), kFunctionDataWords, ListItem{0});
-    GObjHead head;
-    head.constraint = constraint::PictureFunction_C;
-    head.kind = kind::Expression;
-    head.genus = genus::DataFunction;
     StagedExpression staged;
     staged.tokens.form = kFormYOfX;
-    GObjCreateRec rec;
-    rec.templ = &head;
-    rec.kindArgument = &staged;
-    rec.parents = parents;
-    rec.constructionData = words;
-    rec.insert = true;
-    rec.status = status;
-    return createGObj(rec);
+    GObj* function = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction,
+                                            &staged, parents, status);
+    if (function != nullptr) {
+        haveFunctionWords(function);
+    }
+    return function;
 }
 
 void computePictureFunction(GObj* function, GObj* const* parents) {
@@ -286,14 +289,8 @@ bool setPlotSmoothing(std::int32_t strength, GObj* function) {
     if (strength == current) {
         return true;
     }
-    int n = 0;
-    if (!listCount(function->constructionData, &n) || n < 1) {
-        if (newListWithCount(kFunctionDataWords, &function->constructionData,
-                             kFunctionDataWords) == 0) {
-            return false;
-        }
-        std::fill_n(listItems(function->constructionData, nullptr), kFunctionDataWords,
-                    ListItem{0});
+    if (!haveFunctionWords(function)) {
+        return false;
     }
     ListItem* words = listItems(function->constructionData, nullptr);
     words[0] = (words[0] & ~static_cast<ListItem>(kSmoothingMask)) |
