@@ -3,9 +3,22 @@
 // entry does nothing (the work then runs to its end without a progress dialog).
 #pragma once
 
+#include <cstdint>
+
 namespace trellion {
 
 struct GObj;
+
+// Where a picture's values go: `capacity` values and defined flags; the
+// sampler gives the count, the first x and the step, in sketch pixels.
+struct PictureValueSampling {
+    double* values = nullptr;
+    std::int32_t* defined = nullptr;
+    std::int32_t capacity = 0;
+    std::int32_t count = 0;
+    double firstX = 0;
+    double step = 0;
+};
 
 struct ComputeServices {
     // One step of a long computation: after 500 ms the wait cursor, after
@@ -16,6 +29,9 @@ struct ComputeServices {
     // The pointer tracker that steps a parameter while its value is dragged;
     // null when there is none.
     void* (*newValueTracker)(GObj* parameter);
+    // The top edge of a picture's opaque pixels, sampled along its width
+    // (the pictures' module fills it); false when it cannot be sampled.
+    bool (*samplePictureValues)(const GObj* picture, PictureValueSampling* out);
 };
 
 void setComputeServices(const ComputeServices& services);

@@ -6,6 +6,7 @@
 #include "compute/calculations/expression_redefinition.h"
 #include "compute/calculations/expression_text_services.h"
 #include "compute/calculations/function_caption.h"
+#include "compute/calculations/picture_function.h"
 #include "compute/calculations/value_description_source.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/coordinates/coordinate_text.h"
@@ -75,6 +76,7 @@ void installComputedObjects() {
     installAxisTickServices();
     setConstraintCompute(constraint::Function, refreshFunctionCaption);
     setConstraintCompute(constraint::Derivative_C, refreshFunctionCaption);
+    setConstraintCompute(constraint::PictureFunction_C, computePictureFunction);
     transformSources().measuredValue = measuredValue;
     ModelServices& services = modelServices();
     services.swapObjectStates = swapObjectStates;

@@ -7,6 +7,7 @@
 #include "compute/sampling/sampler_data.h"
 #include "core/list_arena.h"
 #include "draw/pick_region_recording.h"
+#include "draw/picture_mesh_region.h"
 #include "draw/sampled_curve_drawing.h"
 #include "draw/shape_region_drawing.h"
 #include "model/objects/kind_class.h"
@@ -155,6 +156,7 @@ void installSamplerDrawing() {
     c.drawSelection = drawSamplerHalo;
     c.drawForOutput = drawSamplerForOutput;
     installShapeRegionDrawing();
+    installPictureMeshRegion();
     installPickRegionRecording();
 }
 

@@ -9,6 +9,7 @@
 #include "actions/pictures/picture_draw_slots.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/picture_mesh.h"
 #include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
 #include "core/list_arena.h"
@@ -249,6 +250,7 @@ void installPictureKind() {
     setConstraintCompute(constraint::PictureBetweenTwoPoints, computePictureBetween);
     setConstraintCompute(constraint::PictureAcrossThreePoints, computePictureAcross);
     setConstraintCompute(constraint::PictureCroppedByInterior, computePictureCropped);
+    setConstraintCompute(constraint::CustomTransformedPicture_C, computeCustomTransformedPicture);
 }
 
 }  // namespace trellion

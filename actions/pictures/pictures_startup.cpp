@@ -7,7 +7,10 @@
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
+#include "actions/pictures/picture_pick_region.h"
 #include "actions/pictures/picture_storage.h"
+#include "actions/pictures/picture_values.h"
+#include "compute/compute_services.h"
 #include "document/picture_records.h"
 #include "model/model_services.h"
 #include "model/order/picture_hooks.h"
@@ -16,6 +19,7 @@ namespace trellion {
 
 void installPictures() {
     installPictureKind();
+    installPicturePickRegion();
     ModelServices& model = modelServices();
     // Motions drive only pictures that hang on points.
     model.pictureAnimatable = [](const GObj* picture) {
@@ -39,6 +43,9 @@ void installPictures() {
     setPictureObjectHooks(
         {.imageIndex = [](const GObj* picture) { return pictureData(picture).imageIndex; },
          .readImageRecord = readPictureImageRecord});
+    ComputeServices compute = computeServices();
+    compute.samplePictureValues = samplePictureValues;
+    setComputeServices(compute);
 }
 
 }  // namespace trellion

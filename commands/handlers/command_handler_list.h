@@ -113,6 +113,8 @@ std::int32_t arcInteriorHandler(std::int32_t argument);
 std::int32_t stepValueHandler(std::int32_t down);
 // The selected picture cropped by the selected polygon (75).
 std::int32_t cropPictureCommand(std::int32_t argument);
+// A function read from the selected drawing's top edge (77).
+std::int32_t functionFromDrawingCommand(std::int32_t argument);
 // The head type or end of the selected path markers (76).
 std::int32_t arrowHeadCommand(std::int32_t argument);
 

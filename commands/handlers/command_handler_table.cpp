@@ -47,6 +47,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[NewParameter] = newParameterCommand;
     table[ArrowHead] = arrowHeadCommand;
     table[CropPicture] = cropPictureCommand;
+    table[FunctionFromDrawing] = functionFromDrawingCommand;
     table[Locus] = locusCommand;
     table[Animate] = animateCommand;
     table[PauseResume] = pauseResumeCommand;

@@ -1,5 +1,7 @@
 #include "compute/calculations/expression_object.h"
 
+#include "compute/calculations/picture_function.h"
+
 #include <cstring>
 #include <new>
 
@@ -233,6 +235,7 @@ void freeExpressionData(GObj* obj) {
         freeExpressionCode(&data.code);
     }
     clearExpressionProgramCache(&data.program);
+    freePictureFunctionSamples(obj);
     if (data.owner != nullptr) {
         data.owner->~ExpressionOwner();
         freeWithReserve(data.owner);

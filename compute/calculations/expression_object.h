@@ -14,6 +14,7 @@
 namespace trellion {
 
 struct GObj;
+class PictureFunctionSamples;
 
 // Animation flags of a parameter: the direction (0 and 1 the two senses, 2
 // both ways) and whether the settings were given rather than defaults.
@@ -47,6 +48,8 @@ struct ExpressionData {
     std::int32_t calculationFlag;
     // A function defined from data has no tokens.
     const DataFunction* data;
+    // A function read from a picture owns its samples (and `data` is them).
+    PictureFunctionSamples* pictureSamples;
     // The object as the expression code sees it; made when it is set up.
     ExpressionOwner* owner;
 };

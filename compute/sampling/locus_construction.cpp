@@ -6,13 +6,15 @@
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
+#include "model/transform/transform_extra.h"
 #include "model/update/propagation.h"
 
 namespace trellion {
 
 namespace {
 
-// A custom-transformed picture keeps one double of kind data.
+// A new custom-transformed picture's fold tolerance, its one value of
+// construction data.
 constexpr double kCustomPictureStart = 0.6;
 
 ConstraintId constructionFor(GObj* preImageOrPath, const LocusRequest& request) {
@@ -38,10 +40,16 @@ GObj* constructLocus(GObj* preImageOrPath, const LocusRequest& request) {
     if (parents == 0) {
         return nullptr;
     }
-    double pictureStart = kCustomPictureStart;
-    void* argument = construction == constraint::CustomTransformedPicture_C ? &pictureStart : nullptr;
+    ListRef data = 0;
+    if (construction == constraint::CustomTransformedPicture_C) {
+        if (newListWithCount(1, &data, 1) == 0) {
+            freeList(&parents);
+            return nullptr;
+        }
+        setTransformExtraValue(data, 0, kCustomPictureStart);
+    }
     std::int16_t status = 0;
-    GObj* made = newGObjOfConstraint(kShown, parents, construction, argument, 0, true,
+    GObj* made = newGObjOfConstraint(kShown, parents, construction, nullptr, data, true,
                                      request.recordUndo, &status);
     if (request.status != nullptr) {
         *request.status = status;

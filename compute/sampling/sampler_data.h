@@ -90,6 +90,12 @@ struct SamplerData {
     std::int32_t shapeClass;
     std::int32_t hasColorSuffix;
     SamplerShapeState shapeState;
+    // Custom-transformed pictures: the grid of the last mesh, and the sample
+    // count and picture version its cell colours were taken at.
+    std::int32_t meshCols;
+    std::int32_t meshRows;
+    std::int32_t colouredCount;
+    std::uint32_t colouredVersion;
 };
 
 inline SamplerData& samplerData(GObj* obj) {

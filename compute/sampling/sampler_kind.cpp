@@ -347,6 +347,12 @@ bool setupSampler(GObj* sampler, void* source) {
         data.shapeClass = kShapePoint;
     } else {
         setUpTraced(sampler, data, settings != nullptr);
+        if (c == constraint::CustomTransformedPicture_C) {
+            // The samples are the cells of the picture's mesh.
+            data.tracedKind = kind::Picture;
+            data.shapeClass = kShapePictureMesh;
+            data.hasColorSuffix = 0;
+        }
         if (settings != nullptr && (mode == kSketchReadingPage || mode == kSketchApplyingTool) &&
             (c == constraint::GeomLocus || c == constraint::CustomTransformedPath)) {
             const ParameterRange full =

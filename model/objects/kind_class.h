@@ -32,6 +32,7 @@ enum ShapeClass : std::int32_t {
     kShapeArc = 4,
     kShapeSampler = 5,
     kShapePicture = 6,
+    kShapePictureMesh = 7,  // the mesh of a custom-transformed picture
     kShapeText = 8,
     kShapeNone = 10,
 };

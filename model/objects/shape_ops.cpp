@@ -28,6 +28,16 @@ std::size_t pointRecordStride(const GObj*, int withParameter) {
     return withParameter ? 32 : 24;
 }
 
+// A copy of a picture: its placement, bounds and defined flag.
+std::size_t pictureRecordStride(const GObj*, int) {
+    return 64;
+}
+
+// A mesh cell: a defined word, four 16-bit corners and a colour.
+std::size_t meshCellStride(const GObj*, int) {
+    return 24;
+}
+
 bool anyObject(int) {
     return true;
 }
@@ -78,6 +88,8 @@ std::array<ShapeOps, kShapeClassCount> makeTable() {
     table[4].recordStride = arcSampleStride;
     table[4].beginSampling = beginArcSampling;
     table[4].hitTest = arcSamplesHit;
+    table[6].recordStride = pictureRecordStride;
+    table[7].recordStride = meshCellStride;
     return table;
 }
 

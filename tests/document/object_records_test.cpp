@@ -16,10 +16,12 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/calculations/picture_function.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/iteration/iteration.h"
 #include "compute/parameters/parameters.h"
+#include "compute/sampling/locus_construction.h"
 #include "compute/tables/table_entries.h"
 #include "core/default_text_style.h"
 #include "mathtext/captions/caption_creation.h"
@@ -386,6 +388,33 @@ std::map<ConstraintId, Build> everyConstructionCase() {
              GObj* cropped = testing::pictureInSketch(k::PictureCroppedByInterior, {source, b.polygon});
              ASSERT_NE(cropped, nullptr);
              ASSERT_TRUE(cropped->defined);
+         }},
+        {k::PictureFunction_C,
+         [](const Base& b) {
+             fittedSystem(0)(b);
+             GObj* system = newestSystem();
+             ASSERT_NE(system, nullptr);
+             GObj* drawing = testing::pictureInSketch(k::Free, {}, 6, 4, 200, 30);
+             std::int16_t status = 0;
+             GObj* function = newPictureFunction(drawing, system, &status);
+             ASSERT_NE(function, nullptr);
+             recomputeGObj(function, nullptr, true);
+             ASSERT_TRUE(function->defined);
+         }},
+        {k::CustomTransformedPicture_C,
+         [](const Base& b) {
+             // The picture through "halfway along the segment from a".
+             GObj* drawing = testing::pictureInSketch(k::Free, {}, 6, 4, 200, 30);
+             GObj* midpoint = constructInSketch(k::Midpoint, {b.segment});
+             LocusRequest request;
+             request.custom = true;
+             request.traced = midpoint;
+             request.start = b.a;
+             request.recordUndo = false;
+             GObj* mesh = constructLocus(drawing, request);
+             ASSERT_NE(mesh, nullptr);
+             ASSERT_EQ(mesh->constraint, k::CustomTransformedPicture_C);
+             ASSERT_TRUE(mesh->defined);
          }},
         {k::CompositeText, [](const Base& b) { ASSERT_NE(referringCaption(b.a), nullptr); }},
         {k::Pegged,

@@ -3,9 +3,11 @@
 // takes the pointer with the hover prompt, a drag with the arrow tools
 // resizes or turns it (Shift blends a resize toward the image's aspect in
 // three steps 40 ms apart, or snaps a turn to 15°), and Crop Picture to
-// Polygon is offered for a picture and a polygon and undone as one step.
+// Polygon is offered for a picture and a polygon and undone as one step;
+// Define Function from Drawing makes the picture's top edge a function.
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -16,6 +18,10 @@
 
 #include "actions/pictures/picture_handle_drag.h"
 #include "commands/command_handlers.h"
+#include "compute/calculations/expression_object.h"
+#include "core/list_arena.h"
+#include "model/constraints/genus.h"
+#include "model/kinds/axis_data.h"
 #include "commands/undo_list.h"
 #include "core/task_list.h"
 #include "draw/image_table.h"
@@ -293,6 +299,52 @@ TEST_F(PictureWindowTest, PicturesOfEveryConstructionDrawSaveAndOpenAsTheyWere) 
     const QString last = dir.filePath("last.vqd");
     ASSERT_TRUE(third->doSave(last, false));
     EXPECT_EQ(fileBytes(last), fileBytes(copy));
+}
+
+TEST_F(PictureWindowTest, DefineFunctionFromDrawingAsksFirstAboutAPlainRectangle) {
+    // The picture is one opaque colour: its top edge is its border.
+    QString text;
+    testing::answerMessageBox(QMessageBox::Cancel, &text);
+    QAction* define = testing::menuItemStartingWith(frame, "Define Function from");
+    ASSERT_NE(define, nullptr);
+    ASSERT_TRUE(define->isEnabled());
+    define->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(
+        "This picture’s border is a solid rectangle, so its height is the same as its top "
+        "edge. For a more interesting height function, use a non-rectangular picture.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Do you want to continue defining a function from this picture?"));
+    EXPECT_EQ(sketch->firstSelected, picture);
+
+    testing::answerMessageBox(QMessageBox::Ok, &text);
+    define = testing::menuItemStartingWith(frame, "Define Function from");
+    ASSERT_NE(define, nullptr);
+    define->trigger();
+    QApplication::processEvents();
+    CurrentSketchScope scope(sketch);
+    GObj* function = sketch->firstSelected;
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->constraint, constraint::PictureFunction_C);
+    EXPECT_EQ(function->genus, genus::DataFunction);
+    ASSERT_TRUE(function->defined);
+    GObj* system = listPointer<GObj>(function->parents, 1);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->kind, kind::CoordSys);
+    // Its value anywhere over the picture is the picture's top edge in the
+    // system's units.
+    const CoordSysData& units = coordSysData(system);
+    const double left = sketch->window.left + 100;
+    const double top = sketch->window.top + 100;
+    const DataFunction* data = expressionData(function).data;
+    ASSERT_NE(data, nullptr);
+    double value = 0;
+    ASSERT_TRUE(data->valueAt((left + 40 - units.origin.x) / units.xUnit, &value));
+    EXPECT_NEAR(value, -(top + 0.5 - units.origin.y) / units.yUnit, 1e-9);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    for (GObj* object = sketch->firstObject; object != nullptr; object = object->next) {
+        EXPECT_NE(object->constraint, constraint::PictureFunction_C);
+    }
 }
 
 }  // namespace
