@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "actions/actions_state.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
@@ -44,14 +45,29 @@ constexpr std::int32_t kDeriveNoun = -1;
 constexpr std::int32_t kImageReplaced = 6;
 constexpr int kMostPictureParents = 3;
 
-ImageRecord* decodeSource(const PictureImageSource& source) {
-    ImageRecord* record = !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
-                                                  : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
-                                                                            : nullptr;
+// With the key flag the sketch's colour key (when it has one) makes the
+// matching pixels transparent.
+ImageRecord* decodeSource(const PictureImageSource& source, bool keyColour) {
+    ImageRecord* record = source.image != nullptr ? newImageRecord(copyMemoryImage(*source.image))
+                          : !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
+                          : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
+                                                     : nullptr;
     if (record != nullptr &&
         (record->width > kPictureSizeLimit || record->height > kPictureSizeLimit)) {
         delete record;
         return nullptr;
+    }
+    if (record == nullptr) {
+        return nullptr;
+    }
+    if (source.formatCode == kDrawingPictureGenus) {
+        record->memoryImage->setGenus(kDrawingPictureGenus);
+    }
+    const std::uint32_t key = actionsState().pictureColorKey;
+    if (keyColour && key != kNoPictureColorKey &&
+        applyTransparentColorKey(key, *record->memoryImage) == 0) {
+        // The pixels changed: bytes kept from a decode no longer hold them.
+        record->memoryImage->dropEncoded();
     }
     return record;
 }
@@ -200,14 +216,15 @@ void setPictureImage(GObj* picture, int imageIndex) {
     recomputeDependents(picture);
 }
 
-int newPictureFromImage(bool, Point16 position, const PictureImageSource& source, int mode) {
-    ImageRecord* record = decodeSource(source);
+int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSource& source,
+                        int mode) {
+    ImageRecord* record = decodeSource(source, keyColour);
     if (record == nullptr) {
         return 0;
     }
     NewPicture made;
     made.genus = pictureGenusForFormat(source.formatCode);
-    if (made.genus == genus::Drawing && !hasOpaquePixel(record->image)) {
+    if (made.genus == genus::Drawing && !hasOpaquePixel(record->pixels())) {
         delete record;
         return 0;
     }
@@ -264,7 +281,7 @@ int replacePictureImage(bool keyColour, GObj* target, const PictureImageSource& 
         return newPictureFromImage(keyColour, Point16{}, source, kPictureOnSelectedPoints);
     }
     GObj* picture = resolvePictureObject(target);
-    ImageRecord* record = picture != nullptr ? decodeSource(source) : nullptr;
+    ImageRecord* record = picture != nullptr ? decodeSource(source, keyColour) : nullptr;
     if (record == nullptr) {
         return 0;
     }

@@ -207,7 +207,7 @@ VqdErrTag pictureWriteHook(GObj* picture, KindWriteCall& call) {
         return 0;
     }
     if (call.formatVersion <= kLastRepairedFormat) {
-        return writeImageAsDib(call.stream, image->image, sketchBackground());
+        return writeImageAsDib(call.stream, image->pixels(), sketchBackground());
     }
     VqdErrTag code = 0;
     if (writePictureRef(index, call.stream, &code)) {
