@@ -70,7 +70,8 @@ std::unique_ptr<MemoryImage> newMemoryImage(int width, int height);
 
 // The pixel size an image of `width` × `height` at dpiX × dpiY takes at the
 // reference resolution: floor(reference · side / dpi + 0.5), the product in
-// unsigned 32 bits and the rest in 32-bit floats.
+// unsigned 32 bits and the rest in 32-bit floats; -1 for a side past the
+// range of int.
 QSize scaledImageSize(QSize pixels, float dpiX, float dpiY, std::uint32_t reference);
 
 // The image drawn into a new memory image: at its own pixel size when

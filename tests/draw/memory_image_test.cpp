@@ -136,6 +136,7 @@ TEST(MemoryImageTest, ImagesScaleFromTheirResolutionUnlessKeptAtPixelSize) {
         {{7, 7}, 72.0f, 100, {10, 10}},  // 9.72
         // In 32-bit floats 30000003 / 3 + 0.5 rounds to 10000002 (10000001 in doubles).
         {{10000001, 1}, 3.0f, 3, {10000002, 1}},
+        {{600, 300}, 0.0254f, 4000000, {-1, -1}},  // one dot a metre
     };
     for (const Case& c : cases) {
         EXPECT_EQ(scaledImageSize(c.pixels, c.dpi, c.dpi, c.reference), c.expected)
