@@ -2,6 +2,7 @@
 // place: the running-motion count of all sketches and the active-modes mask.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ inline constexpr std::uint32_t kActiveMotionsPaused = active_mode::MotionsPaused
 // The command groups of the motion commands (7 and 8).
 inline constexpr std::uint32_t kMotionCommandGroups = 384;
 inline constexpr std::uint32_t kMotionCountCommandGroup = 1u << 7;
+inline constexpr int kBuiltinBitmapCount = 5;
 
 struct FadeGroup;
 struct GObj;
@@ -41,6 +43,8 @@ struct ActionsState {
     // left open for the next one.
     SoundSinkOpener soundSinkOpener = nullptr;
     WaveOutDevice* idleSoundDevice = nullptr;
+    // The image-table index of each built-in bitmap, 0 until loaded.
+    std::array<int, kBuiltinBitmapCount> builtinBitmaps{};
 };
 
 ActionsState& actionsState();

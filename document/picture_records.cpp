@@ -158,16 +158,12 @@ VqdErrTag writeImageData(StreamRef ref, const ImageRecord& image, std::uint32_t 
                          bool withSize) {
     // An image made from pixels alone gets its PNG bytes here; one read from
     // a document keeps the bytes it came with.
-    std::vector<std::uint8_t> encoded;
-    const std::vector<std::uint8_t>* data = &image.data;
+    if (image.memoryImage == nullptr) {
+        return kErrNotSupported;
+    }
+    const std::vector<std::uint8_t>* data = &memoryImageEncodedData(*image.memoryImage);
     if (data->empty()) {
-        const ImageRecord* made = newImageRecordFromImage(image.image);
-        if (made == nullptr) {
-            return kErrNotSupported;
-        }
-        encoded = made->data;
-        delete made;
-        data = &encoded;
+        return kErrNotSupported;
     }
     const std::size_t prefix = withSize ? 8 : 0;
     if (data->size() > UINT32_MAX - prefix) {
@@ -220,11 +216,15 @@ VqdErrTag readDibPicture(StreamRef ref, ImageRecord** image) {
     if (code != 0 || dib.handle() == nullptr) {
         return kResultReadWithWarning;
     }
-    QImage pixels = imageFromPackedDib(dib.handle());
-    if (pixels.isNull()) {
+    // A size no memory image can take is damage, not an image left out.
+    if (dibImageTooLarge(dib.handle())) {
+        return kResultDocumentDamaged;
+    }
+    std::unique_ptr<MemoryImage> pixels = memoryImageFromDib(dib.handle());
+    if (pixels == nullptr) {
         return kResultReadWithWarning;
     }
-    *image = newImageRecordFromImage(std::move(pixels));
+    *image = newImageRecord(std::move(pixels));
     return *image != nullptr ? 0 : kResultOutOfMemory;
 }
 

@@ -79,7 +79,7 @@ std::int32_t scanImageAlpha(const QImage& source, AlphaScan* out) {
 }
 
 std::int32_t scanImageAlpha(const ImageRecord& record, AlphaScan* out) {
-    return scanImageAlpha(record.image, out);
+    return scanImageAlpha(record.pixels(), out);
 }
 
 }  // namespace trellion

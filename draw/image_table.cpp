@@ -1,10 +1,6 @@
 #include "draw/image_table.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "draw/image_decoding.h"
@@ -32,21 +28,8 @@ std::uint32_t imageRecordHash(const ImageRecord& image) {
 }
 
 bool imageRecordsEqual(const ImageRecord& a, const ImageRecord& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return false;
-    }
-    if (a.image.isNull() || b.image.isNull()) {
-        return a.data == b.data;
-    }
-    const QImage left = a.image.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < left.height(); ++y) {
-        if (std::memcmp(left.constScanLine(y), right.constScanLine(y),
-                        static_cast<std::size_t>(left.width()) * 4) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return a.width == b.width && a.height == b.height && a.memoryImage != nullptr &&
+           b.memoryImage != nullptr && sameMemoryImagePixels(*a.memoryImage, *b.memoryImage);
 }
 
 ImageTableSlot* slotAt(int index) {
@@ -69,37 +52,32 @@ ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
     return record;
 }
 
-ImageRecord* newImageRecordFromBytes(std::vector<std::uint8_t> data) {
-    QImage image = decodeImageBytes(data.data(), data.size());
-    if (image.isNull()) {
+ImageRecord* newImageRecord(std::unique_ptr<MemoryImage> image) {
+    if (image == nullptr) {
         return nullptr;
     }
     auto* record = new (std::nothrow) ImageRecord;
     if (record == nullptr) {
         return nullptr;
     }
-    record->width = static_cast<std::uint32_t>(image.width());
-    record->height = static_cast<std::uint32_t>(image.height());
-    record->data = std::move(data);
-    record->image = std::move(image);
+    record->width = static_cast<std::uint32_t>(image->width());
+    record->height = static_cast<std::uint32_t>(image->height());
+    record->memoryImage = std::move(image);
     return record;
 }
 
+ImageRecord* newImageRecordFromBytes(std::vector<std::uint8_t> data) {
+    std::unique_ptr<MemoryImage> image = memoryImageFromBytes(data.data(), data.size(), true, 0);
+    if (image == nullptr) {
+        return nullptr;
+    }
+    // Kept to be written back exactly as they came.
+    image->setEncoded(std::move(data));
+    return newImageRecord(std::move(image));
+}
+
 ImageRecord* newImageRecordFromImage(QImage image) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-        return nullptr;
-    }
-    auto* record = new (std::nothrow) ImageRecord;
-    if (record == nullptr) {
-        return nullptr;
-    }
-    record->width = static_cast<std::uint32_t>(image.width());
-    record->height = static_cast<std::uint32_t>(image.height());
-    record->data.assign(png.begin(), png.end());
-    record->image = std::move(image);
-    return record;
+    return newImageRecord(memoryImageFromImage(image, true, 0));
 }
 
 bool newImageTable() {

@@ -1,22 +1,31 @@
 // The engine's images, stored once however many pictures show them: a
 // reference-counted table addressed by 1-based index, in which equal images
-// share one slot unless added as unique. An image keeps the encoded bytes it
-// came from beside the image decoded from them.
+// share one slot unless added as unique. Each record owns a memory image
+// (draw/memory_image.h), which keeps the encoded bytes it came from.
 #pragma once
 
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "draw/memory_image.h"
 
 namespace trellion {
 
 struct ImageRecord {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> data;  // the encoded image as stored
-    QImage image;
+    std::unique_ptr<MemoryImage> memoryImage;
+
+    // The picture's pixels without the border (MemoryImage::pixels); a null
+    // image when there is no memory image.
+    QImage pixels() const { return memoryImage != nullptr ? memoryImage->pixels() : QImage(); }
 };
+
+// A new record holding the image (taken); null for a null image.
+ImageRecord* newImageRecord(std::unique_ptr<MemoryImage> image);
 
 // Decodes the bytes into a new record; null when they hold no image, or an
 // image of another size than the one given.
@@ -26,8 +35,8 @@ ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
 // they hold no image or one too large (draw/image_decoding.h).
 ImageRecord* newImageRecordFromBytes(std::vector<std::uint8_t> data);
 
-// A new record of the pixels, keeping their PNG encoding as its bytes; null
-// for an empty image or when it cannot be encoded.
+// A new record of the pixels at their size, its PNG encoding made when first
+// needed; null for an empty image or one too large.
 ImageRecord* newImageRecordFromImage(QImage image);
 
 inline constexpr std::uint32_t kImageTableFirstSlots = 8;

@@ -13,7 +13,7 @@ namespace trellion {
 
 bool pictureQuadBounds(const ImageRecord& source, int count, const PointD* points,
                        ImageRecord* destination, QPoint* origin) {
-    if (count <= 0 || points == nullptr || destination == nullptr || source.image.isNull()) {
+    if (count <= 0 || points == nullptr || destination == nullptr || source.memoryImage == nullptr) {
         return false;
     }
     double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
@@ -33,35 +33,40 @@ bool pictureQuadBounds(const ImageRecord& source, int count, const PointD* point
     // overflow an integer.
     const auto left = static_cast<int>(std::max(0.0, std::floor(minX)));
     const auto top = static_cast<int>(std::max(0.0, std::floor(minY)));
-    const auto right = static_cast<int>(std::min<double>(source.image.width(), std::ceil(maxX)));
-    const auto bottom = static_cast<int>(std::min<double>(source.image.height(), std::ceil(maxY)));
+    const MemoryImage& from = *source.memoryImage;
+    const auto right = static_cast<int>(std::min<double>(from.width(), std::ceil(maxX)));
+    const auto bottom = static_cast<int>(std::min<double>(from.height(), std::ceil(maxY)));
     const int width = right - left;
     const int height = bottom - top;
     if (width <= 0 || height <= 0) {
         return false;
     }
-    if (destination->image.width() != width || destination->image.height() != height ||
-        destination->image.format() != QImage::Format_ARGB32) {
-        destination->image = QImage(width, height, QImage::Format_ARGB32);
-        if (destination->image.isNull()) {
+    MemoryImage* to = destination->memoryImage.get();
+    if (to == nullptr || to->width() != width || to->height() != height) {
+        destination->memoryImage = newMemoryImage(width, height);
+        to = destination->memoryImage.get();
+        if (to == nullptr) {
             return false;
         }
     }
-    destination->image.fill(Qt::transparent);
+    to->bitmap().fill(Qt::transparent);
     {
-        QPainter painter(&destination->image);
+        // The source's bitmap lies one pixel up and left of its image, and
+        // the destination's image one pixel down and right of its bitmap.
+        QPainter painter(&to->bitmap());
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-left, -top);
+        painter.translate(1 - left, 1 - top);
         QPainterPath clip;
         clip.addPolygon(polygon);
         clip.closeSubpath();
         painter.setClipPath(clip);
-        painter.drawImage(QPointF(0, 0), source.image);
+        painter.drawImage(QPointF(-1, -1), from.bitmap());
     }
+    padMemoryImageBorder(*to);
     destination->width = static_cast<std::uint32_t>(width);
     destination->height = static_cast<std::uint32_t>(height);
     // Its pixels changed: the bytes it was decoded from no longer hold them.
-    destination->data.clear();
+    to->dropEncoded();
     *origin = QPoint(left, top);
     return true;
 }

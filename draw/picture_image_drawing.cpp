@@ -73,8 +73,8 @@ void drawPictureObject(DrawPort* port, const GObj* picture, const PictureToDraw&
     }
     const float opacity = gobjFillOpacity(picture);
     const ImageRecord* record = imageFromStore(shape.imageIndex);
-    if (record != nullptr && !record->image.isNull()) {
-        drawImageOnPort(record->image, opacity, shape.placement, port);
+    if (record != nullptr && record->memoryImage != nullptr) {
+        drawImageOnPort(record->pixels(), opacity, shape.placement, port);
     } else {
         drawMissingPicturePlaceholder(port, shape.frame.corners, opacity);
     }

@@ -3,20 +3,11 @@
 // built-in icons that pictures can be made of.
 #pragma once
 
-#include <QImage>
-
 #include "model/objects/color_ref.h"
 
 namespace trellion {
 
 struct ImageRecord;
-
-// Colour distance of two ARGB pixels, less the more transparent they are.
-float pixelColorDistance(QRgb a, QRgb b);
-// The brightest of the most opaque pixels, when every pixel lies within
-// distance 15 of it; 0 (and false) otherwise, or when that is transparent
-// black.
-bool findDominantPixel(const QImage& image, QRgb* out);
 
 // `destination` becomes a copy of the source whose every pixel that is not
 // 0 takes the colour (red in the low byte) and keeps its alpha; it keeps

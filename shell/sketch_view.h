@@ -24,6 +24,7 @@
 namespace trellion {
 
 class CVQDAppDoc;
+struct GObj;
 struct Sketch;
 
 class CVQDView : public QAbstractScrollArea, public DocumentView {
@@ -76,6 +77,11 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    // Images dragged from outside become pictures (shell/view_drops.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     Sketch* sketch() const;
@@ -89,6 +95,10 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void applyAxis(Qt::Orientation orientation);
     void moveStep(Point16 point, int word);
     void becomeMainView();
+    // Whether the engine takes a drop at the event's point; with
+    // `wantTarget` the object the images would go to in *target.
+    bool dropPointAccepted(const QDropEvent* event, bool wantTarget, Point16* point, GObj** target);
+    void endDropTrackingIfActive();
 
     CVQDAppDoc* document_;
     DrawPort port_;
@@ -110,6 +120,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     bool altPress_ = false;
     bool settingBars_ = false;
     QPointF lastPointer_;
+    // The drag in progress: whether the engine tracks it, and its droppable items.
+    bool dropTracking_ = false;
+    int dropItems_ = 0;
 };
 
 // The view of a window under the pointer, for the document's capture hand-over.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "actions/actions_state.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
@@ -32,7 +33,6 @@
 #include "model/update/selection.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/image_colour_key.h"
 #include "draw/image_table.h"
 
 namespace trellion {
@@ -48,16 +48,25 @@ constexpr int kMostPictureParents = 3;
 // With the key, the preferences' picture background goes transparent in an
 // image that has no transparency of its own.
 ImageRecord* decodeSource(const PictureImageSource& source, bool keyColour) {
-    ImageRecord* record = !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
-                                                  : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
-                                                                            : nullptr;
+    ImageRecord* record = source.image != nullptr ? newImageRecord(copyMemoryImage(*source.image))
+                          : !source.encoded.empty() ? newImageRecordFromBytes(source.encoded)
+                          : source.pixels != nullptr ? newImageRecordFromImage(*source.pixels)
+                                                     : nullptr;
     if (record != nullptr &&
         (record->width > kPictureSizeLimit || record->height > kPictureSizeLimit)) {
         delete record;
         return nullptr;
     }
-    if (record != nullptr && keyColour) {
-        applyTransparentColorKey(globalPreferences().pictureBackground, record);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    if (source.formatCode == kDrawingPictureGenus) {
+        record->memoryImage->setGenus(kDrawingPictureGenus);
+    }
+    if (keyColour && applyTransparentColorKey(globalPreferences().pictureBackground,
+                                              *record->memoryImage) == 0) {
+        // The pixels may have changed: bytes kept from a decode no longer hold them.
+        record->memoryImage->dropEncoded();
     }
     return record;
 }
@@ -214,7 +223,7 @@ int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSour
     }
     NewPicture made;
     made.genus = pictureGenusForFormat(source.formatCode);
-    if (made.genus == genus::Drawing && !hasOpaquePixel(record->image)) {
+    if (made.genus == genus::Drawing && !hasOpaquePixel(record->pixels())) {
         delete record;
         return 0;
     }

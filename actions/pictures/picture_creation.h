@@ -15,12 +15,15 @@ namespace trellion {
 
 struct GObj;
 struct ImageRecord;
+class MemoryImage;
 struct PictureSetup;
 
-// Image data as a caller hands it over: encoded bytes (decoded here) or
-// pixels (when there are no bytes), with the code of the format they came in (above 100: an imported
-// picture; otherwise a genus's stored id, such as that of a drawing).
+// Image data as a caller hands it over: a decoded image (copied here),
+// encoded bytes (decoded here) or pixels, the first there is, with the code
+// of the format they came in (above 100: an imported picture; otherwise a
+// genus's stored id, such as that of a drawing).
 struct PictureImageSource {
+    const MemoryImage* image = nullptr;
     std::vector<std::uint8_t> encoded;
     const QImage* pixels = nullptr;
     std::int32_t formatCode = 101;

@@ -11,14 +11,11 @@ namespace {
 
 // The table takes the record; a unique entry is never shared, so its pixels
 // may follow the polygon without touching other pictures.
-int addUnique(QImage image) {
-    auto* record = new (std::nothrow) ImageRecord;
+int addUnique(std::unique_ptr<MemoryImage> image) {
+    ImageRecord* record = newImageRecord(std::move(image));
     if (record == nullptr) {
         return 0;
     }
-    record->width = static_cast<std::uint32_t>(image.width());
-    record->height = static_cast<std::uint32_t>(image.height());
-    record->image = std::move(image);
     const int index = addImageToStore(record, true);
     if (index == 0) {
         delete record;
@@ -30,10 +27,10 @@ int addUnique(QImage image) {
 
 int copyImageAsUnique(int index) {
     const ImageRecord* source = imageFromStore(index);
-    if (source == nullptr || source->image.isNull()) {
+    if (source == nullptr || source->memoryImage == nullptr) {
         return 0;
     }
-    return addUnique(source->image.copy());
+    return addUnique(copyMemoryImage(*source->memoryImage));
 }
 
 bool cropPictureImage(int sourceIndex, const std::vector<DPoint>& polygon, int* croppedIndex,

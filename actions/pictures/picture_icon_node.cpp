@@ -54,7 +54,7 @@ int measurePictureIcon(MfsNode* node, DrawContext* context) {
 void drawPictureIcon(MfsNode* node, MfsDrawState* state) {
     const PictureKindData& data = pictureData(iconPicture(node));
     const ImageRecord* image = imageFromStore(data.imageIndex);
-    if (image == nullptr || image->image.isNull() || data.imageWidth <= 0 ||
+    if (image == nullptr || image->pixels().isNull() || data.imageWidth <= 0 ||
         data.imageHeight <= 0) {
         return;
     }
@@ -65,7 +65,7 @@ void drawPictureIcon(MfsNode* node, MfsDrawState* state) {
         0,
         static_cast<double>(node->ascent + node->descent) / data.imageHeight,
         double(state->context.originY - node->ascent)};
-    drawImageOnPort(image->image, state->context.opacity, placement, state->context.port);
+    drawImageOnPort(image->pixels(), state->context.opacity, placement, state->context.port);
 }
 
 MfsNode* iconNameText(MfsNode* node) {

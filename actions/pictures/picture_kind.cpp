@@ -170,8 +170,9 @@ GenusId pictureGenusForFormat(std::int32_t code) {
 
 bool pictureAlphaHit(Point16 point, const ImageRecord& image, const PicturePlacement& inverse) {
     const int n = pickTolerancePixels();
-    const int w = image.image.width();
-    const int h = image.image.height();
+    const QImage pixels = image.pixels();
+    const int w = pixels.width();
+    const int h = pixels.height();
     for (int row = 0; row < n; ++row) {
         for (int column = 0; column < n; ++column) {
             const DPoint at{double(point.x - n / 2 + column), double(point.y - n / 2 + row)};
@@ -179,7 +180,7 @@ bool pictureAlphaHit(Point16 point, const ImageRecord& image, const PicturePlace
             const double u = std::floor(pixel.x + 0.5);
             const double v = std::floor(pixel.y + 0.5);
             if (u >= 0 && v >= 0 && u < w && v < h &&
-                qAlpha(image.image.pixel(static_cast<int>(u), static_cast<int>(v))) >
+                qAlpha(pixels.pixel(static_cast<int>(u), static_cast<int>(v))) >
                     kHitAlphaFloor) {
                 return true;
             }
@@ -209,7 +210,7 @@ int hitPictureHandle(Point16 point, GObj* picture) {
 bool hitTestPicture(Point16 point, GObj* picture) {
     const PicturePlacement* inverse = currentPictureInverse(picture);
     const ImageRecord* image = pictureImageRecord(picture);
-    if (inverse != nullptr && image != nullptr && !image->image.isNull() &&
+    if (inverse != nullptr && image != nullptr && image->memoryImage != nullptr &&
         pictureAlphaHit(point, *image, *inverse)) {
         return true;
     }

@@ -319,14 +319,14 @@ void computeCustomTransformedPicture(GObj* mesh, GObj* const*) {
                                     ? pictureImageRecord(picture)
                                     : nullptr;
     const PictureKindData& shown = pictureData(picture);
-    if (record == nullptr || record->image.isNull() || driver->kind != kind::Point ||
+    if (record == nullptr || record->pixels().isNull() || driver->kind != kind::Point ||
         meshGridFor(shown.imageWidth, shown.imageHeight, n).cols <= 0) {
         return;
     }
     const bool colours = data->colouredCount != n || data->colouredVersion != shown.imageVersion;
     std::unique_ptr<LockedPicturePixels> pixels;
     if (colours) {
-        pixels = std::make_unique<LockedPicturePixels>(record->image);
+        pixels = std::make_unique<LockedPicturePixels>(record->pixels());
         if (!pixels->valid()) {
             return;
         }

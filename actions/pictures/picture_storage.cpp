@@ -12,7 +12,7 @@
 #include "document/picture_records.h"
 #include "document/record_reading.h"
 #include "document/stream_format_info.h"
-#include "draw/image_colour_key.h"
+#include "draw/memory_image.h"
 #include "draw/image_table.h"
 #include "draw/view_services.h"
 #include "model/kinds/position_record.h"
@@ -209,7 +209,7 @@ VqdErrTag pictureWriteHook(GObj* picture, KindWriteCall& call) {
         return 0;
     }
     if (call.formatVersion <= kLastRepairedFormat) {
-        return writeImageAsDib(call.stream, image->image, sketchBackground());
+        return writeImageAsDib(call.stream, image->pixels(), sketchBackground());
     }
     VqdErrTag code = 0;
     if (writePictureRef(index, call.stream, &code)) {
@@ -239,7 +239,10 @@ VqdErrTag readPictureImageRecord(GObj* picture, StreamRef ref, const StreamForma
             }
             // A bitmap stored over a background: the key gives its
             // transparency back (encoded images keep their own).
-            applyTransparentColorKey(globalPreferences().pictureBackground, record);
+            if (applyTransparentColorKey(globalPreferences().pictureBackground,
+                                         *record->memoryImage) == 0) {
+                record->memoryImage->dropEncoded();
+            }
             return worseResult(code, addReadRecord(picture, record));
         }
         default:

@@ -23,10 +23,10 @@ bool samplePictureValues(const GObj* picture, PictureValueSampling* out) {
     const ImageRecord* record = picture != nullptr && picture->defined
                                     ? pictureImageRecord(picture)
                                     : nullptr;
-    if (record == nullptr || record->image.isNull()) {
+    if (record == nullptr || record->pixels().isNull()) {
         return false;
     }
-    const QImage image = record->image.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = record->pixels().convertToFormat(QImage::Format_ARGB32);
     const PictureKindData& data = pictureData(picture);
     const PicturePlacement& placement = data.placement;
     double x0 = data.corners[0].x;

@@ -78,10 +78,10 @@ bool eraseStrokeInDrawing(GObj* drawing) {
     const StrokeBuffer& buffer = strokeBuffer();
     const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
     const PicturePlacement* inverse = currentPictureInverse(drawing);
-    if (buffer.count == 0 || record == nullptr || record->image.isNull() || inverse == nullptr) {
+    if (buffer.count == 0 || record == nullptr || record->pixels().isNull() || inverse == nullptr) {
         return false;
     }
-    const QImage before = record->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage before = record->pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage after = before.copy();
     {
         QPainter painter(&after);

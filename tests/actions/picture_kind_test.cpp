@@ -305,7 +305,7 @@ TEST_F(PictureImageRecordTest, AnOpenedImageIsWrittenAgainWithTheBytesItCameWith
     ImageRecord* plain = newImageRecordFromImage(pixels);
     ASSERT_NE(plain, nullptr);
     // Bytes another encoder made: kept as they are, never encoded again.
-    std::vector<std::uint8_t> encoded = plain->data;
+    std::vector<std::uint8_t> encoded = memoryImageEncodedData(*plain->memoryImage);
     delete plain;
     encoded.insert(encoded.end() - 12, {0, 0, 0, 4, 'z', 'z', 'z', 'z', 1, 2, 3, 4, 0, 0, 0, 0});
     ImageRecord* record = newImageRecordFromBytes(encoded);
@@ -326,7 +326,7 @@ TEST_F(PictureImageRecordTest, AnOpenedImageIsWrittenAgainWithTheBytesItCameWith
     ASSERT_EQ(streamSeek(ref, 0, 0), 0);
     GObj* copy = pictureInSketch(constraint::Free, {}, 6, 4, 0, 0, 0xFF000000);
     EXPECT_EQ(readPictureImageRecord(copy, ref, StreamFormatInfo{}), 0);
-    EXPECT_EQ(imageFromStore(data(copy).imageIndex)->image.pixel(2, 2), 0xFF336699u);
+    EXPECT_EQ(imageFromStore(data(copy).imageIndex)->pixels().pixel(2, 2), 0xFF336699u);
 }
 
 TEST_F(PictureImageRecordTest, AStoredSizeThatDisagreesWithTheImageIsDamage) {
@@ -421,7 +421,7 @@ TEST_F(PictureKindTest, WithTheKeyThePictureBackgroundGoesTransparentInNewAndRep
     const PictureImageSource source{.pixels = &pixels};
     const auto alphas = [](const GObj* picture) {
         const ImageRecord* image = imageFromStore(pictureData(picture).imageIndex);
-        return std::pair{qAlpha(image->image.pixel(0, 0)), qAlpha(image->image.pixel(1, 0))};
+        return std::pair{qAlpha(image->pixels().pixel(0, 0)), qAlpha(image->pixels().pixel(1, 0))};
     };
     for (const bool key : {false, true}) {
         ASSERT_EQ(newPictureFromImage(key, {40, 40}, source, 3), 1);

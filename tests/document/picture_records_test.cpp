@@ -134,7 +134,7 @@ TEST_F(PictureRecordsTest, OneImageIsStoredOnceAndEveryPictureNamesItsNumber) {
     EXPECT_EQ(imageReferenceCount(held[0]), 3);
     const ImageRecord* image = imageFromStore(held[0]);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->image.pixel(1, 1), 0xFF123456u);
+    EXPECT_EQ(image->pixels().pixel(1, 1), 0xFF123456u);
     for (int picture : held) {
         releaseImage(picture);
     }
@@ -214,13 +214,13 @@ TEST_F(PictureRecordsTest, OlderDocumentsPicturesGoAsBigEndianDibsOverTheBackgro
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->width, 3u);
     EXPECT_EQ(read->height, 2u);
-    EXPECT_EQ(read->image.pixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(read->image.pixel(1, 0), 0xFFFF8080u);
-    EXPECT_EQ(read->image.pixel(2, 1), 0xFF102030u);
+    EXPECT_EQ(read->pixels().pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(read->pixels().pixel(1, 0), 0xFFFF8080u);
+    EXPECT_EQ(read->pixels().pixel(2, 1), 0xFF102030u);
     // Its bytes are an encoding a picture data record can carry.
-    ImageRecord* again = newImageRecordFromData(3, 2, read->data);
+    ImageRecord* again = newImageRecordFromData(3, 2, memoryImageEncodedData(*read->memoryImage));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->image.pixel(1, 0), 0xFFFF8080u);
+    EXPECT_EQ(again->pixels().pixel(1, 0), 0xFFFF8080u);
     delete again;
     delete read;
 }
@@ -249,8 +249,8 @@ TEST_F(PictureRecordsTest, DibsOfOtherDepthsAndTopDownRowsAreRead) {
         ASSERT_EQ(readDibPicture(ref, &read), 0);
         freeStream(ref);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(read->image.pixel(0, 0), c.top);
-        EXPECT_EQ(read->image.pixel(0, 1), c.bottom);
+        EXPECT_EQ(read->pixels().pixel(0, 0), c.top);
+        EXPECT_EQ(read->pixels().pixel(0, 1), c.bottom);
         delete read;
     }
 }
@@ -276,6 +276,13 @@ TEST_F(PictureRecordsTest, DamagedDibRecordsLoseTheirPictureWith4AndLeaveTheReco
         {"no width", dibRecord(packedDib(0, 1, 32, le32(0))), 4},
         {"a header shorter than its size", dibRecord(le32(40) + le32(1)), 4},
         {"another record", chunk(8003, good), 40},
+        // Every row is there, but the image with its border passes the
+        // pixel cap: 16385 × 8192 × 4 bytes.
+        {"pixels past the cap",
+         dibRecord(packedDib(16383, 8190, 1,
+                             le32(0) + le32(0xFFFFFF) + std::string(std::size_t{2048} * 8190, '\0'),
+                             2)),
+         40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -373,7 +380,7 @@ TEST_F(PictureRecordsTest, OneImageOnTwoPagesAndInAToolIsStoredOnceAndNamedByEve
     ASSERT_EQ(images.size(), 1u);
     // The written document's pictures keep theirs too.
     EXPECT_EQ(imageReferenceCount(*images.begin()), 6);
-    EXPECT_EQ(imageFromStore(*images.begin())->image.pixel(1, 1), 0xFF445566u);
+    EXPECT_EQ(imageFromStore(*images.begin())->pixels().pixel(1, 1), 0xFF445566u);
 }
 
 TEST_F(PictureRecordsTest, TheSupplementaryEntrysPicturesAreHeldOnlyWhileTheDocumentIsRead) {

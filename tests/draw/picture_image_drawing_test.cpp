@@ -149,12 +149,12 @@ TEST_F(PictureImageDrawingTest, PlacementsOpacityCropAndPlaceholderDrawAsTheShee
     // Row 2: the picture cropped to a pentagon, at both opacities; the
     // crop's image lies where it lay in the source.
     const PointD pentagon[] = {{2, 2}, {22, 2}, {22, 5}, {10, 14}, {2.5, 13.6}};
-    ImageRecord cropped;
+    auto* cropped = new ImageRecord;
     QPoint origin;
-    ASSERT_TRUE(pictureQuadBounds(*source, 5, pentagon, &cropped, &origin));
+    ASSERT_TRUE(pictureQuadBounds(*source, 5, pentagon, cropped, &origin));
     EXPECT_EQ(origin, QPoint(2, 2));
-    EXPECT_EQ(cropped.image.size(), QSize(20, 12));
-    const int croppedIndex = addImageToStore(new ImageRecord(cropped), true);
+    EXPECT_EQ(cropped->pixels().size(), QSize(20, 12));
+    const int croppedIndex = addImageToStore(cropped, true);
     ASSERT_NE(croppedIndex, 0);
     for (int column = 0; column < 2; ++column) {
         const float opacity = column == 0 ? 1.0f : 0.5f;

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QByteArray>
-
 #include <initializer_list>
 #include <optional>
 #include <vector>
 
 #include "draw/image_table.h"
-#include "draw/resource_image.h"
+#include "draw/memory_image.h"
 
 namespace trellion {
 namespace {
@@ -30,8 +27,8 @@ ImageRecord recordOf(int width, std::initializer_list<QRgb> pixels) {
     ImageRecord record;
     record.width = static_cast<std::uint32_t>(width);
     record.height = static_cast<std::uint32_t>(height);
-    record.data = {1, 2, 3};
-    record.image = image;
+    record.memoryImage = memoryImageFromImage(image, true, 96);
+    record.memoryImage->setEncoded({1, 2, 3});
     return record;
 }
 
@@ -41,12 +38,12 @@ TEST(PictureImagePixelsTest, TheRecolouredCopyKeepsEveryPixelsAlphaAndNoEncodedB
     ASSERT_TRUE(setPictureImagePixels(&copy, source, 0x0000FF));  // red, in the low byte
     EXPECT_EQ(copy.width, 2u);
     EXPECT_EQ(copy.height, 2u);
-    EXPECT_TRUE(copy.data.empty());
+    EXPECT_TRUE(copy.memoryImage->encoded().empty());
     const QRgb expected[] = {0x00000000, 0x80FF0000, 0xFFFF0000, 0x00FF0000};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(copy.image.pixel(i % 2, i / 2), expected[i]) << i;
+        EXPECT_EQ(copy.pixels().pixel(i % 2, i / 2), expected[i]) << i;
     }
-    EXPECT_EQ(source.image.pixel(1, 0), 0x80102030u) << "the source is left alone";
+    EXPECT_EQ(source.pixels().pixel(1, 0), 0x80102030u) << "the source is left alone";
 }
 
 TEST(PictureImagePixelsTest, AnImageShowsOneColourWhenEveryPixelLiesNearItsBrightestOpaqueOne) {
@@ -72,33 +69,18 @@ TEST(PictureImagePixelsTest, AnImageShowsOneColourWhenEveryPixelLiesNearItsBrigh
     }
 }
 
-std::optional<QByteArray> iconResources(const QString& name) {
-    if (name != "IDR_PICICONRES_duv_doc" && name != "IDR_PICICONRES_param_flick_down") {
-        return std::nullopt;
-    }
-    QImage image(3, 2, QImage::Format_ARGB32);
-    image.fill(0xFF112233);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 TEST(PictureImagePixelsTest, IconsLoadByTheirIndexAtTheirOwnPixelSize) {
-    setResourceLookup(iconResources);
-    for (int index : {1, 4}) {
+    for (int index = 0; index < kPictureIconCount; ++index) {
         ImageRecord icon;
         ASSERT_TRUE(loadPictureIcon(index, &icon)) << index;
-        EXPECT_EQ(icon.width, 3u);
-        EXPECT_EQ(icon.height, 2u);
-        EXPECT_EQ(icon.image.pixel(2, 1), 0xFF112233u);
+        EXPECT_EQ(icon.width, 16u);
+        EXPECT_EQ(icon.height, 16u);
+        EXPECT_EQ(icon.pixels().size(), QSize(16, 16));
     }
     ImageRecord none;
-    for (int index : {-1, 0, 5}) {
+    for (int index : {-1, 5}) {
         EXPECT_FALSE(loadPictureIcon(index, &none)) << index;
     }
-    setResourceLookup(nullptr);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST_F(PictureResamplingTest, TransparentTapsTakeTheCurrentSketchBackground) {
 
 TEST_F(PictureResamplingTest, CropBoundsAreHeldToTheImage) {
     ImageRecord source;
-    source.image = QImage(24, 16, QImage::Format_ARGB32);
-    source.image.fill(Qt::red);
+    source.memoryImage = newMemoryImage(24, 16);
+    source.memoryImage->bitmap().fill(Qt::red);
     source.width = 24;
     source.height = 16;
     struct Case {
@@ -114,28 +114,29 @@ TEST_F(PictureResamplingTest, CropBoundsAreHeldToTheImage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImageRecord destination;
-        destination.data = {1, 2, 3};
+        destination.memoryImage = newMemoryImage(1, 1);
+        destination.memoryImage->setEncoded({1, 2, 3});
         QPoint origin;
         ASSERT_EQ(pictureQuadBounds(source, static_cast<int>(c.points.size()), c.points.data(),
                                     &destination, &origin),
                   c.drawn);
         if (c.drawn) {
             EXPECT_EQ(origin, c.origin);
-            EXPECT_EQ(destination.image.size(), c.size);
+            EXPECT_EQ(destination.pixels().size(), c.size);
             EXPECT_EQ(QSize(static_cast<int>(destination.width), static_cast<int>(destination.height)),
                       c.size);
             // Its pixels changed: the encoded bytes no longer hold them.
-            EXPECT_TRUE(destination.data.empty());
+            EXPECT_TRUE(destination.memoryImage->encoded().empty());
         }
     }
     // A destination of the right size keeps its image.
     ImageRecord destination;
-    destination.image = QImage(7, 8, QImage::Format_ARGB32);
-    const uchar* pixels = destination.image.constBits();
+    destination.memoryImage = newMemoryImage(7, 8);
+    const uchar* pixels = destination.memoryImage->bitmap().constBits();
     const PointD triangle[] = {{1.5, 2.2}, {7.1, 2.9}, {3.9, 9.01}};
     QPoint origin;
     ASSERT_TRUE(pictureQuadBounds(source, 3, triangle, &destination, &origin));
-    EXPECT_EQ(destination.image.constBits(), pixels);
+    EXPECT_EQ(destination.memoryImage->bitmap().constBits(), pixels);
 }
 
 }  // namespace

@@ -380,7 +380,7 @@ TEST_F(MarkerToolTest, AMarkerOnAPolygonsImageTakesTheImagesOfItsVertices) {
 // The alpha of the drawing's pixel under a sketch point.
 int alphaUnder(GObj* drawing, DPoint at) {
     const DPoint pixel = applyPlacement(*currentPictureInverse(drawing), at);
-    const QImage& image = imageFromStore(pictureData(drawing).imageIndex)->image;
+    const QImage image = imageFromStore(pictureData(drawing).imageIndex)->pixels();
     return qAlpha(image.pixel(int(pixel.x), int(pixel.y)));
 }
 

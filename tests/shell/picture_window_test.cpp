@@ -207,7 +207,7 @@ std::string describePictures(Sketch* sketch) {
             out << " (" << std::lround(c.x) << ", " << std::lround(c.y) << ")";
         out << " " << data.imageWidth << "x" << data.imageHeight;
         if (const ImageRecord* image = imageFromStore(data.imageIndex)) {
-            out << " " << std::hex << image->image.pixel(data.imageWidth / 2, data.imageHeight / 2)
+            out << " " << std::hex << image->pixels().pixel(data.imageWidth / 2, data.imageHeight / 2)
                 << std::dec;
         }
         out << "\n";
