@@ -9,6 +9,10 @@
 #include "model/creation/create_gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/paths/path_methods.h"
+#include "model/paths/random_placement.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -46,6 +50,66 @@ void copyFinishingFields(GObj* made, const GObj* source) {
     } else {
         made->labelStyle = source->labelStyle;
     }
+}
+
+constexpr std::size_t kLongestExpandedLabel = 255;
+
+// "={k}" references of a tool result's label name the k-th object of the
+// copy (a given through its match); a reference to nothing reads "?".
+std::u16string expandLabelReferences(const CopyContext& context, std::u16string_view text) {
+    std::u16string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find(u'{', at);
+        const std::size_t close = open == std::u16string_view::npos ? open : text.find(u'}', open);
+        if (close == std::u16string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        const std::u16string_view digits = text.substr(open + 1, close - open - 1);
+        const bool numeric = !digits.empty() && digits.size() <= 9 &&
+                             std::all_of(digits.begin(), digits.end(),
+                                         [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        out.append(text.substr(at, open - at));
+        if (!numeric) {
+            out.append(text.substr(open, close + 1 - open));
+        } else {
+            int k = 0;
+            for (char16_t c : digits) {
+                k = k * 10 + (c - u'0');
+            }
+            GObj* named = k >= 1 && k <= context.objectCount
+                              ? context.map[static_cast<std::size_t>(k - 1)].object
+                              : nullptr;
+            if (named != nullptr) {
+                out.append(getObjectLabel(named, 1));
+            } else {
+                out.push_back(u'?');
+            }
+        }
+        at = close + 1;
+    }
+    if (out.size() > kLongestExpandedLabel) {
+        out.resize(kLongestExpandedLabel);
+    }
+    return out;
+}
+
+bool isStraightCircleIntersection(std::int32_t constraint) {
+    return constraint == constraint::Intersection1 || constraint == constraint::Intersection2;
+}
+
+// A point on a path copied by a tool lands somewhere on its new path
+// inside the window, not where the source stood.
+void replaceOnPath(GObj* point) {
+    GObj* path = listPointer<GObj>(point->parents, 0);
+    const PathMethods* methods = path != nullptr ? pathMethodsOf(path) : nullptr;
+    Sketch* sketch = currentSketch();
+    if (methods == nullptr || methods->randomPointOnPath == nullptr || sketch == nullptr) {
+        return;
+    }
+    const PathPoint placed = methods->randomPointOnPath(path, {true, &sketch->window});
+    setPointLocation(nullptr, point, true, placed.point.x, placed.point.y);
 }
 
 int codeOfRead(VqdErrTag read, GObj* made) {
@@ -158,14 +222,53 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     if (ensureCopier(context) != 0) {
         return kResultOutOfMemory;
     }
+    Sketch* target = currentSketch();
+    const std::int32_t mode = target != nullptr ? target->mode : kSketchPage;
+    const bool exact = mode == kSketchCopyingClipboard || mode == kSketchInsertingStored;
+    // An intersection of a straight with a circle whose straight now runs
+    // the other way is the other intersection.
+    std::uint16_t flags = 0;
+    const std::int32_t constraintWas = source->constraint;
+    if (!exact && isStraightCircleIntersection(source->constraint)) {
+        CurrentSketchScope scope(context.source);
+        const int first = copyIndexOf(context, listPointer<GObj>(source->parents, 0));
+        if (first >= 0 && (context.map[static_cast<std::size_t>(first)].flags & kCopyReversed) != 0) {
+            source->constraint = source->constraint == constraint::Intersection1
+                                     ? constraint::Intersection2
+                                     : constraint::Intersection1;
+            flags |= kCopyMatched;
+        }
+    }
     const VqdErrTag read =
         copyObjectRecords(copyStreams().copier, context.source, source, parents, made);
+    source->constraint = constraintWas;
     if (const int code = codeOfRead(read, *made); code != 0) {
         *made = nullptr;
         return code;
     }
     copyFinishingFields(*made, source);
-    context.map[static_cast<std::size_t>(index)].object = *made;
+    if (mode == kSketchApplyingTool) {
+        const std::u16string_view label = labelText((*made)->label);
+        if (!label.empty() && label.front() == u'=') {
+            const std::u16string expanded = expandLabelReferences(context, label.substr(1));
+            setUserLabel(*made, expanded, false);
+        }
+    }
+    if (replace && (*made)->constraint == constraint::PointOnPath) {
+        replaceOnPath(*made);
+    }
+    const Constraint* construction = constraintRecord((*made)->constraint);
+    if (construction != nullptr && construction->orientationParent >= 0) {
+        CurrentSketchScope scope(context.source);
+        GObj* orientation = listPointer<GObj>(source->parents, construction->orientationParent);
+        const int at = orientation != nullptr ? copyIndexOf(context, orientation) : -1;
+        if (at >= 0 && (context.map[static_cast<std::size_t>(at)].flags & kCopyReversed) != 0) {
+            flags |= kCopyReversed;
+        }
+    }
+    CopyMapEntry& entry = context.map[static_cast<std::size_t>(index)];
+    entry.object = *made;
+    entry.flags |= flags;
     return 0;
 }
 
