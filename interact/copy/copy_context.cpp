@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "interact/copy/copy_record_transfer.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_genera.h"
 #include "model/creation/create_gobj.h"
@@ -20,24 +19,8 @@ namespace trellion {
 
 namespace {
 
-// The copier's stream lives as long as the context; it is opened on first use.
-struct CopyStreams {
-    RecordCopier copier;
-    const CopyContext* owner = nullptr;
-};
-CopyStreams& copyStreams() {
-    static CopyStreams streams;
-    return streams;
-}
-
-int ensureCopier(const CopyContext& context) {
-    CopyStreams& streams = copyStreams();
-    if (streams.copier.stream != 0) {
-        streams.owner = &context;
-        return 0;
-    }
-    streams.owner = &context;
-    return openRecordCopier(streams.copier);
+int ensureCopier(CopyContext& context) {
+    return context.copier.stream != 0 ? 0 : openRecordCopier(context.copier);
 }
 
 // What the copy of one object shares with its source beyond the records.
@@ -179,11 +162,7 @@ int beginGObjCopy(Sketch* source, CopyContext& context, bool withGivenSlots, boo
 }
 
 void endGObjCopy(CopyContext& context) {
-    CopyStreams& streams = copyStreams();
-    if (streams.owner == &context) {
-        closeRecordCopier(streams.copier);
-        streams.owner = nullptr;
-    }
+    closeRecordCopier(context.copier);
     context = CopyContext{};
 }
 
@@ -240,7 +219,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
         }
     }
     const VqdErrTag read =
-        copyObjectRecords(copyStreams().copier, context.source, source, parents, made);
+        copyObjectRecords(context.copier, context.source, source, parents, made);
     source->constraint = constraintWas;
     if (const int code = codeOfRead(read, *made); code != 0) {
         *made = nullptr;
@@ -293,7 +272,7 @@ int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy) {
     }
     VqdErrTag read = 0;
     if (asCopy) {
-        read = copyObjectRecords(copyStreams().copier, context.source, source, {}, made);
+        read = copyObjectRecords(context.copier, context.source, source, {}, made);
     }
     source->constraint = constraintWas;
     source->parents = parentsWere;

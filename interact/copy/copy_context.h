@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interact/copy/copy_record_transfer.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -39,6 +40,8 @@ struct CopyContext {
     // Objects the copy made that stand as givens (derivatives re-derived).
     std::vector<GObj*> createdGivens;
     bool withGivenList = false;
+    // Carries each object's records; opened on first use.
+    RecordCopier copier;
 };
 
 // Starts a copy from `source` (its tool arrays when it has them, else its

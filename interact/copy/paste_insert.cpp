@@ -6,6 +6,7 @@
 #include "document/document_file.h"
 #include "document/sketch_records.h"
 #include "interact/copy/copy_context.h"
+#include "interact/interact_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -30,18 +31,27 @@ bool rectsMeet(const Rect16& a, const Rect16& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+PastePlacement& placementOf(const Sketch* sketch) {
+    PastePlacement& placement = interactState().paste;
+    if (placement.sketch != sketch) {
+        placement = PastePlacement{sketch, std::nullopt, std::nullopt};
+    }
+    return placement;
+}
+
 // Where the content's top-left corner goes, remembered for the next paste.
 Point16 placeContent(Sketch* sketch, const Rect16& content) {
+    PastePlacement& placement = placementOf(sketch);
     const Rect16& window = sketch->window;
     const int width = content.right - content.left;
     const int height = content.bottom - content.top;
     std::optional<Point16> position;
-    if (sketch->lastPastePosition) {
-        position = Point16{addSaturated16(sketch->lastPastePosition->x, kCascadeStep),
-                           addSaturated16(sketch->lastPastePosition->y, kCascadeStep)};
-    } else if (sketch->pasteDropOffset) {
-        position = Point16{addSaturated16(window.left, sketch->pasteDropOffset->x),
-                           addSaturated16(window.top, sketch->pasteDropOffset->y)};
+    if (placement.lastPosition) {
+        position = Point16{addSaturated16(placement.lastPosition->x, kCascadeStep),
+                           addSaturated16(placement.lastPosition->y, kCascadeStep)};
+    } else if (placement.dropOffset) {
+        position = Point16{addSaturated16(window.left, placement.dropOffset->x),
+                           addSaturated16(window.top, placement.dropOffset->y)};
     }
     if (position) {
         const Rect16 placed{position->x, position->y, addSaturated16(position->x, width),
@@ -54,7 +64,7 @@ Point16 placeContent(Sketch* sketch, const Rect16& content) {
         const Point16 centre = rectCenter(window);
         position = Point16{clampToInt16(centre.x - width / 2), clampToInt16(centre.y - height / 2)};
     }
-    sketch->lastPastePosition = position;
+    placement.lastPosition = position;
     return *position;
 }
 
@@ -113,12 +123,11 @@ GenusId commonGenusOf(const std::vector<GObj*>& objects) {
 }  // namespace
 
 void setPasteDropOffset(Sketch* sketch, Point16 offset) {
-    sketch->pasteDropOffset = offset;
+    placementOf(sketch).dropOffset = offset;
 }
 
 void forgetPastePlacement(Sketch* sketch) {
-    sketch->lastPastePosition.reset();
-    sketch->pasteDropOffset.reset();
+    placementOf(sketch) = PastePlacement{sketch, std::nullopt, std::nullopt};
 }
 
 int insertSketchObjects(const Rect16& content, Sketch* source) {
@@ -126,13 +135,13 @@ int insertSketchObjects(const Rect16& content, Sketch* source) {
     if (sketch == nullptr || source == nullptr) {
         return kResultOutOfMemory;
     }
-    const std::optional<Point16> lastWas = sketch->lastPastePosition;
+    const std::optional<Point16> lastWas = placementOf(sketch).lastPosition;
     const Point16 position = placeContent(sketch, content);
     const double dx = position.x - content.left;
     const double dy = position.y - content.top;
     CopyContext context;
     if (beginGObjCopy(source, context, false, false) == 0) {
-        sketch->lastPastePosition = lastWas;
+        placementOf(sketch).lastPosition = lastWas;
         return kResultOutOfMemory;
     }
     const std::int32_t modeWas = sketch->mode;
@@ -156,7 +165,7 @@ int insertSketchObjects(const Rect16& content, Sketch* source) {
     }
     if (code != 0) {
         takeBack(made);
-        sketch->lastPastePosition = lastWas;
+        placementOf(sketch).lastPosition = lastWas;
         return code;
     }
     for (GObj* obj : made) {

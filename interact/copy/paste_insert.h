@@ -27,7 +27,8 @@ int insertSketchObjects(const Rect16& content, Sketch* source);
 int insertDocumentFromStream(std::span<const std::uint8_t> stream, const Rect16& content);
 
 // Where a drop lands: the offset of the drop point from the visible window's
-// origin; forgetting it and the last paste position (a new window).
+// origin; forgetting it and the last paste position (a new window). The
+// memory is kept for the sketch pasted into last.
 void setPasteDropOffset(Sketch* sketch, Point16 offset);
 void forgetPastePlacement(Sketch* sketch);
 

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "core/list_arena.h"
 #include "core/rect16.h"
@@ -164,10 +163,6 @@ struct Sketch {
     Rect16 drawPassClip = kEmptyRect16;
     double zoom = 1.0;
     double secondScale = 1.0;
-    // Where the last paste went (repeated pastes cascade from it) and the
-    // offset of a drop from the window's origin; unset while none.
-    std::optional<Point16> lastPastePosition;
-    std::optional<Point16> pasteDropOffset;
 };
 
 inline bool isCustomToolSketch(const Sketch& sketch) {

@@ -12,20 +12,13 @@
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
 #include "interact_fixture.h"
+#include "sketch_objects_of.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 
 namespace trellion::testing {
 namespace {
-
-std::vector<GObj*> objectsOf(const Sketch& sketch) {
-    std::vector<GObj*> objects;
-    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
-        objects.push_back(obj);
-    }
-    return objects;
-}
 
 DPoint locationOf(GObj* point) {
     return pointData(point).location;
@@ -122,14 +115,16 @@ TEST_F(ClipboardPasteTest, RepeatedPastesCascadeAndTheWholeConstructionMoves) {
 TEST_F(ClipboardPasteTest, APasteThatWouldLandOutsideTheWindowIsCentred) {
     selectGObj(segment);
     const std::vector<std::uint8_t> block = copyBlock();
-    sketch->lastPastePosition = Point16{5000, 5000};
+    ASSERT_EQ(paste(block), 0);
+    // The window scrolls far away: cascading from the last paste would miss it.
+    sketch->window = {3000, 2000, 3800, 2600};
     const std::size_t before = objectsOf(*sketch).size();
     ASSERT_EQ(paste(block), 0);
     const std::vector<GObj*> all = objectsOf(*sketch);
     const DPoint p = locationOf(all[before]);
     const DPoint q = locationOf(all[before + 1]);
-    EXPECT_NEAR((p.x + q.x) / 2, 400.0, 2.0);
-    EXPECT_NEAR((p.y + q.y) / 2, 300.0, 2.0);
+    EXPECT_NEAR((p.x + q.x) / 2, 3400.0, 2.0);
+    EXPECT_NEAR((p.y + q.y) / 2, 2300.0, 2.0);
 }
 
 TEST_F(ClipboardPasteTest, APasteIsOneUndoStepNamedByTheObjectsNoun) {
@@ -180,7 +175,7 @@ TEST_F(ClipboardPasteTest, ParentsOfTheWrongGenusStopThePasteWithNothingLeft) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(objectsOf(*sketch).size(), before);
     EXPECT_EQ(currentUndoRecord(sketch), undoBefore);
-    EXPECT_FALSE(sketch->lastPastePosition.has_value());
+    EXPECT_FALSE(interactState().paste.lastPosition.has_value());
 
     setCurrentSketch(source);
     onCircle->constraint = constraint::PointOnPath;

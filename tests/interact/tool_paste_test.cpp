@@ -10,6 +10,7 @@
 #include "interact/copy/given_labels.h"
 #include "interact/copy/tool_paste.h"
 #include "interact_fixture.h"
+#include "sketch_objects_of.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -18,14 +19,6 @@
 
 namespace trellion::testing {
 namespace {
-
-std::vector<GObj*> objectsOf(const Sketch& sketch) {
-    std::vector<GObj*> objects;
-    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
-        objects.push_back(obj);
-    }
-    return objects;
-}
 
 GObj* labelledPoint(double x, double y, std::u16string_view label) {
     GObj* point = freePointInSketch(x, y);
