@@ -1,6 +1,7 @@
 #include "document/clipboard/script_clip_data.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/byte_order.h"
 
@@ -35,7 +36,12 @@ ScriptClipRead readScriptFromClipboard(const ScriptClipboardBytes& clipboard) {
                    static_cast<std::int16_t>(loadU16(header + 2)),
                    static_cast<std::int16_t>(loadU16(header + 4)),
                    static_cast<std::int16_t>(loadU16(header + 6))};
-    read.sketchStream.assign(block->begin() + kScriptBlockPrefix, block->end());
+    try {
+        read.sketchStream.assign(block->begin() + kScriptBlockPrefix, block->end());
+    } catch (const std::bad_alloc&) {
+        read.sketchStream = {};
+        return read;
+    }
     read.found = true;
     return read;
 }
