@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/creation/undo_records.h"
+
 namespace trellion {
 
 struct UndoRecord;  // the block itself; never dereferenced as a struct
@@ -63,10 +65,5 @@ struct UndoPayload {
     std::size_t length = 0;
 };
 UndoPayload undoRecordPayload(UndoRecord* record);
-
-// The noun code of a count of objects of a genus.
-constexpr std::int32_t undoNounCode(std::int32_t genus, int count) {
-    return (genus - 1) * 2 + (count > 1 ? 1 : 0);
-}
 
 }  // namespace trellion

@@ -10,6 +10,7 @@
 #include "core/status_prompt.h"
 #include "core/time_base.h"
 #include "interact/balloons/info_balloon.h"
+#include "interact/copy/paste_placement.h"
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
 #include "interact/tool_construction_state.h"
@@ -143,6 +144,8 @@ struct InteractState {
     } drop;
     // The construction tools' construction in progress.
     ConstructionInProgress construction;
+    // The last paste's place, from which the next one cascades.
+    PastePlacement paste;
     OverlayListener marqueeOverlay;
     bool marqueeLinked = false;
     // The hover prompt's provider: its context word is the prompt's key.

@@ -59,6 +59,11 @@ struct UndoCallbackName {
 };
 using UndoCallbackProc = int (*)(void* data, int message, UndoCallbackName* name);
 
+// The noun code of a count of objects of a genus: (genus - 1) x 2 + plural.
+constexpr std::int32_t undoNounCode(std::int32_t genus, int count) {
+    return (genus - 1) * 2 + (count > 1 ? 1 : 0);
+}
+
 // The undo name that records nothing.
 inline constexpr std::int32_t kNoUndoName = -999;
 

@@ -1,0 +1,299 @@
+#include "interact/copy/copy_context.h"
+
+#include <algorithm>
+#include <new>
+
+#include "model/constraints/constraint.h"
+#include "model/constraints/parent_genera.h"
+#include "model/creation/create_gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/paths/path_methods.h"
+#include "model/paths/random_placement.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+
+namespace trellion {
+
+namespace {
+
+int ensureCopier(CopyContext& context) {
+    return context.copier.stream != 0 ? 0 : openRecordCopier(context.copier);
+}
+
+// What the copy of one object shares with its source beyond the records.
+void copyFinishingFields(GObj* made, const GObj* source) {
+    made->selectable = source->selectable;
+    made->defined = source->defined;
+    const TextObjectCallbacks* ops = kindClass(made->kind).textObjectCallbacks;
+    if (ops != nullptr && ops->setTextStyle != nullptr) {
+        ops->setTextStyle(made, source->labelStyle);
+    } else {
+        made->labelStyle = source->labelStyle;
+    }
+}
+
+constexpr std::size_t kLongestExpandedLabel = 255;
+
+// "={k}" references of a tool result's label name the k-th object of the
+// copy (a given through its match); a reference to nothing reads "?".
+std::u16string expandLabelReferences(const CopyContext& context, std::u16string_view text) {
+    std::u16string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find(u'{', at);
+        const std::size_t close = open == std::u16string_view::npos ? open : text.find(u'}', open);
+        if (close == std::u16string_view::npos) {
+            out.append(text.substr(at));
+            break;
+        }
+        const std::u16string_view digits = text.substr(open + 1, close - open - 1);
+        const bool numeric = !digits.empty() && digits.size() <= 9 &&
+                             std::all_of(digits.begin(), digits.end(),
+                                         [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        out.append(text.substr(at, open - at));
+        if (!numeric) {
+            out.append(text.substr(open, close + 1 - open));
+        } else {
+            int k = 0;
+            for (char16_t c : digits) {
+                k = k * 10 + (c - u'0');
+            }
+            GObj* named = k >= 1 && k <= context.objectCount
+                              ? context.map[static_cast<std::size_t>(k - 1)].object
+                              : nullptr;
+            if (named != nullptr) {
+                out.append(getObjectLabel(named, 1));
+            } else {
+                out.push_back(u'?');
+            }
+        }
+        at = close + 1;
+    }
+    if (out.size() > kLongestExpandedLabel) {
+        out.resize(kLongestExpandedLabel);
+    }
+    return out;
+}
+
+bool isStraightCircleIntersection(std::int32_t constraint) {
+    return constraint == constraint::Intersection1 || constraint == constraint::Intersection2;
+}
+
+// A point on a path copied by a tool lands somewhere on its new path
+// inside the window, not where the source stood.
+void replaceOnPath(GObj* point) {
+    GObj* path = listPointer<GObj>(point->parents, 0);
+    const PathMethods* methods = path != nullptr ? pathMethodsOf(path) : nullptr;
+    Sketch* sketch = currentSketch();
+    if (methods == nullptr || methods->randomPointOnPath == nullptr || sketch == nullptr) {
+        return;
+    }
+    const PathPoint placed = methods->randomPointOnPath(path, {true, &sketch->window});
+    setPointLocation(nullptr, point, true, placed.point.x, placed.point.y);
+}
+
+int codeOfRead(VqdErrTag read, GObj* made) {
+    if (read == kResultOutOfMemory) {
+        return kResultOutOfMemory;
+    }
+    if (isErrorCode(read) || made == nullptr) {
+        return kCopyParentsBreakRule;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int beginGObjCopyOf(Sketch* source, std::span<GObj* const> objects, int givenCount,
+                    CopyContext& context) {
+    context = CopyContext{};
+    context.source = source;
+    try {
+        context.sourceObjects.assign(objects.begin(), objects.end());
+        context.givenCount = givenCount;
+        context.objectCount = static_cast<int>(objects.size());
+        context.map.assign(objects.size(), CopyMapEntry{});
+        context.index.reserve(objects.size());
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            context.index.emplace(objects[i], static_cast<int>(i));
+        }
+    } catch (const std::bad_alloc&) {
+        context = CopyContext{};
+        return 0;
+    }
+    return 1;
+}
+
+int beginGObjCopy(Sketch* source, CopyContext& context, bool withGivenSlots, bool withGivenList) {
+    (void)withGivenSlots;
+    if (source->toolObjects != nullptr && source->toolObjectCount > 0) {
+        const int made = beginGObjCopyOf(
+            source, std::span<GObj* const>(source->toolObjects,
+                                          static_cast<std::size_t>(source->toolObjectCount)),
+            source->toolGivenCount, context);
+        context.withGivenList = withGivenList;
+        return made;
+    }
+    // A sketch without tool arrays: its free objects are the givens.
+    std::vector<GObj*> objects;
+    int givens = 0;
+    try {
+        for (GObj* obj = source->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->constraint == constraint::Free) {
+                objects.push_back(obj);
+            }
+        }
+        givens = static_cast<int>(objects.size());
+        for (GObj* obj = source->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->constraint != constraint::Free) {
+                objects.push_back(obj);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        context = CopyContext{};
+        return 0;
+    }
+    const int made = beginGObjCopyOf(source, objects, givens, context);
+    context.withGivenList = withGivenList;
+    return made;
+}
+
+void endGObjCopy(CopyContext& context) {
+    closeRecordCopier(context.copier);
+    context = CopyContext{};
+}
+
+int copyIndexOf(const CopyContext& context, const GObj* source) {
+    const auto found = context.index.find(source);
+    return found == context.index.end() ? -1 : found->second;
+}
+
+int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool replace) {
+    (void)replace;
+    *made = nullptr;
+    const int index = copyIndexOf(context, source);
+    if (index < 0) {
+        return kCopyParentsBreakRule;
+    }
+    std::vector<GObj*> parents;
+    {
+        CurrentSketchScope scope(context.source);
+        for (GObj* parent : listPointers<GObj>(source->parents)) {
+            const int at = copyIndexOf(context, parent);
+            GObj* copy = at >= 0 ? context.map[static_cast<std::size_t>(at)].object : nullptr;
+            if (copy == nullptr) {
+                return kCopyParentsBreakRule;
+            }
+            parents.push_back(copy);
+        }
+    }
+    // Copied bytes are outside input: the new parents must fit the
+    // construction before anything is made.
+    const auto count = static_cast<std::int32_t>(parents.size());
+    if (source->constraint != constraint::Free &&
+        (!parentsSatisfyRule(source->constraint, parents.data(), count) ||
+         checkParentGenera(parents.data(), count, source->constraint) == 0)) {
+        return kCopyParentsBreakRule;
+    }
+    if (ensureCopier(context) != 0) {
+        return kResultOutOfMemory;
+    }
+    Sketch* target = currentSketch();
+    const std::int32_t mode = target != nullptr ? target->mode : kSketchPage;
+    const bool exact = mode == kSketchCopyingClipboard || mode == kSketchInsertingStored;
+    // An intersection of a straight with a circle whose straight now runs
+    // the other way is the other intersection.
+    std::uint16_t flags = 0;
+    const std::int32_t constraintWas = source->constraint;
+    if (!exact && isStraightCircleIntersection(source->constraint)) {
+        CurrentSketchScope scope(context.source);
+        const int first = copyIndexOf(context, listPointer<GObj>(source->parents, 0));
+        if (first >= 0 && (context.map[static_cast<std::size_t>(first)].flags & kCopyReversed) != 0) {
+            source->constraint = source->constraint == constraint::Intersection1
+                                     ? constraint::Intersection2
+                                     : constraint::Intersection1;
+            flags |= kCopyMatched;
+        }
+    }
+    const VqdErrTag read =
+        copyObjectRecords(context.copier, context.source, source, parents, made);
+    source->constraint = constraintWas;
+    if (const int code = codeOfRead(read, *made); code != 0) {
+        *made = nullptr;
+        return code;
+    }
+    copyFinishingFields(*made, source);
+    if (mode == kSketchApplyingTool) {
+        const std::u16string_view label = labelText((*made)->label);
+        if (!label.empty() && label.front() == u'=') {
+            const std::u16string expanded = expandLabelReferences(context, label.substr(1));
+            setUserLabel(*made, expanded, false);
+        }
+    }
+    if (replace && (*made)->constraint == constraint::PointOnPath) {
+        replaceOnPath(*made);
+    }
+    const Constraint* construction = constraintRecord((*made)->constraint);
+    if (construction != nullptr && construction->orientationParent >= 0) {
+        CurrentSketchScope scope(context.source);
+        GObj* orientation = listPointer<GObj>(source->parents, construction->orientationParent);
+        const int at = orientation != nullptr ? copyIndexOf(context, orientation) : -1;
+        if (at >= 0 && (context.map[static_cast<std::size_t>(at)].flags & kCopyReversed) != 0) {
+            flags |= kCopyReversed;
+        }
+    }
+    CopyMapEntry& entry = context.map[static_cast<std::size_t>(index)];
+    entry.object = *made;
+    entry.flags |= flags;
+    return 0;
+}
+
+int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy) {
+    *made = nullptr;
+    if (index < 0 || index >= context.objectCount) {
+        return kCopyParentsBreakRule;
+    }
+    GObj* source = context.sourceObjects[static_cast<std::size_t>(index)];
+    if (ensureCopier(context) != 0) {
+        return kResultOutOfMemory;
+    }
+    // The given is copied as a free object of its kind: its construction is
+    // set aside while its records are written.
+    const std::int32_t constraintWas = source->constraint;
+    const ListRef parentsWere = source->parents;
+    const ListRef dataWas = source->constructionData;
+    if (asCopy) {
+        source->constraint = constraint::Free;
+        source->parents = 0;
+        source->constructionData = 0;
+    }
+    VqdErrTag read = 0;
+    if (asCopy) {
+        read = copyObjectRecords(context.copier, context.source, source, {}, made);
+    }
+    source->constraint = constraintWas;
+    source->parents = parentsWere;
+    source->constructionData = dataWas;
+    if (!asCopy) {
+        // A stand-in of the given's kind, undefined until matched.
+        GObjHead head = *source;
+        head.constraint = constraint::Free;
+        *made = createGObj({.templ = &head, .insert = true});
+        if (*made == nullptr) {
+            return kResultOutOfMemory;
+        }
+        (*made)->defined = 0;
+    } else if (const int code = codeOfRead(read, *made); code != 0) {
+        *made = nullptr;
+        return code;
+    } else {
+        copyFinishingFields(*made, source);
+    }
+    context.map[static_cast<std::size_t>(index)].object = *made;
+    return 0;
+}
+
+}  // namespace trellion

@@ -1,0 +1,266 @@
+#include "interact/copy/copy_selection.h"
+
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
+
+#include "document/document_file.h"
+#include "document/sketch_records.h"
+#include "interact/copy/copy_context.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+enum class Role : std::uint8_t { Reached, Given, Step };
+
+struct CopyRecord {
+    GObj* object;
+    GenusId genus;
+    std::int32_t hidden;
+};
+
+std::vector<GObj*> selectedObjects(const Sketch& sketch) {
+    std::vector<GObj*> selected;
+    for (GObj* obj = sketch.firstSelected; obj != nullptr && obj != kUnlinked;
+         obj = obj->nextSelected) {
+        selected.push_back(obj);
+    }
+    return selected;
+}
+
+// Dependents that must travel with the selection join it: on Cut every
+// child, on Copy only children that do not exist (and theirs). The ones
+// that joined are returned.
+std::vector<GObj*> growByDescendants(bool cut) {
+    std::vector<GObj*> joined;
+    std::deque<GObj*> queue;
+    for (GObj* obj : selectedObjects(*currentSketch())) {
+        queue.push_back(obj);
+    }
+    while (!queue.empty()) {
+        GObj* obj = queue.front();
+        queue.pop_front();
+        for (GObj* child : listPointers<GObj>(obj->children)) {
+            if (!isSelectedGObj(*child) && (cut || child->defined == 0)) {
+                selectGObj(child);
+                joined.push_back(child);
+                queue.push_back(child);
+            }
+        }
+    }
+    return joined;
+}
+
+bool hasMarkedParent(GObj* obj, const std::unordered_map<const GObj*, Role>& roles) {
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        if (roles.contains(parent)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which objects the copy assumes (givens) and which it builds (steps).
+std::unordered_map<const GObj*, Role> classify(const std::vector<GObj*>& selected) {
+    std::unordered_map<const GObj*, Role> roles;
+    std::deque<GObj*> queue;
+    for (GObj* obj : selected) {
+        roles[obj] = Role::Given;
+        queue.push_back(obj);
+    }
+    while (!queue.empty()) {
+        GObj* obj = queue.front();
+        queue.pop_front();
+        for (GObj* child : listPointers<GObj>(obj->children)) {
+            const auto found = roles.find(child);
+            if (found == roles.end()) {
+                roles[child] = Role::Reached;
+                queue.push_back(child);
+            } else if (found->second == Role::Given) {
+                found->second = Role::Step;
+                queue.push_back(child);
+            }
+        }
+        Role& role = roles[obj];
+        if (role == Role::Given) {
+            const bool freeLike = obj->constraint == constraint::Free || obj->kind == kind::Point ||
+                                  obj->kind == kind::Picture;
+            if (!freeLike || (obj->parents != 0 && hasMarkedParent(obj, roles))) {
+                role = Role::Step;
+                queue.push_back(obj);
+            }
+        } else if (role == Role::Step) {
+            for (GObj* parent : listPointers<GObj>(obj->parents)) {
+                const auto found = roles.find(parent);
+                if (found == roles.end()) {
+                    roles[parent] = Role::Given;
+                    queue.push_back(parent);
+                } else if (found->second == Role::Reached) {
+                    found->second = Role::Step;
+                    queue.push_back(parent);
+                }
+            }
+        }
+    }
+    return roles;
+}
+
+// Givens first (unselected ones in construction order, then the selected
+// ones in selection order), then the steps in construction order.
+std::vector<CopyRecord> buildRecords(const Sketch& sketch, const std::vector<GObj*>& selected,
+                                     const std::unordered_map<const GObj*, Role>& roles,
+                                     int* givenCount) {
+    std::vector<CopyRecord> records;
+    const auto roleOf = [&roles](const GObj* obj) {
+        const auto found = roles.find(obj);
+        return found == roles.end() ? Role::Reached : found->second;
+    };
+    const auto givenRecord = [](GObj* obj) {
+        return CopyRecord{obj, obj->kind == kind::Point ? genus::Point : obj->genus, obj->hidden};
+    };
+    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        if (roles.contains(obj) && roleOf(obj) == Role::Given && !isSelectedGObj(*obj)) {
+            records.push_back(givenRecord(obj));
+        }
+    }
+    for (GObj* obj : selected) {
+        if (roleOf(obj) == Role::Given) {
+            records.push_back(givenRecord(obj));
+        }
+    }
+    *givenCount = static_cast<int>(records.size());
+    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        if (roles.contains(obj) && roleOf(obj) == Role::Step) {
+            records.push_back({obj, obj->genus, isSelectedGObj(*obj) ? kShown : kHiddenByUser});
+        }
+    }
+    return records;
+}
+
+// Copies the records into the tool sketch (current): givens as free
+// objects, steps with their constructions under the record's hidden value.
+int copyRecords(Sketch* page, Sketch* tool, const std::vector<CopyRecord>& records,
+                int givenCount) {
+    std::vector<GObj*> objects;
+    objects.reserve(records.size());
+    for (const CopyRecord& record : records) {
+        objects.push_back(record.object);
+    }
+    CopyContext context;
+    if (beginGObjCopyOf(page, objects, givenCount, context) == 0) {
+        return kResultOutOfMemory;
+    }
+    int code = 0;
+    CurrentSketchScope scope(tool);
+    for (std::size_t i = 0; i < records.size() && code == 0; ++i) {
+        GObj* made = nullptr;
+        GObj* source = records[i].object;
+        if (static_cast<int>(i) < givenCount) {
+            code = copyGObjByIndex(context, &made, static_cast<int>(i), true);
+        } else {
+            const std::int32_t hiddenWas = source->hidden;
+            source->hidden = records[i].hidden;
+            code = copyGObjToSketch(context, source, &made, false);
+            source->hidden = hiddenWas;
+        }
+        if (made != nullptr) {
+            made->genus = records[i].genus;
+        }
+    }
+    endGObjCopy(context);
+    return code;
+}
+
+int writeToolStream(Sketch* tool, std::vector<std::uint8_t>* out) {
+    StreamRef ref = 0;
+    if (newMemoryStream(0, &ref, 0) != 0) {
+        return kResultOutOfMemory;
+    }
+    StreamFormatInfo info = documentFormatInfo(kSaveFormatCurrent);
+    info.entryKind = kToolEntry;
+    info.entryVersion = documentFormatVersion(kSaveFormatCurrent, kToolEntry, false);
+    const VqdErrTag code = writeSketch(ref, tool, false, false, info);
+    if (isErrorCode(code)) {
+        freeStream(ref);
+        return code;
+    }
+    std::uint32_t length = 0;
+    void* block = streamTakeContents(ref, &length);
+    freeStream(ref);
+    if (block == nullptr) {
+        return kResultOutOfMemory;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
+    out->assign(bytes, bytes + length);
+    freeWithReserve(block);
+    return 0;
+}
+
+Rect16 selectionBounds(const std::vector<GObj*>& selected) {
+    Rect16 bounds = kEmptyRect16;
+    for (GObj* obj : selected) {
+        if (obj->hidden == kShown) {
+            unionGObjBounds(obj, bounds);
+            Rect16 label{};
+            if (gobjLabelRect(obj, &label)) {
+                bounds.left = std::min(bounds.left, label.left);
+                bounds.top = std::min(bounds.top, label.top);
+                bounds.right = std::max(bounds.right, label.right);
+                bounds.bottom = std::max(bounds.bottom, label.bottom);
+            }
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
+
+int copySelectionAsScript(bool cut, SelectionScript* out) {
+    Sketch* page = currentSketch();
+    if (page == nullptr || page->firstSelected == nullptr || page->firstSelected == kUnlinked) {
+        return 200;
+    }
+    const std::vector<GObj*> joined = growByDescendants(cut);
+    const std::vector<GObj*> selected = selectedObjects(*page);
+    int givenCount = 0;
+    const std::vector<CopyRecord> records =
+        buildRecords(*page, selected, classify(selected), &givenCount);
+    int code = records.empty() ? 200 : 0;
+    Sketch* tool = code == 0 ? newSketch(page->document) : nullptr;
+    if (code == 0 && tool == nullptr) {
+        code = kResultOutOfMemory;
+    }
+    if (code == 0) {
+        const std::int32_t modeWas = page->mode;
+        page->mode = kSketchCopyingClipboard;
+        code = copyRecords(page, tool, records, givenCount);
+        page->mode = modeWas;
+        setCurrentSketch(page);
+    }
+    if (code == 0) {
+        code = writeToolStream(tool, &out->stream);
+        setCurrentSketch(page);
+        out->bounds = selectionBounds(selected);
+    }
+    if (tool != nullptr) {
+        tool->document = nullptr;
+        freeSketch(tool);
+        setCurrentSketch(page);
+    }
+    if (!cut) {
+        for (GObj* obj : joined) {
+            deselectGObj(obj);
+        }
+    }
+    return code;
+}
+
+}  // namespace trellion

@@ -1,0 +1,119 @@
+#include "interact/copy/tool_paste.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/result_codes.h"
+#include "interact/copy/copy_context.h"
+#include "interact/copy/given_labels.h"
+#include "interact/duplicate_constructions.h"
+#include "model/creation/create_gobj.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+bool selectableCopy(const GObj* obj) {
+    return obj->defined != 0 && obj->hidden == kShown && obj->selectable != 0;
+}
+
+}  // namespace
+
+void selectCopiedGObjs(const CopyContext& context) {
+    for (int i = context.givenCount; i < context.objectCount; ++i) {
+        GObj* copy = context.map[static_cast<std::size_t>(i)].object;
+        if (copy != nullptr && selectableCopy(copy) && !isSelectedGObj(*copy)) {
+            selectGObj(copy);
+        }
+    }
+}
+
+int finishPaste(const PastedObject* objects, int count, const UndoRecordHeader& name) {
+    Sketch* sketch = currentSketch();
+    std::unordered_map<const GObj*, std::uint16_t> flagsOf;
+    for (int i = 0; i < count; ++i) {
+        flagsOf[objects[i].object] = objects[i].flags;
+    }
+    std::vector<GObj*> plain;
+    std::vector<GObj*> grouped;
+    std::vector<GObj*> matched;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        const auto found = flagsOf.find(obj);
+        if (found == flagsOf.end()) {
+            continue;
+        }
+        if ((found->second & kCopyGrouped) != 0) {
+            grouped.push_back(obj);
+        } else if ((found->second & kCopyMatched) != 0) {
+            matched.push_back(obj);
+        } else {
+            plain.push_back(obj);
+        }
+    }
+    const ObjectListPart parts[] = {
+        {undo_type::Created, plain.data(), static_cast<int>(plain.size())},
+        {undo_type::Shown, grouped.data(), static_cast<int>(grouped.size())},
+        {undo_type::SelectObjects, matched.data(), static_cast<int>(matched.size())},
+    };
+    if (pushObjectListRecord(name, parts, 3) == 0) {
+        return 0;
+    }
+    findDuplicateConstructions(plain.data(), static_cast<int>(plain.size()));
+    return 1;
+}
+
+int pasteGObjs(Sketch* tool, const UndoRecordHeader& name) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || tool == nullptr) {
+        return kResultOutOfMemory;
+    }
+    CopyContext context;
+    if (beginGObjCopy(tool, context, true, true) == 0) {
+        return kResultOutOfMemory;
+    }
+    int unmatched = 0;
+    resolveCopiedGivens(context, &unmatched, true);
+    if (unmatched > 0) {
+        endGObjCopy(context);
+        return kCopyGivensUnmatched;
+    }
+    const std::int32_t modeWas = sketch->mode;
+    sketch->mode = kSketchApplyingTool;
+    std::vector<PastedObject> made;
+    int code = 0;
+    for (int i = context.givenCount; i < context.objectCount && code == 0; ++i) {
+        GObj* copy = nullptr;
+        code = copyGObjToSketch(context, context.sourceObjects[static_cast<std::size_t>(i)], &copy,
+                                true);
+        if (copy != nullptr) {
+            recomputeGObj(copy, nullptr, true);
+            made.push_back({copy, context.map[static_cast<std::size_t>(i)].flags});
+        }
+    }
+    sketch->mode = modeWas;
+    if (code == 0 && !made.empty() &&
+        finishPaste(made.data(), static_cast<int>(made.size()), name) == 0) {
+        code = kResultOutOfMemory;
+    }
+    if (code != 0) {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            destroyGObj(it->object, true, true);
+        }
+        endGObjCopy(context);
+        return code;
+    }
+    for (const PastedObject& pasted : made) {
+        invalidateGObj(pasted.object);
+    }
+    selectCopiedGObjs(context);
+    endGObjCopy(context);
+    return 0;
+}
+
+}  // namespace trellion
