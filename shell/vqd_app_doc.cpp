@@ -1,5 +1,7 @@
 #include "shell/vqd_app_doc.h"
 
+#include "document/picture_export.h"
+
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include "core/status_prompt.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "document/picture_export.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/document_paths.h"
 #include "shell/document_prompts.h"
@@ -148,8 +151,15 @@ bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
 bool CVQDAppDoc::onSaveDocument(const QString& path) {
     if (record_ == nullptr) return false;
     VqdErrTag code = 0;
-    if (saveFormat_ == kSaveWebPage || saveFormat_ == kSavePicture) {
-        // Web pages and pictures are not written by this program yet.
+    if (saveFormat_ == kSavePicture) {
+        // The current page as a metafile picture; the document stays unsaved.
+        CurrentSketchScope scope(sketch());
+        lastCode_ = saveSketchPicture(path);
+        if (lastCode_ != 0) alertError(lastCode_, 1);
+        return lastCode_ == 0;
+    }
+    if (saveFormat_ == kSaveWebPage) {
+        // Web pages are not written by this program yet.
         prompts_->showMessage(shell_texts::kFailedToSave);
         lastCode_ = 22;
         return false;

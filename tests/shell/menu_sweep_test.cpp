@@ -32,6 +32,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/edit/blink_objects.h"
 #include "commands/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
@@ -433,9 +434,11 @@ class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamIn
             const auto it = kEffectWithoutUndo.find(row);
             return (it != kEffectWithoutUndo.end() && it->second == e) || (colour && e == Effect::Style);
         };
-        // A merge glides the point to its target over half a second; the
-        // next click would end the glide, and so does the judge.
+        // A merge glides the point to its target over half a second, and Hide
+        // fades its objects out first; the next click would end either, and
+        // so does the judge.
         finishPointGlide();
+        finishBlink();
         if (quitRequest().requested != 0) {
             quitRequest().requested = 0;
             return effect(Effect::Quit) ? QString() : "asked to quit";
