@@ -3,6 +3,7 @@
 #include <new>
 
 #include "commands/commands_state.h"
+#include "commands/context_menu.h"
 #include "commands/row_evaluators.h"
 #include "commands/selection_census.h"
 #include "model/sketch/current_sketch.h"
@@ -222,6 +223,8 @@ void flushCommandStates() {
     }
 }
 
+constexpr int kColorMenuGroup = 7;
+
 std::int32_t refreshCommandStates() {
     std::uint32_t& dirty = S().dirtyMask;
     if (dirty == 0) {
@@ -239,6 +242,12 @@ std::int32_t refreshCommandStates() {
     }
     for (std::uint16_t link = head; link != 0; link = S().entries[link - 1u].chainLink) {
         evaluateCommandEntry(link - 1);
+    }
+    // The colour menu's items follow the group of its Other… item: enabled
+    // while something coloured is selected.
+    if (group == kColorMenuGroup) {
+        refreshCensusIfStale();
+        enableColorItems(S().census.anyColour);
     }
     return dirty != 0 ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/edit/blink_objects.h"
 #include "core/alerts.h"
 #include "core/string_groups.h"
 #include "model/order/point_glide.h"
@@ -43,6 +44,13 @@ std::uint32_t activeModes() {
 
 void runCommandEntry(int index) {
     const CommandEntry* entry = commandEntryAt(index);
+    if (entry == nullptr) {
+        return;
+    }
+    // A blink still showing ends first: its objects reach their new state
+    // before another command sees them.
+    finishBlink();
+    entry = commandEntryAt(index);
     if (entry == nullptr) {
         return;
     }

@@ -3,8 +3,10 @@
 #include "actions/actions_startup.h"
 #include "actions/actions_state.h"
 #include "commands/command_entries.h"
+#include "commands/command_execution.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/keyboard_services.h"
 #include "commands/menu_builder.h"
@@ -95,6 +97,7 @@ void startUpCommands() {
     state.services.runningMotionCount = [] { return actionsState().runningMotions; };
     installUndoServices();
     installUndoCommandServices(state.services);
+    state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
     startUpInteraction();
     InteractServices& interact = interactServices();
     // The prompt asks between refreshes: a stale census is taken again.

@@ -22,11 +22,18 @@ void resetCommandsState() {
     if (state.locusCheck.active != 0) {
         unlinkTask(&state.locusCheck);
     }
+    if (state.blink.active != 0) {
+        unlinkTask(&state.blink);
+    }
     state = CommandsState{};
 }
 
 void setMenuHost(MenuHost* host) {
     state.menuHost = host;
+}
+
+EditServices& editServices() {
+    return state.edit;
 }
 
 CommandServices& commandServices() {

@@ -10,6 +10,10 @@
 #include "commands/command_handlers.h"
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/edit/blink_objects.h"
+#include "commands/edit/clipboard_commands.h"
+#include "commands/edit/clipboard_state.h"
+#include "commands/edit/edit_services.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/locus_check.h"
 #include "commands/menu_state.h"
@@ -52,6 +56,10 @@ struct CommandsState {
     MenuState menus;
     LocusCheckState locusCheck;
     MotionControllerStates motionController;
+    ClipboardState clipboard;
+    PasteAnchor pasteAnchor;
+    BlinkRun blink;
+    EditServices edit;
 };
 
 CommandsState& commandsState();

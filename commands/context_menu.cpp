@@ -1,5 +1,7 @@
 #include "commands/context_menu.h"
 
+#include <algorithm>
+
 #include "commands/command_services.h"
 #include "commands/run_menu_command.h"
 #include "commands/command_entries.h"
@@ -267,6 +269,18 @@ void showSketchContextMenu(bool background, bool objects, MenuPoint pointer) {
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
         releaseCommandEntry(*it);
+    }
+}
+
+void enableColorItems(bool enabled) {
+    MenuBarHost* host = M().host;
+    if (host == nullptr || M().colorMenu == 0) {
+        return;
+    }
+    const bool colorsRun = commandServices().colorSelection != nullptr;
+    const int count = std::min(host->itemCount(M().colorMenu), kColorItemCount);
+    for (int i = 0; i < count; ++i) {
+        host->setItemState(M().colorMenu, static_cast<std::uint16_t>(i), enabled && colorsRun, false);
     }
 }
 

@@ -62,5 +62,7 @@ void showSketchContextMenu(bool background, bool objects, MenuPoint pointer);
 // The colour menu: Other is checked when the colour (0x00BBGGRR, -1 none)
 // is none of the standard ones; every item follows `enabled`.
 void updateColorMenu(std::int32_t color, bool enabled);
+// Only the 16 colour items: enabled while something coloured is selected.
+void enableColorItems(bool enabled);
 
 }  // namespace trellion

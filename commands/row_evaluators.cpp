@@ -2,6 +2,11 @@
 
 #include "commands/arc_interior_menu.h"
 #include "commands/commands_state.h"
+#include "commands/edit/clipboard_state.h"
+#include "commands/edit/clipboard_commands.h"
+#include "commands/selection_predicates.h"
+#include "actions/pictures/picture_kind.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "commands/handlers/arrange_command.h"
 #include "commands/menu_host.h"
 #include "commands/state_program_interpreter.h"
@@ -48,6 +53,11 @@ constexpr std::uint16_t FirstGridForm = 79;  // + row
 constexpr std::uint16_t DottedGrid = 148;
 constexpr std::uint16_t FirstArrowHead = 269;
 constexpr std::uint16_t Paste = 251;
+constexpr std::uint16_t PasteText = 252;
+constexpr std::uint16_t PasteReplacementPicture = 253;
+constexpr std::uint16_t PasteReplacementDrawing = 254;
+constexpr std::uint16_t PastePicture = 255;
+constexpr std::uint16_t PasteDrawing = 256;
 constexpr std::uint16_t SplitMerge = 72;
 constexpr std::uint16_t EditCustomTransforms = 240;
 }  // namespace text
@@ -251,11 +261,37 @@ bool evalEditCustomTransformsRow(int, std::uint16_t, EvaluatedState* out) {
     return false;
 }
 
-// Paste reads "&Paste" until the clipboard says what it holds; nothing is
-// known to be there until the clipboard layer reports it, so it stays disabled.
+// Paste names what the clipboard holds: text while a text is edited in
+// place, else objects, else a picture (replacing the one selected picture's
+// image when there is one).
 bool evalPasteRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = text::Paste, .state = 0, .handler = handler_slot::Paste, .argument = 0};
-    return false;
+    if (!hasSketch()) {
+        return false;
+    }
+    const ClipboardState& clipboard = clipboardState();
+    if (isTextEditActive()) {
+        out->text = text::PasteText;
+        return clipboard.anyText();
+    }
+    if (clipboard.objects) {
+        return true;
+    }
+    if (!clipboard.picture) {
+        return false;
+    }
+    const bool drawing = clipboard.pictureGenus == genus::Drawing;
+    const std::vector<GObj*> selected = selectedObjects(2);
+    if (selected.size() == 1 && resolvePictureObject(selected.front()) != nullptr) {
+        out->argument = kPasteReplacesPicture;
+        out->text = drawing ? text::PasteReplacementDrawing : text::PasteReplacementPicture;
+    } else {
+        out->text = drawing ? text::PasteDrawing : text::PastePicture;
+    }
+    if (!shift()) {
+        out->argument |= kPasteKeyColourBit;
+    }
+    return true;
 }
 
 // Head types and end flags of the selected path markers, read from the

@@ -6,6 +6,8 @@
 #include "commands/command_handlers.h"
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
+#include "commands/edit/blink_objects.h"
+#include "commands/menu_builder.h"
 #include "draw/view_redraw.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -46,9 +48,28 @@ void runEntry(int entry) {
         requestViewRedraw(false);
 }
 
+// The colour menu's items are no command entries: each colours the selection.
+bool runColorItem(int index) {
+    const auto color = commandServices().colorSelection;
+    if (color == nullptr) {
+        return false;
+    }
+    flushCommandStates();
+    CurrentSketchScope scope(frontSketch());
+    if (currentSketch() == nullptr) {
+        return true;
+    }
+    finishBlink();
+    color(standardMenuColor(index));
+    return true;
+}
+
 }  // namespace
 
 bool runMenuCommand(std::int32_t id) {
+    if (id >= kFirstColorItemId && id < kFirstColorItemId + kColorItemCount) {
+        return runColorItem(id - kFirstColorItemId);
+    }
     if (const std::int32_t program = arcInteriorProgramForId(id); program >= 0) {
         return runArcInteriorProgram(program);
     }

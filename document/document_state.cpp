@@ -1,7 +1,9 @@
 #include "document/document_state.h"
 
+#include "document/clipboard/clipboard_platform.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "document/picture_export.h"
 #include "document/page_switching.h"
 #include "document/picture_records.h"
 #include "document/sketch_records.h"
@@ -17,6 +19,8 @@ void resetDocumentState() {
     freeStyleTables();
     releaseDocumentPictures();
     setPictureObjectHooks({});
+    clipboardPlatform() = {};
+    pictureExportHooks() = {};
 }
 
 }  // namespace trellion

@@ -161,6 +161,12 @@ void drawPathMarkerHalo(DrawContext* context, GObj* obj) {
                             context->port->highlightColor);
 }
 
+// Printing and pictures draw these kinds as the screen does: in print mode
+// the shapes map their values through the print origin and scale.
+void drawAsOnScreen(DrawContext* context, GObj* obj, void*) {
+    kindClass(obj->kind).draw(context, obj);
+}
+
 void installKindDrawing() {
     struct Entry {
         KindId kind;
@@ -181,6 +187,9 @@ void installKindDrawing() {
         KindClass& c = kindClassForSetup(entry.kind);
         c.draw = entry.draw;
         c.drawSelection = entry.halo;
+        if (c.drawForOutput == nullptr) {
+            c.drawForOutput = drawAsOnScreen;
+        }
     }
     kindClassForSetup(kind::PathMarker).drawForOutput = drawPathMarkerForOutput;
     installCoordinateDrawing();

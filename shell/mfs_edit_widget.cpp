@@ -236,18 +236,28 @@ void CMfsEditWidget::timerEvent(QTimerEvent* event) {
     }
 }
 
-namespace {
-
-void putOnClipboard(MfsClipTexts* texts) {
+bool putMfsTextsOnClipboard(MfsClipTexts* texts) {
     auto* data = new QMimeData;
     data->setData(kMfsClipboardFormat,
                   QByteArray(texts->markup.bytes, static_cast<qsizetype>(texts->markup.length)));
     data->setText(QString::fromUtf8(texts->plain.bytes));
     QGuiApplication::clipboard()->setMimeData(data);
     freeMfsClipTexts(texts);
+    return true;
 }
 
-}  // namespace
+bool pasteClipboardIntoMfsEdit(MfsEditSession* edit) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data != nullptr && data->hasFormat(kMfsClipboardFormat)) {
+        const QByteArray bytes = data->data(kMfsClipboardFormat);
+        return pasteIntoMfsEdit(bytes.constData(), edit, static_cast<std::size_t>(bytes.size()), true) != 0;
+    }
+    if (data != nullptr && data->hasText()) {
+        const QByteArray bytes = data->text().toUtf8();
+        return pasteIntoMfsEdit(bytes.constData(), edit, static_cast<std::size_t>(bytes.size()), false) != 0;
+    }
+    return false;
+}
 
 void CMfsEditWidget::copy() {
     if (edit_ == nullptr) {
@@ -255,7 +265,7 @@ void CMfsEditWidget::copy() {
     }
     MfsClipTexts texts;
     if (copyMfsSelection(&texts, edit_) != 0) {
-        putOnClipboard(&texts);
+        putMfsTextsOnClipboard(&texts);
     }
 }
 
@@ -265,7 +275,7 @@ void CMfsEditWidget::cut() {
     }
     MfsClipTexts texts;
     if (cutMfsSelection(&texts, edit_) != 0) {
-        putOnClipboard(&texts);
+        putMfsTextsOnClipboard(&texts);
     }
 }
 
@@ -273,15 +283,11 @@ void CMfsEditWidget::paste() {
     if (edit_ == nullptr) {
         return;
     }
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data != nullptr && data->hasFormat(kMfsClipboardFormat)) {
-        const QByteArray bytes = data->data(kMfsClipboardFormat);
-        pasteIntoMfsEdit(bytes.constData(), edit_, static_cast<std::size_t>(bytes.size()), true);
-    } else if (data != nullptr && data->hasText()) {
-        const QByteArray bytes = data->text().toUtf8();
-        pasteIntoMfsEdit(bytes.constData(), edit_, static_cast<std::size_t>(bytes.size()), false);
-    } else {
-        mfsEditBeep();
+    if (!pasteClipboardIntoMfsEdit(edit_)) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data == nullptr || (!data->hasFormat(kMfsClipboardFormat) && !data->hasText())) {
+            mfsEditBeep();
+        }
     }
 }
 

@@ -59,6 +59,12 @@ class CMfsEditWidget : public QWidget {
     int blinkTimer_ = 0;
 };
 
+// The editor's clipboard texts: the markup under its own format beside the
+// plain text (the texts are freed), and the clipboard's markup, else its
+// text, pasted into an editor (false when nothing went in).
+bool putMfsTextsOnClipboard(MfsClipTexts* texts);
+bool pasteClipboardIntoMfsEdit(MfsEditSession* edit);
+
 // Lets the editor's refusals sound the system beep, unless a hook is in place.
 void installEditBeep();
 

@@ -3,7 +3,9 @@
 // place (resetShellState) at shut-down and by the tests.
 #pragma once
 
+#include <QMetaObject>
 #include <cstdint>
+#include <functional>
 
 #include "core/time_base.h"
 #include "shell/document_url_routes.h"
@@ -13,6 +15,7 @@ class QWidget;
 
 namespace trellion {
 
+struct Sketch;
 
 struct ShellState {
     // While non-zero the update step runs no engine tasks (alerts set it).
@@ -41,6 +44,11 @@ struct ShellState {
     QString previewPage;
     // Makes the page tabs of a child frame (null: a plain tab bar).
     QTabBar* (*pageTabsFactory)(QWidget* parent) = nullptr;
+    // The Edit commands' links to the program: the colour picker's owner,
+    // the open documents' sketches, and the watch on clipboard changes.
+    std::function<QWidget*()> colorDialogOwner;
+    std::function<void(void (*)(Sketch*))> forEachOpenSketch;
+    QMetaObject::Connection clipboardWatch;
 };
 
 ShellState& shellState();

@@ -10,6 +10,7 @@
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
 #include "interact/tool_palette.h"
+#include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "document/preferences_path.h"
 #include "model/model_services.h"
@@ -21,6 +22,8 @@
 #include "shell/app_command_keys.h"
 #include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
+#include "shell/edit_clipboard.h"
+#include "shell/printer_reference.h"
 #include "shell/document_url.h"
 #include "shell/remote_documents.h"
 #include "shell/engine_ticker.h"
@@ -372,6 +375,16 @@ void CVQDApp::installEscapeToolServices() {
 
 void CVQDApp::installShellServices() {
     installEditBeep();
+    installPrinterReference();
+    installEditClipboardServices([this]() -> QWidget* { return frame_.get(); },
+                                 [this](void (*each)(Sketch*)) {
+                                     if (documents_ == nullptr) return;
+                                     for (const auto& document : documents_->documents()) {
+                                         if (DocumentRecord* record = document->record()) {
+                                             for (Sketch* page : record->pages) each(page);
+                                         }
+                                     }
+                                 });
     installStatusPromptService();
     installDocumentBusyProgress();
     installViewServices();
@@ -403,6 +416,8 @@ void CVQDApp::installShellServices() {
 }
 
 void CVQDApp::removeShellServices() {
+    removeEditClipboardServices();
+    removePrinterReference();
     removeStatusPromptService();
     removeDocumentBusyProgress();
     removeViewServices();

@@ -1,5 +1,7 @@
 #include "shell/vqd_app_doc.h"
 
+#include "document/picture_export.h"
+
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "document/applet/construction_line.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "document/picture_export.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/document_paths.h"
 #include "shell/document_prompts.h"
@@ -154,10 +157,11 @@ bool CVQDAppDoc::onSaveDocument(const QString& path) {
     VqdErrTag code = 0;
     if (saveFormat_ == kSaveWebPage) return saveWebPage(path);
     if (saveFormat_ == kSavePicture) {
-        // Pictures are not written by this program yet.
-        prompts_->showMessage(shell_texts::kFailedToSave);
-        lastCode_ = 22;
-        return false;
+        // The current page as a metafile picture; the document stays unsaved.
+        CurrentSketchScope scope(sketch());
+        lastCode_ = saveSketchPicture(path);
+        if (lastCode_ != 0) alertError(lastCode_, 1);
+        return lastCode_ == 0;
     }
     code = writer_(record_, path.toStdU16String(), saveFormat_);
     lastCode_ = code;

@@ -1,6 +1,8 @@
 // The engine's handlers by slot name. Slots left empty here either wait for
 // the shell (installShellCommandHandlers) or for parts not built yet; their
 // items stay disabled.
+#include "commands/edit/clipboard_commands.h"
+#include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/locus_check.h"
 #include "compute/calculator/calc_commands.h"
@@ -55,6 +57,10 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[StopAnimation] = stopAnimationCommand;
     table[StopAllSketches] = stopAllSketchesCommand;
     table[ActionButton] = actionButtonCommand;
+    table[ColourOther] = chooseOtherColor;
+    table[Cut] = cutCommand;
+    table[Copy] = copyCommand;
+    table[Paste] = pasteCommand;
 }
 
 }  // namespace trellion

@@ -2,8 +2,10 @@
 // (Calculate, the functions, Edit Definition, New Parameter), the Plot Value
 // dialog and the Iterate dialog. Without the dialog installed the command
 // could only cancel itself, so its items stay disabled.
+#include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
+#include "document/clipboard/clipboard_platform.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
 #include "interact/interact_services.h"
@@ -29,6 +31,14 @@ bool locusSheetInstalled(std::int32_t mode) {
     return (mode & 0xFF) != 2 || interactServices().openProperties != nullptr;
 }
 
+bool colorPickerInstalled(std::int32_t) {
+    return editServices().chooseColor != nullptr;
+}
+
+bool clipboardInstalled(std::int32_t) {
+    return clipboardPlatform().place != nullptr && clipboardPlatform().read != nullptr;
+}
+
 }  // namespace
 
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
@@ -38,6 +48,10 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
+    needs[ColourOther] = colorPickerInstalled;
+    needs[Cut] = clipboardInstalled;
+    needs[Copy] = clipboardInstalled;
+    needs[Paste] = clipboardInstalled;
 }
 
 }  // namespace trellion

@@ -6,6 +6,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/edit/blink_objects.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/selection_census.h"
 #include "commands/selection_predicates.h"
@@ -60,8 +61,14 @@ std::int32_t hideCommand(std::int32_t) {
         return 0;
     }
     deselectAll();
-    return pushObjectListUndo({.action = kHideAction, .noun = kDeriveNoun}, chain.data(),
-                              static_cast<int>(chain.size()), true);
+    // The objects fade out first; the hide and its undo step come at the end.
+    Sketch* sketch = currentSketch();
+    blinkObjects(blink_style::FadeOut, chain, false, [chain, sketch] {
+        CurrentSketchScope scope(sketch);
+        pushObjectListUndo({.action = kHideAction, .noun = kDeriveNoun}, chain.data(),
+                           static_cast<int>(chain.size()), true);
+    });
+    return 0;
 }
 
 std::int32_t showAllHiddenCommand(std::int32_t) {
@@ -87,8 +94,12 @@ std::int32_t showAllHiddenCommand(std::int32_t) {
             selectGObj(obj);
         }
     }
-    return pushObjectListUndo({.action = kShowAction, .noun = kDeriveNoun}, chain.data(),
-                              static_cast<int>(chain.size()), false);
+    const std::int32_t result = pushObjectListUndo({.action = kShowAction, .noun = kDeriveNoun}, chain.data(),
+                                                   static_cast<int>(chain.size()), false);
+    if (result == 0) {
+        blinkObjects(blink_style::FadeIn, chain, false);
+    }
+    return result;
 }
 
 std::int32_t traceCommand(std::int32_t) {

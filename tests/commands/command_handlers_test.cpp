@@ -432,7 +432,7 @@ TEST_F(CommandHandlerTest, GraphHandlersRunTheCoordinateCommands) {
 
 // Slots whose work is not built stay empty and their items disabled.
 TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
-    for (int slot : {handler_slot::Paste, handler_slot::Open}) {
+    for (int slot : {handler_slot::Transform, handler_slot::Open}) {
         EXPECT_EQ(commandHandler(slot), nullptr) << slot;
     }
     // Show Motion Controller evaluates enabled, but without the bar's

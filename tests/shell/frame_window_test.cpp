@@ -5,6 +5,7 @@
 // zoom in the view. Driven by QTest events on the real main window.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLocalServer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -274,6 +275,7 @@ TEST_F(FrameWindowTest, ApplicationCommandKeysRunTheirRows) {
     EXPECT_EQ(visiblePoints(sketch), 1);
     EXPECT_EQ(beeps(), before);
     // Nothing on the clipboard to paste: a beep. Help opens the help's first page.
+    QGuiApplication::clipboard()->clear();
     pressKey(viewport, Qt::Key_Paste);
     EXPECT_EQ(beeps(), before + 1);
     shellState().documentUrl.programFolder = qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/resources";

@@ -32,6 +32,8 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/edit/blink_objects.h"
+#include "commands/menu_builder.h"
 #include "commands/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
@@ -433,9 +435,11 @@ class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamIn
             const auto it = kEffectWithoutUndo.find(row);
             return (it != kEffectWithoutUndo.end() && it->second == e) || (colour && e == Effect::Style);
         };
-        // A merge glides the point to its target over half a second; the
-        // next click would end the glide, and so does the judge.
+        // A merge glides the point to its target over half a second, and Hide
+        // fades its objects out first; the next click would end either, and
+        // so does the judge.
         finishPointGlide();
+        finishBlink();
         if (quitRequest().requested != 0) {
             quitRequest().requested = 0;
             return effect(Effect::Quit) ? QString() : "asked to quit";
@@ -506,6 +510,13 @@ class MenuSweepTest : public testing::ProgramTest, public ::testing::WithParamIn
         if (before.checked && effect(Effect::Style)) return {};
         return "did nothing";
     }
+    bool selectionHasColourOf(int id) const {
+        if (id < kFirstColorId || id > kLastColorId) return false;
+        const std::vector<GObj*> selected = selectedObjects(sketch);
+        for (const GObj* obj : selected)
+            if ((obj->color & 0xFFFFFF) != standardMenuColor(id - kFirstColorId)) return false;
+        return !selected.empty();
+    }
     // A dialog or an alert that left a change behind: take it back.
     void undoWhatWasDone(const Before& before) {
         if (currentUndoRecord(sketch) == before.undo) return;
@@ -560,7 +571,8 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
         const int id = action->data().toInt();
         const int row = rowOfId(id);
         Before before = picture(watch);
-        before.checked = action->isChecked();
+        // A colour item of the colour the selection has already changes nothing.
+        before.checked = action->isChecked() || selectionHasColourOf(id);
         ++tried;
         action->trigger();
         const QString item = place.menus.join('/') + '|' + QString::number(place.position);
