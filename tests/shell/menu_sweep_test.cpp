@@ -570,6 +570,10 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
         const QString text = action->text();
         const int id = action->data().toInt();
         const int row = rowOfId(id);
+        // Copying what the clipboard holds already shows no change: start it empty.
+        if (const auto it = kEffectWithoutUndo.find(row);
+            it != kEffectWithoutUndo.end() && it->second == Effect::Clipboard)
+            QGuiApplication::clipboard()->clear();
         Before before = picture(watch);
         // A colour item of the colour the selection has already changes nothing.
         before.checked = action->isChecked() || selectionHasColourOf(id);
