@@ -177,8 +177,8 @@ std::int32_t copyOrCut(bool cut) {
     // the copied objects.
     forgetEveryPastePlacement();
     if (anchor.set) {
-        sketch->lastPastePosition = Point16{static_cast<std::int16_t>(sketch->window.left + anchor.x),
-                                            static_cast<std::int16_t>(sketch->window.top + anchor.y)};
+        setLastPastePosition(sketch, Point16{static_cast<std::int16_t>(sketch->window.left + anchor.x),
+                                             static_cast<std::int16_t>(sketch->window.top + anchor.y)});
     }
     // Cut deletes only what the clipboard holds a copy of.
     if (!copyToClipboard(copy)) {

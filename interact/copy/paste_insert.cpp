@@ -130,6 +130,10 @@ void forgetPastePlacement(Sketch* sketch) {
     placementOf(sketch) = PastePlacement{sketch, std::nullopt, std::nullopt};
 }
 
+void setLastPastePosition(Sketch* sketch, Point16 position) {
+    placementOf(sketch).lastPosition = position;
+}
+
 int insertSketchObjects(const Rect16& content, Sketch* source) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr || source == nullptr) {

@@ -31,5 +31,7 @@ int insertDocumentFromStream(std::span<const std::uint8_t> stream, const Rect16&
 // memory is kept for the sketch pasted into last.
 void setPasteDropOffset(Sketch* sketch, Point16 offset);
 void forgetPastePlacement(Sketch* sketch);
+// Makes the sketch's next paste cascade from `position` (a copy's top-left).
+void setLastPastePosition(Sketch* sketch, Point16 position);
 
 }  // namespace trellion
