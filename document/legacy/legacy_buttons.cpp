@@ -25,6 +25,10 @@ constexpr std::uint8_t kButtonHeadSwap[] = {2, 1, 1, 2, 0};
 constexpr std::uint8_t kAnimationEntrySwap[] = {2, 4, 3, 2, 0};
 constexpr std::size_t kEntrySpeedAt = 14;
 constexpr std::size_t kEntryDirectionAt = 15;
+// A move button keeps its speed in the high byte of the header's 16-bit
+// field at byte 2.
+constexpr std::size_t kMoveSpeedAt = 3;
+constexpr std::int32_t kMediumMoveSpeed = 1;
 constexpr int kPathFamilyNotAnimated = 9;
 
 // Old button types: 0 Move, 1 Show, 2 Hide, 3 animation, 4 presentation.
@@ -37,6 +41,7 @@ constexpr int kOldPresentation = 4;
 constexpr std::int32_t kHideButton = 0;
 constexpr std::int32_t kShowButton = 1;
 constexpr std::int32_t kAnimateButton = 2;
+constexpr std::int32_t kMoveButton = 3;
 constexpr std::int32_t kPresentationButton = 7;
 
 struct AnimatedPoint {
@@ -83,6 +88,10 @@ LegacyMotion legacyMotion(int speedCode, int directionCode) {
     motion.direction = directionCode == 1 ? 2 : 0;
     motion.once = directionCode == 2;
     return motion;
+}
+
+std::int32_t legacyMoveSpeed(int code) {
+    return code >= 0 && code <= 3 ? code : kMediumMoveSpeed;
 }
 
 VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
@@ -173,8 +182,17 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
             break;
         }
         case kOldMove:
+            // Its parents pair each moving object with its destination.
+            if (parents.empty() || parents.size() % 2 != 0 || gServices.setMoveSpeed == nullptr) {
+                return kLegacyObjectsLeftOut;
+            }
+            made = makeButton(kMoveButton, parents, {}, at, label);
+            if (made != nullptr) {
+                gServices.setMoveSpeed(made, legacyMoveSpeed(head[kMoveSpeedAt]));
+            }
+            break;
         default:
-            // Move buttons and types 5 and above are not converted.
+            // Types 5 and above have no current equivalent.
             return kLegacyObjectsLeftOut;
     }
     if (made == nullptr) {

@@ -56,6 +56,8 @@ constexpr std::size_t kGoHead = kGo + 116 + 4;
 constexpr std::size_t kGoEntries = kGoHead + 10;  // 16 bytes per point
 // Then the segment CA, its midpoint M and the locus of M.
 constexpr std::size_t kLocus = kGo + 166 + 132 + 150 + 130;
+// Last, the move button "C to D": its record, block length, header, parents.
+constexpr std::size_t kMoveParents = kLocus + 128 + 116 + 4 + 10;
 // In le_coords.vqd: the origin O and its unit point, the system on them, its
 // two axes, a circle, an intersection on the horizontal axis, P, P's
 // coordinates, a calculation of P's abscissa and ordinate, a table of it,
@@ -450,7 +452,7 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     EXPECT_EQ(constructions(page),
               (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::ActionButton,
                  c::ActionButton, c::ActionButton, c::ActionButton, c::Segment, c::Midpoint,
-                 c::GeomLocus}));
+                 c::GeomLocus, c::ActionButton}));
     CurrentSketchScope scope(page);
     const auto parentsOf = [](GObj* obj) {
         std::vector<GObj*> out;
@@ -480,6 +482,11 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     EXPECT_EQ(labelText(show->label), u"Show A");
     EXPECT_EQ(buttonData(show).x, 20);
     EXPECT_EQ(buttonData(show).y, 30);
+    GObj* move = objectAt(page, 12);
+    EXPECT_EQ(buttonData(move).buttonType, button_type::Move);
+    EXPECT_EQ(parentsOf(move), (std::vector<GObj*>{objectAt(page, 3), objectAt(page, 4)}));
+    EXPECT_EQ(buttonData(move).buttonParam, 2);  // fast
+    EXPECT_EQ(labelText(move->label), u"C to D");
 }
 
 TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
@@ -491,14 +498,17 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     typeFive[kGoHead] = 5;
     std::string cutBlock = whole;  // a block shorter than its entries
     putU32(cutBlock, kGo + 116, 20);
+    std::string moveWithoutDestination = whole;
+    putU16(moveWithoutDestination, kMoveParents + 2, 0xFFFF);
     const struct {
         const char* what;
         const std::string& bytes;
         VqdErrTag code;
         std::size_t objects;
     } cases[] = {
-        {"a point off its path is left out", offPath, 12, points.size() + 6},
-        {"button type 5", typeFive, 12, points.size() + 4},
+        {"a point off its path is left out", offPath, 12, points.size() + 7},
+        {"button type 5", typeFive, 12, points.size() + 5},
+        {"a move without its destination", moveWithoutDestination, 12, points.size() + 7},
         {"a block shorter than its entries", cutBlock, 40, 0},
     };
     for (const auto& k : cases) {
@@ -509,6 +519,8 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
     EXPECT_EQ(legacyAnimationSpeed(9), encodePackedReal(3.0));
     EXPECT_TRUE(legacyMotion(0, 2).once);
+    EXPECT_EQ(legacyMoveSpeed(3), 3);
+    EXPECT_EQ(legacyMoveSpeed(4), 1);
 }
 
 // An old sampler is the locus of its second parent as its last runs along
