@@ -107,7 +107,7 @@ void installButtons() {
     setDocumentFileServices(files);
     setLegacyButtonServices({.makeButton = makeLegacyButton,
                              .setMoveSpeed = [](GObj* button, std::int32_t speed) {
-                                 buttonData(button).buttonParam =
+                                 buttonData(button).buttonFlags =
                                      static_cast<std::uint16_t>(speed);
                              }});
     PageSwitchServices pages = pageSwitchServices();

@@ -14,6 +14,7 @@
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 
@@ -54,6 +55,9 @@ VqdErrTag readLegacyStraightData(LegacyRead& read, LegacyLabelPlace* label,
 // Gives the object's label the stored parameter and, measured, the offset of
 // its top-left corner; a hidden object or label keeps the stored offset.
 void placeLegacyLabel(GObj* obj, const LegacyLabelPlace& place);
+
+// A point on a path takes the place on the path nearest `stored`.
+void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored);
 
 // A sampler's sample count from its stored field: the low 16 bits, except
 // that 40 to 99 with the top byte set mean 300.

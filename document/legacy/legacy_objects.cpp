@@ -22,6 +22,7 @@
 #include "model/paths/path_methods.h"
 #include "model/geometry/display_units.h"
 #include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
 #include "model/transform/transform_extra.h"
 
 namespace trellion {
@@ -279,10 +280,8 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
     style.underline = (faces & 0x4) != 0 ? 2 : 1;
 }
 
-namespace {
-
 // A point on a path takes the place on the path nearest its stored position.
-void placeOnPath(GObj* point, GObj* path, DPoint stored) {
+void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored) {
     const PathMethods* methods = pathMethodsOf(path);
     if (methods == nullptr || methods->projectOntoPath == nullptr ||
         methods->parameterToPosition == nullptr || methods->placePointOnPath == nullptr) {
@@ -293,6 +292,8 @@ void placeOnPath(GObj* point, GObj* path, DPoint stored) {
     setPointPathPosition(point, family, methods->parameterToPosition(path, projected.parameter));
     methods->placePointOnPath(path, point);
 }
+
+namespace {
 
 GObj* firstParentOf(GObj* obj) {
     int count = 0;
@@ -342,7 +343,7 @@ bool legacyConstructionValues(const LegacyRead& read, ConstraintId type, const K
         return true;
     }
     const int count = static_cast<int>(values.size());
-    if (newListWithCount(count, list, count) != count) {
+    if (newListWithCount(count, list, count) == 0) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
@@ -500,8 +501,10 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (type == constraint::Free) {
         setPointLocation(nullptr, obj, true, data.x, data.y);
     } else if (type == constraint::PointOnPath) {
-        placeOnPath(obj, parents[0], {data.x, data.y});
+        placeLegacyPointOnPath(obj, parents[0], {data.x, data.y});
     }
+    // Later objects place themselves on this one as it now stands.
+    recomputeGObj(obj, nullptr, false);
     if (kind == kind::Straight || (kind == kind::Point && obj->label.showLabel != 0)) {
         placeLegacyLabel(obj, data.label);
     }

@@ -461,6 +461,9 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
         }
         return out;
     };
+    // C and D keep their stored places on the segment.
+    EXPECT_NEAR(pointData(objectAt(page, 3)).location.x, 150, 1e-9);
+    EXPECT_NEAR(pointData(objectAt(page, 4)).location.x, 250, 1e-9);
     GObj* animateC = objectAt(page, 5);
     GObj* animateD = objectAt(page, 6);
     GObj* go = objectAt(page, 7);
@@ -485,15 +488,60 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     GObj* move = objectAt(page, 12);
     EXPECT_EQ(buttonData(move).buttonType, button_type::Move);
     EXPECT_EQ(parentsOf(move), (std::vector<GObj*>{objectAt(page, 3), objectAt(page, 4)}));
-    EXPECT_EQ(buttonData(move).buttonParam, 2);  // fast
+    EXPECT_EQ(buttonData(move).buttonFlags, 2);  // fast
+    EXPECT_EQ(buttonData(move).buttonParam & kMoveToPressPlace, 0);
     EXPECT_EQ(labelText(move->label), u"C to D");
+}
+
+// A point animated along a path it does not lie on follows a hidden runner
+// on the path: an instant Move keeps it on the runner's hidden image, and an
+// Animate button runs the runner.
+TEST_F(LegacyDocumentTest, APointOffItsPathFollowsARunner) {
+    std::string bytes = fixture("le_buttons.vqd");
+    putU32(bytes, kGoEntries, 1);  // the first animated point is A, on no path
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(bytes, &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::PointOnPath,
+                 c::TranslateFixXFixY, c::ActionButton, c::ActionButton, c::ActionButton,
+                 c::ActionButton, c::ActionButton, c::Segment, c::Midpoint, c::GeomLocus,
+                 c::ActionButton}));
+    CurrentSketchScope scope(page);
+    const auto parentsOf = [](GObj* obj) {
+        std::vector<GObj*> out;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            out.push_back(parent);
+        }
+        return out;
+    };
+    GObj* a = objectAt(page, 0);
+    GObj* segment = objectAt(page, 2);
+    GObj* runner = objectAt(page, 5);
+    GObj* image = objectAt(page, 6);
+    GObj* move = objectAt(page, 7);
+    GObj* animate = objectAt(page, 8);
+    EXPECT_EQ(runner->hidden, kHiddenByUser);
+    EXPECT_EQ(image->hidden, kHiddenByUser);
+    EXPECT_EQ(parentsOf(runner), (std::vector<GObj*>{segment}));
+    EXPECT_EQ(parentsOf(image), (std::vector<GObj*>{runner}));
+    // A lies at the segment's end: the runner starts there.
+    EXPECT_NEAR(pointData(runner).location.x, pointData(a).location.x, 1e-6);
+    EXPECT_NEAR(pointData(runner).location.y, pointData(a).location.y, 1e-6);
+    EXPECT_EQ(buttonData(move).buttonType, button_type::Move);
+    EXPECT_EQ(parentsOf(move), (std::vector<GObj*>{a, image}));
+    EXPECT_EQ(buttonData(move).buttonFlags, kMoveInstant);
+    EXPECT_EQ(buttonData(move).buttonParam & kMoveToPressPlace, 0);  // it follows
+    EXPECT_EQ(buttonData(animate).buttonType, button_type::Animate);
+    EXPECT_EQ(parentsOf(animate), (std::vector<GObj*>{runner}));
+    EXPECT_EQ(animationEntryAt(animate->constructionData, 0).speed, encodePackedReal(1.0));
+    EXPECT_EQ(parentsOf(objectAt(page, 10)), (std::vector<GObj*>{move, animate, objectAt(page, 9)}));
 }
 
 TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     const std::string whole = fixture("le_buttons.vqd");
     const V points = {c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath};
-    std::string offPath = whole;  // the first animated point is A, on no path
-    putU32(offPath, kGoEntries, 1);
     std::string typeFive = whole;
     typeFive[kGoHead] = 5;
     std::string cutBlock = whole;  // a block shorter than its entries
@@ -506,7 +554,6 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
         VqdErrTag code;
         std::size_t objects;
     } cases[] = {
-        {"a point off its path is left out", offPath, 12, points.size() + 7},
         {"button type 5", typeFive, 12, points.size() + 5},
         {"a move without its destination", moveWithoutDestination, 12, points.size() + 7},
         {"a block shorter than its entries", cutBlock, 40, 0},
