@@ -625,7 +625,7 @@ TEST_F(LegacyDocumentTest, CoordinateSystemsAxesAndTables) {
                  c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2,
                  c::Free, c::MeasurementRectCoordinates, c::MeasurementAbscissa,
                  c::MeasurementOrdinate, c::Calculation, c::UserTabulation, c::Segment,
-                 c::Intersection1}));
+                 c::Intersection1, c::PlotFixedXFixedY}));
     CurrentSketchScope scope(page);
     GObj* origin = objectAt(page, 0);
     EXPECT_EQ(origin->genus, genus::OriginPoint);
@@ -671,6 +671,10 @@ TEST_F(LegacyDocumentTest, CoordinateSystemsAxesAndTables) {
     EXPECT_EQ(tableData(table).rowCount, 4);  // two entries after the two rows above them
     EXPECT_EQ(table->screenBox.left, 20);
     EXPECT_EQ(table->screenBox.top, 300);
+    // Plotted at (2, 3) units, a unit being a centimetre, y up the screen.
+    const DPoint plotted = pointData(objectAt(page, 16)).location;
+    EXPECT_NEAR(plotted.x - pointData(origin).location.x, 2 * 100 / 2.54, 1e-9);
+    EXPECT_NEAR(plotted.y - pointData(origin).location.y, -3 * 100 / 2.54, 1e-9);
 }
 
 TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
@@ -692,7 +696,7 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
          {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
           c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
           c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
-          c::Calculation, c::Segment, c::Intersection1}},
+          c::Calculation, c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a table longer than the file", kCoordsTable + 116, 4, 60000, 40, {}},
     };
     for (const auto& k : cases) {
