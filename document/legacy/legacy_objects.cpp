@@ -463,6 +463,11 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
                         : type == constraint::Free) {
         return kLegacyObjectsLeftOut;
     }
+    // A point plotted at fixed values stands on a coordinate system alone.
+    if ((type == constraint::PlotFixedXFixedY || type == constraint::PlotFixedRhoFixedTheta) &&
+        (parents.size() != 1 || parents[0]->kind != kind::CoordSys)) {
+        return kLegacyObjectsLeftOut;
+    }
     ListRef list = 0;
     if (!legacyParentsFit(type, parents)) {
         return kLegacyObjectsLeftOut;

@@ -66,6 +66,8 @@ constexpr std::size_t kCoordsSystem = kLeHeader + 322 + 128 + 130;
 constexpr std::size_t kCoordsCalculation = kCoordsSystem + 136 + 2 * 148 + 140 + 132 + 128 + 131;
 constexpr std::size_t kCoordsCalculationParents = kCoordsCalculation + 116 + 32;
 constexpr std::size_t kCoordsTable = kCoordsCalculation + 150;
+// Last, the point plotted at fixed values on the system: its parent index.
+constexpr std::size_t kCoordsPlottedParent = kCoordsTable + 2 * 150 + 132 + 128;
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -698,6 +700,11 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
           c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
           c::Calculation, c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a table longer than the file", kCoordsTable + 116, 4, 60000, 40, {}},
+        {"a point plotted on a point", kCoordsPlottedParent, 2, 1, 12,
+         {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+          c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
+          c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
+          c::Calculation, c::UserTabulation, c::Segment, c::Intersection1}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
