@@ -279,7 +279,8 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 // 20 or more leaves no document.
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
     for (const char* name :
-         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd", "le_coords.vqd"}) {
+         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd", "le_coords.vqd",
+          "be_coords.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -677,6 +678,42 @@ TEST_F(LegacyDocumentTest, CoordinateSystemsAxesAndTables) {
     const DPoint plotted = pointData(objectAt(page, 16)).location;
     EXPECT_NEAR(plotted.x - pointData(origin).location.x, 2 * 100 / 2.54, 1e-9);
     EXPECT_NEAR(plotted.y - pointData(origin).location.y, -3 * 100 / 2.54, 1e-9);
+}
+
+// The same in the big-endian flavour, whose units here are radians and
+// pixels, and whose table fields are all big-endian.
+TEST_F(LegacyDocumentTest, BigEndianCoordinateSystemsAndTables) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("be_coords.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+                 c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2,
+                 c::PlotFixedXFixedY, c::Free, c::UserTabulation}));
+    CurrentSketchScope scope(page);
+    const DPoint origin = pointData(objectAt(page, 0)).location;
+    // A pixel unit: ten pixels.
+    EXPECT_DOUBLE_EQ(pointData(objectAt(page, 1)).location.x - origin.x, 10);
+    EXPECT_DOUBLE_EQ(objectAt(page, 2)->label.labelParam, 0.7);
+    EXPECT_EQ(objectAt(page, 4)->hidden, kHiddenByUser);
+    const DPoint plotted = pointData(objectAt(page, 8)).location;
+    EXPECT_DOUBLE_EQ(plotted.x - origin.x, 20);
+    EXPECT_DOUBLE_EQ(plotted.y - origin.y, -30);
+    double value = 0;
+    EXPECT_TRUE(valueObjectValue(objectAt(page, 9), &value));
+    EXPECT_EQ(value, 10);
+    GObj* table = objectAt(page, 10);
+    const TableData& data = tableData(table);
+    EXPECT_EQ(data.columnCount, 2);
+    EXPECT_EQ(data.rowCount, kFirstEntryRow + 3);
+    const MfsNode* first = tableCell(data, kFirstEntryRow, 1).tree;
+    ASSERT_NE(first, nullptr);
+    std::string text(writeMfsPlainText(first, nullptr, nullptr), '\0');
+    writeMfsPlainText(first, text.data(), nullptr);
+    EXPECT_EQ(text.rfind('7', 0), 0u) << text;
+    EXPECT_EQ(table->screenBox.left, 20);
+    EXPECT_EQ(table->screenBox.top, 300);
 }
 
 TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
