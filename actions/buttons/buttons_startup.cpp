@@ -105,7 +105,11 @@ void installButtons() {
     DocumentFileServices files = documentFileServices();
     files.remapPageLinkButtons = remapPageLinkButtons;
     setDocumentFileServices(files);
-    setLegacyButtonServices({.makeButton = makeLegacyButton});
+    setLegacyButtonServices({.makeButton = makeLegacyButton,
+                             .setMoveSpeed = [](GObj* button, std::int32_t speed) {
+                                 buttonData(button).buttonFlags =
+                                     static_cast<std::uint16_t>(speed);
+                             }});
     PageSwitchServices pages = pageSwitchServices();
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);

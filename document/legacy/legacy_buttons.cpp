@@ -9,6 +9,14 @@
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/paths/path_methods.h"
+#include "model/geometry/display_units.h"
+#include "model/transform/transform_extra.h"
+#include "model/transform/transform_rows.h"
+#include "model/update/propagation.h"
 #include "model/geometry/packed_real.h"
 #include "model/objects/gobj.h"
 
@@ -25,6 +33,12 @@ constexpr std::uint8_t kButtonHeadSwap[] = {2, 1, 1, 2, 0};
 constexpr std::uint8_t kAnimationEntrySwap[] = {2, 4, 3, 2, 0};
 constexpr std::size_t kEntrySpeedAt = 14;
 constexpr std::size_t kEntryDirectionAt = 15;
+// A move button keeps its speed in the high byte of the header's 16-bit
+// field at byte 2.
+constexpr std::size_t kMoveSpeedAt = 3;
+constexpr std::int32_t kMediumMoveSpeed = 1;
+constexpr std::int32_t kInstantMoveSpeed = 3;
+constexpr double kFollowOffset = 0.001;  // pixels, right and up
 constexpr int kPathFamilyNotAnimated = 9;
 
 // Old button types: 0 Move, 1 Show, 2 Hide, 3 animation, 4 presentation.
@@ -37,6 +51,7 @@ constexpr int kOldPresentation = 4;
 constexpr std::int32_t kHideButton = 0;
 constexpr std::int32_t kShowButton = 1;
 constexpr std::int32_t kAnimateButton = 2;
+constexpr std::int32_t kMoveButton = 3;
 constexpr std::int32_t kPresentationButton = 7;
 
 struct AnimatedPoint {
@@ -62,6 +77,67 @@ GObj* makeButton(std::int32_t type, const std::vector<GObj*>& parents,
     return gServices.makeButton(type, list, motions, at, label);
 }
 
+GObj* makeHiddenPoint(ConstraintId type, GObj* parent, ListRef data) {
+    ListRef parents = 0;
+    if (!legacyParentList({parent}, &parents)) {
+        freeList(&data);
+        return nullptr;
+    }
+    GObjHead head;
+    head.constraint = type;
+    head.kind = kind::Point;
+    head.genus = type == constraint::PointOnPath ? genus::PointOnPath : genus::Point;
+    head.hidden = kHiddenByUser;
+    return createGObj({.templ = &head, .parents = parents, .constructionData = data, .insert = true});
+}
+
+// A point animated along a path it does not lie on follows a hidden runner
+// on that path: the runner starts at the place on the path nearest the
+// point, an instant Move keeps the point on a hidden image of the runner a
+// thousandth away, and an Animate button runs the runner. The Move and the
+// Animate button join `members`; false when the point cannot follow.
+bool followAlongPath(GObj* point, GObj* path, const LegacyMotion& motion, Point16 at,
+                     std::vector<GObj*>& members) {
+    if (point->kind != kind::Point || pathMethodsOf(path) == nullptr ||
+        gServices.setMoveSpeed == nullptr) {
+        return false;
+    }
+    GObj* runner = makeHiddenPoint(constraint::PointOnPath, path, 0);
+    if (runner == nullptr) {
+        return false;
+    }
+    const DPoint start = pointData(point).location;
+    setPointLocation(nullptr, runner, true, start.x, start.y);
+    recomputeGObj(runner, nullptr, false);
+    // Two fixed distances, each {pixels, in the length unit, the unit}.
+    constexpr int kSlots = 2 * kFixedDistanceSlots;
+    ListRef offset = 0;
+    if (newListWithCount(kSlots, &offset, kSlots) == 0) {
+        return false;
+    }
+    for (int d = 0; d < 2; ++d) {
+        setTransformExtraValue(offset, d * kFixedDistanceSlots, kFollowOffset);
+        setTransformExtraValue(offset, d * kFixedDistanceSlots + 1,
+                               lengthToDisplayUnit(kFollowOffset));
+        setTransformExtraValue(offset, d * kFixedDistanceSlots + 2, displayUnits().lengthUnit);
+    }
+    GObj* destination = makeHiddenPoint(constraint::TranslateFixXFixY, runner, offset);
+    if (destination == nullptr) {
+        return false;
+    }
+    recomputeGObj(destination, nullptr, false);
+    GObj* move = makeButton(kMoveButton, {point, destination}, {}, at, u"");
+    GObj* animate = move != nullptr ? makeButton(kAnimateButton, {runner}, {&motion, 1}, at, u"")
+                                    : nullptr;
+    if (animate == nullptr) {
+        return false;
+    }
+    gServices.setMoveSpeed(move, kInstantMoveSpeed);
+    members.push_back(move);
+    members.push_back(animate);
+    return true;
+}
+
 }  // namespace
 
 void setLegacyButtonServices(const LegacyButtonServices& services) {
@@ -83,6 +159,10 @@ LegacyMotion legacyMotion(int speedCode, int directionCode) {
     motion.direction = directionCode == 1 ? 2 : 0;
     motion.once = directionCode == 2;
     return motion;
+}
+
+std::int32_t legacyMoveSpeed(int code) {
+    return code >= 0 && code <= 3 ? code : kMediumMoveSpeed;
 }
 
 VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
@@ -142,11 +222,11 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 }
             }
             // One Animate button per point that lies on its stored path, under
-            // the label its type gives it.
+            // the label its type gives it; other points follow a runner.
             std::vector<GObj*> members;
             for (const AnimatedPoint& a : animated) {
                 GObj* point = objectNumbered(read, a.point);
-                const GObj* path = objectNumbered(read, a.path);
+                GObj* path = objectNumbered(read, a.path);
                 if (point == nullptr || path == nullptr) {
                     result = worseResult(result, kLegacyObjectsLeftOut);
                     continue;
@@ -156,8 +236,9 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 ListItem* items = listItems(point->parents, &count);
                 first = count > 0 ? reinterpret_cast<GObj* const*>(items) : nullptr;
                 if (first == nullptr || !onItsPath(point, path, *first)) {
-                    // Points off their path would need motion objects of their own.
-                    result = worseResult(result, kLegacyObjectsLeftOut);
+                    if (!followAlongPath(point, path, a.motion, at, members)) {
+                        result = worseResult(result, kLegacyObjectsLeftOut);
+                    }
                     continue;
                 }
                 GObj* button = makeButton(kAnimateButton, {point}, {&a.motion, 1}, at, u"");
@@ -173,8 +254,17 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
             break;
         }
         case kOldMove:
+            // Its parents pair each moving object with its destination.
+            if (parents.empty() || parents.size() % 2 != 0 || gServices.setMoveSpeed == nullptr) {
+                return kLegacyObjectsLeftOut;
+            }
+            made = makeButton(kMoveButton, parents, {}, at, label);
+            if (made != nullptr) {
+                gServices.setMoveSpeed(made, legacyMoveSpeed(head[kMoveSpeedAt]));
+            }
+            break;
         default:
-            // Move buttons and types 5 and above are not converted.
+            // Types 5 and above have no current equivalent.
             return kLegacyObjectsLeftOut;
     }
     if (made == nullptr) {

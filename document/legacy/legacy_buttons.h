@@ -27,6 +27,8 @@ struct LegacyButtonServices {
     // by its type's default label when empty). Null when it cannot be made.
     GObj* (*makeButton)(std::int32_t type, ListRef parents, std::span<const LegacyMotion> motions,
                         Point16 at, std::u16string_view label) = nullptr;
+    // Sets a Move button's speed index (0 slow, 1 medium, 2 fast, 3 instant).
+    void (*setMoveSpeed)(GObj* button, std::int32_t speed) = nullptr;
 };
 void setLegacyButtonServices(const LegacyButtonServices& services);
 const LegacyButtonServices& legacyButtonServices();
@@ -37,5 +39,8 @@ std::uint32_t legacyAnimationSpeed(int code);
 // An old direction code: 0 forward, 1 back and forth, 2 forward once only;
 // a code off the table runs forward.
 LegacyMotion legacyMotion(int speedCode, int directionCode);
+// A Move button's speed index from the old one: 0 to 3 as they are, any
+// other the medium speed, 1.
+std::int32_t legacyMoveSpeed(int code);
 
 }  // namespace trellion

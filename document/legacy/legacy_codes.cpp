@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
@@ -68,6 +69,20 @@ LegacyConstruction legacyConstruction(int constructionCode) {
         return {kNoLegacyConstruction, 0};
     }
     return kConstructions[constructionCode];
+}
+
+int legacyCoordSysForm(int constructionCode) {
+    switch (constructionCode) {
+        case 50:
+            return kBuildOnOrigin | kBuildOnUnitPoint;
+        case 51:
+            return kBuildOnCircle;
+        case 55:
+        case 56:
+            return kBuildOnOrigin | kBuildOnXUnit;
+        default:
+            return 0;
+    }
 }
 
 bool arrangeLegacyParents(int order, std::vector<GObj*>& parents) {

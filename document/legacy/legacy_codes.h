@@ -33,6 +33,11 @@ struct LegacyConstruction {
 };
 LegacyConstruction legacyConstruction(int constructionCode);
 
+// The selection flags a coordinate system of this old construction code is
+// fitted with: on an origin and a unit point (50), on a circle (51), on an
+// origin and a unit length (55, 56); 0 for any other code.
+int legacyCoordSysForm(int constructionCode);
+
 // The stored parents p0 .. pn-1 in the order of the construction; false when
 // the order needs more parents than there are (or asks for an auxiliary
 // object, which is not made).

@@ -6,6 +6,7 @@
 #include "document/legacy/legacy_reader.h"
 #include "document/document_record.h"
 #include "draw/color_utilities.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 
@@ -103,6 +104,10 @@ VqdErrTag readLegacyHeader(LegacyRead& read) {
     read.lengthUnit = h[319] < 3 ? legacyLengthUnit(h[319]) : kCentimetres;
     sketch.prefs.angleUnit = read.angleUnit;
     sketch.prefs.lengthUnit = read.lengthUnit;
+    if (currentSketch() == &sketch) {
+        // Unit lengths made while reading follow the document's units.
+        refreshDisplayUnits();
+    }
     read.snapToGrid = h[320];
     read.coordSysOption = h[321];
     sketch.prefs.componentColors[kBackgroundColor] = 0xFFFFFF;

@@ -12,6 +12,7 @@
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
@@ -106,6 +107,36 @@ VqdErrTag readTokens(LegacyRead& read, std::vector<std::int16_t>* tokens) {
     return 0;
 }
 
+// The coordinate tokens: the parent numbered `number` stands on two
+// parents, the first of which is measured on the recorded coordinate
+// system by a hidden abscissa or ordinate (an existing identical one is
+// taken), which joins the parents. Its index, or -1.
+int coordinateParent(const LegacyRead& read, std::vector<GObj*>& parents, int number,
+                     bool ordinate) {
+    if (read.coordSys == nullptr || number < 0 || static_cast<std::size_t>(number) >= parents.size()) {
+        return -1;
+    }
+    GObj* named = parents[static_cast<std::size_t>(number)];
+    int count = 0;
+    listItems(named->parents, &count);
+    if (count != 2) {
+        return -1;
+    }
+    ListRef list = 0;
+    if (!legacyParentList({listPointer<GObj>(named->parents, 0), read.coordSys}, &list)) {
+        return -1;
+    }
+    std::int16_t status = 0;
+    GObj* measured = newGObjOfConstraint(
+        kHiddenByUser, list, ordinate ? c::MeasurementOrdinate : c::MeasurementAbscissa, nullptr,
+        0, true, false, &status);
+    if (measured == nullptr) {
+        return -1;
+    }
+    parents.push_back(measured);
+    return static_cast<int>(parents.size()) - 1;
+}
+
 }  // namespace
 
 VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
@@ -146,10 +177,11 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
     std::vector<ExprToken> tokens;
     StagedExpression staged;
     if (type == kCalculationType) {
-        // Coordinate systems of these files are not converted, so none is
-        // ever recorded for the coordinate tokens to measure on.
         const LegacyCalculationUnits units{read.bigEndian, read.angleUnit, read.lengthUnit};
-        code = convertLegacyTokens(stored, units, nullptr, tokens);
+        const LegacyCoordinateReference coordinate = [&read, &parents](int number, bool ordinate) {
+            return coordinateParent(read, parents, number, ordinate);
+        };
+        code = convertLegacyTokens(stored, units, coordinate, tokens);
         if (code != 0) {
             return code;
         }

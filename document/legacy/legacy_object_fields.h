@@ -14,6 +14,7 @@
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 
@@ -38,6 +39,25 @@ inline constexpr std::size_t kNameAt = 41;
 inline constexpr std::size_t kNameBytes = 33;
 
 inline constexpr std::size_t kBoundsAt = 8;  // i16 left, top, right, bottom
+
+// Where an object's label sits as stored: its parameter along a path and
+// the offset of its centre from its anchor.
+struct LegacyLabelPlace {
+    double param = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// The 30 bytes of a straight's (or an axis's) kind data: the label's place
+// and the line-type byte.
+VqdErrTag readLegacyStraightData(LegacyRead& read, LegacyLabelPlace* label,
+                                 std::uint8_t* lineType);
+// Gives the object's label the stored parameter and, measured, the offset of
+// its top-left corner; a hidden object or label keeps the stored offset.
+void placeLegacyLabel(GObj* obj, const LegacyLabelPlace& place);
+
+// A point on a path takes the place on the path nearest `stored`.
+void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored);
 
 // A sampler's sample count from its stored field: the low 16 bits, except
 // that 40 to 99 with the top byte set mean 300.
@@ -83,5 +103,11 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
 VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+// A coordinate system, fitted on its parents and recorded in the read; an
+// axis record takes the recorded system's axis; a table through the old
+// table layout.
+VqdErrTag readLegacyCoordSys(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+VqdErrTag readLegacyAxis(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+VqdErrTag readLegacyTable(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
 
 }  // namespace trellion

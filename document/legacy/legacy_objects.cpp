@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
+#include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/parent_genera.h"
 #include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
@@ -17,7 +20,10 @@
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
 #include "model/paths/path_methods.h"
+#include "model/geometry/display_units.h"
 #include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
+#include "model/transform/transform_extra.h"
 
 namespace trellion {
 
@@ -41,6 +47,9 @@ constexpr std::size_t kPointDataSize = 12;
 constexpr std::size_t kStraightDataSize = 30;
 constexpr std::size_t kCircleDataSize = 20;
 constexpr std::size_t kLineTypeAt = 29;
+constexpr std::size_t kPointLabelAt = 8;
+constexpr std::size_t kStraightLabelParamAt = 16;
+constexpr std::size_t kStraightLabelAt = 24;
 constexpr std::uint16_t kNoParent = 0xFFFF;
 constexpr int kPolygonVertexBytes = 8;
 
@@ -109,6 +118,7 @@ struct KindData {
     double x = 0;
     double y = 0;
     std::uint8_t lineType = 2;
+    LegacyLabelPlace label;
 };
 
 VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
@@ -118,13 +128,12 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
             VqdErrTag code = readLegacySwapped(read, data, kPointDataSize, kPointSwap);
             out.x = legacyF32(data);
             out.y = legacyF32(data + 4);
+            out.label.x = legacyI16(data + kPointLabelAt);
+            out.label.y = legacyI16(data + kPointLabelAt + 2);
             return code;
         }
-        case kind::Straight: {
-            VqdErrTag code = readLegacySwapped(read, data, kStraightDataSize, kStraightSwap);
-            out.lineType = data[kLineTypeAt];
-            return code;
-        }
+        case kind::Straight:
+            return readLegacyStraightData(read, &out.label, &out.lineType);
         case kind::Circle:
             return readLegacySwapped(read, data, kCircleDataSize, kCircleSwap);
         case kind::Polygon: {
@@ -146,6 +155,35 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
 }
 
 }  // namespace
+
+VqdErrTag readLegacyStraightData(LegacyRead& read, LegacyLabelPlace* label,
+                                 std::uint8_t* lineType) {
+    std::uint8_t data[kStraightDataSize] = {};
+    const VqdErrTag code = readLegacySwapped(read, data, kStraightDataSize, kStraightSwap);
+    label->param = legacyF64(data + kStraightLabelParamAt);
+    if (!std::isfinite(label->param)) {
+        label->param = 0;
+    }
+    label->x = legacyI16(data + kStraightLabelAt);
+    label->y = legacyI16(data + kStraightLabelAt + 2);
+    *lineType = data[kLineTypeAt];
+    return code;
+}
+
+void placeLegacyLabel(GObj* obj, const LegacyLabelPlace& place) {
+    ObjectLabel& label = obj->label;
+    label.labelParam = place.param;
+    label.labelOffsetX = place.x;
+    label.labelOffsetY = place.y;
+    if (obj->hidden != kShown || label.showLabel == 0) {
+        return;
+    }
+    // Stored as the place of the label's centre.
+    measureObjectLabel(obj, true);
+    label.labelOffsetX = clampToInt16(place.x - obj->labelBox.width / 2);
+    label.labelOffsetY = clampToInt16(place.y - obj->labelBox.height / 2);
+    clampLabelOffset(obj);
+}
 
 // Parent indexes, 1-based into the objects read so far.
 VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<GObj*>& parents) {
@@ -242,10 +280,8 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
     style.underline = (faces & 0x4) != 0 ? 2 : 1;
 }
 
-namespace {
-
 // A point on a path takes the place on the path nearest its stored position.
-void placeOnPath(GObj* point, GObj* path, DPoint stored) {
+void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored) {
     const PathMethods* methods = pathMethodsOf(path);
     if (methods == nullptr || methods->projectOntoPath == nullptr ||
         methods->parameterToPosition == nullptr || methods->placePointOnPath == nullptr) {
@@ -255,6 +291,70 @@ void placeOnPath(GObj* point, GObj* path, DPoint stored) {
     const PathPoint projected = methods->projectOntoPath(path, stored);
     setPointPathPosition(point, family, methods->parameterToPosition(path, projected.parameter));
     methods->placePointOnPath(path, point);
+}
+
+namespace {
+
+GObj* firstParentOf(GObj* obj) {
+    int count = 0;
+    listItems(obj->parents, &count);
+    return count > 0 ? listPointer<GObj>(obj->parents, 0) : nullptr;
+}
+
+// Whether the object, or an object up its chain of first parents, is the
+// recorded coordinate system or one of its axes. The old axes turned the
+// other way about, so intersections on them come out in the other order.
+bool onRecordedSystem(const LegacyRead& read, GObj* obj) {
+    if (read.coordSys == nullptr) {
+        return false;
+    }
+    for (std::size_t steps = 0; obj != nullptr && steps < read.objects.size(); ++steps) {
+        if (obj == read.coordSys || obj == read.axes[0] || obj == read.axes[1]) {
+            return true;
+        }
+        obj = firstParentOf(obj);
+    }
+    return false;
+}
+
+// A unit point's length: the pixels of the sketch's length unit, taken ten
+// times over until it is at least 10 (a pixel unit becomes 10 pixels).
+double legacyUnitLength(const LegacyRead& read) {
+    const auto& perUnit = displayUnits().pixelsPerUnit;
+    const auto unit = static_cast<std::size_t>(read.lengthUnit);
+    double length = unit < perUnit.size() && perUnit[unit] > 0 ? perUnit[unit] : 1.0;
+    while (length < 10) {
+        length *= 10;
+    }
+    return length;
+}
+
+// The construction data of the types this reader gives values: a unit
+// point's length and a plotted point's two stored values.
+bool legacyConstructionValues(const LegacyRead& read, ConstraintId type, const KindData& data,
+                              ListRef* list) {
+    *list = 0;
+    std::vector<double> values;
+    if (type == constraint::HorizontalUnitPoint) {
+        values = {legacyUnitLength(read)};
+    } else if (type == constraint::PlotFixedXFixedY || type == constraint::PlotFixedRhoFixedTheta) {
+        values = {data.x, data.y};
+    } else {
+        return true;
+    }
+    const int count = static_cast<int>(values.size());
+    if (newListWithCount(count, list, count) == 0) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        setTransformExtraValue(*list, i, values[static_cast<std::size_t>(i)]);
+    }
+    return true;
+}
+
+bool isGivenValues(ConstraintId type) {
+    return type == constraint::PointOnPath || type == constraint::HorizontalUnitPoint ||
+           type == constraint::PlotFixedXFixedY || type == constraint::PlotFixedRhoFixedTheta;
 }
 
 bool isInteriorKind(KindId kind) {
@@ -310,6 +410,15 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (kind == kind::Button) {
         return readLegacyButton(read, record, index);
     }
+    if (kind == kind::CoordSys) {
+        return readLegacyCoordSys(read, record, index);
+    }
+    if (kind == kind::Axis) {
+        return readLegacyAxis(read, record, index);
+    }
+    if (kind == kind::Table) {
+        return readLegacyTable(read, record, index);
+    }
     const bool converted = kind == kind::Point || kind == kind::Straight || kind == kind::Circle ||
                            kind == kind::Polygon || kind == kind::CircleInterior ||
                            kind == kind::Arc || kind == kind::ArcInterior;
@@ -339,15 +448,24 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (type == constraint::ArcOnCircle && !parents.empty() && parents[0]->kind == kind::Point) {
         type = constraint::ArcAroundPoint;
     }
-    // Constructions that keep values of their own (fixed transformations, unit
-    // points, plotted points) are not converted: nothing here gives them their data.
+    if ((type == constraint::Intersection1 || type == constraint::Intersection2) &&
+        !parents.empty() && onRecordedSystem(read, parents[0])) {
+        type = type == constraint::Intersection1 ? constraint::Intersection2
+                                                 : constraint::Intersection1;
+    }
+    // Fixed transformations keep values that nothing here gives them: they
+    // are not converted.
     const Constraint* rules = constraintRecord(type);
-    if (rules == nullptr ||
-        (rules->data != ConstructionData::None && type != constraint::PointOnPath)) {
+    if (rules == nullptr || (rules->data != ConstructionData::None && !isGivenValues(type))) {
         return kLegacyObjectsLeftOut;
     }
     if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
                         : type == constraint::Free) {
+        return kLegacyObjectsLeftOut;
+    }
+    // A point plotted at fixed values stands on a coordinate system alone.
+    if ((type == constraint::PlotFixedXFixedY || type == constraint::PlotFixedRhoFixedTheta) &&
+        (parents.size() != 1 || parents[0]->kind != kind::CoordSys)) {
         return kLegacyObjectsLeftOut;
     }
     ListRef list = 0;
@@ -357,6 +475,11 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (!legacyParentList(parents, &list)) {
         return kLegacyOutOfMemory;
     }
+    ListRef values = 0;
+    if (!legacyConstructionValues(read, type, data, &values)) {
+        freeList(&list);
+        return kLegacyOutOfMemory;
+    }
     const GObjHead head =
         legacyObjectHead(record, kind, type == constraint::Free ? genus::Point : genus, type);
     ObjectLabel label;
@@ -364,18 +487,31 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
                                            kNameBytes - 1, read.textEncoding);
     if (!legacyLabel(name, record[kLabelShownAt] != 0, &label)) {
         freeList(&list);
+        freeList(&values);
         return kLegacyOutOfMemory;
     }
-    GObj* obj = createGObj({.templ = &head, .parents = list, .label = &label, .insert = true});
+    GObj* obj = createGObj({.templ = &head,
+                            .parents = list,
+                            .constructionData = values,
+                            .label = &label,
+                            .insert = true});
     if (obj == nullptr) {
         return kLegacyOutOfMemory;
     }
     obj->color = head.color;
+    if (type == constraint::Free && genus == genus::OriginPoint) {
+        obj->genus = genus::OriginPoint;
+    }
     styleLegacyLabel(read, record, obj);
     if (type == constraint::Free) {
         setPointLocation(nullptr, obj, true, data.x, data.y);
     } else if (type == constraint::PointOnPath) {
-        placeOnPath(obj, parents[0], {data.x, data.y});
+        placeLegacyPointOnPath(obj, parents[0], {data.x, data.y});
+    }
+    // Later objects place themselves on this one as it now stands.
+    recomputeGObj(obj, nullptr, false);
+    if (kind == kind::Straight || (kind == kind::Point && obj->label.showLabel != 0)) {
+        placeLegacyLabel(obj, data.label);
     }
     if (isInteriorKind(obj->kind)) {
         obj->opacity = globalPreferences().legacyInteriorOpacity;

@@ -43,6 +43,11 @@ struct LegacyRead {
     // Objects by their 1-based number; null for one left out.
     std::vector<GObj*> objects;
     bool gridRecorded = false;
+    // The coordinate system the file made last, with its horizontal and
+    // vertical axis: old axis records stand for these axes, and coordinate
+    // tokens of calculations measure on it.
+    GObj* coordSys = nullptr;
+    GObj* axes[2] = {nullptr, nullptr};
 };
 
 // The header: sets the flavour, the units, the precisions, the window and

@@ -1,6 +1,7 @@
 // Documents of the older formats, from the byte fixtures that
 // scripts/make-legacy-fixtures writes from the formats' layouts: opened through
 // the document reader, then mutated field by field.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,15 +12,19 @@
 #include "actions/entries/animation_entry.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/sampling/sampler_data.h"
+#include "compute/tables/table_data.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document_fixture.h"
+#include "mathtext/labels/object_labels.h"
+#include "support/fake_metrics_port.h"
 #include "draw/color_utilities.h"
 #include "document/legacy/legacy_buttons.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/packed_real.h"
+#include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
 
@@ -51,6 +56,18 @@ constexpr std::size_t kGoHead = kGo + 116 + 4;
 constexpr std::size_t kGoEntries = kGoHead + 10;  // 16 bytes per point
 // Then the segment CA, its midpoint M and the locus of M.
 constexpr std::size_t kLocus = kGo + 166 + 132 + 150 + 130;
+// Last, the move button "C to D": its record, block length, header, parents.
+constexpr std::size_t kMoveParents = kLocus + 128 + 116 + 4 + 10;
+// In le_coords.vqd: the origin O and its unit point, the system on them, its
+// two axes, a circle, an intersection on the horizontal axis, P, P's
+// coordinates, a calculation of P's abscissa and ordinate, a table of it,
+// the segment PO and its intersection with the circle.
+constexpr std::size_t kCoordsSystem = kLeHeader + 322 + 128 + 130;
+constexpr std::size_t kCoordsCalculation = kCoordsSystem + 136 + 2 * 148 + 140 + 132 + 128 + 131;
+constexpr std::size_t kCoordsCalculationParents = kCoordsCalculation + 116 + 32;
+constexpr std::size_t kCoordsTable = kCoordsCalculation + 150;
+// Last, the point plotted at fixed values on the system: its parent index.
+constexpr std::size_t kCoordsPlottedParent = kCoordsTable + 2 * 150 + 132 + 128;
 
 std::string fixture(const char* name) {
     const char* source = std::getenv("TRELLION_SOURCE_DIR");
@@ -134,6 +151,7 @@ TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
         CurrentSketchScope scope(le);
         EXPECT_EQ(*listPointers<GObj>(segment->parents).begin(), objectAt(le, 1));
     }
+    EXPECT_EQ(segment->label.labelParam, 0.5);
     EXPECT_EQ(segment->lineWidth, 1);
     EXPECT_EQ(segment->linePattern, 1);
     EXPECT_EQ(objectAt(le, 3)->color, 0u);  // index 40: black
@@ -261,7 +279,8 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 // 20 or more leaves no document.
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
     for (const char* name :
-         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd"}) {
+         {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd", "le_coords.vqd",
+          "be_coords.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -407,12 +426,16 @@ TEST_F(LegacyDocumentTest, MeasurementDataGivesItsCodes) {
     putU16(tooMany, kSumTokenCount, 41);
     std::string unknownToken = whole;
     putU16(unknownToken, kSumTokenCount + 2, static_cast<std::uint16_t>(-50));
+    std::string noSystem = whole;  // the abscissa of the distance's first point
+    putU16(noSystem, kSumTokenCount + 2, static_cast<std::uint16_t>(-301));
+    putU16(noSystem, kSumTokenCount + 4, static_cast<std::uint16_t>(-100));
     std::string parentlessDistance = whole;
     putU16(parentlessDistance, kDistance + 16, 0);
     parentlessDistance.erase(kSeven - 4, 4);
     const Case cases[] = {
         {"a supplement", supplement, 4, all},
         {"41 tokens", tooMany, 40, {}},
+        {"a coordinate token without a coordinate system", noSystem, 40, {}},
         {"a token of no equivalent", unknownToken, 12,
          {c::Free, c::Free, c::MeasurementDistance, c::Free, c::Calculation, c::Free}},
         // What needs the measurement left out goes too.
@@ -432,7 +455,7 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     EXPECT_EQ(constructions(page),
               (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::ActionButton,
                  c::ActionButton, c::ActionButton, c::ActionButton, c::Segment, c::Midpoint,
-                 c::GeomLocus}));
+                 c::GeomLocus, c::ActionButton}));
     CurrentSketchScope scope(page);
     const auto parentsOf = [](GObj* obj) {
         std::vector<GObj*> out;
@@ -441,6 +464,9 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
         }
         return out;
     };
+    // C and D keep their stored places on the segment.
+    EXPECT_NEAR(pointData(objectAt(page, 3)).location.x, 150, 1e-9);
+    EXPECT_NEAR(pointData(objectAt(page, 4)).location.x, 250, 1e-9);
     GObj* animateC = objectAt(page, 5);
     GObj* animateD = objectAt(page, 6);
     GObj* go = objectAt(page, 7);
@@ -462,25 +488,77 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
     EXPECT_EQ(labelText(show->label), u"Show A");
     EXPECT_EQ(buttonData(show).x, 20);
     EXPECT_EQ(buttonData(show).y, 30);
+    GObj* move = objectAt(page, 12);
+    EXPECT_EQ(buttonData(move).buttonType, button_type::Move);
+    EXPECT_EQ(parentsOf(move), (std::vector<GObj*>{objectAt(page, 3), objectAt(page, 4)}));
+    EXPECT_EQ(buttonData(move).buttonFlags, 2);  // fast
+    EXPECT_EQ(buttonData(move).buttonParam & kMoveToPressPlace, 0);
+    EXPECT_EQ(labelText(move->label), u"C to D");
+}
+
+// A point animated along a path it does not lie on follows a hidden runner
+// on the path: an instant Move keeps it on the runner's hidden image, and an
+// Animate button runs the runner.
+TEST_F(LegacyDocumentTest, APointOffItsPathFollowsARunner) {
+    std::string bytes = fixture("le_buttons.vqd");
+    putU32(bytes, kGoEntries, 1);  // the first animated point is A, on no path
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(bytes, &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath, c::PointOnPath,
+                 c::TranslateFixXFixY, c::ActionButton, c::ActionButton, c::ActionButton,
+                 c::ActionButton, c::ActionButton, c::Segment, c::Midpoint, c::GeomLocus,
+                 c::ActionButton}));
+    CurrentSketchScope scope(page);
+    const auto parentsOf = [](GObj* obj) {
+        std::vector<GObj*> out;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) {
+            out.push_back(parent);
+        }
+        return out;
+    };
+    GObj* a = objectAt(page, 0);
+    GObj* segment = objectAt(page, 2);
+    GObj* runner = objectAt(page, 5);
+    GObj* image = objectAt(page, 6);
+    GObj* move = objectAt(page, 7);
+    GObj* animate = objectAt(page, 8);
+    EXPECT_EQ(runner->hidden, kHiddenByUser);
+    EXPECT_EQ(image->hidden, kHiddenByUser);
+    EXPECT_EQ(parentsOf(runner), (std::vector<GObj*>{segment}));
+    EXPECT_EQ(parentsOf(image), (std::vector<GObj*>{runner}));
+    // A lies at the segment's end: the runner starts there.
+    EXPECT_NEAR(pointData(runner).location.x, pointData(a).location.x, 1e-6);
+    EXPECT_NEAR(pointData(runner).location.y, pointData(a).location.y, 1e-6);
+    EXPECT_EQ(buttonData(move).buttonType, button_type::Move);
+    EXPECT_EQ(parentsOf(move), (std::vector<GObj*>{a, image}));
+    EXPECT_EQ(buttonData(move).buttonFlags, kMoveInstant);
+    EXPECT_EQ(buttonData(move).buttonParam & kMoveToPressPlace, 0);  // it follows
+    EXPECT_EQ(buttonData(animate).buttonType, button_type::Animate);
+    EXPECT_EQ(parentsOf(animate), (std::vector<GObj*>{runner}));
+    EXPECT_EQ(animationEntryAt(animate->constructionData, 0).speed, encodePackedReal(1.0));
+    EXPECT_EQ(parentsOf(objectAt(page, 10)), (std::vector<GObj*>{move, animate, objectAt(page, 9)}));
 }
 
 TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     const std::string whole = fixture("le_buttons.vqd");
     const V points = {c::Free, c::Free, c::Segment, c::PointOnPath, c::PointOnPath};
-    std::string offPath = whole;  // the first animated point is A, on no path
-    putU32(offPath, kGoEntries, 1);
     std::string typeFive = whole;
     typeFive[kGoHead] = 5;
     std::string cutBlock = whole;  // a block shorter than its entries
     putU32(cutBlock, kGo + 116, 20);
+    std::string moveWithoutDestination = whole;
+    putU16(moveWithoutDestination, kMoveParents + 2, 0xFFFF);
     const struct {
         const char* what;
         const std::string& bytes;
         VqdErrTag code;
         std::size_t objects;
     } cases[] = {
-        {"a point off its path is left out", offPath, 12, points.size() + 6},
-        {"button type 5", typeFive, 12, points.size() + 4},
+        {"button type 5", typeFive, 12, points.size() + 5},
+        {"a move without its destination", moveWithoutDestination, 12, points.size() + 7},
         {"a block shorter than its entries", cutBlock, 40, 0},
     };
     for (const auto& k : cases) {
@@ -491,6 +569,8 @@ TEST_F(LegacyDocumentTest, ButtonDataGivesItsCodes) {
     EXPECT_EQ(legacyAnimationSpeed(2), encodePackedReal(5.0));
     EXPECT_EQ(legacyAnimationSpeed(9), encodePackedReal(3.0));
     EXPECT_TRUE(legacyMotion(0, 2).once);
+    EXPECT_EQ(legacyMoveSpeed(3), 3);
+    EXPECT_EQ(legacyMoveSpeed(4), 1);
 }
 
 // An old sampler is the locus of its second parent as its last runs along
@@ -533,6 +613,165 @@ TEST_F(LegacyDocumentTest, SamplersBecomeLoci) {
     }
 }
 
+// A coordinate system is fitted anew on its stored origin and unit point; the
+// old axis records stand for its axes, intersections on them swap, the
+// coordinate tokens measure on it, and tables keep their stored entries.
+TEST_F(LegacyDocumentTest, CoordinateSystemsAxesAndTables) {
+    FakeMetricsPort port;  // labels are measured as they are placed
+    port.install();
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_coords.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+                 c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2,
+                 c::Free, c::MeasurementRectCoordinates, c::MeasurementAbscissa,
+                 c::MeasurementOrdinate, c::Calculation, c::UserTabulation, c::Segment,
+                 c::Intersection1, c::PlotFixedXFixedY}));
+    CurrentSketchScope scope(page);
+    GObj* origin = objectAt(page, 0);
+    EXPECT_EQ(origin->genus, genus::OriginPoint);
+    // The unit point lies one centimetre (the document's unit) right of the origin.
+    EXPECT_NEAR(pointData(objectAt(page, 1)).location.x - pointData(origin).location.x,
+                100 / 2.54, 1e-9);
+    GObj* system = objectAt(page, 5);
+    GObj* xAxis = nullptr;
+    GObj* yAxis = nullptr;
+    getCoordinateAxes(system, &xAxis, &yAxis);
+    EXPECT_EQ(xAxis, objectAt(page, 2));
+    EXPECT_EQ(yAxis, objectAt(page, 4));
+    EXPECT_EQ(xAxis->hidden, kShown);
+    EXPECT_EQ(yAxis->hidden, kHiddenByUser);
+    EXPECT_DOUBLE_EQ(xAxis->label.labelParam, 0.7);  // (0.6 - 0.5) × 2 + 0.5
+    EXPECT_DOUBLE_EQ(yAxis->label.labelParam, 0.9);  // (0.3 - 0.5) × -2 + 0.5
+    EXPECT_EQ(page->snapToGrid, 1);
+    // The origin's label centre was stored 4 right and 6 up of it.
+    measureObjectLabel(origin, false);
+    EXPECT_GT(origin->labelBox.width, 0);
+    EXPECT_EQ(origin->label.labelOffsetX,
+              std::clamp(4 - origin->labelBox.width / 2, -origin->labelBox.width - 8, 8));
+    EXPECT_EQ(origin->label.labelOffsetY,
+              std::clamp(-6 - origin->labelBox.height / 2, -origin->labelBox.height - 5, 5));
+    // x + y of P through hidden measurements of P on the system.
+    GObj* calculation = objectAt(page, 12);
+    const CalcTokens& row = expressionData(calculation).tokens;
+    EXPECT_EQ(std::vector<ExprToken>(row.tokens, row.tokens + row.count),
+              (std::vector<ExprToken>{0x6000, kOpAdd, 0x6001}));
+    std::vector<GObj*> parents;
+    for (GObj* parent : listPointers<GObj>(calculation->parents)) {
+        parents.push_back(parent);
+    }
+    // The coordinates themselves are no longer named by a token.
+    EXPECT_EQ(parents, (std::vector<GObj*>{objectAt(page, 10), objectAt(page, 11)}));
+    for (GObj* measured : {objectAt(page, 10), objectAt(page, 11)}) {
+        EXPECT_EQ(measured->hidden, kHiddenByUser);
+        EXPECT_EQ(listPointer<GObj>(measured->parents, 0), objectAt(page, 8));
+        EXPECT_EQ(listPointer<GObj>(measured->parents, 1), system);
+    }
+    GObj* table = objectAt(page, 13);
+    EXPECT_EQ(tableData(table).columnCount, 2);
+    EXPECT_EQ(tableData(table).rowCount, 4);  // two entries after the two rows above them
+    EXPECT_EQ(table->screenBox.left, 20);
+    EXPECT_EQ(table->screenBox.top, 300);
+    // Plotted at (2, 3) units, a unit being a centimetre, y up the screen.
+    const DPoint plotted = pointData(objectAt(page, 16)).location;
+    EXPECT_NEAR(plotted.x - pointData(origin).location.x, 2 * 100 / 2.54, 1e-9);
+    EXPECT_NEAR(plotted.y - pointData(origin).location.y, -3 * 100 / 2.54, 1e-9);
+}
+
+// The same in the big-endian flavour, whose units here are radians and
+// pixels, and whose table fields are all big-endian.
+TEST_F(LegacyDocumentTest, BigEndianCoordinateSystemsAndTables) {
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("be_coords.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+                 c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2,
+                 c::PlotFixedXFixedY, c::Free, c::UserTabulation}));
+    CurrentSketchScope scope(page);
+    const DPoint origin = pointData(objectAt(page, 0)).location;
+    // A pixel unit: ten pixels.
+    EXPECT_DOUBLE_EQ(pointData(objectAt(page, 1)).location.x - origin.x, 10);
+    EXPECT_DOUBLE_EQ(objectAt(page, 2)->label.labelParam, 0.7);
+    EXPECT_EQ(objectAt(page, 4)->hidden, kHiddenByUser);
+    const DPoint plotted = pointData(objectAt(page, 8)).location;
+    EXPECT_DOUBLE_EQ(plotted.x - origin.x, 20);
+    EXPECT_DOUBLE_EQ(plotted.y - origin.y, -30);
+    double value = 0;
+    EXPECT_TRUE(valueObjectValue(objectAt(page, 9), &value));
+    EXPECT_EQ(value, 10);
+    GObj* table = objectAt(page, 10);
+    const TableData& data = tableData(table);
+    EXPECT_EQ(data.columnCount, 2);
+    EXPECT_EQ(data.rowCount, kFirstEntryRow + 3);
+    const MfsNode* first = tableCell(data, kFirstEntryRow, 1).tree;
+    ASSERT_NE(first, nullptr);
+    std::string text(writeMfsPlainText(first, nullptr, nullptr), '\0');
+    writeMfsPlainText(first, text.data(), nullptr);
+    EXPECT_EQ(text.rfind('7', 0), 0u) << text;
+    EXPECT_EQ(table->screenBox.left, 20);
+    EXPECT_EQ(table->screenBox.top, 300);
+}
+
+TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
+    const std::string whole = fixture("le_coords.vqd");
+    const struct {
+        const char* what;
+        std::size_t at;
+        int width;
+        std::uint32_t value;
+        VqdErrTag code;
+        V objects;
+    } cases[] = {
+        // Points are no circle: the system, its axes and all that needs them go.
+        {"a system on a circle", kCoordsSystem + 30, 1, 51, 12,
+         {c::Free, c::HorizontalUnitPoint, c::CircleFromTwoPoints, c::Free, c::Segment,
+          c::Intersection1}},
+        {"a coordinate of a parent without two parents", kCoordsCalculationParents, 2, 8, 40, {}},
+        {"a table of two columns on one value", kCoordsTable + 116 + 4, 2, 2, 12,
+         {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+          c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
+          c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
+          c::Calculation, c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
+        {"a table longer than the file", kCoordsTable + 116, 4, 60000, 40, {}},
+        {"a point plotted on a point", kCoordsPlottedParent, 2, 1, 12,
+         {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+          c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
+          c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
+          c::Calculation, c::UserTabulation, c::Segment, c::Intersection1}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string bytes = whole;
+        if (k.width == 1) {
+            bytes[k.at] = static_cast<char>(k.value);
+        } else if (k.width == 2) {
+            putU16(bytes, k.at, static_cast<std::uint16_t>(k.value));
+        } else {
+            putU32(bytes, k.at, k.value);
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(constructionsOpened(bytes, k.code), k.objects);
+        ::testing::internal::GetCapturedStderr();
+    }
+    // The unit point's length: the pixels of the document's length unit,
+    // ten times over until at least 10.
+    const double lengths[3] = {100, 100 / 2.54, 10};  // inches, centimetres, pixels
+    for (int old = 0; old < 3; ++old) {
+        std::string bytes = whole;
+        bytes[kLeHeader + 319] = static_cast<char>(old);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(pointData(objectAt(page, 1)).location.x - pointData(objectAt(page, 0)).location.x,
+                    lengths[old], 1e-9)
+            << old;
+    }
+}
+
 TEST(LegacyCodes, SmallConversions) {
     EXPECT_EQ(legacyTextSize(9, false), 12);
     EXPECT_EQ(legacyTextSize(200, false), 12);
@@ -552,6 +791,10 @@ TEST(LegacyCodes, SmallConversions) {
     EXPECT_EQ(legacyColor(29), 0u);
     EXPECT_EQ(legacyColor(28), 0xFFFFFFu);
     EXPECT_EQ(legacyColor(4), 0xC0u);
+    const int forms[][2] = {{50, 17}, {51, 8}, {55, 3}, {56, 3}, {52, 0}, {0, 0}};
+    for (const auto& form : forms) {
+        EXPECT_EQ(legacyCoordSysForm(form[0]), form[1]) << form[0];
+    }
 }
 
 TEST(LegacyCodes, ParentOrders) {

@@ -58,7 +58,8 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         int objects;
         int colourIndex;  // of the first point, in the old colour table
     };
-    const Case cases[] = {{"le_sketch.vqd", 5, 5}, {"be_sketch.vqd", 5, 13}};
+    // le_coords.vqd: a coordinate system, its axes, measurements and a table.
+    const Case cases[] = {{"le_sketch.vqd", 5, 5}, {"be_sketch.vqd", 5, 13}, {"le_coords.vqd", 17, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         titles.clear();
