@@ -99,9 +99,9 @@ std::unique_ptr<MemoryImage> newMemoryImage(int width, int height) {
 QSize scaledImageSize(QSize pixels, float dpiX, float dpiY, std::uint32_t reference) {
     const auto side = [reference](int length, float dpi) {
         const std::uint32_t product = reference * static_cast<std::uint32_t>(length);
-        const float side = std::floor(static_cast<float>(product) / dpi + 0.5f);
+        const float rounded = std::floor(static_cast<float>(product) / dpi + 0.5f);
         // A resolution near 0 gives a side no image can have.
-        return side < 2147483648.0f ? static_cast<int>(side) : -1;
+        return rounded < 2147483648.0f ? static_cast<int>(rounded) : -1;
     };
     return QSize(side(pixels.width(), dpiX), side(pixels.height(), dpiY));
 }
