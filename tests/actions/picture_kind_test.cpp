@@ -34,6 +34,7 @@
 #include "support/picture_building.h"
 #include "support/recording_alert_presenter.h"
 #include "support/saved_page.h"
+#include "support/sketch_construction.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
 #include "document/clipboard/clipboard_copy.h"
@@ -521,6 +522,21 @@ TEST_F(PictureKindTest, ColouringDrawingsRecoloursTheirInkAsOneUndoStep) {
             EXPECT_EQ(drawing->color, t.colour) << t.direction;
         }
     }
+
+    // Colouring a translated image recolours the drawing it shows, and the
+    // image follows with the drawing's new pixels and colour.
+    GObj* moved = constructInSketch(constraint::TranslateVector,
+                                    {first, freePointInSketch(0, 0), freePointInSketch(30, 0)});
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->kind, kind::Picture);
+    select({moved});
+    colorSelection(0x00FF00, true);
+    const std::vector<QRgb> green = {0xFF00FF00, 0x8000FF00, 0x00000000};
+    EXPECT_EQ(pixelsOf(first), green);
+    EXPECT_EQ(data(moved).imageIndex, data(first).imageIndex);
+    EXPECT_EQ(first->color, 0x00FF00u);
+    EXPECT_EQ(moved->color, 0x00FF00u);
+    EXPECT_EQ(pixelsOf(second), blue);
 }
 
 // Copying one picture places its own pixels as they lie on the sketch: a DIB
