@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -13,8 +12,12 @@
 #include <new>
 
 #include "core/dib_block.h"
+#include "core/file_patterns.h"
 #include "draw/image_decoding.h"
+#include "draw/image_encoders.h"
+#include "draw/locked_image_bits.h"
 #include "draw/packed_dib_image.h"
+#include "draw/pixel_statistics.h"
 
 namespace trellion {
 
@@ -96,9 +99,9 @@ std::unique_ptr<MemoryImage> newMemoryImage(int width, int height) {
 QSize scaledImageSize(QSize pixels, float dpiX, float dpiY, std::uint32_t reference) {
     const auto side = [reference](int length, float dpi) {
         const std::uint32_t product = reference * static_cast<std::uint32_t>(length);
-        const float side = std::floor(static_cast<float>(product) / dpi + 0.5f);
+        const float rounded = std::floor(static_cast<float>(product) / dpi + 0.5f);
         // A resolution near 0 gives a side no image can have.
-        return side < 2147483648.0f ? static_cast<int>(side) : -1;
+        return rounded < 2147483648.0f ? static_cast<int>(rounded) : -1;
     };
     return QSize(side(pixels.width(), dpiX), side(pixels.height(), dpiY));
 }
@@ -123,6 +126,18 @@ std::unique_ptr<MemoryImage> memoryImageFromImage(const QImage& image, bool keep
 std::unique_ptr<MemoryImage> memoryImageFromBytes(const std::uint8_t* data, std::size_t size,
                                                   bool keepPixelSize, std::uint32_t referenceDpi) {
     return memoryImageFromImage(decodeImageBytes(data, size), keepPixelSize, referenceDpi);
+}
+
+std::unique_ptr<MemoryImage> bitmapFromGlobalMemory(GlobalHandle block, bool keepPixelSize,
+                                                    std::uint32_t referenceDpi) {
+    const auto* bytes = static_cast<const std::uint8_t*>(globalLock(block));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<MemoryImage> image =
+        memoryImageFromBytes(bytes, globalSize(block), keepPixelSize, referenceDpi);
+    globalUnlock(block);
+    return image;
 }
 
 std::unique_ptr<MemoryImage> bitmapFromFile(const QString& path, bool keepPixelSize,
@@ -258,10 +273,22 @@ void makeMemoryImageOpaque(MemoryImage& image) {
 }
 
 GlobalHandle bitmapToPackedDib(const MemoryImage& image, std::uint32_t background) {
-    return packedDibFromImage(image.pixels(), background);
+    if (image.width() <= 0 || image.height() <= 0) {
+        return nullptr;
+    }
+    try {
+        const LockedImageBits bits(image);
+        return pixelsToPackedDib(bits.row(1) + 1, background, bits.stride(), image.width(),
+                                 image.height());
+    } catch (std::int32_t) {
+        return nullptr;
+    }
 }
 
 std::vector<std::uint8_t> imageToPngStream(const MemoryImage& image) {
+    if (!hasPngEncoder()) {
+        return {};
+    }
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.pixels().save(&buffer, "PNG")) {
@@ -291,6 +318,33 @@ bool sameMemoryImagePixels(const MemoryImage& a, const MemoryImage& b) {
     return true;
 }
 
+bool memoryImageSingleColor(const MemoryImage& image, std::uint32_t* colour) {
+    if (image.width() <= 0 || image.height() <= 0) {
+        return false;
+    }
+    const LockedImageBits bits(image);
+    std::uint32_t choice = 0;
+    // The image rectangle starts one row and one pixel into the bitmap.
+    if (!findDominantPixel(static_cast<int>(bits.stride()), image.height(), bits.row(1) + 1,
+                           image.width(), &choice)) {
+        return false;
+    }
+    *colour = ((choice >> 16) & 0xFF) | (choice & 0xFF00) | ((choice & 0xFF) << 16);
+    return true;
+}
+
+void recolorMemoryImage(MemoryImage& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    QImage& bitmap = image.bitmap();
+    if (bitmap.isNull() || image.width() <= 0 || image.height() <= 0) {
+        return;
+    }
+    const std::uint32_t colour = qRgb(red, green, blue);
+    recolorPixels(static_cast<int>(bitmap.bytesPerLine()), image.height(), rowOf(bitmap, 1) + 1,
+                  image.width(), colour);
+    padMemoryImageBorder(image);
+    image.dropEncoded();
+}
+
 std::unique_ptr<MemoryImage> loadPictureIcon(const char* name) {
     return bitmapFromFile(
         QStringLiteral(":/picture_icons/IDR_PICICONRES_%1.png").arg(QString::fromLatin1(name)),
@@ -298,8 +352,13 @@ std::unique_ptr<MemoryImage> loadPictureIcon(const char* name) {
 }
 
 bool isImageFileName(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix.toLatin1());
+    const std::u16string name = fileName.toStdU16String();
+    for (const ImageEncoderInfo& encoder : getImageEncoders()) {
+        if (matchesFilePatterns(name, encoder.filePatterns.toStdU16String()) == 1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace trellion

@@ -81,6 +81,8 @@ std::unique_ptr<MemoryImage> memoryImageFromImage(const QImage& image, bool keep
 // The same for encoded bytes of any readable format, or for a file.
 std::unique_ptr<MemoryImage> memoryImageFromBytes(const std::uint8_t* data, std::size_t size,
                                                   bool keepPixelSize, std::uint32_t referenceDpi);
+std::unique_ptr<MemoryImage> bitmapFromGlobalMemory(GlobalHandle block, bool keepPixelSize,
+                                                    std::uint32_t referenceDpi);
 std::unique_ptr<MemoryImage> bitmapFromFile(const QString& path, bool keepPixelSize,
                                             std::uint32_t referenceDpi);
 // A packed DIB at its pixel size, made opaque; null when the DIB does not
@@ -112,7 +114,8 @@ void makeMemoryImageOpaque(MemoryImage& image);
 // byte); null when memory runs out.
 GlobalHandle bitmapToPackedDib(const MemoryImage& image, std::uint32_t background);
 
-// The image's pixels encoded as PNG; empty when they cannot be encoded.
+// The image's pixels encoded as PNG; empty when there is no PNG encoder or
+// they cannot be encoded.
 std::vector<std::uint8_t> imageToPngStream(const MemoryImage& image);
 // The kept bytes; an image without them is encoded as PNG once and keeps
 // the encoding.
@@ -121,11 +124,19 @@ const std::vector<std::uint8_t>& memoryImageEncodedData(const MemoryImage& image
 // Same size and every pixel of the images equal (borders not compared).
 bool sameMemoryImagePixels(const MemoryImage& a, const MemoryImage& b);
 
+// True with the colour (red in the low byte) when every pixel of the image
+// lies near one colour (draw/pixel_statistics.h).
+bool memoryImageSingleColor(const MemoryImage& image, std::uint32_t* colour);
+// Every pixel of the image that is not 0 takes the colour and keeps its
+// alpha; the border follows, and the kept encoded bytes are dropped.
+void recolorMemoryImage(MemoryImage& image, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
 // One of the program's own small pictures, kept among its resources under
 // "IDR_PICICONRES_" + name, at its pixel size; null when there is none.
 std::unique_ptr<MemoryImage> loadPictureIcon(const char* name);
 
-// Whether the file name's extension is one of a readable image format.
+// Whether the file name matches the file patterns of one of the image
+// encoders (draw/image_encoders.h).
 bool isImageFileName(const QString& fileName);
 
 }  // namespace trellion

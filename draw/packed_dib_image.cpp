@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,14 +24,15 @@ constexpr std::size_t kFileHeaderBytes = 14;
 
 }  // namespace
 
-GlobalHandle packedDibFromImage(const QImage& image, std::uint32_t background) {
-    if (image.isNull()) {
+GlobalHandle pixelsToPackedDib(const std::uint32_t* pixels, std::uint32_t background,
+                               std::ptrdiff_t stride, int width, int height) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < 4 * static_cast<std::ptrdiff_t>(width)) {
         return nullptr;
     }
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const int width = argb.width();
-    const int height = argb.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (rowBytes > (SIZE_MAX - kDibInfoHeaderBytes) / static_cast<std::size_t>(height)) {
+        return nullptr;
+    }
     GlobalHandle dib = globalAlloc(kDibInfoHeaderBytes + rowBytes * static_cast<std::size_t>(height),
                                    kAllocZero);
     if (dib == nullptr) {
@@ -45,24 +47,32 @@ GlobalHandle packedDibFromImage(const QImage& image, std::uint32_t background) {
     const std::uint32_t backRed = background & 0xFF;
     const std::uint32_t backGreen = (background >> 8) & 0xFF;
     const std::uint32_t backBlue = (background >> 16) & 0xFF;
+    const auto* first = reinterpret_cast<const std::uint8_t*>(pixels);
     for (int y = 0; y < height; ++y) {
         // The first image row is the last DIB row: the DIB is stored bottom up.
-        const auto* source = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        const auto* source = reinterpret_cast<const std::uint32_t*>(first + stride * y);
         std::uint8_t* row = bytes + kDibInfoHeaderBytes +
                             rowBytes * static_cast<std::size_t>(height - 1 - y);
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = source[x];
-            const auto alpha = static_cast<std::uint32_t>(qAlpha(pixel));
-            const std::uint32_t red = composite(static_cast<std::uint32_t>(qRed(pixel)), backRed, alpha);
-            const std::uint32_t green =
-                composite(static_cast<std::uint32_t>(qGreen(pixel)), backGreen, alpha);
-            const std::uint32_t blue =
-                composite(static_cast<std::uint32_t>(qBlue(pixel)), backBlue, alpha);
+            const std::uint32_t pixel = source[x];
+            const std::uint32_t alpha = pixel >> 24;
+            const std::uint32_t red = composite((pixel >> 16) & 0xFF, backRed, alpha);
+            const std::uint32_t green = composite((pixel >> 8) & 0xFF, backGreen, alpha);
+            const std::uint32_t blue = composite(pixel & 0xFF, backBlue, alpha);
             storeU32(row + 4 * static_cast<std::size_t>(x), 0xFF000000u | red << 16 | green << 8 | blue);
         }
     }
     globalUnlock(dib);
     return dib;
+}
+
+GlobalHandle packedDibFromImage(const QImage& image, std::uint32_t background) {
+    if (image.isNull()) {
+        return nullptr;
+    }
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    return pixelsToPackedDib(reinterpret_cast<const std::uint32_t*>(argb.constBits()), background,
+                             argb.bytesPerLine(), argb.width(), argb.height());
 }
 
 QImage imageFromPackedDib(GlobalHandle dib) {

@@ -6,11 +6,18 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/global_memory.h"
 
 namespace trellion {
+
+// A new block of the packed DIB of `height` top-down rows of `width` 32-bit
+// ARGB pixels (`stride` bytes apart), each composited over `background` (red
+// in the low byte); null for an empty block or when memory runs out.
+GlobalHandle pixelsToPackedDib(const std::uint32_t* pixels, std::uint32_t background,
+                               std::ptrdiff_t stride, int width, int height);
 
 // A new block holding the image composited over `background` (red in the low
 // byte), or null when the image is empty or memory runs out.

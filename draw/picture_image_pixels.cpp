@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "draw/gdi_objects.h"
 #include "draw/image_table.h"
 #include "draw/memory_image.h"
-#include "draw/pixel_statistics.h"
+#include "draw/view_services.h"
+#include "model/sketch/current_sketch.h"
 
 namespace trellion {
 
@@ -24,12 +24,9 @@ bool setPictureImagePixels(ImageRecord* destination, const ImageRecord& source, 
     if (copy == nullptr) {
         return false;
     }
-    // The border is recoloured with the image, so it still repeats the edges.
-    QImage& bitmap = copy->bitmap();
-    recolorPixels(static_cast<int>(bitmap.bytesPerLine()), bitmap.height(),
-                  reinterpret_cast<std::uint32_t*>(bitmap.bits()), bitmap.width(),
-                  qColorFromRef(colour).rgb());
-    copy->setGenus(source.memoryImage->genus());
+    recolorMemoryImage(*copy, static_cast<std::uint8_t>(colour & 0xFF),
+                       static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                       static_cast<std::uint8_t>((colour >> 16) & 0xFF));
     destination->width = source.width;
     destination->height = source.height;
     destination->memoryImage = std::move(copy);
@@ -37,16 +34,23 @@ bool setPictureImagePixels(ImageRecord* destination, const ImageRecord& source, 
 }
 
 bool pictureImageSingleColor(const ImageRecord& image, ColorRef* out) {
-    const QImage pixels = image.pixels().convertToFormat(QImage::Format_ARGB32);
-    std::uint32_t choice = 0;
-    if (pixels.isNull() ||
-        !findDominantPixel(static_cast<int>(pixels.bytesPerLine()), pixels.height(),
-                           reinterpret_cast<const std::uint32_t*>(pixels.constBits()),
-                           pixels.width(), &choice)) {
+    std::uint32_t colour = 0;
+    if (image.memoryImage == nullptr || !memoryImageSingleColor(*image.memoryImage, &colour)) {
         return false;
     }
-    *out = makeColorRef(qRed(choice), qGreen(choice), qBlue(choice));
+    *out = colour;
     return true;
+}
+
+GlobalHandle pictureDibOnBackground(const ImageRecord& image) {
+    if (image.memoryImage == nullptr) {
+        return nullptr;
+    }
+    SketchServices* sketches = sketchServices();
+    Sketch* sketch = currentSketch();
+    const ColorRef background =
+        sketches != nullptr && sketch != nullptr ? sketches->backgroundColor(sketch) : 0xFFFFFF;
+    return bitmapToPackedDib(*image.memoryImage, background);
 }
 
 bool loadPictureIcon(int index, ImageRecord* record) {

@@ -3,6 +3,7 @@
 // built-in icons that pictures can be made of.
 #pragma once
 
+#include "core/global_memory.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {
@@ -17,6 +18,10 @@ bool setPictureImagePixels(ImageRecord* destination, const ImageRecord& source, 
 // The colour (red in the low byte) of an image whose pixels all lie near
 // one colour; false when they do not.
 bool pictureImageSingleColor(const ImageRecord& image, ColorRef* out);
+
+// The image as a packed DIB over the current sketch's background colour
+// (white without a sketch); null when there is no image or no memory.
+GlobalHandle pictureDibOnBackground(const ImageRecord& image);
 
 // The built-in picture icons, by index.
 inline constexpr int kPictureIconCount = 5;

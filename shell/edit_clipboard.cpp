@@ -19,13 +19,12 @@
 #include "mathtext/editor/mfs_edit_session.h"
 #include "shell/clipboard_text.h"
 #include "shell/mfs_edit_widget.h"
+#include "shell/picture_intake.h"
 #include "shell/shell_state.h"
 
 namespace trellion {
 
 namespace {
-
-constexpr std::int32_t kImportedPictureCode = 101;
 
 QClipboard* clipboard() {
     return QGuiApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
@@ -69,30 +68,23 @@ bool textEditClipboard(int operation) {
     return taken != 0 && putMfsTextsOnClipboard(&texts);
 }
 
-// Paste prefers the PNG pixels, then the bitmap, then any image Qt reads.
+// Paste takes the first image of the clipboard's intake (files, the PNG of
+// a copied picture, PNG bytes, then any image Qt reads), with the genus its
+// marker names.
 bool readClipboardPicture(PictureImageSource* out) {
-    QClipboard* board = clipboard();
-    const QMimeData* data = board != nullptr ? board->mimeData() : nullptr;
-    if (data == nullptr) {
+    if (clipboard() == nullptr) {
         return false;
     }
-    const std::optional<std::uint16_t> genus = clipboardPictureKind(*data);
-    out->formatCode = genus ? *genus : kImportedPictureCode;
-    for (const char* format : {kPngImageFormatName, kDibMimeType, "image/png"}) {
-        if (data->hasFormat(format)) {
-            const QByteArray bytes = data->data(format);
-            out->encoded.assign(bytes.begin(), bytes.end());
-            return !out->encoded.empty();
-        }
+    PastedPicture pasted;
+    if (pasteFromOleClipboard(nullptr, &pasted) != 1) {
+        return false;
     }
-    if (data->hasImage()) {
-        // Kept until the next paste: the caller reads it before returning.
-        static QImage pixels;
-        pixels = qvariant_cast<QImage>(data->imageData());
-        out->pixels = &pixels;
-        return !pixels.isNull();
-    }
-    return false;
+    // Kept until the next paste: the caller reads it before returning.
+    static std::unique_ptr<MemoryImage> image;
+    image = std::move(pasted.image);
+    out->image = image.get();
+    out->formatCode = pasted.genus;
+    return true;
 }
 
 bool chooseColor(ColorRef* color) {

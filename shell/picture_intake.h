@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "document/clipboard/clipboard_formats.h"
 #include "draw/memory_image.h"
 
 class QMimeData;
@@ -20,10 +21,10 @@ class QMimeData;
 namespace trellion {
 
 // The program's own clipboard formats for a picture's PNG bytes and for the
-// genus of a copied picture.
-inline constexpr char kPngImageMimeType[] = "application/x-VQD500PNGImageFormat";
-inline constexpr char kPictureGenusMimeType[] = "application/x-VQD500PictureGenusFormat";
-inline constexpr char kDrawingGenusMimeType[] = "application/x-VQD500DrawingGenusFormat";
+// genus of a copied picture: the names a copy places them under.
+inline constexpr const char* kPngImageMimeType = kPngImageFormatName;
+inline constexpr const char* kPictureGenusMimeType = kPictureGenusFormatName;
+inline constexpr const char* kDrawingGenusMimeType = kDrawingGenusFormatName;
 
 // How a dropped file's name reads: not droppable, an image file, or an
 // internet shortcut (".url", any case) whose base name is an image file.

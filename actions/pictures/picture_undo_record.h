@@ -12,18 +12,22 @@
 
 namespace trellion {
 
+// The noun codes a record may name: none, or the selection's.
+inline constexpr std::int32_t kPictureUndoNoNoun = -2;
+inline constexpr std::int32_t kPictureUndoSelectionNoun = -1;
+
 // Pushes the record; with `perform` its sub-record is carried out first (as
 // a redo). False, with nothing changed, when the record cannot be made.
 template <typename Body>
-bool pushPictureUndo(std::uint32_t type, std::int32_t action, const Body& body, bool perform) {
+bool pushPictureUndo(std::uint32_t type, std::int32_t action, const Body& body, bool perform,
+                     std::int32_t noun = kPictureUndoNoNoun) {
     static_assert(std::is_trivially_copyable_v<Body>);
-    constexpr std::int32_t kNoNoun = -2;
     std::byte payload[sizeof(std::uint32_t) + sizeof(Body)];
     const std::uint32_t word = undoSubrecordWord(type, sizeof(Body));
     std::memcpy(payload, &word, sizeof word);
     std::memcpy(payload + sizeof word, &body, sizeof(Body));
     RecordReservation reservation;
-    if (!reserveUndoRecord({action, kNoNoun}, payload, sizeof payload, reservation)) {
+    if (!reserveUndoRecord({action, noun}, payload, sizeof payload, reservation)) {
         return false;
     }
     if (perform) {

@@ -1,5 +1,8 @@
 #include "commands/edit/color_selection.h"
 
+#include <vector>
+
+#include "actions/pictures/picture_recolor.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/commands_state.h"
@@ -72,10 +75,16 @@ void colorSelection(ColorRef color, bool keepDefaults) {
     color &= 0xFFFFFF;
     bool textRecolored = false;
     SketchPreferences* prefs = sketchPrefs();
+    std::vector<GObj*> colored;
     for (GObj* obj : selectedObjects()) {
-        if ((styleFlagsOf(obj) & kStyleHasColour) == 0) {
-            continue;
+        if ((styleFlagsOf(obj) & kStyleHasColour) != 0) {
+            colored.push_back(obj);
         }
+    }
+    // A drawing's ink is its pixels: they change as one undo step, before the
+    // colours they are exchanged with on undo are overwritten.
+    recolorDrawings(colored, color);
+    for (GObj* obj : colored) {
         obj->color = color;
         if (showsText(obj)) {
             applyTextStyleToGObj(0, obj, colorStyle(color));

@@ -1,5 +1,6 @@
 // Colouring the selection: the colour menu's items and its Other item.
-// Colours make no undo record.
+// Colours make no undo record; the new ink of drawings, whose colour is in
+// their pixels, is one undo step.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 namespace trellion {
 
 // Gives every selected object that has a colour the colour (0x00BBGGRR);
-// text shown by an object takes it too. Unless keepDefaults, it also becomes
+// text shown by an object takes it too, and so do the pixels of a drawing an
+// object stands for. Unless keepDefaults, it also becomes
 // the default colour of each object's colour class.
 void colorSelection(ColorRef color, bool keepDefaults);
 

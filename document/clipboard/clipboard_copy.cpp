@@ -1,14 +1,24 @@
 #include "document/clipboard/clipboard_copy.h"
 
 #include <QByteArray>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/global_memory.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/picture_export.h"
+#include "document/picture_records.h"
+#include "draw/image_table.h"
+#include "draw/memory_image.h"
 #include "draw/packed_dib_image.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
+#include "model/order/picture_hooks.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
@@ -29,13 +39,12 @@ void putU32(QByteArray& out, int at, std::uint32_t v) {
 
 // A BMP file of the packed DIB: the file header, then the block. The pixels
 // start after the 40-byte header (32-bit DIBs have no colour table).
-QByteArray bmpFileOf(const QImage& image) {
-    GlobalMemoryHolder dib(packedDibFromImage(image, kWhite));
-    if (dib.handle() == nullptr) {
+QByteArray bmpFileOf(GlobalHandle dib) {
+    if (dib == nullptr) {
         return {};
     }
-    const std::size_t size = globalSize(dib.handle());
-    const auto* bytes = static_cast<const char*>(globalLock(dib.handle()));
+    const std::size_t size = globalSize(dib);
+    const auto* bytes = static_cast<const char*>(globalLock(dib));
     if (bytes == nullptr) {
         return {};
     }
@@ -46,17 +55,24 @@ QByteArray bmpFileOf(const QImage& image) {
     const std::uint32_t headerSize = static_cast<std::uint8_t>(bytes[0]) | (static_cast<std::uint8_t>(bytes[1]) << 8);
     putU32(file, 10, kBmpFileHeaderSize + headerSize);
     file.append(bytes, static_cast<qsizetype>(size));
-    globalUnlock(dib.handle());
+    globalUnlock(dib);
     return file;
 }
 
-void placeDib(QMimeData& data, const QImage& image) {
-    const QByteArray file = bmpFileOf(image);
+// The DIB as a bitmap file, with Qt's own image data beside it for every
+// other reader.
+void placeDib(QMimeData& data, GlobalHandle dib, const QImage& image) {
+    const QByteArray file = bmpFileOf(dib);
     if (file.isEmpty()) {
         return;
     }
     data.setData(kDibMimeType, file);
     data.setImageData(image);
+}
+
+void placeDib(QMimeData& data, const QImage& image) {
+    GlobalMemoryHolder dib(packedDibFromImage(image, kWhite));
+    placeDib(data, dib.handle(), image);
 }
 
 // The metafile (unless only bitmaps are exported), then the bitmap at the
@@ -76,12 +92,63 @@ void placePictures(QMimeData& data, const Rect16& bounds) {
 
 }  // namespace
 
+bool placePictureObjectOnClipboard(QMimeData& data, const GObj* picture) {
+    const PictureObjectHooks& pictures = pictureObjectHooks();
+    const auto placementOf = pictureHooks().placement;
+    if (picture == nullptr || pictures.imageIndex == nullptr || placementOf == nullptr) {
+        return false;
+    }
+    const ImageRecord* image = imageFromStore(pictures.imageIndex(picture));
+    if (image == nullptr || image->memoryImage == nullptr) {
+        return false;
+    }
+    double m[6];
+    placementOf(picture, m);
+    const QTransform placement(m[0], m[3], m[1], m[4], m[2], m[5]);
+    const double w = image->memoryImage->width();
+    const double h = image->memoryImage->height();
+    const QPointF corners[4] = {placement.map(QPointF(0, 0)), placement.map(QPointF(w, 0)),
+                                placement.map(QPointF(w, h)), placement.map(QPointF(0, h))};
+    double left = corners[0].x(), top = corners[0].y(), right = left, bottom = top;
+    for (const QPointF& c : corners) {
+        left = std::min(left, c.x());
+        top = std::min(top, c.y());
+        right = std::max(right, c.x());
+        bottom = std::max(bottom, c.y());
+    }
+    // Corners far off the sketch give no rectangle the renderer takes.
+    constexpr double kFarthest = 1 << 20;
+    if (!(std::fabs(left) < kFarthest && std::fabs(top) < kFarthest && std::fabs(right) < kFarthest &&
+          std::fabs(bottom) < kFarthest)) {
+        return false;
+    }
+    const QRect bounds(QPoint(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top))),
+                       QPoint(static_cast<int>(std::ceil(right)) - 1, static_cast<int>(std::ceil(bottom)) - 1));
+    const std::unique_ptr<MemoryImage> rendered =
+        renderImageToMemoryImage(bounds, *image->memoryImage, placement);
+    if (rendered == nullptr) {
+        return false;
+    }
+    GlobalMemoryHolder dib(bitmapToPackedDib(*rendered, kWhite));
+    placeDib(data, dib.handle(), rendered->pixels().copy());
+    const std::vector<std::uint8_t> png = imageToPngStream(*rendered);
+    if (!png.empty()) {
+        data.setData(kPngImageFormatName, QByteArray(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<qsizetype>(png.size())));
+    }
+    const std::int32_t genusId = genusStoredId(picture->genus);
+    if (genusId == kDrawingGenusFileId || genusId == kImportedPictureGenusFileId) {
+        placePictureGenusMarker(data, static_cast<std::uint16_t>(genusId));
+    }
+    return dib.handle() != nullptr;
+}
+
 std::unique_ptr<QMimeData> clipboardCopyData(const ClipboardCopy& copy) {
     auto data = std::make_unique<QMimeData>();
     Rect16 bounds = copy.bounds;
     bool render = copy.renderPictures;
     // A picture whose own pixels cannot go is drawn as the sketch shows it.
-    if (copy.pictureObject != nullptr) {
+    if (copy.pictureObject != nullptr && !placePictureObjectOnClipboard(*data, copy.pictureObject)) {
         bounds = gobjBoundsBox(copy.pictureObject);
         render = true;
     }

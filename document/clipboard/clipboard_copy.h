@@ -32,6 +32,12 @@ struct ClipboardCopy {
 // The data of the copy, in placing order; the text is left to the platform.
 std::unique_ptr<QMimeData> clipboardCopyData(const ClipboardCopy& copy);
 
+// One picture object's own pixels, as it lies on the sketch: a DIB over
+// white (with Qt's image beside it), the PNG in the program's format and
+// the marker of its genus. True when the DIB was made; otherwise the caller
+// draws the object as the sketch shows it.
+bool placePictureObjectOnClipboard(QMimeData& data, const GObj* picture);
+
 // Places the copy; true when the clipboard took it.
 bool copyToClipboard(const ClipboardCopy& copy);
 

@@ -15,6 +15,7 @@
 #include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
 #include "commands/command_handlers.h"
+#include "commands/edit/color_selection.h"
 #include "commands/undo_list.h"
 #include "core/chunk_record.h"
 #include "core/stream.h"
@@ -33,6 +34,11 @@
 #include "support/picture_building.h"
 #include "support/recording_alert_presenter.h"
 #include "support/saved_page.h"
+#include "support/sketch_construction.h"
+
+// Qt's headers after the model's, whose names its keyword macros must not meet.
+#include "document/clipboard/clipboard_copy.h"
+#include "document/clipboard/clipboard_formats.h"
 
 namespace trellion::testing {
 namespace {
@@ -461,6 +467,115 @@ TEST_F(PictureKindTest, ReplacingTheImageIsOneUndoStepAndTheSameImageOnlyBeeps) 
     // Undone, the display size is the old image's own size.
     EXPECT_EQ(data(p).imageIndex, first);
     EXPECT_EQ(data(p).displayWidth, 40);
+}
+
+// A colour given to drawings changes their ink, one undo step for all of
+// them; other pictures keep their pixels, and a colour they show already
+// makes no step.
+TEST_F(PictureKindTest, ColouringDrawingsRecoloursTheirInkAsOneUndoStep) {
+    // Ink: opaque red, half-transparent green, and clear pixels.
+    QImage ink(3, 1, QImage::Format_ARGB32);
+    ink.setPixel(0, 0, 0xFFFF0000);
+    ink.setPixel(1, 0, 0x8000FF00);
+    ink.setPixel(2, 0, 0x00000000);
+    const PictureImageSource drawingSource{.pixels = &ink, .formatCode = genusStoredId(genus::Drawing)};
+    ASSERT_EQ(newPictureFromImage(false, {40, 40}, drawingSource, 3), 1);
+    GObj* first = sketch->firstSelected;
+    ASSERT_EQ(newPictureFromImage(false, {80, 40}, drawingSource, 3), 1);
+    GObj* second = sketch->firstSelected;
+    GObj* photo = pictureInSketch(constraint::Free, {}, 4, 4, 10, 10, 0xFF808080);
+    ASSERT_EQ(first->genus, genus::Drawing);
+    const auto pixelsOf = [](const GObj* picture) {
+        const QImage image = imageFromStore(pictureData(picture).imageIndex)->pixels();
+        return std::vector<QRgb>{image.pixel(0, 0), image.pixel(1, 0), image.pixel(2, 0)};
+    };
+    const std::vector<QRgb> red = pixelsOf(first);
+    const int photoImage = data(photo).imageIndex;
+    const ColorRef inkColour = first->color;
+
+    select({first, second, photo});
+    const UndoRecord* before = currentUndoRecord(sketch);
+    colorSelection(0xFF0000, true);  // blue, red in the low byte
+    const UndoRecord* step = currentUndoRecord(sketch);
+    ASSERT_NE(step, before);
+    const std::vector<QRgb> blue = {0xFF0000FF, 0x800000FF, 0x00000000};
+    for (GObj* drawing : {first, second}) {
+        EXPECT_EQ(pixelsOf(drawing), blue);
+        EXPECT_EQ(drawing->color, 0xFF0000u);
+    }
+    EXPECT_EQ(data(photo).imageIndex, photoImage);
+
+    // The colour they show already: nothing new to undo.
+    colorSelection(0xFF0000, true);
+    EXPECT_EQ(currentUndoRecord(sketch), step);
+
+    struct Turn {
+        int direction;
+        std::vector<QRgb> pixels;
+        ColorRef colour;
+    };
+    const Turn turns[] = {{1, red, inkColour}, {0, blue, 0xFF0000}};
+    for (const Turn& t : turns) {
+        ASSERT_EQ(replayUndoRecord(t.direction), 0);
+        for (GObj* drawing : {first, second}) {
+            EXPECT_EQ(pixelsOf(drawing), t.pixels) << t.direction;
+            EXPECT_EQ(drawing->color, t.colour) << t.direction;
+        }
+    }
+
+    // Colouring a translated image recolours the drawing it shows, and the
+    // image follows with the drawing's new pixels and colour.
+    GObj* moved = constructInSketch(constraint::TranslateVector,
+                                    {first, freePointInSketch(0, 0), freePointInSketch(30, 0)});
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->kind, kind::Picture);
+    select({moved});
+    colorSelection(0x00FF00, true);
+    const std::vector<QRgb> green = {0xFF00FF00, 0x8000FF00, 0x00000000};
+    EXPECT_EQ(pixelsOf(first), green);
+    EXPECT_EQ(data(moved).imageIndex, data(first).imageIndex);
+    EXPECT_EQ(first->color, 0x00FF00u);
+    EXPECT_EQ(moved->color, 0x00FF00u);
+    EXPECT_EQ(pixelsOf(second), blue);
+}
+
+// Copying one picture places its own pixels as they lie on the sketch: a DIB
+// over white, the PNG with alpha and the genus marker, and no sketch data.
+TEST_F(PictureKindTest, ACopiedPictureGoesAsItsOwnPixelsWithItsGenusMarker) {
+    QImage pixels(4, 2, QImage::Format_ARGB32);
+    pixels.fill(0x00000000);
+    pixels.setPixel(0, 0, 0xFFFF0000);
+    struct Case {
+        std::int32_t formatCode;
+        const char* marker;
+        QByteArray markerBytes;
+    };
+    const Case cases[] = {
+        {101, kPictureGenusFormatName, QByteArray("\x4e\x00\x00", 3)},
+        {genusStoredId(genus::Drawing), kDrawingGenusFormatName, QByteArray("\x62\x00\x00", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        ASSERT_EQ(newPictureFromImage(false, {40, 40}, {.pixels = &pixels, .formatCode = c.formatCode}, 3), 1);
+        GObj* picture = sketch->firstSelected;
+        const std::unique_ptr<QMimeData> data = clipboardCopyData({.pictureObject = picture});
+        EXPECT_EQ(data->formats(),
+                  (QStringList{kDibMimeType, "application/x-qt-image", kPngImageFormatName, c.marker}));
+        EXPECT_EQ(data->data(c.marker), c.markerBytes);
+        const QImage dib = QImage::fromData(data->data(kDibMimeType), "BMP");
+        ASSERT_EQ(dib.size(), QSize(4, 2));
+        EXPECT_EQ(dib.pixel(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(dib.pixel(3, 1), 0xFFFFFFFFu) << "transparent over white";
+        const QImage png = QImage::fromData(data->data(kPngImageFormatName), "PNG");
+        ASSERT_EQ(png.size(), QSize(4, 2));
+        EXPECT_EQ(png.pixel(0, 0), 0xFFFF0000u);
+        EXPECT_EQ(qAlpha(png.pixel(3, 1)), 0);
+    }
+    // Placed at twice its size, the pixels are those the sketch shows.
+    GObj* picture = sketch->firstSelected;
+    setPicturePlacementFromRect(10, 10, 18, 14, picture);
+    const std::unique_ptr<QMimeData> scaled = clipboardCopyData({.pictureObject = picture});
+    EXPECT_EQ(QImage::fromData(scaled->data(kPngImageFormatName), "PNG").size(), QSize(8, 4));
 }
 
 TEST_F(PictureKindTest, CropPictureToPolygonHidesTheSourceInOneUndoStepOrAsksFirst) {

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "draw/image_encoders.h"
+#include "draw/locked_image_bits.h"
+#include "draw/packed_dib_image.h"
 
 namespace trellion {
 namespace {
@@ -250,6 +253,100 @@ TEST(MemoryImageTest, DibsAreReadOpaqueAndTheirSizesCappedBeforeDecoding) {
         EXPECT_EQ(dibImageTooLarge(header), c.tooLarge);
         EXPECT_EQ(memoryImageFromDib(header), nullptr) << "the rows are missing";
         globalFree(header);
+    }
+}
+
+// The lock holds the whole bitmap, border included, row by row from the
+// top; an image without pixels cannot be locked.
+TEST(MemoryImageTest, LockedBitsReadTheWholeBitmapOrThrow) {
+    auto image = imageOf(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    ASSERT_NE(image, nullptr);
+    const LockedImageBits bits(*image);
+    EXPECT_EQ(bits.width(), 4);
+    EXPECT_EQ(bits.height(), 4);
+    EXPECT_GE(bits.stride(), 16);
+    const std::uint32_t expected[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(bits.row(y)[x], 0xFF000000u | expected[y][x]) << x << ", " << y;
+        }
+    }
+    // Pixels written while the lock lives do not reach what it reads.
+    image->bitmap().setPixel(1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(bits.row(1)[1], 0xFF000001u);
+
+    const MemoryImage empty{QImage()};
+    EXPECT_THROW(LockedImageBits{empty}, std::int32_t);
+    try {
+        LockedImageBits failed(empty);
+    } catch (std::int32_t code) {
+        EXPECT_EQ(code, kImageLockFailed);
+    }
+}
+
+// A DIB of rows further apart than their pixels: the padding is left out.
+TEST(MemoryImageTest, PixelsToAPackedDibSkipTheRowPadding) {
+    const std::uint32_t rows[2][3] = {{0xFF010203, 0xFF040506, 0xDEADBEEF},
+                                      {0x00000000, 0xFF0A0B0C, 0xDEADBEEF}};
+    GlobalHandle dib = pixelsToPackedDib(&rows[0][0], 0x00FF00, 12, 2, 2);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(globalSize(dib), 40u + 16);
+    const auto* bytes = static_cast<const std::uint8_t*>(globalLock(dib));
+    // Bottom up: the second row first; the transparent pixel over green.
+    const std::uint32_t expected[] = {0xFF00FF00, 0xFF0A0B0C, 0xFF010203, 0xFF040506};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(loadU32(bytes + 40 + 4 * i), expected[i]) << i;
+    }
+    globalUnlock(dib);
+    globalFree(dib);
+    EXPECT_EQ(pixelsToPackedDib(&rows[0][0], 0, 4, 2, 2), nullptr) << "rows overlap";
+    EXPECT_EQ(pixelsToPackedDib(&rows[0][0], 0, 12, 0, 2), nullptr);
+    EXPECT_EQ(pixelsToPackedDib(nullptr, 0, 12, 2, 2), nullptr);
+}
+
+// The encoder list is read once; PNG is among it, and file names are
+// images by its patterns.
+TEST(MemoryImageTest, FileNamesAreImagesByTheEncodersPatterns) {
+    const std::vector<ImageEncoderInfo>& encoders = getImageEncoders();
+    EXPECT_EQ(&getImageEncoders(), &encoders);
+    const int png = findPngEncoder();
+    ASSERT_GE(png, 0);
+    EXPECT_TRUE(hasPngEncoder());
+    EXPECT_EQ(encoders[static_cast<std::size_t>(png)].mimeType, QStringLiteral("image/png"));
+    struct Case {
+        const char* name;
+        bool image;
+    };
+    const Case cases[] = {
+        {"photo.png", true}, {"PHOTO.PNG", true}, {"/tmp/a b/scan.jpg", true}, {"scan.jpeg", true},
+        {"drawing.bmp", true}, {"notes.txt", false}, {"png", false}, {"photo.png.url", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isImageFileName(QString::fromUtf8(c.name)), c.image) << c.name;
+    }
+}
+
+// Encoded bytes in a memory block decode like bytes anywhere; anything
+// else gives no image.
+TEST(MemoryImageTest, ImagesDecodeFromMemoryBlocks) {
+    QImage pixels(3, 2, QImage::Format_ARGB32);
+    pixels.fill(0x80336699);
+    const std::vector<std::uint8_t> png = pngOf(pixels);
+    const std::vector<std::uint8_t> garbage = {1, 2, 3, 4, 5};
+    for (const auto* bytes : {&png, &garbage}) {
+        GlobalHandle block = globalAlloc(bytes->size(), kAllocZero);
+        std::memcpy(globalLock(block), bytes->data(), bytes->size());
+        globalUnlock(block);
+        auto image = bitmapFromGlobalMemory(block, true, 96);
+        globalFree(block);
+        if (bytes == &png) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->pixels().size(), QSize(3, 2));
+            EXPECT_EQ(image->pixels().pixel(2, 1), 0x80336699u);
+        } else {
+            EXPECT_EQ(image, nullptr);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "draw/image_table.h"
 #include "draw/memory_image.h"
 
@@ -44,6 +45,22 @@ TEST(PictureImagePixelsTest, TheRecolouredCopyKeepsEveryPixelsAlphaAndNoEncodedB
         EXPECT_EQ(copy.pixels().pixel(i % 2, i / 2), expected[i]) << i;
     }
     EXPECT_EQ(source.pixels().pixel(1, 0), 0x80102030u) << "the source is left alone";
+    // The border still repeats the recoloured edges.
+    EXPECT_EQ(copy.memoryImage->bitmap().pixel(0, 0), expected[0]);
+    EXPECT_EQ(copy.memoryImage->bitmap().pixel(3, 3), expected[3]);
+    EXPECT_EQ(copy.memoryImage->bitmap().pixel(3, 1), expected[1]);
+}
+
+// Without a sketch the background of a picture's DIB is white.
+TEST(PictureImagePixelsTest, APicturesDibIsCompositedOverTheBackground) {
+    const ImageRecord image = recordOf(2, {0x00000000, 0xFF102030});
+    GlobalMemoryHolder dib(pictureDibOnBackground(image));
+    ASSERT_NE(dib.handle(), nullptr);
+    const auto* bytes = static_cast<const std::uint8_t*>(globalLock(dib.handle()));
+    EXPECT_EQ(loadU32(bytes + 40), 0xFFFFFFFFu);
+    EXPECT_EQ(loadU32(bytes + 44), 0xFF102030u);
+    globalUnlock(dib.handle());
+    EXPECT_EQ(pictureDibOnBackground(ImageRecord{}), nullptr);
 }
 
 TEST(PictureImagePixelsTest, AnImageShowsOneColourWhenEveryPixelLiesNearItsBrightestOpaqueOne) {

@@ -11,10 +11,15 @@
 #include <QTest>
 #include <vector>
 
+#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/picture_data.h"
 #include "commands/command_entries.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/menu_builder.h"
+#include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/script_clip_data.h"
+#include "draw/image_table.h"
+#include "model/constraints/genus.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"
@@ -177,6 +182,46 @@ TEST_F(EditWindowTest, TheColourPickerAndTheColourItemsColourTheSelection) {
     ASSERT_TRUE(colorItem->isEnabled());
     colorItem->trigger();
     EXPECT_EQ(point->color, standardMenuColor(2));
+}
+
+// A copied drawing goes as its own pixels with its genus and no sketch
+// data, and pastes back as a drawing of the same pixels.
+TEST_F(EditWindowTest, ACopiedDrawingPastesBackAsADrawing) {
+    const PlacedDocument placed = newPlacedDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    QImage ink(5, 3, QImage::Format_ARGB32);
+    ink.fill(0x00000000);
+    ink.setPixel(1, 1, 0xFF0000FF);
+    ink.setPixel(4, 2, 0x800000FF);
+    {
+        CurrentSketchScope scope(placed.sketch);
+        const Rect16& seen = placed.sketch->window;
+        const PictureImageSource source{.pixels = &ink, .formatCode = genusStoredId(genus::Drawing)};
+        ASSERT_EQ(newPictureFromImage(false, {static_cast<std::int16_t>(seen.left + 60),
+                                              static_cast<std::int16_t>(seen.top + 40)},
+                                      source, 3),
+                  1);
+    }
+    choose("&Copy");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(kPngImageFormatName));
+    EXPECT_TRUE(data->hasFormat(kDrawingGenusFormatName));
+    EXPECT_FALSE(data->hasFormat(kScriptFormatName));
+
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+    }
+    flushCommandStates();
+    choose("&Paste Drawing");
+    const std::vector<GObj*> objects = objectsOf(placed.sketch);
+    ASSERT_EQ(objects.size(), 2u);
+    GObj* pasted = objects.back();
+    EXPECT_EQ(pasted->genus, genus::Drawing);
+    const ImageRecord* image = imageFromStore(pictureData(pasted).imageIndex);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixels(), ink);
 }
 
 }  // namespace
