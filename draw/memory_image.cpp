@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -358,7 +359,10 @@ bool isImageFileName(const QString& fileName) {
             return true;
         }
     }
-    return false;
+    // Formats this platform reads but cannot write (GIF) are images all the same:
+    // a dropped GIF opens as a picture.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix.toLatin1());
 }
 
 }  // namespace trellion

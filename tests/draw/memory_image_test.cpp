@@ -319,7 +319,7 @@ TEST(MemoryImageTest, FileNamesAreImagesByTheEncodersPatterns) {
     };
     const Case cases[] = {
         {"photo.png", true}, {"PHOTO.PNG", true}, {"/tmp/a b/scan.jpg", true}, {"scan.jpeg", true},
-        {"drawing.bmp", true}, {"notes.txt", false}, {"png", false}, {"photo.png.url", false},
+        {"drawing.bmp", true}, {"anim.gif", true}, {"notes.txt", false}, {"png", false}, {"photo.png.url", false},
         {"", false},
     };
     for (const Case& c : cases) {
