@@ -8,7 +8,10 @@
 
 #include "compute/calculations/calculation_text.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_parents.h"
+#include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
+#include "compute/sampling/sampler_data.h"
 #include "document/web/web_export_internal.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_objects.h"
@@ -18,6 +21,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_names.h"
@@ -85,7 +89,36 @@ VqdErrTag writeParentMember(WebExportContext& context, std::string_view key, con
     return code != 0 ? code : jsonWriteWideString(context, webObjectNumberText(parent));
 }
 
-VqdErrTag writeParents(WebExportContext& context, const GObj* object, const WebConstraintRow& row) {
+// A map's parents: its pre-images, then each map's images, then the rest.
+VqdErrTag writeIterationParents(WebExportContext& context, GObj* map) {
+    const MapRecord& record = mapRecord(map);
+    const int count = parentCount(map);
+    const bool byParameter = map->constraint == constraint::IterateMapByParametricDepth;
+    const int first = byParameter ? 1 : 0;
+    const int preImages = record.preImageCount;
+    const int maps = record.mapCount;
+    JsonLevel level;
+    jsonContainer(context, kJsonOpenObject, level, "parents");
+    VqdErrTag code = 0;
+    int index = first;
+    for (int i = 0; code == 0 && i < preImages && index < count; ++i, ++index) {
+        code = writeParentMember(context, "preimage" + std::to_string(i), parentAt(map, index));
+    }
+    for (int k = 0; k < maps; ++k) {
+        for (int l = 0; code == 0 && l < preImages && index < count; ++l, ++index) {
+            code = writeParentMember(context, "map" + std::to_string(k) + "image" + std::to_string(l),
+                                     parentAt(map, index));
+        }
+    }
+    for (int rest = 0; code == 0 && index < count; ++rest, ++index) {
+        code = writeParentMember(context, std::to_string(rest), parentAt(map, index));
+    }
+    if (code == 0 && byParameter && count > 0) code = writeParentMember(context, "depth", parentAt(map, 0));
+    return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
+}
+
+VqdErrTag writeParents(WebExportContext& context, GObj* object, const WebConstraintRow& row) {
+    if (object->kind == kind::Map) return writeIterationParents(context, object);
     const int count = parentCount(object);
     JsonLevel level;
     if (count == 0) {
@@ -266,10 +299,50 @@ VqdErrTag writeConstraintMembers(WebExportContext& context, GObj* object, const 
         if (const int image = webPictureIndex(context, object); image >= 0) code = jsonMemberInt(context, "image", image);
     }
     if (code == 0 && (row.flags & kWebFlagExpression) != 0) code = writeExpression(context, object);
+    if (code == 0 && (row.flags & kWebFlagAxisOrientation) != 0 && object->kind == kind::Axis) {
+        code = jsonMemberString(context, "orientation", axisData(object).horizontal != 0 ? "horizontal" : "vertical");
+    }
+    if (code == 0 && (row.flags & kWebFlagCoordSysShape) != 0 && object->kind == kind::CoordSys) {
+        static constexpr const char* kShapes[] = {"polar", "square", "rectangular"};
+        const std::int32_t shape = coordSysData(object).gridForm;
+        if (shape >= 0 && shape <= 2) code = jsonMemberString(context, "shape", kShapes[shape]);
+    }
+    if (code == 0 && (row.flags & kWebFlagIterationSettings) != 0 && object->kind == kind::Map) {
+        const MapRecord& record = mapRecord(object);
+        if (object->constraint != constraint::IterateMapByParametricDepth) {
+            code = jsonMemberInt(context, "currentDepth", record.depth);
+        }
+        if (code == 0) code = jsonMemberBool(context, "rerandomizePointsOnPaths", record.randomize != 0);
+        if (code == 0) code = jsonMemberBool(context, "finalIterationOnly", record.finalOnly != 0);
+    }
     if (code == 0 && (row.flags & kWebFlagAutoLabel) != 0 && object->label.originLevel < 7) {
         code = jsonMemberBool(context, "shouldAutogenerateLabel", true);
     }
     return code;
+}
+
+VqdErrTag writeSamplerMembers(WebExportContext& context, GObj* sampler) {
+    const SamplerSettings& settings = samplerData(sampler).settings;
+    VqdErrTag code = jsonMemberInt(context, "numSamples", settings.sampleCount);
+    if (code == 0) code = jsonMemberBool(context, "isDiscrete", settings.drawAsPoints != 0);
+    if (code == 0) code = jsonMemberBool(context, "showEndpoints", settings.endsDraggable != 0);
+    double low = settings.domainMin;
+    double high = settings.domainMax;
+    // These bounds are written as places along the driver's path.
+    if (sampler->constraint == constraint::GeomLocus || sampler->constraint == constraint::CustomTransformedPoint ||
+        sampler->constraint == constraint::CustomTransformedPath) {
+        GObj* driver = parentAt(sampler, 1);
+        const PathMethods* methods = driver != nullptr ? pathMethodsOf(driver) : nullptr;
+        if (methods != nullptr && methods->parameterToFraction != nullptr) {
+            low = methods->parameterToFraction(driver, low);
+            high = methods->parameterToFraction(driver, high);
+        }
+    }
+    JsonLevel level;
+    jsonContainer(context, kJsonOpenObject, level, "driverDomain");
+    if (code == 0) code = jsonMemberNumber(context, "low", low);
+    if (code == 0) code = jsonMemberNumber(context, "high", high);
+    return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
 }
 
 VqdErrTag writePathPositions(WebExportContext& context, GObj* path) {
@@ -320,6 +393,16 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
             std::snprintf(text, sizeof text, "rgb(%u,%u,%u)", object->color & 0xFF, (object->color >> 8) & 0xFF,
                           (object->color >> 16) & 0xFF);
             code = jsonMemberString(context, "color", text);
+        }
+        if (code == 0 && object->constraint == constraint::IterateMapByParametricDepth && object->kind == kind::Map) {
+            code = jsonMemberInt(context, "currentDepth", mapRecord(object).depth);
+        }
+        if (code == 0 && isA(object, genus::Function) && object->kind == kind::Expression) {
+            double value = 0;
+            if (evaluateFunctionAt(object, &value, 0.0) != 0) code = jsonMemberNumber(context, "zeroValue", value);
+            if (code == 0 && evaluateFunctionAt(object, &value, 1.0) != 0) {
+                code = jsonMemberNumber(context, "oneValue", value);
+            }
         }
         if (code == 0 && isA(object, genus::Path) && object->kind != kind::Axis) code = writePathPositions(context, object);
         if (code == 0 && object->kind == kind::Picture) {
@@ -436,6 +519,7 @@ VqdErrTag writeExportObject(GObj* object, WebExportContext& context) {
     }
     if (code == 0) code = writeLabelText(object, context);
     if (code == 0) code = writeStyleOf(context, object, "style");
+    if (code == 0 && object->kind == kind::Sampler) code = writeSamplerMembers(context, object);
     if (code == 0 && object->kind == kind::Button) code = writeButtonMembers(object, context);
     if (code == 0 && !context.toolMode) code = writeDebugMembers(context, object);
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);

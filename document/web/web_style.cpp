@@ -15,7 +15,9 @@
 #include "draw/style_metrics.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "compute/measurements/measurement.h"
 #include "model/constraints/genus.h"
+#include "model/kinds/axis_data.h"
 #include "model/geometry/packed_real.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
@@ -230,6 +232,18 @@ VqdErrTag writeLinkTarget(WebExportContext& context, const WebButtonData& data) 
     return 0;
 }
 
+// Whether the button is in the current selection and that selection holds
+// only buttons, none of them a link.
+bool selectedAmongButtons(const GObj* button) {
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr || !isSelectedGObj(*button)) return false;
+    for (const GObj* object = sketch->firstSelected; object != nullptr; object = object->nextSelected) {
+        WebButtonData data;
+        if (!buttonOf(object, &data) || data.type == 5 || data.type == 6) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool typedLabelName(const GObj* object, std::u16string_view prefix, std::u16string* name) {
@@ -309,7 +323,9 @@ VqdErrTag writeStyle(GObj* object, WebExportContext& context) {
     WebButtonData button;
     if (code == 0 && buttonOf(object, &button)) {
         std::u16string name;
-        if (typedLabelName(object, u"autostart", &name)) code = jsonMemberBool(context, "autostart", true);
+        if (selectedAmongButtons(object) || typedLabelName(object, u"autostart", &name)) {
+            code = jsonMemberBool(context, "autostart", true);
+        }
         JsonLevel label;
         jsonContainer(context, kJsonOpenObject, label, "label");
         if (code == 0) code = writeTextStyleAgainst(context, object->labelStyle, 3);
@@ -322,6 +338,27 @@ VqdErrTag writeStyle(GObj* object, WebExportContext& context) {
         }
     }
     if (code == 0) code = writeSizeMembers(context, object, flags);
+    if (code == 0 && isA(object, genus::UniMeasure) && isValueObject(object)) {
+        static constexpr const char* kOrigins[] = {"namedFromTemplate", "noVisibleName", "namedFromCustom",
+                                                   "namedFromLabel"};
+        const MeasureData& measure = measureData(object);
+        code = jsonMemberInt(context, "precision", measure.precision);
+        if (code == 0 && measure.nameMode >= 0 && measure.nameMode <= 3) {
+            code = jsonMemberString(context, "nameOrigin", kOrigins[measure.nameMode]);
+        }
+    }
+    if (code == 0 && object->kind == kind::Axis && axisData(object).trigonometric != 0) {
+        code = jsonMemberString(context, "tickNumbering", "trigonometric");
+    }
+    if (code == 0 && object->kind == kind::CoordSys) {
+        code = jsonMemberString(context, "grid", coordSysData(object).dotted != 0 ? "dotted" : "gridlines");
+    }
+    if (code == 0 && (isA(object, genus::PointLocus) || isA(object, genus::FunctionPlot) ||
+                      isA(object, genus::ParametricPlot))) {
+        const LineStyleMetric& metric = lineStyleMetric(object->lineWidth);
+        code = jsonMemberNumber(context, "endpointRadius", metric.endSquareSize);
+        if (code == 0) code = jsonMemberNumber(context, "arrowheadRadius", metric.arrowLength);
+    }
     return code;
 }
 
