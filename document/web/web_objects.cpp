@@ -461,7 +461,10 @@ VqdErrTag writeMergedCoordSys(WebExportContext& context, GObj* system) {
     VqdErrTag code = writeToolRole(context, system);
     context.toolMode = false;
     if (code == 0) code = jsonMemberString(context, "genus", genusRecord(system->genus)->name);
-    if (code == 0) code = writeStyle(system, context);
+    static constexpr const char* kShapes[] = {"polar", "square", "rectangular"};
+    const std::int32_t shape = coordSysData(system).gridForm;
+    if (code == 0 && shape >= 0 && shape <= 2) code = jsonMemberString(context, "shape", kShapes[shape]);
+    if (code == 0) code = writeStyleOf(context, system, "style");
     GObj* xAxis = parentAt(system, 0);
     GObj* yAxis = parentAt(system, 1);
     const struct {

@@ -14,6 +14,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/objects/gobj.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_rows.h"
@@ -144,6 +145,26 @@ void givenPoint(Sketch*) {
     constructInSketch(constraint::Segment, {given, other});
 }
 
+// Parallel lines have no intersection.
+void undefinedIntersection(Sketch*) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* c = freePointInSketch(0, 50);
+    GObj* d = freePointInSketch(100, 50);
+    GObj* first = constructInSketch(constraint::Line, {a, b});
+    GObj* second = constructInSketch(constraint::Line, {c, d});
+    constructInSketch(constraint::Intersection, {first, second});
+}
+
+void coordinateSystem(Sketch*) {
+    ASSERT_NE(newFittedCoordinateSystem(0, nullptr, false, true, nullptr), nullptr);
+}
+
+void coordinateSystemAndGiven(Sketch* page) {
+    coordinateSystem(page);
+    givenPoint(page);
+}
+
 struct GoldenDocument {
     const char* file;
     Pages pages;
@@ -158,8 +179,10 @@ const GoldenDocument kGoldenDocuments[] = {
     {"buttons", {{u"", buttonsOfEveryType}, {u"Links", linkToFirstPage}}},
     {"picture_inline", {{u"", picture}}},
     {"colours", {{u"", colours}}},
+    {"undefined_intersection", {{u"", undefinedIntersection}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
+    {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},
 };
 
 std::string goldenPath(const char* file) {
@@ -219,8 +242,8 @@ TEST_P(WebGoldenTest, MatchesTheKeptTextAndParses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WebGoldenTest, ::testing::ValuesIn(kGoldenDocuments),
-                         [](const ::testing::TestParamInfo<GoldenDocument>& info) {
-                             return std::string(info.param.file);
+                         [](const ::testing::TestParamInfo<GoldenDocument>& document) {
+                             return std::string(document.param.file);
                          });
 
 

@@ -148,6 +148,41 @@ TEST_F(WebExportRunTest, ADocumentWithoutOrdinaryPagesGainsOneAndIsModified) {
     EXPECT_EQ(document->pages.size(), 4u);
 }
 
+TEST_F(WebExportRunTest, StylesLeaveTheDefaultsOut) {
+    DocumentRecord* document = reopened({{u"", [](Sketch*) {
+                                              GObj* a = freePointInSketch(0, 0);
+                                              GObj* b = freePointInSketch(100, 0);
+                                              GObj* c = freePointInSketch(0, 100);
+                                              testing::constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+                                              GObj* faint = testing::constructInSketch(constraint::PolygonFromPoints, {c, b, a});
+                                              faint->opacity = 0.25f;
+                                              GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+                                              segment->linePattern = kDashedLine;
+                                              segment->lineWidth = kMediumLine;
+                                              a->hidden = kHiddenByUser;
+                                              a->pointSize = kMediumPoint;
+                                          }}});
+    ASSERT_NE(document, nullptr);
+    const QJsonObject objects = parsed(exported(document))["pages"].toArray()[0].toObject()["objects"].toObject();
+    struct Case {
+        const char* object;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"1", R"({"hidden":true})"},
+        // An interior at its default opacity, 65535/131072 once stored.
+        {"4", R"({"layerOrder":0})"},
+        // 0.25 as a document stores it.
+        {"5", R"({"layerOrder":1,"opacity":0.24998855590820312})"},
+        {"6", R"({"line-style":"dashed"})"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject style = objects[c.object].toObject()["style"].toObject();
+        EXPECT_EQ(style, QJsonDocument::fromJson(c.style).object())
+            << c.object << " " << QJsonDocument(style).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
 TEST_F(WebExportRunTest, AnInvalidPageWritesNothing) {
     DocumentRecord* document = reopened({{u"", plainPoint}});
     for (int page : {-2, 1, 99}) {
