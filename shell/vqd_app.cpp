@@ -395,7 +395,7 @@ void CVQDApp::installShellServices() {
     // The web export names a document by its window title.
     WebExportServices web = webExportServices();
     web.documentTitle = [](void* owner) {
-        return owner != nullptr ? static_cast<VqdAppDoc*>(owner)->title().toStdU16String() : std::u16string();
+        return owner != nullptr ? static_cast<CVQDAppDoc*>(owner)->title().toStdU16String() : std::u16string();
     };
     setWebExportServices(web);
     shellState().documentUrl.openDocumentFile = [this](const QString& path) {

@@ -318,7 +318,8 @@ VqdErrTag buildFontTables(DocumentRecord* document, int first, int last) {
     for (int i = first; i <= last; ++i) {
         Sketch* page = document->pages[static_cast<std::size_t>(i)];
         for (GObj* object = page->firstObject; object != nullptr; object = object->next) {
-            styles.push_back(&object->labelStyle);
+            // Kinds without text keep an empty label style, which names no font.
+            if (object->labelStyle.font != 0) styles.push_back(&object->labelStyle);
             if (objectStyle != nullptr) styles.push_back(objectStyle(object));
         }
     }

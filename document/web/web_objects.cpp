@@ -12,6 +12,7 @@
 #include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/sampler_data.h"
+#include "compute/tables/table_data.h"
 #include "document/web/web_export_internal.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_objects.h"
@@ -237,17 +238,53 @@ VqdErrTag writeGeometry(WebExportContext& context, GObj* object) {
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
 }
 
+// A formatted text as markup, over-marks handed down and every choice kept;
+// false when memory runs out.
+bool exportMarkup(const MfsNode* tree, std::u16string* markup) {
+    markup->clear();
+    if (tree == nullptr) return true;
+    MfsNode* copy = copyMfsForExport(tree);
+    if (copy == nullptr) return false;
+    const std::size_t units = writeMfsMarkup(copy, nullptr, nullptr);
+    markup->assign(units, u'\0');
+    writeMfsMarkup(copy, markup->data(), nullptr);
+    freeMfsTree(copy);
+    return true;
+}
+
 VqdErrTag writeFormattedText(WebExportContext& context, GObj* object) {
     if (object->kind != kind::Text) return 0;
     const MfsNode* tree = textData(object).tree;
     if (tree == nullptr) return 0;
-    MfsNode* copy = copyMfsForExport(tree);
-    if (copy == nullptr) return kResultOutOfMemory;
-    const std::size_t units = writeMfsMarkup(copy, nullptr, nullptr);
-    std::u16string markup(units, u'\0');
-    writeMfsMarkup(copy, markup.data(), nullptr);
-    freeMfsTree(copy);
+    std::u16string markup;
+    if (!exportMarkup(tree, &markup)) return kResultOutOfMemory;
     return jsonMemberWideString(context, "textMFS", markup);
+}
+
+// The entry rows of a table (not its name and header rows, nor the live
+// preview row), each without its first column.
+VqdErrTag writeTableRows(WebExportContext& context, GObj* table) {
+    if (table->constraint == constraint::IteratedValuesTable) return 0;
+    const TableData& data = tableData(table);
+    const std::int32_t last = data.rowCount - (data.liveLastRow != 0 ? 1 : 0);
+    JsonLevel rows;
+    jsonContainer(context, kJsonOpenArray, rows, "rows");
+    VqdErrTag code = 0;
+    for (std::int32_t row = kFirstEntryRow; code == 0 && row < last && row < data.rowCapacity; ++row) {
+        JsonLevel cells;
+        code = jsonBeginElement(context);
+        jsonContainer(context, kJsonOpenArray, cells);
+        for (std::int32_t column = 1; code == 0 && column < data.columnCount; ++column) {
+            std::u16string markup;
+            if (!exportMarkup(tableCell(data, row, column).tree, &markup)) return kResultOutOfMemory;
+            code = jsonBeginElement(context);
+            if (code == 0) code = jsonWriteWideString(context, markup);
+        }
+        if (code == 0) code = jsonContainer(context, kJsonCloseArray, cells);
+    }
+    if (code == 0) code = jsonContainer(context, kJsonCloseArray, rows);
+    if (code == 0 && data.liveLastRow == 0) code = jsonMemberBool(context, "hasLivePreview", false);
+    return code;
 }
 
 VqdErrTag writeExpression(WebExportContext& context, GObj* object) {
@@ -523,6 +560,7 @@ VqdErrTag writeExportObject(GObj* object, WebExportContext& context) {
     if (code == 0) code = writeLabelText(object, context);
     if (code == 0) code = writeStyleOf(context, object, "style");
     if (code == 0 && object->kind == kind::Sampler) code = writeSamplerMembers(context, object);
+    if (code == 0 && object->kind == kind::Table) code = writeTableRows(context, object);
     if (code == 0 && object->kind == kind::Button) code = writeButtonMembers(object, context);
     if (code == 0 && !context.toolMode) code = writeDebugMembers(context, object);
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);

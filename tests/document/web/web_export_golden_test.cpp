@@ -10,6 +10,8 @@
 #include "actions/entries/animation_entry.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
+#include "compute/parameters/parameters.h"
+#include "compute/tables/table_entries.h"
 #include "core/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -165,6 +167,17 @@ void coordinateSystemAndGiven(Sketch* page) {
     givenPoint(page);
 }
 
+// A table of a parameter with one entry added.
+void table(Sketch*) {
+    ListRef parents = 0;
+    listAppendPointer(&parents, newParameterFromValue(1.5));
+    std::int16_t status = 0;
+    GObj* made = newGObjOfConstraint(kShown, parents, constraint::UserTabulation, nullptr, 0, true, false, &status);
+    ASSERT_NE(made, nullptr);
+    recomputeGObj(made, nullptr, true);
+    ASSERT_EQ(addTableEntry(made), 1);
+}
+
 struct GoldenDocument {
     const char* file;
     Pages pages;
@@ -180,6 +193,7 @@ const GoldenDocument kGoldenDocuments[] = {
     {"picture_inline", {{u"", picture}}},
     {"colours", {{u"", colours}}},
     {"undefined_intersection", {{u"", undefinedIntersection}}},
+    {"table", {{u"", table}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
     {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},
@@ -225,20 +239,32 @@ void expectReferencesResolve(const QJsonObject& root) {
     }
 }
 
+// Inline pictures with their PNG bytes left out: the encoder's density chunk
+// follows the screen of the process. The bytes are checked by decoding.
+std::string withoutPictureBytes(std::string text) {
+    const std::string prefix = "data:image/png;base64,";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        const std::size_t from = at + prefix.size();
+        text.replace(from, text.find('"', from) - from, "...");
+    }
+    return text;
+}
+
 class WebGoldenTest : public testing::WebExportTest, public ::testing::WithParamInterface<GoldenDocument> {};
 
 TEST_P(WebGoldenTest, MatchesTheKeptTextAndParses) {
     DocumentRecord* document = reopened(GetParam().pages);
     ASSERT_NE(document, nullptr);
     VqdErrTag code = 0;
-    const std::string written = exported(document, &code);
+    const std::string text = exported(document, &code);
+    expectReferencesResolve(parsed(text));
+    const std::string written = withoutPictureBytes(text);
     EXPECT_EQ(code, kWebExportComplete);
     const std::string path = goldenPath(GetParam().file);
     if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) std::ofstream(path, std::ios::binary) << written;
     const std::string kept = readFile(path);
     ASSERT_FALSE(kept.empty()) << "missing " << path;
     EXPECT_EQ(written, kept);
-    expectReferencesResolve(parsed(written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, WebGoldenTest, ::testing::ValuesIn(kGoldenDocuments),
