@@ -382,6 +382,8 @@ VqdErrTag exportWebJson(StreamRef stream, DocumentRecord* document, std::u16stri
     if (page != -1 && (page < 0 || page >= static_cast<int>(document->pages.size()))) return kWebExportBadPage;
     Sketch* caller = currentSketch();
     VqdErrTag result = 0;
+    // Values left by an earlier run belong to another document's objects.
+    clearPendingValues();
     WebExportContext context;
     try {
         context.stream = stream;

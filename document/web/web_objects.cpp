@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "compute/calculations/calculation_text.h"
@@ -145,6 +146,7 @@ VqdErrTag writeParents(WebExportContext& context, GObj* object, const WebConstra
 // The stored position of a point on its first parent as a normalized value.
 VqdErrTag writePathValue(WebExportContext& context, GObj* object, std::string_view key) {
     GObj* path = parentAt(object, 0);
+    if (path == nullptr) return 0;
     const int family = pathFamilyOf(path);
     const PathMethods* methods = pathMethodsOf(path);
     if (methods == nullptr || methods->positionToFraction == nullptr) return 0;
@@ -266,6 +268,7 @@ VqdErrTag writeFormattedText(WebExportContext& context, GObj* object) {
 VqdErrTag writeTableRows(WebExportContext& context, GObj* table) {
     if (table->constraint == constraint::IteratedValuesTable) return 0;
     const TableData& data = tableData(table);
+    if (data.cells == nullptr) return 0;
     const std::int32_t last = data.rowCount - (data.liveLastRow != 0 ? 1 : 0);
     JsonLevel rows;
     jsonContainer(context, kJsonOpenArray, rows, "rows");
@@ -335,7 +338,9 @@ VqdErrTag writeConstraintMembers(WebExportContext& context, GObj* object, const 
     if (code == 0 && (row.flags & kWebFlagPicture) != 0) {
         if (const int image = webPictureIndex(context, object); image >= 0) code = jsonMemberInt(context, "image", image);
     }
-    if (code == 0 && (row.flags & kWebFlagExpression) != 0) code = writeExpression(context, object);
+    if (code == 0 && (row.flags & kWebFlagExpression) != 0 && object->kind == kind::Expression) {
+        code = writeExpression(context, object);
+    }
     if (code == 0 && (row.flags & kWebFlagAxisOrientation) != 0 && object->kind == kind::Axis) {
         code = jsonMemberString(context, "orientation", axisData(object).horizontal != 0 ? "horizontal" : "vertical");
     }
@@ -478,10 +483,19 @@ VqdErrTag writeToolRole(WebExportContext& context, GObj* object) {
     return 0;
 }
 
-bool hasGivenAncestor(GObj* object, int depth = 0) {
-    if (depth > 10000) return false;
-    for (GObj* parent : listPointers<GObj>(object->parents)) {
-        if (isWebToolGiven(parent) || hasGivenAncestor(parent, depth + 1)) return true;
+// Whether any ancestor is a given; each ancestor is looked at once, so
+// shared ancestors cost nothing more.
+bool hasGivenAncestor(GObj* object) {
+    std::vector<GObj*> pending{object};
+    std::unordered_set<const GObj*> seen{object};
+    while (!pending.empty()) {
+        GObj* next = pending.back();
+        pending.pop_back();
+        for (GObj* parent : listPointers<GObj>(next->parents)) {
+            if (parent == nullptr || !seen.insert(parent).second) continue;
+            if (isWebToolGiven(parent)) return true;
+            pending.push_back(parent);
+        }
     }
     return false;
 }
@@ -497,7 +511,8 @@ VqdErrTag writeStyleOf(WebExportContext& context, GObj* object, const char* key)
 VqdErrTag writeMergedCoordSys(WebExportContext& context, GObj* system) {
     VqdErrTag code = writeToolRole(context, system);
     context.toolMode = false;
-    if (code == 0) code = jsonMemberString(context, "genus", genusRecord(system->genus)->name);
+    const GenusRec* genus = genusRecord(system->genus);
+    if (code == 0) code = jsonMemberString(context, "genus", genus != nullptr ? genus->name : "");
     static constexpr const char* kShapes[] = {"polar", "square", "rectangular"};
     const std::int32_t shape = coordSysData(system).gridForm;
     if (code == 0 && shape >= 0 && shape <= 2) code = jsonMemberString(context, "shape", kShapes[shape]);
