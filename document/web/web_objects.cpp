@@ -25,6 +25,7 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_names.h"
 #include "model/order/picture_hooks.h"
@@ -151,7 +152,11 @@ VqdErrTag writePathValue(WebExportContext& context, GObj* object, std::string_vi
     const PathMethods* methods = pathMethodsOf(path);
     if (methods == nullptr || methods->positionToFraction == nullptr) return 0;
     const PathPosition position = pointPathPosition(object, family);
-    const double value = methods->positionToFraction(path, position);
+    double value = methods->positionToFraction(path, position);
+    // A marker keeps its own place, as the path's parameter.
+    if (object->kind == kind::PathMarker && methods->parameterToFraction != nullptr) {
+        value = methods->parameterToFraction(path, pathMarkerData(object).properties.position);
+    }
     VqdErrTag code = 0;
     std::string name(key);
     if (family == kPolygonPath) {
@@ -419,6 +424,7 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
             code = writePoint(context, "p0", straightData(object).line.p1);
             if (code == 0) code = writePoint(context, "p1", straightData(object).line.p2);
         }
+        if (code == 0 && object->kind == kind::PathMarker) code = writePoint(context, "loc", pathMarkerData(object).point);
         if (code == 0 && isA(object, genus::Measure) && isValueObject(object)) {
             const MeasureData& measure = measureData(object);
             code = jsonMemberBool(context, "defined", measure.valueDefined != 0);

@@ -18,6 +18,7 @@
 #include "compute/measurements/measurement.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/axis_data.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/geometry/packed_real.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
@@ -338,6 +339,13 @@ VqdErrTag writeStyle(GObj* object, WebExportContext& context) {
         }
     }
     if (code == 0) code = writeSizeMembers(context, object, flags);
+    if (code == 0 && object->kind == kind::PathMarker) {
+        static constexpr const char* kTicks[] = {"Crossbar", "OpenArrow", "HollowArrow", "SolidArrow"};
+        const PathMarkerProperties& marker = pathMarkerData(object).properties;
+        if (marker.style >= 0 && marker.style <= 3) code = jsonMemberString(context, "tick-mark-style", kTicks[marker.style]);
+        if (code == 0) code = jsonMemberInt(context, "strokes", marker.ticks);
+        if (code == 0) code = jsonMemberString(context, "arrow-direction", marker.side == 0 ? "Backward" : "Forward");
+    }
     if (code == 0 && isA(object, genus::UniMeasure) && isValueObject(object)) {
         static constexpr const char* kOrigins[] = {"namedFromTemplate", "noVisibleName", "namedFromCustom",
                                                    "namedFromLabel"};

@@ -178,6 +178,12 @@ void table(Sketch*) {
     ASSERT_EQ(addTableEntry(made), 1);
 }
 
+void pathMarker(Sketch*) {
+    GObj* a = freePointInSketch(10, 20);
+    GObj* b = freePointInSketch(110, 20);
+    constructInSketch(constraint::PathMarker, {constructInSketch(constraint::Segment, {a, b})});
+}
+
 struct GoldenDocument {
     const char* file;
     Pages pages;
@@ -194,6 +200,7 @@ const GoldenDocument kGoldenDocuments[] = {
     {"colours", {{u"", colours}}},
     {"undefined_intersection", {{u"", undefinedIntersection}}},
     {"table", {{u"", table}}},
+    {"path_marker", {{u"", pathMarker}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
     {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},
