@@ -453,6 +453,20 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
             }
         }
         if (code == 0 && isA(object, genus::Path) && object->kind != kind::Axis) code = writePathPositions(context, object);
+        if (code == 0 && (object->kind == kind::Arc || object->kind == kind::ArcInterior)) {
+            // A straight arc keeps its two points where the circle's numbers stand.
+            const ArcGeometry& arc = arcData(object);
+            code = jsonMemberInt(context, "orientation", arc.direction);
+            if (code == 0 && arc.direction != 0) {
+                code = writePoint(context, "center", {arc.centreX, arc.centreY});
+                if (code == 0) code = jsonMemberNumber(context, "radius", arc.radius);
+                if (code == 0) code = jsonMemberNumber(context, "initialAngle", arc.startAngle);
+                if (code == 0) code = jsonMemberNumber(context, "finalAngle", arc.endAngle);
+            } else if (code == 0) {
+                code = writePoint(context, "p0", {arc.centreX, arc.centreY});
+                if (code == 0) code = writePoint(context, "p1", {arc.radius, arc.startAngle});
+            }
+        }
         if (code == 0 && object->kind == kind::Picture) {
             std::array<double, 6> m{};
             if (pictureMatrix(object, &m)) {

@@ -13,6 +13,8 @@
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_entries.h"
 #include "core/list_arena.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -21,6 +23,7 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transform_rows.h"
 #include "model/update/propagation.h"
+#include "support/manual_clock.h"
 #include "support/sketch_construction.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
@@ -184,6 +187,20 @@ void pathMarker(Sketch*) {
     constructInSketch(constraint::PathMarker, {constructInSketch(constraint::Segment, {a, b})});
 }
 
+// A typed caption, and an arc on three points.
+void captionAndArc(Sketch*) {
+    testing::ManualClock clock;
+    GObj* caption = nullptr;
+    ASSERT_EQ(createCaption(200, 10, 300, true, &caption), 0);
+    typeIntoTextEdit(u"Hello \"web\"", 11);
+    commitInPlaceEdit();
+    testing::runTasksToEnd(clock);
+    GObj* a = freePointInSketch(10, 100);
+    GObj* b = freePointInSketch(60, 50);
+    GObj* c = freePointInSketch(110, 100);
+    constructInSketch(constraint::Arc3Points, {a, b, c});
+}
+
 struct GoldenDocument {
     const char* file;
     Pages pages;
@@ -201,6 +218,7 @@ const GoldenDocument kGoldenDocuments[] = {
     {"undefined_intersection", {{u"", undefinedIntersection}}},
     {"table", {{u"", table}}},
     {"path_marker", {{u"", pathMarker}}},
+    {"caption_and_arc", {{u"", captionAndArc}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
     {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},
