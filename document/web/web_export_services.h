@@ -31,6 +31,14 @@ struct WebAnimationState {
     std::uint32_t upperBound = 0;
 };
 
+// What the export writes of an angle marker.
+struct WebAngleMarker {
+    std::int32_t strokes = 1;
+    bool showDirection = false;
+    // The marked angle in radians, positive clockwise on screen.
+    double value = 0;
+};
+
 struct WebExportServices {
     // The document's title as the window shows it.
     std::u16string (*documentTitle)(void* owner) = nullptr;
@@ -40,6 +48,8 @@ struct WebExportServices {
     bool (*animationState)(const GObj* button, int index, WebAnimationState* out) = nullptr;
     // Switches a Hide or Show button to the type; its label follows.
     void (*setHideShowMode)(GObj* button, std::int32_t type) = nullptr;
+    // False for an object that is no angle marker.
+    bool (*angleMarker)(const GObj* marker, WebAngleMarker* out) = nullptr;
 };
 
 const WebExportServices& webExportServices();

@@ -479,6 +479,11 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
             }
         }
     }
+    WebAngleMarker marker;
+    const auto readMarker = webExportServices().angleMarker;
+    if (code == 0 && defined && isA(object, genus::AngleMarker) && readMarker != nullptr && readMarker(object, &marker)) {
+        code = jsonMemberNumber(context, "value", marker.value);
+    }
     if (code == 0) code = writePendingValues(context, webObjectNumber(object));
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
 }

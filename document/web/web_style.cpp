@@ -346,6 +346,12 @@ VqdErrTag writeStyle(GObj* object, WebExportContext& context) {
         if (code == 0) code = jsonMemberInt(context, "strokes", marker.ticks);
         if (code == 0) code = jsonMemberString(context, "arrow-direction", marker.side == 0 ? "Backward" : "Forward");
     }
+    WebAngleMarker marker;
+    const auto readMarker = webExportServices().angleMarker;
+    if (code == 0 && isA(object, genus::AngleMarker) && readMarker != nullptr && readMarker(object, &marker)) {
+        if (marker.strokes != 1) code = jsonMemberInt(context, "strokes", marker.strokes);
+        if (code == 0 && marker.showDirection) code = jsonMemberBool(context, "show-angle-direction", true);
+    }
     if (code == 0 && isA(object, genus::UniMeasure) && isValueObject(object)) {
         static constexpr const char* kOrigins[] = {"namedFromTemplate", "noVisibleName", "namedFromCustom",
                                                    "namedFromLabel"};

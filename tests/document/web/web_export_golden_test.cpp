@@ -8,6 +8,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/entries/animation_entry.h"
+#include "actions/markers/angle_marker_kind.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
@@ -201,6 +202,17 @@ void captionAndArc(Sketch*) {
     constructInSketch(constraint::Arc3Points, {a, b, c});
 }
 
+// A marker at its defaults and one of two arcs with its direction shown.
+void angleMarkers(Sketch*) {
+    GObj* a = freePointInSketch(100, 10);
+    GObj* vertex = freePointInSketch(10, 10);
+    GObj* c = freePointInSketch(10, 100);
+    constructInSketch(constraint::AngleMarker_Simple, {a, vertex, c});
+    GObj* marked = constructInSketch(constraint::AngleMarker_CCW, {c, vertex, a});
+    angleMarkerData(marked).arcCount = 2;
+    angleMarkerData(marked).showArrow = 1;
+}
+
 struct GoldenDocument {
     const char* file;
     Pages pages;
@@ -219,6 +231,7 @@ const GoldenDocument kGoldenDocuments[] = {
     {"table", {{u"", table}}},
     {"path_marker", {{u"", pathMarker}}},
     {"caption_and_arc", {{u"", captionAndArc}}},
+    {"angle_markers", {{u"", angleMarkers}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
     {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},
