@@ -13,6 +13,7 @@
 #include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "document/preferences_path.h"
+#include "document/web/web_export_services.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -391,6 +392,12 @@ void CVQDApp::installShellServices() {
     watchMenuDismissPresses();
     installCalculatorServices();
     installDocumentUrlService();
+    // The web export names a document by its window title.
+    WebExportServices web = webExportServices();
+    web.documentTitle = [](void* owner) {
+        return owner != nullptr ? static_cast<CVQDAppDoc*>(owner)->title().toStdU16String() : std::u16string();
+    };
+    setWebExportServices(web);
     shellState().documentUrl.openDocumentFile = [this](const QString& path) {
         return openDocumentFile(path) != nullptr;
     };

@@ -13,6 +13,7 @@
 #include "document/document_file.h"
 #include "document/legacy/legacy_buttons.h"
 #include "document/page_switching.h"
+#include "document/web/web_export_services.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "model/geometry/packed_real.h"
@@ -49,6 +50,31 @@ AppletButtonAccess appletAccess() {
         return true;
     };
     return access;
+}
+
+// What the web export reads of buttons.
+void installWebExportAccess() {
+    WebExportServices services = webExportServices();
+    services.buttonData = [](const GObj* obj, WebButtonData* out) {
+        if (!isButton(obj)) return false;
+        const ButtonKindData& data = buttonData(obj);
+        out->type = data.buttonType;
+        out->flags = data.buttonFlags;
+        out->setting = data.buttonParam;
+        out->buttonId = static_cast<std::uint16_t>(data.linkId);
+        out->targetPageId = data.buttonType == button_type::LinkToPage ? static_cast<std::uint16_t>(data.buttonState) : 0;
+        out->targetButtonId = data.buttonType == button_type::LinkToPage ? data.buttonParam : 0;
+        out->url = data.linkAddress != nullptr ? std::u16string(data.linkAddress) : std::u16string();
+        return true;
+    };
+    services.animationState = [](const GObj* button, int index, WebAnimationState* out) {
+        if (!isButton(button) || index < 0 || index >= animationEntryCount(button->constructionData)) return false;
+        const AnimationEntry entry = animationEntryAt(button->constructionData, index);
+        *out = {entry.flags, entry.speed, entry.seconds, entry.low, entry.high};
+        return true;
+    };
+    services.setHideShowMode = setHideShowButtonMode;
+    setWebExportServices(services);
 }
 
 // A button of an older document, placed where it stood.
@@ -114,6 +140,7 @@ void installButtons() {
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);
     setAppletButtonAccess(appletAccess());
+    installWebExportAccess();
 }
 
 }  // namespace trellion

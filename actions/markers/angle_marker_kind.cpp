@@ -4,6 +4,7 @@
 #include "actions/markers/angle_marker_drawing.h"
 #include "actions/markers/angle_marker_label_ops.h"
 #include "core/list_arena.h"
+#include "document/web/web_export_services.h"
 #include "draw/style_metrics.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/kind_data.h"
@@ -158,6 +159,14 @@ void installAngleMarkerKind() {
         setConstraintCompute(type, computeAngleMarker);
     }
     transformSources().markerAngle = markerAngleOf;
+    WebExportServices web = webExportServices();
+    web.angleMarker = [](const GObj* marker, WebAngleMarker* out) {
+        if (marker == nullptr || marker->kind != kind::AngleMarker) return false;
+        const AngleMarkerData& data = angleMarkerData(marker);
+        *out = {data.arcCount, data.showArrow != 0, data.sweep};
+        return true;
+    };
+    setWebExportServices(web);
 }
 
 }  // namespace trellion

@@ -1,0 +1,50 @@
+// Opens arbitrary bytes as a document and exports it as web-edition JSON:
+// whatever the objects hold, the export must end, and a complete export must
+// be text a JSON parser accepts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "commands/commands_startup.h"
+#include "core/memory_reserve.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "document/engine_startup.h"
+#include "document/web/web_export.h"
+#include "fuzz_engine.h"
+
+// Qt's headers after the engine's, whose names its keyword macros must not meet.
+#include <QByteArray>
+#include <QJsonDocument>
+
+using namespace trellion;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool started = startUpEngineWithCommands() != 0;
+    (void)started;
+    if (size > kLargestFuzzInput) return 0;
+    StreamRef ref = 0;
+    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) return 0;
+    std::u16string message;
+    DocumentRecord* document = nullptr;
+    bool asCopy = false;
+    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
+    freeStream(ref);
+    if (document == nullptr) return 0;
+    if (!isErrorCode(code) && newMemoryStream(0, &ref, 0) == 0) {
+        // The last byte chooses the whole document or its current page.
+        const bool pageOnly = size > 0 && (data[size - 1] & 1) != 0;
+        const VqdErrTag exported =
+            pageOnly ? exportCurrentPageJson(ref, document, {}) : exportDocumentJson(ref, document, {});
+        std::uint32_t length = 0;
+        void* bytes = streamTakeContents(ref, &length);
+        if (exported == kWebExportComplete) {
+            QJsonParseError error;
+            QJsonDocument::fromJson(QByteArray(static_cast<const char*>(bytes), static_cast<qsizetype>(length)), &error);
+            if (error.error != QJsonParseError::NoError) std::abort();
+        }
+        freeWithReserve(bytes);
+    }
+    freeDocument(document);
+    return 0;
+}
