@@ -279,7 +279,6 @@ int copyIndexOf(const CopyContext& context, const GObj* source) {
 }
 
 int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool replace) {
-    (void)replace;
     *made = nullptr;
     const int index = copyIndexOf(context, source);
     if (index < 0) {
