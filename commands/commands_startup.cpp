@@ -1,10 +1,16 @@
 #include "commands/commands_startup.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "actions/actions_startup.h"
 #include "actions/actions_state.h"
+#include "actions/buttons/button_services.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/commands_state.h"
+#include "commands/edit/blink_objects.h"
 #include "commands/construction_programs.h"
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
@@ -92,6 +98,11 @@ void startUpCommands() {
     state.handlerNeeds = defaultCommandHandlerNeeds();
     modelServices().markCommandGroupsDirty = invalidateCommandGroups;
     startUpActions();
+    // Buttons and the crop blink on the same task as Hide does.
+    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool halved,
+                                       std::function<void()> then) {
+        blinkObjects(style, std::vector<GObj*>(objects, objects + count), halved, std::move(then));
+    };
     state.services.activeModes = currentActiveModes;
     state.services.endActiveModes = endActiveModesExcept;
     state.services.runningMotionCount = [] { return actionsState().runningMotions; };

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <sys/stat.h>
 
+#include "commands/edit/blink_objects.h"
 #include "document/document_names.h"
 #include "shell/vqd_app_doc.h"
 
@@ -73,6 +74,9 @@ CVQDAppDoc* CVqdDocManager::openDocumentStream(StreamRef stream, const QString& 
 }
 
 bool CVqdDocManager::closeDocument(CVQDAppDoc* document) {
+    // A blink still running finishes (its hide done) before the document is
+    // asked about its changes and goes, whichever way it is closed.
+    finishBlink();
     if (!document->saveModified()) return false;
     for (auto it = documents_.begin(); it != documents_.end(); ++it) {
         if (it->get() != document) continue;

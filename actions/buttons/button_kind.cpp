@@ -42,17 +42,6 @@ std::int16_t clamp16(std::int32_t v) {
     return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
 }
 
-// A stored page index as the page id of the current document (mode 6:
-// a document stream pasted into the sketch).
-std::intptr_t pageIdOfIndex(std::uint16_t* index) {
-    const DocumentRecord* document = currentDocument();
-    const Sketch* page = document != nullptr ? pageAt(*index, document) : nullptr;
-    if (page == nullptr) {
-        *index = 0;
-        return 0;
-    }
-    return page->pageId;
-}
 
 bool hitButton(Point16 point, GObj* button) {
     // A label that changed since the last layout gives the frame a new size.
@@ -83,6 +72,16 @@ void layoutStale(GObj* button) {
 }
 
 }  // namespace
+
+std::intptr_t pageIdOfIndex(std::uint16_t* index) {
+    const DocumentRecord* document = currentDocument();
+    const Sketch* page = document != nullptr ? pageAt(*index, document) : nullptr;
+    if (page == nullptr) {
+        *index = 0;
+        return 0;
+    }
+    return page->pageId;
+}
 
 bool initButtonKindData(GObj* button, void* argument) {
     if (button == nullptr) {

@@ -41,6 +41,11 @@ std::int32_t streamButtonExtraData(RecordTransfer& transfer, GObj* button);
 // Whether the dialog accepted the new button (null: no dialog).
 using ButtonPropertiesDialog = bool (*)(GObj* button);
 
+// A stored page index as the page id of the current document, for a link
+// arriving with a pasted document stream (the sketch's mode 6); no such
+// page gives index and id 0.
+std::intptr_t pageIdOfIndex(std::uint16_t* index);
+
 // A new button of a type on the parents (which pass to it), with the
 // entries as its extra data (which pass too), or null. An interactive
 // creation opens the dialog, and drops the button when it is cancelled.

@@ -44,6 +44,8 @@ constexpr VqdErrTag kResultPageMissing = 400;
 constexpr VqdErrTag kResultSwitchPending = 402;
 constexpr VqdErrTag kResultAddressRefused = 403;
 constexpr int kScrollSteps = 8;
+constexpr int kBlinkFadeOut = 0;
+constexpr int kBlinkFadeIn = 3;
 constexpr std::int32_t kScreenLimit = 30000;
 // Bound on the ticks an instant Move of a presentation is driven through.
 constexpr int kInstantMoveTicks = 1000;
@@ -70,6 +72,20 @@ bool isSimultaneousPresenter(const GObj* presenter) {
     return presenter != nullptr && !isSequential(buttonData(presenter));
 }
 
+// One undo step of kind Hide or Show holding the targets that changed.
+void recordHideShow(bool show, std::vector<GObj*>& changed) {
+    const std::uint32_t type = show ? undo_type::Shown : undo_type::Hidden;
+    const int count = static_cast<int>(changed.size());
+    const ObjectListPart part{type, changed.data(), count};
+    pushObjectListRecord({static_cast<std::int32_t>(type), commonGenusCode(changed.data(), count)}, &part, 1);
+}
+
+void setHidden(const std::vector<GObj*>& targets, bool show) {
+    for (GObj* target : targets) {
+        setGObjHidden(target, show ? kShown : kHiddenByUser, false);
+    }
+}
+
 VqdErrTag pressHideShow(GObj* button, GObj* presenter) {
     const ButtonKindData& data = buttonData(button);
     const bool show = data.buttonType == button_type::Show;
@@ -84,17 +100,29 @@ VqdErrTag pressHideShow(GObj* button, GObj* presenter) {
     if (fade) {
         deselectAll();
     }
-    if (count > 0) {
-        for (GObj* target : changing) {
-            setGObjHidden(target, show ? kShown : kHiddenByUser, false);
+    const auto blink = fade ? buttonServices().blinkObjects : nullptr;
+    if (count > 0 && blink != nullptr && !show) {
+        // The targets fade out while still shown; the hide and its undo step
+        // come when the blink ends. A blink ended early by a second press of
+        // the same button leaves nothing for this one to hide twice.
+        blink(changing.data(), count, kBlinkFadeOut, presenter != nullptr, [changing] {
+            std::vector<GObj*> still;
+            for (GObj* target : changing) {
+                if (target->hidden == kShown) {
+                    still.push_back(target);
+                }
+            }
+            if (!still.empty()) {
+                setHidden(still, false);
+                recordHideShow(false, still);
+            }
+        });
+    } else if (count > 0) {
+        setHidden(changing, show);
+        if (blink != nullptr) {
+            blink(changing.data(), count, kBlinkFadeIn, presenter != nullptr, {});
         }
-        if (fade && buttonServices().blinkObjects != nullptr) {
-            buttonServices().blinkObjects(changing.data(), count, show ? 3 : 0, presenter != nullptr);
-        }
-        const std::uint32_t type = show ? undo_type::Shown : undo_type::Hidden;
-        const ObjectListPart part{type, changing.data(), count};
-        pushObjectListRecord(
-            {static_cast<std::int32_t>(type), commonGenusCode(changing.data(), count)}, &part, 1);
+        recordHideShow(show, changing);
     }
     deselectAll();
     if (show && (data.buttonFlags & kButtonSelectShown) != 0) {

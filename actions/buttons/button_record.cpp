@@ -108,13 +108,16 @@ VqdErrTag readRecord(const RecordTransfer& transfer, GObj* button) {
     data.buttonFlags = setup.buttonFlags;
     data.buttonParam = setup.buttonParam;
     data.linkId = setup.linkId;
-    // Until the pages are known the state of a page link is its index.
+    const Sketch* sketch = currentSketch();
+    // Until the pages are known the state of a page link is its index; a
+    // link pasted with a document stream finds its page at once.
     if (data.buttonType == button_type::LinkToPage) {
-        data.buttonState = data.buttonFlags;
+        data.buttonState = sketch != nullptr && sketch->mode == kSketchInsertingStored
+                               ? pageIdOfIndex(&data.buttonFlags)
+                               : data.buttonFlags;
     }
     // The entries were read before the type was known.
     const VqdErrTag settled = settleButtonEntries(button);
-    const Sketch* sketch = currentSketch();
     // A custom tool's button keeps the place a new object gets.
     if (sketch == nullptr || sketch->mode != kSketchApplyingTool) {
         data.x = setup.x;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/rect16.h"
@@ -18,8 +19,10 @@ struct ButtonServices {
     // The main view follows the sketch's new visible origin at once.
     void (*scrollMainView)(Sketch* sketch, Point16 origin) = nullptr;
     // Lets objects blink in (style 3) or out (0, or 4 for the source of a
-    // crop), the times halved on request.
-    void (*blinkObjects)(GObj* const* objects, int count, int style, bool halved) = nullptr;
+    // crop), the times halved on request; `then` runs once the blink has
+    // ended (at once when there is nothing to show it on).
+    void (*blinkObjects)(GObj* const* objects, int count, int style, bool halved,
+                         std::function<void()> then) = nullptr;
 };
 
 ButtonServices& buttonServices();

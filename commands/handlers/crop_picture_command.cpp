@@ -1,6 +1,6 @@
 // Handler 75, Crop Picture to Polygon: of the two selected objects, the
-// picture is cropped by the polygon into a new picture, and the source is
-// hidden (blinking out); one undo step. A crop that would show nothing yet is made only
+// picture is cropped by the polygon into a new picture, and the source
+// blinks out and is hidden; one undo step. A crop that would show nothing yet is made only
 // when the user asks for it.
 #include "actions/buttons/button_services.h"
 #include "commands/handlers/command_handler_list.h"
@@ -67,26 +67,31 @@ std::int32_t cropPictureCommand(std::int32_t argument) {
         }
         return 0;
     }
-    // The new picture and the hidden source, undone together.
-    const ObjectListPart parts[] = {{undo_type::Created, &cropped, 1},
-                                    {undo_type::Hidden, &picture, 1}};
     deselectAll();
-    // The source blinks out as it is hidden, so the eye finds where the crop
-    // came from.
-    if (auto blink = buttonServices().blinkObjects) {
-        blink(&picture, 1, kCropBlinkStyle, false);
-    }
-    setGObjHidden(picture, kHiddenByUser, false);
-    if (auto refresh = modelServices().refreshHideShowButtons) {
-        refresh(picture);
-    }
-    if (pushObjectListRecord({static_cast<std::int32_t>(undo_type::Created), kDeriveNoun}, parts,
-                             2) == 0) {
-        setGObjHidden(picture, kShown, false);
-        destroyGObj(cropped, true, true);
-        return kResultOutOfMemory;
-    }
     selectGObj(cropped);
+    // The source blinks out before it is hidden, so the eye finds where the
+    // crop came from; the new picture and the hidden source are undone
+    // together.
+    auto hideSource = [picture, cropped] {
+        setGObjHidden(picture, kHiddenByUser, false);
+        if (auto refresh = modelServices().refreshHideShowButtons) {
+            refresh(picture);
+        }
+        GObj* made = cropped;
+        GObj* hidden = picture;
+        const ObjectListPart parts[] = {{undo_type::Created, &made, 1}, {undo_type::Hidden, &hidden, 1}};
+        if (pushObjectListRecord({static_cast<std::int32_t>(undo_type::Created), kDeriveNoun}, parts, 2) ==
+            0) {
+            setGObjHidden(picture, kShown, false);
+            destroyGObj(cropped, true, true);
+            alertError(kResultOutOfMemory, 0);
+        }
+    };
+    if (auto blink = buttonServices().blinkObjects) {
+        blink(&picture, 1, kCropBlinkStyle, false, hideSource);
+    } else {
+        hideSource();
+    }
     return 0;
 }
 

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <new>
 
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/expression_redefinition.h"
+#include "compute/derivatives/derivative_objects.h"
+#include "compute/expressions/expression_parents.h"
+#include "compute/measurements/measure_data.h"
+#include "compute/measurements/measurement.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_genera.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
+#include "mathtext/labels/auto_labels.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/labels/object_text_styles.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/paths/path_methods.h"
 #include "model/paths/random_placement.h"
+#include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -95,6 +107,101 @@ void replaceOnPath(GObj* point) {
     setPointLocation(nullptr, point, true, placed.point.x, placed.point.y);
 }
 
+// A marker on a path that now runs the other way keeps its place and its
+// pointing: the parameter is mirrored and the side flips.
+void reverseMarker(GObj* marker) {
+    PathMarkerProperties& properties = pathMarkerData(marker).properties;
+    properties.position = 1 - properties.position;
+    properties.side = properties.side != 0 ? 0 : 1;
+}
+
+// Whether the label goes with the copy: a shown one always, one the user
+// typed in an exact copy too.
+bool labelTravels(const GObj* source, bool exact) {
+    return source->label.showLabel != 0 || (exact && source->label.originLevel == label_origin::Typed);
+}
+
+// A copied point in a sketch that labels new points, and a copy whose
+// source showed its label, show theirs (named when they have none yet); a
+// measurement in a sketch that labels measured objects shows the labels of
+// what it measures.
+void settleCopyLabel(GObj* made, const GObj* source) {
+    const SketchPreferences* prefs = sketchPrefs();
+    const bool labelsPoints = made->kind == kind::Point && prefs != nullptr && prefs->labelNewPoints != 0;
+    if (labelsPoints || source->label.showLabel != 0) {
+        if (made->label.showLabel == 0 && made->hidden == kShown) {
+            showObjectLabel(made, true, nullptr, true);
+        }
+    } else if (made->kind == kind::Measure && prefs != nullptr && prefs->labelMeasuredObjects != 0) {
+        refreshParentLabels(made);
+    }
+}
+
+// Texts and values that are no captions lay their text out again once the
+// label they may show has come with them.
+void refreshCopiedText(GObj* made) {
+    const std::int32_t category = kindClass(made->kind).textCategory;
+    if ((category == kTextTexts || category == kTextValues) &&
+        !isCaptionConstraint(made->constraint)) {
+        refreshTextGObj(made, false);
+    }
+}
+
+// A derivative copied onto another function is that function's derivative:
+// it is derived anew (approximately) from its new first parent, and noted
+// among the objects the copy made. When that fails the copied definition
+// stays.
+void deriveAnew(CopyContext& context, GObj* derivative) {
+    GObj* function = listPointer<GObj>(derivative->parents, 0);
+    if (function == nullptr || !isFunctionObject(function)) {
+        return;
+    }
+    BusyProgress progress;
+    DerivativeDefinition definition;
+    const VqdErrTag defined = defineDerivative(&progress, derivativeSourceOf(function), false, &definition);
+    endBusyProgress(&progress);
+    if (defined != kResultSuccess) {
+        return;
+    }
+    ExpressionRedefinition redefinition = derivativeRedefinition(derivative, definition);
+    redefinition.genus = genus::ApproxDerivative;
+    if (redefineObject(derivative, redefinition, false) == 0) {
+        derivative->genus = genus::ApproxDerivative;
+        context.createdGivens.push_back(derivative);
+    }
+    freeDerivativeDefinition(&definition);
+}
+
+// A new tool's given in the place of a source given: a free object of its
+// kind, undefined until the tool is applied. A measured or calculated value
+// stands as an empty calculation of its form; a label the user or the
+// program gave it goes with it as the user's.
+GObj* standInForGiven(const GObj* given) {
+    GObj* made = nullptr;
+    const bool calculated = given->kind == kind::Measure ||
+                            (given->kind == kind::Expression && given->constraint != constraint::Free);
+    if (calculated) {
+        StagedExpression staged;
+        staged.tokens.form =
+            given->kind == kind::Expression ? expressionData(given).tokens.form : kFormPlainCalculation;
+        const std::int32_t construction =
+            isFunctionForm(staged.tokens.form) ? constraint::Function : constraint::Calculation;
+        made = createExpressionObject(construction, given->genus, &staged, 0);
+    } else {
+        GObjHead head = *given;
+        head.constraint = constraint::Free;
+        made = createGObj({.templ = &head, .insert = true});
+    }
+    if (made == nullptr) {
+        return nullptr;
+    }
+    made->defined = 0;
+    if (given->label.originLevel > label_origin::Sequence - 1) {
+        setUserLabel(made, labelText(given->label), false);
+    }
+    return made;
+}
+
 int codeOfRead(VqdErrTag read, GObj* made) {
     if (read == kResultOutOfMemory) {
         return kResultOutOfMemory;
@@ -172,7 +279,6 @@ int copyIndexOf(const CopyContext& context, const GObj* source) {
 }
 
 int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool replace) {
-    (void)replace;
     *made = nullptr;
     const int index = copyIndexOf(context, source);
     if (index < 0) {
@@ -208,15 +314,17 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     // the other way is the other intersection.
     std::uint16_t flags = 0;
     const std::int32_t constraintWas = source->constraint;
-    if (!exact && isStraightCircleIntersection(source->constraint)) {
+    bool firstParentReversed = false;
+    if (isStraightCircleIntersection(source->constraint) || source->constraint == constraint::PathMarker) {
         CurrentSketchScope scope(context.source);
         const int first = copyIndexOf(context, listPointer<GObj>(source->parents, 0));
-        if (first >= 0 && (context.map[static_cast<std::size_t>(first)].flags & kCopyReversed) != 0) {
-            source->constraint = source->constraint == constraint::Intersection1
-                                     ? constraint::Intersection2
-                                     : constraint::Intersection1;
-            flags |= kCopyMatched;
-        }
+        firstParentReversed =
+            first >= 0 && (context.map[static_cast<std::size_t>(first)].flags & kCopyReversed) != 0;
+    }
+    if (!exact && firstParentReversed && isStraightCircleIntersection(source->constraint)) {
+        source->constraint = source->constraint == constraint::Intersection1 ? constraint::Intersection2
+                                                                            : constraint::Intersection1;
+        flags |= kCopyMatched;
     }
     const VqdErrTag read =
         copyObjectRecords(context.copier, context.source, source, parents, made);
@@ -226,12 +334,26 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
         return code;
     }
     copyFinishingFields(*made, source);
+    if (!exact && (*made)->constraint == constraint::Derivative_C) {
+        deriveAnew(context, *made);
+    }
+    if (firstParentReversed && (*made)->constraint == constraint::PathMarker) {
+        reverseMarker(*made);
+    }
     if (mode == kSketchApplyingTool) {
         const std::u16string_view label = labelText((*made)->label);
         if (!label.empty() && label.front() == u'=') {
             const std::u16string expanded = expandLabelReferences(context, label.substr(1));
             setUserLabel(*made, expanded, false);
+            // A value named by such a label shows the label as its name.
+            if (isValueObject(*made)) {
+                setValueNameMode(*made, kCurrentLabel);
+            }
         }
+    }
+    settleCopyLabel(*made, source);
+    if (labelTravels(source, exact)) {
+        refreshCopiedText(*made);
     }
     if (replace && (*made)->constraint == constraint::PointOnPath) {
         replaceOnPath(*made);
@@ -278,14 +400,10 @@ int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy) {
     source->parents = parentsWere;
     source->constructionData = dataWas;
     if (!asCopy) {
-        // A stand-in of the given's kind, undefined until matched.
-        GObjHead head = *source;
-        head.constraint = constraint::Free;
-        *made = createGObj({.templ = &head, .insert = true});
+        *made = standInForGiven(source);
         if (*made == nullptr) {
             return kResultOutOfMemory;
         }
-        (*made)->defined = 0;
     } else if (const int code = codeOfRead(read, *made); code != 0) {
         *made = nullptr;
         return code;

@@ -59,12 +59,16 @@ int copyIndexOf(const CopyContext& context, const GObj* source);
 
 // Copies one source object into the current sketch with its parents
 // replaced by their copies; with `replace` a point on a path lands at a
-// random place of its path inside the window. 0, 100 out of memory, or 202
-// when the new parents break the construction's parent rule.
+// random place of its path inside the window. Where the copy depends on
+// its new placement (a tool made or applied) a derivative is derived anew
+// from its new function and noted in `createdGivens`. 0, 100 out of
+// memory, or 202 when the new parents break the construction's parent rule.
 int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool replace);
 
 // With `asCopy` the source object at `index` is copied as a free object;
-// without it a new free object stands in the given's place. 0, 100 or 202.
+// without it a new, undefined free object stands in the given's place (an
+// empty calculation for a measured or calculated value), keeping a label
+// the user or the program gave the given. 0, 100 or 202.
 int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy);
 
 // The result codes of the copier beyond the common ones.

@@ -1,10 +1,12 @@
 #include "interact/copy/copy_selection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <unordered_map>
 
 #include "document/document_file.h"
+#include "document/document_record.h"
 #include "document/sketch_records.h"
 #include "interact/copy/copy_context.h"
 #include "model/constraints/constraint.h"
@@ -221,6 +223,20 @@ Rect16 selectionBounds(const std::vector<GObj*>& selected) {
     return bounds;
 }
 
+// Link-to-page buttons name their page by its index in the copy, as a
+// stored document does: a paste turns the index into the page's id there.
+void storePageLinksAsIndices(Sketch* page) {
+    DocumentRecord* document = page->document;
+    const auto remap = documentFileServices().remapPageLinkButtons;
+    if (document == nullptr || remap == nullptr) {
+        return;
+    }
+    const auto found = std::find(document->pages.begin(), document->pages.end(), page);
+    if (found != document->pages.end()) {
+        remap(document, static_cast<int>(found - document->pages.begin()), 1);
+    }
+}
+
 }  // namespace
 
 int copySelectionAsScript(bool cut, SelectionScript* out) {
@@ -228,6 +244,7 @@ int copySelectionAsScript(bool cut, SelectionScript* out) {
     if (page == nullptr || page->firstSelected == nullptr || page->firstSelected == kUnlinked) {
         return 200;
     }
+    storePageLinksAsIndices(page);
     const std::vector<GObj*> joined = growByDescendants(cut);
     const std::vector<GObj*> selected = selectedObjects(*page);
     int givenCount = 0;

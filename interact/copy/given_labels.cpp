@@ -73,8 +73,10 @@ int resolveCopiedGivens(CopyContext& context, int* unmatched, bool strict) {
         }
     }
     if (!systems.empty() && (!strict || *unmatched == 0)) {
+        // The marked system, else the best other one (shown and marked), else
+        // a new one: a tool never fails for want of a coordinate system.
         bool made = false;
-        GObj* system = chooseCoordSys({}, false, &made, false);
+        GObj* system = chooseCoordSys({}, true, &made, false);
         for (int i : systems) {
             CopyMapEntry& entry = context.map[static_cast<std::size_t>(i)];
             if (system != nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,51 @@ TEST_F(ButtonPressTest, HideAndShowChangeTheirTargetsWithOneUndoRecordEach) {
     EXPECT_EQ(p->hidden, kShown);
     EXPECT_TRUE(isSelectedGObj(*p) && isSelectedGObj(*q));
     EXPECT_EQ(undoRecordAction(currentUndoRecord(sketch)), static_cast<std::uint16_t>(undo_type::Shown));
+}
+
+// A fading Hide keeps its targets in sight while they blink out and hides
+// them, with the undo step, when the blink ends; a fading Show shows them at
+// once and lets them blink in.
+TEST_F(ButtonPressTest, FadingButtonsBlinkOutBeforeHidingAndInAfterShowing) {
+    struct Blink {
+        std::vector<GObj*> objects;
+        int style = -1;
+        std::function<void()> then;
+    };
+    static Blink last;
+    last = {};
+    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool,
+                                       std::function<void()> then) {
+        last = {std::vector<GObj*>(objects, objects + count), style, std::move(then)};
+    };
+    GObj* p = freePointInSketch(10, 10);
+    GObj* q = freePointInSketch(20, 20);
+    GObj* hide = button(button_type::Hide, {p, q});
+    buttonData(hide).buttonFlags = kButtonFade;
+    const UndoRecord* before = currentUndoRecord(sketch);
+    ASSERT_EQ(pressButton(hide, nullptr), 0);
+    EXPECT_EQ(last.style, 0);
+    EXPECT_EQ(last.objects, (std::vector<GObj*>{p, q}));
+    EXPECT_EQ(p->hidden, kShown);
+    EXPECT_EQ(currentUndoRecord(sketch), before);
+    ASSERT_TRUE(last.then);
+    last.then();
+    EXPECT_EQ(p->hidden, kHiddenByUser);
+    EXPECT_EQ(q->hidden, kHiddenByUser);
+    ASSERT_NE(currentUndoRecord(sketch), before);
+    EXPECT_EQ(undoRecordAction(currentUndoRecord(sketch)), static_cast<std::uint16_t>(undo_type::Hidden));
+    // A blink ended twice (a second press ends the first) hides nothing again.
+    const UndoRecord* hidden = currentUndoRecord(sketch);
+    last.then();
+    EXPECT_EQ(currentUndoRecord(sketch), hidden);
+
+    GObj* show = button(button_type::Show, {p, q});
+    buttonData(show).buttonFlags = kButtonFade;
+    ASSERT_EQ(pressButton(show, nullptr), 0);
+    EXPECT_EQ(last.style, 3);
+    EXPECT_EQ(p->hidden, kShown);
+    EXPECT_EQ(undoRecordAction(currentUndoRecord(sketch)), static_cast<std::uint16_t>(undo_type::Shown));
+    buttonServices().blinkObjects = nullptr;
 }
 
 TEST_F(ButtonPressTest, ATogglingButtonSwapsTheWordOfItsTypedLabelInEachCaseForm) {

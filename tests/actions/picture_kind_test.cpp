@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -588,16 +589,23 @@ TEST_F(PictureKindTest, CropPictureToPolygonHidesTheSourceInOneUndoStepOrAsksFir
     ASSERT_NE(crop, nullptr);
     static std::vector<std::pair<const GObj*, int>> blinks;
     blinks.clear();
-    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool) {
+    static std::function<void()> blinkEnd;
+    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool,
+                                       std::function<void()> then) {
         for (int i = 0; i < count; ++i) {
             blinks.emplace_back(objects[i], style);
         }
+        blinkEnd = std::move(then);
     };
     select({source, polygon});
     const int before = objectCount();
     ASSERT_EQ(crop(0), 0);
     buttonServices().blinkObjects = nullptr;
     EXPECT_EQ(blinks, (std::vector<std::pair<const GObj*, int>>{{source, 4}}));
+    // The source stays in sight while it blinks and is hidden when the blink ends.
+    EXPECT_EQ(source->hidden, kShown);
+    ASSERT_TRUE(blinkEnd);
+    std::exchange(blinkEnd, nullptr)();
     GObj* cropped = sketch->firstSelected;
     ASSERT_NE(cropped, nullptr);
     EXPECT_EQ(cropped->constraint, constraint::PictureCroppedByInterior);

@@ -4,8 +4,11 @@
 // clipboard's state, and colouring the selection.
 #include <QMimeData>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "actions/buttons/button_services.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/run_menu_command.h"
@@ -20,6 +23,8 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands_fixture.h"
+#include "compute/tables/table_text.h"
+#include "core/memory_reserve.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/document_record.h"
@@ -57,6 +62,7 @@ struct FakeClipboard {
     bool takes = true;
     QStringList formats;
     std::optional<QByteArray> script;
+    std::optional<std::string> text;
 };
 FakeClipboard* gClipboard = nullptr;
 
@@ -70,8 +76,9 @@ class EditCommandsTest : public CommandsTest {
         previousShell = shellServices();
         setShellServices(&shell);
         gClipboard = &clipboard;
-        clipboardPlatform().place = [](std::unique_ptr<QMimeData> data, const std::string*) {
+        clipboardPlatform().place = [](std::unique_ptr<QMimeData> data, const std::string* text) {
             gClipboard->formats = data->formats();
+            gClipboard->text = text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
             gClipboard->script = data->hasFormat(kScriptFormatName)
                                      ? std::optional<QByteArray>(data->data(kScriptFormatName))
                                      : std::nullopt;
@@ -204,6 +211,20 @@ TEST_F(EditCommandsTest, HideFadesTheObjectsOutBeforeHidingThem) {
     EXPECT_EQ(phasesSeen(25), run(20, 1));
 }
 
+// Buttons and the crop blink through the same blink as Hide: what follows
+// the blink runs when it ends.
+TEST_F(EditCommandsTest, TheButtonsBlinkIsTheCommandsBlink) {
+    GObj* p = freePointInSketch(10, 10);
+    const auto blink = buttonServices().blinkObjects;
+    ASSERT_NE(blink, nullptr);
+    bool ended = false;
+    blink(&p, 1, blink_style::FadeOut, false, [&ended] { ended = true; });
+    EXPECT_TRUE(blinkRunning());
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(phasesSeen(25), run(1, 20));
+    EXPECT_TRUE(ended);
+}
+
 // A command run while a blink shows ends it first: Undo right after Hide
 // undoes the hide.
 TEST_F(EditCommandsTest, ACommandEndsTheRunningBlinkFirst) {
@@ -253,6 +274,31 @@ TEST_F(EditCommandsTest, CopyThenPasteThreeTimesMakesThreeCopies) {
         ASSERT_EQ(commandHandler(handler_slot::Paste)(0), 0);
         EXPECT_EQ(objectCount(sketch), before + 3 * i);
     }
+}
+
+// A table copied alone also goes as its text, for pasting into other
+// programs; with anything else beside it there is no text.
+TEST_F(EditCommandsTest, CopyingATableAloneAddsItsText) {
+    GObj* point = freePointInSketch(10, 20);
+    GObj* table = constructInSketch(constraint::UserTabulation, {point});
+    ASSERT_NE(table, nullptr);
+    char* expected = tableToText(table, '\t');
+    ASSERT_NE(expected, nullptr);
+    const std::string text(expected);
+    freeWithReserve(expected);
+    EXPECT_FALSE(text.empty());
+    // Out of sight nothing is drawn as a picture: the text is what matters.
+    sketch->window = {3000, 3000, 3400, 3300};
+
+    selectOnly({table});
+    ASSERT_EQ(commandHandler(handler_slot::Copy)(0), 0);
+    EXPECT_EQ(clipboard.text, std::optional<std::string>(text));
+    EXPECT_TRUE(clipboard.script.has_value());
+
+    selectOnly({table, point});
+    ASSERT_EQ(commandHandler(handler_slot::Copy)(0), 0);
+    EXPECT_FALSE(clipboard.text.has_value());
+    EXPECT_TRUE(clipboard.script.has_value());
 }
 
 TEST_F(EditCommandsTest, PasteItemNamesWhatTheClipboardHolds) {

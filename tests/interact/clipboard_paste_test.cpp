@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
 #include "commands/undo_list.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/document_file.h"
+#include "document/document_record.h"
 #include "document/sketch_records.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
@@ -152,6 +155,33 @@ TEST_F(ClipboardPasteTest, CutTakesEveryDependentAlongAndCopyOnlyThoseThatDoNotE
     ASSERT_EQ(copySelectionAsScript(true, &script), 0);
     EXPECT_TRUE(selected(segment));
     EXPECT_TRUE(selected(middle));
+}
+
+// A link to another page goes into the copy by the page's index, so that
+// the pasted button links to the same page however the ids were given out.
+TEST_F(ClipboardPasteTest, APastedLinkToPageLinksToTheSamePage) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* first = nullptr;
+    Sketch* second = nullptr;
+    ASSERT_EQ(addNewPage(document, &first, nullptr, false), 0);
+    ASSERT_EQ(addNewPage(document, &second, nullptr, false), 0);
+    ASSERT_NE(first->pageId, second->pageId);
+    setCurrentSketch(first);
+    first->window = {0, 0, 800, 600};
+    GObj* link = createActionButton(button_type::LinkToPage, 0, 0, nullptr, false);
+    ASSERT_NE(link, nullptr);
+    buttonData(link).buttonState = second->pageId;
+    selectGObj(link);
+    const std::vector<std::uint8_t> block = copyBlock();
+    ASSERT_EQ(paste(block), 0);
+    GObj* pasted = objectsOf(*first).back();
+    ASSERT_NE(pasted, link);
+    ASSERT_EQ(pasted->kind, kind::Button);
+    EXPECT_EQ(buttonData(pasted).buttonType, button_type::LinkToPage);
+    EXPECT_EQ(buttonData(pasted).buttonState, second->pageId);
+    setCurrentSketch(sketch);
+    freeDocument(document);
 }
 
 // Pasted bytes are outside input: a construction whose parents are not of

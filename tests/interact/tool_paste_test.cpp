@@ -3,19 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/undo_list.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_parents.h"
+#include "compute/measurements/measure_data.h"
+#include "compute/measurements/measurement.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
 #include "interact/copy/tool_paste.h"
+#include "core/memory_reserve.h"
 #include "interact_fixture.h"
 #include "sketch_objects_of.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
+#include "model/kinds/path_marker_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
+#include "support/token_rows.h"
 
 namespace trellion::testing {
 namespace {
@@ -160,6 +174,219 @@ TEST_F(ToolPasteTest, AnIntersectionOnAReversedStraightBecomesTheOtherIntersecti
                   kCopyMatched,
               kCopyMatched);
     endGObjCopy(context);
+}
+
+// A marker on a straight matched the other way round keeps its place and
+// its pointing: the parameter is mirrored and the side flips.
+TEST_F(ToolPasteTest, AMarkerOnAReversedStraightMirrorsItsPositionAndSide) {
+    GObj* sourceSegment = nullptr;
+    GObj* marker = nullptr;
+    inTool([&] {
+        sourceSegment = constructInSketch(constraint::Segment,
+                                          {freePointInSketch(0, 0), freePointInSketch(100, 0)});
+        marker = constructInSketch(constraint::PathMarker, {sourceSegment});
+        pathMarkerData(marker).properties.position = 0.25;
+        pathMarkerData(marker).properties.side = 1;
+    });
+    ASSERT_NE(marker, nullptr);
+    GObj* segment = constructInSketch(constraint::Segment,
+                                      {freePointInSketch(300, 50), freePointInSketch(200, 50)});
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        CopyContext context;
+        ASSERT_EQ(beginGObjCopy(tool, context, false, false), 1);
+        const int segmentAt = copyIndexOf(context, sourceSegment);
+        ASSERT_GE(segmentAt, 0);
+        context.map[static_cast<std::size_t>(segmentAt)] = {
+            segment, static_cast<std::uint16_t>(reversed ? kCopyReversed : 0), -2};
+        sketch->mode = kSketchApplyingTool;
+        GObj* made = nullptr;
+        EXPECT_EQ(copyGObjToSketch(context, marker, &made, false), 0);
+        sketch->mode = kSketchPage;
+        endGObjCopy(context);
+        ASSERT_NE(made, nullptr);
+        EXPECT_DOUBLE_EQ(pathMarkerData(made).properties.position, reversed ? 0.75 : 0.25);
+        EXPECT_EQ(pathMarkerData(made).properties.side, reversed ? 0 : 1);
+    }
+}
+
+// A tool result labelled "={k}" that is a value names itself by that label.
+TEST_F(ToolPasteTest, AValueLabelledFromAGivenShowsItsLabelAsItsName) {
+    inTool([] {
+        GObj* a = labelledPoint(0, 0, u"P");
+        GObj* b = labelledPoint(30, 40, u"Q");
+        GObj* distance = constructInSketch(constraint::MeasurementDistance, {a, b});
+        setUserLabel(distance, u"={1} to Q", false);
+    });
+    labelledPoint(100, 100, u"P");
+    labelledPoint(130, 140, u"Q");
+    ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+    GObj* made = objectsOf(*sketch).back();
+    ASSERT_EQ(made->kind, kind::Measure);
+    EXPECT_EQ(std::u16string(labelText(made->label)), u"P to Q");
+    EXPECT_EQ(measureData(made).nameMode, kCurrentLabel);
+}
+
+GObj* functionOf(std::string_view text) {
+    std::vector<ExprToken> tokens = tokensOf(text);
+    StagedExpression staged;
+    staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+    GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+    if (function != nullptr) {
+        recomputeGObj(function, nullptr, false);
+    }
+    return function;
+}
+
+// A derivative in a tool applied to another function is that function's
+// derivative, derived anew, not the copy of the tool's own.
+TEST_F(ToolPasteTest, ADerivativeAppliedToAnotherFunctionIsDerivedFromIt) {
+    GObj* square = nullptr;
+    GObj* derivative = nullptr;
+    inTool([&] {
+        square = functionOf("x^2");
+        ASSERT_NE(square, nullptr);
+        setUserLabel(square, u"f", false);
+        std::vector<ExprToken> tokens = tokensOf("2*x");
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+        ListRef parents = 0;
+        ASSERT_NE(listAppendPointer(&parents, square), 0);
+        derivative = createExpressionObject(constraint::Derivative_C, genus::ExactDerivative, &staged, parents);
+        ASSERT_NE(derivative, nullptr);
+        recomputeGObj(derivative, nullptr, false);
+    });
+    ASSERT_NE(derivative, nullptr);
+    tool->toolObjects = static_cast<GObj**>(allocWithReserve(2 * sizeof(GObj*), 0));
+    ASSERT_NE(tool->toolObjects, nullptr);
+    tool->toolObjects[0] = square;
+    tool->toolObjects[1] = derivative;
+    tool->toolGivenCount = 1;
+    tool->toolObjectCount = 2;
+    GObj* cube = functionOf("x^3");
+    ASSERT_NE(cube, nullptr);
+    setUserLabel(cube, u"f", false);
+
+    ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+    GObj* made = objectsOf(*sketch).back();
+    ASSERT_EQ(made->constraint, constraint::Derivative_C);
+    EXPECT_EQ(listPointer<GObj>(made->parents, 0), cube);
+    EXPECT_EQ(made->genus, genus::ApproxDerivative);
+    double value = 0;
+    ASSERT_EQ(evaluateFunctionAt(made, &value, 2.0), 1);
+    EXPECT_NEAR(value, 12.0, 1e-3);
+}
+
+// A copy shows its label when its source showed one, and a point does when
+// the sketch labels new points.
+TEST_F(ToolPasteTest, ResultsShowTheirLabelsAsTheSourceOrTheSketchAsks) {
+    struct Case {
+        bool sourceShown;
+        bool labelsNewPoints;
+        bool shown;
+    };
+    labelledPoint(100, 100, u"P");
+    labelledPoint(300, 200, u"Q");
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.sourceShown << c.labelsNewPoints);
+        freeSketch(tool);
+        tool = newSketch(nullptr);
+        inTool([&] {
+            GObj* side = constructInSketch(constraint::Segment,
+                                           {labelledPoint(0, 0, u"P"), labelledPoint(10, 0, u"Q")});
+            GObj* middle = constructInSketch(constraint::Midpoint, {side});
+            showObjectLabel(middle, c.sourceShown, nullptr, false);
+        });
+        sketchPrefs()->labelNewPoints = c.labelsNewPoints ? 1 : 0;
+        ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+        GObj* made = objectsOf(*sketch).back();
+        ASSERT_EQ(made->constraint, constraint::Midpoint);
+        EXPECT_EQ(made->label.showLabel != 0, c.shown);
+        if (c.shown) {
+            EXPECT_FALSE(labelText(made->label).empty());
+        }
+    }
+    sketchPrefs()->labelNewPoints = 0;
+}
+
+// The givens of a new tool stand in undefined: free objects of their kind,
+// an empty calculation for a measured value, with a label the user or the
+// program gave (not one merely numbered).
+TEST_F(ToolPasteTest, ANewToolsGivensStandInUndefinedWithTheirLabels) {
+    GObj* named = nullptr;
+    GObj* plain = nullptr;
+    GObj* distance = nullptr;
+    inTool([&] {
+        named = labelledPoint(0, 0, u"A");
+        plain = freePointInSketch(10, 0);
+        distance = constructInSketch(constraint::MeasurementDistance, {named, plain});
+        plain->label.originLevel = label_origin::Numbered;
+    });
+    ASSERT_NE(distance, nullptr);
+    CopyContext context;
+    ASSERT_EQ(beginGObjCopy(tool, context, false, false), 1);
+    struct Case {
+        GObj* given;
+        KindId kind;
+        ConstraintId construction;
+        const char16_t* label;
+    };
+    for (const Case& c : {Case{named, kind::Point, constraint::Free, u"A"},
+                          Case{plain, kind::Point, constraint::Free, nullptr},
+                          Case{distance, kind::Expression, constraint::Free, nullptr}}) {
+        SCOPED_TRACE(c.kind);
+        GObj* made = nullptr;
+        ASSERT_EQ(copyGObjByIndex(context, &made, copyIndexOf(context, c.given), false), 0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->kind, c.kind);
+        EXPECT_EQ(made->constraint, c.construction);
+        EXPECT_EQ(made->defined, 0);
+        if (c.kind == kind::Expression) {
+            EXPECT_EQ(expressionData(made).tokens.count, 0);
+            EXPECT_EQ(expressionData(made).tokens.form, kFormPlainCalculation);
+        }
+        if (c.label != nullptr) {
+            EXPECT_EQ(std::u16string(labelText(made->label)), c.label);
+            EXPECT_EQ(made->label.originLevel, 7);
+        } else {
+            EXPECT_NE(made->label.originLevel, 7);
+        }
+    }
+    endGObjCopy(context);
+}
+
+// A tool that assumes a coordinate system takes the sketch's, made when
+// the sketch has none, and the next application takes the same one.
+TEST_F(ToolPasteTest, ACoordinateSystemGivenIsTheSketchsOrANewOne) {
+    GObj* point = nullptr;
+    GObj* system = nullptr;
+    GObj* abscissa = nullptr;
+    inTool([&] {
+        point = labelledPoint(10, 10, u"P");
+        system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+        ASSERT_NE(system, nullptr);
+        abscissa = constructInSketch(constraint::MeasurementAbscissa, {point, system});
+    });
+    ASSERT_NE(abscissa, nullptr);
+    tool->toolObjects = static_cast<GObj**>(allocWithReserve(3 * sizeof(GObj*), 0));
+    ASSERT_NE(tool->toolObjects, nullptr);
+    tool->toolObjects[0] = point;
+    tool->toolObjects[1] = system;
+    tool->toolObjects[2] = abscissa;
+    tool->toolGivenCount = 2;
+    tool->toolObjectCount = 3;
+    labelledPoint(100, 100, u"P");
+    ASSERT_EQ(markedCoordSysOf(*sketch), nullptr);
+
+    ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+    GObj* made = objectsOf(*sketch).back();
+    ASSERT_EQ(made->constraint, constraint::MeasurementAbscissa);
+    GObj* madeSystem = listPointer<GObj>(made->parents, 1);
+    ASSERT_NE(madeSystem, nullptr);
+    EXPECT_EQ(madeSystem->kind, kind::CoordSys);
+    EXPECT_EQ(markedCoordSysOf(*sketch), madeSystem);
+    ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
+    EXPECT_EQ(listPointer<GObj>(objectsOf(*sketch).back()->parents, 1), madeSystem);
 }
 
 TEST_F(ToolPasteTest, FinishPasteGroupsTheNewObjectsByTheirFlagsInConstructionOrder) {

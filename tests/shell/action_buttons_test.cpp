@@ -16,6 +16,7 @@
 #include "actions/buttons/button_press.h"
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
+#include "commands/edit/blink_objects.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
 #include "mathtext/labels/object_labels.h"
@@ -77,7 +78,10 @@ class ActionButtonsTest : public testing::ProgramTest {
         }
         if (open == nullptr) return false;
         open->trigger();
-        return takeWindow();
+        if (!takeWindow()) return false;
+        // Hide buttons pressed on opening blink their targets out first.
+        blinkOut();
+        return true;
     }
     QAction* item(const char* text) {
         flushCommandStates();
@@ -120,6 +124,11 @@ class ActionButtonsTest : public testing::ProgramTest {
         clock.advance(33);
         runDueTasks();
     }
+    // A fading Hide hides its targets once they have blinked out.
+    void blinkOut() {
+        for (int i = 0; i < 100 && blinkRunning(); ++i) beat();
+        EXPECT_FALSE(blinkRunning());
+    }
     GObj* point(double x, double y) {
         CurrentSketchScope scope(sketch);
         return testing::freePointInSketch(x, y);
@@ -139,6 +148,8 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     ASSERT_NE(hide, nullptr);
     EXPECT_EQ(buttonData(hide).buttonType, button_type::Hide);
     click(hide);
+    EXPECT_EQ(p->hidden, kShown) << "still blinking out";
+    blinkOut();
     EXPECT_EQ(p->hidden, kHiddenByUser);
 
     GObj* presentation = make("&Presentation…", {hide});
@@ -148,6 +159,7 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
         setGObjHidden(p, kShown, false);
     }
     click(presentation);
+    blinkOut();
     EXPECT_EQ(p->hidden, kHiddenByUser);
 
     GObj* goal = point(400, 250);
@@ -276,7 +288,25 @@ TEST_F(ActionButtonsTest, TheShortcutKeyOfATypedLabelPressesTheButton) {
     }
     ASSERT_EQ(buttonData(hide).shortcutKey, u'K');
     QTest::keyClick(view, Qt::Key_K);
+    blinkOut();
     EXPECT_EQ(p->hidden, kHiddenByUser);
+}
+
+// The close box ends a running blink before the document goes, so nothing
+// is left blinking objects that are gone.
+TEST_F(ActionButtonsTest, TheCloseBoxEndsARunningBlink) {
+    GObj* p = point(300, 300);
+    GObj* hide = make("&Hide/Show", {p});
+    ASSERT_NE(hide, nullptr);
+    click(hide);
+    ASSERT_TRUE(blinkRunning());
+    QString question;
+    testing::answerMessageBox(QMessageBox::No, &question);
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(blinkRunning());
+    EXPECT_FALSE(question.isEmpty());
+    beat();
 }
 
 TEST_F(ActionButtonsTest, ANewButtonIsDrawnInTheView) {

@@ -9,6 +9,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
+#include "commands/edit/blink_objects.h"
 #include "core/list_arena.h"
 #include "core/task_list.h"
 #include "draw/gobj_draw_scope.h"
@@ -182,6 +183,8 @@ TEST_F(CaptionPressTest, ReleasingOnAReferenceToAButtonPressesIt) {
     EXPECT_FALSE(pulsing(hide));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, on);
     EXPECT_FALSE(pulsing(target));
+    // The hide comes once the target has blinked out.
+    finishBlink();
     EXPECT_EQ(target->hidden, kHiddenByUser);
 }
 

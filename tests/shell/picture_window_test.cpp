@@ -18,6 +18,7 @@
 
 #include "actions/pictures/picture_handle_drag.h"
 #include "commands/command_handlers.h"
+#include "commands/edit/blink_objects.h"
 #include "compute/calculations/expression_object.h"
 #include "core/list_arena.h"
 #include "model/constraints/genus.h"
@@ -39,6 +40,7 @@
 #include "shell/vqd_app_doc.h"
 #include "shell_test_support.h"
 #include "support/picture_building.h"
+#include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -188,6 +190,13 @@ TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
     GObj* cropped = sketch->firstSelected;
     ASSERT_NE(cropped, nullptr);
     EXPECT_EQ(cropped->constraint, constraint::PictureCroppedByInterior);
+    // The source blinks out (1 s) before it is hidden.
+    EXPECT_TRUE(blinkRunning());
+    EXPECT_EQ(picture->hidden, kShown);
+    for (int i = 0; i < 100 && blinkRunning(); ++i) {
+        beat();
+    }
+    EXPECT_FALSE(blinkRunning());
     EXPECT_EQ(picture->hidden, kHiddenByUser);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(picture->hidden, kShown);
@@ -218,6 +227,46 @@ std::string describePictures(Sketch* sketch) {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::uint32_t le32At(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    }
+    return v;
+}
+
+// Saving the page as a picture writes its metafile and leaves the document
+// unsaved; a page with nothing shown gives alert 22 and writes nothing.
+TEST_F(PictureWindowTest, SavingAsAPictureWritesTheMetafileOrAlerts) {
+    testing::RecordingAlertPresenter alerts;
+    CVQDAppDoc* document = window->document();
+    const QString emf = dir.filePath("page.emf");
+    document->setSaveFormat(kSavePicture);
+    ASSERT_TRUE(document->doSave(emf, false));
+    EXPECT_TRUE(alerts.alerts.empty());
+    const QByteArray bytes = fileBytes(emf);
+    ASSERT_GE(bytes.size(), 108);
+    EXPECT_EQ(le32At(bytes, 0), 1u);
+    EXPECT_EQ(le32At(bytes, 40), 0x464D4520u);
+    EXPECT_EQ(le32At(bytes, 48), static_cast<std::uint32_t>(bytes.size()));
+    // The last record is the end-of-file record of 20 bytes.
+    EXPECT_EQ(le32At(bytes, bytes.size() - 20), 14u);
+    EXPECT_TRUE(document->pathName().isEmpty());
+
+    {
+        CurrentSketchScope scope(sketch);
+        setGObjHidden(picture, kHiddenByUser, false);
+    }
+    const QString none = dir.filePath("none.emf");
+    document->setSaveFormat(kSavePicture);
+    EXPECT_FALSE(document->doSave(none, false));
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].message,
+              u"Changes cannot be saved to that document because the document or destination is locked. "
+              u"Please unlock it, or choose Save As to save changes to a different location.");
+    EXPECT_FALSE(QFile::exists(none));
 }
 
 // Pictures of every construction in the window draw where they lie, and
