@@ -334,6 +334,12 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
         return code;
     }
     copyFinishingFields(*made, source);
+    // A label travels only when it was shown, or typed by the user into a
+    // copy that keeps everything; any other copy names itself afresh.
+    if (!labelTravels(source, exact)) {
+        freeLabelTextRecord(&(*made)->label);
+        initObjectLabel(*made);
+    }
     if (!exact && (*made)->constraint == constraint::Derivative_C) {
         deriveAnew(context, *made);
     }

@@ -71,6 +71,7 @@ TEST_F(ToolPasteTest, GivensAreMatchedByLabelAndABraceReferenceNamesTheFirstGive
         GObj* b = labelledPoint(10, 0, u"Q");
         GObj* side = constructInSketch(constraint::Segment, {a, b});
         setUserLabel(side, u"={1} side", false);
+        side->label.showLabel = 1;  // only a shown label travels into a tool's result
     });
     GObj* p = labelledPoint(100, 100, u"P");
     GObj* q = labelledPoint(300, 200, u"Q");
@@ -217,6 +218,7 @@ TEST_F(ToolPasteTest, AValueLabelledFromAGivenShowsItsLabelAsItsName) {
         GObj* b = labelledPoint(30, 40, u"Q");
         GObj* distance = constructInSketch(constraint::MeasurementDistance, {a, b});
         setUserLabel(distance, u"={1} to Q", false);
+        distance->label.showLabel = 1;
     });
     labelledPoint(100, 100, u"P");
     labelledPoint(130, 140, u"Q");
@@ -295,6 +297,7 @@ TEST_F(ToolPasteTest, ResultsShowTheirLabelsAsTheSourceOrTheSketchAsks) {
             GObj* side = constructInSketch(constraint::Segment,
                                            {labelledPoint(0, 0, u"P"), labelledPoint(10, 0, u"Q")});
             GObj* middle = constructInSketch(constraint::Midpoint, {side});
+            setUserLabel(middle, u"Mid", false);
             showObjectLabel(middle, c.sourceShown, nullptr, false);
         });
         sketchPrefs()->labelNewPoints = c.labelsNewPoints ? 1 : 0;
@@ -305,6 +308,8 @@ TEST_F(ToolPasteTest, ResultsShowTheirLabelsAsTheSourceOrTheSketchAsks) {
         if (c.shown) {
             EXPECT_FALSE(labelText(made->label).empty());
         }
+        // Only a shown label travels; a hidden one, even typed, is named afresh.
+        EXPECT_EQ(labelText(made->label) == u"Mid", c.sourceShown);
     }
     sketchPrefs()->labelNewPoints = 0;
 }
