@@ -35,7 +35,7 @@ constexpr int kToolFolderChangesAlert = 151;
 constexpr int kToolCommandGroup = 4;
 
 void countRows(ScriptToolState& state) {
-    Sketch* tool = state.tool;
+    Sketch* tool = state.currentTool;
     if (tool == nullptr) {
         state.firstStepRow = 0;
         state.scriptRowCount = 0;
@@ -67,7 +67,7 @@ ScriptToolState& scriptToolState() {
 }
 
 Sketch* currentScriptTool() {
-    return scriptToolState().tool;
+    return scriptToolState().currentTool;
 }
 
 std::u16string defaultToolComment(const DocumentRecord* document) {
@@ -77,7 +77,7 @@ std::u16string defaultToolComment(const DocumentRecord* document) {
 
 void updateScriptViewTitle(const char16_t* name, Sketch* tool) {
     ScriptToolState& state = scriptToolState();
-    if (tool != state.tool) {
+    if (tool != state.currentTool) {
         return;
     }
     std::u16string shown = name != nullptr ? std::u16string(name)
@@ -95,33 +95,33 @@ void updateScriptViewTitle(const char16_t* name, Sketch* tool) {
 
 void storeToolComment() {
     ScriptToolState& state = scriptToolState();
-    if (state.tool == nullptr) {
+    if (state.currentTool == nullptr) {
         return;
     }
-    const bool isDefault = state.comment == defaultToolComment(state.document);
-    storeToolCommentText(state.tool, isDefault ? std::u16string_view() : state.comment);
+    const bool isDefault = state.comment == defaultToolComment(state.currentToolDocument);
+    storeToolCommentText(state.currentTool, isDefault ? std::u16string_view() : state.comment);
 }
 
 void setCurrentTool(DocumentRecord* document, Sketch* tool) {
     ScriptToolState& state = scriptToolState();
-    if (tool != nullptr && tool == state.tool) {
-        if (state.viewState == kToolStepping && frontSketch() != toolPlaybackTarget()) {
+    if (tool != nullptr && tool == state.currentTool) {
+        if (state.toolViewState == kToolStepping && frontSketch() != toolPlaybackTarget()) {
             endToolPlayback(false, false, false);
         }
         return;
     }
-    if (state.tool != nullptr) {
+    if (state.currentTool != nullptr) {
         storeToolComment();
     }
-    if (state.viewState == kToolStepping) {
+    if (state.toolViewState == kToolStepping) {
         endToolPlayback(false, false, false);
     }
-    state.tool = tool;
-    state.document = tool != nullptr ? document : nullptr;
-    state.folderWarned = false;
+    state.currentTool = tool;
+    state.currentToolDocument = tool != nullptr ? document : nullptr;
+    state.toolFolderWarned = false;
     countRows(state);
-    state.viewState = kToolIdle;
-    state.marker = -1;
+    state.toolViewState = kToolIdle;
+    state.toolViewMarker = -1;
     if (tool != nullptr) {
         const std::u16string own = toolCommentText(*tool);
         state.comment = own.empty() ? defaultToolComment(document) : own;
@@ -135,63 +135,63 @@ void setCurrentTool(DocumentRecord* document, Sketch* tool) {
 
 void refreshScriptStepCounts(bool changed) {
     ScriptToolState& state = scriptToolState();
-    if (state.tool == nullptr) {
+    if (state.currentTool == nullptr) {
         return;
     }
     if (changed) {
         markCurrentToolChanged();
     }
-    orderToolGivens(state.tool);
+    orderToolGivens(state.currentTool);
     countRows(state);
 }
 
 void markCurrentToolChanged() {
     ScriptToolState& state = scriptToolState();
-    if (state.tool == nullptr) {
+    if (state.currentTool == nullptr) {
         return;
     }
-    if (state.document != nullptr) {
-        setDocumentModified(state.document, true);
-        for (ToolElement& entry : state.document->tools) {
-            if (entry.sketch == state.tool) {
+    if (state.currentToolDocument != nullptr) {
+        setDocumentModified(state.currentToolDocument, true);
+        for (ToolElement& entry : state.currentToolDocument->tools) {
+            if (entry.sketch == state.currentTool) {
                 entry.flags |= 0x02;
             }
         }
-        if (state.document == frontDocument() &&
+        if (state.currentToolDocument == frontDocument() &&
             documentShellServices().invalidateCommandGroup != nullptr) {
             documentShellServices().invalidateCommandGroup(kToolCommandGroup);
         }
-    } else if (!state.folderWarned) {
-        state.folderWarned = true;
+    } else if (!state.toolFolderWarned) {
+        state.toolFolderWarned = true;
         alertError(kToolFolderChangesAlert, 0);
     }
 }
 
 void onToolGivenMatched(int given, bool canConstruct) {
     ScriptToolState& state = scriptToolState();
-    if (state.viewState == kToolStepping) {
+    if (state.toolViewState == kToolStepping) {
         endToolPlayback(false, false, false);
     }
     if (given < 0) {
-        state.viewState = kToolIdle;
+        state.toolViewState = kToolIdle;
         syncScriptViewWithSelection();
         return;
     }
-    state.viewState = kToolMatchingByClicks;
-    state.marker = given;
+    state.toolViewState = kToolMatchingByClicks;
+    state.toolViewMarker = given;
     state.canConstructGiven = canConstruct;
 }
 
 void syncScriptViewWithSelection() {
     ScriptToolState& state = scriptToolState();
-    if (state.viewState == kToolStepping && frontSketch() != toolPlaybackTarget()) {
+    if (state.toolViewState == kToolStepping && frontSketch() != toolPlaybackTarget()) {
         endToolPlayback(false, false, false);
     }
     Sketch* front = frontSketch();
-    if (state.viewState != kToolIdle || state.tool == nullptr || front == nullptr) {
+    if (state.toolViewState != kToolIdle || state.currentTool == nullptr || front == nullptr) {
         return;
     }
-    const std::span<const ToolGivenGenus> givens = toolGivenList(*state.tool);
+    const std::span<const ToolGivenGenus> givens = toolGivenList(*state.currentTool);
     const std::vector<GObj*> selected = selectionOldestFirst(*front);
     std::size_t next = 0;
     int marker = static_cast<int>(givens.size());
@@ -209,33 +209,33 @@ void syncScriptViewWithSelection() {
     if (marker == static_cast<int>(givens.size()) && next < selected.size()) {
         marker = -1;
     }
-    state.marker = marker;
+    state.toolViewMarker = marker;
 }
 
 std::u16string toolStatusText(bool* buttons) {
     ScriptToolState& state = scriptToolState();
     *buttons = false;
-    Sketch* tool = state.tool;
+    Sketch* tool = state.currentTool;
     if (frontSketch() == nullptr || tool == nullptr) {
         return {};
     }
-    if (state.viewState == kToolStepping) {
+    if (state.toolViewState == kToolStepping) {
         *buttons = true;
         return {};
     }
     const std::span<const ToolGivenGenus> givens = toolGivenList(*tool);
-    if (state.viewState == kToolIdle && state.marker == static_cast<int>(givens.size())) {
+    if (state.toolViewState == kToolIdle && state.toolViewMarker == static_cast<int>(givens.size())) {
         *buttons = tool->toolObjectCount > tool->toolGivenCount;
         return {};
     }
     if (givens.empty()) {
         return {};
     }
-    const int at = state.marker >= 0 && state.marker < static_cast<int>(givens.size()) ? state.marker : 0;
+    const int at = state.toolViewMarker >= 0 && state.toolViewMarker < static_cast<int>(givens.size()) ? state.toolViewMarker : 0;
     int item = kFirstSelectItem;
-    if (state.viewState == kToolMatchingByClicks) {
+    if (state.toolViewState == kToolMatchingByClicks) {
         item = state.canConstructGiven ? kClickOrConstructItem : kClickItem;
-    } else if (state.marker == -1) {
+    } else if (state.toolViewMarker == -1) {
         item = kTooManySelectedItem;
     } else if (at > 0) {
         item = kNextSelectItem;

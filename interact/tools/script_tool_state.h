@@ -16,19 +16,19 @@ inline constexpr int kToolStepping = 1;
 inline constexpr int kToolIdle = 2;
 
 struct ScriptToolState {
-    Sketch* tool = nullptr;
+    Sketch* currentTool = nullptr;
     // None for a tool of the tool folder.
-    DocumentRecord* document = nullptr;
-    int viewState = kToolIdle;
+    DocumentRecord* currentToolDocument = nullptr;
+    int toolViewState = kToolIdle;
     // Matching by clicks: the given asked for. Idle: the first given the
     // selection does not satisfy, the given count when all are, -1 when it
     // holds more than the givens take. -1 after a change of tool.
-    int marker = -1;
+    int toolViewMarker = -1;
     bool canConstructGiven = false;
     int firstStepRow = 0;
     int scriptRowCount = 0;
     int rowWidth = 0;
-    bool folderWarned = false;
+    bool toolFolderWarned = false;
     std::u16string title;
     std::u16string comment;
 };

@@ -208,7 +208,7 @@ int buildToolFromSelection(Sketch** tool) {
     ScriptToolState previous = scriptToolState();
     setCurrentTool(page->document, made);
     if (gNamer != nullptr && !gNamer(made, name)) {
-        setCurrentTool(previous.document, previous.tool);
+        setCurrentTool(previous.currentToolDocument, previous.currentTool);
         made->document = nullptr;
         freeSketch(made);
         setCurrentSketch(page);

@@ -8,7 +8,7 @@
 namespace trellion {
 
 bool toolPlaybackRunning() {
-    return scriptToolState().viewState == kToolStepping;
+    return scriptToolState().toolViewState == kToolStepping;
 }
 
 Sketch* toolPlaybackTarget() {
@@ -17,8 +17,8 @@ Sketch* toolPlaybackTarget() {
 
 void endToolPlayback(bool /*finish*/, bool /*reselect*/, bool /*rederive*/) {
     ScriptToolState& state = scriptToolState();
-    if (state.viewState == kToolStepping) {
-        state.viewState = kToolIdle;
+    if (state.toolViewState == kToolStepping) {
+        state.toolViewState = kToolIdle;
     }
 }
 

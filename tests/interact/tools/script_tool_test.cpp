@@ -82,7 +82,7 @@ TEST_F(ScriptToolTest, TheStatusLineSaysWhichGivenComesNext) {
         syncScriptViewWithSelection();
         bool buttons = false;
         EXPECT_EQ(toolStatusText(&buttons), c.text);
-        EXPECT_EQ(scriptToolState().marker, c.marker);
+        EXPECT_EQ(scriptToolState().toolViewMarker, c.marker);
         EXPECT_EQ(buttons, c.buttons);
     }
     struct Asked {
@@ -97,15 +97,15 @@ TEST_F(ScriptToolTest, TheStatusLineSaysWhichGivenComesNext) {
         EXPECT_FALSE(buttons);
     }
     onToolGivenMatched(-1, false);
-    EXPECT_EQ(scriptToolState().viewState, kToolIdle);
-    EXPECT_EQ(scriptToolState().marker, -1);  // back to the selection's three points
+    EXPECT_EQ(scriptToolState().toolViewState, kToolIdle);
+    EXPECT_EQ(scriptToolState().toolViewMarker, -1);  // back to the selection's three points
 }
 
 TEST_F(ScriptToolTest, DeletingWhileSteppingAsksFirst) {
     setCurrentTool(nullptr, handMadeTool({genus::Point, genus::Point}, {}, 1));
     EXPECT_TRUE(confirmStopToolPlayback());
     EXPECT_TRUE(alerts->questions.empty());
-    scriptToolState().viewState = kToolStepping;
+    scriptToolState().toolViewState = kToolStepping;
     struct Case {
         int answer;
         bool deletes;
