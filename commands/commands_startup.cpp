@@ -120,6 +120,7 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    interact.joinUndoRecordsSince = joinUndoRecordsSince;
     // A double click on a calculation or a function opens it in the calculator.
     interact.openCalculator = [](GObj*, bool function) {
         OnCalculate(kCalcModeEdit | (function ? kCalcModeFunction : 0));

@@ -10,6 +10,7 @@
 #include "core/time_base.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
+#include "interact/point_merge_tracker.h"
 #include "interact/marquee.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/labels/label_placement.h"
@@ -47,6 +48,10 @@ struct ArrowDragTracker {
     GObj* object = nullptr;
     GObj* other = nullptr;
     GObj* axis = nullptr;
+    // A drag of one free point may end in a merge; the undo record current
+    // before the drag, so that the drag and its merge undo as one.
+    PointMergeTracker* merge = nullptr;
+    UndoRecord* undoBefore = nullptr;
 };
 
 // The creation of a point made at a crossing goes on the undo list as its
@@ -105,7 +110,11 @@ std::vector<GObj*> selectedObjects() {
 }
 
 void passPointer(const ArrowDragTracker& tracker, Point16 point, int flags) {
-    trackDragTo(DPoint{static_cast<double>(point.x), static_cast<double>(point.y)});
+    DPoint current{static_cast<double>(point.x), static_cast<double>(point.y)};
+    if (tracker.merge != nullptr) {
+        trackPointMerge(&current, tracker.merge);
+    }
+    trackDragTo(current);
     if (tracker.axis != nullptr) {
         updateTrackedDragOrigin((flags & pointer_flag::Constrain) != 0);
     } else {
@@ -142,6 +151,7 @@ bool beginArrowDrag(ArrowDragTracker& tracker) {
     if (carriesCreation) {
         setMotionUndoCreatedObject(state.pressCreatedPoint);
     }
+    tracker.undoBefore = currentSketch()->undoList[0];
     const bool begun =
         tracker.axis != nullptr
             ? beginTrackedAxisDrag(tracker.axis, std::move(plan), tracker.pressPoint,
@@ -156,10 +166,27 @@ bool beginArrowDrag(ArrowDragTracker& tracker) {
         state.pressCreatedSketch = nullptr;
     }
     tracker.started = true;
+    if (mode == kDragTranslate && objects.size() == 1 && tracker.axis == nullptr) {
+        const DPoint press{static_cast<double>(tracker.pressPoint.x),
+                           static_cast<double>(tracker.pressPoint.y)};
+        tracker.merge = newPointMergeTracker(press, objects.front());
+    }
     if (tracker.axis == nullptr) {
         clearStatusPrompt(0);
     }
     return true;
+}
+
+// The release of a drag that rests over a target merges the point there;
+// the drag and the merge become one undo step.
+void finishDragMerge(ArrowDragTracker& tracker) {
+    PointMergeTracker* merge = tracker.merge;
+    tracker.merge = nullptr;
+    if (finishPointMerge(merge) == 0) {
+        if (auto join = interactServices().joinUndoRecordsSince) {
+            join(currentSketch(), tracker.undoBefore);
+        }
+    }
 }
 
 // A release without a drag: a click.
@@ -277,6 +304,7 @@ int trackArrowDrag(Point16 point, int flags, int message, void** record, int* /*
         if (!tracker->started) {
             recordPressCreatedPoint();
         }
+        dropPointMerge(tracker->merge);
         delete tracker;
         *record = nullptr;
         return 0;
@@ -300,6 +328,7 @@ int trackArrowDrag(Point16 point, int flags, int message, void** record, int* /*
             if (tracker->started) {
                 passPointer(*tracker, point, flags);
                 endTrackedDrag();
+                finishDragMerge(*tracker);
             } else {
                 arrowClick(*tracker);
             }

@@ -15,6 +15,7 @@ namespace trellion {
 
 struct GObj;
 struct Sketch;
+struct UndoRecord;
 
 // A tracker's protocol: point, event flags, message, its record, out shape.
 using TrackerCallback = int (*)(Point16 point, int flags, int message, void** record, int* shape);
@@ -113,6 +114,9 @@ struct InteractServices {
     bool (*prepareToolConstruction)(int tool);
     bool (*prepareCustomTool)(Sketch* toolSketch);
     bool (*chooseLastCustomTool)();
+    // The undo records pushed after `since` become one (a drag and the
+    // merge at its end); 0, or 100 when memory runs out.
+    int (*joinUndoRecordsSince)(Sketch* sketch, UndoRecord* since);
 
     // The keyboard: Escape's cascade; the Delete command when its row is
     // enabled (false: not run); the first, last, previous or next page; a

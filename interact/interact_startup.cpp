@@ -15,6 +15,7 @@
 #include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_construction.h"
+#include "interact/tools/tool_records.h"
 #include "interact/text_tool.h"
 #include "model/model_services.h"
 
@@ -67,6 +68,7 @@ void startUpInteraction() {
     setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     interactServices().pictureObjectAt = pictureObjectAt;
     installInformationTool();
+    installToolRecordServices();
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;

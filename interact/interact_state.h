@@ -14,6 +14,7 @@
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
 #include "interact/tool_construction_state.h"
+#include "interact/tools/script_tool_state.h"
 #include "interact/tool_state.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
@@ -172,6 +173,8 @@ struct InteractState {
     MarkerToolState marker;
     // The Information tool's values for the whole run.
     BalloonToolState balloons;
+    // The current custom tool of the Script View.
+    ScriptToolState scriptTool;
 };
 
 InteractState& interactState();

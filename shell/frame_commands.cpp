@@ -10,6 +10,7 @@
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
+#include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"
 #include "shell/context_menu_service.h"
 #include "shell/document_url.h"
@@ -75,6 +76,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     };
     // The collection rows: the dialogs ask for the code, the settings hold
     // where each service lives.
+    // The current custom tool applied step by step.
+    services.toolPlaybackRunning = toolPlaybackRunning;
+    services.stopToolPlayback = [] { endToolPlayback(false, false, false); };
+    services.confirmStopToolPlayback = confirmStopToolPlayback;
     services.askCollectionCode = collectionCodeAsker();
     services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);

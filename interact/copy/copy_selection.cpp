@@ -9,6 +9,7 @@
 #include "document/document_record.h"
 #include "document/sketch_records.h"
 #include "interact/copy/copy_context.h"
+#include "interact/copy/tool_arrays.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -23,11 +24,7 @@ namespace {
 
 enum class Role : std::uint8_t { Reached, Given, Step };
 
-struct CopyRecord {
-    GObj* object;
-    GenusId genus;
-    std::int32_t hidden;
-};
+using CopyRecord = ToolArrayRecord;
 
 std::vector<GObj*> selectedObjects(const Sketch& sketch) {
     std::vector<GObj*> selected;
@@ -147,40 +144,6 @@ std::vector<CopyRecord> buildRecords(const Sketch& sketch, const std::vector<GOb
     return records;
 }
 
-// Copies the records into the tool sketch (current): givens as free
-// objects, steps with their constructions under the record's hidden value.
-int copyRecords(Sketch* page, Sketch* tool, const std::vector<CopyRecord>& records,
-                int givenCount) {
-    std::vector<GObj*> objects;
-    objects.reserve(records.size());
-    for (const CopyRecord& record : records) {
-        objects.push_back(record.object);
-    }
-    CopyContext context;
-    if (beginGObjCopyOf(page, objects, givenCount, context) == 0) {
-        return kResultOutOfMemory;
-    }
-    int code = 0;
-    CurrentSketchScope scope(tool);
-    for (std::size_t i = 0; i < records.size() && code == 0; ++i) {
-        GObj* made = nullptr;
-        GObj* source = records[i].object;
-        if (static_cast<int>(i) < givenCount) {
-            code = copyGObjByIndex(context, &made, static_cast<int>(i), true);
-        } else {
-            const std::int32_t hiddenWas = source->hidden;
-            source->hidden = records[i].hidden;
-            code = copyGObjToSketch(context, source, &made, false);
-            source->hidden = hiddenWas;
-        }
-        if (made != nullptr) {
-            made->genus = records[i].genus;
-        }
-    }
-    endGObjCopy(context);
-    return code;
-}
-
 int writeToolStream(Sketch* tool, std::vector<std::uint8_t>* out) {
     StreamRef ref = 0;
     if (newMemoryStream(0, &ref, 0) != 0) {
@@ -256,10 +219,7 @@ int copySelectionAsScript(bool cut, SelectionScript* out) {
         code = kResultOutOfMemory;
     }
     if (code == 0) {
-        const std::int32_t modeWas = page->mode;
-        page->mode = kSketchCopyingClipboard;
-        code = copyRecords(page, tool, records, givenCount);
-        page->mode = modeWas;
+        code = setToolArrays(page, tool, records, givenCount, ToolArraysMode::Copy);
         setCurrentSketch(page);
     }
     if (code == 0) {

@@ -104,6 +104,7 @@ void freeSketch(Sketch* sketch) {
     freeWithReserve(sketch->toolObjects);
     freeWithReserve(sketch->toolGivenGenera);
     freeWithReserve(sketch->toolThirdArray);
+    freeWithReserve(sketch->toolComment);
     setCurrentSketch(nullptr);
     sketch->listArena = nullptr;
     if (wasFront) {

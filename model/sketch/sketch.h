@@ -156,6 +156,8 @@ struct Sketch {
     void* toolThirdArray = nullptr;
     std::int32_t toolGivenCount = 0;
     std::int32_t toolObjectCount = 0;
+    // A custom tool's comment (NUL-terminated), or null for none.
+    char16_t* toolComment = nullptr;
     ListenerEntry* listeners = nullptr;
     BalloonList* balloons = nullptr;
     void* balloonState = nullptr;

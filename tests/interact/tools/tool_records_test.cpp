@@ -1,0 +1,100 @@
+// A custom tool saved and read back with its document: its givens keep
+// their order, genera and assumed flags, its comment stays, a second save
+// gives the same bytes, and a given of no known genus is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "custom_tool_fixture.h"
+#include "document/document_file.h"
+#include "document/sketch_records.h"
+#include "interact/tools/tool_building.h"
+#include "interact/tools/tool_records.h"
+#include "model/coordinates/coord_sys_creation.h"
+
+namespace trellion::testing {
+namespace {
+
+class ToolRecordsTest : public CustomToolTest {
+  protected:
+    static StreamFormatInfo toolInfo() {
+        StreamFormatInfo info = documentFormatInfo(kSaveFormatCurrent);
+        info.entryKind = kToolEntry;
+        info.entryVersion = documentFormatVersion(kSaveFormatCurrent, kToolEntry, false);
+        return info;
+    }
+    static std::string written(Sketch* tool) {
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStream(0, &ref, 0), 0);
+        EXPECT_FALSE(isErrorCode(writeSketch(ref, tool, false, false, toolInfo())));
+        std::uint32_t length = 0;
+        void* block = streamTakeContents(ref, &length);
+        freeStream(ref);
+        std::string bytes(static_cast<const char*>(block), length);
+        freeWithReserve(block);
+        return bytes;
+    }
+    Sketch* readBack(const std::string& bytes, VqdErrTag* code) {
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 0), 0);
+        Sketch* tool = nullptr;
+        *code = readSketch(nullptr, &tool, ref, nullptr, false, toolInfo(), false);
+        freeStream(ref);
+        setCurrentSketch(sketch);
+        return kept(tool);
+    }
+    Sketch* builtTool() {
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        GObj* a = freePointInSketch(30, 40);
+        GObj* b = freePointInSketch(90, 10);
+        GObj* segment = constructInSketch(constraint::Segment, {a, b});
+        GObj* abscissa = constructInSketch(constraint::MeasurementAbscissa, {a, system});
+        for (GObj* obj : {a, b, segment, abscissa}) {
+            selectGObj(obj);
+        }
+        Sketch* tool = nullptr;
+        EXPECT_EQ(buildToolFromSelection(&tool), 0);
+        setCurrentSketch(sketch);
+        return kept(tool);
+    }
+};
+
+TEST_F(ToolRecordsTest, ASavedToolReopensWithItsGivensAndCommentAndSavesTheSameBytes) {
+    Sketch* tool = builtTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(storeToolCommentText(tool, u"Measures along the x axis."));
+    const std::string first = written(tool);
+    VqdErrTag code = 0;
+    Sketch* read = readBack(first, &code);
+    ASSERT_FALSE(isErrorCode(code));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->toolGivenCount, tool->toolGivenCount);
+    EXPECT_EQ(read->toolObjectCount, tool->toolObjectCount);
+    EXPECT_EQ(givenGenera(*read), givenGenera(*tool));
+    for (int i = 0; i < tool->toolGivenCount; ++i) {
+        EXPECT_EQ(isAssumedGiven(toolGivenList(*read)[static_cast<std::size_t>(i)].given),
+                  isAssumedGiven(toolGivenList(*tool)[static_cast<std::size_t>(i)].given));
+    }
+    EXPECT_TRUE(isAssumedGiven(toolGivenList(*read)[0].given));
+    EXPECT_EQ(toolCommentText(*read), u"Measures along the x axis.");
+    EXPECT_EQ(written(read), first);
+}
+
+TEST_F(ToolRecordsTest, AGivenOfNoKnownGenusIsRefusedWith40) {
+    Sketch* tool = builtTool();
+    ASSERT_NE(tool, nullptr);
+    const std::vector<GObj*> givens = storedToolGivens(*tool);
+    const std::vector<GenusId> before = givenGenera(*tool);
+    for (const GenusId unknown : {kNoGenus, kGenusTableSize, -3}) {
+        SCOPED_TRACE(unknown);
+        const GenusId was = givens[1]->genus;
+        givens[1]->genus = unknown;
+        EXPECT_EQ(setReadToolArrays(tool, givens, false, 4), kToolGivenGenusUnknown);
+        givens[1]->genus = was;
+        EXPECT_EQ(givenGenera(*tool), before);
+    }
+}
+
+}  // namespace
+}  // namespace trellion::testing

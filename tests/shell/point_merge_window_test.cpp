@@ -1,0 +1,110 @@
+// A free point dragged in the program's window and held 500 ms over another
+// point snaps there and merges on release; Edit > Undo puts it back free
+// where the drag began, and Redo merges it again.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+
+#include "core/task_list.h"
+#include "interact/pointer_tracking.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+class PointMergeWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newPlacedDocument();
+        ASSERT_NE(placed.window, nullptr);
+        view = placed.view;
+        sketch = placed.sketch;
+        view->activateWindow();
+        testing::spinEventLoopUntil(
+            [&] { return view->isActiveWindow() && frontSketch() == sketch; }, 2000);
+    }
+    QPoint viewPoint(DPoint p) const {
+        return QPoint(static_cast<int>(std::lround(p.x)) - sketch->window.left,
+                      static_cast<int>(std::lround(p.y)) - sketch->window.top);
+    }
+    void moveHeld(QPoint to) {
+        QWidget* target = view->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QApplication::processEvents();
+    }
+    void beat(int ms = 40) {
+        clock.advance(ms);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    // Lists live in the current sketch's arena.
+    GObj* firstParent(GObj* obj) const {
+        CurrentSketchScope scope(sketch);
+        return listPointer<GObj>(obj->parents, 0);
+    }
+    void choose(const QString& item) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(PointMergeWindowTest, ARestOverAPointMergesAndUndoesAsOneStep) {
+    GObj* a = nullptr;
+    GObj* b = nullptr;
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        const double left = sketch->window.left;
+        const double top = sketch->window.top;
+        a = testing::freePointInSketch(left + 100, top + 100);
+        b = testing::freePointInSketch(left + 300, top + 100);
+        GObj* c = testing::freePointInSketch(left + 100, top + 250);
+        segment = testing::constructInSketch(constraint::Segment, {a, c});
+    }
+    const DPoint start = pointData(a).location;
+    const QPoint from = viewPoint(start);
+    const QPoint over = viewPoint(pointData(b).location) + QPoint(-1, 1);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveHeld(from + QPoint(100, 0));
+    beat();
+    moveHeld(over);
+    beat();
+    clock.advance(500);
+    moveHeld(over + QPoint(1, 0));
+    beat();
+    EXPECT_DOUBLE_EQ(pointData(a).location.x, pointData(b).location.x);  // snapped on
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, over + QPoint(1, 0));
+    beat();
+    EXPECT_EQ(firstParent(segment), b);
+
+    choose("&Undo");
+    EXPECT_EQ(firstParent(segment), a);
+    EXPECT_EQ(a->constraint, constraint::Free);
+    EXPECT_DOUBLE_EQ(pointData(a).location.x, start.x);
+    EXPECT_DOUBLE_EQ(pointData(a).location.y, start.y);
+    choose("&Redo");
+    EXPECT_EQ(firstParent(segment), b);
+}
+
+}  // namespace
+}  // namespace trellion
