@@ -9,6 +9,7 @@
 #include "compute/expressions/expression_parents.h"
 #include "compute/measurements/measure_data.h"
 #include "compute/measurements/measurement.h"
+#include "interact/tool_construction.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_genera.h"
 #include "model/creation/create_gobj.h"
@@ -234,13 +235,37 @@ int beginGObjCopyOf(Sketch* source, std::span<GObj* const> objects, int givenCou
     return 1;
 }
 
+namespace {
+
+// A given that is a path may be built from clicked points while a tool is
+// applied step by step: it gets a map slot for each point its path needs.
+int addGivenSlots(CopyContext& context) {
+    int slots = 0;
+    for (int i = 0; i < context.givenCount && i < context.objectCount; ++i) {
+        const GObj* given = context.sourceObjects[static_cast<std::size_t>(i)];
+        slots += pathFamilyRow(intersectionFamilyOf(given->genus)).points;
+    }
+    try {
+        context.map.resize(context.map.size() + static_cast<std::size_t>(slots), CopyMapEntry{});
+    } catch (const std::bad_alloc&) {
+        context = CopyContext{};
+        return 0;
+    }
+    context.givenSlotCount = slots;
+    return 1;
+}
+
+}  // namespace
+
 int beginGObjCopy(Sketch* source, CopyContext& context, bool withGivenSlots, bool withGivenList) {
-    (void)withGivenSlots;
     if (source->toolObjects != nullptr && source->toolObjectCount > 0) {
-        const int made = beginGObjCopyOf(
+        int made = beginGObjCopyOf(
             source, std::span<GObj* const>(source->toolObjects,
                                           static_cast<std::size_t>(source->toolObjectCount)),
             source->toolGivenCount, context);
+        if (made != 0 && withGivenSlots) {
+            made = addGivenSlots(context);
+        }
         context.withGivenList = withGivenList;
         return made;
     }
@@ -263,7 +288,10 @@ int beginGObjCopy(Sketch* source, CopyContext& context, bool withGivenSlots, boo
         context = CopyContext{};
         return 0;
     }
-    const int made = beginGObjCopyOf(source, objects, givens, context);
+    int made = beginGObjCopyOf(source, objects, givens, context);
+    if (made != 0 && withGivenSlots) {
+        made = addGivenSlots(context);
+    }
     context.withGivenList = withGivenList;
     return made;
 }

@@ -32,8 +32,11 @@ struct CopyContext {
     Sketch* source = nullptr;
     int givenCount = 0;
     int objectCount = 0;
+    // Map slots after the source positions for the points that path givens
+    // are built from when a tool is applied step by step (asked for at the start).
+    int givenSlotCount = 0;
     // The source's objects in construction order, givens first; the copy
-    // map has one entry per source position.
+    // map has one entry per source position, then the given slots.
     std::vector<GObj*> sourceObjects;
     std::vector<CopyMapEntry> map;
     std::unordered_map<const GObj*, int> index;  // source object to position

@@ -177,6 +177,34 @@ TEST_F(ToolPasteTest, AnIntersectionOnAReversedStraightBecomesTheOtherIntersecti
     endGObjCopy(context);
 }
 
+// Asked for, the copy map makes room after the source positions for the
+// points each path given is built from: two for a segment or a circle, three
+// for a polygon, none for a point.
+TEST_F(ToolPasteTest, GivenSlotsMakeRoomForThePointsOfPathGivens) {
+    GObj* objects[4] = {};
+    inTool([&] {
+        objects[0] = freePointInSketch(0, 0);
+        objects[1] = freePointInSketch(10, 0);
+        objects[2] = constructInSketch(constraint::Segment, {objects[0], objects[1]});
+        objects[3] = constructInSketch(constraint::CircleFromTwoPoints, {objects[0], objects[1]});
+    });
+    // Givens: the segment, the circle and a point; then the point they end at.
+    GObj* arrays[4] = {objects[2], objects[3], objects[0], objects[1]};
+    tool->toolObjects = arrays;
+    tool->toolObjectCount = 4;
+    tool->toolGivenCount = 3;
+    for (const bool slots : {false, true}) {
+        CopyContext context;
+        ASSERT_EQ(beginGObjCopy(tool, context, slots, false), 1);
+        EXPECT_EQ(context.givenSlotCount, slots ? 4 : 0);
+        EXPECT_EQ(context.map.size(), slots ? 8U : 4U);
+        endGObjCopy(context);
+    }
+    tool->toolObjects = nullptr;
+    tool->toolObjectCount = 0;
+    tool->toolGivenCount = 0;
+}
+
 // A marker on a straight matched the other way round keeps its place and
 // its pointing: the parameter is mirrored and the side flips.
 TEST_F(ToolPasteTest, AMarkerOnAReversedStraightMirrorsItsPositionAndSide) {
