@@ -504,9 +504,11 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
         } else if (object->kind == kind::Circle && isA(object, genus::CircleOrCircleInt)) {
             code = writePoint(context, "c", circleData(object).centre);
             if (code == 0) code = jsonMemberNumber(context, "r", circleData(object).radius);
-        } else if (isA(object, genus::Straight) && object->kind == kind::Straight) {
-            code = writePoint(context, "p0", straightData(object).line.p1);
-            if (code == 0) code = writePoint(context, "p1", straightData(object).line.p2);
+        } else if (isA(object, genus::Straight) && (object->kind == kind::Straight || object->kind == kind::Axis)) {
+            const StraightGeometry& straight =
+                object->kind == kind::Axis ? axisData(object).straight : straightData(object);
+            code = writePoint(context, "p0", straight.line.p1);
+            if (code == 0) code = writePoint(context, "p1", straight.line.p2);
         }
         if (code == 0 && object->kind == kind::PathMarker) code = writePoint(context, "loc", pathMarkerData(object).point);
         if (code == 0 && isA(object, genus::Measure) && isValueObject(object)) {
@@ -536,7 +538,7 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
                 code = jsonMemberNumber(context, "oneValue", value);
             }
         }
-        if (code == 0 && isA(object, genus::Path) && object->kind != kind::Axis) code = writePathPositions(context, object);
+        if (code == 0 && isA(object, genus::Path)) code = writePathPositions(context, object);
         if (code == 0 && (object->kind == kind::Arc || object->kind == kind::ArcInterior)) {
             // A straight arc keeps its two points where the circle's numbers stand.
             const ArcGeometry& arc = arcData(object);
