@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,12 +21,15 @@
 #include "document/web/web_objects.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "mathtext/references/kind_parts.h"
+#include "mathtext/references/reference_nodes.h"
 #include "mathtext/tree/mfs_export_copy.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
+#include "model/geometry/numbers.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_names.h"
@@ -245,13 +250,34 @@ VqdErrTag writeGeometry(WebExportContext& context, GObj* object) {
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
 }
 
+// A composite caption's references name their parts by whatever number the
+// menu gave; the export names each by the number its target's kind folds it
+// to. Dead references and targets without parts stay as they are.
+struct CanonicalParts {
+    const GObj* caption;
+};
+
+void canonicalizeReference(MfsNode* node, void* data) {
+    const GObj* caption = static_cast<CanonicalParts*>(data)->caption;
+    const int position = referencePosition(node->value);
+    const GObj* target = position >= 0 ? parentAt(caption, position) : nullptr;
+    const KindPartOps* ops = target != nullptr ? objectPartOps(target) : nullptr;
+    if (ops == nullptr || ops->canonical == nullptr) return;
+    node->value = referenceValue(position, ops->canonical(target, referencePart(node->value)));
+}
+
 // A formatted text as markup, over-marks handed down and every choice kept;
-// false when memory runs out.
-bool exportMarkup(const MfsNode* tree, std::u16string* markup) {
+// a composite caption's references name canonical parts. The caption's own
+// tree is left as it is. False when memory runs out.
+bool exportMarkup(const MfsNode* tree, std::u16string* markup, const GObj* composite = nullptr) {
     markup->clear();
     if (tree == nullptr) return true;
     MfsNode* copy = copyMfsForExport(tree);
     if (copy == nullptr) return false;
+    if (composite != nullptr) {
+        CanonicalParts parts{composite};
+        forEachRefNode(copy, canonicalizeReference, &parts);
+    }
     const std::size_t units = writeMfsMarkup(copy, nullptr, nullptr);
     markup->assign(units, u'\0');
     writeMfsMarkup(copy, markup->data(), nullptr);
@@ -264,7 +290,8 @@ VqdErrTag writeFormattedText(WebExportContext& context, GObj* object) {
     const MfsNode* tree = textData(object).tree;
     if (tree == nullptr) return 0;
     std::u16string markup;
-    if (!exportMarkup(tree, &markup)) return kResultOutOfMemory;
+    const GObj* composite = object->constraint == constraint::CompositeText ? object : nullptr;
+    if (!exportMarkup(tree, &markup, composite)) return kResultOutOfMemory;
     return jsonMemberWideString(context, "textMFS", markup);
 }
 
@@ -392,21 +419,78 @@ VqdErrTag writeSamplerMembers(WebExportContext& context, GObj* sampler) {
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
 }
 
+// The evaluator's parameter at a normalized position: a turn of the circle
+// for circles, the domain for plots and parametric loci (whose normalized
+// positions are domain values), the position itself for the other families.
+bool evaluatorParameterAt(GObj* path, double fraction, double* parameter) {
+    switch (pathFamilyOf(path)) {
+        case kCirclePath:
+            *parameter = wrapUnitInterval(fraction) * 2 * std::numbers::pi;
+            return true;
+        case kLocusPath:
+            if (isPlotConstruction(path->constraint) || path->constraint == constraint::ParametricLocus) {
+                const std::optional<double> normalized = normalizeDomainValue(path, fraction);
+                if (!normalized) return false;
+                *parameter = *normalized;
+                return true;
+            }
+            *parameter = fraction;
+            return true;
+        default:
+            *parameter = fraction;
+            return true;
+    }
+}
+
+// The path's own derivative at a normalized position, when it gives one.
+bool derivativeAtFraction(GObj* path, const PathMethods& methods, double fraction, DPoint* derivative) {
+    const PathEvaluator* evaluator = methods.pathEvaluator != nullptr ? methods.pathEvaluator(path) : nullptr;
+    double parameter = 0;
+    if (evaluator == nullptr || evaluator->evaluate == nullptr || !evaluatorParameterAt(path, fraction, &parameter)) {
+        return false;
+    }
+    if (evaluator->acquire != nullptr) evaluator->acquire(path);
+    DPoint point;
+    const bool given = evaluator->evaluate(path, parameter, point, *derivative);
+    if (evaluator->release != nullptr) evaluator->release(path);
+    return given && std::isfinite(derivative->x) && std::isfinite(derivative->y);
+}
+
 VqdErrTag writePathPositions(WebExportContext& context, GObj* path) {
     const PathMethods* methods = pathMethodsOf(path);
     if (methods == nullptr || methods->pointAtFraction == nullptr) return 0;
-    static constexpr const char* kKeys[] = {"zeroPosition", "middlePosition", "onePosition"};
+    static constexpr const char* kPositionKeys[] = {"zeroPosition", "middlePosition", "onePosition"};
+    static constexpr const char* kDerivativeKeys[] = {"zeroDerivative", "middleDerivative", "oneDerivative"};
     static constexpr double kFractions[] = {0.0, 0.5, 1.0};
+    // Polygons leave the middle derivative out.
+    const bool polygon = pathFamilyOf(path) == kPolygonPath;
     JsonLevel level;
     jsonContainer(context, kJsonOpenObject, level, "pathPositions");
     VqdErrTag code = 0;
     for (int i = 0; code == 0 && i < 3; ++i) {
         DPoint point;
-        if (methods->pointAtFraction(path, &kFractions[i], point, nullptr) == kFractionOnPath) {
-            code = writePoint(context, kKeys[i], point);
+        if (methods->pointAtFraction(path, &kFractions[i], point, nullptr) != kFractionOnPath) continue;
+        code = writePoint(context, kPositionKeys[i], point);
+        DPoint derivative;
+        if (code == 0 && !(polygon && i == 1) && derivativeAtFraction(path, *methods, kFractions[i], &derivative)) {
+            code = writePoint(context, kDerivativeKeys[i], derivative);
         }
     }
     return code != 0 ? code : jsonContainer(context, kJsonCloseObject, level);
+}
+
+// A sample of a curve as {x, y}, or "nonexisting" for an undefined one.
+VqdErrTag writeSample(WebExportContext& context, const char* key, const SampleRec* sample) {
+    if (sample != nullptr && sample->state != kSampleUndefined) return writePoint(context, key, {sample->x, sample->y});
+    return jsonMemberString(context, key, "nonexisting");
+}
+
+VqdErrTag writeEndSamples(WebExportContext& context, const SamplerData& data) {
+    const std::int32_t count = data.samples != nullptr ? data.settings.sampleCount : 0;
+    const SampleRec* first = count > 0 ? sampleAt(data, 0) : nullptr;
+    const SampleRec* last = count > 0 ? sampleAt(data, count - 1) : nullptr;
+    const VqdErrTag code = writeSample(context, "firstSamplePoint", first);
+    return code != 0 ? code : writeSample(context, "lastSamplePoint", last);
 }
 
 VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
@@ -420,9 +504,11 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
         } else if (object->kind == kind::Circle && isA(object, genus::CircleOrCircleInt)) {
             code = writePoint(context, "c", circleData(object).centre);
             if (code == 0) code = jsonMemberNumber(context, "r", circleData(object).radius);
-        } else if (isA(object, genus::Straight) && object->kind == kind::Straight) {
-            code = writePoint(context, "p0", straightData(object).line.p1);
-            if (code == 0) code = writePoint(context, "p1", straightData(object).line.p2);
+        } else if (isA(object, genus::Straight) && (object->kind == kind::Straight || object->kind == kind::Axis)) {
+            const StraightGeometry& straight =
+                object->kind == kind::Axis ? axisData(object).straight : straightData(object);
+            code = writePoint(context, "p0", straight.line.p1);
+            if (code == 0) code = writePoint(context, "p1", straight.line.p2);
         }
         if (code == 0 && object->kind == kind::PathMarker) code = writePoint(context, "loc", pathMarkerData(object).point);
         if (code == 0 && isA(object, genus::Measure) && isValueObject(object)) {
@@ -452,7 +538,7 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
                 code = jsonMemberNumber(context, "oneValue", value);
             }
         }
-        if (code == 0 && isA(object, genus::Path) && object->kind != kind::Axis) code = writePathPositions(context, object);
+        if (code == 0 && isA(object, genus::Path)) code = writePathPositions(context, object);
         if (code == 0 && (object->kind == kind::Arc || object->kind == kind::ArcInterior)) {
             // A straight arc keeps its two points where the circle's numbers stand.
             const ArcGeometry& arc = arcData(object);
@@ -478,6 +564,9 @@ VqdErrTag writeDebugMembers(WebExportContext& context, GObj* object) {
                 }
             }
         }
+    }
+    if (code == 0 && defined && object->kind == kind::Sampler && isCurveSampler(object)) {
+        code = writeEndSamples(context, samplerData(object));
     }
     WebAngleMarker marker;
     const auto readMarker = webExportServices().angleMarker;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/code_page_converter.h"
 #include "document/document_record.h"
@@ -14,8 +15,11 @@
 #include "draw/font_list.h"
 #include "draw/style_metrics.h"
 #include "mathtext/captions/text_object.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "compute/calculations/expression_object.h"
 #include "compute/measurements/measurement.h"
+#include "compute/parameters/parameters.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/path_marker_kind.h"
@@ -165,12 +169,30 @@ VqdErrTag writeAnimationStates(WebExportContext& context, GObj* button) {
     return jsonContainer(context, kJsonCloseArray, level);
 }
 
-// The label text a Hide or Show button shows in a mode, made with the
-// autostart name standing in for its label.
+// The label text a Hide or Show button shows in a mode.
 std::u16string buttonMessage(GObj* button, std::int32_t mode) {
     const auto setMode = webExportServices().setHideShowMode;
     if (setMode != nullptr) setMode(button, mode);
     return std::u16string(labelText(button->label));
+}
+
+// The hide and show texts of a Hide, Show or toggle button, the show text
+// first for a plain Show button. An autostart name stands in as the label
+// while they are made; the button's mode and label are put back after.
+std::vector<std::u16string> hideShowMessages(GObj* button, const WebButtonData& data, const std::u16string* autostart) {
+    const std::u16string saved(labelText(button->label));
+    const std::int32_t savedLevel = button->label.originLevel;
+    if (autostart != nullptr) setUserLabel(button, *autostart, false);
+    const bool showFirst = data.type == 1 && (data.flags & 0x4) == 0;
+    std::vector<std::u16string> texts;
+    texts.push_back(buttonMessage(button, showFirst ? 1 : 0));
+    texts.push_back(buttonMessage(button, showFirst ? 0 : 1));
+    if (const auto setMode = webExportServices().setHideShowMode; setMode != nullptr) setMode(button, data.type);
+    if (autostart != nullptr) {
+        setUserLabel(button, saved, false);
+        button->label.originLevel = savedLevel;
+    }
+    return texts;
 }
 
 VqdErrTag writeButtonPrologue(GObj* button, WebExportContext& context, const char* className,
@@ -182,19 +204,7 @@ VqdErrTag writeButtonPrologue(GObj* button, WebExportContext& context, const cha
     const bool named = typedLabelName(button, u"autostart", &autostart);
     std::vector<std::u16string> texts;
     if (data.type == 0 || data.type == 1) {
-        const std::u16string saved(labelText(button->label));
-        const std::int32_t savedType = data.type;
-        if (named && webExportServices().setHideShowMode != nullptr) {
-            // The hide and show texts are made from the autostart name.
-            texts.push_back(autostart);
-            texts.push_back(autostart);
-        } else {
-            const bool showFirst = data.type == 1 && (data.flags & 0x4) == 0;
-            texts.push_back(buttonMessage(button, showFirst ? 1 : 0));
-            texts.push_back(buttonMessage(button, showFirst ? 0 : 1));
-            if (webExportServices().setHideShowMode != nullptr) webExportServices().setHideShowMode(button, savedType);
-        }
-        (void)saved;
+        texts = hideShowMessages(button, data, named ? &autostart : nullptr);
     } else {
         texts.push_back(named ? autostart : std::u16string(labelText(button->label)));
     }
@@ -359,6 +369,10 @@ VqdErrTag writeStyle(GObj* object, WebExportContext& context) {
         code = jsonMemberInt(context, "precision", measure.precision);
         if (code == 0 && measure.nameMode >= 0 && measure.nameMode <= 3) {
             code = jsonMemberString(context, "nameOrigin", kOrigins[measure.nameMode]);
+        }
+        // A parameter whose value shows in an edit box can be typed into.
+        if (code == 0 && isParameterKind(object) && hasValueEditBox(object)) {
+            code = jsonMemberBool(context, "contenteditable", true);
         }
     }
     if (code == 0 && object->kind == kind::Axis && axisData(object).trigonometric != 0) {

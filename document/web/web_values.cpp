@@ -115,6 +115,8 @@ VqdErrTag writeTextStyleMembers(WebExportContext& context, const MfsTextStyle& s
         {"font-weight", style.bold, base.bold, nameByValue(kWeights, style.bold)},
         {"font-style", style.italic, base.italic, nameByValue(kStyles, style.italic)},
         {"text-decoration", style.underline, base.underline, nameByValue(kDecorations, style.underline)},
+        // The browser reads this member from the width field by these names;
+        // the over-mark reaches it through the markup instead.
         {"letter-spacing", style.width, base.width, nameByValue(kSpacings, style.width)},
     };
     for (const auto& member : named) {

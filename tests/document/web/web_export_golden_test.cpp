@@ -12,11 +12,13 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
+#include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_entries.h"
 #include "core/list_arena.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/captions/text_reference_hooks.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
@@ -123,6 +125,8 @@ void buttonsOfEveryType(Sketch*) {
     button(button_type::Scroll, {}, 0, 1);
     button(button_type::LinkToAddress, {}, 0, 0);
     button(button_type::Presentation, {}, 0x12, 30);
+    // An autostart Hide button's messages are made from its name.
+    setUserLabel(button(button_type::Hide, {b}, 0, 0), u"autostart:Hide Points", false);
 }
 
 // A link back to the first page's Hide button (link id 7).
@@ -200,6 +204,19 @@ void captionAndArc(Sketch*) {
     GObj* b = freePointInSketch(60, 50);
     GObj* c = freePointInSketch(110, 100);
     constructInSketch(constraint::Arc3Points, {a, b, c});
+    // A caption showing a parameter's label by the menu's other number for
+    // it (3): the export names the part 10.
+    GObj* parameter = newParameterFromValue(2.5);
+    GObj* referring = nullptr;
+    ASSERT_EQ(createCaption(200, 200, 300, true, &referring), 0);
+    typeIntoTextEdit(u"t = ", 4);
+    ASSERT_NE(textReferenceHooks().insertReference(parameter, 3), 0);
+    commitInPlaceEdit();
+    testing::runTasksToEnd(clock);
+    ASSERT_EQ(referring->constraint, constraint::CompositeText);
+    // A parameter typed into in its edit box.
+    GObj* typed = newParameterFromValue(4);
+    expressionData(typed).calculationFlag = 1;
 }
 
 // A marker at its defaults and one of two arcs with its direction shown.
@@ -211,6 +228,28 @@ void angleMarkers(Sketch*) {
     GObj* marked = constructInSketch(constraint::AngleMarker_CCW, {c, vertex, a});
     angleMarkerData(marked).arcCount = 2;
     angleMarkerData(marked).showArrow = 1;
+}
+
+// A plot of y = 2x over [-1, 1] in five samples, and a circle: paths whose
+// positions come with derivatives, and a curve with its end samples.
+void plotAndCircle(Sketch*) {
+    GObj* axes = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+    ASSERT_NE(axes, nullptr);
+    GObj* function = expression(constraint::Function, genus::Function, kFormYOfX, {kTokenVariable, kOpMultiply, 2});
+    SamplerSettings settings;
+    settings.domainMin = -1;
+    settings.domainMax = 1;
+    settings.sampleCount = 5;
+    ListRef parents = 0;
+    listAppendPointer(&parents, function);
+    listAppendPointer(&parents, axes);
+    std::int16_t status = 0;
+    GObj* plot = newGObjOfConstraint(kShown, parents, constraint::FunctionPlot, &settings, 0, true, false, &status);
+    ASSERT_NE(plot, nullptr);
+    recomputeGObj(plot, nullptr, true);
+    GObj* centre = freePointInSketch(300, 200);
+    GObj* rim = freePointInSketch(340, 200);
+    constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
 }
 
 struct GoldenDocument {
@@ -232,6 +271,7 @@ const GoldenDocument kGoldenDocuments[] = {
     {"path_marker", {{u"", pathMarker}}},
     {"caption_and_arc", {{u"", captionAndArc}}},
     {"angle_markers", {{u"", angleMarkers}}},
+    {"plot_and_circle", {{u"", plotAndCircle}}},
     {"tool_page", {{u"Page", twoPointsAndSegment}, {u"zlb tool:  word", givenPoint}}},
     {"only_a_tool_page", {{u"ZLB Tool: word", givenPoint}}},
     {"coordinate_systems", {{u"Axes", coordinateSystem}, {u"ZLB Tool: plot", coordinateSystemAndGiven}}},

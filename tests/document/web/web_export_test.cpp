@@ -6,9 +6,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
 #include "actions/pictures/picture_creation.h"
 #include "core/native_path.h"
+#include "compute/parameters/parameters.h"
 #include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/captions/text_reference_hooks.h"
+#include "mathtext/references/reference_nodes.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -180,6 +186,95 @@ TEST_F(WebExportRunTest, StylesLeaveTheDefaultsOut) {
         const QJsonObject style = objects[c.object].toObject()["style"].toObject();
         EXPECT_EQ(style, QJsonDocument::fromJson(c.style).object())
             << c.object << " " << QJsonDocument(style).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
+// Sound buttons have no counterpart in the browser: their objects keep the
+// common members only, and each leaves a line on the error stream.
+TEST_F(WebExportRunTest, SoundButtonsWriteNoButtonMembersAndSayWhy) {
+    for (const std::int32_t type : {button_type::Sound, button_type::SoundOfTwo}) {
+        DocumentRecord* document = reopened({{u"", [type](Sketch*) {
+                                                  GObj* made = createActionButton(button_type::Scroll, 0, 0, nullptr, false);
+                                                  ASSERT_NE(made, nullptr);
+                                                  buttonData(made).buttonType = type;
+                                              }}});
+        ASSERT_NE(document, nullptr) << type;
+        VqdErrTag code = 0;
+        ::testing::internal::CaptureStderr();
+        const std::string text = exported(document, &code);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, kWebExportComplete) << type;
+        EXPECT_EQ(errors, "Unsupported: ActionButton_C " + std::to_string(type) + "\n");
+        const QJsonObject button = parsed(text)["pages"].toArray()[0].toObject()["objects"].toObject()["1"].toObject();
+        EXPECT_EQ(button["kind"].toString(), "Button") << text;
+        for (const char* member : {"constraint", "messages", "shouldAutogenerateLabel", "url", "rate"}) {
+            EXPECT_FALSE(button.contains(member)) << type << " " << member;
+        }
+    }
+}
+
+// A composite caption's reference names its part by the number the target's
+// kind folds the menu's number to; the caption itself keeps its own.
+TEST_F(WebExportRunTest, ACompositeCaptionsReferencesNameCanonicalPartsInTheExportOnly) {
+    DocumentRecord* document = reopened({{u"", [](Sketch*) {
+                                              testing::ManualClock clock;
+                                              GObj* parameter = newParameterFromValue(2.5);
+                                              GObj* referring = nullptr;
+                                              ASSERT_EQ(createCaption(200, 200, 300, true, &referring), 0);
+                                              ASSERT_NE(textReferenceHooks().insertReference(parameter, 3), 0);
+                                              commitInPlaceEdit();
+                                              testing::runTasksToEnd(clock);
+                                          }}});
+    ASSERT_NE(document, nullptr);
+    GObj* caption = nullptr;
+    for (GObj* object = document->pages[0]->firstObject; object != nullptr; object = object->next) {
+        if (object->constraint == constraint::CompositeText) caption = object;
+    }
+    ASSERT_NE(caption, nullptr);
+    const auto parts = [&] {
+        std::vector<std::int32_t> found;
+        forEachRefNode(
+            textData(caption).tree,
+            [](MfsNode* node, void* data) { static_cast<std::vector<std::int32_t>*>(data)->push_back(referencePart(node->value)); },
+            &found);
+        return found;
+    };
+    ASSERT_EQ(parts(), std::vector<std::int32_t>{3});
+    const QJsonObject objects = parsed(exported(document))["pages"].toArray()[0].toObject()["objects"].toObject();
+    // The parameter is object 1, the caption 2.
+    ASSERT_EQ(objects["2"].toObject()["genus"].toString(), "CompositeText");
+    const QString markup = objects["2"].toObject()["textMFS"].toString();
+    // Part 10 of the first parent.
+    EXPECT_TRUE(markup.contains("xA0001<")) << markup.toStdString();
+    EXPECT_EQ(parts(), std::vector<std::int32_t>{3});
+}
+
+// "letter-spacing" names the style's width field; the over-mark travels in
+// the markup and has no member of its own.
+TEST_F(WebExportRunTest, LetterSpacingComesFromTheWidthField) {
+    struct Case {
+        const char* what;
+        MfsTextStyle style;
+        const char* members;
+    };
+    const Case cases[] = {
+        {"condensed, under a bar with an arrowhead", {.overMark = 3, .width = 2}, R"({"letter-spacing":"segment"})"},
+        {"the last name", {.width = 6}, R"({"letter-spacing":"hat"})"},
+        {"a width beyond the names", {.width = 7}, "{}"},
+        {"an over-mark alone", {.overMark = 6}, "{}"},
+    };
+    for (const Case& c : cases) {
+        WebExportContext context;
+        ASSERT_EQ(newMemoryStream(0, &context.stream, 0), 0);
+        JsonLevel root;
+        jsonContainer(context, kJsonOpenObject, root);
+        jsonMemberInt(context, "open", 1);
+        EXPECT_EQ(writeTextStyleMembers(context, c.style, nullptr), 0) << c.what;
+        jsonContainer(context, kJsonCloseObject, root);
+        QJsonObject members = parsed(testing::streamBytes(context.stream));
+        members.remove("open");
+        EXPECT_EQ(members, QJsonDocument::fromJson(c.members).object())
+            << c.what << " " << QJsonDocument(members).toJson(QJsonDocument::Compact).toStdString();
     }
 }
 
