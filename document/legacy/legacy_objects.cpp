@@ -363,6 +363,10 @@ bool isInteriorKind(KindId kind) {
 
 }  // namespace
 
+namespace {
+VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+}  // namespace
+
 VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     *end = false;
     std::uint8_t record[kLegacyObjectSize] = {};
@@ -389,6 +393,21 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         *end = true;
         return kLegacyObjectsLeftOut;
     }
+    const VqdErrTag result = convertLegacyObject(read, record, index);
+    if (GObj* made = read.objects[index]; made != nullptr) {
+        completeLegacyObject(read, made);
+    }
+    return result;
+}
+
+namespace {
+
+// The object of a checked record, by its kind's conversion.
+VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
+    const int kindCode = record[kKindCodeAt];
+    const int constructionCode = record[kConstructionAt];
+    const int genusCode = legacyU16(record + kGenusAt);
+    VqdErrTag code = 0;
     KindId kind = legacyKind(kindCode);
     const GenusId genus = legacyGenus(genusCode);
     if (genus != kGenusFromConstruction &&
@@ -519,5 +538,7 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     read.objects[index] = obj;
     return result;
 }
+
+}  // namespace
 
 }  // namespace trellion

@@ -3,6 +3,7 @@
 
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
 #include "draw/font_list.h"
 #include "model/objects/gobj.h"
@@ -106,6 +107,8 @@ VqdErrTag readLegacyTrailer(LegacyRead& read) {
     if (result != 0) {
         resetFonts(*read.sketch);
     }
+    // Texts and labels are laid out in the fonts they end with.
+    runLegacyCompletions(*read.sketch);
     return result;
 }
 

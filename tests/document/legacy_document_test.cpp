@@ -772,6 +772,86 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
     }
 }
 
+// Kinds that draw no lines take the style words 1, 2, 1 whatever the record's
+// line-style byte (2 here: a medium dashed line) says; lines keep it.
+TEST_F(LegacyDocumentTest, KindsWithoutLinesTakePlainStyleWords) {
+    const struct {
+        const char* file;
+        int at;
+        std::int32_t width;
+        std::int32_t pattern;
+        std::int32_t pointSize;
+    } cases[] = {
+        {"le_measures.vqd", 0, kThinLine, kSolidLine, kSmallPoint},    // a point
+        {"le_measures.vqd", 2, kThinLine, kSolidLine, kSmallPoint},    // a measurement
+        {"le_measures.vqd", 4, kThinLine, kSolidLine, kSmallPoint},    // a calculation
+        {"le_measures.vqd", 6, kThinLine, kSolidLine, kSmallPoint},    // a text
+        {"le_buttons.vqd", 2, kMediumLine, kDashedLine, kSmallPoint},  // a segment
+        {"le_buttons.vqd", 8, kThinLine, kSolidLine, kSmallPoint},     // a button
+        {"le_buttons.vqd", 11, kMediumLine, kDashedLine, kSmallPoint}, // a locus drawn as a curve
+        {"le_coords.vqd", 5, kThinLine, kSolidLine, kSmallPoint},      // a coordinate system
+        {"be_coords.vqd", 0, kThinLine, kSolidLine, kSmallPoint},      // a point, big-endian
+        {"be_coords.vqd", 6, kMediumLine, kDashedLine, kSmallPoint},   // a circle, big-endian
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.file << " object " << k.at);
+        ::testing::internal::CaptureStderr();
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(fixture(k.file), &code);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(page, nullptr);
+        GObj* obj = objectAt(page, k.at);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->lineWidth, k.width);
+        EXPECT_EQ(obj->linePattern, k.pattern);
+        EXPECT_EQ(obj->pointSize, k.pointSize);
+    }
+}
+
+// Every object of the page is refreshed by its kind's text-category step once
+// it stands as read: in the big-endian flavour as it is read, in the
+// little-endian one after the font table, also when the file ends without
+// one (its texts then fall back to font 1). A text's box is then the one its
+// final style lays out, and a point whose label is not shown has its label
+// box marked as not measured.
+TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
+    FakeMetricsPort port;
+    port.metricsOf = [](const MfsTextStyle& style) {
+        return FakeFontMetrics{10, 3, style.font == 1 ? 20 : 7};
+    };
+    port.install();
+    std::string noTrailer = fixture("le_measures.vqd");
+    noTrailer.resize(noTrailer.size() - 6);  // its trailer is the end tag alone
+    const struct {
+        const char* what;
+        std::string bytes;
+        int text;
+        std::int16_t font;
+        int unlabelledPoint;
+    } cases[] = {
+        {"little-endian", fixture("le_measures.vqd"), 6, 7, 0},  // no font table: the old id
+        {"little-endian without a trailer", noTrailer, 6, 1, 0},
+        {"big-endian", fixture("be_sketch.vqd"), 4, 1, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(k.bytes, &code);
+        ASSERT_NE(page, nullptr);
+        CurrentSketchScope scope(page);
+        GObj* text = objectAt(page, k.text);
+        ASSERT_EQ(text->kind, kind::Text);
+        EXPECT_EQ(textData(text).textStyle.font, k.font);
+        const Rect16 read = text->screenBox;
+        layoutTextObject(text);
+        EXPECT_EQ(read, text->screenBox);
+        GObj* point = objectAt(page, k.unlabelledPoint);
+        ASSERT_EQ(point->kind, kind::Point);
+        ASSERT_EQ(point->label.showLabel, 0);
+        EXPECT_LT(point->labelBox.width, 0);
+    }
+}
+
 TEST(LegacyCodes, SmallConversions) {
     EXPECT_EQ(legacyTextSize(9, false), 12);
     EXPECT_EQ(legacyTextSize(200, false), 12);
