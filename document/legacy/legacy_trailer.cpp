@@ -1,5 +1,6 @@
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
@@ -44,8 +45,21 @@ int fontIdOfOldName(const std::uint8_t* name, int encoding) {
                                                      reinterpret_cast<const char*>(name),
                                                      static_cast<int>(length), &converted, &lossy);
     face.resize(static_cast<std::size_t>(made));
-    const int id = face.empty() ? 0 : findFontInList(face);
-    return id > 0 ? id : 1;
+    if (face.empty()) {
+        return 1;
+    }
+    // Looked up as a stored font record is: a listed face gives its id, the
+    // old faces the font service knows its sans or serif face, others 1.
+    std::vector<std::uint8_t> record(2, 0);  // flags, then the UTF-8 face
+    char buffer[4 * kFontNameBytes] = {};
+    char* into = buffer;
+    int usedDefault = 0;
+    const int bytes =
+        wideToEncodedText(kUtf8TextEncoding, face.data(), static_cast<int>(face.size()), &into,
+                          sizeof buffer, &usedDefault);
+    record.insert(record.end(), buffer, buffer + bytes);
+    record.push_back(0);
+    return fontIdFromStoredName(record);
 }
 
 // Gives every text object of the sketch the font its old id maps to; false

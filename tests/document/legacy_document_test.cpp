@@ -27,6 +27,9 @@
 #include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
+#include "draw/font_list.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
 
 namespace trellion::testing {
 namespace {
@@ -849,6 +852,57 @@ TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
         ASSERT_EQ(point->kind, kind::Point);
         ASSERT_EQ(point->label.showLabel, 0);
         EXPECT_LT(point->labelBox.width, 0);
+    }
+}
+
+// The font table maps old font ids by face name as stored font records are
+// looked up: a listed face to its id, the old faces the font service knows to
+// its sans and serif faces, faces the list lacks (also a name filling its 32 bytes unterminated)
+// to font 1.
+TEST_F(LegacyDocumentTest, TheFontTableMapsOldFacesByName) {
+    const std::string whole = fixture("le_measures.vqd");
+    const auto fontOf = [](GObj* obj) {
+        return kindClass(obj->kind).textObjectCallbacks->textStyle(obj)->font;
+    };
+    std::int16_t valueFont = 0;  // what the measurements start with
+    {
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(whole, &code);
+        ASSERT_NE(page, nullptr);
+        valueFont = fontOf(objectAt(page, 2));
+    }
+    const std::u16string& sans = fontEntryAt(sansFontIndex())->face;
+    const struct {
+        std::string name;
+        int font;
+    } cases[] = {
+        {std::string(sans.begin(), sans.end()), sansFontIndex() + 1},  // a listed face: its id
+        {"Geneva", sansFontIndex() + 1},
+        {"Times", serifFontIndex() + 1},
+        {"NoSuchFontAnywhere", 1},
+        {std::string(32, 'Q'), 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The trailer (the end tag alone) becomes a font table for the text's
+        // old id 7 and the measurements' id, then the end tag.
+        std::string bytes = whole.substr(0, whole.size() - 6);
+        std::string table;
+        for (const std::uint16_t oldId : {std::uint16_t{7}, static_cast<std::uint16_t>(valueFont)}) {
+            std::string entry(34, '\0');
+            putU16(entry, 0, oldId);
+            entry.replace(2, k.name.size(), k.name);
+            table += entry;
+        }
+        std::string head(6, '\0');
+        putU16(head, 0, 2001);
+        putU32(head, 2, static_cast<std::uint32_t>(table.size()));
+        bytes += head + table + std::string(6, '\0');
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(textData(objectAt(page, 6)).textStyle.font, k.font);
+        EXPECT_EQ(fontOf(objectAt(page, 2)), k.font);
     }
 }
 
