@@ -18,6 +18,8 @@
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
 #include "model/objects/object_label.h"
 #include "model/paths/path_methods.h"
 #include "model/geometry/display_units.h"
@@ -278,6 +280,17 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
     style.bold = (faces & 0x1) != 0 ? 2 : 1;
     style.italic = (faces & 0x2) != 0 ? 2 : 1;
     style.underline = (faces & 0x4) != 0 ? 2 : 1;
+    // A measurement or calculation shows its caption in its text style.
+    const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+    if (ops != nullptr && ops->textStyle != nullptr && ops->setTextStyle != nullptr &&
+        (obj->kind == kind::Measure || obj->kind == kind::Expression)) {
+        MfsTextStyle text = *ops->textStyle(obj);
+        text.size = style.size;
+        text.bold = style.bold;
+        text.italic = style.italic;
+        text.underline = style.underline;
+        ops->setTextStyle(obj, text);
+    }
 }
 
 // A point on a path takes the place on the path nearest its stored position.

@@ -904,6 +904,21 @@ TEST_F(LegacyDocumentTest, TheFontTableMapsOldFacesByName) {
         EXPECT_EQ(textData(objectAt(page, 6)).textStyle.font, k.font);
         EXPECT_EQ(fontOf(objectAt(page, 2)), k.font);
     }
+    // The measurements' own text style has the record's size and faces.
+    std::string bold = whole;
+    putU16(bold, kDistance + 22, 0x1 | 0x4);
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(bold, &code);
+    ASSERT_NE(page, nullptr);
+    for (const int at : {2, 3}) {
+        SCOPED_TRACE(at);
+        GObj* value = objectAt(page, at);
+        const MfsTextStyle style = *kindClass(value->kind).textObjectCallbacks->textStyle(value);
+        EXPECT_EQ(style.size, 16);  // 12 × 4 ÷ 3
+        EXPECT_EQ(style.bold, at == 2 ? 2 : 1);
+        EXPECT_EQ(style.underline, at == 2 ? 2 : 1);
+        EXPECT_EQ(style.italic, 1);
+    }
 }
 
 TEST(LegacyCodes, SmallConversions) {
