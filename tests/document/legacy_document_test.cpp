@@ -68,6 +68,8 @@ constexpr std::size_t kMoveParents = kLocus + 128 + 116 + 4 + 10;
 constexpr std::size_t kCoordsSystem = kLeHeader + 322 + 128 + 130;
 constexpr std::size_t kCoordsCalculation = kCoordsSystem + 136 + 2 * 148 + 140 + 132 + 128 + 131;
 constexpr std::size_t kCoordsCalculationParents = kCoordsCalculation + 116 + 32;
+// P's coordinates, just before: its record, 11 bytes of data, parents P and the system.
+constexpr std::size_t kCoordsCoordinatesParents = kCoordsCalculation - 131 + 116 + 11;
 constexpr std::size_t kCoordsTable = kCoordsCalculation + 150;
 // Last, the point plotted at fixed values on the system: its parent index.
 constexpr std::size_t kCoordsPlottedParent = kCoordsTable + 2 * 150 + 132 + 128;
@@ -740,6 +742,11 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
           c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
           c::Calculation, c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a table longer than the file", kCoordsTable + 116, 4, 60000, 40, {}},
+        // Its second parent, the system, passed over: what needs it goes too.
+        {"coordinates of a point alone", kCoordsCoordinatesParents + 2, 2, 0xFFFF, 12,
+         {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+          c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
+          c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a point plotted on a point", kCoordsPlottedParent, 2, 1, 12,
          {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
           c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
