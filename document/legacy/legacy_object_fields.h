@@ -96,6 +96,18 @@ GObjHead legacyObjectHead(const std::uint8_t* record, KindId kind, GenusId genus
 // The record's text size and faces on the object's label style.
 void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* obj);
 
+// Kinds that draw no lines take line width 1, a solid pattern and point size
+// 1 whatever the record held.
+void giveLegacyStyleWords(GObj* obj);
+// The kind's text-category refresh, for an object of the page (no custom-tool
+// given).
+void runLegacyCompletion(GObj* obj);
+void runLegacyCompletions(Sketch& sketch);
+// The steps after an object's conversion: its style words and, in the
+// big-endian flavour, its text-category refresh (the little-endian flavour
+// has it after its font table).
+void completeLegacyObject(const LegacyRead& read, GObj* obj);
+
 // The kind data and parents of a measurement or calculation after its record:
 // the object made goes to read.objects[index].
 VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);

@@ -18,6 +18,8 @@
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
 #include "model/objects/object_label.h"
 #include "model/paths/path_methods.h"
 #include "model/geometry/display_units.h"
@@ -278,6 +280,17 @@ void styleLegacyLabel(const LegacyRead& read, const std::uint8_t* record, GObj* 
     style.bold = (faces & 0x1) != 0 ? 2 : 1;
     style.italic = (faces & 0x2) != 0 ? 2 : 1;
     style.underline = (faces & 0x4) != 0 ? 2 : 1;
+    // A measurement or calculation shows its caption in its text style.
+    const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+    if (ops != nullptr && ops->textStyle != nullptr && ops->setTextStyle != nullptr &&
+        (obj->kind == kind::Measure || obj->kind == kind::Expression)) {
+        MfsTextStyle text = *ops->textStyle(obj);
+        text.size = style.size;
+        text.bold = style.bold;
+        text.italic = style.italic;
+        text.underline = style.underline;
+        ops->setTextStyle(obj, text);
+    }
 }
 
 // A point on a path takes the place on the path nearest its stored position.
@@ -363,6 +376,10 @@ bool isInteriorKind(KindId kind) {
 
 }  // namespace
 
+namespace {
+VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std::uint32_t index);
+}  // namespace
+
 VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     *end = false;
     std::uint8_t record[kLegacyObjectSize] = {};
@@ -389,6 +406,21 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
         *end = true;
         return kLegacyObjectsLeftOut;
     }
+    const VqdErrTag result = convertLegacyObject(read, record, index);
+    if (GObj* made = read.objects[index]; made != nullptr) {
+        completeLegacyObject(read, made);
+    }
+    return result;
+}
+
+namespace {
+
+// The object of a checked record, by its kind's conversion.
+VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
+    const int kindCode = record[kKindCodeAt];
+    const int constructionCode = record[kConstructionAt];
+    const int genusCode = legacyU16(record + kGenusAt);
+    VqdErrTag code = 0;
     KindId kind = legacyKind(kindCode);
     const GenusId genus = legacyGenus(genusCode);
     if (genus != kGenusFromConstruction &&
@@ -519,5 +551,7 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     read.objects[index] = obj;
     return result;
 }
+
+}  // namespace
 
 }  // namespace trellion

@@ -1,8 +1,10 @@
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
+#include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
 #include "draw/font_list.h"
 #include "model/objects/gobj.h"
@@ -43,8 +45,21 @@ int fontIdOfOldName(const std::uint8_t* name, int encoding) {
                                                      reinterpret_cast<const char*>(name),
                                                      static_cast<int>(length), &converted, &lossy);
     face.resize(static_cast<std::size_t>(made));
-    const int id = face.empty() ? 0 : findFontInList(face);
-    return id > 0 ? id : 1;
+    if (face.empty()) {
+        return 1;
+    }
+    // Looked up as a stored font record is: a listed face gives its id, the
+    // old faces the font service knows its sans or serif face, others 1.
+    std::vector<std::uint8_t> record(2, 0);  // flags, then the UTF-8 face
+    char buffer[4 * kFontNameBytes] = {};
+    char* into = buffer;
+    int usedDefault = 0;
+    const int bytes =
+        wideToEncodedText(kUtf8TextEncoding, face.data(), static_cast<int>(face.size()), &into,
+                          sizeof buffer, &usedDefault);
+    record.insert(record.end(), buffer, buffer + bytes);
+    record.push_back(0);
+    return fontIdFromStoredName(record);
 }
 
 // Gives every text object of the sketch the font its old id maps to; false
@@ -106,6 +121,8 @@ VqdErrTag readLegacyTrailer(LegacyRead& read) {
     if (result != 0) {
         resetFonts(*read.sketch);
     }
+    // Texts and labels are laid out in the fonts they end with.
+    runLegacyCompletions(*read.sketch);
     return result;
 }
 

@@ -133,6 +133,13 @@ Roles rolesOf(ConstraintId c) {
             return fixed({R::Any, R::Any});
         case k::Pegged:
             return atLeast({R::Any});
+        // The measured object and the coordinate system; the compute checks
+        // their kinds itself.
+        case k::MeasurementRectCoordinates:
+        case k::MeasurementPolarCoordinates:
+        case k::LinearEquation:
+        case k::QuadraticEquation:
+            return atLeast({R::Any, R::Any});
         default:
             return {};
     }

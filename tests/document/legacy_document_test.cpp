@@ -27,6 +27,9 @@
 #include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
+#include "draw/font_list.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
 
 namespace trellion::testing {
 namespace {
@@ -65,6 +68,8 @@ constexpr std::size_t kMoveParents = kLocus + 128 + 116 + 4 + 10;
 constexpr std::size_t kCoordsSystem = kLeHeader + 322 + 128 + 130;
 constexpr std::size_t kCoordsCalculation = kCoordsSystem + 136 + 2 * 148 + 140 + 132 + 128 + 131;
 constexpr std::size_t kCoordsCalculationParents = kCoordsCalculation + 116 + 32;
+// P's coordinates, just before: its record, 11 bytes of data, parents P and the system.
+constexpr std::size_t kCoordsCoordinatesParents = kCoordsCalculation - 131 + 116 + 11;
 constexpr std::size_t kCoordsTable = kCoordsCalculation + 150;
 // Last, the point plotted at fixed values on the system: its parent index.
 constexpr std::size_t kCoordsPlottedParent = kCoordsTable + 2 * 150 + 132 + 128;
@@ -737,6 +742,11 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
           c::MeasurementRectCoordinates, c::MeasurementAbscissa, c::MeasurementOrdinate,
           c::Calculation, c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a table longer than the file", kCoordsTable + 116, 4, 60000, 40, {}},
+        // Its second parent, the system, passed over: what needs it goes too.
+        {"coordinates of a point alone", kCoordsCoordinatesParents + 2, 2, 0xFFFF, 12,
+         {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
+          c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
+          c::Segment, c::Intersection1, c::PlotFixedXFixedY}},
         {"a point plotted on a point", kCoordsPlottedParent, 2, 1, 12,
          {c::Free, c::HorizontalUnitPoint, c::AxisInternalDist, c::UnitPointInternalSquare,
           c::AxisInternalDist, c::CoordSys, c::CircleFromTwoPoints, c::Intersection2, c::Free,
@@ -769,6 +779,152 @@ TEST_F(LegacyDocumentTest, CoordinateDataGivesItsCodes) {
         EXPECT_NEAR(pointData(objectAt(page, 1)).location.x - pointData(objectAt(page, 0)).location.x,
                     lengths[old], 1e-9)
             << old;
+    }
+}
+
+// Kinds that draw no lines take the style words 1, 2, 1 whatever the record's
+// line-style byte (2 here: a medium dashed line) says; lines keep it.
+TEST_F(LegacyDocumentTest, KindsWithoutLinesTakePlainStyleWords) {
+    const struct {
+        const char* file;
+        int at;
+        std::int32_t width;
+        std::int32_t pattern;
+        std::int32_t pointSize;
+    } cases[] = {
+        {"le_measures.vqd", 0, kThinLine, kSolidLine, kSmallPoint},    // a point
+        {"le_measures.vqd", 2, kThinLine, kSolidLine, kSmallPoint},    // a measurement
+        {"le_measures.vqd", 4, kThinLine, kSolidLine, kSmallPoint},    // a calculation
+        {"le_measures.vqd", 6, kThinLine, kSolidLine, kSmallPoint},    // a text
+        {"le_buttons.vqd", 2, kMediumLine, kDashedLine, kSmallPoint},  // a segment
+        {"le_buttons.vqd", 8, kThinLine, kSolidLine, kSmallPoint},     // a button
+        {"le_buttons.vqd", 11, kMediumLine, kDashedLine, kSmallPoint}, // a locus drawn as a curve
+        {"le_coords.vqd", 5, kThinLine, kSolidLine, kSmallPoint},      // a coordinate system
+        {"be_coords.vqd", 0, kThinLine, kSolidLine, kSmallPoint},      // a point, big-endian
+        {"be_coords.vqd", 6, kMediumLine, kDashedLine, kSmallPoint},   // a circle, big-endian
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.file << " object " << k.at);
+        ::testing::internal::CaptureStderr();
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(fixture(k.file), &code);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(page, nullptr);
+        GObj* obj = objectAt(page, k.at);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->lineWidth, k.width);
+        EXPECT_EQ(obj->linePattern, k.pattern);
+        EXPECT_EQ(obj->pointSize, k.pointSize);
+    }
+}
+
+// Every object of the page is refreshed by its kind's text-category step once
+// it stands as read: in the big-endian flavour as it is read, in the
+// little-endian one after the font table, also when the file ends without
+// one (its texts then fall back to font 1). A text's box is then the one its
+// final style lays out, and a point whose label is not shown has its label
+// box marked as not measured.
+TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
+    FakeMetricsPort port;
+    port.metricsOf = [](const MfsTextStyle& style) {
+        return FakeFontMetrics{10, 3, style.font == 1 ? 20 : 7};
+    };
+    port.install();
+    std::string noTrailer = fixture("le_measures.vqd");
+    noTrailer.resize(noTrailer.size() - 6);  // its trailer is the end tag alone
+    const struct {
+        const char* what;
+        std::string bytes;
+        int text;
+        std::int16_t font;
+        int unlabelledPoint;
+    } cases[] = {
+        {"little-endian", fixture("le_measures.vqd"), 6, 7, 0},  // no font table: the old id
+        {"little-endian without a trailer", noTrailer, 6, 1, 0},
+        {"big-endian", fixture("be_sketch.vqd"), 4, 1, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(k.bytes, &code);
+        ASSERT_NE(page, nullptr);
+        CurrentSketchScope scope(page);
+        GObj* text = objectAt(page, k.text);
+        ASSERT_EQ(text->kind, kind::Text);
+        EXPECT_EQ(textData(text).textStyle.font, k.font);
+        const Rect16 read = text->screenBox;
+        layoutTextObject(text);
+        EXPECT_EQ(read, text->screenBox);
+        GObj* point = objectAt(page, k.unlabelledPoint);
+        ASSERT_EQ(point->kind, kind::Point);
+        ASSERT_EQ(point->label.showLabel, 0);
+        EXPECT_LT(point->labelBox.width, 0);
+    }
+}
+
+// The font table maps old font ids by face name as stored font records are
+// looked up: a listed face to its id, the old faces the font service knows to
+// its sans and serif faces, faces the list lacks (also a name filling its 32 bytes unterminated)
+// to font 1.
+TEST_F(LegacyDocumentTest, TheFontTableMapsOldFacesByName) {
+    const std::string whole = fixture("le_measures.vqd");
+    const auto fontOf = [](GObj* obj) {
+        return kindClass(obj->kind).textObjectCallbacks->textStyle(obj)->font;
+    };
+    std::int16_t valueFont = 0;  // what the measurements start with
+    {
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(whole, &code);
+        ASSERT_NE(page, nullptr);
+        valueFont = fontOf(objectAt(page, 2));
+    }
+    const std::u16string& sans = fontEntryAt(sansFontIndex())->face;
+    const struct {
+        std::string name;
+        int font;
+    } cases[] = {
+        {std::string(sans.begin(), sans.end()), sansFontIndex() + 1},  // a listed face: its id
+        {"Geneva", sansFontIndex() + 1},
+        {"Times", serifFontIndex() + 1},
+        {"NoSuchFontAnywhere", 1},
+        {std::string(32, 'Q'), 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The trailer (the end tag alone) becomes a font table for the text's
+        // old id 7 and the measurements' id, then the end tag.
+        std::string bytes = whole.substr(0, whole.size() - 6);
+        std::string table;
+        for (const std::uint16_t oldId : {std::uint16_t{7}, static_cast<std::uint16_t>(valueFont)}) {
+            std::string entry(34, '\0');
+            putU16(entry, 0, oldId);
+            entry.replace(2, k.name.size(), k.name);
+            table += entry;
+        }
+        std::string head(6, '\0');
+        putU16(head, 0, 2001);
+        putU32(head, 2, static_cast<std::uint32_t>(table.size()));
+        bytes += head + table + std::string(6, '\0');
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(textData(objectAt(page, 6)).textStyle.font, k.font);
+        EXPECT_EQ(fontOf(objectAt(page, 2)), k.font);
+    }
+    // The measurements' own text style has the record's size and faces.
+    std::string bold = whole;
+    putU16(bold, kDistance + 22, 0x1 | 0x4);
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(bold, &code);
+    ASSERT_NE(page, nullptr);
+    for (const int at : {2, 3}) {
+        SCOPED_TRACE(at);
+        GObj* value = objectAt(page, at);
+        const MfsTextStyle style = *kindClass(value->kind).textObjectCallbacks->textStyle(value);
+        EXPECT_EQ(style.size, 16);  // 12 × 4 ÷ 3
+        EXPECT_EQ(style.bold, at == 2 ? 2 : 1);
+        EXPECT_EQ(style.underline, at == 2 ? 2 : 1);
+        EXPECT_EQ(style.italic, 1);
     }
 }
 
