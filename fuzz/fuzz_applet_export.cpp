@@ -7,13 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/commands_startup.h"
 #include "core/memory_reserve.h"
 #include "document/applet/applet_page.h"
-#include "document/document_file.h"
 #include "document/document_record.h"
-#include "document/engine_startup.h"
-#include "fuzz_engine.h"
+#include "fuzz_open_document.h"
 
 using namespace trellion;
 
@@ -32,17 +29,10 @@ void checkConstruction(std::string_view page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = startUpEngineWithCommands() != 0;
-    (void)started;
-    if (size > kLargestFuzzInput) return 0;
-    StreamRef ref = 0;
-    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) return 0;
-    std::u16string message;
-    DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-    freeStream(ref);
+    VqdErrTag code = 0;
+    DocumentRecord* document = openFuzzDocument(data, size, &code);
     if (document == nullptr) return 0;
+    StreamRef ref = 0;
     if (!isErrorCode(code) && newMemoryStream(0, &ref, 1) == 0) {
         const VqdErrTag exported = exportHtmlPage(ref, document, u"Fuzz.vqd");
         std::uint32_t length = 0;

@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "commands/commands_startup.h"
 #include "core/memory_reserve.h"
-#include "document/document_file.h"
 #include "document/document_record.h"
-#include "document/engine_startup.h"
 #include "document/web/web_export.h"
-#include "fuzz_engine.h"
+#include "fuzz_open_document.h"
 
 // Qt's headers after the engine's, whose names its keyword macros must not meet.
 #include <QByteArray>
@@ -20,17 +17,10 @@
 using namespace trellion;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool started = startUpEngineWithCommands() != 0;
-    (void)started;
-    if (size > kLargestFuzzInput) return 0;
-    StreamRef ref = 0;
-    if (newMemoryStreamCopyOfOutsideData(&ref, static_cast<std::uint32_t>(size), data, 1) != 0) return 0;
-    std::u16string message;
-    DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-    freeStream(ref);
+    VqdErrTag code = 0;
+    DocumentRecord* document = openFuzzDocument(data, size, &code);
     if (document == nullptr) return 0;
+    StreamRef ref = 0;
     if (!isErrorCode(code) && newMemoryStream(0, &ref, 0) == 0) {
         // The last byte chooses the whole document or its current page.
         const bool pageOnly = size > 0 && (data[size - 1] & 1) != 0;

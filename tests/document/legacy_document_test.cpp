@@ -133,6 +133,14 @@ class LegacyDocumentTest : public DocumentTest {
 namespace c = constraint;
 using V = std::vector<ConstraintId>;
 
+std::vector<GObj*> parentsOf(GObj* obj) {
+    std::vector<GObj*> out;
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        out.push_back(parent);
+    }
+    return out;
+}
+
 TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
     VqdErrTag code = -1;
     Sketch* le = openedPage(fixture("le_sketch.vqd"), &code);
@@ -462,13 +470,6 @@ TEST_F(LegacyDocumentTest, AnAnimationButtonBecomesAPresentationOfAnimateButtons
                  c::ActionButton, c::ActionButton, c::ActionButton, c::Segment, c::Midpoint,
                  c::GeomLocus, c::ActionButton}));
     CurrentSketchScope scope(page);
-    const auto parentsOf = [](GObj* obj) {
-        std::vector<GObj*> out;
-        for (GObj* parent : listPointers<GObj>(obj->parents)) {
-            out.push_back(parent);
-        }
-        return out;
-    };
     // C and D keep their stored places on the segment.
     EXPECT_NEAR(pointData(objectAt(page, 3)).location.x, 150, 1e-9);
     EXPECT_NEAR(pointData(objectAt(page, 4)).location.x, 250, 1e-9);
@@ -517,13 +518,6 @@ TEST_F(LegacyDocumentTest, APointOffItsPathFollowsARunner) {
                  c::ActionButton, c::ActionButton, c::Segment, c::Midpoint, c::GeomLocus,
                  c::ActionButton}));
     CurrentSketchScope scope(page);
-    const auto parentsOf = [](GObj* obj) {
-        std::vector<GObj*> out;
-        for (GObj* parent : listPointers<GObj>(obj->parents)) {
-            out.push_back(parent);
-        }
-        return out;
-    };
     GObj* a = objectAt(page, 0);
     GObj* segment = objectAt(page, 2);
     GObj* runner = objectAt(page, 5);
