@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <new>
 
+#include "interact/copy/copy_context.h"
 #include "interact/interact_state.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
@@ -94,7 +96,108 @@ void disposeCellObject(GivenMatchCell& cell) {
     cell.object = nullptr;
     cell.flags = 0;
 }
+
+bool isStepCell(const GivenMatchArray& array, int cell) {
+    return cell >= array.givenCount && cell < array.objectCount;
+}
+
+// The step cells after `from` in the chain, up to the next given still
+// unmatched (its steps cannot be built yet) or the end.
+std::vector<int> stepsAfter(const GivenMatchArray& array, int from) {
+    std::vector<int> steps;
+    for (int at = array.cells[static_cast<std::size_t>(from)].next; at != kMatchChainEnd;
+         at = array.cells[static_cast<std::size_t>(at)].next) {
+        const GivenMatchCell& cell = array.cells[static_cast<std::size_t>(at)];
+        if (isGivenCell(array, at) && cell.object == nullptr) {
+            break;
+        }
+        if (isStepCell(array, at)) {
+            steps.push_back(at);
+        }
+    }
+    return steps;
+}
+
+// An assumed given made by a click takes the given's label; "." names a
+// given whose label stays hidden.
+void labelAssumedGiven(const GivenMatchArray& array, int given, GObj* obj) {
+    constexpr std::size_t kAssumedLabelLimit = 80;
+    GObj* toolGiven = array.copy->sourceObjects[static_cast<std::size_t>(given)];
+    if (!isAssumedGiven(toolGiven)) {
+        return;
+    }
+    std::u16string_view text = labelText(toolGiven->label);
+    text = text.substr(0, std::min(text.size(), kAssumedLabelLimit));
+    if (text.empty() || setUserLabel(obj, text, true) != 0) {
+        return;
+    }
+    if (text != u".") {
+        showObjectLabel(obj, true, nullptr, false);
+    }
+}
+
+// Builds the steps that follow `from` in the chain and are not built yet;
+// with `temporary` the new ones are previews taken back with the given.
+int buildChainSteps(GivenMatchArray& array, int from, bool temporary) {
+    Sketch* sketch = currentSketch();
+    CopyContext& copy = *array.copy;
+    for (int i = 0; i < array.objectCount; ++i) {
+        const GivenMatchCell& cell = array.cells[static_cast<std::size_t>(i)];
+        copy.map[static_cast<std::size_t>(i)].object = cell.object;
+        copy.map[static_cast<std::size_t>(i)].flags =
+            (cell.flags & kCellMatchedExisting) != 0 ? kCopyMatched : 0;
+    }
+    const std::int32_t modeWas = sketch->mode;
+    sketch->mode = kSketchApplyingTool;
+    int code = 0;
+    for (const int step : stepsAfter(array, from)) {
+        GivenMatchCell& cell = array.cells[static_cast<std::size_t>(step)];
+        if (cell.object != nullptr) {
+            continue;
+        }
+        GObj* made = nullptr;
+        code = copyGObjToSketch(copy, copy.sourceObjects[static_cast<std::size_t>(step)], &made,
+                                false);
+        if (code != 0 || made == nullptr) {
+            code = code != 0 ? code : 100;
+            break;
+        }
+        cell.object = made;
+        cell.flags = (copy.map[static_cast<std::size_t>(step)].flags & kCopyMatched) != 0
+                         ? kCellMatchedExisting
+                         : 0;
+        recomputeGObj(made, &sketch->invalidRect, true);
+        if (temporary && cell.flags == 0) {
+            // A preview of the steps follows the pointer but is never picked.
+            made->preview = static_cast<std::int16_t>(made->preview | kPreviewMark | kTemporaryMark);
+        }
+        invalidateGObj(made);
+    }
+    sketch->mode = modeWas;
+    return code;
+}
+
+// Takes back the built steps after the given, the latest first so that no
+// child outlives its parent.
+void disposeStepsAfter(GivenMatchArray& array, int given) {
+    const std::vector<int> steps = stepsAfter(array, given);
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        disposeCellObject(array.cells[static_cast<std::size_t>(*it)]);
+    }
+}
 }  // namespace
+
+int buildMatchedSteps(GivenMatchArray& array) {
+    if (array.copy == nullptr || array.chainHead == kMatchChainEnd) {
+        return 0;
+    }
+    // The steps of givens matched before any click come first in the chain.
+    const int head = array.chainHead;
+    if (!isGivenCell(array, head) || array.cells[static_cast<std::size_t>(head)].object == nullptr) {
+        return 0;
+    }
+    return buildChainSteps(array, head, false);
+}
 
 int beginCopyMap(GivenMatchArray& array, int capacity, int givens, int objects, int mode) {
     array = GivenMatchArray{};
@@ -114,6 +217,10 @@ void freeMatchArray(GivenMatchArray& array) {
 }
 
 std::uint16_t orderMatchChain(GivenMatchArray& array) {
+    // The steps' parent lists live in the tool sketch's list arena.
+    const bool ownArena = array.source != nullptr && array.source != currentSketch() &&
+                          array.source->listArena != nullptr;
+    CurrentSketchScope scope(ownArena ? array.source : currentSketch());
     for (GivenMatchCell& cell : array.cells) {
         cell.next = kCellFree;
     }
@@ -203,18 +310,26 @@ int recordGivenMatch(GivenMatchRecord& record, GObj* obj, GivenMatchArray& array
     if (temporary && cell.flags == 0) {
         obj->preview = static_cast<std::int16_t>(obj->preview | kTemporaryMark);
     }
+    if (array.copy != nullptr && !matched && !temporary) {
+        labelAssumedGiven(array, record.currentGiven, obj);
+    }
     if (Sketch* sketch = currentSketch()) {
         sketch->prefs.componentColors = record.colours;
     }
-    // The steps a given completes are built only for a custom tool, whose
-    // copying comes with the tool sketches.
-    return 0;
+    if (array.copy == nullptr) {
+        return 0;
+    }
+    disposeStepsAfter(array, record.currentGiven);
+    return buildChainSteps(array, record.currentGiven, temporary);
 }
 
 void undoGivenMatch(GivenMatchArray& array, GivenMatchRecord& record) {
     const int given = record.currentGiven;
     if (given < 0 || given >= static_cast<int>(array.cells.size())) {
         return;
+    }
+    if (array.copy != nullptr && given < array.givenCount) {
+        disposeStepsAfter(array, given);
     }
     int at = record.polygonStart >= 0 ? record.polygonStart : given;
     int previous = predecessorOf(array, at);

@@ -29,10 +29,16 @@ int addConstructableGivenParentToMatchArray(GivenMatchArray& array, GObj* obj, s
                                             int given, int* firstExtra);
 
 // Stores the given's object; with `temporary` the object stays a preview
-// that undoGivenMatch takes back. The sketch's colours saved with the given
+// that undoGivenMatch takes back. For a custom tool the steps the given
+// completes are built (as previews with `temporary`), and an assumed given
+// made by a click takes the given's label. The sketch's colours saved with the given
 // are put back. 0 or a code.
 int recordGivenMatch(GivenMatchRecord& record, GObj* obj, GivenMatchArray& array, bool matched,
                      bool shown, bool temporary);
+
+// A custom tool: builds the steps that its givens matched before any click
+// (assumed givens found by label) complete. 0 or a code.
+int buildMatchedSteps(GivenMatchArray& array);
 
 // Takes back the current given's partial match: clicked points stay, every
 // other object constructed for it is destroyed, a shown one hidden again;

@@ -15,6 +15,7 @@
 #include "interact/nudge.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_construction.h"
+#include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_records.h"
 #include "interact/text_tool.h"
 #include "model/model_services.h"
@@ -60,6 +61,7 @@ void startUpInteraction() {
     modelServices().stopPointerActivity = stopSketchInteraction;
     modelServices().noteCreatedObjects = findDuplicateConstructions;
     installToolConstruction();
+    installToolPlayback();
     // The Text tool and its caption frames.
     installTextToolServices();
     installButtonInteraction();

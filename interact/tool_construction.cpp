@@ -7,11 +7,16 @@
 
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
+#include "interact/copy/copy_context.h"
+#include "interact/copy/given_labels.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/given_match.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
+#include "interact/current_tool.h"
+#include "interact/tools/current_script_tool.h"
+#include "interact/tools/tool_sketch.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/coord_sys_kind.h"
@@ -40,6 +45,44 @@ constexpr double kToolCoordinateLimit = 30000.0;
 
 ConstructionInProgress& construction() {
     return interactState().construction;
+}
+
+// The copy from the custom tool in use into the sketch it is applied to.
+CopyContext& customToolCopy() {
+    static CopyContext copy;
+    return copy;
+}
+
+bool appliesCustomTool(const ConstructionInProgress& state) {
+    return state.array.copy != nullptr;
+}
+
+// The genus a custom tool's given at a tool index requires.
+GenusId customGivenGenus(const GivenMatchArray& array, int index) {
+    GObj* given = array.copy->sourceObjects[static_cast<std::size_t>(index)];
+    for (const ToolGivenGenus& pair : toolGivenList(*array.source)) {
+        if (pair.given == given) {
+            return pair.genus;
+        }
+    }
+    return given->genus;
+}
+
+// The next given of a custom tool in matching order, or -1 when all are.
+int nextUnmatchedGiven(const GivenMatchArray& array) {
+    for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
+        if (at < array.givenCount && array.cells[static_cast<std::size_t>(at)].object == nullptr) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+// The Script View follows the given a click-matching run of its tool asks for.
+void reportGivenAsked(const ConstructionInProgress& state, int given, bool canConstruct) {
+    if (appliesCustomTool(state) && state.array.source == currentScriptTool()) {
+        onToolGivenMatched(given, canConstruct);
+    }
 }
 
 bool isToolboxTool(int tool) {
@@ -219,12 +262,22 @@ bool placesPolygonVertices(const ConstructionInProgress& state) {
 // Chooses the next given: 203 when none is left.
 int chooseNextGiven() {
     ConstructionInProgress& state = construction();
-    if (++state.requests > 1) {
-        return kConstructionComplete;
-    }
     GivenMatchRecord& given = state.given;
-    given.currentGiven = 0;
-    given.neededGenus = toolTableRow(state.tool).genus;
+    if (appliesCustomTool(state)) {
+        const int next = nextUnmatchedGiven(state.array);
+        if (next < 0) {
+            reportGivenAsked(state, -1, false);
+            return kConstructionComplete;
+        }
+        given.currentGiven = next;
+        given.neededGenus = customGivenGenus(state.array, next);
+    } else {
+        if (++state.requests > 1) {
+            return kConstructionComplete;
+        }
+        given.currentGiven = 0;
+        given.neededGenus = toolTableRow(state.tool).genus;
+    }
     given.polygonStart = -1;
     given.vertexCount = 0;
     given.pointsNeeded = 0;
@@ -253,6 +306,7 @@ int chooseNextGiven() {
         }
         showPreviewAt(start, false);
     }
+    reportGivenAsked(state, given.currentGiven, state.stepMode != kStepObject);
     setToolPrompt(ToolPrompt{given.neededGenus, kNoToolPrompt, nullptr});
     return 0;
 }
@@ -261,7 +315,15 @@ int chooseNextGiven() {
 void selectResults() {
     ConstructionInProgress& state = construction();
     const GivenMatchArray& array = state.array;
-    if (state.tool == tool::PolygonEdges) {
+    if (appliesCustomTool(state)) {
+        for (int i = array.givenCount; i < array.objectCount; ++i) {
+            GObj* obj = array.cells[static_cast<std::size_t>(i)].object;
+            if (obj != nullptr && obj->defined != 0 && obj->hidden == kShown &&
+                obj->selectable != 0 && !isSelectedGObj(*obj)) {
+                selectGObj(obj);
+            }
+        }
+    } else if (state.tool == tool::PolygonEdges) {
         for (int at = array.chainHead; at != kMatchChainEnd; at = array.cells[at].next) {
             GObj* obj = array.cells[at].object;
             if (obj != nullptr && obj->constraint == constraint::Segment && obj->defined &&
@@ -293,6 +355,15 @@ std::int32_t undoNoun(const ConstructionInProgress& state) {
         return kPolygonEdgesNoun;
     }
     GenusId genus = toolTableRow(state.tool).genus;
+    if (appliesCustomTool(state)) {
+        // Named after the tool's last step made (its last given without steps).
+        for (int i = state.array.objectCount - 1; i >= 0; --i) {
+            if (GObj* obj = state.array.cells[static_cast<std::size_t>(i)].object) {
+                genus = obj->genus;
+                break;
+            }
+        }
+    }
     if (genus == genus::Polygon && !state.array.cells.empty() &&
         state.array.cells[0].object != nullptr) {
         genus = state.array.cells[0].object->genus;
@@ -473,6 +544,10 @@ int toolClick(Point16 point, bool constrain) {
                 state.preview = nullptr;
                 if (placed != nullptr) {
                     placed->preview = 0;
+                    if (appliesCustomTool(state)) {
+                        // The steps shown as previews are built for good.
+                        code = recordGivenMatch(given, placed, state.array, false, false, false);
+                    }
                 }
             } else {
                 const std::int32_t type = state.targetKind == kTargetOnPath
@@ -589,6 +664,9 @@ bool constructionInProgress() {
 }
 
 int startToolConstruction(int tool) {
+    if (tool == tool::CustomInUse) {
+        return startCustomToolConstruction();
+    }
     if (!isToolboxTool(tool) || currentSketch() == nullptr) {
         return kNoCustomToolConstruction;
     }
@@ -622,9 +700,60 @@ int startToolConstruction(int tool) {
 }
 
 int startCustomToolConstruction() {
-    // Custom tools are applied with their tool sketches; until then a
-    // custom tool in use cannot start a construction.
-    return kNoCustomToolConstruction;
+    Sketch* tool = currentCustomTool();
+    Sketch* sketch = currentSketch();
+    if (tool == nullptr || sketch == nullptr || tool == sketch || tool->toolObjectCount <= 0 ||
+        tool->toolGivenCount <= 0) {
+        return kNoCustomToolConstruction;
+    }
+    if (checkMemoryReserve() != 0) {
+        return 100;
+    }
+    clearConstructionRecord();
+    ConstructionInProgress& state = construction();
+    CopyContext& copy = customToolCopy();
+    if (beginGObjCopy(tool, copy, true, true) == 0 ||
+        beginCopyMap(state.array, copy.objectCount, copy.givenCount, copy.objectCount,
+                     tool::CustomInUse) != 0) {
+        endGObjCopy(copy);
+        copy = CopyContext{};
+        alertError(100, 0);
+        return 100;
+    }
+    state.array.source = tool;
+    state.array.copy = &copy;
+    // Assumed givens stand for the objects of the sketch that carry their
+    // labels; those not found are asked for like the others.
+    for (int i = 0; i < copy.givenCount; ++i) {
+        GObj* given = copy.sourceObjects[static_cast<std::size_t>(i)];
+        if (!isAssumedGiven(given)) {
+            continue;
+        }
+        if (GObj* found = matchGivenByLabel(given, customGivenGenus(state.array, i))) {
+            state.array.cells[static_cast<std::size_t>(i)].object = found;
+            state.array.cells[static_cast<std::size_t>(i)].flags = kCellMatchedExisting;
+        }
+    }
+    orderMatchChain(state.array);
+    state.active = true;
+    state.tool = tool::CustomInUse;
+    state.sketch = sketch;
+    state.targetKind = kTargetNone;
+    state.lastToolPoint = Point16{kNoToolPoint, kNoToolPoint};
+    state.firstClick = true;
+    PointerTrackState& pointer = pointerState();
+    if (pointer.trackingMode == kTrackArmed) {
+        endTrackingCallback(nullptr);
+    }
+    pointer.trackingMode = kTrackTool;
+    int code = buildMatchedSteps(state.array);
+    if (code == 0) {
+        code = chooseNextGiven();
+    }
+    if (code != 0) {
+        endToolSession(code != kConstructionComplete, true, true);
+    }
+    return code;
 }
 
 void toolPointerMove(int flags, Point16 point) {
@@ -772,6 +901,11 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool) {
     }
     setToolPrompt(ToolPrompt{});
     state.active = false;
+    if (appliesCustomTool(state)) {
+        reportGivenAsked(state, -1, false);
+        endGObjCopy(customToolCopy());
+        customToolCopy() = CopyContext{};
+    }
     if (chooseDefaultTool) {
         selectDefaultTool();
     }
@@ -789,6 +923,10 @@ void installToolConstruction() {
     services.toolHover = toolPointerMove;
     services.stopTool = [] { endToolSession(true, true, false); };
     services.prepareToolConstruction = [](int tool) { return startToolConstruction(tool) == 0; };
+    // A custom tool starts matching its givens at the pointer's next move.
+    services.prepareCustomTool = [](Sketch* tool) {
+        return tool != nullptr && tool->toolObjectCount > 0;
+    };
 }
 
 }  // namespace trellion

@@ -16,6 +16,7 @@
 
 namespace trellion {
 
+struct CopyContext;
 struct GObj;
 struct Sketch;
 
@@ -48,6 +49,9 @@ struct GivenMatchArray {
     int mode = 0;  // the tool in use
     int extraCount = 0;
     std::uint16_t chainHead = kMatchChainEnd;
+    // A custom tool's copy from its sketch into the target, which builds
+    // the steps as their givens arrive; none for a toolbox tool.
+    CopyContext* copy = nullptr;
 };
 
 struct GivenMatchRecord {
@@ -85,6 +89,8 @@ struct ToolPrompt {
     GenusId genus = genus::No;
     int item = kNoToolPrompt;
     GObj* object = nullptr;
+    // The number of the given being matched (^B of the prompt).
+    int givenNumber = 1;
     friend bool operator==(const ToolPrompt&, const ToolPrompt&) = default;
 };
 

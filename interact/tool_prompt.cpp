@@ -19,8 +19,12 @@ void buildToolPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) 
 }
 }  // namespace
 
-void setToolPrompt(const ToolPrompt& prompt) {
+void setToolPrompt(const ToolPrompt& asked) {
     ConstructionInProgress& state = interactState().construction;
+    ToolPrompt prompt = asked;
+    if (state.active && state.array.copy != nullptr && state.given.currentGiven >= 0) {
+        prompt.givenNumber = state.given.currentGiven + 1;
+    }
     if (prompt == state.prompt) {
         return;
     }
@@ -40,10 +44,9 @@ std::u16string toolPromptText() {
     if (prompt.item == kNoToolPrompt) {
         return {};
     }
-    // ^A names the genus; ^B numbers a custom tool's given (its first one
-    // here: the givens of a tool sketch are counted where it is applied).
+    // ^A names the genus; ^B numbers a custom tool's given.
     const CaretArg args[2] = {{.type = 2, .value = prompt.genus, .extra = 0},
-                              {.type = 0, .value = 1, .extra = 0}};
+                              {.type = 0, .value = prompt.givenNumber, .extra = 0}};
     const std::u16string templ(groupStringView(kToolPromptGroup, prompt.item));
     std::u16string text(kToolPromptUnits, u'\0');
     const std::size_t length = expandCaretMarkers(

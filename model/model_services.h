@@ -131,6 +131,9 @@ struct ModelServices {
     bool (*activeTextEditBox)(const Sketch* sketch, Rect16* box);
     // Whether the user pressed Escape or clicked during an animation.
     bool (*checkUserInterrupt)();
+    // An object carrying the last mark set (a tool playback's objects) was
+    // destroyed, left the sketch or came back (the mark event).
+    void (*playbackMarkEvent)(GObj* obj, int markEvent);
     // The shell refreshes scroll bars and views at the next idle pass.
     void (*scheduleDeferredRefresh)(Sketch* sketch);
     // The view clears its off-screen layers (traces are erased).

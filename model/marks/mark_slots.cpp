@@ -277,6 +277,13 @@ void updateMarksForGObj(GObj* obj, int event) {
     if (sketch == nullptr || obj == nullptr) {
         return;
     }
+    // A tool playback follows its objects, and its undone steps coming back.
+    if ((obj->markBits & (1U << (kLastMarkSet - kFirstMarkSet))) != 0 ||
+        event == kMarkObjectInserted) {
+        if (const auto hook = modelServices().playbackMarkEvent) {
+            hook(obj, event);
+        }
+    }
     const bool markedSystem = sketch->markSlots[kMarkCoordSys].object == obj;
     if (markedSystem) {
         markCoordSysGroupsDirty();

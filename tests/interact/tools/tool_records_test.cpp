@@ -3,11 +3,14 @@
 // gives the same bytes, and a given of no known genus is refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "core/stream.h"
 #include "custom_tool_fixture.h"
 #include "document/document_file.h"
+#include "document/document_record.h"
 #include "document/sketch_records.h"
 #include "interact/tools/tool_building.h"
 #include "interact/tools/tool_records.h"
@@ -44,6 +47,17 @@ class ToolRecordsTest : public CustomToolTest {
         setCurrentSketch(sketch);
         return kept(tool);
     }
+    static std::string writtenDocument(DocumentRecord* document) {
+        StreamRef ref = 0;
+        EXPECT_EQ(newMemoryStream(0, &ref, 0), 0);
+        EXPECT_FALSE(isErrorCode(writeDocument(document, ref, kSaveFormatCurrent)));
+        std::uint32_t length = 0;
+        void* block = streamTakeContents(ref, &length);
+        freeStream(ref);
+        std::string bytes(static_cast<const char*>(block), length);
+        freeWithReserve(block);
+        return bytes;
+    }
     Sketch* builtTool() {
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
         GObj* a = freePointInSketch(30, 40);
@@ -79,6 +93,43 @@ TEST_F(ToolRecordsTest, ASavedToolReopensWithItsGivensAndCommentAndSavesTheSameB
     EXPECT_TRUE(isAssumedGiven(toolGivenList(*read)[0].given));
     EXPECT_EQ(toolCommentText(*read), u"Measures along the x axis.");
     EXPECT_EQ(written(read), first);
+}
+
+// The bytes also seed the document reader's fuzzing: with
+// TRELLION_TOOL_DOCUMENT_SEED set they are written to that file.
+TEST_F(ToolRecordsTest, ADocumentCarryingABuiltToolOpensWithItsToolUnchanged) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* page = nullptr;
+    ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    Sketch* tool = builtTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(storeToolCommentText(tool, u"Measures along the x axis."));
+    forget(tool);
+    ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
+    const std::string bytes = writtenDocument(document);
+    if (const char* seed = std::getenv("TRELLION_TOOL_DOCUMENT_SEED")) {
+        std::ofstream(seed, std::ios::binary) << bytes;
+    }
+
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 0), 0);
+    std::u16string message;
+    DocumentRecord* read = nullptr;
+    bool asCopy = false;
+    const VqdErrTag code = openDocumentFromStream(&message, &read, ref, &asCopy, nullptr, false);
+    freeStream(ref);
+    ASSERT_FALSE(isErrorCode(code));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->tools.size(), 1U);
+    Sketch* reopened = read->tools[0].sketch;
+    EXPECT_EQ(reopened->toolGivenCount, tool->toolGivenCount);
+    EXPECT_EQ(givenGenera(*reopened), givenGenera(*tool));
+    EXPECT_EQ(toolCommentText(*reopened), u"Measures along the x axis.");
+    EXPECT_EQ(written(reopened), written(tool)) << "the tool's own records";
+    freeDocument(read);
+    freeDocument(document);
+    setCurrentSketch(sketch);
 }
 
 TEST_F(ToolRecordsTest, AGivenOfNoKnownGenusIsRefusedWith40) {
