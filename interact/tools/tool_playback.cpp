@@ -7,12 +7,15 @@
 #include "core/alerts.h"
 #include "core/string_groups.h"
 #include "core/task_list.h"
+#include "compute/derivatives/derivative_objects.h"
 #include "core/time_base.h"
 #include "interact/copy/copy_context.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/tools/current_script_tool.h"
+#include "interact/tools/tool_sketch.h"
 #include "model/creation/undo_records.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -100,15 +103,27 @@ void dropPlayback() {
     state = Playback{};
 }
 
+// The genus the tool asks of a given.
+GenusId requiredGenus(const Sketch& tool, const GObj* given) {
+    for (const ToolGivenGenus& pair : toolGivenList(tool)) {
+        if (pair.given == given) {
+            return pair.genus;
+        }
+    }
+    return given->genus;
+}
+
 // Binds the givens from the last to the first: a coordinate system takes the
-// marked one, any other given the next selected object, most recent first.
+// marked one, else the best other (shown and marked), else a new one; any
+// other given the next selected object, most recent first.
 bool bindGivens(Playback& state) {
     GObj* selected = state.target->firstSelected;
     for (int i = state.copy.givenCount - 1; i >= 0; --i) {
         GObj* given = state.copy.sourceObjects[static_cast<std::size_t>(i)];
         GObj* bound = nullptr;
-        if (given->genus == genus::CoordSys) {
-            bound = markSlotObject(kMarkCoordSys);
+        if (requiredGenus(*state.copy.source, given) == genus::CoordSys) {
+            bool made = false;
+            bound = chooseCoordSys({}, true, &made, false);
         } else if (selected != nullptr) {
             bound = selected;
             selected = selected->nextSelected;
@@ -169,6 +184,27 @@ int copyNextStep(Playback& state, GObj** made) {
     recomputeGObj(*made, &sketch->invalidRect, true);
     invalidateGObj(*made);
     return 0;
+}
+
+// The derivatives the copy derived anew from their new functions are derived
+// again, exactly where they can be, and the list starts afresh. Only those
+// that still stand as steps in the target are touched: an undone step is out
+// of the sketch and a destroyed one is gone.
+void rederiveMadeDerivatives(Playback& state) {
+    std::vector<GObj*> standing;
+    for (GObj* derivative : state.copy.createdGivens) {
+        for (int i = state.copy.givenCount; i < state.next; ++i) {
+            if (objectAt(state, i) == derivative && !isMatched(state, i)) {
+                standing.push_back(derivative);
+                break;
+            }
+        }
+    }
+    state.copy.createdGivens.clear();
+    if (!standing.empty()) {
+        CurrentSketchScope scope(state.target);
+        rederiveDerivativeObjects(standing);
+    }
 }
 
 void warnMissingObject() {
@@ -280,12 +316,15 @@ void runToolPlayback(bool allSteps) {
                 ++interval;
             }
         }
+        if (!allSteps) {
+            rederiveMadeDerivatives(state);
+        }
         runDueTasks();
         last = last || !allSteps;
     }
 }
 
-void endToolPlayback(bool finish, bool reselect, bool /*rederive*/) {
+void endToolPlayback(bool finish, bool reselect, bool rederive) {
     ScriptToolState& view = scriptToolState();
     Playback& state = playback();
     if (view.toolViewState != kToolStepping || state.target == nullptr) {
@@ -335,6 +374,9 @@ void endToolPlayback(bool finish, bool reselect, bool /*rederive*/) {
                 selectGObj(obj);
             }
         }
+        if (rederive) {
+            rederiveMadeDerivatives(state);
+        }
         redraw(target);
     }
     dropPlayback();
@@ -356,6 +398,7 @@ void onToolPlaybackEvent(int event, GObj* obj) {
                 }
             }
             std::erase(state.shownWhileStepping, obj);
+            std::erase(state.copy.createdGivens, obj);
             break;
         case kPlaybackEnds:
             endToolPlayback(false, false, false);
