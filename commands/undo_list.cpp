@@ -65,6 +65,7 @@ UndoRecord* newRecordForModel(const UndoRecordHeader& header, int, std::size_t p
     UndoName name;
     name.action = header.type;
     name.noun = header.nameId;
+    name.inlineText = header.inlineText;
     return allocUndoRecord(name, payloadBytes, first);
 }
 

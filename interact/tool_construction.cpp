@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "compute/derivatives/derivative_objects.h"
 #include "core/alerts.h"
+#include "core/string_groups.h"
 #include "core/memory_reserve.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
@@ -17,6 +21,7 @@
 #include "interact/current_tool.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_sketch.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/undo_records.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/coord_sys_kind.h"
@@ -41,6 +46,10 @@ namespace trellion {
 namespace {
 constexpr std::int32_t kConstructAction = 1;
 constexpr std::int32_t kPolygonEdgesNoun = 27;
+constexpr std::int32_t kNoUndoNoun = -2;
+constexpr int kConstructionNameGroup = 3;
+constexpr int kConstructionNameItem = 1;
+constexpr std::size_t kToolUndoNameLength = 255;
 constexpr double kToolCoordinateLimit = 30000.0;
 
 ConstructionInProgress& construction() {
@@ -55,6 +64,25 @@ CopyContext& customToolCopy() {
 
 bool appliesCustomTool(const ConstructionInProgress& state) {
     return state.array.copy != nullptr;
+}
+
+// The derivatives that the tool's copy derived anew from their new functions
+// are derived again, exactly where they can be; only those that stayed in the
+// array (tentative steps taken back on the way are gone).
+void rederiveAppliedDerivatives(const GivenMatchArray& array, std::vector<GObj*>& derivatives) {
+    std::vector<GObj*> standing;
+    for (GObj* derivative : derivatives) {
+        for (const GivenMatchCell& cell : array.cells) {
+            if (cell.object == derivative && (cell.flags & kCellMatchedExisting) == 0) {
+                standing.push_back(derivative);
+                break;
+            }
+        }
+    }
+    derivatives.clear();
+    if (!standing.empty()) {
+        rederiveDerivativeObjects(standing);
+    }
 }
 
 // The genus a custom tool's given at a tool index requires.
@@ -355,15 +383,6 @@ std::int32_t undoNoun(const ConstructionInProgress& state) {
         return kPolygonEdgesNoun;
     }
     GenusId genus = toolTableRow(state.tool).genus;
-    if (appliesCustomTool(state)) {
-        // Named after the tool's last step made (its last given without steps).
-        for (int i = state.array.objectCount - 1; i >= 0; --i) {
-            if (GObj* obj = state.array.cells[static_cast<std::size_t>(i)].object) {
-                genus = obj->genus;
-                break;
-            }
-        }
-    }
     if (genus == genus::Polygon && !state.array.cells.empty() &&
         state.array.cells[0].object != nullptr) {
         genus = state.array.cells[0].object->genus;
@@ -425,9 +444,20 @@ void finishToolConstruction(bool abandon) {
     const ObjectListPart parts[] = {
         {undo_type::Created, made.data(), static_cast<int>(made.size())},
         {undo_type::Shown, shown.data(), static_cast<int>(shown.size())}};
-    const UndoRecordHeader header{
+    UndoRecordHeader header{
         static_cast<std::int32_t>(made.empty() ? undo_type::Shown : kConstructAction),
         undoNoun(state)};
+    // A custom tool's application is named after the tool.
+    std::u16string toolName;
+    if (appliesCustomTool(state)) {
+        toolName = state.array.source != nullptr ? toolNameText(*state.array.source) : u"";
+        if (toolName.empty()) {
+            toolName = groupStringView(kConstructionNameGroup, kConstructionNameItem);
+        }
+        toolName.resize(std::min<std::size_t>(toolName.size(), kToolUndoNameLength));
+        header.nameId = kNoUndoNoun;
+        header.inlineText = toolName;
+    }
     pushObjectListRecord(header, parts, 2);
     if (!made.empty()) {
         findDuplicateConstructions(made.data(), static_cast<int>(made.size()));
@@ -723,13 +753,22 @@ int startCustomToolConstruction() {
     state.array.source = tool;
     state.array.copy = &copy;
     // Assumed givens stand for the objects of the sketch that carry their
-    // labels; those not found are asked for like the others.
+    // labels, a coordinate system for the marked one (else the best other,
+    // else a new one); those not found are asked for like the others.
     for (int i = 0; i < copy.givenCount; ++i) {
         GObj* given = copy.sourceObjects[static_cast<std::size_t>(i)];
         if (!isAssumedGiven(given)) {
             continue;
         }
-        if (GObj* found = matchGivenByLabel(given, customGivenGenus(state.array, i))) {
+        const GenusId genus = customGivenGenus(state.array, i);
+        GObj* found = nullptr;
+        if (genus == genus::CoordSys || given->kind == kind::CoordSys) {
+            bool made = false;
+            found = chooseCoordSys({}, true, &made, false);
+        } else {
+            found = matchGivenByLabel(given, genus);
+        }
+        if (found != nullptr) {
             state.array.cells[static_cast<std::size_t>(i)].object = found;
             state.array.cells[static_cast<std::size_t>(i)].flags = kCellMatchedExisting;
         }
@@ -903,6 +942,9 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool) {
     state.active = false;
     if (appliesCustomTool(state)) {
         reportGivenAsked(state, -1, false);
+        if (!abandon) {
+            rederiveAppliedDerivatives(state.array, customToolCopy().createdGivens);
+        }
         endGObjCopy(customToolCopy());
         customToolCopy() = CopyContext{};
     }

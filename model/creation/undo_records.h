@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace trellion {
 
@@ -95,6 +96,8 @@ GObj* objectListItem(const std::byte* subrecord, int index);
 struct UndoRecordHeader {
     std::int32_t type = 0;
     std::int32_t nameId = 0;
+    // A name of its own (a custom tool's), which then stands for the action.
+    std::u16string_view inlineText{};
 };
 
 // Builds and pushes a record from object lists (empty lists are left out).

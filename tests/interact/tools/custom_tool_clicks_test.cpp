@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "commands/undo_list.h"
+#include "commands/undo_menu_text.h"
+#include "commands/undo_record.h"
 #include "core/status_prompt.h"
 #include "custom_tool_fixture.h"
 #include "interact/current_tool.h"
 #include "interact/tool_construction.h"
 #include "mathtext/labels/object_labels.h"
+#include "model/coordinates/choose_coord_sys.h"
 #include "model/objects/object_label.h"
+#include "model/sketch/sketch.h"
 #include "support/saved_page.h"
 
 namespace trellion::testing {
@@ -141,6 +145,59 @@ TEST_F(CustomToolClicksTest, AssumedGivens) {
             EXPECT_EQ(labelText(first->label), std::u16string_view(c.label));
             EXPECT_EQ(first->label.originLevel, 7);
             EXPECT_EQ(isObjectLabelShown(first), c.labelShown);
+        }
+        endToolSession(true, true, false);
+    }
+}
+
+// The application's one undo step carries the tool's name, or the word for
+// a construction when the tool has none.
+TEST_F(CustomToolClicksTest, TheUndoStepIsNamedAfterTheTool) {
+    struct Case {
+        const char16_t* toolName;
+        const char16_t* undoName;
+    };
+    int y = 100;
+    for (const Case& c : {Case{u"Bisect", u"Bisect"}, Case{nullptr, u"Construction"}}) {
+        SCOPED_TRACE(std::string(c.undoName, c.undoName + std::char_traits<char16_t>::length(c.undoName)));
+        y += 100;
+        Sketch* tool = handMadeTool({genus::Point, genus::Point}, {}, 1);
+        if (c.toolName != nullptr) {
+            setSketchName(c.toolName, tool);
+        }
+        use(tool);
+        click(300, y);
+        click(400, y);
+        UndoRecord* record = currentUndoRecord(sketch);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(undoRecordInlineName(record), std::u16string_view(c.undoName));
+        EXPECT_EQ(undoRecordNoun(record), kNoNoun);
+        const std::u16string menu = formatUndoMenuText(sketch, evalUndoRedoRow(0, false).text, 0);
+        EXPECT_NE(menu.find(c.undoName), std::u16string::npos) << std::string(menu.begin(), menu.end());
+        endToolSession(true, true, false);
+    }
+}
+
+// An assumed coordinate-system given is never asked for: it takes the
+// marked system, else the best other one, else a new one.
+TEST_F(CustomToolClicksTest, AnAssumedCoordinateSystemIsTakenOrMade) {
+    for (const bool systemExists : {false, true}) {
+        SCOPED_TRACE(systemExists ? "an existing system" : "none yet");
+        GObj* existing = nullptr;
+        if (systemExists) {
+            bool made = false;
+            existing = chooseCoordSys({}, true, &made, false);
+            ASSERT_NE(existing, nullptr);
+        }
+        Sketch* tool = handMadeTool({genus::CoordSys, genus::Point, genus::Point}, {true, false, false});
+        use(tool);
+        // Off the axes, so that the prompt asks for the point given.
+        move(137, systemExists ? 263 : 251);
+        EXPECT_EQ(prompt().substr(0, 3), u"2. ") << "the system is not asked for";
+        GObj* system = chooseCoordSys({}, false, nullptr, false);
+        ASSERT_NE(system, nullptr) << "a system is marked";
+        if (systemExists) {
+            EXPECT_EQ(system, existing);
         }
         endToolSession(true, true, false);
     }
