@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "compute/derivatives/derivative_objects.h"
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
+#include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "core/task_list.h"
-#include "compute/derivatives/derivative_objects.h"
 #include "core/time_base.h"
 #include "interact/copy/copy_context.h"
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_sketch.h"
+#include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/marks/mark_slots.h"
@@ -161,6 +163,35 @@ bool beginPlayback(Sketch* tool, Sketch* target) {
     return true;
 }
 
+bool isIterationResult(const GObj* obj) {
+    return obj->constraint == constraint::IterateImage ||
+           obj->constraint == constraint::IteratedValuesTable;
+}
+
+// A new step is computed and drawn; a map has nothing of its own to show. An
+// iterated image or table is computed through what it iterates: that parent
+// and each of its iterated results, this one among them.
+void recomputeStep(Sketch* sketch, GObj* made) {
+    if (isIterationResult(made)) {
+        const int parentIndex = made->constraint == constraint::IterateImage ? 1 : 0;
+        GObj* iterated = listPointer<GObj>(made->parents, parentIndex);
+        if (iterated == nullptr) {
+            return;
+        }
+        recomputeGObj(iterated, &sketch->invalidRect, true);
+        invalidateGObj(iterated);
+        for (GObj* child : listPointers<GObj>(iterated->children)) {
+            if (isIterationResult(child)) {
+                recomputeGObj(child, &sketch->invalidRect, true);
+                invalidateGObj(child);
+            }
+        }
+    } else if (made->kind != kind::Map) {
+        recomputeGObj(made, &sketch->invalidRect, true);
+        invalidateGObj(made);
+    }
+}
+
 // Copies the next step into the target as one undoable creation.
 int copyNextStep(Playback& state, GObj** made) {
     Sketch* sketch = currentSketch();
@@ -181,8 +212,7 @@ int copyNextStep(Playback& state, GObj** made) {
     const ObjectListPart part{undo_type::Created, made, 1};
     pushObjectListRecord({kConstructAction, undoNounCode((*made)->genus, 1)}, &part, 1);
     findDuplicateConstructions(made, 1);
-    recomputeGObj(*made, &sketch->invalidRect, true);
-    invalidateGObj(*made);
+    recomputeStep(sketch, *made);
     return 0;
 }
 
