@@ -148,6 +148,8 @@ struct Sketch {
     char16_t* name = nullptr;
     TextEditRecord* activeTextEdit = nullptr;
     PrintSettings print;
+    // What printing covers: the used bounds, or the coordinate systems' items.
+    Rect16 printBounds{};
     // Custom-tool arrays: every object in construction order (the givens
     // first), the given-genus pairs, a third array, and their counts. An
     // object count of 1 or more makes the sketch a custom tool.
