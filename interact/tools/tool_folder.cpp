@@ -17,6 +17,7 @@
 #include "interact/tool_palette.h"
 #include "interact/tools/tool_list.h"
 #include "mathtext/object_text/object_descriptions.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
@@ -183,8 +184,11 @@ void addToolFolderDocument(std::u16string_view path, std::u16string_view title) 
     std::u16string message;
     DocumentRecord* document = nullptr;
     bool asCopy = false;
+    // The read works in sketches of its own; the idle pass's sketch stays.
+    Sketch* const current = currentSketch();
     const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, true);
     closeFileStream(nullptr, ref);
+    setCurrentSketch(current);
     if (isErrorCode(code) || document == nullptr) {
         return;
     }
@@ -212,6 +216,7 @@ void addToolFolderDocument(std::u16string_view path, std::u16string_view title) 
         }
     }
     freeDocument(document);
+    setCurrentSketch(current);
 }
 
 std::u16string toolFolderSummaryText(int documents, int tools) {

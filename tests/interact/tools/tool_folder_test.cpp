@@ -16,6 +16,7 @@
 #include "document/document_record.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 
@@ -93,6 +94,7 @@ TEST_F(ToolFolderTest, AScanKeepsTheDocumentsWithToolsOneEntryPerPass) {
     startToolFolderScan(true);
     EXPECT_TRUE(toolFolderScanRunning());
     EXPECT_GT(passesToFinish(), 8) << "one directory entry per pass";
+    EXPECT_EQ(currentSketch(), sketch);
     std::vector<std::u16string> titles;
     int tools = 0;
     for (const ToolFolderDocument& document : toolFolderTools()) {
