@@ -30,6 +30,7 @@
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
+#include "interact/tools/tool_folder.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -83,6 +84,12 @@ void installUndoCommandServices(CommandServices& services) {
 
 void registerCommandLayer() {
     setUpperLayerEntries({.startUp = startUpCommands, .shutDown = shutDownCommands});
+    // Start-up scans the tool folder without a summary; a test's hook stays.
+    EngineStartHooks hooks = engineStartHooks();
+    if (hooks.startToolFolderScan == nullptr) {
+        hooks.startToolFolderScan = [] { startToolFolderScan(false); };
+        setEngineStartHooks(hooks);
+    }
 }
 
 int startUpEngineWithCommands() {
@@ -143,6 +150,7 @@ void startUpCommands() {
 }
 
 void shutDownCommands() {
+    freeToolFolderTools();
     releaseMenus();
     shutDownInteraction();
     shutDownActions();

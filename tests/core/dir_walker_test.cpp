@@ -1,5 +1,6 @@
 #include "core/dir_walker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -85,6 +86,20 @@ TEST_F(DirWalkerTest, AShortcutToItsOwnParentIsNotEnteredTwice) {
     fs::create_directory_symlink("..", real("tools/back"));
     walk(5, folder_.path());
     EXPECT_EQ(seen_.files, std::vector<std::string>{real("tools/t.vqd")});
+}
+
+TEST_F(DirWalkerTest, TwoFoldersLinkedToEachOtherAreWalkedOnceAlongEachWay) {
+    file("a/x.vqd");
+    file("b/y.vqd");
+    fs::create_directory_symlink("../b", real("a/to b"));
+    fs::create_directory_symlink("../a", real("b/to a"));
+    walk(5, folder_.path());
+    // a, a/to b (= b), b, b/to a (= a): the loop back into a folder being
+    // walked is refused, whatever name it is reached by.
+    std::vector<std::string> files = seen_.files;
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{real("a/x.vqd"), real("a/x.vqd"), real("b/y.vqd"),
+                                               real("b/y.vqd")}));
 }
 
 TEST_F(DirWalkerTest, CallbackZeroEndsTheFoldersListing) {

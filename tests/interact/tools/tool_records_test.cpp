@@ -14,6 +14,7 @@
 #include "document/sketch_records.h"
 #include "interact/tools/tool_building.h"
 #include "interact/tools/tool_records.h"
+#include "interact/tools/tool_sketch_copy.h"
 #include "model/coordinates/coord_sys_creation.h"
 
 namespace trellion::testing {
@@ -130,6 +131,24 @@ TEST_F(ToolRecordsTest, ADocumentCarryingABuiltToolOpensWithItsToolUnchanged) {
     freeDocument(read);
     freeDocument(document);
     setCurrentSketch(sketch);
+}
+
+TEST_F(ToolRecordsTest, ACopiedToolIsIndependentAndWritesTheSameBytes) {
+    Sketch* tool = builtTool();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(storeToolCommentText(tool, u"Copied along."));
+    ASSERT_EQ(setSketchName(u"Abscissa & segment", tool), 0);
+    const std::string bytes = written(tool);
+    Sketch* copy = nullptr;
+    EXPECT_EQ(copyToolSketch(tool, &copy), 0);
+    EXPECT_EQ(currentSketch(), sketch) << "the current sketch stays";
+    ASSERT_NE(kept(copy), nullptr);
+    ASSERT_NE(copy, tool);
+    forget(tool);
+    freeToolSketch(tool);
+    EXPECT_EQ(toolNameText(*copy), u"Abscissa & segment");
+    EXPECT_EQ(toolCommentText(*copy), u"Copied along.");
+    EXPECT_EQ(written(copy), bytes);
 }
 
 TEST_F(ToolRecordsTest, AGivenOfNoKnownGenusIsRefusedWith40) {

@@ -1,0 +1,232 @@
+#include "interact/tools/tool_folder.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/dir_walker.h"
+#include "core/native_path.h"
+#include "core/result_codes.h"
+#include "core/stream.h"
+#include "core/string_groups.h"
+#include "core/task_list.h"
+#include "core/text_utilities.h"
+#include "core/wide_text.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "interact/current_tool.h"
+#include "interact/tool_palette.h"
+#include "interact/tools/tool_list.h"
+#include "mathtext/object_text/object_descriptions.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+
+namespace trellion {
+namespace {
+
+constexpr int kToolFolderTextGroup = 17;
+constexpr int kSummaryCaptionItem = 133;
+constexpr int kNoToolsItem = 134;
+constexpr int kOneDocumentItem = 135;
+constexpr int kDocumentsItem = 136;
+constexpr std::size_t kSummaryUnits = 1024;
+constexpr std::u16string_view kDocumentEnding = u".vqd";
+
+struct ToolFolderScan : TaskRecord {
+    bool showSummary = false;
+    bool walkerReady = false;
+    DirWalker walker;
+};
+
+ToolFolderScan& scanTask() {
+    static ToolFolderScan scan;
+    return scan;
+}
+
+std::vector<ToolFolderDocument>& folderTable() {
+    static std::vector<ToolFolderDocument> table;
+    return table;
+}
+
+int onFolderFile(const std::u16string& path, const std::u16string& name, std::uint32_t,
+                 void*) {
+    if (isToolFolderDocumentName(name)) {
+        addToolFolderDocument(path, toolFolderDocumentTitle(name));
+    }
+    return 1;
+}
+
+void postSummary() {
+    int documents = 0;
+    int tools = 0;
+    for (const ToolFolderDocument& document : folderTable()) {
+        ++documents;
+        tools += toolListCount(document.tools);
+    }
+    const std::u16string text = toolFolderSummaryText(documents, tools);
+    const std::u16string caption(groupStringView(kToolFolderTextGroup, kSummaryCaptionItem));
+    postDeferredMessage(caption.c_str(), text.c_str());
+}
+
+// The walk starts at the folder of the preference (UTF-8); an empty or
+// unusable folder finds nothing.
+bool setUpWalker(ToolFolderScan& scan) {
+    if (initDirWalker(&scan.walker, kToolFolderDepth, onFolderFile, &scan) == 0) {
+        return false;
+    }
+    const auto& stored = globalPreferences().toolFolder;
+    const std::string_view folder(stored.data(), strnlen(stored.data(), stored.size()));
+    std::u16string path;
+    if (!folder.empty() && fromNativePath(folder, &path)) {
+        startDirWalk(&scan.walker, path);
+    }
+    scan.walkerReady = true;
+    return true;
+}
+
+std::int32_t runToolFolderScan(TaskRecord* task, std::int32_t runNow) {
+    auto& scan = static_cast<ToolFolderScan&>(*task);
+    if (!scan.walkerReady && !setUpWalker(scan)) {
+        return 0;
+    }
+    int more = dirWalkStep(&scan.walker);
+    while (runNow != 0 && more != 0) {
+        more = dirWalkStep(&scan.walker);
+    }
+    if (more == 0) {
+        scan.walkerReady = false;
+        if (scan.showSummary) {
+            postSummary();
+        }
+    }
+    return more;
+}
+
+void stopScan() {
+    ToolFolderScan& scan = scanTask();
+    if (scan.active != 0) {
+        unlinkTask(&scan);
+    }
+    if (scan.walkerReady) {
+        closeDirWalker(&scan.walker);
+        scan.walkerReady = false;
+    }
+}
+
+}  // namespace
+
+const std::vector<ToolFolderDocument>& toolFolderTools() {
+    return folderTable();
+}
+
+void startToolFolderScan(bool showSummary) {
+    stopScan();
+    // No folder and nothing to say: the walk would find nothing.
+    if (!showSummary && globalPreferences().toolFolder[0] == 0) {
+        return;
+    }
+    ToolFolderScan& scan = scanTask();
+    scan.showSummary = showSummary;
+    addIdleTask(&scan, runToolFolderScan, kToolFolderScanTaskGroup);
+}
+
+bool toolFolderScanRunning() {
+    return scanTask().active != 0;
+}
+
+void freeToolFolderTools() {
+    stopScan();
+    std::vector<ToolFolderDocument>& table = folderTable();
+    const LastCustomTool last = lastCustomTool();
+    for (ToolFolderDocument& document : table) {
+        if (last.list == document.tools) {
+            if (last.index >= 0 && last.index < toolListCount(document.tools)) {
+                const ToolElement& entry = document.tools->entries[static_cast<std::size_t>(last.index)];
+                if (entry.busy > 0) {
+                    releaseToolEntry(document.tools, entry.sketch);
+                }
+            }
+            setLastCustomTool({});
+            leaveCustomToolIfActive();
+        }
+        freeToolList(document.tools);
+    }
+    table.clear();
+    table.shrink_to_fit();
+}
+
+bool isToolFolderDocumentName(std::u16string_view name) {
+    if (name.size() <= kDocumentEnding.size()) {
+        return false;
+    }
+    const std::u16string_view ending = name.substr(name.size() - kDocumentEnding.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (wideToLower(ending[i]) != kDocumentEnding[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string toolFolderDocumentTitle(std::u16string_view fileName) {
+    const std::size_t dot = fileName.rfind(u'.');
+    std::u16string title(fileName.substr(0, dot));
+    if (title.size() > kToolFolderTitleUnits) {
+        title.resize(kToolFolderTitleUnits);
+    }
+    return title;
+}
+
+void addToolFolderDocument(std::u16string_view path, std::u16string_view title) {
+    StreamRef ref = 0;
+    if (openReadFileStream(path, &ref) != 0) {
+        return;
+    }
+    std::u16string message;
+    DocumentRecord* document = nullptr;
+    bool asCopy = false;
+    // The read works in sketches of its own; the idle pass's sketch stays.
+    Sketch* const current = currentSketch();
+    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, true);
+    closeFileStream(nullptr, ref);
+    setCurrentSketch(current);
+    if (isErrorCode(code) || document == nullptr) {
+        return;
+    }
+    ToolList* tools = nullptr;
+    if (!document->tools.empty() && (tools = newToolList(0, nullptr)) != nullptr) {
+        bool complete = true;
+        for (const ToolElement& entry : document->tools) {
+            complete = complete && appendToolEntry(tools, &entry) != 0;
+        }
+        ToolFolderDocument found{.tools = tools, .title = std::u16string(title)};
+        if (found.title.size() > kToolFolderTitleUnits) {
+            found.title.resize(kToolFolderTitleUnits);
+        }
+        try {
+            if (!complete) {
+                throw std::bad_alloc();
+            }
+            folderTable().push_back(std::move(found));
+            // The list owns the sketches now.
+            document->tools.clear();
+        } catch (const std::bad_alloc&) {
+            // The document keeps its sketches and frees them below.
+            tools->entries.clear();
+            freeToolList(tools);
+        }
+    }
+    freeDocument(document);
+    setCurrentSketch(current);
+}
+
+std::u16string toolFolderSummaryText(int documents, int tools) {
+    const int item = tools == 0 ? kNoToolsItem : documents == 1 ? kOneDocumentItem : kDocumentsItem;
+    const CaretArg args[2] = {{.type = 0, .value = tools, .extra = 0},
+                              {.type = 0, .value = documents, .extra = 0}};
+    const std::u16string templ(groupStringView(kToolFolderTextGroup, item));
+    std::u16string text(kSummaryUnits, u'\0');
+    text.resize(expandCaretMarkers(text.data(), args, templ.c_str(), 2, kSummaryUnits - 1));
+    return text;
+}
+
+}  // namespace trellion
