@@ -427,9 +427,14 @@ VqdErrTag readToolGivens(StreamRef ref, Sketch* tool, const ObjectTable& table,
     }
     std::vector<GObj*> givens;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (GObj* given = table.objectAt(loadU32(body + 4 + 4 * i)); given != nullptr) {
-            givens.push_back(given);
+        // A given the object reader passed over (of no known genus, say)
+        // leaves a tool that cannot be applied: it is refused, never read
+        // with a given fewer.
+        GObj* given = table.objectAt(loadU32(body + 4 + 4 * i));
+        if (given == nullptr) {
+            return kResultDocumentDamaged;
         }
+        givens.push_back(given);
     }
     if (givens.size() != freeObjects) {
         return kResultDocumentDamaged;

@@ -15,7 +15,10 @@
 #include "interact/tools/tool_building.h"
 #include "interact/tools/tool_records.h"
 #include "interact/tools/tool_sketch_copy.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
+#include "model/objects/object_kind.h"
 
 namespace trellion::testing {
 namespace {
@@ -164,6 +167,34 @@ TEST_F(ToolRecordsTest, AGivenOfNoKnownGenusIsRefusedWith40) {
         givens[1]->genus = was;
         EXPECT_EQ(givenGenera(*tool), before);
     }
+}
+
+// A given whose stored kind is none the reader knows is passed over by the
+// object reader; the tool would lose it unseen, so the tool is refused.
+TEST_F(ToolRecordsTest, AStoredGivenOfNoKnownKindRefusesTheTool) {
+    Sketch* tool = builtTool();
+    ASSERT_NE(tool, nullptr);
+    std::string bytes = written(tool);
+    const auto u16At = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    // The header of the first free point: construction, kind and genus ids.
+    std::size_t header = std::string::npos;
+    for (std::size_t at = 0; at + 10 <= bytes.size() && header == std::string::npos; ++at) {
+        if (u16At(at) == constraintStoredId(constraint::Free) && u16At(at + 6) == kindStoredId(kind::Point) &&
+            u16At(at + 8) == genusStoredId(genus::Point)) {
+            header = at;
+        }
+    }
+    ASSERT_NE(header, std::string::npos);
+    VqdErrTag code = 0;
+    Sketch* intact = readBack(bytes, &code);
+    ASSERT_NE(intact, nullptr) << "the unpatched bytes read";
+    bytes[header + 6] = '\xFF';
+    bytes[header + 7] = '\xFF';
+    EXPECT_EQ(readBack(bytes, &code), nullptr);
+    EXPECT_EQ(code, kResultDocumentDamaged);
 }
 
 }  // namespace
