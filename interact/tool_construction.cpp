@@ -633,6 +633,23 @@ int toolClick(Point16 point, bool constrain) {
     }
 }
 
+// A construction that has its match array starts: the tool's steps ordered,
+// the pointer taken over from any armed tracking.
+void armToolSession(ConstructionInProgress& state, int tool, Sketch* sketch) {
+    orderMatchChain(state.array);
+    state.active = true;
+    state.tool = tool;
+    state.sketch = sketch;
+    state.targetKind = kTargetNone;
+    state.lastToolPoint = Point16{kNoToolPoint, kNoToolPoint};
+    state.firstClick = true;
+    PointerTrackState& pointer = pointerState();
+    if (pointer.trackingMode == kTrackArmed) {
+        endTrackingCallback(nullptr);
+    }
+    pointer.trackingMode = kTrackTool;
+}
+
 void pressInConstruction(int flags, Point16 point) {
     const int code = toolClick(point, (flags & pointer_flag::Constrain) != 0);
     if (code != 0) {
@@ -710,18 +727,7 @@ int startToolConstruction(int tool) {
         alertError(100, 0);
         return 100;
     }
-    orderMatchChain(state.array);
-    state.active = true;
-    state.tool = tool;
-    state.sketch = currentSketch();
-    state.targetKind = kTargetNone;
-    state.lastToolPoint = Point16{kNoToolPoint, kNoToolPoint};
-    state.firstClick = true;
-    PointerTrackState& pointer = pointerState();
-    if (pointer.trackingMode == kTrackArmed) {
-        endTrackingCallback(nullptr);
-    }
-    pointer.trackingMode = kTrackTool;
+    armToolSession(state, tool, currentSketch());
     const int code = chooseNextGiven();
     if (code != 0) {
         endToolSession(code != kConstructionComplete, true, true);
@@ -773,18 +779,7 @@ int startCustomToolConstruction() {
             state.array.cells[static_cast<std::size_t>(i)].flags = kCellMatchedExisting;
         }
     }
-    orderMatchChain(state.array);
-    state.active = true;
-    state.tool = tool::CustomInUse;
-    state.sketch = sketch;
-    state.targetKind = kTargetNone;
-    state.lastToolPoint = Point16{kNoToolPoint, kNoToolPoint};
-    state.firstClick = true;
-    PointerTrackState& pointer = pointerState();
-    if (pointer.trackingMode == kTrackArmed) {
-        endTrackingCallback(nullptr);
-    }
-    pointer.trackingMode = kTrackTool;
+    armToolSession(state, tool::CustomInUse, sketch);
     int code = buildMatchedSteps(state.array);
     if (code == 0) {
         code = chooseNextGiven();

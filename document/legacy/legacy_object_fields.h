@@ -63,6 +63,9 @@ void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored);
 // that 40 to 99 with the top byte set mean 300.
 std::int32_t legacySampleCount(std::uint32_t field);
 
+// 0 when `count` more bytes are there to read; 40 when the count is negative
+// or runs past the end.
+VqdErrTag checkLegacyBytesLeft(StreamRef ref, std::int64_t count);
 // Passes over `count` bytes; 40 when that would go backwards or past the end.
 VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count);
 // Reads `size` bytes, byte-swapped by the template in a big-endian file.

@@ -59,7 +59,7 @@ enum LineType : std::uint8_t { kLineTypeLine = 0, kLineTypeRay = 1 };
 
 }  // namespace
 
-VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count) {
+VqdErrTag checkLegacyBytesLeft(StreamRef ref, std::int64_t count) {
     if (count < 0) {
         return kLegacyDamaged;
     }
@@ -71,8 +71,12 @@ VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count) {
     if (VqdErrTag code = streamSize(ref, &size); code != 0) {
         return code;
     }
-    if (static_cast<std::int64_t>(at) + count > size) {
-        return kLegacyDamaged;
+    return static_cast<std::int64_t>(at) + count > size ? kLegacyDamaged : 0;
+}
+
+VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count) {
+    if (VqdErrTag code = checkLegacyBytesLeft(ref, count); code != 0) {
+        return code;
     }
     return streamSeek(ref, count, kSeekFromCurrent);
 }

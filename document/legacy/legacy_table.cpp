@@ -16,19 +16,6 @@ namespace {
 
 constexpr std::size_t kLengthBytes = 4;
 
-// Whether `count` more bytes are there to read.
-VqdErrTag checkRemaining(StreamRef ref, std::uint32_t count) {
-    std::uint32_t at = 0;
-    std::uint32_t size = 0;
-    if (VqdErrTag code = streamTell(ref, &at); code != 0) {
-        return code;
-    }
-    if (VqdErrTag code = streamSize(ref, &size); code != 0) {
-        return code;
-    }
-    return at <= size && count <= size - at ? 0 : kLegacyDamaged;
-}
-
 }  // namespace
 
 VqdErrTag readLegacyTable(LegacyRead& read, const std::uint8_t* record, std::uint32_t index) {
@@ -38,7 +25,7 @@ VqdErrTag readLegacyTable(LegacyRead& read, const std::uint8_t* record, std::uin
     }
     const std::uint32_t stored = legacyU32(block.data());
     const std::uint32_t length = read.bigEndian ? reverseBytes32(stored) : stored;
-    if (VqdErrTag code = checkRemaining(read.ref, length); code != 0) {
+    if (VqdErrTag code = checkLegacyBytesLeft(read.ref, length); code != 0) {
         return code;
     }
     if (length > kLongestOldTable) {

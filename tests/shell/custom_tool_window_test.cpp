@@ -30,13 +30,10 @@ class CustomToolWindowTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        const PlacedDocument placed = newPlacedDocument();
+        const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         view = placed.view;
         sketch = placed.sketch;
-        view->activateWindow();
-        testing::spinEventLoopUntil(
-            [&] { return view->isActiveWindow() && frontSketch() == sketch; }, 2000);
         tool = newSketch(nullptr);
         CurrentSketchScope scope(tool);
         GObj* a = testing::freePointInSketch(0, 0);

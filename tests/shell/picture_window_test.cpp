@@ -51,16 +51,11 @@ class PictureWindowTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        const PlacedDocument placed = newPlacedDocument();
+        const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         window = placed.window;
         view = placed.view;
         sketch = placed.sketch;
-        view->activateWindow();
-        // The view takes the pointer only while it is active and its sketch
-        // is the front one.
-        testing::spinEventLoopUntil(
-            [&] { return view->isActiveWindow() && frontSketch() == sketch; }, 2000);
         CurrentSketchScope scope(sketch);
         picture = testing::pictureInSketch(constraint::Free, {}, 80, 40, sketch->window.left + 100,
                                            sketch->window.top + 100);

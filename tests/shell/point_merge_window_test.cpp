@@ -28,13 +28,10 @@ class PointMergeWindowTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
-        const PlacedDocument placed = newPlacedDocument();
+        const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         view = placed.view;
         sketch = placed.sketch;
-        view->activateWindow();
-        testing::spinEventLoopUntil(
-            [&] { return view->isActiveWindow() && frontSketch() == sketch; }, 2000);
     }
     QPoint viewPoint(DPoint p) const {
         return QPoint(static_cast<int>(std::lround(p.x)) - sketch->window.left,

@@ -22,9 +22,11 @@
 #include "commands/command_entries.h"
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
+#include "model/sketch/current_sketch.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
+#include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
@@ -220,6 +222,14 @@ ProgramTest::PlacedDocument ProgramTest::newPlacedDocument() {
     CChildFrame* window = placedWindow();
     if (window == nullptr) return {};
     return {window, window->view(), window->document()->sketch()};
+}
+
+ProgramTest::PlacedDocument ProgramTest::newActiveDocument() {
+    const PlacedDocument placed = newPlacedDocument();
+    if (placed.view == nullptr) return placed;
+    placed.view->activateWindow();
+    spinEventLoopUntil([&] { return placed.view->isActiveWindow() && frontSketch() == placed.sketch; }, 2000);
+    return placed;
 }
 
 namespace {

@@ -107,6 +107,9 @@ class ProgramTest : public ShellTest {
         Sketch* sketch = nullptr;
     };
     PlacedDocument newPlacedDocument();
+    // The same with its view active and its sketch the front one: the view
+    // takes the pointer only then.
+    PlacedDocument newActiveDocument();
     // The item with this text in the menu bar's menus, the command states
     // brought up to date first; null when there is none.
     QAction* menuBarItem(const QString& text) const;
