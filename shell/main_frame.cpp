@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "draw/back_buffer_renderers.h"
 #include "shell/status_bar_prompt.h"
 
 namespace trellion {
@@ -24,6 +25,8 @@ CMainFrame::CMainFrame(MainFrameCommands commands, QWidget* parent)
     buildMenus();
     setStatusBarTextSink([this](const QString& text) { setStatusText(text); });
     setAcceptDrops(true);
+    // The off-screen buffers that render transformed pictures.
+    createBackBuffers();
 }
 
 QStringList droppedDocuments(const QMimeData* data) {
@@ -70,6 +73,7 @@ bool CMainFrame::openDroppedDocuments(const QMimeData* data) {
 
 CMainFrame::~CMainFrame() {
     setStatusBarTextSink(nullptr);
+    releaseBackBuffers();
 }
 
 void CMainFrame::setStatusText(const QString& text) {

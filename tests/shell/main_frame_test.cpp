@@ -8,6 +8,9 @@
 
 #include "core/status_prompt.h"
 #include "core/wide_text.h"
+#include "draw/gl_back_buffer.h"
+#include "draw/picture_mesh_drawing.h"
+#include "draw/software_back_buffer.h"
 #include "shell/engine_update_step.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
@@ -39,6 +42,21 @@ TEST_F(MainFrameTest, BareWindowHasDocumentsMenusAndStatusLine) {
     EXPECT_NE(frame.findChild<QMdiArea*>(), nullptr);
     EXPECT_FALSE(frame.menuBar()->actions().isEmpty());
     EXPECT_NE(frame.findChild<QLabel*>(QStringLiteral("prompt")), nullptr);
+}
+
+TEST_F(MainFrameTest, MakesTheBackBuffersAndReleasesThemWithItself) {
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    {
+        CMainFrame frame({});
+        EXPECT_TRUE(glHasContext()) << "no OpenGL context: the tests need the display scripts/test starts";
+        EXPECT_EQ(d3dAvailable(), 1);
+        EXPECT_NE(meshBackBuffer(kPictureBackEndOpenGL), nullptr);
+        EXPECT_NE(meshBackBuffer(kPictureBackEndDirect3D), nullptr);
+    }
+    EXPECT_FALSE(glHasContext());
+    EXPECT_EQ(d3dAvailable(), 0);
+    EXPECT_EQ(meshBackBuffer(kPictureBackEndOpenGL), nullptr);
+    EXPECT_EQ(meshBackBuffer(kPictureBackEndDirect3D), nullptr);
 }
 
 TEST_F(MainFrameTest, StatusLineShowsTheCurrentPrompt) {
