@@ -160,6 +160,7 @@ class BackBufferComparisonTest : public testing::PortOnCanvasTest {
         ASSERT_EQ(d3dAvailable(), 1);
     }
     void TearDown() override {
+        softwareDeviceFaults() = {};
         releaseBackBuffers();
         forgetGLAttempt();
         forgetD3dAttempt();
@@ -231,6 +232,41 @@ TEST_F(BackBufferComparisonTest, BackBuffersMatchThePortsDrawing) {
             EXPECT_EQ(c.outsideMarked, 0) << name;
         }
     }
+}
+
+TEST_F(BackBufferComparisonTest, SoftwareFramesThatFailShowThePortsDrawingInstead) {
+    struct Case {
+        const char* name;
+        SoftwareDeviceFaults faults;
+    };
+    const Case cases[] = {
+        {"read-back copy fails after the frame began", {.failRenderTargetCopy = true}},
+        {"read-back surface cannot be locked", {.failLock = true}},
+        {"device lost", {.cooperativeLevel = kDeviceLost}},
+    };
+    globalPreferences().pictureBackEnd = kPictureBackEndDirect3D;
+    // A first frame makes the device, so that a lost one has something to lose.
+    const FixtureMesh first = oneColour({0, 0});
+    const GObj firstObject = meshObject(first);
+    drawPictureOnQuad(&port, &firstObject, first.mesh());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        softwareDeviceFaults() = cases[i].faults;
+        const FixtureMesh mesh = oneColour(QPointF(kSpacing * static_cast<int>(i), kSpacing));
+        const GObj object = meshObject(mesh);
+        drawPictureOnQuad(&port, &object, mesh.mesh());
+    }
+    softwareDeviceFaults() = {};
+    const QImage sheet = finish();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(sheet.pixel(kSpacing * static_cast<int>(i) + 50, kSpacing + 50), qRgb(30, 120, 200));
+    }
+    // Nothing was left locked: the next frame reads back.
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0, pitch = 0;
+    ASSERT_EQ(BeginD3dBackBufferFrame(kCanvas, 40, kCanvas, {0, 0, 10, 10}), 1);
+    EXPECT_EQ(ReadD3dBackBuffer(&pixels, &width, &height, &pitch), 1);
+    unlockD3dBackBuffer();
 }
 
 TEST_F(BackBufferComparisonTest, UndefinedOrOutsideMeshesDrawNothingWhateverTheBackEnd) {
