@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "draw/draw_port.h"
@@ -16,6 +17,14 @@
 namespace trellion {
 
 namespace {
+
+// The buffers belong to the thread that made them (the user-interface
+// thread): a band of a view drawn on a worker fills its cells on its port.
+std::thread::id ownerThread;
+
+bool onOwnerThread() {
+    return std::this_thread::get_id() == ownerThread;
+}
 
 DeviceRect toDeviceRect(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -74,6 +83,9 @@ class SoftwareMeshRenderer : public MeshBackBuffer {
         // port that keeps no extent (printing, a bare test port) still gets
         // a device that holds the frame, which the viewport would otherwise
         // shrink the picture to.
+        if (!onOwnerThread()) {
+            return false;
+        }
         const DeviceRect frame = toDeviceRect(visible);
         const int width = std::max(port->bufferExtent.right, frame.right);
         const int height = std::max(port->bufferExtent.bottom, frame.bottom);
@@ -112,7 +124,7 @@ std::vector<std::uint8_t>& glPixels() {
 class GLMeshRenderer : public MeshBackBuffer {
   public:
     bool beginFrame(DrawPort*, const QRect& visible, int) override {
-        return BeginGLBackBufferFrame(toDeviceRect(visible)) == 1;
+        return onOwnerThread() && BeginGLBackBufferFrame(toDeviceRect(visible)) == 1;
     }
     void drawMesh(const PictureMesh& mesh) override {
         glPixels().resize(static_cast<std::size_t>(glFrameBytes()));
@@ -138,6 +150,7 @@ GLMeshRenderer glRenderer;
 }  // namespace
 
 void installBackBufferRenderers() {
+    ownerThread = std::this_thread::get_id();
     installMeshBackBuffer(kPictureBackEndDirect3D, d3dAvailable() == 1 ? &softwareRenderer : nullptr);
     installMeshBackBuffer(kPictureBackEndOpenGL, glHasContext() ? &glRenderer : nullptr);
 }

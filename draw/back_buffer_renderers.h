@@ -1,7 +1,9 @@
 // The two back buffers as renderers of picture meshes: the main frame makes
 // them when it is created and releases them when it is destroyed; in
 // between, the mesh drawer renders through the one the accelerated-graphics
-// preference names.
+// preference names. The buffers serve the thread that made them; on any
+// other thread (a band drawn on a worker) their frames do not begin and the
+// cells are filled on the port.
 #pragma once
 
 namespace trellion {

@@ -162,9 +162,17 @@ RasterVertex SoftwareDevice::toTarget(const ColouredVertex& v) const {
             v.argb};
 }
 
+// The only states the rasteriser draws with.
+bool SoftwareDevice::statesRendered() const {
+    return renderState(RenderState::Lighting) == 0 && renderState(RenderState::CullMode) == kCullNone &&
+           renderState(RenderState::DepthTest) == 0 && renderState(RenderState::AlphaBlend) == 1 &&
+           renderState(RenderState::SourceBlend) == kBlendOne &&
+           renderState(RenderState::DestinationBlend) == kBlendInverseSourceAlpha;
+}
+
 DeviceResult SoftwareDevice::drawTriangleStrip(int first, int triangles) {
     if (!inScene_ || stream_ == nullptr || vertexFormat_ != kVertexPositionAndColour ||
-        first < 0 || triangles < 0) {
+        !statesRendered() || first < 0 || triangles < 0) {
         return kDeviceInvalidCall;
     }
     const std::size_t vertices = static_cast<std::size_t>(first) + static_cast<std::size_t>(triangles) + 2;

@@ -130,7 +130,9 @@ class SoftwareDevice {
     DeviceResult endScene();
     DeviceResult setStreamSource(const SoftwareVertexBuffer* buffer, int stride);
     // Draws `triangles` triangles of a strip that starts at vertex `first`
-    // of the stream; only inside a scene.
+    // of the stream; only inside a scene, and only with lighting, culling
+    // and depth off and blending with one and one minus source alpha (an
+    // invalid call otherwise).
     DeviceResult drawTriangleStrip(int first, int triangles);
     // Copies the render target into a surface of the same size.
     DeviceResult getRenderTargetData(SoftwareSurface* destination) const;
@@ -139,6 +141,7 @@ class SoftwareDevice {
 
   private:
     RasterVertex toTarget(const ColouredVertex& v) const;
+    bool statesRendered() const;
 
     SoftwareSurface target_;
     DeviceViewport viewport_;

@@ -10,6 +10,7 @@
 #include <QPolygon>
 
 #include <cstdlib>
+#include <thread>
 
 #include "draw/back_buffer_renderers.h"
 #include "draw/gl_back_buffer.h"
@@ -267,6 +268,20 @@ TEST_F(BackBufferComparisonTest, SoftwareFramesThatFailShowThePortsDrawingInstea
     ASSERT_EQ(BeginD3dBackBufferFrame(kCanvas, 40, kCanvas, {0, 0, 10, 10}), 1);
     EXPECT_EQ(ReadD3dBackBuffer(&pixels, &width, &height, &pitch), 1);
     unlockD3dBackBuffer();
+}
+
+TEST_F(BackBufferComparisonTest, FramesBeginOnlyOnTheThreadThatMadeTheBuffers) {
+    for (int backEnd : {kPictureBackEndDirect3D, kPictureBackEndOpenGL}) {
+        SCOPED_TRACE(backEnd);
+        MeshBackBuffer* buffer = meshBackBuffer(backEnd);
+        ASSERT_NE(buffer, nullptr);
+        bool began = true;
+        std::thread worker([&] { began = buffer->beginFrame(&port, QRect(0, 0, 20, 20), 4); });
+        worker.join();
+        EXPECT_FALSE(began);
+        ASSERT_TRUE(buffer->beginFrame(&port, QRect(0, 0, 20, 20), 4));
+        buffer->endFrame();
+    }
 }
 
 TEST_F(BackBufferComparisonTest, UndefinedOrOutsideMeshesDrawNothingWhateverTheBackEnd) {

@@ -157,6 +157,10 @@ TEST_F(SoftwareBackBufferTest, ReadBackGivesTheWholeSurfaceTopDownThenUnlocks) {
                                      {50, 20, 0, 0xFF112233u}, {50, 30, 0, 0xFF112233u}};
     std::memcpy(data, strip, sizeof strip);
     ASSERT_EQ(d3dVertexBuffer()->unlock(), kDeviceOk);
+    // States the rasteriser cannot honour are refused, not ignored.
+    device->setRenderState(RenderState::CullMode, 3);
+    EXPECT_EQ(device->drawTriangleStrip(0, 2), kDeviceInvalidCall);
+    device->setRenderState(RenderState::CullMode, kCullNone);
     ASSERT_EQ(device->drawTriangleStrip(0, 2), kDeviceOk);
     ASSERT_EQ(device->endScene(), kDeviceOk);
 
