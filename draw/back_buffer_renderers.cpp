@@ -137,7 +137,8 @@ class GLMeshRenderer : public MeshBackBuffer {
         const int width = glFrameWidth();
         const int height = glFrameHeight();
         ReadGLBackBuffer(width, height, glPixels().data());
-        *pixels = QImage(glPixels().data(), width, height, glFrameRowBytes(), QImage::Format_ARGB32);
+        *pixels =
+            QImage(glPixels().data(), width, height, glFrameRowBytes(), QImage::Format_ARGB32);
         *source = QRect(0, 0, width, height);
         return true;
     }
@@ -151,7 +152,8 @@ GLMeshRenderer glRenderer;
 
 void installBackBufferRenderers() {
     ownerThread = std::this_thread::get_id();
-    installMeshBackBuffer(kPictureBackEndDirect3D, d3dAvailable() == 1 ? &softwareRenderer : nullptr);
+    installMeshBackBuffer(kPictureBackEndDirect3D,
+                          d3dAvailable() == 1 ? &softwareRenderer : nullptr);
     installMeshBackBuffer(kPictureBackEndOpenGL, glHasContext() ? &glRenderer : nullptr);
 }
 

@@ -54,8 +54,8 @@ QSurfaceFormat backBufferFormat() {
 // points of the context.
 bool contextIsUsable(QOpenGLContext* context) {
     const QSurfaceFormat format = context->format();
-    const bool version = format.majorVersion() > 1 ||
-                         (format.majorVersion() == 1 && format.minorVersion() >= 2);
+    const bool version =
+        format.majorVersion() > 1 || (format.majorVersion() == 1 && format.minorVersion() >= 2);
     return version && QOpenGLFramebufferObject::hasOpenGLFramebufferObjects() &&
            QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_0>(context) != nullptr;
 }

@@ -36,8 +36,8 @@ class StripWriter {
     }
     void add(Point16 at, Colour colour) {
         current_ = colour;
-        sink_.vertex({static_cast<float>(at.x), static_cast<float>(at.y), colour.red,
-                      colour.green, colour.blue, colour.alpha});
+        sink_.vertex({static_cast<float>(at.x), static_cast<float>(at.y), colour.red, colour.green,
+                      colour.blue, colour.alpha});
     }
     // The colour of the last vertex, which the final cell's right edge keeps.
     Colour current() const { return current_; }

@@ -11,7 +11,8 @@ SoftwareDeviceFaults& softwareDeviceFaults() {
 }
 
 SoftwareSurface::SoftwareSurface(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u) {}
 
 DeviceResult SoftwareSurface::lockRect(void** bits, int* pitch) {
@@ -119,9 +120,10 @@ DeviceResult SoftwareDevice::setVertexFormat(std::uint32_t format) {
 }
 
 DeviceResult SoftwareDevice::clear(std::uint32_t argb) {
-    std::fill_n(target_.pixels(),
-                static_cast<std::size_t>(target_.width()) * static_cast<std::size_t>(target_.height()),
-                argb);
+    std::fill_n(
+        target_.pixels(),
+        static_cast<std::size_t>(target_.width()) * static_cast<std::size_t>(target_.height()),
+        argb);
     return kDeviceOk;
 }
 
@@ -157,14 +159,16 @@ RasterVertex SoftwareDevice::toTarget(const ColouredVertex& v) const {
     const float w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
     const float nx = w != 0 ? x / w : x;
     const float ny = w != 0 ? y / w : y;
-    return {static_cast<float>(viewport_.x) + (nx + 1) * 0.5f * static_cast<float>(viewport_.width),
-            static_cast<float>(viewport_.y) + (1 - ny) * 0.5f * static_cast<float>(viewport_.height),
-            v.argb};
+    return {
+        static_cast<float>(viewport_.x) + (nx + 1) * 0.5f * static_cast<float>(viewport_.width),
+        static_cast<float>(viewport_.y) + (1 - ny) * 0.5f * static_cast<float>(viewport_.height),
+        v.argb};
 }
 
 // The only states the rasteriser draws with.
 bool SoftwareDevice::statesRendered() const {
-    return renderState(RenderState::Lighting) == 0 && renderState(RenderState::CullMode) == kCullNone &&
+    return renderState(RenderState::Lighting) == 0 &&
+           renderState(RenderState::CullMode) == kCullNone &&
            renderState(RenderState::DepthTest) == 0 && renderState(RenderState::AlphaBlend) == 1 &&
            renderState(RenderState::SourceBlend) == kBlendOne &&
            renderState(RenderState::DestinationBlend) == kBlendInverseSourceAlpha;
@@ -175,15 +179,20 @@ DeviceResult SoftwareDevice::drawTriangleStrip(int first, int triangles) {
         !statesRendered() || first < 0 || triangles < 0) {
         return kDeviceInvalidCall;
     }
-    const std::size_t vertices = static_cast<std::size_t>(first) + static_cast<std::size_t>(triangles) + 2;
+    const std::size_t vertices =
+        static_cast<std::size_t>(first) + static_cast<std::size_t>(triangles) + 2;
     if (triangles == 0) {
         return kDeviceOk;
     }
     if (vertices * sizeof(ColouredVertex) > stream_->size()) {
         return kDeviceInvalidCall;
     }
-    RasterTarget target{target_.pixels(), target_.width(), target_.height(), target_.pitch(),
-                        viewport_.x + viewport_.width, viewport_.y + viewport_.height};
+    RasterTarget target{target_.pixels(),
+                        target_.width(),
+                        target_.height(),
+                        target_.pitch(),
+                        viewport_.x + viewport_.width,
+                        viewport_.y + viewport_.height};
     ColouredVertex corner[3];
     const unsigned char* data = stream_->data();
     std::memcpy(&corner[0], data + static_cast<std::size_t>(first) * sizeof(ColouredVertex),
@@ -212,9 +221,10 @@ DeviceResult SoftwareDevice::getRenderTargetData(SoftwareSurface* destination) c
     if (softwareDeviceFaults().failRenderTargetCopy) {
         return kDeviceLost;
     }
-    std::copy_n(target_.pixels(),
-                static_cast<std::size_t>(target_.width()) * static_cast<std::size_t>(target_.height()),
-                destination->pixels());
+    std::copy_n(
+        target_.pixels(),
+        static_cast<std::size_t>(target_.width()) * static_cast<std::size_t>(target_.height()),
+        destination->pixels());
     return kDeviceOk;
 }
 

@@ -140,8 +140,8 @@ void rasterizeTriangle(const RasterTarget& target, const RasterVertex& a, const 
             const float cx = static_cast<float>(x) + 0.5f;
             int channel[4];
             for (int k = 0; k < 4; ++k) {
-                channel[k] = toByte(static_cast<float>(planes[k].dx * cx + planes[k].dy * cy +
-                                                       planes[k].c));
+                channel[k] =
+                    toByte(static_cast<float>(planes[k].dx * cx + planes[k].dy * cy + planes[k].c));
             }
             pixels[x] = over(pixels[x], channel[1], channel[2], channel[3], channel[0]);
         }

@@ -36,8 +36,10 @@ using testing::CellColour;
 using testing::FixtureMesh;
 
 FixtureMesh oneColour(QPointF at) {
-    return testing::fixtureMesh(10, 10, testing::bilinear(at, {0, 0}, {100, 12}, {88, 104}, {6, 80}),
-                                [](int, int) { return CellColour{30, 120, 200, 255}; });
+    return testing::fixtureMesh(
+        10, 10, testing::bilinear(at, {0, 0}, {100, 12}, {88, 104}, {6, 80}), [](int, int) {
+            return CellColour{30, 120, 200, 255};
+        });
 }
 
 FixtureMesh gradient(QPointF at) {
@@ -69,7 +71,8 @@ GObj meshObject(const FixtureMesh& mesh) {
     obj.nextSelected = kUnlinked;
     const QRect b = mesh.bounds();
     obj.screenBox = {static_cast<std::int16_t>(b.left()), static_cast<std::int16_t>(b.top()),
-                     static_cast<std::int16_t>(b.right() + 1), static_cast<std::int16_t>(b.bottom() + 1)};
+                     static_cast<std::int16_t>(b.right() + 1),
+                     static_cast<std::int16_t>(b.bottom() + 1)};
     return obj;
 }
 
@@ -121,10 +124,10 @@ int channelDifference(QRgb a, QRgb b) {
 }
 
 struct Comparison {
-    int insideWorst = 0;     // the largest channel difference inside
+    int insideWorst = 0;  // the largest channel difference inside
     int edgeOverTolerance = 0;
     int edgePixels = 0;
-    int outsideMarked = 0;   // pixels drawn beyond the grown coverage
+    int outsideMarked = 0;  // pixels drawn beyond the grown coverage
 };
 
 Comparison compare(const QImage& a, const QImage& b, const QImage& inside, const QImage& grown,
@@ -139,7 +142,8 @@ Comparison compare(const QImage& a, const QImage& b, const QImage& inside, const
                 ++c.edgePixels;
                 c.edgeOverTolerance += d > tolerance ? 1 : 0;
             } else {
-                c.outsideMarked += (a.pixel(x, y) != kWhite ? 1 : 0) + (b.pixel(x, y) != kWhite ? 1 : 0);
+                c.outsideMarked +=
+                    (a.pixel(x, y) != kWhite ? 1 : 0) + (b.pixel(x, y) != kWhite ? 1 : 0);
             }
         }
     }
@@ -225,7 +229,8 @@ TEST_F(BackBufferComparisonTest, BackBuffersMatchThePortsDrawing) {
         if (fixture.tolerance < 0) {
             continue;
         }
-        for (const auto& [name, picture] : {std::pair{"software", &software}, std::pair{"OpenGL", &gl}}) {
+        for (const auto& [name, picture] :
+             {std::pair{"software", &software}, std::pair{"OpenGL", &gl}}) {
             const Comparison c = compare(*picture, painter, inside, grown, fixture.tolerance);
             EXPECT_LE(c.insideWorst, fixture.tolerance) << name;
             EXPECT_LE(c.edgeOverTolerance * 100, c.edgePixels * fixture.edgeCap)
@@ -260,7 +265,8 @@ TEST_F(BackBufferComparisonTest, SoftwareFramesThatFailShowThePortsDrawingInstea
     const QImage sheet = finish();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(sheet.pixel(kSpacing * static_cast<int>(i) + 50, kSpacing + 50), qRgb(30, 120, 200));
+        EXPECT_EQ(sheet.pixel(kSpacing * static_cast<int>(i) + 50, kSpacing + 50),
+                  qRgb(30, 120, 200));
     }
     // Nothing was left locked: the next frame reads back.
     const std::uint32_t* pixels = nullptr;

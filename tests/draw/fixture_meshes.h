@@ -45,7 +45,8 @@ struct FixtureMesh {
 
 // `place` maps grid point (u, v) in [0, 1]² to view coordinates; `colour`
 // gives cell (r, j) its colour.
-inline FixtureMesh fixtureMesh(int rows, int cols, const std::function<QPointF(double, double)>& place,
+inline FixtureMesh fixtureMesh(int rows, int cols,
+                               const std::function<QPointF(double, double)>& place,
                                const std::function<CellColour(int, int)>& colour) {
     FixtureMesh m;
     m.rows = rows;
@@ -59,7 +60,8 @@ inline FixtureMesh fixtureMesh(int rows, int cols, const std::function<QPointF(d
         for (int j = 0; j < cols; ++j) {
             PictureMeshCell cell;
             cell.defined = 1;
-            const Point16 tl = at(r, j), tr = at(r, j + 1), br = at(r + 1, j + 1), bl = at(r + 1, j);
+            const Point16 tl = at(r, j), tr = at(r, j + 1), br = at(r + 1, j + 1),
+                          bl = at(r + 1, j);
             const Point16 even[4] = {tl, tr, br, bl};
             const Point16 odd[4] = {bl, br, tr, tl};
             std::copy_n(r % 2 == 0 ? even : odd, 4, cell.corners);
@@ -76,8 +78,8 @@ inline FixtureMesh fixtureMesh(int rows, int cols, const std::function<QPointF(d
 
 // Grid point (u, v) of the quadrilateral a, b, c, d (clockwise from the top
 // left), shifted by `origin`.
-inline std::function<QPointF(double, double)> bilinear(QPointF origin, QPointF a, QPointF b, QPointF c,
-                                                       QPointF d) {
+inline std::function<QPointF(double, double)> bilinear(QPointF origin, QPointF a, QPointF b,
+                                                       QPointF c, QPointF d) {
     return [=](double u, double v) {
         const QPointF top = a + u * (b - a);
         const QPointF bottom = d + u * (c - d);

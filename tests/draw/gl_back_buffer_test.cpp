@@ -74,8 +74,9 @@ TEST_F(GLBackBufferTest, FramebufferIsKeptWhileFramesKeepTheirSize) {
 TEST_F(GLBackBufferTest, ReadsBackTopDownAsBlueGreenRedAlpha) {
     // One half-transparent cell over the frame's top half.
     const testing::FixtureMesh top = testing::fixtureMesh(
-        1, 1, testing::bilinear({10, 20}, {0, 0}, {40, 0}, {40, 20}, {0, 20}),
-        [](int, int) { return testing::CellColour{200, 100, 50, 128}; });
+        1, 1, testing::bilinear({10, 20}, {0, 0}, {40, 0}, {40, 20}, {0, 20}), [](int, int) {
+            return testing::CellColour{200, 100, 50, 128};
+        });
     ASSERT_EQ(BeginGLBackBufferFrame({10, 20, 50, 60}), 1);
     drawPictureMeshGL(top.mesh());
     const std::vector<std::uint8_t> pixels = read();
@@ -94,8 +95,9 @@ TEST_F(GLBackBufferTest, ReadsBackTopDownAsBlueGreenRedAlpha) {
 
 TEST_F(GLBackBufferTest, AllUndefinedMeshLeavesOnlyTheClear) {
     testing::FixtureMesh mesh = testing::fixtureMesh(
-        2, 2, testing::bilinear({0, 0}, {0, 0}, {20, 0}, {20, 20}, {0, 20}),
-        [](int, int) { return testing::CellColour{9, 9, 9, 255}; });
+        2, 2, testing::bilinear({0, 0}, {0, 0}, {20, 0}, {20, 20}, {0, 20}), [](int, int) {
+            return testing::CellColour{9, 9, 9, 255};
+        });
     ASSERT_EQ(BeginGLBackBufferFrame({0, 0, 20, 20}), 1);
     drawPictureMeshGL(mesh.mesh());
     glMakeNoContextCurrent();

@@ -35,11 +35,8 @@ TEST_F(SoftwareBackBufferTest, DeviceGrowsByItsMarginAndNeverShrinks) {
         bool newDevice;
     };
     const Step steps[] = {
-        {100, 100, 132, 132, true},
-        {120, 90, 132, 132, false},
-        {140, 90, 172, 132, true},
-        {10, 10, 172, 132, false},
-        {140, 200, 172, 232, true},
+        {100, 100, 132, 132, true}, {120, 90, 132, 132, false}, {140, 90, 172, 132, true},
+        {10, 10, 172, 132, false},  {140, 200, 172, 232, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(::testing::Message() << s.width << " × " << s.height);
@@ -125,7 +122,8 @@ TEST_F(SoftwareBackBufferTest, FrameSetsViewportProjectionAndStates) {
         EXPECT_EQ(d3dFrameRect(), c.rect);
         EXPECT_EQ(d3dViewportRect(), c.viewport);
         const SoftwareDevice* device = d3dDevice();
-        EXPECT_EQ(device->viewport(), (DeviceViewport{0, 0, c.viewport.right, c.viewport.bottom, 0, 1}));
+        EXPECT_EQ(device->viewport(),
+                  (DeviceViewport{0, 0, c.viewport.right, c.viewport.bottom, 0, 1}));
         const auto& m = device->projection().m;
         EXPECT_FLOAT_EQ(m[0][0], c.m11);
         EXPECT_FLOAT_EQ(m[1][1], c.m22);
@@ -153,8 +151,10 @@ TEST_F(SoftwareBackBufferTest, ReadBackGivesTheWholeSurfaceTopDownThenUnlocks) {
     ASSERT_EQ(device->setStreamSource(d3dVertexBuffer(), 16), kDeviceOk);
     void* data = nullptr;
     ASSERT_EQ(d3dVertexBuffer()->lock(0, &data), kDeviceOk);
-    const ColouredVertex strip[4] = {{10, 20, 0, 0xFF112233u}, {10, 30, 0, 0xFF112233u},
-                                     {50, 20, 0, 0xFF112233u}, {50, 30, 0, 0xFF112233u}};
+    const ColouredVertex strip[4] = {{10, 20, 0, 0xFF112233u},
+                                     {10, 30, 0, 0xFF112233u},
+                                     {50, 20, 0, 0xFF112233u},
+                                     {50, 30, 0, 0xFF112233u}};
     std::memcpy(data, strip, sizeof strip);
     ASSERT_EQ(d3dVertexBuffer()->unlock(), kDeviceOk);
     // States the rasteriser cannot honour are refused, not ignored.
@@ -171,10 +171,10 @@ TEST_F(SoftwareBackBufferTest, ReadBackGivesTheWholeSurfaceTopDownThenUnlocks) {
     EXPECT_EQ(height, 92);
     EXPECT_EQ(pitch, 92 * 4);
     const auto at = [&](int x, int y) { return pixels[y * pitch / 4 + x]; };
-    EXPECT_EQ(at(0, 0), 0xFF112233u);    // the frame's top left
+    EXPECT_EQ(at(0, 0), 0xFF112233u);  // the frame's top left
     EXPECT_EQ(at(39, 9), 0xFF112233u);
-    EXPECT_EQ(at(0, 10), 0u);            // below the strip
-    EXPECT_EQ(at(40, 0), 0u);            // right of the viewport
+    EXPECT_EQ(at(0, 10), 0u);  // below the strip
+    EXPECT_EQ(at(40, 0), 0u);  // right of the viewport
     // Locked until the caller unlocks: a second read cannot lock it.
     EXPECT_EQ(ReadD3dBackBuffer(&pixels, &width, &height, &pitch), 0);
     unlockD3dBackBuffer();

@@ -40,15 +40,39 @@ TEST(TriangleRasterizerTest, FillsPixelsWhoseCentresAreInside) {
     const Case cases[] = {
         // The halves of a 4 × 4 square: the four centres on the diagonal go
         // to the half whose left edge it is.
-        {"lower half, diagonal on its right", {0, 0, kOpaqueRed}, {4, 4, kOpaqueRed}, {0, 4, kOpaqueRed}, 6},
-        {"upper half, diagonal on its left", {0, 0, kOpaqueRed}, {4, 0, kOpaqueRed}, {4, 4, kOpaqueRed}, 10},
-        {"no pixel centre inside", {0.6f, 0.6f, kOpaqueRed}, {0.9f, 0.6f, kOpaqueRed}, {0.6f, 0.9f, kOpaqueRed}, 0},
+        {"lower half, diagonal on its right",
+         {0, 0, kOpaqueRed},
+         {4, 4, kOpaqueRed},
+         {0, 4, kOpaqueRed},
+         6},
+        {"upper half, diagonal on its left",
+         {0, 0, kOpaqueRed},
+         {4, 0, kOpaqueRed},
+         {4, 4, kOpaqueRed},
+         10},
+        {"no pixel centre inside",
+         {0.6f, 0.6f, kOpaqueRed},
+         {0.9f, 0.6f, kOpaqueRed},
+         {0.6f, 0.9f, kOpaqueRed},
+         0},
         {"degenerate", {1, 1, kOpaqueRed}, {5, 5, kOpaqueRed}, {9, 9, kOpaqueRed}, 0},
-        {"not a number", {1, 1, kOpaqueRed}, {std::numeric_limits<float>::quiet_NaN(), 5, kOpaqueRed}, {1, 9, kOpaqueRed}, 0},
-        {"far beyond the target", {-1e9f, -1e9f, kOpaqueRed}, {1e9f, 0, kOpaqueRed}, {0, 1e9f, kOpaqueRed}, 0},
+        {"not a number",
+         {1, 1, kOpaqueRed},
+         {std::numeric_limits<float>::quiet_NaN(), 5, kOpaqueRed},
+         {1, 9, kOpaqueRed},
+         0},
+        {"far beyond the target",
+         {-1e9f, -1e9f, kOpaqueRed},
+         {1e9f, 0, kOpaqueRed},
+         {0, 1e9f, kOpaqueRed},
+         0},
         // Centres with x + y < 4 are in; those on x + y = 4 lie on its
         // lower right edge and are out.
-        {"partly outside the target", {-8, -8, kOpaqueRed}, {12, -8, kOpaqueRed}, {-8, 12, kOpaqueRed}, 6},
+        {"partly outside the target",
+         {-8, -8, kOpaqueRed},
+         {12, -8, kOpaqueRed},
+         {-8, 12, kOpaqueRed},
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,8 +101,8 @@ TEST(TriangleRasterizerTest, TrianglesSharingAnEdgeComposeEachPixelOnce) {
     rasterizeTriangle(pixels.target(), tl2, br2, bl2);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const bool inside = (x >= 2 && x < 10 && y >= 2 && y < 10) ||
-                                (x >= 10 && x < 14 && y >= 2 && y < 6);
+            const bool inside =
+                (x >= 2 && x < 10 && y >= 2 && y < 10) || (x >= 10 && x < 14 && y >= 2 && y < 6);
             ASSERT_EQ(pixels.at(x, y), inside ? half : 0u) << x << ", " << y;
         }
     }
