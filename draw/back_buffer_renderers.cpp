@@ -79,13 +79,13 @@ class DeviceStrips : public StripSink {
 class SoftwareMeshRenderer : public MeshBackBuffer {
   public:
     bool beginFrame(DrawPort* port, const QRect& visible, int cellCount) override {
+        if (!onOwnerThread()) {
+            return false;
+        }
         // The device covers the port's buffer, so that it rarely grows; a
         // port that keeps no extent (printing, a bare test port) still gets
         // a device that holds the frame, which the viewport would otherwise
         // shrink the picture to.
-        if (!onOwnerThread()) {
-            return false;
-        }
         const DeviceRect frame = toDeviceRect(visible);
         const int width = std::max(port->bufferExtent.right, frame.right);
         const int height = std::max(port->bufferExtent.bottom, frame.bottom);
