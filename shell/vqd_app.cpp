@@ -20,6 +20,7 @@
 #include "shell/busy_progress.h"
 #include "shell/calculator_services.h"
 #include "shell/child_frame.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/app_command_keys.h"
 #include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
@@ -408,6 +409,15 @@ void CVQDApp::installShellServices() {
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
     interactServices().heldArrowKeys = heldArrowKeys;
+    // The Custom Tool menu lists the open documents' tools in their order.
+    installCustomToolPopup();
+    customToolPopupHooks().documents = [this] {
+        std::vector<OpenToolDocument> open;
+        if (documents_ == nullptr) return open;
+        for (const auto& document : documents_->documents())
+            if (document->record() != nullptr) open.push_back({document->record(), document->title().toStdU16String()});
+        return open;
+    };
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
     };
@@ -436,6 +446,7 @@ void CVQDApp::removeShellServices() {
     setSketchKeyHandler(nullptr);
     setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
+    removeCustomToolPopup();
     keys_.reset();
     appCommandKeys_.reset();
     modelServices().checkUserInterrupt = nullptr;
