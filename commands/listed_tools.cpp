@@ -55,7 +55,7 @@ bool toolInUseFrom(const ToolEntries& list) {
 
 }  // namespace
 
-int chooseListedTool(ToolEntries* list, int index) {
+int chooseListedTool(ToolEntries* list, int index, DocumentRecord* owner) {
     dropReference();
     if (list == nullptr || index < 0 || index >= static_cast<int>(list->size()) ||
         (*list)[static_cast<std::size_t>(index)].sketch == nullptr) {
@@ -69,8 +69,7 @@ int chooseListedTool(ToolEntries* list, int index) {
     if (!activateCustomTool(tool)) {
         return 0;
     }
-    Sketch* front = frontSketch();
-    setCurrentTool(front != nullptr ? front->document : frontDocument(), tool);
+    setCurrentTool(owner, tool);
     return 1;
 }
 

@@ -14,9 +14,10 @@ using ToolEntries = std::vector<ToolElement>;
 
 // Makes entry `index` the current custom tool: the previous current entry
 // lets go of its use count, this one is held, the Custom Tool is in use
-// and the Script View shows it. An entry without a tool shows alert 204.
-// 1 when the tool became current.
-int chooseListedTool(ToolEntries* list, int index);
+// and the Script View shows it as a tool of `owner` (none for a tool-folder
+// tool). An entry without a tool shows alert 204. 1 when the tool became
+// current.
+int chooseListedTool(ToolEntries* list, int index, DocumentRecord* owner);
 // The list is about to be freed: the reference lets go of it, and a tool of
 // it in use gives way to the default tool.
 void releaseCurrentToolEntry(ToolEntries* list);

@@ -28,14 +28,20 @@ ToolMenuSource sourceOf(std::u16string title, ToolEntries* entries) {
     return {.title = std::move(title), .list = entries, .tools = entries};
 }
 
+// The open document whose tools the list is, or none.
+DocumentRecord* documentOfToolList(const void* list) {
+    if (DocumentRecord* front = frontDocument(); front != nullptr && list == &front->tools) return front;
+    if (customToolPopupHooks().documents) {
+        for (const OpenToolDocument& document : customToolPopupHooks().documents())
+            if (document.record != nullptr && list == &document.record->tools) return document.record;
+    }
+    return nullptr;
+}
+
 // Every list a tool may be chosen from now: a remembered list that is none
 // of them belonged to a document that has gone.
 bool knownToolList(const void* list) {
-    if (DocumentRecord* front = frontDocument(); front != nullptr && list == &front->tools) return true;
-    if (customToolPopupHooks().documents) {
-        for (const OpenToolDocument& document : customToolPopupHooks().documents())
-            if (document.record != nullptr && list == &document.record->tools) return true;
-    }
+    if (documentOfToolList(list) != nullptr) return true;
     for (const ToolFolderDocument& document : toolFolderTools())
         if (document.tools != nullptr && list == &document.tools->entries) return true;
     return false;
@@ -151,7 +157,7 @@ int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, bool sh
     }
     if (mode != kToolMenuPlain) return 0;
     selectCustomToolButton();
-    if (chooseListedTool(list, entry->index) == 0) {
+    if (chooseListedTool(list, entry->index, documentOfToolList(list)) == 0) {
         selectDefaultTool();
         return 0;
     }
@@ -194,7 +200,8 @@ bool chooseLastCustomTool() {
     if (!hasRememberedCustomTool()) return false;
     const LastCustomTool last = lastCustomTool();
     selectCustomToolButton();
-    if (chooseListedTool(static_cast<ToolEntries*>(last.list), last.index) == 0) selectDefaultTool();
+    if (chooseListedTool(static_cast<ToolEntries*>(last.list), last.index, documentOfToolList(last.list)) == 0)
+        selectDefaultTool();
     return true;
 }
 

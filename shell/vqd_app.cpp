@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
 
 #include "core/alert_presenter.h"
+#include "core/support_files.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
 #include "interact/tool_palette.h"
@@ -409,6 +411,8 @@ void CVQDApp::installShellServices() {
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
     interactServices().heldArrowKeys = heldArrowKeys;
+    // The support files ("Example Tools.vqd") sit in a folder beside the program.
+    setSupportFileFolder(QDir(programFolder()).filePath(QStringLiteral("Support")).toStdU16String());
     // The Custom Tool menu lists the open documents' tools in their order.
     installCustomToolPopup();
     customToolPopupHooks().documents = [this] {
@@ -447,6 +451,7 @@ void CVQDApp::removeShellServices() {
     setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
     removeCustomToolPopup();
+    setSupportFileFolder({});
     keys_.reset();
     appCommandKeys_.reset();
     modelServices().checkUserInterrupt = nullptr;

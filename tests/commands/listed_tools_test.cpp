@@ -12,6 +12,7 @@
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tools/current_script_tool.h"
+#include "interact/tools/tool_list.h"
 #include "model/sketch/sketch.h"
 #include "support/recording_alert_presenter.h"
 
@@ -64,12 +65,12 @@ TEST_F(ListedToolsTest, TheNewToolNameTakesTheSmallestFreeNumber) {
 TEST_F(ListedToolsTest, ChoosingHoldsTheToolAndLetsGoOfTheOneBefore) {
     Sketch* first = addTool(u"A");
     Sketch* second = addTool(u"B");
-    ASSERT_EQ(chooseListedTool(&document_->tools, 0), 1);
+    ASSERT_EQ(chooseListedTool(&document_->tools, 0, document_), 1);
     EXPECT_EQ(currentToolId(), 16);
     EXPECT_EQ(currentCustomTool(), first);
     EXPECT_EQ(document_->tools[0].busy, 1);
 
-    ASSERT_EQ(chooseListedTool(&document_->tools, 1), 1);
+    ASSERT_EQ(chooseListedTool(&document_->tools, 1, document_), 1);
     EXPECT_EQ(currentCustomTool(), second);
     EXPECT_EQ(document_->tools[0].busy, 0);
     EXPECT_EQ(document_->tools[1].busy, 1);
@@ -92,12 +93,36 @@ TEST_F(ListedToolsTest, AnEntryWithoutItsToolIsRefusedWithAlert204) {
     addTool(u"A");
     document_->tools.push_back({});
     RecordingAlertPresenter alerts;
-    EXPECT_EQ(chooseListedTool(&document_->tools, 1), 0);
-    EXPECT_EQ(chooseListedTool(&document_->tools, 7), 0);
+    EXPECT_EQ(chooseListedTool(&document_->tools, 1, document_), 0);
+    EXPECT_EQ(chooseListedTool(&document_->tools, 7, document_), 0);
     ASSERT_EQ(alerts.alerts.size(), 2u);
     EXPECT_EQ(alerts.alerts[0].message, u"That tool is not available (its document is missing).");
     EXPECT_EQ(lastCustomTool().list, nullptr);
     document_->tools.pop_back();
+}
+
+TEST_F(ListedToolsTest, AnEditedToolFolderToolWarnsOnceThatItsChangesStayUnsaved) {
+    // A tool-folder document's tools belong to no document.
+    ToolList* folder = newToolList(0, nullptr);
+    ASSERT_NE(folder, nullptr);
+    Sketch* tool = handMadeTool({genus::Point, genus::Point}, {}, 1);
+    forget(tool);
+    const ToolElement entry{.sketch = tool};
+    ASSERT_EQ(appendToolEntry(folder, &entry), 1);
+    ASSERT_EQ(chooseListedTool(&folder->entries, 0, nullptr), 1);
+    EXPECT_EQ(scriptToolState().currentToolDocument, nullptr);
+    EXPECT_EQ(scriptToolState().comment, u"(This tool is stored in the Tools Folder.)");
+
+    RecordingAlertPresenter alerts;
+    markCurrentToolChanged();
+    markCurrentToolChanged();
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].title, u"Custom Tools");
+    EXPECT_FALSE(isDocumentModified(document_));
+
+    releaseCurrentToolEntry(&folder->entries);
+    setCurrentTool(nullptr, nullptr);
+    freeToolList(folder);
 }
 
 }  // namespace
