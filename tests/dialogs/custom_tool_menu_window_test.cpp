@@ -10,6 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,8 +22,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/task_list.h"
 #include "dialogs/dialogs_startup.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
 #include "dialogs/tool_dialogs.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
@@ -29,6 +37,8 @@
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
@@ -158,6 +168,21 @@ class CustomToolMenuWindowTest : public testing::ProgramTest {
                 box->button(button)->click();
             });
     }
+    // A message the program shows in its own error dialog: caption and text,
+    // then OK.
+    void answerMessage(QString* caption, QString* text) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<ErrorDialog>() != nullptr; },
+            [=] {
+                ErrorDialog* dialog = openDialog<ErrorDialog>();
+                if (dialog == nullptr || *done) return;
+                *done = true;
+                *caption = dialog->windowTitle();
+                *text = static_cast<QLabel*>(dialogControl(dialog, error_dialog_id::Message))->text();
+                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+            });
+    }
     int midpoints() const {
         int count = 0;
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
@@ -277,6 +302,84 @@ TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToo
     useMenu(Qt::ShiftModifier, QStringLiteral("Tool #1"));
     EXPECT_TRUE(scriptViewFlag);
     EXPECT_EQ(currentToolId(), 16);
+}
+
+// A document of `tools` tools of two given points each, saved at `path`.
+void writeToolDocument(const QString& path, int tools) {
+    DocumentRecord* document = nullptr;
+    Sketch* page = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    for (int i = 0; i < tools; ++i) {
+        Sketch* tool = newSketch(nullptr);
+        {
+            CurrentSketchScope scope(tool);
+            std::vector<GObj*> objects = {testing::freePointInSketch(0, 0), testing::freePointInSketch(10, 0)};
+            objects.push_back(testing::constructInSketch(constraint::Segment, {objects[0], objects[1]}));
+            const std::vector<ToolGivenGenus> givens = {{objects[0], genus::Point}, {objects[1], genus::Point}};
+            ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+            const std::u16string name = u"Side " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+            setSketchName(name.c_str(), tool);
+        }
+        ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
+    }
+    EXPECT_EQ(saveDocumentToPath(document, path.toStdU16String(), kSaveFormatCurrent), 0);
+    freeDocument(document);
+}
+
+TEST_F(CustomToolMenuWindowTest, ChooseToolFolderScansItAndForgetToolFolderLetsItGo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeToolDocument(folder.filePath(QStringLiteral("a.vqd")), 2);
+    writeToolDocument(folder.filePath(QStringLiteral("b.vqd")), 0);
+    // The picker: the folder, without the example tools.
+    auto picked = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [picked, path = folder.path()] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || *picked) return;
+            *picked = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose Tool Folder"));
+            if (auto* box = dialog->findChild<QCheckBox*>()) box->setChecked(false);
+            dialog->setDirectory(path);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        });
+    useMenu(Qt::NoModifier, QStringLiteral("Choose Tool Folder…"));
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(QString::fromUtf8(globalPreferences().toolFolder.data()), folder.path());
+
+    // The scan runs at idle time and then says what it found.
+    QString caption;
+    QString summary;
+    answerMessage(&caption, &summary);
+    testing::spinEventLoopUntil([&] {
+        runDueTasks();
+        return !summary.isEmpty();
+    });
+    EXPECT_EQ(caption, QStringLiteral("New Tool Folder"));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Your Tool Folder contains a document with 2 custom tools")))
+        << summary.toStdString();
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "Show Script View", "-", "[-- Tool Folder --]",
+                            "> a", "  Side 1", "  Side 2", "-", "Choose Tool Folder…"}));
+
+    // A folder tool chosen, then the folder forgotten: the tool goes with it.
+    useMenu(Qt::NoModifier, QStringLiteral("Side 2"));
+    EXPECT_EQ(currentToolId(), 16);
+    summary.clear();
+    answerMessage(&caption, &summary);
+    useMenu(Qt::ShiftModifier, QStringLiteral("Forget Tool Folder"));
+    testing::spinEventLoopUntil([&] {
+        runDueTasks();
+        return !summary.isEmpty();
+    });
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Your Tool Folder currently contains no Trellion documents")))
+        << summary.toStdString();
+    EXPECT_EQ(globalPreferences().toolFolder[0], '\0');
+    EXPECT_NE(currentToolId(), 16);
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "[Show Script View]", "-", "Choose Tool Folder…"}));
 }
 
 }  // namespace
