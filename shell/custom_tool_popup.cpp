@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <new>
 
 #include "commands/listed_tools.h"
 #include "core/alerts.h"
@@ -14,6 +15,7 @@
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
+#include "interact/tools/tool_sketch_copy.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
@@ -23,6 +25,8 @@ namespace {
 
 constexpr std::int32_t kConstructAction = 1;
 constexpr std::int32_t kNoUndoNoun = -2;
+// A tool entry changed since its document was read or saved.
+constexpr std::uint8_t kToolEntryChanged = 0x02;
 
 ToolMenuSource sourceOf(std::u16string title, ToolEntries* entries) {
     return {.title = std::move(title), .list = entries, .tools = entries};
@@ -75,6 +79,33 @@ void applyListedTool(ToolEntries* list, int index) {
             break;
         }
     }
+}
+
+// The copy pop-up: an independent copy joins the target's tools.
+int copyListedTool(ToolEntries* list, int index, DocumentRecord* target) {
+    if (target == nullptr || index < 0 || index >= static_cast<int>(list->size())) return 0;
+    Sketch* tool = (*list)[static_cast<std::size_t>(index)].sketch;
+    if (tool == nullptr) {
+        alertError(kToolUnavailable, 0);
+        return 0;
+    }
+    Sketch* copy = nullptr;
+    const VqdErrTag code = copyToolSketch(tool, &copy);
+    if (isErrorCode(code) || copy == nullptr) {
+        alertError(code != 0 ? code : kResultOutOfMemory, 0);
+        return 0;
+    }
+    // A warning of the copy is said; the copy stands.
+    if (code != 0) alertError(code, 0);
+    try {
+        target->tools.push_back({.sketch = copy, .busy = 0, .flags = kToolEntryChanged});
+    } catch (const std::bad_alloc&) {
+        freeToolSketch(copy);
+        alertError(kResultOutOfMemory, 0);
+        return 0;
+    }
+    target->hasToolList = true;
+    return 1;
 }
 
 void runFixedCommand(int code) {
@@ -142,7 +173,7 @@ void fillCustomToolMenu(QMenu* menu, const ToolMenuBuild& build) {
     }
 }
 
-int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, bool shift) {
+int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, DocumentRecord* target, bool shift) {
     const ToolMenuEntry* entry = findToolMenuEntry(build, id);
     if (entry == nullptr) return 0;
     if (entry->list == nullptr) {
@@ -155,7 +186,7 @@ int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, bool sh
         applyListedTool(list, entry->index);
         return 0;
     }
-    if (mode != kToolMenuPlain) return 0;
+    if (mode == kToolMenuCopy) return copyListedTool(list, entry->index, target);
     selectCustomToolButton();
     if (chooseListedTool(list, entry->index, documentOfToolList(list)) == 0) {
         selectDefaultTool();
@@ -185,7 +216,7 @@ int showCustomToolPopup(QPoint at, bool shift, bool alt) {
     const auto& exec = customToolPopupHooks().execMenu;
     QAction* chosen = exec ? exec(&menu, at) : menu.exec(at);
     if (chosen == nullptr || !chosen->data().isValid()) return 0;
-    return onCustomToolMenuChoice(chosen->data().toInt(), build, mode, shift);
+    return onCustomToolMenuChoice(chosen->data().toInt(), build, mode, frontDocument(), shift);
 }
 
 bool hasRememberedCustomTool() {

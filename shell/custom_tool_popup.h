@@ -36,8 +36,9 @@ CustomToolPopupHooks& customToolPopupHooks();
 ToolMenuInputs customToolMenuInputs(int mode, bool shift);
 // The rows as actions (submenus for documents), ids in the actions' data.
 void fillCustomToolMenu(QMenu* menu, const ToolMenuBuild& build);
-// Carries out command `id`; 1 when a tool became current (or was copied).
-int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, bool shift);
+// Carries out command `id`; 1 when a tool became current, or in the copy
+// pop-up was copied into `target`'s tools (flagged as changed).
+int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, DocumentRecord* target, bool shift);
 // Builds, shows and carries out the menu at `at` (screen); Alt applies the
 // tools to the selection, Shift offers Forget Tool Folder. 0 when nothing
 // was chosen.
