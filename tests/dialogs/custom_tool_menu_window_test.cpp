@@ -280,6 +280,16 @@ TEST_F(CustomToolMenuWindowTest, TheChosenToolIsUsedByClickingItsGivensAndTheBut
     QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(currentToolId(), 16);
+
+    // Shift and an arrow cycling onto the button take the tool again too.
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot - 1), Qt::LeftButton);
+    EXPECT_EQ(currentToolId(), 12);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(currentToolId(), 16);
+    EXPECT_EQ(currentCustomTool(), sketch->document->tools[0].sketch);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(currentToolId(), 1) << "past the last button: the first";
 }
 
 TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToolFolder) {
