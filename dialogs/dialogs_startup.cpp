@@ -7,6 +7,10 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/tool_dialogs.h"
+#include "dialogs/tool_folder_choice.h"
+#include "interact/tools/tool_building.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
 #include "shell/remote_documents.h"
@@ -44,6 +48,10 @@ void installDialogs(CVQDApp& app) {
     app.setDialogServices(installButtonProperties);
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
+    // Custom tools: a new tool is named in New Tool; the Custom Tool menu
+    // chooses the tool folder with the folder picker.
+    setNewToolNamer([](Sketch*, std::u16string& name) { return nameNewTool(name) != 0; });
+    customToolPopupHooks().chooseToolFolder = chooseToolFolder;
 }
 
 void removeDialogs() {
@@ -51,6 +59,8 @@ void removeDialogs() {
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
     setIterateDialogs(nullptr);
+    setNewToolNamer(nullptr);
+    customToolPopupHooks().chooseToolFolder = nullptr;
     resetDialogsState();
 }
 

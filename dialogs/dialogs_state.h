@@ -54,6 +54,7 @@ struct DialogsState {
     RememberedPosition sheetPosition;
     // The dialogs that keep a position of their own.
     RememberedPosition iteratePosition;
+    RememberedPosition missingGivensPosition;
     RememberedPosition labelMultiplePosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.

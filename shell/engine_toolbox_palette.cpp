@@ -5,17 +5,6 @@
 
 namespace trellion {
 
-namespace {
-
-constexpr int kCustomTool = 14;
-
-// Tools the program does not have yet: shown, never chosen.
-bool toolAvailable(int tool) {
-    return tool != kCustomTool;
-}
-
-}  // namespace
-
 EngineToolboxPalette::EngineToolboxPalette(ToolboxSignal* signal) : signal_(signal) {
     signal_->paletteChanged = [this] {
         if (currentToolChanged) currentToolChanged();
@@ -36,7 +25,7 @@ std::vector<ToolboxSlot> EngineToolboxPalette::entries() const {
         // position in the group.
         PaletteEntryInfo member;
         for (int m = 1; getPaletteEntry(m, n, &member); ++m) slot.members.push_back(member.tool);
-        slot.enabled = toolAvailable(slot.tool);
+        slot.enabled = true;
         row.push_back(std::move(slot));
     }
     return row;
@@ -51,7 +40,6 @@ void EngineToolboxPalette::selectSlot(int slot, int member) {
     if (!getPaletteEntry(slot, 0, &entry)) return;
     PaletteEntryInfo chosen;
     const bool inGroup = member >= 1 && getPaletteEntry(member, slot, &chosen);
-    if (!toolAvailable(inGroup ? chosen.tool : entry.tool)) return;
     if (inGroup)
         selectPaletteToolLocked(slot, member);
     else

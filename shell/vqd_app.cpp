@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QSettings>
 
 #include "core/alert_presenter.h"
+#include "core/support_files.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
 #include "interact/tool_palette.h"
@@ -20,6 +22,7 @@
 #include "shell/busy_progress.h"
 #include "shell/calculator_services.h"
 #include "shell/child_frame.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/app_command_keys.h"
 #include "shell/desktop_services.h"
 #include "shell/dialog_document_prompts.h"
@@ -408,6 +411,17 @@ void CVQDApp::installShellServices() {
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });
     setSketchCharHandler([](char16_t character) { return onSketchChar(character) != 0; });
     interactServices().heldArrowKeys = heldArrowKeys;
+    // The support files ("Example Tools.vqd") sit in a folder beside the program.
+    setSupportFileFolder(QDir(programFolder()).filePath(QStringLiteral("Support")).toStdU16String());
+    // The Custom Tool menu lists the open documents' tools in their order.
+    installCustomToolPopup();
+    customToolPopupHooks().documents = [this] {
+        std::vector<OpenToolDocument> open;
+        if (documents_ == nullptr) return open;
+        for (const auto& document : documents_->documents())
+            if (document->record() != nullptr) open.push_back({document->record(), document->title().toStdU16String()});
+        return open;
+    };
     modelServices().checkUserInterrupt = [] {
         return checkUserInterrupt(kInterruptLeftButton | kInterruptEscape);
     };
@@ -436,6 +450,8 @@ void CVQDApp::removeShellServices() {
     setSketchKeyHandler(nullptr);
     setSketchCharHandler(nullptr);
     interactServices().heldArrowKeys = nullptr;
+    removeCustomToolPopup();
+    setSupportFileFolder({});
     keys_.reset();
     appCommandKeys_.reset();
     modelServices().checkUserInterrupt = nullptr;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "commands/listed_tools.h"
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
 #include "core/status_prompt.h"
@@ -54,6 +55,8 @@ void CVQDAppDoc::freeRecord() {
         clearStatusPrompt(1);
     }
     if (currentDocument() == record_) setCurrentSketch(nullptr);
+    // The Custom Tool button must not keep naming a tool of this document.
+    releaseCurrentToolEntry(&record_->tools);
     freeDocument(record_);
     record_ = nullptr;
 }

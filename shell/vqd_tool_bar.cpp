@@ -7,6 +7,7 @@
 #include "commands/command_entries.h"
 #include "model/update/command_groups.h"
 #include "shell/art.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/string_group_text.h"
 #include "shell/tool_group_strip.h"
 
@@ -14,6 +15,7 @@ namespace trellion {
 
 namespace {
 constexpr int kCustomTool = 14;
+constexpr int kCustomToolInUse = 16;
 // Item (tool - 1): the tool's status line, a line feed, its tooltip.
 constexpr int kToolTextGroup = 34;
 
@@ -60,6 +62,7 @@ void ToolboxButton::leave() {
 
 void ToolboxButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    pressModifiers_ = event->modifiers();
     held_ = true;
     popped_ = false;
     enter();
@@ -91,6 +94,7 @@ VQDToolBar::VQDToolBar(ToolboxPalette* palette, QWidget* parent)
     setMovable(false);
     setIconSize(QSize(kToolImageSize, kToolImageSize));
     runStrip = runToolGroupPopup;
+    runCustomToolMenu = showCustomToolPopup;
     palette_->currentToolChanged = [this] { currentToolChanged(); };
 }
 
@@ -128,7 +132,8 @@ void VQDToolBar::currentToolChanged() {
         ToolboxButton* button = buttons_[i];
         button->showTool(slot.tool, slot.isGroup() || slot.tool == kCustomTool);
         button->setEnabled(slot.enabled);
-        button->setChecked(slot.tool == current);
+        // A custom tool in use is the Custom Tool button's.
+        button->setChecked(slot.tool == current || (slot.tool == kCustomTool && current == kCustomToolInUse));
     }
     update();
 }
@@ -153,6 +158,7 @@ int VQDToolBar::holdDelay(int slot) const {
     const std::vector<ToolboxSlot> entries = palette_->entries();
     if (slot < 1 || slot > static_cast<int>(entries.size())) return -1;
     const ToolboxSlot& entry = entries[static_cast<std::size_t>(slot - 1)];
+    if (entry.tool == kCustomTool) return hasRememberedCustomTool() ? kHoldDelayMs : 0;
     if (!entry.isGroup()) return -1;
     const auto& members = entry.members;
     const bool current = std::find(members.begin(), members.end(), palette_->currentTool()) != members.end();
@@ -162,6 +168,10 @@ int VQDToolBar::holdDelay(int slot) const {
 void VQDToolBar::openStrip(ToolboxButton* button) {
     const std::vector<ToolboxSlot> entries = palette_->entries();
     const ToolboxSlot& entry = entries[static_cast<std::size_t>(button->slot() - 1)];
+    if (entry.tool == kCustomTool) {
+        openCustomToolMenu(button);
+        return;
+    }
     std::vector<int> tools{entry.tool};
     tools.insert(tools.end(), entry.members.begin(), entry.members.end());
     int direction = kStripBelow;
@@ -183,10 +193,30 @@ void VQDToolBar::openStrip(ToolboxButton* button) {
     currentToolChanged();
 }
 
+void VQDToolBar::openCustomToolMenu(ToolboxButton* button) {
+    QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+    QPoint corner = at.bottomLeft();
+    if (orientation() == Qt::Vertical) {
+        corner = at.topRight();
+        if (QWidget* frame = window(); frame != nullptr && mapTo(frame, QPoint(0, 0)).x() > frame->width() / 2)
+            corner = at.topLeft();
+    }
+    const Qt::KeyboardModifiers keys = button->pressModifiers();
+    if (runCustomToolMenu) runCustomToolMenu(corner, (keys & Qt::ShiftModifier) != 0, (keys & Qt::AltModifier) != 0);
+    if (QWidget* frame = window()) frame->activateWindow();
+    currentToolChanged();
+}
+
 void VQDToolBar::chooseSlotTool(int slot) {
     const std::vector<ToolboxSlot> entries = palette_->entries();
     if (slot < 1 || slot > static_cast<int>(entries.size())) return;
     const ToolboxSlot& entry = entries[static_cast<std::size_t>(slot - 1)];
+    // The Custom Tool button stands for the custom tool chosen last.
+    if (entry.tool == kCustomTool) {
+        chooseLastCustomTool();
+        currentToolChanged();
+        return;
+    }
     const auto found = std::find(entry.members.begin(), entry.members.end(), entry.tool);
     palette_->selectSlot(slot, entry.isGroup() ? static_cast<int>(found - entry.members.begin()) + 1 : 0);
     currentToolChanged();

@@ -2,7 +2,9 @@
 // window. A button carries command 34007 + t and image 2t - 2, or 2t - 1
 // (with the drop-down mark) for a group or the Custom Tool. Holding a group's
 // button opens the group's strip: after 400 ms, or at once when the group is
-// the current one; a timer drives it, nothing polls.
+// the current one; a timer drives it, nothing polls. The Custom Tool button
+// opens the Custom Tool menu the same way, at once when no custom tool was
+// chosen before; a click on it chooses that tool again.
 #pragma once
 
 #include <QTimer>
@@ -27,6 +29,9 @@ class ToolboxButton : public QToolButton {
     int command() const { return kToolCommandBase + tool_; }
     int imageIndex() const { return image_; }
     const QTimer& holdTimer() const { return hold_; }
+    // The keys held when the button was pressed (Shift and Alt reach the
+    // Custom Tool menu).
+    Qt::KeyboardModifiers pressModifiers() const { return pressModifiers_; }
     void showTool(int tool, bool dropDown);
 
   protected:
@@ -46,6 +51,7 @@ class ToolboxButton : public QToolButton {
     bool held_ = false;
     bool inside_ = false;
     bool popped_ = false;
+    Qt::KeyboardModifiers pressModifiers_;
 };
 
 class VQDToolBar : public QToolBar {
@@ -64,9 +70,15 @@ class VQDToolBar : public QToolBar {
     // The strip runner, replaceable in tests; answers the chosen cell.
     std::function<int(QWidget* button, const std::vector<int>& tools, int direction)> runStrip;
 
-    // The button's handling: how long a hold waits, the strip, a plain click.
+    // The Custom Tool menu at a screen point, with Shift and Alt (the menu
+    // of the program unless replaced); 1 when a tool became current.
+    std::function<int(QPoint at, bool shift, bool alt)> runCustomToolMenu;
+
+    // The button's handling: how long a hold waits, the strip (the Custom
+    // Tool menu for its button), a plain click.
     int holdDelay(int slot) const;
     void openStrip(ToolboxButton* button);
+    void openCustomToolMenu(ToolboxButton* button);
     void chooseSlotTool(int slot);
 
   protected:

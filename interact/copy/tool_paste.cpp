@@ -7,6 +7,7 @@
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
 #include "interact/duplicate_constructions.h"
+#include "interact/tools/selection_match.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -69,6 +70,10 @@ int finishPaste(const PastedObject* objects, int count, const UndoRecordHeader& 
 }
 
 int pasteGObjs(Sketch* tool, const UndoRecordHeader& name) {
+    return pasteGObjs(tool, name, {});
+}
+
+int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GObj*>& bound) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr || tool == nullptr) {
         return kResultOutOfMemory;
@@ -76,6 +81,11 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name) {
     CopyContext context;
     if (beginGObjCopy(tool, context, true, true) == 0) {
         return kResultOutOfMemory;
+    }
+    for (std::size_t i = 0; i < bound.size() && i < static_cast<std::size_t>(context.givenCount); ++i) {
+        if (bound[i] != nullptr) {
+            context.map[i] = {bound[i], kCopyMatched, -2};
+        }
     }
     int unmatched = 0;
     resolveCopiedGivens(context, &unmatched, true);
@@ -114,6 +124,21 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name) {
     selectCopiedGObjs(context);
     endGObjCopy(context);
     return 0;
+}
+
+int applyToolToSelection(Sketch* tool, const UndoRecordHeader& name) {
+    SelectionMatch match;
+    const int applications = tool != nullptr ? matchSelectionToGivens(*tool, &match) : 0;
+    std::vector<GObj*> bound = match.bound;
+    for (int n = 0; n < applications; ++n) {
+        if (n > 0) {
+            bound[static_cast<std::size_t>(match.repeatedGiven)] = match.extras[static_cast<std::size_t>(n - 1)];
+        }
+        if (const int code = pasteGObjs(tool, name, bound); code != 0) {
+            return -code;
+        }
+    }
+    return applications;
 }
 
 }  // namespace trellion

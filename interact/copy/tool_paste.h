@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/creation/undo_records.h"
 
@@ -22,6 +23,14 @@ struct PastedObject {
 // or 100 from the copy (nothing of the application then stays behind). The
 // record is named by `name` (the tool's menu text is for the tool mode).
 int pasteGObjs(Sketch* tool, const UndoRecordHeader& name);
+// The same with givens bound beforehand: `bound` holds, in given-list
+// order, the object that stands for each given (null: matched by label).
+int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GObj*>& bound);
+
+// Applies the tool once per application to the current sketch's selection
+// (as the selection matcher binds it), each application undoable: the
+// number of applications made, or the failing application's code negated.
+int applyToolToSelection(Sketch* tool, const UndoRecordHeader& name);
 
 // Gathers the new objects in construction order into sub-records 1 (plain),
 // 8 (grouped) and 26 (matched) of one undo record, drops what was undone and

@@ -138,7 +138,8 @@ void freeToolFolderTools() {
     std::vector<ToolFolderDocument>& table = folderTable();
     const LastCustomTool last = lastCustomTool();
     for (ToolFolderDocument& document : table) {
-        if (last.list == document.tools) {
+        // The reference names a list by its entries.
+        if (document.tools != nullptr && last.list == &document.tools->entries) {
             if (last.index >= 0 && last.index < toolListCount(document.tools)) {
                 const ToolElement& entry = document.tools->entries[static_cast<std::size_t>(last.index)];
                 if (entry.busy > 0) {

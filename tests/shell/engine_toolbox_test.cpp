@@ -87,7 +87,7 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
                  {6, 13, true, "Text Tool"},
                  {7, 17, true, "Marker Tool"},
                  {8, 12, true, "Information Tool"},
-                 {9, 14, false, "Custom Tool"}};
+                 {9, 14, true, "Custom Tool"}};
     for (const Case& c : cases) {
         ToolboxButton* button = toolbox->buttonOfSlot(c.slot);
         ASSERT_NE(button, nullptr) << c.slot;
@@ -110,9 +110,9 @@ TEST_F(EngineToolboxTest, SlotsComeFromTheEnginesPalette) {
         EXPECT_EQ(slot, f.slot) << f.tool;
         EXPECT_EQ(member, f.member) << f.tool;
     }
-    // A disabled tool is never chosen, even when asked for directly.
+    // The Custom Tool button is a slot like the others.
     toolbox->palette()->selectSlot(9, 0);
-    EXPECT_EQ(currentToolId(), 1);
+    EXPECT_EQ(currentToolId(), 14);
 }
 
 TEST_F(EngineToolboxTest, SegmentChosenOnTheToolboxBuildsFromTwoClicksInTheView) {

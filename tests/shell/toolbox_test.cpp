@@ -60,7 +60,7 @@ TEST_F(ToolboxTest, ButtonsCarryTheirToolsCommandsAndImages) {
         {6, 13, 24, true},   // Text
         {7, 17, 32, true},   // Marker
         {8, 12, 22, true},   // Information
-        {9, 14, 27, false},  // the Custom Tool keeps its drop-down mark
+        {9, 14, 27, true},   // the Custom Tool keeps its drop-down mark
     };
     for (const Case& c : cases) {
         ToolboxButton* button = slot(c.slot);

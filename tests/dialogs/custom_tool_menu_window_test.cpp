@@ -1,0 +1,396 @@
+// Custom tools in the program's window: two points and their midpoint
+// selected, the Custom Tool button's menu creates "Tool #1" through New
+// Tool (a taken name asks Duplicate Name, and No opens New Tool again with
+// it); choosing the tool and clicking two places builds a midpoint; with
+// Alt the menu applies the tool to two selected points and grays it for
+// three; with Shift it offers Forget Tool Folder; a click on the button
+// chooses the last tool again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/task_list.h"
+#include "dialogs/dialogs_startup.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
+#include "dialogs/tool_dialogs.h"
+#include "interact/current_tool.h"
+#include "interact/pointer_tracking.h"
+#include "interact/tool_palette.h"
+#include "interact/tools/script_view_switch.h"
+#include "interact/tools/tool_sketch.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/constraints/genus.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/custom_tool_popup.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+constexpr int kCustomToolSlot = 9;
+
+template <typename Dialog>
+Dialog* openDialog() {
+    return dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+}
+
+// A Script View that is only a flag, so the New Tool box has something to switch.
+bool scriptViewFlag = false;
+
+class CustomToolMenuWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        window = newDocumentWindow(600, 420);
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+        CurrentSketchScope scope(sketch);
+        a = testing::freePointInSketch(100, 100);
+        b = testing::freePointInSketch(220, 100);
+        m = testing::constructInSketch(constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
+        p = testing::freePointInSketch(120, 300);
+        q = testing::freePointInSketch(320, 260);
+        select({a, b, m});
+        scriptViewFlag = false;
+        setScriptViewSwitch({.show = [](bool shown) { scriptViewFlag = shown; }, .shown = [] { return scriptViewFlag; }});
+        customToolPopupHooks().execMenu = [this](QMenu* menu, QPoint) -> QAction* {
+            lines = shown(menu);
+            return choice.isEmpty() ? nullptr : find(menu, choice);
+        };
+    }
+    void TearDown() override {
+        customToolPopupHooks().execMenu = nullptr;
+        setScriptViewSwitch({});
+        selectDefaultTool();
+        ProgramTest::TearDown();
+    }
+    void select(std::initializer_list<GObj*> objects) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* obj : objects) selectGObj(obj);
+    }
+    // One line per item: "-" a separator, "[x]" grayed, "> x" a submenu and its items.
+    static std::vector<std::string> shown(QMenu* menu) {
+        std::vector<std::string> out;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                out.push_back("-");
+            } else if (action->menu() != nullptr) {
+                out.push_back("> " + action->text().toStdString());
+                for (const std::string& line : shown(action->menu())) out.push_back("  " + line);
+            } else {
+                const std::string text = action->text().toStdString();
+                out.push_back(action->isEnabled() ? text : "[" + text + "]");
+            }
+        }
+        return out;
+    }
+    static QAction* find(QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() != nullptr) {
+                if (QAction* inner = find(action->menu(), text)) return inner;
+            } else if (action->text() == text) {
+                return action->isEnabled() ? action : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    // Presses the Custom Tool button with the keys and chooses `item` in the
+    // menu it opens (none: the menu is dismissed).
+    void useMenu(Qt::KeyboardModifiers keys, const QString& item) {
+        lines.clear();
+        choice = item;
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mousePress(button, Qt::LeftButton, keys);
+        testing::spinEventLoopUntil([this] { return !lines.empty(); }, 2000);
+        QTest::mouseRelease(button, Qt::LeftButton, keys);
+        QApplication::processEvents();
+    }
+    // Answers New Tool: records the offered name, types `name` (when given) and
+    // presses OK or Cancel.
+    void answerNewTool(QString* offered, const QString& name, bool ok) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<CNameDialog>() != nullptr; },
+            [=] {
+                CNameDialog* dialog = openDialog<CNameDialog>();
+                if (dialog == nullptr || *done) return;
+                *done = true;
+                auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, tool_dialog_id::NameEdit));
+                *offered = edit->text();
+                if (!name.isEmpty()) edit->setText(name);
+                static_cast<QPushButton*>(dialogControl(dialog, ok ? dialog_id::Ok : dialog_id::Cancel))->click();
+            });
+    }
+    // The Yes/No question is a message box; records its caption and text.
+    void answerQuestion(QString* caption, QString* text, QMessageBox::StandardButton button) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<QMessageBox>() != nullptr; },
+            [=] {
+                QMessageBox* box = openDialog<QMessageBox>();
+                if (box == nullptr || *done) return;
+                *done = true;
+                *caption = box->windowTitle();
+                *text = box->text();
+                box->button(button)->click();
+            });
+    }
+    // A message the program shows in its own error dialog: caption and text,
+    // then OK.
+    void answerMessage(QString* caption, QString* text) {
+        auto done = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<ErrorDialog>() != nullptr; },
+            [=] {
+                ErrorDialog* dialog = openDialog<ErrorDialog>();
+                if (dialog == nullptr || *done) return;
+                *done = true;
+                *caption = dialog->windowTitle();
+                *text = static_cast<QLabel*>(dialogControl(dialog, error_dialog_id::Message))->text();
+                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+            });
+    }
+    int midpoints() const {
+        int count = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            count += obj->constraint == constraint::Midpoint && obj->preview == 0 ? 1 : 0;
+        return count;
+    }
+    std::vector<std::u16string> toolNames() const {
+        std::vector<std::u16string> names;
+        for (const ToolElement& entry : sketch->document->tools) names.push_back(toolNameText(*entry.sketch));
+        return names;
+    }
+    void createToolOne() {
+        QString offered;
+        answerNewTool(&offered, {}, true);
+        useMenu(Qt::NoModifier, QStringLiteral("Create New Tool…"));
+        EXPECT_EQ(offered, QStringLiteral("Tool #1"));
+        ASSERT_EQ(toolNames(), std::vector<std::u16string>{u"Tool #1"});
+    }
+    void clickAt(QPoint at) {
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+    GObj* a = nullptr;
+    GObj* b = nullptr;
+    GObj* m = nullptr;
+    GObj* p = nullptr;
+    GObj* q = nullptr;
+    std::vector<std::string> lines;
+    QString choice;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAbout) {
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "[Show Script View]", "-", "Choose Tool Folder…"}))
+        << "no tools yet: no headers";
+
+    createToolOne();
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "Show Script View", "-", "[-- This Document --]",
+                            "Tool #1", "-", "Choose Tool Folder…"}));
+
+    // A taken name: Duplicate Name; No opens New Tool again with the name.
+    select({a, b, m});
+    QString offered;
+    QString question;
+    QString asked;
+    answerNewTool(&offered, QStringLiteral("Tool #1"), true);
+    answerQuestion(&question, &asked, QMessageBox::No);
+    QString reopened;
+    auto watchAgain = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [&question] { return !question.isEmpty() && openDialog<CNameDialog>() != nullptr; },
+        [&reopened, watchAgain] {
+            CNameDialog* dialog = openDialog<CNameDialog>();
+            if (dialog == nullptr || *watchAgain) return;
+            *watchAgain = true;
+            reopened = static_cast<QLineEdit*>(dialogControl(dialog, tool_dialog_id::NameEdit))->text();
+            // The box shows and hides the Script View at once.
+            static_cast<QCheckBox*>(dialogControl(dialog, tool_dialog_id::ShowScriptView))->click();
+            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Cancel))->click();
+        });
+    useMenu(Qt::NoModifier, QStringLiteral("Create New Tool…"));
+    EXPECT_EQ(offered, QStringLiteral("Tool #2"));
+    EXPECT_EQ(question, QStringLiteral("Duplicate Name"));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("A custom tool with that name already exists."))) << asked.toStdString();
+    EXPECT_EQ(reopened, QStringLiteral("Tool #1"));
+    EXPECT_TRUE(scriptViewFlag);
+    EXPECT_EQ(toolNames(), std::vector<std::u16string>{u"Tool #1"}) << "cancelled: the list as it was";
+}
+
+TEST_F(CustomToolMenuWindowTest, TheChosenToolIsUsedByClickingItsGivensAndTheButtonReusesIt) {
+    createToolOne();
+    select({});
+    useMenu(Qt::NoModifier, QStringLiteral("Tool #1"));
+    EXPECT_EQ(currentToolId(), 16);
+    EXPECT_TRUE(app->toolbox()->buttonOfSlot(kCustomToolSlot)->isChecked());
+    const int before = midpoints();
+    clickAt(QPoint(400, 80));
+    clickAt(QPoint(500, 160));
+    EXPECT_EQ(midpoints(), before + 1);
+
+    // The menu checks the tool in use; a click on the button takes it again.
+    useMenu(Qt::NoModifier, {});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Tool #1"), lines.end());
+    selectDefaultTool();
+    EXPECT_NE(currentToolId(), 16);
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(currentToolId(), 16);
+
+    // Shift and an arrow cycling onto the button take the tool again too.
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot - 1), Qt::LeftButton);
+    EXPECT_EQ(currentToolId(), 12);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(currentToolId(), 16);
+    EXPECT_EQ(currentCustomTool(), sketch->document->tools[0].sketch);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(currentToolId(), 1) << "past the last button: the first";
+}
+
+TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToolFolder) {
+    createToolOne();
+    select({p, q});
+    const int before = midpoints();
+    useMenu(Qt::AltModifier, QStringLiteral("Tool #1"));
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "[Show Script View]", "-", "[-- This Document --]",
+                            "Tool #1", "-", "Choose Tool Folder…"}))
+        << "with Alt the document's own tools do not count as available";
+    EXPECT_EQ(midpoints(), before + 1);
+
+    select({p, q, a});
+    useMenu(Qt::AltModifier, {});
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Tool #1]"), lines.end()) << "three points do not fit";
+
+    useMenu(Qt::ShiftModifier, {});
+    EXPECT_EQ(lines.back(), "Forget Tool Folder");
+    // Shift while choosing the tool shows the Script View too.
+    useMenu(Qt::ShiftModifier, QStringLiteral("Tool #1"));
+    EXPECT_TRUE(scriptViewFlag);
+    EXPECT_EQ(currentToolId(), 16);
+}
+
+// A document of `tools` tools of two given points each, saved at `path`.
+void writeToolDocument(const QString& path, int tools) {
+    DocumentRecord* document = nullptr;
+    Sketch* page = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    for (int i = 0; i < tools; ++i) {
+        Sketch* tool = newSketch(nullptr);
+        {
+            CurrentSketchScope scope(tool);
+            std::vector<GObj*> objects = {testing::freePointInSketch(0, 0), testing::freePointInSketch(10, 0)};
+            objects.push_back(testing::constructInSketch(constraint::Segment, {objects[0], objects[1]}));
+            const std::vector<ToolGivenGenus> givens = {{objects[0], genus::Point}, {objects[1], genus::Point}};
+            ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+            const std::u16string name = u"Side " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+            setSketchName(name.c_str(), tool);
+        }
+        ASSERT_EQ(insertPage(tool, document, kToolList, nullptr), 0);
+    }
+    EXPECT_EQ(saveDocumentToPath(document, path.toStdU16String(), kSaveFormatCurrent), 0);
+    freeDocument(document);
+}
+
+TEST_F(CustomToolMenuWindowTest, ChooseToolFolderScansItAndForgetToolFolderLetsItGo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeToolDocument(folder.filePath(QStringLiteral("a.vqd")), 2);
+    writeToolDocument(folder.filePath(QStringLiteral("b.vqd")), 0);
+    // The picker: the folder, without the example tools.
+    auto picked = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [picked, path = folder.path()] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || *picked) return;
+            *picked = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Choose Tool Folder"));
+            if (auto* box = dialog->findChild<QCheckBox*>()) box->setChecked(false);
+            dialog->setDirectory(path);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        });
+    useMenu(Qt::NoModifier, QStringLiteral("Choose Tool Folder…"));
+    ASSERT_TRUE(*picked);
+    EXPECT_EQ(QString::fromUtf8(globalPreferences().toolFolder.data()), folder.path());
+
+    // The scan runs at idle time and then says what it found.
+    QString caption;
+    QString summary;
+    answerMessage(&caption, &summary);
+    testing::spinEventLoopUntil([&] {
+        runDueTasks();
+        return !summary.isEmpty();
+    });
+    EXPECT_EQ(caption, QStringLiteral("New Tool Folder"));
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Your Tool Folder contains a document with 2 custom tools")))
+        << summary.toStdString();
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "Show Script View", "-", "[-- Tool Folder --]",
+                            "> a", "  Side 1", "  Side 2", "-", "Choose Tool Folder…"}));
+
+    // A folder tool chosen, then the folder forgotten: the tool goes with it.
+    useMenu(Qt::NoModifier, QStringLiteral("Side 2"));
+    EXPECT_EQ(currentToolId(), 16);
+    summary.clear();
+    answerMessage(&caption, &summary);
+    useMenu(Qt::ShiftModifier, QStringLiteral("Forget Tool Folder"));
+    testing::spinEventLoopUntil([&] {
+        runDueTasks();
+        return !summary.isEmpty();
+    });
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Your Tool Folder currently contains no Trellion documents")))
+        << summary.toStdString();
+    EXPECT_EQ(globalPreferences().toolFolder[0], '\0');
+    EXPECT_NE(currentToolId(), 16);
+    useMenu(Qt::NoModifier, {});
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "[Show Script View]", "-", "Choose Tool Folder…"}));
+}
+
+}  // namespace
+}  // namespace trellion
