@@ -10,6 +10,10 @@
 #include <QPrinter>
 
 #include "document/print_mode.h"
+#include "draw/device_context.h"
+#include "draw/draw_port.h"
+#include "draw/surface.h"
+#include "model/objects/color_ref.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/script_view.h"
@@ -46,8 +50,8 @@ QFont printFont(QFont::StyleHint hint, int points, const PageMetrics& page, bool
 
 // Lays page `page` out (1-based) from its first row and draws it when a
 // painter is given; answers the first row of the next page.
-int layOutPage(QPainter* painter, const PageMetrics& page, int pageNumber, int firstRow, const QString& title,
-               const QString& comment, const ScriptRowTexts& rows) {
+int layOutPage(QPainter* painter, DrawPort* port, const PageMetrics& page, int pageNumber, int firstRow,
+               const QString& title, const QString& comment, const ScriptRowTexts& rows) {
     int y = page.inch();
     const int textWidth = page.width - 2 * page.inch();
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
@@ -56,8 +60,11 @@ int layOutPage(QPainter* painter, const PageMetrics& page, int pageNumber, int f
         const QRect box(page.inch(), y, textWidth, page.height);
         const QRect used = QFontMetrics(font).boundingRect(box, flags, title);
         if (painter != nullptr) {
+            painter->save();
             painter->setFont(font);
+            painter->setPen(Qt::black);
             painter->drawText(box, flags, title);
+            painter->restore();
         }
         y += used.height();
     }
@@ -67,8 +74,11 @@ int layOutPage(QPainter* painter, const PageMetrics& page, int pageNumber, int f
         const QRect box(page.inch(), y, textWidth, page.height);
         const QRect used = QFontMetrics(font).boundingRect(box, flags, comment);
         if (painter != nullptr) {
+            painter->save();
             painter->setFont(font);
+            painter->setPen(Qt::black);
             painter->drawText(box, flags, comment);
+            painter->restore();
         }
         y += used.height();
     }
@@ -89,7 +99,7 @@ int layOutPage(QPainter* painter, const PageMetrics& page, int pageNumber, int f
             break;
         }
         if (painter != nullptr) {
-            painter->drawImage(page.inch(), y, rows.paint(row, size.width() + 8, kScriptRowPlain, false));
+            rows.draw(port, row, page.inch(), y + rows.ascent(row));
         }
         y = next;
     }
@@ -106,37 +116,41 @@ void CScriptView::printScript(QPrinter* printer) {
     printer->setFullPage(true);
     const QString title = windowTitle();
     const QString comment = comment_->toPlainText();
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        return;
-    }
     const int resolution = printer->resolution();
     const QRect paper = printer->pageLayout().fullRectPixels(resolution);
     const PageMetrics page{resolution, paper.width(), paper.height()};
-    // The rows are laid out in the engine's print mode at the printer's
-    // resolution, so that their sizes are the printer's.
+    // Everything goes through one painter on the printer: ending it ends the
+    // print job. The rows are laid out and drawn in the engine's print mode
+    // on a port over the printer, so that their sizes are the printer's.
+    auto surface = std::make_shared<Surface>(static_cast<QPaintDevice*>(printer));
+    auto dc = std::make_unique<DeviceContext>(surface);
+    DrawPort port{};
+    openPortOnDC(&port, dc.get());
+    port.pageRect = {0, 0, paper.width(), paper.height()};
+    port.backgroundColor = makeColorRef(255, 255, 255);
     PrintInfo info;
     info.pageWidth = static_cast<std::int16_t>(std::min(paper.width(), 32767));
     info.pageHeight = static_cast<std::int16_t>(std::min(paper.height(), 32767));
     info.deviceResolution = resolution;
     info.percent = 100.0;
-    ScriptRowTexts rows;
-    {
-        CurrentSketchScope scope(tool);
-        setPrintScale(&info);
-        rows.fill(tool, kRowPoints);
+    CurrentSketchScope scope(tool);
+    setPrintScale(&info);
+    QPainter* painter = surface->painterFor(*dc);
+    if (painter != nullptr) {
+        ScriptRowTexts rows;
+        rows.fill(tool, kRowPoints, &port);
         int first = 0;
-        for (int pageNumber = 1; first < rows.count() || pageNumber == 1; ++pageNumber) {
+        for (int pageNumber = 1; pageNumber == 1 || first < rows.count(); ++pageNumber) {
             if (pageNumber > 1) {
                 printer->newPage();
             }
-            first = layOutPage(&painter, page, pageNumber, first, title, comment, rows);
+            first = layOutPage(painter, &port, page, pageNumber, first, title, comment, rows);
         }
-        painter.end();
-        rows.clear();
-        setPrintScale(nullptr);
-        endPrintMode(tool);
     }
+    closePortGraphics(&port);
+    surface->finish();
+    setPrintScale(nullptr);
+    endPrintMode(tool);
 }
 
 void printScriptWithDialog(CScriptView* view) {

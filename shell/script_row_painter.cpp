@@ -53,7 +53,7 @@ void ScriptRowTexts::clear() {
     sizes_.clear();
 }
 
-void ScriptRowTexts::fill(Sketch* tool, int textSize) {
+void ScriptRowTexts::fill(Sketch* tool, int textSize, DrawPort* port) {
     clear();
     textSize_ = textSize;
     if (tool == nullptr) {
@@ -63,7 +63,8 @@ void ScriptRowTexts::fill(Sketch* tool, int textSize) {
     trees_.reserve(rows_.size());
     sizes_.reserve(rows_.size());
     CurrentSketchScope scope(tool);
-    const DrawContext context = rowContext(textSize);
+    DrawContext context = rowContext(textSize);
+    context.port = port;
     for (const ScriptRow& row : rows_) {
         MfsNode* tree = isLine(row) ? nullptr : scriptRowMfs(tool, row);
         trees_.push_back(tree);
@@ -82,6 +83,23 @@ int ScriptRowTexts::widest() const {
         widest = std::max(widest, size.width());
     }
     return widest;
+}
+
+int ScriptRowTexts::ascent(int index) const {
+    const MfsNode* tree = trees_[static_cast<std::size_t>(index)];
+    return tree != nullptr ? tree->ascent : 0;
+}
+
+void ScriptRowTexts::draw(DrawPort* port, int index, int x, int baseline) const {
+    MfsNode* tree = trees_[static_cast<std::size_t>(index)];
+    if (tree == nullptr) {
+        return;
+    }
+    DrawContext context = rowContext(textSize_);
+    context.port = port;
+    context.originX = static_cast<std::int16_t>(x);
+    context.originY = static_cast<std::int16_t>(baseline);
+    drawMfsTree(context, tree, nullptr);
 }
 
 QImage ScriptRowTexts::paint(int index, int width, int state, bool dragged) const {

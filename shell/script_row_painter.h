@@ -12,6 +12,7 @@
 
 namespace trellion {
 
+struct DrawPort;
 struct MfsNode;
 struct Sketch;
 
@@ -22,8 +23,9 @@ class ScriptRowTexts {
     ScriptRowTexts(const ScriptRowTexts&) = delete;
     ScriptRowTexts& operator=(const ScriptRowTexts&) = delete;
 
-    // Takes the tool's rows and lays their texts out at the size (points).
-    void fill(Sketch* tool, int textSize);
+    // Takes the tool's rows and lays their texts out at the size (points),
+    // on the port (null: the measuring port).
+    void fill(Sketch* tool, int textSize, DrawPort* port = nullptr);
     void clear();
     int count() const { return static_cast<int>(rows_.size()); }
     const ScriptRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
@@ -32,6 +34,10 @@ class ScriptRowTexts {
     int widest() const;
     // The row at the width, in the state; `dragged` shows it highlighted.
     QImage paint(int index, int width, int state, bool dragged) const;
+    // The row's text drawn on the port with its baseline at (x, baseline);
+    // its ascent (0 for a separator).
+    int ascent(int index) const;
+    void draw(DrawPort* port, int index, int x, int baseline) const;
 
   private:
     std::vector<ScriptRow> rows_;

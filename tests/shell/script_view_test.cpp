@@ -3,6 +3,10 @@
 // size buttons, the row menus, the look of done and next rows, and the step
 // buttons applying a tool one step or all steps at a time.
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -260,6 +264,83 @@ TEST_F(ScriptViewTest, NextStepAndAllStepsApplyTheToolAndTheRowsFollow) {
     EXPECT_EQ(shownObjects(constraint::Segment), 0) << "the intermediate side is hidden after its blink";
     EXPECT_EQ(shownObjects(constraint::Midpoint), 1);
     EXPECT_EQ(scriptRowState(bar->rows().row(7)), kScriptRowPlain) << "the rows leave the playback";
+}
+
+// The text of a PDF as the poppler tools read it, pages split at form feeds.
+QStringList pdfPages(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(20000);
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+void printTo(CScriptView* bar, const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(300);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    bar->printScript(&printer);
+}
+
+TEST_F(ScriptViewTest, PrintingPutsTitleCommentAndRowsOnPagesWithoutSplittingRows) {
+    choose(makeTool(0));
+    bar->findChild<QPlainTextEdit*>("comment")->setPlainText("Bisects the side of two points.");
+    const QString shortPdf = dir.filePath("short.pdf");
+    printTo(bar, shortPdf);
+    const QStringList one = pdfPages(shortPdf);
+    ASSERT_EQ(one.size(), 1) << "a short script fits one page";
+    for (const char* text : {"Script View", "Bisects the side of two points.", "Given:", "Steps:", "3. ", "1. Segment",
+                             "2. Let"})
+        EXPECT_TRUE(one[0].contains(text)) << text << "\n" << one[0].toStdString();
+    EXPECT_LT(one[0].indexOf("Script View"), one[0].indexOf("Bisects")) << "the title, then the comment";
+    EXPECT_LT(one[0].indexOf("Bisects"), one[0].indexOf("Given:"));
+
+    // Page 1 as the reference picture shows it.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-png"), shortPdf, dir.filePath("page")});
+    render.waitForFinished(20000);
+    const QImage shot = QImage(dir.filePath("page-1.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shot.isNull()) << "pdftoppm made no picture";
+    shot.save(QDir::current().filePath("script_print_page1.png"), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/script_print_page1.png", shot);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/script_print_page1.png";
+    EXPECT_LE(testing::differingPixels(shot, expected, 16), 60)
+        << "compare script_print_page1.png in the test's working directory with the reference";
+
+    // A long script goes on to a second page: the title again, no comment,
+    // and every row on exactly one page.
+    Sketch* tool = newSketch(nullptr);
+    tools.push_back(tool);
+    {
+        CurrentSketchScope scope(tool);
+        GObj* a = testing::freePointInSketch(0, 0);
+        GObj* b = testing::freePointInSketch(100, 0);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        std::vector<GObj*> objects{a, b, side};
+        for (int i = 0; i < 59; ++i) objects.push_back(testing::constructInSketch(constraint::Midpoint, {side}));
+        ASSERT_EQ(installToolArrays(tool, objects, std::vector<ToolGivenGenus>{{a, genus::Point}, {b, genus::Point}}), 0);
+    }
+    choose(tool);
+    const QString longPdf = dir.filePath("long.pdf");
+    printTo(bar, longPdf);
+    const QStringList pages = pdfPages(longPdf);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains("Script View"));
+    EXPECT_FALSE(pages[1].contains("Type your comments")) << "the comment is on page 1 only";
+    EXPECT_TRUE(pages[0].contains("Type your comments"));
+    const QString all = pages.join(QString());
+    for (int step = 1; step <= 60; ++step) {
+        const QRegularExpression row(QStringLiteral("^\\s*%1\\. ").arg(step), QRegularExpression::MultilineOption);
+        int count = 0;
+        for (auto it = row.globalMatch(all); it.hasNext(); it.next()) ++count;
+        EXPECT_GE(count, 1) << "step " << step;
+    }
+    EXPECT_TRUE(pages[1].contains("60. Let")) << "the last step ends page 2";
 }
 
 }  // namespace
