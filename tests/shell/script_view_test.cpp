@@ -3,6 +3,7 @@
 // size buttons, the row menus, the look of done and next rows, and the step
 // buttons applying a tool one step or all steps at a time.
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -17,6 +18,8 @@
 #include "core/time_base.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
+#include "commands/edit/blink_objects.h"
+#include "interact/tools/tool_building.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_sketch.h"
@@ -238,32 +241,76 @@ TEST_F(ScriptViewTest, DoneRowsAreTintedAndTheNextRowFramed) {
         << "compare script_view_rows.png in the test's working directory with the reference";
 }
 
-TEST_F(ScriptViewTest, NextStepAndAllStepsApplyTheToolAndTheRowsFollow) {
+TEST_F(ScriptViewTest, ABuiltToolAppliedByNextStepAndAllStepsAndTheRowsFollow) {
     // The pause after the last step waits on the clock: every reading moves it on.
     setTimeSource([now = TimeValue{1000}]() mutable { return now += 10; }, 1000);
-    choose(makeTool(0, true));
-    selectThreePoints();
+    // Two points and the midpoint of their (unselected) segment become a tool.
+    Sketch* tool = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(60, 300);
+        GObj* b = testing::freePointInSketch(260, 300);
+        GObj* side = testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* middle = testing::constructInSketch(constraint::Midpoint, {side});
+        deselectAll();
+        for (GObj* obj : {a, b, middle}) selectGObj(obj);
+        setNewToolNamer([](Sketch*, std::u16string& name) {
+            name = u"Tool #1";
+            return true;
+        });
+        ASSERT_EQ(buildToolFromSelection(&tool), 0);
+        setNewToolNamer(nullptr);
+        tools.push_back(tool);
+    }
+    setCurrentTool(nullptr, nullptr);
+    choose(tool);
+    EXPECT_EQ(bar->windowTitle(), "Tool #1 Script");
+    ASSERT_EQ(rows(), QStringList({"header 153", "given 1", "given 2", "solid", "header 154", "step 1", "step 2"}));
+
+    std::vector<GObj*> points;
+    {
+        CurrentSketchScope scope(sketch);
+        points = {testing::freePointInSketch(40, 40), testing::freePointInSketch(240, 60)};
+        deselectAll();
+        for (GObj* p : points) selectGObj(p);
+        syncScriptViewWithSelection();
+    }
     QApplication::processEvents();
     auto* next = bar->findChild<QPushButton*>("nextStep");
     auto* all = bar->findChild<QPushButton*>("allSteps");
     ASSERT_TRUE(next && all);
     ASSERT_TRUE(next->isVisible()) << "every given is satisfied: the step buttons show";
+    EXPECT_EQ(scriptRowState(bar->rows().row(5)), kScriptRowNext);
+    const int segments = objects(constraint::Segment);
 
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_TRUE(toolPlaybackRunning());
-    EXPECT_EQ(objects(constraint::Segment), 1);
-    EXPECT_EQ(scriptRowState(bar->rows().row(6)), kScriptRowDone);
-    EXPECT_EQ(scriptRowState(bar->rows().row(7)), kScriptRowNext);
+    EXPECT_EQ(objects(constraint::Segment), segments + 1);
     EXPECT_EQ(scriptRowState(bar->rows().row(1)), kScriptRowDone);
+    EXPECT_EQ(scriptRowState(bar->rows().row(5)), kScriptRowDone);
+    EXPECT_EQ(scriptRowState(bar->rows().row(6)), kScriptRowNext);
+    EXPECT_FALSE(bar->findChild<QLabel*>("status")->isVisible());
 
-    // All Steps finishes: the hidden side blinks, then hides; the midpoint stays.
+    // All Steps ends the playback: the intermediate side blinks, then hides;
+    // the midpoint stays selected.
+    const int shownSegments = shownObjects(constraint::Segment);
     QTest::mouseClick(all, Qt::LeftButton);
     EXPECT_FALSE(toolPlaybackRunning());
-    EXPECT_EQ(objects(constraint::Midpoint), 1);
-    testing::spinEventLoopUntil([&] { return shownObjects(constraint::Segment) == 0; }, 3000);
-    EXPECT_EQ(shownObjects(constraint::Segment), 0) << "the intermediate side is hidden after its blink";
-    EXPECT_EQ(shownObjects(constraint::Midpoint), 1);
-    EXPECT_EQ(scriptRowState(bar->rows().row(7)), kScriptRowPlain) << "the rows leave the playback";
+    EXPECT_EQ(scriptRowState(bar->rows().row(6)), kScriptRowPlain) << "the rows leave the playback";
+    EXPECT_TRUE(blinkRunning()) << "the blink runs on the engine's tasks";
+    EXPECT_EQ(shownObjects(constraint::Segment), shownSegments) << "shown while it blinks";
+    testing::spinEventLoopUntil([] { return !blinkRunning(); }, 5000);
+    EXPECT_EQ(shownObjects(constraint::Segment), shownSegments - 1) << "hidden once the blink is over";
+    EXPECT_EQ(objects(constraint::Midpoint), 2);
+    EXPECT_EQ(sketch->lastObject->constraint, constraint::Midpoint);
+    EXPECT_TRUE(isSelectedGObj(*sketch->lastObject));
+
+    // One Undo shows the side again.
+    QAction* undo = testing::menuItemStartingWith(frame, "&Undo");
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(shownObjects(constraint::Segment), shownSegments);
 }
 
 // The text of a PDF as the poppler tools read it, pages split at form feeds.
