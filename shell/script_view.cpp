@@ -214,7 +214,7 @@ void ScriptRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     const int state = scriptRowState(bar_->rows().row(row));
-    const bool dragged = bar_->list()->insertionRow() >= 0 && false;
+    const bool dragged = bar_->list()->draggedRow() == row;
     const QImage image = bar_->rows().paint(row, option.rect.width(), state, dragged);
     painter->drawImage(option.rect.topLeft(), image);
 }
@@ -368,12 +368,20 @@ void CScriptView::scrollToRow(int row) {
     if (row < 0 || row >= list_->count()) {
         return;
     }
-    list_->scrollToItem(list_->item(row),
-                        constructionInProgress() ? QAbstractItemView::PositionAtCenter
-                                                 : QAbstractItemView::EnsureVisible);
+    // A row below what shows comes to about the middle; during a
+    // construction every row is centred.
+    const bool below = list_->visualItemRect(list_->item(row)).top() >= list_->viewport()->height();
+    list_->scrollToItem(list_->item(row), constructionInProgress() || below ? QAbstractItemView::PositionAtCenter
+                                                                           : QAbstractItemView::EnsureVisible);
 }
 
 void CScriptView::show(bool shown) {
+    // The first time it floats near the main window's top right corner.
+    if (shown && !placed_ && isFloating() && parentWidget() != nullptr) {
+        const QRect frame = parentWidget()->window()->frameGeometry();
+        move(frame.right() - frameGeometry().width() - 27, frame.top() + 47);
+        placed_ = true;
+    }
     setVisible(shown);
     if (shown) {
         raise();

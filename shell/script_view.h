@@ -32,6 +32,8 @@ class CScriptStepListBox : public QListWidget {
     // The row before whose top edge a dragged given would drop, -1 when no
     // drag runs.
     int insertionRow() const { return dragging_ ? insertRow_ : -1; }
+    // The row of the given being dragged, -1 when none.
+    int draggedRow() const { return dragging_ ? pressRow_ : -1; }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -106,6 +108,7 @@ class CScriptView : public QDockWidget, public ScriptViewPort {
     QPushButton* smaller_;
     QLabel* help_;
     QTimer repeat_;
+    bool placed_ = false;
 };
 
 // "&Print…": the print dialog, then the script on the chosen printer.

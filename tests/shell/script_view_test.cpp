@@ -290,6 +290,13 @@ TEST_F(ScriptViewTest, ABuiltToolAppliedByNextStepAndAllStepsAndTheRowsFollow) {
     EXPECT_EQ(scriptRowState(bar->rows().row(5)), kScriptRowDone);
     EXPECT_EQ(scriptRowState(bar->rows().row(6)), kScriptRowNext);
     EXPECT_FALSE(bar->findChild<QLabel*>("status")->isVisible());
+    // A pressed step row shows the object it made until the button comes up.
+    GObj* made = sketch->lastObject;
+    ASSERT_EQ(made->constraint, constraint::Segment);
+    QTest::mousePress(bar->list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(5));
+    EXPECT_NE(made->highlightBits & kHighlighted, 0);
+    QTest::mouseRelease(bar->list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(5));
+    EXPECT_EQ(made->highlightBits & kHighlighted, 0);
 
     // All Steps ends the playback: the intermediate side blinks, then hides;
     // the midpoint stays selected.
