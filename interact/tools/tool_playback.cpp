@@ -377,6 +377,12 @@ void runToolPlayback(bool allSteps) {
     }
 }
 
+namespace {
+// Off while a deletion waits on the end of the playback: what it deletes
+// may be among the intermediates, so they are hidden at once.
+bool blinkIntermediates = true;
+}  // namespace
+
 void endToolPlayback(bool finish, bool reselect, bool rederive) {
     ScriptToolState& view = scriptToolState();
     Playback& state = playback();
@@ -422,7 +428,7 @@ void endToolPlayback(bool finish, bool reselect, bool rederive) {
                     }
                     redraw(target);
                 };
-                if (const auto blink = buttonServices().blinkObjects) {
+                if (const auto blink = blinkIntermediates ? buttonServices().blinkObjects : nullptr) {
                     blink(intermediates.data(), static_cast<int>(intermediates.size()), kEndBlinkStyle,
                           false, hide);
                 } else {
@@ -526,7 +532,9 @@ bool confirmStopToolPlayback() {
     if (answer != kAlertButtonYes) {
         return false;
     }
+    blinkIntermediates = false;
     endToolPlayback(true, false, false);
+    blinkIntermediates = true;
     return true;
 }
 
