@@ -16,6 +16,7 @@
 
 #include "core/task_list.h"
 #include "core/time_base.h"
+#include "document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
 #include "commands/edit/blink_objects.h"
@@ -147,6 +148,11 @@ TEST_F(ScriptViewTest, RowsOfBothSortsAndDraggingTheOtherGivenAcrossTheBoundary)
     QTest::mouseMove(bar->list()->viewport(), rowTop(3));
     QTest::mouseRelease(bar->list()->viewport(), Qt::LeftButton, Qt::NoModifier, rowTop(3));
     EXPECT_EQ(toolGivenList(*currentScriptTool())[1].given, first);
+    // Typing a comment keeps it for the tool and changes the document.
+    setDocumentModified(frontDocument(), false);
+    QTest::keyClicks(bar->findChild<QPlainTextEdit*>("comment"), "!");
+    EXPECT_NE(scriptToolState().comment.find(u'!'), std::u16string::npos);
+    EXPECT_TRUE(isDocumentModified(frontDocument()));
     // Without a tool the bar goes back to its help text and hides.
     setCurrentTool(nullptr, nullptr);
     EXPECT_EQ(bar->rows().count(), 0);
@@ -318,6 +324,20 @@ TEST_F(ScriptViewTest, ABuiltToolAppliedByNextStepAndAllStepsAndTheRowsFollow) {
     undo->trigger();
     QApplication::processEvents();
     EXPECT_EQ(shownObjects(constraint::Segment), shownSegments);
+
+    // Hiding the bar ends a playback in progress.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* p : points) selectGObj(p);
+        syncScriptViewWithSelection();
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(next->isVisible());
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_TRUE(toolPlaybackRunning());
+    showScriptView(false);
+    EXPECT_FALSE(toolPlaybackRunning());
 }
 
 // The text of a PDF as the poppler tools read it, pages split at form feeds.
