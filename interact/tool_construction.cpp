@@ -949,6 +949,15 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool) {
     clearConstructionRecord();
 }
 
+GObj* scriptStepObject(int index) {
+    const ConstructionInProgress& state = construction();
+    if (!state.active || state.array.source == nullptr || state.array.source != currentScriptTool() ||
+        index < 0 || index >= static_cast<int>(state.array.cells.size())) {
+        return nullptr;
+    }
+    return state.array.cells[static_cast<std::size_t>(index)].object;
+}
+
 void installToolConstruction() {
     InteractServices& services = interactServices();
     services.toolPress = toolPointerPress;

@@ -60,6 +60,10 @@ void endToolSession(bool abandon, bool endTracking, bool chooseDefaultTool);
 void setToolPrompt(const ToolPrompt& prompt);
 std::u16string toolPromptText();
 
+// The object that stands for the tool's object `index` while the Script View
+// shows this construction's tool; null otherwise or for an empty cell.
+GObj* scriptStepObject(int index);
+
 // Installs the construction tools' entries of the pointer services.
 void installToolConstruction();
 

@@ -40,7 +40,8 @@ QString plainTextOf(const MfsNode* tree) {
 
 void installDesktopServices() {
     setDisplayServices({
-        .printScale = nullptr,
+        // Text and strokes follow the print mode's scale while printing.
+        .printScale = [] { return drawingState().print.scale; },
         .screenResolution = [] { return globalPreferences().screenResolution; },
         .desktopPixelsPerInch = desktopPixelsPerInch,
         .scaleStyleMetrics = scaleStyleMetrics,

@@ -43,6 +43,7 @@
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
 #include "shell/motion_controller_bar.h"
+#include "shell/script_view.h"
 #include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
@@ -169,6 +170,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolBar_->fillFromPalette();
     // The Motion Controller, built hidden; the refresh computes its states.
     motionBar_ = new CMotionBar(frame_.get());
+    // The Script View floats, hidden until a tool or the user shows it.
+    scriptView_ = new CScriptView(frame_.get());
+    frame_->addDockWidget(Qt::RightDockWidgetArea, scriptView_);
+    scriptView_->setFloating(true);
+    scriptView_->hide();
+    setScriptViewPort(scriptView_);
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -350,6 +357,7 @@ int CVQDApp::exitInstance() {
     frame_.reset();
     toolBar_ = nullptr;
     motionBar_ = nullptr;
+    scriptView_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

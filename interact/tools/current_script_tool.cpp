@@ -6,6 +6,8 @@
 #include "core/string_groups.h"
 #include "document/document_record.h"
 #include "interact/interact_state.h"
+#include "interact/tools/script_rows.h"
+#include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/object_text/object_descriptions.h"
@@ -60,6 +62,19 @@ std::vector<GObj*> selectionOldestFirst(const Sketch& sketch) {
     return {selected.rbegin(), selected.rend()};
 }
 
+void showTitle(const ScriptToolState& state) {
+    if (ScriptViewPort* port = scriptViewPort()) {
+        port->setTitle(state.title);
+    }
+}
+
+// The bar takes the tool's rows and comment, or its no-tool layout.
+void showToolLayout(const ScriptToolState& state) {
+    if (ScriptViewPort* port = scriptViewPort()) {
+        port->showToolState(state.currentTool != nullptr ? state.scriptRowCount : 0, state.comment);
+    }
+}
+
 }  // namespace
 
 ScriptToolState& scriptToolState() {
@@ -84,6 +99,7 @@ void updateScriptViewTitle(const char16_t* name, Sketch* tool) {
                                            : (tool != nullptr ? toolNameText(*tool) : u"");
     if (tool == nullptr || shown.empty()) {
         state.title = std::u16string(groupStringView(kToolTextGroup, kUntitledScriptItem));
+        showTitle(state);
         return;
     }
     const CaretArg arg{.type = 6, .value = reinterpret_cast<std::intptr_t>(shown.c_str()), .extra = 0};
@@ -91,6 +107,7 @@ void updateScriptViewTitle(const char16_t* name, Sketch* tool) {
     std::u16string text(kStatusUnits, u'\0');
     text.resize(expandCaretMarkers(text.data(), &arg, templ.c_str(), 1, kStatusUnits));
     state.title = std::move(text);
+    showTitle(state);
 }
 
 void storeToolComment() {
@@ -126,10 +143,13 @@ void setCurrentTool(DocumentRecord* document, Sketch* tool) {
         const std::u16string own = toolCommentText(*tool);
         state.comment = own.empty() ? defaultToolComment(document) : own;
         updateScriptViewTitle(nullptr, tool);
+        showToolLayout(state);
         syncScriptViewWithSelection();
+        refreshScriptView();
     } else {
         state.comment.clear();
         updateScriptViewTitle(nullptr, nullptr);
+        showToolLayout(state);
     }
 }
 
@@ -143,6 +163,8 @@ void refreshScriptStepCounts(bool changed) {
     }
     orderToolGivens(state.currentTool);
     countRows(state);
+    showToolLayout(state);
+    refreshScriptView();
 }
 
 void markCurrentToolChanged() {
@@ -175,11 +197,21 @@ void onToolGivenMatched(int given, bool canConstruct) {
     if (given < 0) {
         state.toolViewState = kToolIdle;
         syncScriptViewWithSelection();
+        refreshScriptView();
         return;
     }
     state.toolViewState = kToolMatchingByClicks;
     state.toolViewMarker = given;
     state.canConstructGiven = canConstruct;
+    if (ScriptViewPort* port = scriptViewPort(); port != nullptr && state.currentTool != nullptr) {
+        const std::vector<ScriptRow> rows = scriptRows(*state.currentTool);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].kind == ScriptRowKind::Given && rows[r].index == given) {
+                port->scrollToRow(static_cast<int>(r));
+            }
+        }
+        port->refreshRows();
+    }
 }
 
 void syncScriptViewWithSelection() {
@@ -209,7 +241,10 @@ void syncScriptViewWithSelection() {
     if (marker == static_cast<int>(givens.size()) && next < selected.size()) {
         marker = -1;
     }
-    state.toolViewMarker = marker;
+    if (marker != state.toolViewMarker) {
+        state.toolViewMarker = marker;
+        refreshScriptView();
+    }
 }
 
 std::u16string toolStatusText(bool* buttons) {

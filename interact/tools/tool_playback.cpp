@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "actions/buttons/button_services.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "core/alert_presenter.h"
 #include "core/alerts.h"
@@ -14,6 +15,8 @@
 #include "interact/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/tools/current_script_tool.h"
+#include "interact/tools/script_rows.h"
+#include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
@@ -35,6 +38,8 @@ namespace {
 // The last mark set carries every object a playback made or bound.
 constexpr std::uint32_t kPlaybackMark = 1U << (kLastMarkSet - kFirstMarkSet);
 constexpr std::int32_t kEndPauseMs = 300;
+// The intermediate objects blink from the middle up before they are hidden.
+constexpr int kEndBlinkStyle = 1;
 constexpr int kMaxSelectedSteps = 99;
 constexpr std::size_t kWorkBufferBytes = 40960;
 constexpr std::int32_t kConstructAction = 1;
@@ -246,6 +251,22 @@ void warnMissingObject() {
     }
 }
 
+// The Script View's marker row follows the next step.
+void showNextStepRow(const Playback& state) {
+    refreshScriptView();
+    ScriptViewPort* port = scriptViewPort();
+    if (port == nullptr || state.copy.source == nullptr) {
+        return;
+    }
+    const std::vector<ScriptRow> rows = scriptRows(*state.copy.source);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].kind == ScriptRowKind::Step && rows[r].index == state.next) {
+            port->scrollToRow(static_cast<int>(r));
+            return;
+        }
+    }
+}
+
 // The genus that every object of the list is: plain genera meet where their
 // parent columns do.
 GenusId sharedGenus(const std::vector<GObj*>& objects) {
@@ -310,6 +331,7 @@ void runToolPlayback(bool allSteps) {
         GObj* made = nullptr;
         const int code = copyNextStep(state, &made);
         if (code != 0) {
+            showNextStepRow(state);
             redraw(state.target);
             alertError(code, 0);
             endToolPlayback(true, true, true);
@@ -349,10 +371,17 @@ void runToolPlayback(bool allSteps) {
         if (!allSteps) {
             rederiveMadeDerivatives(state);
         }
+        showNextStepRow(state);
         runDueTasks();
         last = last || !allSteps;
     }
 }
+
+namespace {
+// Off while a deletion waits on the end of the playback: what it deletes
+// may be among the intermediates, so they are hidden at once.
+bool blinkIntermediates = true;
+}  // namespace
 
 void endToolPlayback(bool finish, bool reselect, bool rederive) {
     ScriptToolState& view = scriptToolState();
@@ -371,25 +400,39 @@ void endToolPlayback(bool finish, bool reselect, bool rederive) {
         if (reselect) {
             deselectAll();
         }
+        std::vector<GObj*> intermediates;
         if (finish) {
-            std::vector<GObj*> intermediates;
             for (GObj* obj : state.shownWhileStepping) {
                 if ((obj->markBits & kPlaybackMark) != 0 && obj->hidden == kShown) {
                     intermediates.push_back(obj);
                 }
             }
             if (!intermediates.empty()) {
-                const int count = static_cast<int>(intermediates.size());
-                const ObjectListPart part{undo_type::Hidden, intermediates.data(), count};
-                pushObjectListRecord({static_cast<std::int32_t>(undo_type::Hidden),
-                                      undoNounCode(sharedGenus(intermediates), count)},
-                                     &part, 1);
                 for (GObj* obj : intermediates) {
                     if (isSelectedGObj(*obj)) {
                         deselectGObj(obj);
                     }
-                    invalidateGObj(obj);
-                    setGObjHidden(obj, kHiddenByUser, false);
+                }
+                // They blink before they go; the hiding and its undo step
+                // come when the blink ends (at once with no view to show it).
+                auto hide = [intermediates, target] {
+                    CurrentSketchScope hideScope(target);
+                    const int count = static_cast<int>(intermediates.size());
+                    const ObjectListPart part{undo_type::Hidden, intermediates.data(), count};
+                    pushObjectListRecord({static_cast<std::int32_t>(undo_type::Hidden),
+                                          undoNounCode(sharedGenus(intermediates), count)},
+                                         &part, 1);
+                    for (GObj* obj : intermediates) {
+                        invalidateGObj(obj);
+                        setGObjHidden(obj, kHiddenByUser, false);
+                    }
+                    redraw(target);
+                };
+                if (const auto blink = blinkIntermediates ? buttonServices().blinkObjects : nullptr) {
+                    blink(intermediates.data(), static_cast<int>(intermediates.size()), kEndBlinkStyle,
+                          false, hide);
+                } else {
+                    hide();
                 }
             }
         }
@@ -400,7 +443,8 @@ void endToolPlayback(bool finish, bool reselect, bool rederive) {
             }
             clearPlaybackMark(target, obj);
             if (reselect && i >= state.copy.givenCount && i < state.next && obj->defined != 0 &&
-                obj->hidden == kShown && obj->selectable != 0 && !isSelectedGObj(*obj)) {
+                obj->hidden == kShown && obj->selectable != 0 && !isSelectedGObj(*obj) &&
+                std::find(intermediates.begin(), intermediates.end(), obj) == intermediates.end()) {
                 selectGObj(obj);
             }
         }
@@ -410,9 +454,22 @@ void endToolPlayback(bool finish, bool reselect, bool rederive) {
         redraw(target);
     }
     dropPlayback();
+    if (ScriptViewPort* port = scriptViewPort()) {
+        port->scrollToRow(0);
+    }
+    refreshScriptView();
     if (frontSketch() == target) {
         syncScriptViewWithSelection();
     }
+}
+
+GObj* playbackStepObject(int toolIndex) {
+    const Playback& state = playback();
+    if (!toolPlaybackRunning() || toolIndex < 0 || toolIndex >= state.next ||
+        toolIndex >= static_cast<int>(state.copy.map.size())) {
+        return nullptr;
+    }
+    return objectAt(state, toolIndex);
 }
 
 void onToolPlaybackEvent(int event, GObj* obj) {
@@ -475,7 +532,9 @@ bool confirmStopToolPlayback() {
     if (answer != kAlertButtonYes) {
         return false;
     }
+    blinkIntermediates = false;
     endToolPlayback(true, false, false);
+    blinkIntermediates = true;
     return true;
 }
 

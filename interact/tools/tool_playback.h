@@ -23,6 +23,10 @@ void runToolPlayback(bool allSteps);
 // `rederive` derivatives are derived again.
 void endToolPlayback(bool finish, bool reselect, bool rederive);
 
+// The object a step already made stands for in the target, or null (a
+// pressed row of the Script View highlights it).
+GObj* playbackStepObject(int toolIndex);
+
 // What happened to an object the playback made or bound.
 inline constexpr int kPlaybackObjectDestroyed = 0;
 inline constexpr int kPlaybackEnds = 1;

@@ -3,9 +3,13 @@
 // tool's intermediate objects in one undo record and selects the results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <string>
 #include <vector>
 
+#include "actions/buttons/button_services.h"
 #include "commands/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_parents.h"
@@ -149,6 +153,50 @@ TEST_F(ToolPlaybackTest, DeletingWhileSteppingAsksAndNoChangesNothing) {
     alerts->questionAnswer = kAlertButtonYes;
     EXPECT_TRUE(confirmStopToolPlayback());
     EXPECT_FALSE(toolPlaybackRunning());
+}
+
+TEST_F(ToolPlaybackTest, IntermediatesBlinkBeforeTheyHideUnlessADeletionWaits) {
+    struct Blink {
+        std::vector<GObj*> objects;
+        int style = -1;
+        std::function<void()> then;
+    };
+    static Blink blink;
+    blink = {};
+    const auto realBlink = buttonServices().blinkObjects;
+    buttonServices().blinkObjects = [](GObj* const* objects, int count, int style, bool,
+                                       std::function<void()> then) {
+        blink = {std::vector<GObj*>(objects, objects + count), style, std::move(then)};
+    };
+    // All Steps to the end: the side blinks from the middle up, shown until
+    // the blink is over.
+    stepWith(ladderTool(true));
+    runToolPlayback(true);
+    EXPECT_FALSE(toolPlaybackRunning());
+    ASSERT_EQ(blink.objects.size(), 1U);
+    GObj* side = blink.objects[0];
+    EXPECT_EQ(side->constraint, constraint::Segment);
+    EXPECT_EQ(blink.style, 1);
+    EXPECT_EQ(side->hidden, kShown);
+    const std::vector<ConstraintId> selected = selectedConstraints();
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), constraint::Segment), 1)
+        << "only the last segment is selected, not the blinking side";
+    blink.then();
+    EXPECT_EQ(side->hidden, kHiddenByUser);
+
+    // A deletion waiting on the end hides the side at once: it may delete it.
+    blink = {};
+    deselectAll();
+    stepWith(currentScriptTool());
+    runToolPlayback(false);
+    runToolPlayback(false);
+    alerts->questionAnswer = kAlertButtonYes;
+    EXPECT_TRUE(confirmStopToolPlayback());
+    EXPECT_TRUE(blink.objects.empty());
+    EXPECT_EQ(last()->constraint, constraint::Midpoint);
+    EXPECT_EQ(last()->previous->constraint, constraint::Segment);
+    EXPECT_EQ(last()->previous->hidden, kHiddenByUser);
+    buttonServices().blinkObjects = realBlink;
 }
 
 TEST_F(ToolPlaybackTest, ASelectionThatLacksAGivenDoesNotStart) {
