@@ -12,7 +12,7 @@
 #include "core/alerts.h"
 #include "dialogs/dialog_placement.h"
 #include "dialogs/dialogs_state.h"
-#include "interact/tools/script_view_switch.h"
+#include "interact/tools/script_view_port.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -102,7 +102,7 @@ bool CNameDialog::doDataExchange(DataExchange& exchange) {
 }
 
 void CNameDialog::initDialog() {
-    scriptView_->setChecked(scriptViewShown());
+    scriptView_->setChecked(isScriptViewShown());
     edit_->selectAll();
     edit_->setFocus();
 }

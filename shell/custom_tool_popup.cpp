@@ -11,7 +11,7 @@
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/tool_palette.h"
-#include "interact/tools/script_view_switch.h"
+#include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_folder.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
@@ -118,7 +118,7 @@ void runFixedCommand(int code) {
             rescanToolFolder(true);
             break;
         case kCreateNewToolCode: createNewTool(); break;
-        case kScriptViewCode: showScriptView(!scriptViewShown()); break;
+        case kScriptViewCode: showScriptView(!isScriptViewShown()); break;
         default: break;  // Tool Options waits for Document Options
     }
 }
@@ -138,7 +138,7 @@ ToolMenuInputs customToolMenuInputs(int mode, bool shift) {
     DocumentRecord* document = front != nullptr ? front->document : frontDocument();
     inputs.frontSketch = front != nullptr;
     inputs.frontSelection = front != nullptr && front->firstSelected != nullptr;
-    inputs.scriptViewShown = scriptViewShown();
+    inputs.scriptViewShown = isScriptViewShown();
     if (document != nullptr) inputs.front = sourceOf({}, &document->tools);
     if (customToolPopupHooks().documents) {
         for (const OpenToolDocument& other : customToolPopupHooks().documents())
@@ -192,7 +192,7 @@ int onCustomToolMenuChoice(int id, const ToolMenuBuild& build, int mode, Documen
         selectDefaultTool();
         return 0;
     }
-    if (shift && !scriptViewShown()) showScriptView(true);
+    if (shift && !isScriptViewShown()) showScriptView(true);
     return 1;
 }
 

@@ -208,7 +208,11 @@ void addToolFolderDocument(std::u16string_view path, std::u16string_view title) 
                 throw std::bad_alloc();
             }
             folderTable().push_back(std::move(found));
-            // The list owns the sketches now.
+            // The list owns the sketches now; the document they were read
+            // with is freed below, so they must not point back at it.
+            for (const ToolElement& entry : document->tools) {
+                if (entry.sketch != nullptr) entry.sketch->document = nullptr;
+            }
             document->tools.clear();
         } catch (const std::bad_alloc&) {
             // The document keeps its sketches and frees them below.

@@ -32,7 +32,7 @@
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_palette.h"
-#include "interact/tools/script_view_switch.h"
+#include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
@@ -62,7 +62,6 @@ Dialog* openDialog() {
 }
 
 // A Script View that is only a flag, so the New Tool box has something to switch.
-bool scriptViewFlag = false;
 
 class CustomToolMenuWindowTest : public testing::ProgramTest {
   protected:
@@ -81,8 +80,7 @@ class CustomToolMenuWindowTest : public testing::ProgramTest {
         p = testing::freePointInSketch(120, 300);
         q = testing::freePointInSketch(320, 260);
         select({a, b, m});
-        scriptViewFlag = false;
-        setScriptViewSwitch({.show = [](bool shown) { scriptViewFlag = shown; }, .shown = [] { return scriptViewFlag; }});
+        showScriptView(false);
         customToolPopupHooks().execMenu = [this](QMenu* menu, QPoint) -> QAction* {
             lines = shown(menu);
             return choice.isEmpty() ? nullptr : find(menu, choice);
@@ -90,7 +88,7 @@ class CustomToolMenuWindowTest : public testing::ProgramTest {
     }
     void TearDown() override {
         customToolPopupHooks().execMenu = nullptr;
-        setScriptViewSwitch({});
+        showScriptView(false);
         selectDefaultTool();
         ProgramTest::TearDown();
     }
@@ -257,7 +255,7 @@ TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAb
     EXPECT_EQ(question, QStringLiteral("Duplicate Name"));
     EXPECT_TRUE(asked.startsWith(QStringLiteral("A custom tool with that name already exists."))) << asked.toStdString();
     EXPECT_EQ(reopened, QStringLiteral("Tool #1"));
-    EXPECT_TRUE(scriptViewFlag);
+    EXPECT_TRUE(isScriptViewShown());
     EXPECT_EQ(toolNames(), std::vector<std::u16string>{u"Tool #1"}) << "cancelled: the list as it was";
 }
 
@@ -310,7 +308,7 @@ TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToo
     EXPECT_EQ(lines.back(), "Forget Tool Folder");
     // Shift while choosing the tool shows the Script View too.
     useMenu(Qt::ShiftModifier, QStringLiteral("Tool #1"));
-    EXPECT_TRUE(scriptViewFlag);
+    EXPECT_TRUE(isScriptViewShown());
     EXPECT_EQ(currentToolId(), 16);
 }
 

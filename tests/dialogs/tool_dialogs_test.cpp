@@ -10,7 +10,7 @@
 
 #include "dialog_fixture.h"
 #include "dialogs/tool_dialogs.h"
-#include "interact/tools/script_view_switch.h"
+#include "interact/tools/script_view_port.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
 
@@ -50,8 +50,17 @@ TEST_F(ToolDialogsTest, ALongMissingObjectsMessageMakesTheDialogTaller) {
 }
 
 TEST_F(ToolDialogsTest, NewToolShowsTheNameAndWhetherTheScriptViewIsShown) {
-    static bool shown = true;
-    setScriptViewSwitch({.show = [](bool on) { shown = on; }, .shown = [] { return shown; }});
+    struct FakeBar : ScriptViewPort {
+        bool visible = true;
+        void showToolState(int, const std::u16string&) override {}
+        void setTitle(const std::u16string&) override {}
+        void refreshRows() override {}
+        void scrollToRow(int) override {}
+        void show(bool shown) override { visible = shown; }
+        bool shown() const override { return visible; }
+    } bar;
+    ScriptViewPort* before = scriptViewPort();
+    setScriptViewPort(&bar);
     CNameDialog dialog(QStringLiteral("Tool #2"));
     dialog.show();
     auto* box = static_cast<QCheckBox*>(dialogControl(&dialog, tool_dialog_id::ShowScriptView));
@@ -60,9 +69,9 @@ TEST_F(ToolDialogsTest, NewToolShowsTheNameAndWhetherTheScriptViewIsShown) {
     EXPECT_EQ(static_cast<QLineEdit*>(dialogControl(&dialog, tool_dialog_id::NameEdit))->text(),
               QStringLiteral("Tool #2"));
     box->click();
-    EXPECT_FALSE(shown) << "the Script View follows the box at once";
+    EXPECT_FALSE(bar.visible) << "the Script View follows the box at once";
     dialog.reject();
-    setScriptViewSwitch({});
+    setScriptViewPort(before);
 }
 
 }  // namespace
