@@ -6,12 +6,16 @@
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/preferences/pref_session.h"
 #include "dialogs/remote_document_browser.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
 #include "shell/remote_documents.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
 
 namespace trellion {
 
@@ -41,7 +45,15 @@ void installDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
-    app.setDialogServices(installButtonProperties);
+    app.setDialogServices([&app] {
+        installButtonProperties();
+        installPreferencesCommand();
+        prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
+            if (app.documents() == nullptr) return;
+            for (const auto& document : app.documents()->documents())
+                if (document->record() != nullptr) visit(document->record());
+        };
+    });
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
 }
@@ -50,6 +62,7 @@ void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
+    removePreferencesCommand();
     setIterateDialogs(nullptr);
     resetDialogsState();
 }

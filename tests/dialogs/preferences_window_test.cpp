@@ -1,0 +1,231 @@
+// The Preferences sheet through the program's Edit menu: the basic sheet
+// and, with Shift, the advanced one; Cancel changes nothing, OK reaches the
+// sketch, the application's preferences and the preferences file, and
+// records no undo step.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "commands/command_entries.h"
+#include "core/stream.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
+#include "dialogs/vqd_prop_page.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/preferences/pref_session.h"
+#include "document/document_record.h"
+#include "document/preferences_file.h"
+#include "draw/color_utilities.h"
+#include "shell/sketch_view.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+// Calls `act` with the sheet once it runs modally; the waiting ends with
+// `owner`, so a sheet that never came cannot act on a later test.
+void whenSheet(QObject* owner, std::function<void(CPrefDlg*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        if (auto* sheet = dynamic_cast<CPrefDlg*>(QApplication::activeModalWidget())) return act(sheet);
+        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
+    });
+}
+
+// Reads and closes the error dialog once it runs modally.
+void whenErrorDialog(QObject* owner, QString* message, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, message, triesLeft] {
+        if (auto* box = dynamic_cast<ErrorDialog*>(QApplication::activeModalWidget())) {
+            if (auto* label = qobject_cast<QLabel*>(dialogControl(box, error_dialog_id::Message))) *message = label->text();
+            box->reject();
+            return;
+        }
+        if (triesLeft > 0) whenErrorDialog(owner, message, triesLeft - 1);
+    });
+}
+
+class PreferencesWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        installPreferencesCommand([this] { return shift; });
+    }
+    void open() {
+        flushCommandStates();
+        // The item's text follows the menu's own Shift state; the command asks the keyboard.
+        QAction* item = menuBarItem("Pre&ferences…");
+        if (item == nullptr) item = menuBarItem("Advanced Pre&ferences…");
+        ASSERT_TRUE(item != nullptr && item->isEnabled());
+        item->trigger();
+    }
+    static QStringList tabs(CPrefDlg* sheet) {
+        QStringList names;
+        for (int i = 0; i < sheet->tabBar()->count(); ++i) names << sheet->tabBar()->tabText(i);
+        return names;
+    }
+    static QWidget* on(CPrefDlg* sheet, int page, int id) { return dialogControl(sheet->page(page), id); }
+    static void press(CPrefDlg* sheet, int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
+    }
+    static void type(QWidget* edit, const QString& text) {
+        auto* line = qobject_cast<QLineEdit*>(edit);
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+    QString editMenuFirstItem() {
+        flushCommandStates();
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() != nullptr && top->text().contains("Edit"))
+                for (QAction* item : top->menu()->actions())
+                    if (!item->isSeparator()) return item->text() + (item->isEnabled() ? "+" : "-");
+        return {};
+    }
+
+    bool shift = false;
+};
+
+TEST_F(PreferencesWindowTest, BasicSheetCancelThenOk) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    DocumentRecord* document = placed.sketch->document;
+    setDocumentModified(document, false);
+    const float opacity = globalPreferences().newInteriorOpacity;
+    const std::uint32_t colour = placed.sketch->prefs.componentColors[0];
+    const QString undoBefore = editMenuFirstItem();
+
+    QStringList names;
+    QString caption;
+    bool thisSketch = false;
+    bool newSketches = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        caption = sheet->windowTitle();
+        names = tabs(sheet);
+        thisSketch = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId))->isChecked();
+        newSketches = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId))->isChecked();
+        sheet->setActivePage(3);
+        type(on(sheet, 3, 1252), "30");
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(caption, "Preferences");
+    EXPECT_EQ(names, (QStringList{"Units", "Color", "Text", "Tools"}));
+    EXPECT_TRUE(thisSketch);
+    EXPECT_FALSE(newSketches);
+    EXPECT_FLOAT_EQ(globalPreferences().newInteriorOpacity, opacity);
+    EXPECT_FALSE(isDocumentModified(document));
+
+    // OK with "This Sketch": the opacity is the application's all the same.
+    int startedOn = -1;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        startedOn = sheet->tabBar()->currentIndex();
+        type(on(sheet, 3, 1252), "30");
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(startedOn, 3);  // where the sheet was left
+    EXPECT_FLOAT_EQ(globalPreferences().newInteriorOpacity, 0.3f);
+    EXPECT_EQ(placed.sketch->prefs.componentColors[0], colour);
+    EXPECT_TRUE(isDocumentModified(document));
+    EXPECT_EQ(editMenuFirstItem(), undoBefore);
+
+    // What reaches the application's record reaches the file written from it.
+    setPreferencesPath(dir.filePath("Preferences.dat").toStdU16String());
+    ASSERT_EQ(writePreferencesFile(), 0);
+    StreamRef ref = 0;
+    ASSERT_EQ(openReadFileStream(preferencesPath(), &ref), 0);
+    PreferencesRecord read;
+    EXPECT_GT(readPreferencesStream(ref, &read), 0);
+    closeFileStream(nullptr, ref);
+    EXPECT_NEAR(read.newInteriorOpacity, 0.3f, 1e-4);
+    setPreferencesPath({});
+}
+
+TEST_F(PreferencesWindowTest, ANewBackgroundGivesTheViewsNewContrastColours) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.view, nullptr);
+    const ColorRef dark = makeColorRef(10, 20, 30);
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        sheet->session().pages[pref_page::Color][4 + kBackgroundColor].value = static_cast<std::int32_t>(dark);
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(placed.sketch->prefs.componentColors[kBackgroundColor], dark);
+    EXPECT_EQ(placed.view->port()->backgroundColor, dark);
+    EXPECT_EQ(placed.view->port()->selectionFillColor, 0xFFFFFFU);  // light on dark
+    // New sketches keep the old background.
+    EXPECT_NE(globalPreferences().sketch.componentColors[kBackgroundColor], dark);
+}
+
+TEST_F(PreferencesWindowTest, WithoutADocumentOnlyNewSketchesAndBothBoxesDisabled) {
+    bool thisSketch = true;
+    bool newSketches = false;
+    bool enabled = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        auto* first = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId));
+        auto* second = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId));
+        thisSketch = first->isChecked();
+        newSketches = second->isChecked();
+        enabled = first->isEnabled() || second->isEnabled();
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_FALSE(thisSketch);
+    EXPECT_TRUE(newSketches);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(PreferencesWindowTest, AdvancedSheetRefusesTooFewSamples) {
+    shift = true;
+    newActiveDocument();
+    QStringList names;
+    QString caption;
+    QString refusal;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        caption = sheet->windowTitle();
+        names = tabs(sheet);
+        sheet->setActivePage(1);
+        type(on(sheet, 1, 1256), "10");
+        whenErrorDialog(sheet, &refusal);
+        press(sheet, dialog_id::Ok);
+        type(on(sheet, 1, 1256), "30000");
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(caption, "Advanced Preferences");
+    EXPECT_EQ(refusal, "Please type a value between 20 and 250000.");
+
+    // A resolution of nothing would divide every length by zero.
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        EXPECT_EQ(sheet->tabBar()->currentIndex(), 1);  // where it was left
+        sheet->setActivePage(2);
+        type(on(sheet, 2, 1253), "0");
+        whenErrorDialog(sheet, &refusal);
+        press(sheet, dialog_id::Ok);
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(refusal, "Please type a value between 1 and 10000.");
+    EXPECT_GT(globalPreferences().screenResolution, 0);
+    EXPECT_EQ(names, (QStringList{"Export", "Sampling", "System"}));
+    EXPECT_EQ(globalPreferences().locusSamples, 30000);
+}
+
+}  // namespace
+}  // namespace trellion
