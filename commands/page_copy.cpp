@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/buttons/button_data.h"
+#include "commands/page_editing.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
@@ -82,6 +83,44 @@ VqdErrTag copyPageIntoDocument(Sketch* page, DocumentRecord* document) {
     }
     setCurrentSketch(current);
     return code;
+}
+
+std::u16string copiedPageTitle(std::u16string_view documentName, int sourcePageCount, int sourceIndex) {
+    constexpr std::size_t kExtensionUnits = 4;
+    std::u16string title(documentName);
+    const std::size_t dot = title.rfind(u'.');
+    if (dot != std::u16string::npos && dot + kExtensionUnits >= title.size()) {
+        // Never past the end of a name shorter than an extension.
+        title.erase(dot, std::min(kExtensionUnits, title.size() - dot));
+    }
+    if (sourcePageCount > 1) {
+        const std::string digits = ":" + std::to_string(sourceIndex + 1);
+        if (title.size() + digits.size() <= kPageTitleUnits) {
+            title.append(digits.begin(), digits.end());
+        }
+    }
+    return title.substr(0, kPageTitleUnits);
+}
+
+void nameCopiedPage(DocumentRecord* document, std::u16string_view documentName, int sourcePageCount,
+                    int sourceIndex) {
+    if (document == nullptr || document->pages.empty()) {
+        return;
+    }
+    Sketch* page = document->pages.back();
+    if (page->name != nullptr && page->name[0] != 0) {
+        return;
+    }
+    const std::u16string title = copiedPageTitle(documentName, sourcePageCount, sourceIndex);
+    setPageTitle(title, document, static_cast<int>(document->pages.size()) - 1);
+}
+
+bool addBlankPage(DocumentRecord* document) {
+    if (document == nullptr) {
+        return false;
+    }
+    Sketch* page = nullptr;
+    return !isErrorCode(addNewPage(document, &page, document->owner, true)) && page != nullptr;
 }
 
 }  // namespace trellion

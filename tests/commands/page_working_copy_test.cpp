@@ -139,6 +139,32 @@ TEST_F(PageWorkingCopyTest, ADuplicateKeepsItsLinksTargets) {
     EXPECT_TRUE(isDocumentModified(document_));
 }
 
+TEST_F(PageWorkingCopyTest, TitlesOfCopiedPages) {
+    struct Case {
+        std::u16string document;
+        int pages;
+        int index;
+        std::u16string title;
+    };
+    const std::vector<Case> cases = {
+        {u"Triangles.vqd", 4, 2, u"Triangles:3"},
+        {u"Proof.vqd", 1, 0, u"Proof"},
+        {u"ab.c", 1, 0, u"ab"},           // a dot near the end takes no more than there is
+        {u"v1.2 notes", 2, 1, u"v1.2 notes:2"},  // a dot further in stays
+        {u".vqd", 1, 0, u""},
+        {std::u16string(79, u'x'), 3, 0, std::u16string(79, u'x')},  // no room for ":1"
+    };
+    for (const Case& c : cases) EXPECT_EQ(copiedPageTitle(c.document, c.pages, c.index), c.title);
+
+    // A copied page with a title of its own keeps it.
+    ASSERT_EQ(copyPageIntoDocument(pages_[0], document_), 0);
+    nameCopiedPage(document_, u"Triangles.vqd", 4, 2);
+    EXPECT_EQ(titles().back(), u"A");
+    ASSERT_TRUE(addBlankPage(document_));
+    nameCopiedPage(document_, u"Triangles.vqd", 4, 2);
+    EXPECT_EQ(titles().back(), u"Triangles:3");
+}
+
 TEST_F(PageWorkingCopyTest, CancelPutsEverythingBack) {
     PageWorkingCopy copy;
     ASSERT_TRUE(beginPageWorkingCopy(&copy, document_));
