@@ -5,6 +5,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
@@ -48,6 +49,17 @@ void installDialogs(CVQDApp& app) {
     app.setDialogServices([&app] {
         installButtonProperties();
         installPreferencesCommand();
+        installDocumentOptionsCommand();
+        setDocOptionsServices({.openDocuments =
+                                   [&app] {
+                                       std::vector<OpenDocumentEntry> open;
+                                       if (app.documents() == nullptr) return open;
+                                       for (const auto& document : app.documents()->documents())
+                                           open.push_back({document->title().toStdU16String(), document->record()});
+                                       return open;
+                                   },
+                               .scriptViewShown = nullptr,
+                               .showScriptView = nullptr});
         prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
             if (app.documents() == nullptr) return;
             for (const auto& document : app.documents()->documents())
@@ -63,6 +75,7 @@ void removeDialogs() {
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
     removePreferencesCommand();
+    removeDocumentOptionsCommand();
     setIterateDialogs(nullptr);
     resetDialogsState();
 }
