@@ -9,7 +9,9 @@
 #include "dialogs/preferences/pref_texts.h"
 #include "document/document_record.h"
 #include "draw/color_utilities.h"
+#include "interact/tool_construction.h"
 #include "interact/tools/tool_folder.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/document_view.h"
 #include "shell/sketch_view.h"
@@ -84,6 +86,11 @@ void installPreferencesCommand(std::function<bool()> shiftDown) {
     PrefApplyServices services;
     services.refreshContrastColors = refreshContrastColors;
     services.restartToolFolder = [] {
+        // A construction with a folder tool must not outlive the tool.
+        if (constructionInProgress()) {
+            CurrentSketchScope scope(frontSketch());
+            endToolSession(true, true, false);
+        }
         freeToolFolderTools();
         startToolFolderScan(false);
     };

@@ -87,6 +87,19 @@ void applyToSketch(Sketch* sketch, const PrefSession& session) {
     }
 }
 
+// Another picture back end: every page is computed again, and the shown
+// page drawn when that left something to draw.
+void rerenderDocumentPages(DocumentRecord* document) {
+    for (Sketch* page : document->pages) {
+        CurrentSketchScope scope(page);
+        recomputeSketch(false);
+        if (page == document->currentPage && !rectIsEmpty(page->invalidRect) &&
+            documentShellServices().refreshViewsForDocument != nullptr) {
+            documentShellServices().refreshViewsForDocument(document);
+        }
+    }
+}
+
 void freePages(PrefSession& session) {
     for (std::vector<ControlRecord>& records : session.pages) {
         records.clear();
@@ -220,7 +233,9 @@ bool runPreferencesDialog(bool advanced) {
     if (folderChanged && applyServices.restartToolFolder) {
         applyServices.restartToolFolder();
     }
-    (void)graphicsChanged;  // the graphics back end takes it up itself
+    if (graphicsChanged && applyServices.forEachOpenDocument) {
+        applyServices.forEachOpenDocument(rerenderDocumentPages);
+    }
     if (session->restartNeeded) {
         alertError(kAlertRestartNeeded, 0);
     }

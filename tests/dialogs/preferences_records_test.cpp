@@ -303,6 +303,45 @@ TEST_F(PreferencesRecordsTest, WhereOkSendsTheValues) {
     }
 }
 
+TEST_F(PreferencesRecordsTest, TurningFadingOnSetsTracesFading) {
+    struct Case {
+        std::int32_t before;
+        bool tick;
+        std::int32_t slider;
+        bool armed;
+    };
+    const std::vector<Case> cases = {
+        {0, true, 9, true},    // on from never
+        {-5, true, 11, true},  // on again
+        {5, true, 3, false},   // a new speed of an active fade
+        {5, false, 11, false}, // off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Sketch* page = openPage();
+        page->prefs.traceFade = c.before;
+        page->traceBounds = Rect16{10, 10, 50, 50};
+        setPrefApplyServices({.refreshContrastColors = nullptr,
+                              .forEachOpenDocument = [this](const std::function<void(DocumentRecord*)>& visit) {
+                                  visit(document_);
+                              },
+                              .restartToolFolder = nullptr});
+        const Sketch* before = currentSketch();
+        setCurrentSketch(page);
+        setPrefSheetRunner([&c](PrefSession& session) {
+            at(session, pref_page::Color, 0).value = std::int32_t{c.tick ? 1 : 0};
+            at(session, pref_page::Color, 1).value = c.slider;
+            return true;
+        });
+        ASSERT_TRUE(runPreferencesDialog(false));
+        EXPECT_EQ(page->heartbeat.active != 0, c.armed);
+        setCurrentSketch(const_cast<Sketch*>(before));
+        setPrefApplyServices({});
+        freeDocument(document_);
+        document_ = nullptr;
+    }
+}
+
 TEST_F(PreferencesRecordsTest, CancelChangesNothing) {
     resetGlobalPreferences();
     const PreferencesRecord before = globalPreferences();
