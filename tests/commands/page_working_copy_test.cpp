@@ -9,7 +9,9 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
+#include "commands/document_options_run.h"
 #include "commands/page_copy.h"
+#include "commands/tool_list_editing.h"
 #include "commands/page_editing.h"
 #include "commands/page_links.h"
 #include "commands/page_working_copy.h"
@@ -163,6 +165,35 @@ TEST_F(PageWorkingCopyTest, TitlesOfCopiedPages) {
     ASSERT_TRUE(addBlankPage(document_));
     nameCopiedPage(document_, u"Triangles.vqd", 4, 2);
     EXPECT_EQ(titles().back(), u"Triangles:3");
+}
+
+TEST_F(PageWorkingCopyTest, RunningDocumentOptionsKeepsOrRestores) {
+    {
+        CurrentSketchScope scope(pages_[0]);
+        activateFrontSketch();
+    }
+    ASSERT_EQ(frontDocument(), document_);
+    EXPECT_FALSE(runDocumentOptions(1));  // no dialog to run
+    struct Case {
+        std::int32_t flag;
+        bool ok;
+        bool pagesView;
+        std::u16string title;
+    };
+    for (const Case& c : std::vector<Case>{{1, false, true, u"A"}, {0, true, false, u"Kept"}}) {
+        static const Case* running = nullptr;
+        static bool sawPagesView = false;
+        running = &c;
+        setDocumentOptionsDialogRunner([](DocumentRecord* document, PageWorkingCopy&, ToolWorkingCopy&, bool pagesView) {
+            sawPagesView = pagesView;
+            setPageTitle(u"Kept", document, 0);
+            return running->ok;
+        });
+        EXPECT_EQ(runDocumentOptions(c.flag), c.ok);
+        EXPECT_EQ(sawPagesView, c.pagesView);
+        EXPECT_EQ(titles().front(), c.title);
+    }
+    setDocumentOptionsDialogRunner(nullptr);
 }
 
 TEST_F(PageWorkingCopyTest, CancelPutsEverythingBack) {

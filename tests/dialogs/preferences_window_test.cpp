@@ -22,6 +22,7 @@
 #include "dialogs/error_dialog.h"
 #include "dialogs/vqd_prop_page.h"
 #include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/preferences/pref_records.h"
 #include "dialogs/preferences/pref_session.h"
 #include "document/document_record.h"
 #include "document/preferences_file.h"
@@ -171,6 +172,73 @@ TEST_F(PreferencesWindowTest, ANewBackgroundGivesTheViewsNewContrastColours) {
     EXPECT_EQ(placed.view->port()->selectionFillColor, 0xFFFFFFU);  // light on dark
     // New sketches keep the old background.
     EXPECT_NE(globalPreferences().sketch.componentColors[kBackgroundColor], dark);
+}
+
+TEST_F(PreferencesWindowTest, ColourSwatchesAndTheRandomInteriorsBox) {
+    newActiveDocument();
+    QRgb pointsEdge = 0;
+    QRgb pointsInside = 0;
+    QRgb interiorsEdgeRandom = 0;
+    bool interiorsEnabledRandom = true;
+    bool interiorsEnabledChosen = false;
+    QRgb interiorsEdgeChosen = 0;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        QWidget* page = sheet->page(1);
+        sheet->session().pages[pref_page::Color][4].value = std::int32_t{makeColorRef(255, 0, 0)};
+        const auto grabbed = [page](int id) { return dialogControl(page, id)->grab().toImage(); };
+        const QImage points = grabbed(1008);
+        pointsEdge = points.pixel(0, 0);
+        pointsInside = points.pixel(points.width() / 2, points.height() / 2);
+        interiorsEdgeRandom = grabbed(1011).pixel(0, 0);
+        interiorsEnabledRandom = dialogControl(page, 1011)->isEnabled() || dialogControl(page, 1716)->isEnabled();
+        // Ticking the box off enables the interiors' colour at once.
+        qobject_cast<QAbstractButton*>(dialogControl(page, 1262))->click();
+        interiorsEnabledChosen = dialogControl(page, 1011)->isEnabled() && dialogControl(page, 1716)->isEnabled();
+        interiorsEdgeChosen = grabbed(1011).pixel(0, 0);
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(pointsEdge, qRgb(0, 0, 0));
+    EXPECT_EQ(pointsInside, qRgb(255, 0, 0));
+    EXPECT_EQ(interiorsEdgeRandom, qRgb(192, 192, 192));
+    EXPECT_FALSE(interiorsEnabledRandom);
+    EXPECT_TRUE(interiorsEnabledChosen);
+    EXPECT_EQ(interiorsEdgeChosen, qRgb(0, 0, 0));
+}
+
+TEST_F(PreferencesWindowTest, SystemPageOverrideListAndAnUnavailableOpenGL) {
+    shift = true;
+    setGraphicsChoices({.directXOffered = false, .openGLAvailable = [] { return false; }});
+    globalPreferences().overrideEnabled = 0;
+    globalPreferences().pictureBackEnd = 0;
+    bool listBefore = true;
+    bool listAfter = false;
+    QStringList graphics;
+    int graphicsAfter = -1;
+    QString problem;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        QWidget* page = sheet->page(2);
+        listBefore = dialogControl(page, 1433)->isEnabled();
+        qobject_cast<QAbstractButton*>(dialogControl(page, 1434))->click();
+        listAfter = dialogControl(page, 1433)->isEnabled();
+        auto* list = qobject_cast<QComboBox*>(dialogControl(page, 1700));
+        for (int i = 0; i < list->count(); ++i) graphics << list->itemText(i);
+        whenErrorDialog(sheet, &problem);
+        list->setCurrentIndex(1);
+        graphicsAfter = list->currentIndex();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    setGraphicsChoices({});
+    EXPECT_FALSE(listBefore);
+    EXPECT_TRUE(listAfter);
+    EXPECT_EQ(graphics, (QStringList{"none", "OpenGL"}));
+    EXPECT_EQ(problem, QString::fromUtf8("OpenGL is not supported on this computer’s graphics card."));
+    EXPECT_EQ(graphicsAfter, 0);
+    EXPECT_EQ(globalPreferences().overrideEnabled, 1);
+    EXPECT_EQ(globalPreferences().pictureBackEnd, 0);
 }
 
 TEST_F(PreferencesWindowTest, WithoutADocumentOnlyNewSketchesAndBothBoxesDisabled) {
