@@ -12,6 +12,7 @@
 #include "dialogs/preferences/pref_texts.h"
 #include "document/document_record.h"
 #include "document/preferences_file.h"
+#include "draw/color_utilities.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "dialog_fixture.h"
@@ -117,6 +118,25 @@ TEST_F(PreferencesRecordsTest, ColoursToolsExportAndSamplingRoundTrips) {
     EXPECT_EQ(session.working.magnetism, 5);
     EXPECT_EQ(session.working.bitmapScale, 1);
     EXPECT_EQ(session.working.sketch.componentColors[1], 0x00FF00U);
+}
+
+TEST_F(PreferencesRecordsTest, DefaultColoursOnTheColorPage) {
+    PreferencesRecord prefs;
+    setDefaultPreferences(&prefs, false);
+    PrefSession session;
+    load(session, prefs, false);
+    const std::vector<ColorRef> expected = {makeColorRef(255, 0, 0),     makeColorRef(0, 0, 128),
+                                            makeColorRef(0, 128, 0),     makeColorRef(138, 102, 217),
+                                            makeColorRef(128, 0, 128),   makeColorRef(128, 0, 0),
+                                            makeColorRef(255, 0, 255)};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(static_cast<ColorRef>(integer(session, pref_page::Color, static_cast<int>(4 + i))), expected[i]) << i;
+    EXPECT_EQ(makeColorRef(255, 0, 0), 0xFFU);  // red in the low byte
+    EXPECT_EQ(integer(session, pref_page::Color, 1), 9);
+    EXPECT_EQ(integer(session, pref_page::Units, 0), kCentimetres);
+    EXPECT_EQ(integer(session, pref_page::Units, 1), 2);
+    EXPECT_EQ(integer(session, pref_page::Tools, 5), 2);  // "Automatic"
+    EXPECT_EQ(integer(session, pref_page::Tools, 6), 1);  // "Wide"
 }
 
 TEST_F(PreferencesRecordsTest, PolygonOpacityAndBitmapScale) {
