@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,18 @@ void whenErrorDialog(QObject* owner, QString* message, int triesLeft = 500) {
             return;
         }
         if (triesLeft > 0) whenErrorDialog(owner, message, triesLeft - 1);
+    });
+}
+
+// Acts on the colour picker once it runs modally, then accepts it.
+void whenColorPicker(QObject* owner, std::function<void(QColorDialog*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            act(picker);
+            picker->accept();
+            return;
+        }
+        if (triesLeft > 0) whenColorPicker(owner, act, triesLeft - 1);
     });
 }
 
@@ -114,11 +127,15 @@ TEST_F(PreferencesWindowTest, BasicSheetCancelThenOk) {
     QString caption;
     bool thisSketch = false;
     bool newSketches = true;
+    bool unticked = false;
     whenSheet(frame, [&](CPrefDlg* sheet) {
         caption = sheet->windowTitle();
         names = tabs(sheet);
         thisSketch = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId))->isChecked();
         newSketches = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId))->isChecked();
+        // Unticking the only ticked box ticks the other.
+        qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId))->click();
+        unticked = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId))->isChecked();
         sheet->setActivePage(3);
         type(on(sheet, 3, 1252), "30");
         press(sheet, dialog_id::Cancel);
@@ -128,6 +145,7 @@ TEST_F(PreferencesWindowTest, BasicSheetCancelThenOk) {
     EXPECT_EQ(names, (QStringList{"Units", "Color", "Text", "Tools"}));
     EXPECT_TRUE(thisSketch);
     EXPECT_FALSE(newSketches);
+    EXPECT_TRUE(unticked);
     EXPECT_FLOAT_EQ(globalPreferences().newInteriorOpacity, opacity);
     EXPECT_FALSE(isDocumentModified(document));
 
@@ -239,6 +257,35 @@ TEST_F(PreferencesWindowTest, SystemPageOverrideListAndAnUnavailableOpenGL) {
     EXPECT_EQ(graphicsAfter, 0);
     EXPECT_EQ(globalPreferences().overrideEnabled, 1);
     EXPECT_EQ(globalPreferences().pictureBackEnd, 0);
+}
+
+TEST_F(PreferencesWindowTest, PickingAColourAndEditingTheColourMenu) {
+    const PlacedDocument placed = newActiveDocument();
+    const ColorTable before = customColors();
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        whenColorPicker(sheet, [](QColorDialog* picker) { picker->setCurrentColor(QColor(1, 2, 3)); });
+        qobject_cast<QAbstractButton*>(dialogControl(sheet->page(1), 1009))->click();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(placed.sketch->prefs.componentColors[1], makeColorRef(1, 2, 3));
+
+    // The colour menu takes the picker's custom colours on OK, not its chosen colour.
+    shift = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        whenColorPicker(sheet, [](QColorDialog* picker) {
+            QColorDialog::setCustomColor(0, QColor(9, 8, 7));
+            picker->setCurrentColor(QColor(200, 200, 200));
+        });
+        qobject_cast<QAbstractButton*>(dialogControl(sheet->page(2), 1262))->click();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(customColors()[0], makeColorRef(9, 8, 7));
+    for (std::size_t i = 1; i < 16; ++i) EXPECT_EQ(customColors()[i], before[i]) << i;
+    resetColorUtilities();
 }
 
 TEST_F(PreferencesWindowTest, WithoutADocumentOnlyNewSketchesAndBothBoxesDisabled) {
