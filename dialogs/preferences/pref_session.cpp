@@ -224,9 +224,8 @@ bool runPreferencesDialog(bool advanced) {
             }
             break;
     }
-    // The derived values follow the live resolution, not the stored one.
+    // The resolution in use stays until a restart; so do the lengths derived from it.
     app.liveResolution = session->liveResolution;
-    normalizePreferences(&app);
     if (session->applyMode != apply_mode::NewSketches && session->sketchExists && sketch != nullptr) {
         applyToSketch(sketch, *session);
     }

@@ -362,6 +362,16 @@ TEST_F(PreferencesRecordsTest, TurningFadingOnSetsTracesFading) {
     }
 }
 
+TEST_F(PreferencesRecordsTest, TheFewestSamplesTheSheetTakesAreKept) {
+    resetGlobalPreferences();
+    setPrefSheetRunner([](PrefSession& session) {
+        at(session, pref_page::Sampling, 0).value = std::int32_t{20};
+        return true;
+    });
+    ASSERT_TRUE(runPreferencesDialog(true));
+    EXPECT_EQ(globalPreferences().locusSamples, 20);
+}
+
 TEST_F(PreferencesRecordsTest, CancelChangesNothing) {
     resetGlobalPreferences();
     const PreferencesRecord before = globalPreferences();
