@@ -239,6 +239,25 @@ TEST_F(DocumentOptionsWindowTest, RemovingAPageThatALinkNamesAsksAndNoRestoresIt
     EXPECT_EQ(record->pages, pages);
 }
 
+TEST_F(DocumentOptionsWindowTest, PagesOfAnotherDocumentComeNamedAfterIt) {
+    CVQDAppDoc* other = app->newDocument();
+    for (int i = 1; i < 4; ++i) {
+        Sketch* page = nullptr;
+        ASSERT_EQ(addNewPage(other->record(), &page, other, false), 0);
+    }
+    setSketchName(u"Own", other->record()->pages[1]);
+    const QString otherName = other->title();
+    openPages({"A"});
+    ASSERT_NE(record, other->record());
+    whenDialog(frame, [&](CDocOptions* dialog) {
+        addFromMenu(dialog, "All Pages");
+        click(dialog, dialog_id::Ok);
+    });
+    open();
+    const QStringList expected = {"A", otherName + ":1", "Own", otherName + ":3", otherName + ":4"};
+    EXPECT_EQ(titles(), expected);
+}
+
 TEST_F(DocumentOptionsWindowTest, OnePageAndNoTools) {
     openPages({"Only"});
     bool removable = true;
