@@ -113,7 +113,9 @@ CDocOptions::CDocOptions(DocumentRecord* document, PageWorkingCopy& pages, ToolW
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { selectionChanged(row); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] {
-        if (pagesView_) accept();
+        if (!pagesView_) return;
+        commitName();
+        accept();
     });
     list_->moveEntry = [this](int from, int to) { moveEntry(from, to); };
     auto* name = qobject_cast<QLineEdit*>(control(id::Name));

@@ -372,6 +372,26 @@ TEST_F(PreferencesRecordsTest, TheFewestSamplesTheSheetTakesAreKept) {
     EXPECT_EQ(globalPreferences().locusSamples, 20);
 }
 
+TEST_F(PreferencesRecordsTest, ResetAllBringsBackTheDefaultsForBoth) {
+    PreferencesRecord prefs;
+    prefs.magnetism = 9;
+    prefs.sketch.lengthUnit = kInches;
+    prefs.maxSamples = 30000;
+    PrefSession session;
+    session.sketchExists = true;
+    load(session, prefs);
+    customColors()[0] = makeColorRef(1, 1, 1);
+    resetAllPreferences(session);
+    EXPECT_EQ(session.applyMode, apply_mode::Both);
+    EXPECT_EQ(integer(session, pref_page::Tools, 0), 0);
+    EXPECT_EQ(integer(session, pref_page::Units, 0), kCentimetres);
+    EXPECT_EQ(integer(session, pref_page::Sampling, 2), 250000);
+    EXPECT_EQ(at(session, pref_page::System, 3).text(), u"pix/cm");
+    ASSERT_NE(session.colorMenu, nullptr);
+    EXPECT_EQ(colorListColors(session.colorMenu)[0], standardColors()[0]);
+    resetColorUtilities();
+}
+
 TEST_F(PreferencesRecordsTest, CancelChangesNothing) {
     resetGlobalPreferences();
     const PreferencesRecord before = globalPreferences();
