@@ -26,6 +26,10 @@
 #include "dialogs/doc_options/doc_opt_list_box.h"
 #include "dialogs/doc_options/doc_options_dialog.h"
 #include "document/document_file.h"
+#include "interact/tools/tool_sketch.h"
+#include "model/constraints/genus.h"
+#include "model/objects/effective_genus.h"
+#include "support/sketch_building.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -256,6 +260,39 @@ TEST_F(DocumentOptionsWindowTest, PagesOfAnotherDocumentComeNamedAfterIt) {
     open();
     const QStringList expected = {"A", otherName + ":1", "Own", otherName + ":3", otherName + ":4"};
     EXPECT_EQ(titles(), expected);
+}
+
+TEST_F(DocumentOptionsWindowTest, CopyingAToolFromAnotherDocument) {
+    CVQDAppDoc* other = app->newDocument();
+    Sketch* tool = newSketch(nullptr);
+    {
+        CurrentSketchScope scope(tool);
+        GObj* a = testing::freePointInSketch(0, 0);
+        GObj* b = testing::freePointInSketch(10, 0);
+        GObj* segment = testing::buildInSketch(constraint::Segment, {a, b});
+        const std::vector<GObj*> objects = {a, b, segment};
+        const std::vector<ToolGivenGenus> givens = {{a, genus::Point}, {b, genus::Point}};
+        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+    }
+    ASSERT_EQ(setSketchName(u"Join", tool), 0);
+    ASSERT_EQ(insertPage(tool, other->record(), kToolList, other), 0);
+    openPages({"A"});
+    for (const bool ok : {false, true}) {
+        QStringList listed;
+        bool copyEnabled = false;
+        whenDialog(frame, [&](CDocOptions* dialog) {
+            click(dialog, id::ToolsView);
+            copyEnabled = dialog->addButton()->isEnabled();
+            addFromMenu(dialog, "Join");
+            for (int i = 0; i < dialog->list()->count(); ++i) listed << dialog->list()->item(i)->text();
+            click(dialog, ok ? dialog_id::Ok : dialog_id::Cancel);
+        });
+        open();
+        EXPECT_TRUE(copyEnabled);
+        EXPECT_EQ(listed, QStringList{"Join"});
+        ASSERT_EQ(record->tools.size(), ok ? 1U : 0U) << ok;
+        if (ok) EXPECT_NE(record->tools[0].sketch, tool);
+    }
 }
 
 TEST_F(DocumentOptionsWindowTest, OnePageAndNoTools) {
