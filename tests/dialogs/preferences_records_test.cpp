@@ -13,6 +13,9 @@
 #include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/tree/mfs_node.h"
+#include "support/sketch_building.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "dialog_fixture.h"
@@ -390,6 +393,31 @@ TEST_F(PreferencesRecordsTest, ResetAllBringsBackTheDefaultsForBoth) {
     ASSERT_NE(session.colorMenu, nullptr);
     EXPECT_EQ(colorListColors(session.colorMenu)[0], standardColors()[0]);
     resetColorUtilities();
+}
+
+bool hasStyleNode(const MfsNode* node) {
+    for (; node != nullptr; node = node->nextSibling)
+        if (node->kind == kMfsStyle || hasStyleNode(node->firstChild)) return true;
+    return false;
+}
+
+TEST_F(PreferencesRecordsTest, AnItalicsChangeLaysTheLabelsOutAgain) {
+    Sketch* page = openPage();
+    const Sketch* before = currentSketch();
+    setCurrentSketch(page);
+    GObj* point = testing::freePointInSketch(40, 40);
+    ASSERT_EQ(setUserLabel(point, u"A", false), 0);
+    showObjectLabel(point, true, nullptr, false);
+    buildLabelMfs(point);
+    ASSERT_TRUE(hasStyleNode(point->label.tree));  // italic
+    setPrefSheetRunner([](PrefSession& session) {
+        at(session, pref_page::Text, 3).value = std::int32_t{0};
+        return true;
+    });
+    ASSERT_TRUE(runPreferencesDialog(false));
+    EXPECT_EQ(page->prefs.mathItalicization, 0);
+    EXPECT_FALSE(hasStyleNode(point->label.tree));  // upright
+    setCurrentSketch(const_cast<Sketch*>(before));
 }
 
 TEST_F(PreferencesRecordsTest, CancelChangesNothing) {
