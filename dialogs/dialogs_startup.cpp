@@ -5,7 +5,10 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/preferences/pref_session.h"
 #include "dialogs/remote_document_browser.h"
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
@@ -16,6 +19,8 @@
 #include "shell/remote_documents.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
 
 namespace trellion {
 
@@ -45,7 +50,26 @@ void installDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
-    app.setDialogServices(installButtonProperties);
+    app.setDialogServices([&app] {
+        installButtonProperties();
+        installPreferencesCommand();
+        installDocumentOptionsCommand();
+        setDocOptionsServices({.openDocuments =
+                                   [&app] {
+                                       std::vector<OpenDocumentEntry> open;
+                                       if (app.documents() == nullptr) return open;
+                                       for (const auto& document : app.documents()->documents())
+                                           open.push_back({document->title().toStdU16String(), document->record()});
+                                       return open;
+                                   },
+                               .scriptViewShown = nullptr,
+                               .showScriptView = nullptr});
+        prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
+            if (app.documents() == nullptr) return;
+            for (const auto& document : app.documents()->documents())
+                if (document->record() != nullptr) visit(document->record());
+        };
+    });
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
     // Custom tools: a new tool is named in New Tool; the Custom Tool menu
@@ -58,6 +82,8 @@ void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
+    removePreferencesCommand();
+    removeDocumentOptionsCommand();
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
     customToolPopupHooks().chooseToolFolder = nullptr;

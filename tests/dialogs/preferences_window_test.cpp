@@ -1,0 +1,346 @@
+// The Preferences sheet through the program's Edit menu: the basic sheet
+// and, with Shift, the advanced one; Cancel changes nothing, OK reaches the
+// sketch, the application's preferences and the preferences file, and
+// records no undo step.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "commands/command_entries.h"
+#include "core/stream.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
+#include "dialogs/vqd_prop_page.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/preferences/pref_records.h"
+#include "dialogs/preferences/pref_session.h"
+#include "document/document_record.h"
+#include "document/preferences_file.h"
+#include "draw/color_utilities.h"
+#include "shell/sketch_view.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+// Calls `act` with the sheet once it runs modally; the waiting ends with
+// `owner`, so a sheet that never came cannot act on a later test.
+void whenSheet(QObject* owner, std::function<void(CPrefDlg*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        if (auto* sheet = dynamic_cast<CPrefDlg*>(QApplication::activeModalWidget())) return act(sheet);
+        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
+    });
+}
+
+// Reads and closes the error dialog once it runs modally.
+void whenErrorDialog(QObject* owner, QString* message, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, message, triesLeft] {
+        if (auto* box = dynamic_cast<ErrorDialog*>(QApplication::activeModalWidget())) {
+            if (auto* label = qobject_cast<QLabel*>(dialogControl(box, error_dialog_id::Message))) *message = label->text();
+            box->reject();
+            return;
+        }
+        if (triesLeft > 0) whenErrorDialog(owner, message, triesLeft - 1);
+    });
+}
+
+// Acts on the colour picker once it runs modally, then accepts it.
+void whenColorPicker(QObject* owner, std::function<void(QColorDialog*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            act(picker);
+            picker->accept();
+            return;
+        }
+        if (triesLeft > 0) whenColorPicker(owner, act, triesLeft - 1);
+    });
+}
+
+class PreferencesWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        installPreferencesCommand([this] { return shift; });
+    }
+    void open() {
+        flushCommandStates();
+        // The item's text follows the menu's own Shift state; the command asks the keyboard.
+        QAction* item = menuBarItem("Pre&ferences…");
+        if (item == nullptr) item = menuBarItem("Advanced Pre&ferences…");
+        ASSERT_TRUE(item != nullptr && item->isEnabled());
+        item->trigger();
+    }
+    static QStringList tabs(CPrefDlg* sheet) {
+        QStringList names;
+        for (int i = 0; i < sheet->tabBar()->count(); ++i) names << sheet->tabBar()->tabText(i);
+        return names;
+    }
+    static QWidget* on(CPrefDlg* sheet, int page, int id) { return dialogControl(sheet->page(page), id); }
+    static void press(CPrefDlg* sheet, int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
+    }
+    static void type(QWidget* edit, const QString& text) {
+        auto* line = qobject_cast<QLineEdit*>(edit);
+        ASSERT_NE(line, nullptr);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+    QString editMenuFirstItem() {
+        flushCommandStates();
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() != nullptr && top->text().contains("Edit"))
+                for (QAction* item : top->menu()->actions())
+                    if (!item->isSeparator()) return item->text() + (item->isEnabled() ? "+" : "-");
+        return {};
+    }
+
+    bool shift = false;
+};
+
+TEST_F(PreferencesWindowTest, BasicSheetCancelThenOk) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    DocumentRecord* document = placed.sketch->document;
+    setDocumentModified(document, false);
+    const float opacity = globalPreferences().newInteriorOpacity;
+    const std::uint32_t colour = placed.sketch->prefs.componentColors[0];
+    const QString undoBefore = editMenuFirstItem();
+
+    QStringList names;
+    QString caption;
+    bool thisSketch = false;
+    bool newSketches = true;
+    bool unticked = false;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        caption = sheet->windowTitle();
+        names = tabs(sheet);
+        thisSketch = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId))->isChecked();
+        newSketches = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId))->isChecked();
+        // Unticking the only ticked box ticks the other.
+        qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId))->click();
+        unticked = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId))->isChecked();
+        sheet->setActivePage(3);
+        type(on(sheet, 3, 1252), "30");
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(caption, "Preferences");
+    EXPECT_EQ(names, (QStringList{"Units", "Color", "Text", "Tools"}));
+    EXPECT_TRUE(thisSketch);
+    EXPECT_FALSE(newSketches);
+    EXPECT_TRUE(unticked);
+    EXPECT_FLOAT_EQ(globalPreferences().newInteriorOpacity, opacity);
+    EXPECT_FALSE(isDocumentModified(document));
+
+    // OK with "This Sketch": the opacity is the application's all the same.
+    int startedOn = -1;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        startedOn = sheet->tabBar()->currentIndex();
+        type(on(sheet, 3, 1252), "30");
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(startedOn, 3);  // where the sheet was left
+    EXPECT_FLOAT_EQ(globalPreferences().newInteriorOpacity, 0.3f);
+    EXPECT_EQ(placed.sketch->prefs.componentColors[0], colour);
+    EXPECT_TRUE(isDocumentModified(document));
+    EXPECT_EQ(editMenuFirstItem(), undoBefore);
+
+    // What reaches the application's record reaches the file written from it.
+    setPreferencesPath(dir.filePath("Preferences.dat").toStdU16String());
+    ASSERT_EQ(writePreferencesFile(), 0);
+    StreamRef ref = 0;
+    ASSERT_EQ(openReadFileStream(preferencesPath(), &ref), 0);
+    PreferencesRecord read;
+    EXPECT_GT(readPreferencesStream(ref, &read), 0);
+    closeFileStream(nullptr, ref);
+    EXPECT_NEAR(read.newInteriorOpacity, 0.3f, 1e-4);
+    setPreferencesPath({});
+}
+
+TEST_F(PreferencesWindowTest, ANewBackgroundGivesTheViewsNewContrastColours) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.view, nullptr);
+    const ColorRef dark = makeColorRef(10, 20, 30);
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        sheet->session().pages[pref_page::Color][4 + kBackgroundColor].value = static_cast<std::int32_t>(dark);
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(placed.sketch->prefs.componentColors[kBackgroundColor], dark);
+    EXPECT_EQ(placed.view->port()->backgroundColor, dark);
+    EXPECT_EQ(placed.view->port()->selectionFillColor, 0xFFFFFFU);  // light on dark
+    // New sketches keep the old background.
+    EXPECT_NE(globalPreferences().sketch.componentColors[kBackgroundColor], dark);
+}
+
+TEST_F(PreferencesWindowTest, ColourSwatchesAndTheRandomInteriorsBox) {
+    newActiveDocument();
+    QRgb pointsEdge = 0;
+    QRgb pointsInside = 0;
+    QRgb interiorsEdgeRandom = 0;
+    bool interiorsEnabledRandom = true;
+    bool interiorsEnabledChosen = false;
+    QRgb interiorsEdgeChosen = 0;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        QWidget* page = sheet->page(1);
+        sheet->session().pages[pref_page::Color][4].value = std::int32_t{makeColorRef(255, 0, 0)};
+        const auto grabbed = [page](int id) { return dialogControl(page, id)->grab().toImage(); };
+        const QImage points = grabbed(1008);
+        pointsEdge = points.pixel(0, 0);
+        pointsInside = points.pixel(points.width() / 2, points.height() / 2);
+        interiorsEdgeRandom = grabbed(1011).pixel(0, 0);
+        interiorsEnabledRandom = dialogControl(page, 1011)->isEnabled() || dialogControl(page, 1716)->isEnabled();
+        // Ticking the box off enables the interiors' colour at once.
+        qobject_cast<QAbstractButton*>(dialogControl(page, 1262))->click();
+        interiorsEnabledChosen = dialogControl(page, 1011)->isEnabled() && dialogControl(page, 1716)->isEnabled();
+        interiorsEdgeChosen = grabbed(1011).pixel(0, 0);
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(pointsEdge, qRgb(0, 0, 0));
+    EXPECT_EQ(pointsInside, qRgb(255, 0, 0));
+    EXPECT_EQ(interiorsEdgeRandom, qRgb(192, 192, 192));
+    EXPECT_FALSE(interiorsEnabledRandom);
+    EXPECT_TRUE(interiorsEnabledChosen);
+    EXPECT_EQ(interiorsEdgeChosen, qRgb(0, 0, 0));
+}
+
+TEST_F(PreferencesWindowTest, SystemPageOverrideListAndAnUnavailableOpenGL) {
+    shift = true;
+    setGraphicsChoices({.directXOffered = false, .openGLAvailable = [] { return false; }});
+    globalPreferences().overrideEnabled = 0;
+    globalPreferences().pictureBackEnd = 0;
+    bool listBefore = true;
+    bool listAfter = false;
+    QStringList graphics;
+    int graphicsAfter = -1;
+    QString problem;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        QWidget* page = sheet->page(2);
+        listBefore = dialogControl(page, 1433)->isEnabled();
+        qobject_cast<QAbstractButton*>(dialogControl(page, 1434))->click();
+        listAfter = dialogControl(page, 1433)->isEnabled();
+        auto* list = qobject_cast<QComboBox*>(dialogControl(page, 1700));
+        for (int i = 0; i < list->count(); ++i) graphics << list->itemText(i);
+        whenErrorDialog(sheet, &problem);
+        list->setCurrentIndex(1);
+        graphicsAfter = list->currentIndex();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    setGraphicsChoices({});
+    EXPECT_FALSE(listBefore);
+    EXPECT_TRUE(listAfter);
+    EXPECT_EQ(graphics, (QStringList{"none", "OpenGL"}));
+    EXPECT_EQ(problem, QString::fromUtf8("OpenGL is not supported on this computer’s graphics card."));
+    EXPECT_EQ(graphicsAfter, 0);
+    EXPECT_EQ(globalPreferences().overrideEnabled, 1);
+    EXPECT_EQ(globalPreferences().pictureBackEnd, 0);
+}
+
+TEST_F(PreferencesWindowTest, PickingAColourAndEditingTheColourMenu) {
+    const PlacedDocument placed = newActiveDocument();
+    const ColorTable before = customColors();
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        whenColorPicker(sheet, [](QColorDialog* picker) { picker->setCurrentColor(QColor(1, 2, 3)); });
+        qobject_cast<QAbstractButton*>(dialogControl(sheet->page(1), 1009))->click();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(placed.sketch->prefs.componentColors[1], makeColorRef(1, 2, 3));
+
+    // The colour menu takes the picker's custom colours on OK, not its chosen colour.
+    shift = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        whenColorPicker(sheet, [](QColorDialog* picker) {
+            QColorDialog::setCustomColor(0, QColor(9, 8, 7));
+            picker->setCurrentColor(QColor(200, 200, 200));
+        });
+        qobject_cast<QAbstractButton*>(dialogControl(sheet->page(2), 1262))->click();
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(customColors()[0], makeColorRef(9, 8, 7));
+    for (std::size_t i = 1; i < 16; ++i) EXPECT_EQ(customColors()[i], before[i]) << i;
+    resetColorUtilities();
+}
+
+TEST_F(PreferencesWindowTest, WithoutADocumentOnlyNewSketchesAndBothBoxesDisabled) {
+    bool thisSketch = true;
+    bool newSketches = false;
+    bool enabled = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        auto* first = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyThisSketchId));
+        auto* second = qobject_cast<QAbstractButton*>(on(sheet, 0, kApplyNewSketchesId));
+        thisSketch = first->isChecked();
+        newSketches = second->isChecked();
+        enabled = first->isEnabled() || second->isEnabled();
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_FALSE(thisSketch);
+    EXPECT_TRUE(newSketches);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(PreferencesWindowTest, AdvancedSheetRefusesTooFewSamples) {
+    shift = true;
+    newActiveDocument();
+    QStringList names;
+    QString caption;
+    QString refusal;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        caption = sheet->windowTitle();
+        names = tabs(sheet);
+        sheet->setActivePage(1);
+        type(on(sheet, 1, 1256), "10");
+        whenErrorDialog(sheet, &refusal);
+        press(sheet, dialog_id::Ok);
+        type(on(sheet, 1, 1256), "30000");
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_EQ(caption, "Advanced Preferences");
+    EXPECT_EQ(refusal, "Please type a value between 20 and 250000.");
+
+    // A resolution of nothing would divide every length by zero.
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        EXPECT_EQ(sheet->tabBar()->currentIndex(), 1);  // where it was left
+        sheet->setActivePage(2);
+        type(on(sheet, 2, 1253), "0");
+        whenErrorDialog(sheet, &refusal);
+        press(sheet, dialog_id::Ok);
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    EXPECT_EQ(refusal, "Please type a value between 1 and 10000.");
+    EXPECT_GT(globalPreferences().screenResolution, 0);
+    EXPECT_EQ(names, (QStringList{"Export", "Sampling", "System"}));
+    EXPECT_EQ(globalPreferences().locusSamples, 30000);
+}
+
+}  // namespace
+}  // namespace trellion
