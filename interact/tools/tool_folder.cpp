@@ -18,6 +18,7 @@
 #include "interact/tools/tool_list.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
