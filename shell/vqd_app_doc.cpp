@@ -16,6 +16,7 @@
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/picture_export.h"
+#include "interact/tools/current_script_tool.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/document_paths.h"
 #include "shell/document_prompts.h"
@@ -57,6 +58,8 @@ void CVQDAppDoc::freeRecord() {
     if (currentDocument() == record_) setCurrentSketch(nullptr);
     // The Custom Tool button must not keep naming a tool of this document.
     releaseCurrentToolEntry(&record_->tools);
+    // Nor the Script View show a tool this document frees.
+    if (scriptToolState().currentToolDocument == record_) setCurrentTool(nullptr, nullptr);
     freeDocument(record_);
     record_ = nullptr;
 }

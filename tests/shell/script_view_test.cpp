@@ -32,6 +32,8 @@
 #include "shell/main_frame.h"
 #include "shell/script_view.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_doc_manager.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_building.h"
@@ -158,6 +160,22 @@ TEST_F(ScriptViewTest, RowsOfBothSortsAndDraggingTheOtherGivenAcrossTheBoundary)
     EXPECT_EQ(bar->rows().count(), 0);
     EXPECT_FALSE(isScriptViewShown());
     EXPECT_EQ(bar->windowTitle(), "Script View");
+}
+
+TEST_F(ScriptViewTest, ClosingTheDocumentOfTheShownToolLeavesTheBarWithoutATool) {
+    CVQDAppDoc* other = app->documents()->newDocument();
+    ASSERT_NE(other, nullptr);
+    Sketch* tool = makeTool(0);
+    tools.pop_back();  // the document owns it now
+    other->record()->tools.push_back(ToolElement{.sketch = tool});
+    setCurrentTool(other->record(), tool);
+    showScriptView(true);
+    ASSERT_EQ(currentScriptTool(), tool);
+    app->documents()->closeDocument(other);
+    EXPECT_EQ(currentScriptTool(), nullptr);
+    bar->refreshRows();
+    QApplication::processEvents();
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 TEST_F(ScriptViewTest, TextSizeButtonsStopAtTheirLimits) {
