@@ -13,6 +13,16 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "draw/draw_port.h"
+#include "draw/view_redraw.h"
+#include "draw/view_render.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/sketch/sketch_bounds.h"
+#include "model/update/draw_pass.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 namespace {
@@ -131,6 +141,75 @@ void setPrintScale(PrintInfo* info) {
     scaleDisplayMetrics(info->deviceResolution);
     setSketchPageSize(*info, print.scale);
     print.printing = true;
+}
+
+bool computePrintBounds(std::int32_t limitPlots) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) return false;
+    PrintState& print = drawingState().print;
+    const bool wasPrinting = print.printing;
+    print.printing = true;
+    const Rect16 savedUsed = sketch->usedBounds;
+    sketchUsedBounds(limitPlots != 0);
+    Rect16 bounds = sketch->usedBounds;
+    sketch->usedBounds = savedUsed;
+    print.printing = wasPrinting;
+    if (rectIsEmpty(bounds)) {
+        // A sketch holding only a coordinate system prints its axes and grid.
+        bounds = kEmptyRect16;
+        for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+            if (obj->constraint != constraint::CoordSys || !obj->defined || obj->hidden != kShown) continue;
+            for (GObj* item : listPointers<GObj>(obj->children)) unionRect(bounds, item->screenBox);
+        }
+    }
+    sketch->printBounds = bounds;
+    return !rectIsEmpty(bounds);
+}
+
+bool comparePrintBounds(Sketch* sketch, Rect16* full, Rect16* limited) {
+    CurrentSketchScope scope(sketch);
+    if (sketch == nullptr) {
+        *full = *limited = kEmptyRect16;
+        return true;
+    }
+    const Rect16 saved = sketch->printBounds;
+    computePrintBounds(0);
+    *full = sketch->printBounds;
+    computePrintBounds(1);
+    *limited = sketch->printBounds;
+    sketch->printBounds = saved;
+    return *full == *limited;
+}
+
+int pageCount(const Sketch* sketch, const PrintInfo& info) {
+    return sketch != nullptr ? printPageCount(info, sketch->printBounds) : 0;
+}
+
+void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info) {
+    if (sketch == nullptr || port == nullptr) return;
+    if (modelServices().endActiveModesExcept != nullptr) modelServices().endActiveModesExcept(0);
+    const Rect16 grown = grownPrintBounds(info, sketch->printBounds);
+    if (grown.right <= grown.left || info.currentPage < 1 || info.currentPage > pageCount(sketch, info)) {
+        return;
+    }
+    const Rect16 tile = printPageTile(info, sketch->printBounds, info.currentPage);
+    CurrentSketchScope scope(sketch);
+    PrintState& print = drawingState().print;
+    print.origin = {clampToInt16(-tile.left), clampToInt16(-tile.top)};
+    const DeviceRect page{0, 0, static_cast<int>(std::ceil(info.sketchPageWidth * print.scale)),
+                          static_cast<int>(std::ceil(info.sketchPageHeight * print.scale))};
+    port->pageRect = port->frameRect = port->bufferExtent = page;
+    beginViewRender(std::nullopt, nullptr, port);
+    clipPortToPrintPage(port, info.sketchPageWidth, info.sketchPageHeight);
+    print.printing = true;
+    DrawContext context;
+    context.port = port;
+    // The geometric kinds place themselves by the pass's placement, the
+    // texts by the print origin and scale: the same mapping.
+    OutputPlacement placement{double(print.origin.x), double(print.origin.y), print.scale};
+    drawSketchPrint(&placement, &context, tile);
+    print.printing = false;
+    endViewRender(port);
 }
 
 void endPrintMode(Sketch* sketch) {

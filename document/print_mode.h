@@ -11,6 +11,7 @@
 
 namespace trellion {
 
+struct DrawPort;
 struct Sketch;
 
 // One per view, filled from the printer before the first page.
@@ -59,6 +60,20 @@ double setUpPrintScale(PrintInfo* info, const Sketch* sketch);
 // printing flag set. Null turns both printing flags off and resets the scale
 // and the metrics.
 void setPrintScale(PrintInfo* info);
+// The current sketch's print bounds: its used bounds as printing sees them
+// (with `limitPlots` a plot counts only as far as the window shows it), or,
+// for a sketch without any, the items of its shown coordinate systems.
+// Whether they are not empty.
+bool computePrintBounds(std::int32_t limitPlots);
+// The sketch's print bounds at full plot extent and limited to the window;
+// its own print bounds are left as they were. Whether the two are equal.
+bool comparePrintBounds(Sketch* sketch, Rect16* full, Rect16* limited);
+// The pages of the sketch's print bounds as the record lays them out.
+int pageCount(const Sketch* sketch, const PrintInfo& info);
+// Draws the record's current page of the sketch on the port, which paints
+// on the page's device; a page beyond the grid draws nothing.
+void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info);
+
 // Leaves print mode: scale 1, the flags and offset cleared, the metrics at
 // their defaults, every object of the sketch laid out again and recomputed.
 void endPrintMode(Sketch* sketch);

@@ -1,5 +1,7 @@
 #include "shell/desktop_services.h"
 
+#include "draw/drawing_state.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
@@ -40,7 +42,7 @@ QString plainTextOf(const MfsNode* tree) {
 
 void installDesktopServices() {
     setDisplayServices({
-        .printScale = nullptr,
+        .printScale = [] { return drawingState().print.scale; },
         .screenResolution = [] { return globalPreferences().screenResolution; },
         .desktopPixelsPerInch = desktopPixelsPerInch,
         .scaleStyleMetrics = scaleStyleMetrics,

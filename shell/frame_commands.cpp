@@ -41,6 +41,10 @@ bool routeFrameCommand(int id, int source) {
     return id >= kFirstCustomTransformId && id <= kLastCustomTransformId;
 }
 
+void runFrameCommand(int id) {
+    if (current.frameCommand) current.frameCommand(id);
+}
+
 MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     current = std::move(actions);
     window->menuBar()->clear();
@@ -84,9 +88,6 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);
     installContextMenuService();
-    // Printing is not part of the program yet: its items stay disabled.
-    for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
-        setCommandHandler(slot, nullptr);
     commandServices().toolPaletteVisible = [] { return current.toolboxVisible && current.toolboxVisible(); };
     commandServices().motionControllerVisible = [] {
         return current.motionControllerVisible && current.motionControllerVisible();

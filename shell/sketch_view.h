@@ -16,6 +16,7 @@
 
 #include "draw/device_context.h"
 #include "draw/drag_pictures.h"
+#include "document/print_mode.h"
 #include "draw/draw_port.h"
 #include "draw/pixel_buffer.h"
 #include "shell/document_view.h"
@@ -40,6 +41,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
 
     CVQDAppDoc* document() const { return document_; }
     DrawPort* port() { return &port_; }
+    // What printing the view's sketch lays its pages out with.
+    PrintInfo& printInfo() { return printInfo_; }
     const QImage& backBuffer() const { return buffer_; }
     // What the view keeps of the still objects while a drag moves others.
     const DragPictures& dragPictures() const { return dragPictures_; }
@@ -102,6 +105,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
 
     CVQDAppDoc* document_;
     DrawPort port_;
+    PrintInfo printInfo_;
     QImage buffer_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;

@@ -1,5 +1,7 @@
 #include "shell/view_shell_services.h"
 
+#include "shell/frame_commands.h"
+
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
 #include "draw/view_services.h"
@@ -51,8 +53,8 @@ class ViewShellServices final : public ShellServices {
     DeviceRect viewClientRect(void* window) override {
         return static_cast<CVQDView*>(window)->logicalClientRect();
     }
-    // Printing and the format bar are not part of the program yet.
-    void sendMainWindowCommand(int) override {}
+    void sendMainWindowCommand(int id) override { runFrameCommand(id); }
+    // The format bar is not part of the program yet.
     void showFormatBarIfWanted() override {}
 };
 
