@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/display_metrics.h"
 #include "core/float_to_int.h"
@@ -13,7 +14,9 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "draw/device_context.h"
 #include "draw/draw_port.h"
+#include "draw/surface.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
 #include "model/constraints/constraint.h"
@@ -210,6 +213,33 @@ void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info) {
     drawSketchPrint(&placement, &context, tile);
     print.printing = false;
     endViewRender(port);
+}
+
+int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& painter,
+                          const std::function<bool()>& newPage, PrintInfo& info, int first, int last) {
+    if (sketch == nullptr) return 0;
+    first = std::max(first, 1);
+    last = std::min(last, pageCount(sketch, info));
+    // The pages share the caller's painter: ending it would end the document.
+    auto surface = std::make_shared<Surface>(&painter);
+    DeviceContext dc(surface);
+    DrawPort port = viewPort;
+    port.layers = {};
+    port.nextLayer = 0;
+    port.graphics = nullptr;
+    port.renderGraphics = nullptr;
+    port.mode = kPortModeNone;
+    int printed = 0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !newPage()) break;
+        info.currentPage = page;
+        port.deviceContext = &dc;
+        printPageOfSketch(sketch, &port, info);
+        ++printed;
+    }
+    port.deviceContext = nullptr;
+    surface->forgetImage();
+    return printed;
 }
 
 void endPrintMode(Sketch* sketch) {

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/rect16.h"
+
+class QPainter;
 
 namespace trellion {
 
@@ -73,6 +76,13 @@ int pageCount(const Sketch* sketch, const PrintInfo& info);
 // Draws the record's current page of the sketch on the port, which paints
 // on the page's device; a page beyond the grid draws nothing.
 void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info);
+
+// Draws pages `first` to `last` of the record's layout (cut to the grid)
+// with the painter, which stays the caller's, through a copy of the view's
+// port; `newPage` starts each page after the first and may refuse (the loop
+// then stops). The pages drawn.
+int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& painter,
+                          const std::function<bool()>& newPage, PrintInfo& info, int first, int last);
 
 // Leaves print mode: scale 1, the flags and offset cleared, the metrics at
 // their defaults, every object of the sketch laid out again and recomputed.

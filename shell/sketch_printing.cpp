@@ -4,14 +4,10 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <algorithm>
-#include <memory>
 
 #include "core/alerts.h"
 #include "document/engine_startup.h"
-#include "draw/device_context.h"
-#include "draw/draw_port.h"
 #include "draw/drawing_state.h"
-#include "draw/surface.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/print_preview.h"
@@ -85,30 +81,10 @@ int setUpSketchPrint(Sketch* sketch, PrintInfo& info) {
 bool printSketchPages(CVQDView* view, QPrinter& printer, PrintInfo& info, int first, int last) {
     Sketch* sketch = sketchOf(view);
     if (sketch == nullptr) return false;
-    first = std::max(first, 1);
-    last = std::min(last, pageCount(sketch, info));
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    {
-        // The page loop shares the printer's painter: ending it would end
-        // the document.
-        auto surface = std::make_shared<Surface>(&painter);
-        DeviceContext dc(surface);
-        DrawPort port = *view->port();
-        port.layers = {};
-        port.nextLayer = 0;
-        port.graphics = nullptr;
-        port.renderGraphics = nullptr;
-        port.mode = kPortModeNone;
-        for (int page = first; page <= last; ++page) {
-            if (page > first) printer.newPage();
-            info.currentPage = page;
-            port.deviceContext = &dc;
-            printPageOfSketch(sketch, &port, info);
-        }
-        port.deviceContext = nullptr;
-        surface->forgetImage();
-    }
+    printPagesWithPainter(sketch, *view->port(), painter, [&printer] { return printer.newPage(); }, info, first,
+                          last);
     painter.end();
     return true;
 }
