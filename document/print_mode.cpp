@@ -196,23 +196,40 @@ void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info) {
         return;
     }
     const Rect16 tile = printPageTile(info, sketch->printBounds, info.currentPage);
+    printRectOfSketch(sketch, port, tile);
+}
+
+void printRectOfSketch(Sketch* sketch, DrawPort* port, const Rect16& rect) {
     CurrentSketchScope scope(sketch);
     PrintState& print = drawingState().print;
-    print.origin = {clampToInt16(-tile.left), clampToInt16(-tile.top)};
-    const DeviceRect page{0, 0, static_cast<int>(std::ceil(info.sketchPageWidth * print.scale)),
-                          static_cast<int>(std::ceil(info.sketchPageHeight * print.scale))};
+    print.origin = {clampToInt16(-rect.left), clampToInt16(-rect.top)};
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const DeviceRect page{0, 0, static_cast<int>(std::ceil(width * print.scale)),
+                          static_cast<int>(std::ceil(height * print.scale))};
     port->pageRect = port->frameRect = port->bufferExtent = page;
     beginViewRender(std::nullopt, nullptr, port);
-    clipPortToPrintPage(port, info.sketchPageWidth, info.sketchPageHeight);
+    clipPortToPrintPage(port, width, height);
     print.printing = true;
     DrawContext context;
     context.port = port;
     // The geometric kinds place themselves by the pass's placement, the
     // texts by the print origin and scale: the same mapping.
     OutputPlacement placement{double(print.origin.x), double(print.origin.y), print.scale};
-    drawSketchPrint(&placement, &context, tile);
+    drawSketchPrint(&placement, &context, rect);
     print.printing = false;
     endViewRender(port);
+}
+
+DrawPort printPortCopy(const DrawPort& viewPort) {
+    DrawPort port = viewPort;
+    port.layers = {};
+    port.nextLayer = 0;
+    port.graphics = nullptr;
+    port.renderGraphics = nullptr;
+    port.deviceContext = nullptr;
+    port.mode = kPortModeNone;
+    return port;
 }
 
 int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& painter,
@@ -223,12 +240,7 @@ int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& pa
     // The pages share the caller's painter: ending it would end the document.
     auto surface = std::make_shared<Surface>(&painter);
     DeviceContext dc(surface);
-    DrawPort port = viewPort;
-    port.layers = {};
-    port.nextLayer = 0;
-    port.graphics = nullptr;
-    port.renderGraphics = nullptr;
-    port.mode = kPortModeNone;
+    DrawPort port = printPortCopy(viewPort);
     int printed = 0;
     for (int page = first; page <= last; ++page) {
         if (page > first && !newPage()) break;

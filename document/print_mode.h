@@ -9,12 +9,12 @@
 #include <functional>
 
 #include "core/rect16.h"
+#include "draw/draw_port.h"
 
 class QPainter;
 
 namespace trellion {
 
-struct DrawPort;
 struct Sketch;
 
 // One per view, filled from the printer before the first page.
@@ -76,6 +76,13 @@ int pageCount(const Sketch* sketch, const PrintInfo& info);
 // Draws the record's current page of the sketch on the port, which paints
 // on the page's device; a page beyond the grid draws nothing.
 void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info);
+
+// Draws the sketch's rectangle in print mode on the port, its top-left at
+// the device's origin, clipped to it.
+void printRectOfSketch(Sketch* sketch, DrawPort* port, const Rect16& rect);
+// A copy of the view's port for a print device: its colours, no layers, no
+// device yet.
+DrawPort printPortCopy(const DrawPort& viewPort);
 
 // Draws pages `first` to `last` of the record's layout (cut to the grid)
 // with the painter, which stays the caller's, through a copy of the view's

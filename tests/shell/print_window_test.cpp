@@ -21,6 +21,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "shell/embedding_picture.h"
 #include "shell/main_frame.h"
 #include "shell/print_preview.h"
 #include "shell/shell_alert_presenter.h"
@@ -299,6 +300,26 @@ TEST_F(PrintWindowTest, PrintSettingsSurviveSaveAndReopen) {
     EXPECT_EQ(sketch->print.scalePercent, 250.0);
     EXPECT_EQ(sketch->print.fitToPage, 1);
     EXPECT_EQ(sketch->print.limitPlots, 0);
+}
+
+// What another program shows for an embedded sketch: the visible rectangle
+// as printing draws it at 96 dpi and 100 %.
+TEST_F(PrintWindowTest, TheEmbeddingPictureIsTheVisibleRectangleAt96Dpi) {
+    const Rect16 visible = placed.sketch->window;
+    drawSegment(visible.left + 40, visible.top + 30, visible.left + 300, visible.top + 200);
+    {
+        CurrentSketchScope scope(placed.sketch);
+        testing::constructInSketch(constraint::CircleFromTwoPoints,
+                                   {testing::freePointInSketch(visible.left + 200, visible.top + 150),
+                                    testing::freePointInSketch(visible.left + 240, visible.top + 150)});
+    }
+    const QImage picture = embeddingPicture(placed.view).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(visible.right - visible.left, visible.bottom - visible.top));
+    picture.save(QDir::current().filePath(QStringLiteral("embedding_picture.png")), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/embedding_picture.png", picture);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/embedding_picture.png";
+    EXPECT_LE(testing::differingPixels(picture, expected, 24), picture.width() * picture.height() / 100);
+    EXPECT_FALSE(drawingState().print.printing);
 }
 
 }  // namespace
