@@ -70,6 +70,12 @@ void redrawSketchViews(Sketch* sketch, bool now) {
 
 void installViewServices() {
     setShellServices(&services);
+    // The pen draws through the front sketch's main view.
+    interactServices().takeInkPoints = [](std::int32_t mode) {
+        Sketch* front = frontSketch();
+        CVQDView* view = mainSketchView(shellDocumentOf(front));
+        return view != nullptr && view->takeInkPoints(static_cast<InkTake>(mode));
+    };
     ModelServices& model = modelServices();
     model.isViewSketch = [](Sketch* sketch) {
         return sketch != nullptr && sketch->document != nullptr &&
@@ -111,6 +117,7 @@ void installViewServices() {
 
 void removeViewServices() {
     if (shellServices() == &services) setShellServices(nullptr);
+    interactServices().takeInkPoints = nullptr;
     ModelServices& model = modelServices();
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;
