@@ -14,7 +14,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "compute/calculations/expression_object.h"
 #include "compute/coordinates/coord_sys_commands.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/sampling/sampler_settings.h"
+#include "core/list_arena.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/creation/new_gobj.h"
+#include "model/model_services.h"
+#include "model/update/propagation.h"
 #include "core/alert_presenter.h"
 #include "document/document_record.h"
 #include "model/constraints/constraint.h"
@@ -320,6 +329,64 @@ TEST_F(PrintWindowTest, TheEmbeddingPictureIsTheVisibleRectangleAt96Dpi) {
     ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/embedding_picture.png";
     EXPECT_LE(testing::differingPixels(picture, expected, 24), picture.width() * picture.height() / 100);
     EXPECT_FALSE(drawingState().print.printing);
+}
+
+// A plot of y = x² far past the window: limited to the window it prints on
+// fewer pages than at its full extent, which the preview's Print Large
+// Plots box selects.
+TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
+    // The sampler cell metric by which a plot counts as far larger than its
+    // cells; the program leaves it unset so far, so the test gives one.
+    const auto savedMetric = modelServices().samplerCellMetric;
+    modelServices().samplerCellMetric = [] { return 35; };
+    {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+        ASSERT_NE(system, nullptr);
+        ExprToken row[] = {kTokenVariable, kOpMultiply, kTokenVariable};
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, 3, row};
+        GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+        ASSERT_NE(function, nullptr);
+        recomputeGObj(function, nullptr, false);
+        SamplerSettings settings;
+        settings.domainMin = -12;
+        settings.domainMax = 12;
+        settings.sampleCount = 400;
+        ListRef parents = 0;
+        listAppendPointer(&parents, function);
+        listAppendPointer(&parents, system);
+        std::int16_t status = 0;
+        GObj* plot = newGObjOfConstraint(kShown, parents, constraint::FunctionPlot, &settings, 0, true, false, &status);
+        ASSERT_NE(plot, nullptr);
+        recomputeGObj(plot, nullptr, false);
+    }
+    Rect16 full;
+    Rect16 limited;
+    EXPECT_FALSE(comparePrintBounds(placed.sketch, &full, &limited));
+    EXPECT_GT(full.bottom - full.top, limited.bottom - limited.top);
+
+    int pages[2] = {};
+    for (const std::int32_t limit : {1, 0}) {
+        placed.sketch->print.limitPlots = limit;
+        QFile::remove(pdf);
+        choose(QStringLiteral("&Print…"));
+        pages[limit] = pdfPages();
+    }
+    EXPECT_GT(pages[0], pages[1]);
+    expectPageLike(1, QStringLiteral("print_large_plots.png"));
+
+    placed.sketch->print.limitPlots = 1;
+    inPreview([&](CVqdPreview& preview) {
+        EXPECT_TRUE(preview.largePlotsBox()->isEnabled());
+        EXPECT_FALSE(preview.largePlotsBox()->isChecked());
+        EXPECT_EQ(preview.pageCount(), pages[1]);
+        preview.largePlotsBox()->click();
+        EXPECT_EQ(placed.sketch->print.limitPlots, 0);
+        testing::spinEventLoopUntil([&] { return preview.pageCount() == pages[0]; });
+        EXPECT_EQ(preview.pageCount(), pages[0]);
+    });
+    modelServices().samplerCellMetric = savedMetric;
 }
 
 }  // namespace
