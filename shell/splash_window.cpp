@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSysInfo>
 #include <algorithm>
 #include <memory>
 #include <string>
