@@ -2,6 +2,7 @@
 // credit blocks' placeholders, the About box scrolling on the engine's clock,
 // and closing by a key or a click.
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "shell/vqd_app.h"
 #include "shell/splash_window.h"
 #include "shell_test_support.h"
+#include "support/image_compare.h"
 
 namespace trellion {
 namespace {
@@ -124,6 +126,12 @@ TEST_F(SplashWindowTest, AboutScrollsAfterSixSecondsAndAKeyClosesIt) {
     EXPECT_EQ(splash->mode(), kSplashAbout);
     EXPECT_EQ(splash->blockIndex(), 0);
     const int first = splash->blockTop();
+    // Our picture with block 0 faded in over it.
+    const QImage shot = splash->composed().convertToFormat(QImage::Format_ARGB32);
+    shot.save(QDir::current().filePath(QStringLiteral("about_box.png")), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/about_box.png", shot);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/about_box.png";
+    EXPECT_LE(testing::differingPixels(shot, expected, 24), shot.width() * shot.height() / 100);
     // Block 0 first stands in the middle of the band.
     EXPECT_GT(splash->blockHeight(), 0);
     EXPECT_EQ(first, (310 - splash->blockHeight() - 130) / 2 + 130);
