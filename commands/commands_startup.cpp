@@ -1,5 +1,7 @@
 #include "commands/commands_startup.h"
 
+#include "document/print_mode.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -88,8 +90,12 @@ void registerCommandLayer() {
     EngineStartHooks hooks = engineStartHooks();
     if (hooks.startToolFolderScan == nullptr) {
         hooks.startToolFolderScan = [] { startToolFolderScan(false); };
-        setEngineStartHooks(hooks);
     }
+    // Start-up, and every print once its pages are out, leave print mode.
+    if (hooks.leavePrintMode == nullptr) {
+        hooks.leavePrintMode = [] { setPrintScale(nullptr); };
+    }
+    setEngineStartHooks(hooks);
 }
 
 int startUpEngineWithCommands() {

@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "dialogs/dialogs_startup.h"
+#include "shell/main_frame.h"
+#include "shell/splash_window.h"
 #include "shell/vqd_app.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +15,10 @@ int main(int argc, char** argv) {
     trellion::installDialogs(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (app.initInstance(arguments, QDir::currentPath())) QApplication::exec();
+    if (app.initInstance(arguments, QDir::currentPath())) {
+        trellion::openSplash(app.mainFrame(), trellion::kSplashStartup);
+        QApplication::exec();
+    }
     const int code = app.exitInstance();
     trellion::removeDialogs();
     return code;

@@ -21,6 +21,7 @@
 #include "model/objects/gobj_queries.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 
@@ -98,7 +99,9 @@ void drawSketchIntoPicture(PictureGeometry& geometry, const SurfaceRef& surface)
     fillPortBackground(&geometry.port);
     DrawContext context;
     context.port = &geometry.port;
-    drawSketchPrint(nullptr, &context, geometry.rect);
+    // The geometric kinds are placed as the texts are, by the print mapping.
+    OutputPlacement placement{double(geometry.print.origin.x), double(geometry.print.origin.y), geometry.print.scale};
+    drawSketchPrint(&placement, &context, geometry.rect);
     endViewRender(&geometry.port);
     surface->finish();
     drawingState().print = saved;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/display_metrics.h"
 #include "core/float_to_int.h"
@@ -13,6 +14,18 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
+#include "draw/device_context.h"
+#include "draw/draw_port.h"
+#include "draw/surface.h"
+#include "draw/view_redraw.h"
+#include "draw/view_render.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/sketch/sketch_bounds.h"
+#include "model/update/draw_pass.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/output_placement.h"
 
 namespace trellion {
 namespace {
@@ -131,6 +144,114 @@ void setPrintScale(PrintInfo* info) {
     scaleDisplayMetrics(info->deviceResolution);
     setSketchPageSize(*info, print.scale);
     print.printing = true;
+}
+
+bool computePrintBounds(std::int32_t limitPlots) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr) return false;
+    PrintState& print = drawingState().print;
+    const bool wasPrinting = print.printing;
+    print.printing = true;
+    const Rect16 savedUsed = sketch->usedBounds;
+    sketchUsedBounds(limitPlots != 0);
+    Rect16 bounds = sketch->usedBounds;
+    sketch->usedBounds = savedUsed;
+    print.printing = wasPrinting;
+    if (rectIsEmpty(bounds)) {
+        // A sketch holding only a coordinate system prints its axes and grid.
+        bounds = kEmptyRect16;
+        for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+            if (obj->constraint != constraint::CoordSys || !obj->defined || obj->hidden != kShown) continue;
+            for (GObj* item : listPointers<GObj>(obj->children)) unionRect(bounds, item->screenBox);
+        }
+    }
+    sketch->printBounds = bounds;
+    return !rectIsEmpty(bounds);
+}
+
+bool comparePrintBounds(Sketch* sketch, Rect16* full, Rect16* limited) {
+    CurrentSketchScope scope(sketch);
+    if (sketch == nullptr) {
+        *full = *limited = kEmptyRect16;
+        return true;
+    }
+    const Rect16 saved = sketch->printBounds;
+    computePrintBounds(0);
+    *full = sketch->printBounds;
+    computePrintBounds(1);
+    *limited = sketch->printBounds;
+    sketch->printBounds = saved;
+    return *full == *limited;
+}
+
+int pageCount(const Sketch* sketch, const PrintInfo& info) {
+    return sketch != nullptr ? printPageCount(info, sketch->printBounds) : 0;
+}
+
+void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info) {
+    if (sketch == nullptr || port == nullptr) return;
+    if (modelServices().endActiveModesExcept != nullptr) modelServices().endActiveModesExcept(0);
+    const Rect16 grown = grownPrintBounds(info, sketch->printBounds);
+    if (grown.right <= grown.left || info.currentPage < 1 || info.currentPage > pageCount(sketch, info)) {
+        return;
+    }
+    const Rect16 tile = printPageTile(info, sketch->printBounds, info.currentPage);
+    printRectOfSketch(sketch, port, tile);
+}
+
+void printRectOfSketch(Sketch* sketch, DrawPort* port, const Rect16& rect) {
+    CurrentSketchScope scope(sketch);
+    PrintState& print = drawingState().print;
+    print.origin = {clampToInt16(-rect.left), clampToInt16(-rect.top)};
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const DeviceRect page{0, 0, static_cast<int>(std::ceil(width * print.scale)),
+                          static_cast<int>(std::ceil(height * print.scale))};
+    port->pageRect = port->frameRect = port->bufferExtent = page;
+    beginViewRender(std::nullopt, nullptr, port);
+    clipPortToPrintPage(port, width, height);
+    print.printing = true;
+    DrawContext context;
+    context.port = port;
+    // The geometric kinds place themselves by the pass's placement, the
+    // texts by the print origin and scale: the same mapping.
+    OutputPlacement placement{double(print.origin.x), double(print.origin.y), print.scale};
+    drawSketchPrint(&placement, &context, rect);
+    print.printing = false;
+    endViewRender(port);
+}
+
+DrawPort printPortCopy(const DrawPort& viewPort) {
+    DrawPort port = viewPort;
+    port.layers = {};
+    port.nextLayer = 0;
+    port.graphics = nullptr;
+    port.renderGraphics = nullptr;
+    port.deviceContext = nullptr;
+    port.mode = kPortModeNone;
+    return port;
+}
+
+int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& painter,
+                          const std::function<bool()>& newPage, PrintInfo& info, int first, int last) {
+    if (sketch == nullptr) return 0;
+    first = std::max(first, 1);
+    last = std::min(last, pageCount(sketch, info));
+    // The pages share the caller's painter: ending it would end the document.
+    auto surface = std::make_shared<Surface>(&painter);
+    DeviceContext dc(surface);
+    DrawPort port = printPortCopy(viewPort);
+    int printed = 0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !newPage()) break;
+        info.currentPage = page;
+        port.deviceContext = &dc;
+        printPageOfSketch(sketch, &port, info);
+        ++printed;
+    }
+    port.deviceContext = nullptr;
+    surface->forgetImage();
+    return printed;
 }
 
 void endPrintMode(Sketch* sketch) {

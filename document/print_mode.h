@@ -6,8 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/rect16.h"
+#include "draw/draw_port.h"
+
+class QPainter;
 
 namespace trellion {
 
@@ -59,6 +63,34 @@ double setUpPrintScale(PrintInfo* info, const Sketch* sketch);
 // printing flag set. Null turns both printing flags off and resets the scale
 // and the metrics.
 void setPrintScale(PrintInfo* info);
+// The current sketch's print bounds: its used bounds as printing sees them
+// (with `limitPlots` a plot counts only as far as the window shows it), or,
+// for a sketch without any, the items of its shown coordinate systems.
+// Whether they are not empty.
+bool computePrintBounds(std::int32_t limitPlots);
+// The sketch's print bounds at full plot extent and limited to the window;
+// its own print bounds are left as they were. Whether the two are equal.
+bool comparePrintBounds(Sketch* sketch, Rect16* full, Rect16* limited);
+// The pages of the sketch's print bounds as the record lays them out.
+int pageCount(const Sketch* sketch, const PrintInfo& info);
+// Draws the record's current page of the sketch on the port, which paints
+// on the page's device; a page beyond the grid draws nothing.
+void printPageOfSketch(Sketch* sketch, DrawPort* port, const PrintInfo& info);
+
+// Draws the sketch's rectangle in print mode on the port, its top-left at
+// the device's origin, clipped to it.
+void printRectOfSketch(Sketch* sketch, DrawPort* port, const Rect16& rect);
+// A copy of the view's port for a print device: its colours, no layers, no
+// device yet.
+DrawPort printPortCopy(const DrawPort& viewPort);
+
+// Draws pages `first` to `last` of the record's layout (cut to the grid)
+// with the painter, which stays the caller's, through a copy of the view's
+// port; `newPage` starts each page after the first and may refuse (the loop
+// then stops). The pages drawn.
+int printPagesWithPainter(Sketch* sketch, const DrawPort& viewPort, QPainter& painter,
+                          const std::function<bool()>& newPage, PrintInfo& info, int first, int last);
+
 // Leaves print mode: scale 1, the flags and offset cleared, the metrics at
 // their defaults, every object of the sketch laid out again and recomputed.
 void endPrintMode(Sketch* sketch);

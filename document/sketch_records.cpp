@@ -195,6 +195,29 @@ VqdErrTag writeObjects(StreamRef ref, const StreamFormatInfo& info, ObjectTable&
     return running;
 }
 
+constexpr std::uint32_t kPrintSettingsSize = 16;
+
+VqdErrTag writePrintSettings(StreamRef ref, const PrintSettings& print) {
+    std::uint8_t body[kPrintSettingsSize] = {};
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &print.scalePercent, sizeof bits);
+    storeU32(body, static_cast<std::uint32_t>(bits));
+    storeU32(body + 4, static_cast<std::uint32_t>(bits >> 32));
+    storeU32(body + 8, static_cast<std::uint32_t>(print.fitToPage));
+    storeU32(body + 12, static_cast<std::uint32_t>(print.limitPlots));
+    return streamWriteChunk(ref, kPrintSettingsSize, kPrintSettingsTag, body);
+}
+
+// A percentage outside what the Scale box accepts is the default again.
+void readPrintSettings(const std::uint8_t* body, PrintSettings* print) {
+    const std::uint64_t bits = loadU32(body) | (std::uint64_t{loadU32(body + 4)} << 32);
+    double percent = 0;
+    std::memcpy(&percent, &bits, sizeof percent);
+    print->scalePercent = percent >= 1 && percent <= 5000 ? percent : 100.0;
+    print->fitToPage = loadU32(body + 8) != 0 ? 1 : 0;
+    print->limitPlots = loadU32(body + 12) != 0 ? 1 : 0;
+}
+
 VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const StreamFormatInfo& info,
                           const ObjectTable& table) {
     VqdErrTag running = 0;
@@ -214,6 +237,9 @@ VqdErrTag writeSketchTail(StreamRef ref, Sketch* sketch, bool page, const Stream
         }
         if (state.services.writeCustomTransforms != nullptr) {
             running = worse(running, state.services.writeCustomTransforms(ref, *sketch, table));
+        }
+        if (info.formatVersion >= 2) {
+            running = worse(running, writePrintSettings(ref, sketch->print));
         }
     } else {
         std::vector<std::uint32_t> givens;
@@ -348,6 +374,13 @@ VqdErrTag readSketchRecord(StreamRef ref, const StreamFormatInfo& info, bool pag
                 loadU16(body) < sketch->prefs.componentColors.size()) {
                 sketch->prefs.componentColors[loadU16(body)] =
                     body[2] | (body[3] << 8) | (body[4] << 16);
+            }
+        } else if (tag == kPrintSettingsTag && page) {
+            std::uint32_t length = 0;
+            const unsigned char* body = nullptr;
+            code = readRecordOf(ref, tag, &length, &body);
+            if (code == 0 && length >= kPrintSettingsSize) {
+                readPrintSettings(body, &sketch->print);
             }
         } else if (tag == kChosenCoordSysTag && page) {
             std::uint32_t length = 0;

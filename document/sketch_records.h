@@ -37,6 +37,8 @@ inline constexpr std::uint32_t kChosenCoordSysTag = 9005;
 inline constexpr std::uint32_t kToolCommentTag = 9007;
 inline constexpr std::uint32_t kResolutionTag = 9008;
 inline constexpr std::uint32_t kCustomTransformTag = 9009;
+// A page's print settings: the percentage (f64), fit to page and limit plots (i32).
+inline constexpr std::uint32_t kPrintSettingsTag = 9010;
 
 // Objects are numbered 1 to n in construction order while a sketch is
 // written; a reader's table maps numbers to the objects made so far.

@@ -13,6 +13,8 @@
 #include "model/objects/kind_class.h"
 #include "model/objects/object_kind.h"
 
+#include "model/update/output_placement.h"
+
 namespace trellion {
 
 namespace {
@@ -38,20 +40,21 @@ class CurrentStateScope {
     CurrentDrawingState saved_;
 };
 
-void drawGrid(DrawPort* port, GObj* system, bool selected) {
+// The grid where the pass's placement puts it; the frame is the port's, in
+// device pixels.
+void drawGrid(DrawPort* port, GObj* system, bool selected, const OutputPlacement& placement) {
     const CoordSysData& data = coordSysData(system);
     GridDrawing grid;
     const Rect16 frame = rect16Of(port->frameRect);
-    grid.index = gridIndexRect(frame, data.origin.x, data.origin.y, data.gridSpacingX,
-                               data.gridSpacingY);
-    grid.xSpacing = data.gridSpacingX;
-    grid.ySpacing = data.gridSpacingY;
+    grid.originX = (data.origin.x + placement.offsetX) * placement.scale;
+    grid.originY = (data.origin.y + placement.offsetY) * placement.scale;
+    grid.xSpacing = data.gridSpacingX * placement.scale;
+    grid.ySpacing = data.gridSpacingY * placement.scale;
+    grid.index = gridIndexRect(frame, grid.originX, grid.originY, grid.xSpacing, grid.ySpacing);
     grid.dotted = data.dotted != 0;
     grid.lined = !grid.dotted;
     grid.pointSize = system->pointSize;
     grid.highlighted = selected;
-    grid.originX = data.origin.x;
-    grid.originY = data.origin.y;
     grid.clip = rect16Of(port->pageRect);
     if (data.gridForm == kPolarGrid) {
         drawPolarGrid(grid);
@@ -60,17 +63,23 @@ void drawGrid(DrawPort* port, GObj* system, bool selected) {
     }
 }
 
-// Printing and exporting draw what the screen shows, without the halo.
-void drawAxisForOutput(DrawContext* context, GObj* axis, void*) {
-    drawAxisGObj(context, axis);
+const OutputPlacement kInPlace;
+
+void drawAxisPlaced(DrawContext* context, GObj* axis, const OutputPlacement& placement);
+
+// Printing and exporting draw what the screen shows, without the halo, where
+// the pass's placement puts it.
+void drawAxisForOutput(DrawContext* context, GObj* axis, void* extra) {
+    drawAxisPlaced(context, axis, outputPlacementOf(extra));
 }
-void drawCoordSysForOutput(DrawContext* context, GObj* system, void*) {
-    drawCoordSysGObj(context, system);
+void drawCoordSysForOutput(DrawContext* context, GObj* system, void* extra) {
+    DrawPort* port = context->port;
+    const ColorRef color = isDrawnHighlighted(system) ? port->emphasisColor : system->color;
+    CurrentStateScope state(port, color, gobjFillOpacity(system), 1.0f, 2);
+    drawGrid(port, system, false, outputPlacementOf(extra));
 }
 
-}  // namespace
-
-void drawAxisGObj(DrawContext* context, GObj* axis) {
+void drawAxisPlaced(DrawContext* context, GObj* axis, const OutputPlacement& placement) {
     DrawPort* port = context->port;
     // Into a layer (traces) an axis is drawn as the line it is.
     if (port->graphics != nullptr && port->graphics != port->renderGraphics) {
@@ -84,7 +93,11 @@ void drawAxisGObj(DrawContext* context, GObj* axis) {
     const ColorRef color = isDrawnHighlighted(axis) ? port->emphasisColor : axis->color;
     CurrentStateScope state(port, color, gobjFillOpacity(axis),
                             lineStyleMetric(axis->lineWidth).width, axis->linePattern);
-    const AxisLine line = axisLineOf(axis);
+    AxisLine line = axisLineOf(axis);
+    line.originX = (line.originX + placement.offsetX) * placement.scale;
+    line.originY = (line.originY + placement.offsetY) * placement.scale;
+    ticks.scale.unit *= placement.scale;
+    ticks.scale.stepSpacing *= placement.scale;
     const Rect16 page = rect16Of(port->pageRect);
     if (line.horizontal) {
         drawHorizontalAxis(port, line, ticks, page);
@@ -93,17 +106,23 @@ void drawAxisGObj(DrawContext* context, GObj* axis) {
     }
 }
 
+}  // namespace
+
+void drawAxisGObj(DrawContext* context, GObj* axis) {
+    drawAxisPlaced(context, axis, kInPlace);
+}
+
 void drawCoordSysGObj(DrawContext* context, GObj* system) {
     DrawPort* port = context->port;
     const ColorRef color = isDrawnHighlighted(system) ? port->emphasisColor : system->color;
     CurrentStateScope state(port, color, gobjFillOpacity(system), 1.0f, 2);
-    drawGrid(port, system, false);
+    drawGrid(port, system, false, kInPlace);
 }
 
 void drawCoordSysHalo(DrawContext* context, GObj* system) {
     DrawPort* port = context->port;
     CurrentStateScope state(port, port->selectionOutlineColor, 1.0f, 3.0f, 2);
-    drawGrid(port, system, true);
+    drawGrid(port, system, true, kInPlace);
 }
 
 void installCoordinateDrawing() {

@@ -167,6 +167,59 @@ void drawAsOnScreen(DrawContext* context, GObj* obj, void*) {
     kindClass(obj->kind).draw(context, obj);
 }
 
+// The output passes draw the geometric kinds where the pass's placement
+// puts them; the objects keep their own geometry.
+PointD placed(PointD p, const OutputPlacement& placement) {
+    return {(p.x + placement.offsetX) * placement.scale, (p.y + placement.offsetY) * placement.scale};
+}
+
+CircleShape placed(CircleShape circle, const OutputPlacement& placement) {
+    return {placed(circle.centre, placement), circle.radius * placement.scale};
+}
+
+ArcShape placed(ArcShape arc, const OutputPlacement& placement) {
+    arc.centre = placed(arc.centre, placement);
+    arc.radius *= placement.scale;
+    for (PointD& end : arc.ends) end = placed(end, placement);
+    return arc;
+}
+
+void drawPointForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawPointShape(context->port, obj, placed(pointD(pointData(obj).location), outputPlacementOf(extra)));
+}
+
+void drawStraightForOutput(DrawContext* context, GObj* obj, void* extra) {
+    const OutputPlacement& placement = outputPlacementOf(extra);
+    StraightShape shape = straightShape(obj);
+    shape.first = placed(shape.first, placement);
+    shape.second = placed(shape.second, placement);
+    drawStraightShape(context->port, obj, shape);
+}
+
+void drawCircleForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawCircleShape(context->port, obj, placed(circleShape(obj), outputPlacementOf(extra)));
+}
+
+void drawCircleInteriorForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawCircleInteriorShape(context->port, obj, placed(circleShape(obj), outputPlacementOf(extra)));
+}
+
+void drawPolygonForOutput(DrawContext* context, GObj* obj, void* extra) {
+    const OutputPlacement& placement = outputPlacementOf(extra);
+    int count = 0;
+    PointD* vertices = const_cast<PointD*>(polygonVertices(obj, &count));
+    for (int i = 0; i < count; ++i) vertices[i] = placed(vertices[i], placement);
+    drawPolygonShape(context->port, obj, vertices, count);
+}
+
+void drawArcForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawArcShape(context->port, obj, placed(arcShape(obj), outputPlacementOf(extra)));
+}
+
+void drawArcInteriorForOutput(DrawContext* context, GObj* obj, void* extra) {
+    drawArcInteriorShape(context->port, obj, placed(arcShape(obj), outputPlacementOf(extra)));
+}
+
 void installKindDrawing() {
     struct Entry {
         KindId kind;
@@ -192,6 +245,13 @@ void installKindDrawing() {
         }
     }
     kindClassForSetup(kind::PathMarker).drawForOutput = drawPathMarkerForOutput;
+    kindClassForSetup(kind::Point).drawForOutput = drawPointForOutput;
+    kindClassForSetup(kind::Straight).drawForOutput = drawStraightForOutput;
+    kindClassForSetup(kind::Circle).drawForOutput = drawCircleForOutput;
+    kindClassForSetup(kind::CircleInterior).drawForOutput = drawCircleInteriorForOutput;
+    kindClassForSetup(kind::Polygon).drawForOutput = drawPolygonForOutput;
+    kindClassForSetup(kind::Arc).drawForOutput = drawArcForOutput;
+    kindClassForSetup(kind::ArcInterior).drawForOutput = drawArcInteriorForOutput;
     installCoordinateDrawing();
     installSamplerDrawing();
     installIterateImageDrawing();

@@ -18,6 +18,19 @@ QPainter* Surface::painterFor(const PainterState& state, int variant) {
     if (device_ == nullptr || (image_ != nullptr && image_->isNull())) {
         return nullptr;
     }
+    if (shared_ != nullptr) {
+        if (!shared_->isActive()) {
+            return nullptr;
+        }
+        if (appliedState_ != &state || appliedGeneration_ != state.generation_ ||
+            appliedVariant_ != variant) {
+            state.applyTo(*shared_, variant);
+            appliedState_ = &state;
+            appliedGeneration_ = state.generation_;
+            appliedVariant_ = variant;
+        }
+        return shared_;
+    }
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(device_)) {

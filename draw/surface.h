@@ -37,6 +37,10 @@ class Surface {
     explicit Surface(QImage* image) : image_(image), device_(image) {}
     // Painting on a device that is no image, such as one that measures.
     explicit Surface(QPaintDevice* device) : device_(device) {}
+    // Painting through a painter that stays the caller's: one that must
+    // outlive a page, such as a printer's between its pages. Finishing only
+    // forgets the state in force; the caller ends the painter.
+    explicit Surface(QPainter* shared) : device_(shared->device()), shared_(shared) {}
     ~Surface() { finish(); }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -54,11 +58,13 @@ class Surface {
         finish();
         image_ = nullptr;
         device_ = nullptr;
+        shared_ = nullptr;
     }
 
   private:
     QImage* image_ = nullptr;
     QPaintDevice* device_ = nullptr;
+    QPainter* shared_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TranslucentFillTile> translucentFillTile_;
     const PainterState* appliedState_ = nullptr;

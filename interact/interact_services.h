@@ -32,6 +32,10 @@ struct PopupMenuItem {
 };
 
 struct InteractServices {
+    // The pen points the front view has gathered since the last take, added
+    // to the stroke (mode -1 a stroke starts, 0 it goes on, 1 it stops);
+    // false when the view takes no pen input, so the pointer's point counts.
+    bool (*takeInkPoints)(std::int32_t mode);
     // Commands: the selection summary (common genus, more than one) and the
     // selection tools' hint; the context menu for the background (null) or
     // for the selected objects; the queued command-state refresh.

@@ -1,5 +1,7 @@
 #include "shell/desktop_services.h"
 
+#include "draw/drawing_state.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>

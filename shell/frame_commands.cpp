@@ -16,6 +16,7 @@
 #include "shell/document_url.h"
 #include "shell/qt_menu_host.h"
 #include "shell/remote_documents.h"
+#include "shell/splash_window.h"
 #include "shell/window_help_menus.h"
 
 namespace trellion {
@@ -29,6 +30,7 @@ constexpr int kLastCustomTransformId = 3456;
 
 // What the installed handlers call; one main window at a time.
 FrameCommandActions current;
+QPointer<QWidget> aboutOwner;
 
 }  // namespace
 
@@ -41,12 +43,22 @@ bool routeFrameCommand(int id, int source) {
     return id >= kFirstCustomTransformId && id <= kLastCustomTransformId;
 }
 
+void runFrameCommand(int id) {
+    if (current.frameCommand) current.frameCommand(id);
+}
+
 MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     current = std::move(actions);
     window->menuBar()->clear();
     host_ = std::make_unique<QtMenuHost>(window, window->menuBar());
     setMenuBarHost(host_.get());
     installed_ = installDefaultMenus() == kMenuInstalled;
+    // The Help menu's About item reads its handler as it is built.
+    aboutOwner = window;
+    setCommandHandler(handler_slot::About, [](std::int32_t) {
+        openSplash(aboutOwner, kSplashAbout);
+        return std::int32_t{0};
+    });
     windowHelp_ = new WindowHelpMenus(window->menuBar(), qobject_cast<QMdiArea*>(window->centralWidget()));
     CommandHandlerServices services{};
     // The shell's one beep: the editor's, which tests replace.
@@ -84,9 +96,6 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);
     installContextMenuService();
-    // Printing is not part of the program yet: its items stay disabled.
-    for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
-        setCommandHandler(slot, nullptr);
     commandServices().toolPaletteVisible = [] { return current.toolboxVisible && current.toolboxVisible(); };
     commandServices().motionControllerVisible = [] {
         return current.motionControllerVisible && current.motionControllerVisible();
@@ -101,6 +110,8 @@ MainMenus::~MainMenus() {
     commandServices().toolPaletteVisible = nullptr;
     commandServices().motionControllerVisible = nullptr;
     installShellCommandHandlers({});
+    setCommandHandler(handler_slot::About, nullptr);
+    closeSplash();
     setMenuBarHost(nullptr);
     host_.reset();
     current = {};

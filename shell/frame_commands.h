@@ -36,6 +36,9 @@ struct FrameCommandActions {
     std::function<bool()> motionControllerVisible;
 };
 
+// Carries out one of the main window's own commands (printing among them).
+void runFrameCommand(int id);
+
 // Builds the engine's menus into the window's menu bar (dropping what was
 // there) and fills the shell's command handlers; undone on destruction.
 class MainMenus {

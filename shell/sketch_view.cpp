@@ -1,5 +1,10 @@
 #include "shell/sketch_view.h"
 
+#include <QPointingDevice>
+#include <QTabletEvent>
+
+#include "model/stroke/stroke_recording.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -550,6 +555,49 @@ void CVQDView::mouseDoubleClickEvent(QMouseEvent* event) {
     syncEngineAfterInput(false);
 }
 
+void CVQDView::tabletEvent(QTabletEvent* event) {
+    // The viewport's packets, passed up unaccepted, were taken there.
+    event->ignore();
+}
+
+void CVQDView::penPacket(QTabletEvent* event) {
+    penUsed_ = true;
+    switch (event->type()) {
+        case QEvent::TabletPress:
+        case QEvent::TabletMove: {
+            if (event->type() == QEvent::TabletMove && !event->buttons().testFlag(Qt::LeftButton)) break;
+            // A pen without pressure draws at half the stroke width.
+            const QPointingDevice* pen = event->pointingDevice();
+            const bool pressure = pen != nullptr && pen->capabilities().testFlag(QInputDevice::Capability::Pressure);
+            constexpr int kPressureSteps = 1000;
+            const float factor = pressure ? inkWidthFactor(static_cast<std::int32_t>(event->pressure() * kPressureSteps),
+                                                           0, kPressureSteps)
+                                          : kPlainWidthFactor;
+            const QPointF at = event->position();
+            appendInkPoint(ink_, StrokePoint{float(at.x()), float(at.y()), factor});
+            break;
+        }
+        case QEvent::TabletRelease:
+            endInkStroke(ink_);
+            break;
+        default:
+            break;
+    }
+    // The pen's pointer events come next and carry the stroke on.
+    event->ignore();
+}
+
+bool CVQDView::takeInkPoints(InkTake mode) {
+    if (!penUsed_) return false;
+    const TakenInk taken = takeInk(ink_, mode);
+    for (const StrokePoint& p : taken.points) {
+        lastPointer_ = QPointF(p.x, p.y);
+        const Point16 at = viewPointToSketch(mapping_, QPoint(qRound(p.x), qRound(p.y)));
+        addStrokePoint(StrokePoint{float(at.x), float(at.y), p.width});
+    }
+    return true;
+}
+
 void CVQDView::wheelEvent(QWheelEvent* event) {
     Sketch* front = frontSketch();
     if (front == nullptr || front != sketch()) return;
@@ -569,6 +617,17 @@ void CVQDView::wheelEvent(QWheelEvent* event) {
 }
 
 bool CVQDView::viewportEvent(QEvent* event) {
+    // The pen's packets on the viewport, taken here once: left unaccepted,
+    // so that the pen's pointer events follow, but not passed up to the view.
+    switch (event->type()) {
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            penPacket(static_cast<QTabletEvent*>(event));
+            return true;
+        default:
+            break;
+    }
     // Mouse events reach the handlers above; the area's own wheel scrolling is replaced.
     return QAbstractScrollArea::viewportEvent(event);
 }

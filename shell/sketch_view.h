@@ -16,6 +16,8 @@
 
 #include "draw/device_context.h"
 #include "draw/drag_pictures.h"
+#include "document/print_mode.h"
+#include "model/stroke/ink_points.h"
 #include "draw/draw_port.h"
 #include "draw/pixel_buffer.h"
 #include "shell/document_view.h"
@@ -40,6 +42,13 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
 
     CVQDAppDoc* document() const { return document_; }
     DrawPort* port() { return &port_; }
+    // What printing the view's sketch lays its pages out with.
+    PrintInfo& printInfo() { return printInfo_; }
+    // The pen points gathered since the last take go into the stroke, in
+    // sketch coordinates with their width factors; false while no pen has
+    // been used on the view.
+    bool takeInkPoints(InkTake mode);
+    const InkRing& inkRing() const { return ink_; }
     const QImage& backBuffer() const { return buffer_; }
     // What the view keeps of the still objects while a drag moves others.
     const DragPictures& dragPictures() const { return dragPictures_; }
@@ -75,6 +84,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
     // Images dragged from outside become pictures (shell/view_drops.cpp).
@@ -86,6 +96,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
   private:
     Sketch* sketch() const;
     void initialUpdate();
+    // One pen packet on the viewport into the ring.
+    void penPacket(QTabletEvent* event);
     void takeZoom();
     void ensureOffscreenBuffer();
     void renderArea(const Rect16& area);
@@ -102,6 +114,11 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
 
     CVQDAppDoc* document_;
     DrawPort port_;
+    PrintInfo printInfo_;
+    // The pen's points between two pointer moves; the pen's own pointer
+    // events follow them.
+    InkRing ink_;
+    bool penUsed_ = false;
     QImage buffer_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;

@@ -1,5 +1,7 @@
 #include "shell/view_shell_services.h"
 
+#include "shell/frame_commands.h"
+
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
 #include "draw/view_services.h"
@@ -51,8 +53,8 @@ class ViewShellServices final : public ShellServices {
     DeviceRect viewClientRect(void* window) override {
         return static_cast<CVQDView*>(window)->logicalClientRect();
     }
-    // Printing and the format bar are not part of the program yet.
-    void sendMainWindowCommand(int) override {}
+    void sendMainWindowCommand(int id) override { runFrameCommand(id); }
+    // The format bar is not part of the program yet.
     void showFormatBarIfWanted() override {}
 };
 
@@ -68,6 +70,12 @@ void redrawSketchViews(Sketch* sketch, bool now) {
 
 void installViewServices() {
     setShellServices(&services);
+    // The pen draws through the front sketch's main view.
+    interactServices().takeInkPoints = [](std::int32_t mode) {
+        Sketch* front = frontSketch();
+        CVQDView* view = mainSketchView(shellDocumentOf(front));
+        return view != nullptr && view->takeInkPoints(static_cast<InkTake>(mode));
+    };
     ModelServices& model = modelServices();
     model.isViewSketch = [](Sketch* sketch) {
         return sketch != nullptr && sketch->document != nullptr &&
@@ -109,6 +117,7 @@ void installViewServices() {
 
 void removeViewServices() {
     if (shellServices() == &services) setShellServices(nullptr);
+    interactServices().takeInkPoints = nullptr;
     ModelServices& model = modelServices();
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;

@@ -1,5 +1,8 @@
 #include "shell/vqd_app.h"
 
+#include "shell/sketch_printing.h"
+#include "shell/sketch_view.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -314,9 +317,12 @@ bool CVQDApp::hasFrameCommand(std::int32_t id) {
         case frame_command::Save:
         case frame_command::SaveAs:
         case frame_command::SaveAsHtml:
+        case frame_command::PageSetup:
+        case frame_command::Print:
+        case frame_command::PrintPreview:
             return true;
         default:
-            return false;  // printing is not part of the program yet
+            return false;
     }
 }
 
@@ -334,7 +340,14 @@ void CVQDApp::frameCommand(int id) {
         case frame_command::SaveAsHtml:
             if (document) document->doSaveAsWebPage();
             break;
-        default: break;  // printing is not part of the program yet
+        case frame_command::PageSetup: pageSetupCommand(frame_.get()); break;
+        case frame_command::Print:
+            if (document) printCommand(sketchViewOf(document->views().mainView()));
+            break;
+        case frame_command::PrintPreview:
+            if (document) printPreviewCommand(sketchViewOf(document->views().mainView()));
+            break;
+        default: break;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/caption_marker_drag.h"
+#include "interact/interact_services.h"
 #include "interact/marker_tool/freehand_drawing.h"
 #include "interact/marker_tool/marker_pick.h"
 #include "model/constraints/genus.h"
@@ -76,6 +77,12 @@ void setHint(int hint, int* shape) {
 enum FreehandPhase { kFreehandStart = 1, kFreehandContinue = 2, kFreehandFinish = 3,
                      kFreehandCancel = 12 };
 
+// The pen's own points when a pen draws, else the pointer's.
+bool takeInk(std::int32_t mode) {
+    const auto take = interactServices().takeInkPoints;
+    return take != nullptr && take(mode);
+}
+
 int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
     MarkerToolState& s = markerToolState();
     StrokeRecording& recording = strokeRecording();
@@ -97,13 +104,18 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
                 recording.clip = s.eraseTarget->screenBox;
             }
             resetStroke(s.eraseTarget != nullptr ? kStrokeBeginClipped : kStrokeBegin);
-            addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            if (!takeInk(-1) || strokeBuffer().count == 0) {
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            }
             return 1;
         }
         case kFreehandContinue:
-            addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            if (!takeInk(0)) {
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+            }
             return 1;
         default:
+            if (phase == kFreehandFinish) takeInk(1);
             recording.recording = 0;
             resetStroke(kStrokeEnd);
             // A released stroke becomes its drawing at once; a cancelled one

@@ -71,7 +71,8 @@ struct PrintSettings {
     double scalePercent = 100.0;
     std::int32_t fitToPage = 0;
     std::int32_t flag1 = 0;
-    std::int32_t flag2 = 1;
+    // 1: plots count only as far as the window shows them.
+    std::int32_t limitPlots = 1;
     std::int16_t pointX = 32767;  // both 32767 while unset
     std::int16_t pointY = 32767;
 };

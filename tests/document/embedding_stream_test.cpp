@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,53 @@ TEST_F(EmbeddingStreamTest, DamagedStreamsGiveAnErrorAndNoDocument) {
         EXPECT_TRUE(isErrorCode(code)) << code;
         EXPECT_EQ(reopened, nullptr);
     }
+}
+
+// Each page keeps its print settings; a percentage the Scale box would not
+// take reads back as 100.
+TEST_F(EmbeddingStreamTest, PagesKeepTheirPrintSettings) {
+    PrintSettings& first = document->pages[0]->print;
+    first.scalePercent = 250;
+    first.fitToPage = 1;
+    first.limitPlots = 0;
+    std::vector<unsigned char> bytes;
+    ASSERT_EQ(writeEmbeddingStream(document, &bytes), 0);
+    const auto reopen = [](std::string stored) {
+        DocumentRecord* reopened = nullptr;
+        std::u16string message;
+        EXPECT_EQ(readEmbeddingStream(reinterpret_cast<const unsigned char*>(stored.data()), stored.size(),
+                                      &reopened, &message),
+                  0);
+        return reopened;
+    };
+    DocumentRecord* kept = reopen(asString(bytes));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->pages.size(), 2u);
+    EXPECT_EQ(kept->pages[0]->print.scalePercent, 250.0);
+    EXPECT_EQ(kept->pages[0]->print.fitToPage, 1);
+    EXPECT_EQ(kept->pages[0]->print.limitPlots, 0);
+    EXPECT_EQ(kept->pages[1]->print.scalePercent, 100.0);
+    EXPECT_EQ(kept->pages[1]->print.fitToPage, 0);
+    EXPECT_EQ(kept->pages[1]->print.limitPlots, 1);
+    freeDocument(kept);
+
+    // The percentages made NaN and 6000.
+    std::string damaged = asString(bytes);
+    const std::string header = testing::le32(16) + testing::le32(9010);
+    const double wrong[] = {std::numeric_limits<double>::quiet_NaN(), 6000};
+    std::size_t at = 0;
+    for (const double percent : wrong) {
+        at = damaged.find(header, at);
+        ASSERT_NE(at, std::string::npos);
+        at += header.size();
+        damaged.replace(at, sizeof percent, reinterpret_cast<const char*>(&percent), sizeof percent);
+    }
+    DocumentRecord* read = reopen(damaged);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pages[0]->print.scalePercent, 100.0);
+    EXPECT_EQ(read->pages[1]->print.scalePercent, 100.0);
+    EXPECT_EQ(read->pages[0]->print.fitToPage, 1);
+    freeDocument(read);
 }
 
 }  // namespace

@@ -163,9 +163,10 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     QMenu* closedHelp = menu("&Help");
     ASSERT_NE(closedHelp, nullptr);
     emit closedHelp->aboutToShow();
+    // Only the About box opens without a location.
     for (QAction* item : closedHelp->actions()) {
         if (item->isSeparator()) continue;
-        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->isEnabled(), item->text().startsWith("&About")) << item->text().toStdString();
     }
     commandServices().openLocation = programOpens;
 
@@ -181,10 +182,10 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     QStringList texts;
     for (QAction* item : help->actions()) texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
-    // The program opens help pages; it has no About box yet.
+    // The program opens help pages and shows its About box.
     for (QAction* item : help->actions()) {
         if (item->isSeparator()) continue;
-        EXPECT_EQ(item->isEnabled(), !item->text().startsWith("&About")) << item->text().toStdString();
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     }
     ASSERT_FALSE(help->actions().isEmpty());
     EXPECT_EQ(help->actions().front()->data().toInt(), kFirstHelpLinkId);

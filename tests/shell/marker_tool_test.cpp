@@ -3,6 +3,8 @@
 // should, and undo takes back what it made.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTest>
 
 #include <cmath>
@@ -23,6 +25,8 @@
 #include "model/kinds/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/stroke/stroke_buffer.h"
+#include "model/stroke/stroke_recording.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
@@ -301,6 +305,61 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
         // The next case starts from an empty page.
         openEmptyPage();
         ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// A pen on the view: its packets, taken at each pointer move, make the
+// stroke with their width factors (half the pressure, or one half without
+// pressure), and the stroke becomes one drawing that one undo takes back.
+TEST_F(MarkerToolTest, APenStrokeTakesItsPointsAndBecomesOneDrawing) {
+    QPointingDevice withPressure(QStringLiteral("pen"), 901, QInputDevice::DeviceType::Stylus,
+                                 QPointingDevice::PointerType::Pen,
+                                 QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    QPointingDevice withoutPressure(QStringLiteral("plain pen"), 902, QInputDevice::DeviceType::Stylus,
+                                    QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 2);
+    QWidget* viewport = view->viewport();
+    const auto tablet = [&](QEvent::Type type, const QPointingDevice& pen, QPoint at, double pressure) {
+        const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+        QTabletEvent event(type, &pen, at, viewport->mapToGlobal(QPointF(at)), pressure, 0, 0, 0, 0, 0,
+                           Qt::NoModifier, Qt::LeftButton, held);
+        QApplication::sendEvent(viewport, &event);
+    };
+    struct Case {
+        const char* name;
+        const QPointingDevice* pen;
+        double pressure;
+        float factor;
+        int moves;
+    };
+    for (const Case& c : {Case{"pressure", &withPressure, 0.6, 0.3f, 3}, Case{"no pressure", &withoutPressure, 0.6, 0.5f, 3},
+                          Case{"a tap", &withPressure, 0.8, 0.4f, 0}}) {
+        SCOPED_TRACE(c.name);
+        const int pictures = count(kind::Picture);
+        const QPoint from = viewPoint({120, 120});
+        tablet(QEvent::TabletPress, *c.pen, from, c.pressure);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QPoint at = from;
+        for (int step = 1; step <= c.moves; ++step) {
+            // Two packets between pointer moves.
+            tablet(QEvent::TabletMove, *c.pen, at + QPoint(5, 2), c.pressure);
+            at += QPoint(10, 4);
+            tablet(QEvent::TabletMove, *c.pen, at, c.pressure);
+            QTest::mouseEvent(QTest::MouseMove, viewport, Qt::NoButton, {}, at);
+        }
+        if (c.moves > 0) {
+            const StrokeBuffer& stroke = strokeBuffer();
+            ASSERT_EQ(stroke.count, 1 + 2 * c.moves);
+            for (int i = 0; i < stroke.count; ++i) EXPECT_FLOAT_EQ(stroke[i].width, c.factor) << i;
+            EXPECT_FLOAT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + at.x()));
+        }
+        tablet(QEvent::TabletRelease, *c.pen, at, 0);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_EQ(count(kind::Picture), pictures + 1);
+        GObj* drawing = newest(kind::Picture);
+        EXPECT_TRUE(genusIsA(drawing->genus, genus::Drawing));
+        undo();
+        EXPECT_EQ(count(kind::Picture), pictures);
     }
 }
 

@@ -53,6 +53,7 @@
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
 #include "shell/sketch_view.h"
+#include "shell/splash_window.h"
 #include "shell/view_mapping.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
@@ -248,6 +249,12 @@ class ModalWatch {
                 onContextMenu = nullptr;
                 act(menu);
             }
+            return;
+        }
+        // The About box is a window of its own, not modal.
+        if (openSplashWindow() != nullptr) {
+            closed.push_back(QStringLiteral("CSplashWnd"));
+            closeSplash();
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();

@@ -119,7 +119,7 @@ TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
     CVQDApp app(testing::countedStartupSteps(), name);
     ASSERT_TRUE(app.initInstance({}, dir.path()));
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
-        EXPECT_EQ(commandHandler(slot), nullptr) << slot;
+        EXPECT_NE(commandHandler(slot), nullptr) << slot;
     const CommandHandler make = commandHandler(handler_slot::NewSketch);
     const CommandHandler close = commandHandler(handler_slot::Close);
     ASSERT_NE(make, nullptr);

@@ -1,0 +1,393 @@
+// Printing through the main window: Page Setup, Print to a PDF printer (the
+// print dialog answered without a user) and Print Preview with its tool bar.
+// Printed pages are rendered back at 96 dpi and compared with reference
+// pictures.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/coordinates/coord_sys_commands.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/sampling/sampler_settings.h"
+#include "core/list_arena.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/creation/new_gobj.h"
+#include "model/model_services.h"
+#include "model/update/propagation.h"
+#include "core/alert_presenter.h"
+#include "document/document_record.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "shell/embedding_picture.h"
+#include "shell/main_frame.h"
+#include "shell/print_preview.h"
+#include "shell/shell_alert_presenter.h"
+#include "shell/shell_state.h"
+#include "shell/sketch_printing.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/child_frame.h"
+#include "draw/drawing_state.h"
+#include "shell_test_support.h"
+#include "support/image_compare.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+class PrintWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override {
+        program.setProgramAlertBox([this](const AlertBox& box) {
+            alerts << box.title + u'|' + box.text;
+            return kAlertButtonOk;
+        });
+    }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // A 96 dpi sketch, whatever the screen the tests run on.
+        savedResolution = globalPreferences().liveResolution;
+        globalPreferences().liveResolution = 96;
+        placed = newActiveDocument();
+        ASSERT_NE(placed.sketch, nullptr);
+        pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        // A whole A4 page at 96 dpi: one device pixel is one sketch unit at
+        // 100 %, and a rendering at 96 dpi lies pixel on pixel.
+        QPrinter& printer = programPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(96);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setFullPage(true);
+        printer.setPrintRange(QPrinter::AllPages);
+        setPrintDialogRunner([](QPrinter&, int, QWidget*) { return true; });
+    }
+    void TearDown() override {
+        setPrintDialogRunner(nullptr);
+        globalPreferences().liveResolution = savedResolution;
+        ProgramTest::TearDown();
+    }
+    // A segment across the sketch between (left, top) and (right, bottom).
+    void drawSegment(double left, double top, double right, double bottom) {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* a = testing::freePointInSketch(left, top);
+        GObj* b = testing::freePointInSketch(right, bottom);
+        testing::constructInSketch(constraint::Segment, {a, b});
+    }
+    void choose(const QString& text) {
+        QAction* item = menuBarItem(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << text.toStdString();
+        item->trigger();
+    }
+    int pdfPages() const {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    QString pdfPageSize() const {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+    QImage pdfPage(int page) const {
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
+                                                  QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                                  QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
+        render.waitForFinished();
+        return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+    }
+    void expectPageLike(int page, const QString& reference) {
+        const QImage shot = pdfPage(page);
+        ASSERT_FALSE(shot.isNull()) << "page " << page;
+        shot.save(QDir::current().filePath(reference), "PNG");
+        const QImage expected = testing::referenceImage("tests/shell/reference/" + reference, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/" << reference.toStdString();
+        ASSERT_EQ(shot.size(), expected.size()) << reference.toStdString();
+        EXPECT_LE(testing::differingPixels(shot, expected, 24), shot.width() * shot.height() / 100)
+            << "compare " << reference.toStdString() << " in the test's working directory with the reference";
+    }
+    // Runs `steps` on the preview once it has painted its pages, then closes it.
+    void inPreview(const std::function<void(CVqdPreview&)>& steps) {
+        bool ran = false;
+        testing::closeWhen(
+            frame,
+            [] {
+                auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                auto* ours = dynamic_cast<CVqdPreview*>(preview);
+                return ours != nullptr && ours->pageCount() > 0;
+            },
+            [&] {
+                auto* preview = dynamic_cast<CVqdPreview*>(QApplication::activeModalWidget());
+                if (preview == nullptr) return;
+                ran = true;
+                steps(*preview);
+                preview->reject();
+            });
+        choose(QStringLiteral("Print Pre&view"));
+        EXPECT_TRUE(ran);
+    }
+
+    PlacedDocument placed;
+    std::int32_t savedResolution = 0;
+    QString pdf;
+    QStringList alerts;
+};
+
+TEST_F(PrintWindowTest, AnEmptySketchIsNotPrintable) {
+    for (const QString& item : {QStringLiteral("&Print…"), QStringLiteral("Print Pre&view")}) {
+        alerts.clear();
+        choose(item);
+        EXPECT_EQ(alerts, QStringList{"Printing Problem|This sketch contains no printable objects."});
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+struct PrintedCase {
+    const char* name;
+    double right;  // the segment runs from (100, 100) to (right, 300)
+    double percent;
+    std::int32_t fit;
+    int pages;
+    const char* reference;  // of the first page
+};
+
+TEST_F(PrintWindowTest, PrintsTheTilesOfTheSketchOnePerPage) {
+    const PrintedCase cases[] = {
+        {"one page", 400, 100, 0, 1, "print_one_page.png"},
+        // 1600 units and a quarter inch either side on 794-unit pages.
+        {"three tiles", 1700, 100, 0, 3, "print_three_tiles.png"},
+        {"fit", 1700, 100, 1, 1, "print_fit.png"},
+    };
+    for (const PrintedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        placed = newActiveDocument();
+        ASSERT_NE(placed.sketch, nullptr);
+        drawSegment(100, 100, c.right, 300);
+        placed.sketch->print.scalePercent = c.percent;
+        placed.sketch->print.fitToPage = c.fit;
+        QFile::remove(pdf);
+        choose(QStringLiteral("&Print…"));
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(pdfPages(), c.pages);
+        expectPageLike(1, QString::fromUtf8(c.reference));
+        // Print mode is left: the screen scale and metrics are back.
+        EXPECT_FALSE(drawingState().print.printing);
+        EXPECT_DOUBLE_EQ(drawingState().print.scale, 1.0);
+    }
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+}
+
+TEST_F(PrintWindowTest, ASketchWithOnlyACoordinateSystemPrintsItsItems) {
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_NE(defineCoordSysCommand(0), nullptr);
+    }
+    choose(QStringLiteral("&Print…"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
+    EXPECT_GE(pdfPages(), 1);
+}
+
+TEST_F(PrintWindowTest, PageSetupPaperReachesTheNextPrint) {
+    drawSegment(100, 100, 400, 300);
+    bool shown = false;
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] {
+            auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            shown = dialog->printer() == &programPrinter();
+            // The paper chosen in the dialog.
+            for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+                const int a5 = box->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+                if (a5 >= 0) box->setCurrentIndex(a5);
+            }
+            dialog->accept();
+        });
+    choose(QStringLiteral("Pa&ge Setup…"));
+    EXPECT_TRUE(shown);
+    choose(QStringLiteral("&Print…"));
+    EXPECT_TRUE(pdfPageSize().contains(QStringLiteral("A5"))) << pdfPageSize().toStdString();
+}
+
+TEST_F(PrintWindowTest, PreviewScaleFitLargePlotsAndZoom) {
+    drawSegment(100, 100, 1700, 300);
+    inPreview([&](CVqdPreview& preview) {
+        EXPECT_TRUE(shellState().printPreviewActive);
+        EXPECT_EQ(preview.pageCount(), 3);
+        EXPECT_EQ(preview.shownPages(), 2);
+        EXPECT_EQ(preview.scaleBox()->text(), QStringLiteral("100"));
+        // Nothing reaches past the window: the check box is greyed.
+        EXPECT_FALSE(preview.largePlotsBox()->isEnabled());
+        EXPECT_FALSE(preview.largePlotsBox()->isChecked());
+
+        // Out-of-range scales are replaced, each with a beep.
+        struct ScaleCase {
+            const char* typed;
+            const char* shown;
+            int beeps;
+        };
+        for (const ScaleCase& s : {ScaleCase{"0", "100", 1}, ScaleCase{"6000", "5000", 1}, ScaleCase{"50", "50", 0}}) {
+            SCOPED_TRACE(s.typed);
+            const int before = beeps();
+            preview.scaleBox()->setText(QString::fromUtf8(s.typed));
+            emit preview.scaleBox()->editingFinished();
+            EXPECT_EQ(preview.scaleBox()->text(), QString::fromUtf8(s.shown));
+            EXPECT_EQ(beeps() - before, s.beeps);
+            EXPECT_EQ(placed.sketch->print.scalePercent, QString::fromUtf8(s.shown).toDouble());
+            EXPECT_EQ(placed.sketch->print.fitToPage, 0);
+        }
+        testing::spinEventLoopUntil([&] { return preview.pageCount() == 2; });
+        EXPECT_EQ(preview.pageCount(), 2);  // 50 %: the strip fits two pages
+
+        preview.fitToPageAction()->trigger();
+        // (794 - 48) / 1600 of the size, truncated.
+        EXPECT_EQ(preview.scaleBox()->text(), QStringLiteral("46"));
+        EXPECT_EQ(placed.sketch->print.fitToPage, 1);
+        EXPECT_EQ(placed.sketch->print.scalePercent, 46.0);
+        testing::spinEventLoopUntil([&] { return preview.pageCount() == 1; });
+        EXPECT_EQ(preview.shownPages(), 1);
+
+        // Zoom in and out stop at their ends; a click on the page cycles.
+        preview.zoomOutAction()->trigger();
+        EXPECT_EQ(preview.zoomState(), 0);
+        preview.zoomInAction()->trigger();
+        preview.zoomInAction()->trigger();
+        preview.zoomInAction()->trigger();
+        EXPECT_EQ(preview.zoomState(), 2);
+        preview.zoomOutAction()->trigger();
+        preview.zoomOutAction()->trigger();
+        EXPECT_EQ(preview.zoomState(), 0);
+        auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        for (int expected : {1, 2, 0}) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+            EXPECT_EQ(preview.zoomState(), expected);
+        }
+    });
+    EXPECT_FALSE(shellState().printPreviewActive);
+}
+
+TEST_F(PrintWindowTest, PrintSettingsSurviveSaveAndReopen) {
+    drawSegment(100, 100, 400, 300);
+    placed.sketch->print.scalePercent = 250;
+    placed.sketch->print.fitToPage = 1;
+    placed.sketch->print.limitPlots = 0;
+    const QString path = dir.filePath(QStringLiteral("settings.vqd"));
+    CVQDAppDoc* document = app->activeDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->doSave(path, false));
+    document->setModified(false);
+    placed.window->close();
+    testing::spinEventLoopUntil([&] { return app->activeDocument() == nullptr; });
+    CVQDAppDoc* reopened = app->openDocumentFile(path);
+    ASSERT_NE(reopened, nullptr);
+    const Sketch* sketch = reopened->sketch();
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_EQ(sketch->print.scalePercent, 250.0);
+    EXPECT_EQ(sketch->print.fitToPage, 1);
+    EXPECT_EQ(sketch->print.limitPlots, 0);
+}
+
+// What another program shows for an embedded sketch: the visible rectangle
+// as printing draws it at 96 dpi and 100 %.
+TEST_F(PrintWindowTest, TheEmbeddingPictureIsTheVisibleRectangleAt96Dpi) {
+    const Rect16 visible = placed.sketch->window;
+    drawSegment(visible.left + 40, visible.top + 30, visible.left + 300, visible.top + 200);
+    {
+        CurrentSketchScope scope(placed.sketch);
+        testing::constructInSketch(constraint::CircleFromTwoPoints,
+                                   {testing::freePointInSketch(visible.left + 200, visible.top + 150),
+                                    testing::freePointInSketch(visible.left + 240, visible.top + 150)});
+    }
+    const QImage picture = embeddingPicture(placed.view).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(visible.right - visible.left, visible.bottom - visible.top));
+    picture.save(QDir::current().filePath(QStringLiteral("embedding_picture.png")), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/embedding_picture.png", picture);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/embedding_picture.png";
+    EXPECT_LE(testing::differingPixels(picture, expected, 24), picture.width() * picture.height() / 100);
+    EXPECT_FALSE(drawingState().print.printing);
+}
+
+// A plot of y = x² far past the window: limited to the window it prints on
+// fewer pages than at its full extent, which the preview's Print Large
+// Plots box selects.
+TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
+    // The sampler cell metric by which a plot counts as far larger than its
+    // cells; the program leaves it unset so far, so the test gives one.
+    const auto savedMetric = modelServices().samplerCellMetric;
+    modelServices().samplerCellMetric = [] { return 35; };
+    {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+        ASSERT_NE(system, nullptr);
+        ExprToken row[] = {kTokenVariable, kOpMultiply, kTokenVariable};
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, 3, row};
+        GObj* function = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+        ASSERT_NE(function, nullptr);
+        recomputeGObj(function, nullptr, false);
+        SamplerSettings settings;
+        settings.domainMin = -12;
+        settings.domainMax = 12;
+        settings.sampleCount = 400;
+        ListRef parents = 0;
+        listAppendPointer(&parents, function);
+        listAppendPointer(&parents, system);
+        std::int16_t status = 0;
+        GObj* plot = newGObjOfConstraint(kShown, parents, constraint::FunctionPlot, &settings, 0, true, false, &status);
+        ASSERT_NE(plot, nullptr);
+        recomputeGObj(plot, nullptr, false);
+    }
+    Rect16 full;
+    Rect16 limited;
+    EXPECT_FALSE(comparePrintBounds(placed.sketch, &full, &limited));
+    EXPECT_GT(full.bottom - full.top, limited.bottom - limited.top);
+
+    int pages[2] = {};
+    for (const std::int32_t limit : {1, 0}) {
+        placed.sketch->print.limitPlots = limit;
+        QFile::remove(pdf);
+        choose(QStringLiteral("&Print…"));
+        pages[limit] = pdfPages();
+    }
+    EXPECT_GT(pages[0], pages[1]);
+    expectPageLike(1, QStringLiteral("print_large_plots.png"));
+
+    placed.sketch->print.limitPlots = 1;
+    inPreview([&](CVqdPreview& preview) {
+        EXPECT_TRUE(preview.largePlotsBox()->isEnabled());
+        EXPECT_FALSE(preview.largePlotsBox()->isChecked());
+        EXPECT_EQ(preview.pageCount(), pages[1]);
+        preview.largePlotsBox()->click();
+        EXPECT_EQ(placed.sketch->print.limitPlots, 0);
+        testing::spinEventLoopUntil([&] { return preview.pageCount() == pages[0]; });
+        EXPECT_EQ(preview.pageCount(), pages[0]);
+    });
+    modelServices().samplerCellMetric = savedMetric;
+}
+
+}  // namespace
+}  // namespace trellion
