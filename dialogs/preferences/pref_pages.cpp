@@ -324,7 +324,7 @@ class PrefSystemPage : public PrefPage {
             // documents show it; one that cannot be made steps back with its
             // alert. Cancel takes it back.
             connect(graphics, &QComboBox::activated, this, [graphics](int index) {
-                const AcceleratedGraphicsChoice choice = chooseGraphics(graphicsBackEndAt(index));
+                const AcceleratedGraphicsChoice choice = chooseAcceleratedGraphics(graphicsBackEndAt(index));
                 if (choice.alert != 0) {
                     alertError(choice.alert, 0);
                     const QSignalBlocker quiet(graphics);

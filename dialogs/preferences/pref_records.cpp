@@ -424,10 +424,6 @@ std::vector<int> graphicsListEntries() {
     return graphics.entries != nullptr ? graphics.entries() : acceleratedGraphicsEntries();
 }
 
-AcceleratedGraphicsChoice chooseGraphics(int value) {
-    return graphics.choose != nullptr ? graphics.choose(value) : chooseAcceleratedGraphics(value);
-}
-
 int graphicsListPositionOf(std::int32_t backEnd) {
     if (backEnd <= 0) {
         return 0;

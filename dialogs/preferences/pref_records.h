@@ -121,17 +121,15 @@ double storedMotionSpeed(double shown, const PreferencesRecord& prefs, std::int3
 void convertSystemRecords(PrefSession& session, std::int32_t newUnit);
 
 // The accelerated-graphics list: the back ends it offers, in list order
-// (the software buffer only while it can run), and the taking of a choice
-// (OpenGL made on demand, stepping back one entry with an alert when it
-// cannot be). Both are the back buffers' own unless a test puts its own in.
-// A back end the list does not offer shows, and is stored, as OpenGL.
+// (the software buffer only while it can run), the back buffers' own
+// unless a test puts its own in. A back end the list does not offer shows,
+// and is stored, as OpenGL. A choice is taken by the back buffers'
+// `chooseAcceleratedGraphics`.
 struct GraphicsChoices {
     std::vector<int> (*entries)() = nullptr;
-    AcceleratedGraphicsChoice (*choose)(int value) = nullptr;
 };
 void setGraphicsChoices(const GraphicsChoices& choices);
 std::vector<int> graphicsListEntries();
-AcceleratedGraphicsChoice chooseGraphics(int value);
 int graphicsListPositionOf(std::int32_t backEnd);
 std::int32_t graphicsBackEndAt(int position);
 
