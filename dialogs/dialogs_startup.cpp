@@ -12,6 +12,7 @@
 #include "dialogs/remote_document_browser.h"
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
+#include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_building.h"
 #include "shell/custom_tool_popup.h"
 #include "shell/page_tab_factory.h"
@@ -62,8 +63,8 @@ void installDialogs(CVQDApp& app) {
                                            open.push_back({document->title().toStdU16String(), document->record()});
                                        return open;
                                    },
-                               .scriptViewShown = nullptr,
-                               .showScriptView = nullptr});
+                               .scriptViewShown = isScriptViewShown,
+                               .showScriptView = showScriptView});
         prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
             if (app.documents() == nullptr) return;
             for (const auto& document : app.documents()->documents())

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <new>
 
+#include "commands/document_options_run.h"
 #include "commands/listed_tools.h"
 #include "core/alerts.h"
 #include "interact/copy/tool_paste.h"
@@ -119,7 +120,8 @@ void runFixedCommand(int code) {
             break;
         case kCreateNewToolCode: createNewTool(); break;
         case kScriptViewCode: showScriptView(!isScriptViewShown()); break;
-        default: break;  // Tool Options waits for Document Options
+        case kToolOptionsCode: runDocumentOptions(0); break;
+        default: break;
     }
 }
 
@@ -204,11 +206,14 @@ int showCustomToolPopup(QPoint at, bool shift, bool alt) {
         CurrentSketchScope scope(frontSketch());
         build = buildCustomToolMenu(customToolMenuInputs(mode, shift), kCustomToolMenuFirstId);
     }
-    // Tool Options opens Document Options, which the program does not have yet.
-    for (const ToolMenuEntry& entry : build.entries) {
-        if (entry.list != nullptr || entry.index != kToolOptionsCode) continue;
-        for (ToolMenuRow& row : build.rows)
-            if (row.id == entry.id) row.enabled = false;
+    // Tool Options opens Document Options, which a program without its
+    // dialogs lacks.
+    if (documentOptionsDialogRunner() == nullptr) {
+        for (const ToolMenuEntry& entry : build.entries) {
+            if (entry.list != nullptr || entry.index != kToolOptionsCode) continue;
+            for (ToolMenuRow& row : build.rows)
+                if (row.id == entry.id) row.enabled = false;
+        }
     }
     QMenu menu;
     menu.setObjectName(QStringLiteral("CustomToolMenu"));

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <cmath>
 
 #include "core/alerts.h"
@@ -23,7 +24,6 @@ namespace {
 using K = ControlKind;
 
 constexpr QSize kPageSize{252, 196};
-constexpr VqdErrTag kAlertOpenGLProblem = 435;
 constexpr int kColorButtonFirst = 1008;
 constexpr int kInteriorsButton = 1011;
 constexpr int kInteriorsLabel = 1716;
@@ -319,15 +319,18 @@ class PrefSystemPage : public PrefPage {
             for (const CodePageChoice& choice : codePageChoices()) codePages->addItem(QString::fromStdU16String(choice.name));
         auto* graphics = qobject_cast<QComboBox*>(control(kGraphicsList));
         if (graphics != nullptr && graphics->count() == 0) {
-            graphics->addItem(pref_texts::kGraphicsNone);
-            if (graphicsChoices().directXOffered) graphics->addItem(pref_texts::kGraphicsDirectX);
-            graphics->addItem(pref_texts::kGraphicsOpenGL);
-            connect(graphics, &QComboBox::currentIndexChanged, this, [this, graphics](int index) {
-                const auto available = graphicsChoices().openGLAvailable;
-                if (graphics->itemText(index) != pref_texts::kGraphicsOpenGL || available == nullptr || available())
-                    return;
-                alertError(kAlertOpenGLProblem, 0);
-                graphics->setCurrentIndex(index - 1);
+            for (const int backEnd : graphicsListEntries()) graphics->addItem(pref_texts::graphicsText(backEnd));
+            // A choice of the user's takes effect at once, so that the open
+            // documents show it; one that cannot be made steps back with its
+            // alert. Cancel takes it back.
+            connect(graphics, &QComboBox::activated, this, [graphics](int index) {
+                const AcceleratedGraphicsChoice choice = chooseAcceleratedGraphics(graphicsBackEndAt(index));
+                if (choice.alert != 0) {
+                    alertError(choice.alert, 0);
+                    const QSignalBlocker quiet(graphics);
+                    graphics->setCurrentIndex(graphicsListPositionOf(choice.value));
+                }
+                redrawOpenDocuments();
             });
         }
         if (auto* box = qobject_cast<QAbstractButton*>(control(kOverrideBox)))

@@ -11,6 +11,7 @@
 #include "dialogs/preferences/pref_texts.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
+#include "draw/picture_mesh_drawing.h"
 
 namespace trellion {
 namespace {
@@ -419,28 +420,28 @@ void setGraphicsChoices(const GraphicsChoices& choices) {
     graphics = choices;
 }
 
-const GraphicsChoices& graphicsChoices() {
-    return graphics;
+std::vector<int> graphicsListEntries() {
+    return graphics.entries != nullptr ? graphics.entries() : acceleratedGraphicsEntries();
 }
 
 int graphicsListPositionOf(std::int32_t backEnd) {
     if (backEnd <= 0) {
         return 0;
     }
-    if (graphics.directXOffered) {
-        return std::min(backEnd, 2);
+    const std::vector<int> entries = graphicsListEntries();
+    auto at = std::find(entries.begin(), entries.end(), backEnd);
+    if (at == entries.end()) {
+        at = std::find(entries.begin(), entries.end(), kPictureBackEndOpenGL);
     }
-    return 1;
+    return at == entries.end() ? 0 : static_cast<int>(at - entries.begin());
 }
 
 std::int32_t graphicsBackEndAt(int position) {
-    if (position <= 0) {
+    const std::vector<int> entries = graphicsListEntries();
+    if (position <= 0 || entries.empty()) {
         return 0;
     }
-    if (graphics.directXOffered) {
-        return std::min(position, 2);
-    }
-    return 2;
+    return entries[static_cast<std::size_t>(std::min(position, static_cast<int>(entries.size()) - 1))];
 }
 
 const std::vector<CodePageChoice>& codePageChoices() {

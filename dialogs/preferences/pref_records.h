@@ -11,6 +11,7 @@
 
 #include "core/mfs_text_style.h"
 #include "dialogs/control_record.h"
+#include "draw/accelerated_graphics_choice.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {
@@ -119,16 +120,16 @@ double storedMotionSpeed(double shown, const PreferencesRecord& prefs, std::int3
 // The live callback's unit change on the System page's records.
 void convertSystemRecords(PrefSession& session, std::int32_t newUnit);
 
-// The accelerated-graphics list: which back ends it offers. The value 1
-// is offered only when that back end can run; without it list position 1
-// stands for the value 2.
+// The accelerated-graphics list: the back ends it offers, in list order
+// (the software buffer only while it can run), the back buffers' own
+// unless a test puts its own in. A back end the list does not offer shows,
+// and is stored, as OpenGL. A choice is taken by the back buffers'
+// `chooseAcceleratedGraphics`.
 struct GraphicsChoices {
-    bool directXOffered = false;
-    // Whether the OpenGL back buffer can be made (null: it can).
-    bool (*openGLAvailable)() = nullptr;
+    std::vector<int> (*entries)() = nullptr;
 };
 void setGraphicsChoices(const GraphicsChoices& choices);
-const GraphicsChoices& graphicsChoices();
+std::vector<int> graphicsListEntries();
 int graphicsListPositionOf(std::int32_t backEnd);
 std::int32_t graphicsBackEndAt(int position);
 

@@ -100,6 +100,16 @@ void rerenderDocumentPages(DocumentRecord* document) {
     }
 }
 
+}  // namespace
+
+void redrawOpenDocuments() {
+    if (applyServices.forEachOpenDocument) {
+        applyServices.forEachOpenDocument(rerenderDocumentPages);
+    }
+}
+
+namespace {
+
 void freePages(PrefSession& session) {
     for (std::vector<ControlRecord>& records : session.pages) {
         records.clear();
@@ -199,18 +209,25 @@ bool runPreferencesDialog(bool advanced) {
         alertError(built, 0);
         return false;
     }
+    const std::int32_t backEndBefore = app.pictureBackEnd;
     openSession = session.get();
     const bool ok = sheetRunner(*session);
     openSession = nullptr;
     finishPrefPages(*session, ok);
     if (!ok) {
+        if (app.pictureBackEnd != backEndBefore) {
+            app.pictureBackEnd = backEndBefore;  // the list's choices, taken back
+            redrawOpenDocuments();
+        }
         freePages(*session);
         return false;
     }
     const PreferencesRecord& working = session->working;
     const bool folderChanged =
         std::strncmp(working.toolFolder.data(), app.toolFolder.data(), kToolFolderBytes) != 0;
-    const bool graphicsChanged = working.pictureBackEnd != app.pictureBackEnd;
+    // The list's choices took effect as they were made: OK keeps the stored
+    // one (Cancel went back to the one before).
+    const std::int32_t backEndShown = app.pictureBackEnd;
     switch (session->applyMode) {
         case apply_mode::NewSketches:
         case apply_mode::Both:
@@ -232,8 +249,8 @@ bool runPreferencesDialog(bool advanced) {
     if (folderChanged && applyServices.restartToolFolder) {
         applyServices.restartToolFolder();
     }
-    if (graphicsChanged && applyServices.forEachOpenDocument) {
-        applyServices.forEachOpenDocument(rerenderDocumentPages);
+    if (app.pictureBackEnd != backEndBefore || app.pictureBackEnd != backEndShown) {
+        redrawOpenDocuments();
     }
     if (session->restartNeeded) {
         alertError(kAlertRestartNeeded, 0);

@@ -60,6 +60,10 @@ struct ApplyToBoxes {
 ApplyToBoxes applyToBoxesOf(int mode, bool sketchExists);
 int applyModeOf(bool thisSketch, bool newSketches);
 
+// Another picture back end: every page of every open document is computed
+// again, and the shown pages drawn.
+void redrawOpenDocuments();
+
 // Lays every label of the current sketch out again.
 void relayoutAllLabels();
 

@@ -23,8 +23,12 @@ inline const QStringList kMagnetism = {"Low", "Medium", "High"};
 inline const QStringList kMarkerInk = {"Smooth Curves", "Brush Strokes", "Automatic"};
 inline const QStringList kBitmapScales = {"100%", "200%", "400%", "800%"};
 inline const QString kGraphicsNone = QStringLiteral("none");
-inline const QString kGraphicsDirectX = QStringLiteral("DirectX");
+inline const QString kGraphicsSoftware = QStringLiteral("Software");
 inline const QString kGraphicsOpenGL = QStringLiteral("OpenGL");
+// The list's text of a back-end value.
+inline QString graphicsText(int backEnd) {
+    return backEnd == 2 ? kGraphicsOpenGL : backEnd == 1 ? kGraphicsSoftware : kGraphicsNone;
+}
 
 }  // namespace trellion::pref_texts
 

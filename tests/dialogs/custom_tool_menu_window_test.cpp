@@ -7,6 +7,7 @@
 // chooses the last tool again.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/tool_dialogs.h"
 #include "interact/current_tool.h"
@@ -44,6 +46,7 @@
 #include "shell/child_frame.h"
 #include "shell/custom_tool_popup.h"
 #include "shell/main_frame.h"
+#include "shell/script_view.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
@@ -226,8 +229,9 @@ TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAb
         << "no tools yet: no headers";
 
     createToolOne();
+    EXPECT_EQ(app->scriptView()->windowTitle(), QStringLiteral("Tool #1 Script"));
     useMenu(Qt::NoModifier, {});
-    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "Show Script View", "-", "[-- This Document --]",
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "Tool Options…", "Show Script View", "-", "[-- This Document --]",
                             "Tool #1", "-", "Choose Tool Folder…"}));
 
     // A taken name: Duplicate Name; No opens New Tool again with the name.
@@ -257,6 +261,48 @@ TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAb
     EXPECT_EQ(reopened, QStringLiteral("Tool #1"));
     EXPECT_TRUE(isScriptViewShown());
     EXPECT_EQ(toolNames(), std::vector<std::u16string>{u"Tool #1"}) << "cancelled: the list as it was";
+}
+
+TEST_F(CustomToolMenuWindowTest, ToolOptionsOpensTheToolsViewWhoseBoxDrivesTheScriptView) {
+    createToolOne();
+    CScriptView* bar = app->scriptView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FALSE(isScriptViewShown());
+    struct Seen {
+        bool opened = false, pagesView = true, boxBefore = true, shownByBox = false, boxAfter = false;
+        QString renamedTitle;
+    } seen;
+    auto done = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return openDialog<CDocOptions>() != nullptr; },
+        [&seen, bar, done] {
+            CDocOptions* dialog = openDialog<CDocOptions>();
+            if (dialog == nullptr || *done) return;
+            *done = true;
+            seen.opened = true;
+            seen.pagesView = dialog->pagesView();
+            auto* box = static_cast<QAbstractButton*>(dialogControl(dialog, doc_options_id::Check));
+            seen.boxBefore = box->isChecked();
+            box->click();
+            seen.shownByBox = isScriptViewShown();
+            seen.boxAfter = box->isChecked();
+            // Renaming shows in the bar at once; Cancel gives the old title back.
+            auto* name = static_cast<QLineEdit*>(dialogControl(dialog, doc_options_id::Name));
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Mid"));
+            seen.renamedTitle = bar->windowTitle();
+            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Cancel))->click();
+        });
+    useMenu(Qt::NoModifier, QStringLiteral("Tool Options…"));
+    EXPECT_TRUE(seen.opened);
+    EXPECT_FALSE(seen.pagesView) << "Tool Options opens on the Tools view";
+    EXPECT_FALSE(seen.boxBefore);
+    EXPECT_TRUE(seen.shownByBox);
+    EXPECT_TRUE(seen.boxAfter);
+    EXPECT_EQ(seen.renamedTitle, QStringLiteral("Mid Script"));
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Tool #1 Script"));
+    EXPECT_EQ(toolNames(), std::vector<std::u16string>{u"Tool #1"});
+    EXPECT_TRUE(isScriptViewShown()) << "the bar is not part of what Cancel takes back";
 }
 
 TEST_F(CustomToolMenuWindowTest, TheChosenToolIsUsedByClickingItsGivensAndTheButtonReusesIt) {
@@ -369,7 +415,7 @@ TEST_F(CustomToolMenuWindowTest, ChooseToolFolderScansItAndForgetToolFolderLetsI
     EXPECT_TRUE(summary.startsWith(QStringLiteral("Your Tool Folder contains a document with 2 custom tools")))
         << summary.toStdString();
     useMenu(Qt::NoModifier, {});
-    EXPECT_EQ(lines, (Lines{"Create New Tool…", "[Tool Options…]", "Show Script View", "-", "[-- Tool Folder --]",
+    EXPECT_EQ(lines, (Lines{"Create New Tool…", "Tool Options…", "Show Script View", "-", "[-- Tool Folder --]",
                             "> a", "  Side 1", "  Side 2", "-", "Choose Tool Folder…"}));
 
     // A folder tool chosen, then the folder forgotten: the tool goes with it.

@@ -219,14 +219,16 @@ TEST_F(PreferencesRecordsTest, SamplingMaximaFollowTheMaximumField) {
     EXPECT_EQ(at(session, pref_page::Sampling, 0).minimum, 20);
 }
 
-TEST_F(PreferencesRecordsTest, GraphicsListWithAndWithoutDirectX) {
-    // Without DirectX position 1 is OpenGL, value 2, both ways.
+TEST_F(PreferencesRecordsTest, GraphicsListWithAndWithoutTheSoftwareBuffer) {
+    // Without the software buffer position 1 is OpenGL, value 2, both ways.
+    setGraphicsChoices({.entries = [] { return std::vector<int>{0, 2}; }});
     EXPECT_EQ(graphicsListPositionOf(2), 1);
     EXPECT_EQ(graphicsBackEndAt(1), 2);
     EXPECT_EQ(graphicsListPositionOf(1), 1);
     EXPECT_EQ(graphicsBackEndAt(0), 0);
-    setGraphicsChoices({.directXOffered = true});
+    setGraphicsChoices({.entries = [] { return std::vector<int>{0, 1, 2}; }});
     EXPECT_EQ(graphicsListPositionOf(2), 2);
+    EXPECT_EQ(graphicsListPositionOf(1), 1);
     EXPECT_EQ(graphicsBackEndAt(1), 1);
     EXPECT_EQ(graphicsBackEndAt(2), 2);
 }

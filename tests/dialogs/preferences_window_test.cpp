@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,8 @@
 #include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
+#include "draw/gl_back_buffer.h"
+#include "draw/software_back_buffer.h"
 #include "shell/sketch_view.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -77,7 +80,10 @@ class PreferencesWindowTest : public testing::ProgramTest {
     void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
+        // Installing the command again keeps the program's open documents.
+        const auto everyDocument = prefApplyServices().forEachOpenDocument;
         installPreferencesCommand([this] { return shift; });
+        prefApplyServices().forEachOpenDocument = everyDocument;
     }
     void open() {
         flushCommandStates();
@@ -225,15 +231,38 @@ TEST_F(PreferencesWindowTest, ColourSwatchesAndTheRandomInteriorsBox) {
     EXPECT_EQ(interiorsEdgeChosen, qRgb(0, 0, 0));
 }
 
-TEST_F(PreferencesWindowTest, SystemPageOverrideListAndAnUnavailableOpenGL) {
+TEST_F(PreferencesWindowTest, SystemPageOverrideListAndTheGraphicsChoices) {
     shift = true;
-    setGraphicsChoices({.directXOffered = false, .openGLAvailable = [] { return false; }});
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    // Every redraw of the open document a choice asks for.
+    int redraws = 0;
+    const auto everyDocument = prefApplyServices().forEachOpenDocument;
+    ASSERT_TRUE(everyDocument);
+    const auto restoreDocuments = qScopeGuard([&] { prefApplyServices().forEachOpenDocument = everyDocument; });
+    prefApplyServices().forEachOpenDocument = [&](const std::function<void(DocumentRecord*)>& visit) {
+        everyDocument([&](DocumentRecord* document) {
+            if (document == placed.sketch->document) ++redraws;
+            visit(document);
+        });
+    };
+    // The main frame made the software buffer; OpenGL cannot be made.
+    ASSERT_EQ(d3dAvailable(), 1);
+    forceGLContextFailure(true);
+    forgetGLAttempt();
+    const auto restoreGL = qScopeGuard([] {
+        forceGLContextFailure(false);
+        forgetGLAttempt();
+    });
     globalPreferences().overrideEnabled = 0;
     globalPreferences().pictureBackEnd = 0;
     bool listBefore = true;
     bool listAfter = false;
     QStringList graphics;
-    int graphicsAfter = -1;
+    struct Step {
+        int position = -1, backEnd = -1, redraws = 0;
+    };
+    Step software, openGL;
     QString problem;
     whenSheet(frame, [&](CPrefDlg* sheet) {
         sheet->setActivePage(2);
@@ -243,20 +272,44 @@ TEST_F(PreferencesWindowTest, SystemPageOverrideListAndAnUnavailableOpenGL) {
         listAfter = dialogControl(page, 1433)->isEnabled();
         auto* list = qobject_cast<QComboBox*>(dialogControl(page, 1700));
         for (int i = 0; i < list->count(); ++i) graphics << list->itemText(i);
+        const auto chooseNext = [&](Step& step) {
+            QTest::keyClick(list, Qt::Key_Down);
+            step = {list->currentIndex(), globalPreferences().pictureBackEnd, redraws};
+        };
+        chooseNext(software);
         whenErrorDialog(sheet, &problem);
-        list->setCurrentIndex(1);
-        graphicsAfter = list->currentIndex();
+        chooseNext(openGL);
         press(sheet, dialog_id::Ok);
     });
     open();
-    setGraphicsChoices({});
     EXPECT_FALSE(listBefore);
     EXPECT_TRUE(listAfter);
-    EXPECT_EQ(graphics, (QStringList{"none", "OpenGL"}));
+    EXPECT_EQ(graphics, (QStringList{"none", "Software", "OpenGL"}));
+    // Each choice takes effect at once and redraws the open document.
+    EXPECT_EQ(software.position, 1);
+    EXPECT_EQ(software.backEnd, 1);
+    EXPECT_EQ(software.redraws, 1);
+    // OpenGL that cannot be made: the alert, and one entry back.
     EXPECT_EQ(problem, QString::fromUtf8("OpenGL is not supported on this computer’s graphics card."));
-    EXPECT_EQ(graphicsAfter, 0);
+    EXPECT_EQ(openGL.position, 1);
+    EXPECT_EQ(openGL.backEnd, 1);
+    EXPECT_EQ(openGL.redraws, 2);
     EXPECT_EQ(globalPreferences().overrideEnabled, 1);
-    EXPECT_EQ(globalPreferences().pictureBackEnd, 0);
+    EXPECT_EQ(globalPreferences().pictureBackEnd, 1);
+
+    // Cancel takes a choice back, and shows the one before again.
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        auto* list = qobject_cast<QComboBox*>(dialogControl(sheet->page(2), 1700));
+        QTest::keyClick(list, Qt::Key_Up);
+        software.backEnd = globalPreferences().pictureBackEnd;
+        press(sheet, dialog_id::Cancel);
+    });
+    const int redrawsBeforeCancel = redraws;
+    open();
+    EXPECT_EQ(software.backEnd, 0);
+    EXPECT_EQ(globalPreferences().pictureBackEnd, 1);
+    EXPECT_EQ(redraws, redrawsBeforeCancel + 2);
 }
 
 TEST_F(PreferencesWindowTest, PickingAColourAndEditingTheColourMenu) {

@@ -210,6 +210,11 @@ TEST_F(ScriptViewTest, RowMenusOfAGivenAndOfAStep) {
     ASSERT_EQ(givenItems.size(), 4);
     EXPECT_FALSE(given->actions()[0]->isEnabled()) << "the name is grayed";
     EXPECT_EQ(givenItems.mid(1), QStringList({"Pr&operties…", "Pa&ge Setup…", "&Print…"}));
+    for (QAction* action : given->actions()) {
+        // Page Setup waits for the program's printing set-up; Print runs.
+        if (action->text() == "Pa&ge Setup…") EXPECT_FALSE(action->isEnabled());
+        if (action->text() == "&Print…") EXPECT_TRUE(action->isEnabled());
+    }
     EXPECT_EQ(bar->rowMenu(0), nullptr) << "a header has no object";
 
     // "&Solid" makes the step solid, and the next menu checks it.
