@@ -12,7 +12,9 @@
 #include "document/document_record.h"
 #include "fuzz_engine.h"
 
-inline void openAndWriteBack(const std::uint8_t* data, std::size_t size, bool readOnly) {
+// With `toolsOnly` the bytes go through the tool folder's read, which keeps
+// only the custom tools.
+inline void openAndWriteBack(const std::uint8_t* data, std::size_t size, bool toolsOnly) {
     using namespace trellion;
     if (size > kLargestFuzzInput) {
         return;
@@ -24,7 +26,7 @@ inline void openAndWriteBack(const std::uint8_t* data, std::size_t size, bool re
     std::u16string message;
     DocumentRecord* document = nullptr;
     bool asCopy = false;
-    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, readOnly);
+    const VqdErrTag code = openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, toolsOnly);
     freeStream(ref);
     if (isErrorCode(code) && document != nullptr) {
         std::abort();

@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // entry it has there.
     static const bool started = startUpEngineWithCommands() != 0;
     (void)started;
+    // Odd sizes take the tool folder's tools-only read.
     openAndWriteBack(data, size, (size & 1) != 0);
     return 0;
 }
