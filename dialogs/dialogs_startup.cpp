@@ -7,6 +7,7 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/transform_dialogs.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
 #include "shell/remote_documents.h"
@@ -18,6 +19,7 @@ namespace trellion {
 namespace {
 
 QtIterateDialogs iterateDialogsOfProgram;
+QtTransformDialogs transformDialogsOfProgram;
 
 // The sketch view a widget belongs to (the view or its viewport), and the
 // sketch point under a screen point there.
@@ -44,6 +46,7 @@ void installDialogs(CVQDApp& app) {
     app.setDialogServices(installButtonProperties);
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
+    setTransformDialogs(&transformDialogsOfProgram);
 }
 
 void removeDialogs() {
@@ -51,6 +54,7 @@ void removeDialogs() {
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
     setIterateDialogs(nullptr);
+    setTransformDialogs(nullptr);
     resetDialogsState();
 }
 

@@ -5,6 +5,7 @@
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/locus_check.h"
+#include "commands/transform/transform_command.h"
 #include "compute/calculator/calc_commands.h"
 
 namespace trellion {
@@ -15,6 +16,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Intersections] = constructIntersections;
     table[PathIntersections] = constructPathIntersections;
     table[PointsOnPaths] = constructPointsOnPaths;
+    table[Transform] = transformCommand;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
     table[Hide] = hideCommand;

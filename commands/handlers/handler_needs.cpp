@@ -8,6 +8,7 @@
 #include "document/clipboard/clipboard_platform.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
+#include "commands/transform/transform_command.h"
 #include "interact/interact_services.h"
 
 namespace trellion {
@@ -20,6 +21,11 @@ bool calculatorInstalled(std::int32_t) {
 
 bool graphDialogsInstalled(std::int32_t) {
     return graphDialogs() != nullptr;
+}
+
+// Reflect runs without a dialog.
+bool transformDialogsInstalled(std::int32_t type) {
+    return type == 3 || transformDialogs() != nullptr;
 }
 
 bool iterateDialogInstalled(std::int32_t) {
@@ -48,6 +54,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
+    needs[Transform] = transformDialogsInstalled;
     needs[ColourOther] = colorPickerInstalled;
     needs[Cut] = clipboardInstalled;
     needs[Copy] = clipboardInstalled;
