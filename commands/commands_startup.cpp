@@ -1,3 +1,4 @@
+#include "commands/transform/custom_transforms.h"
 #include "commands/commands_startup.h"
 
 #include <functional>
@@ -117,6 +118,7 @@ void startUpCommands() {
     installUndoCommandServices(state.services);
     state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
     startUpInteraction();
+    installCustomTransformRecords();
     InteractServices& interact = interactServices();
     // The prompt asks between refreshes: a stale census is taken again.
     interact.selectionSummary = [](GenusId* common, bool* plural) {

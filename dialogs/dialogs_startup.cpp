@@ -2,6 +2,7 @@
 
 #include "dialogs/button_pages/button_properties.h"
 #include "dialogs/collection_code_dialog.h"
+#include "dialogs/custom_transform_dialogs.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
@@ -20,6 +21,7 @@ namespace {
 
 QtIterateDialogs iterateDialogsOfProgram;
 QtTransformDialogs transformDialogsOfProgram;
+QtCustomTransformDialogs customTransformDialogsOfProgram;
 
 // The sketch view a widget belongs to (the view or its viewport), and the
 // sketch point under a screen point there.
@@ -47,6 +49,7 @@ void installDialogs(CVQDApp& app) {
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
     setTransformDialogs(&transformDialogsOfProgram);
+    setCustomTransformDialogs(&customTransformDialogsOfProgram);
 }
 
 void removeDialogs() {
@@ -55,6 +58,7 @@ void removeDialogs() {
     removeButtonProperties();
     setIterateDialogs(nullptr);
     setTransformDialogs(nullptr);
+    setCustomTransformDialogs(nullptr);
     resetDialogsState();
 }
 

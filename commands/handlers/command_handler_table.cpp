@@ -5,6 +5,7 @@
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/locus_check.h"
+#include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
 #include "compute/calculator/calc_commands.h"
 
@@ -17,6 +18,8 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[PathIntersections] = constructPathIntersections;
     table[PointsOnPaths] = constructPointsOnPaths;
     table[Transform] = transformCommand;
+    table[DefineCustomTransform] = defineCustomTransformCommand;
+    table[EditCustomTransforms] = editCustomTransformsCommand;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
     table[Hide] = hideCommand;

@@ -8,6 +8,7 @@
 #include "document/clipboard/clipboard_platform.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
+#include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
 #include "interact/interact_services.h"
 
@@ -26,6 +27,10 @@ bool graphDialogsInstalled(std::int32_t) {
 // Reflect runs without a dialog.
 bool transformDialogsInstalled(std::int32_t type) {
     return type == 3 || transformDialogs() != nullptr;
+}
+
+bool customTransformDialogsInstalled(std::int32_t) {
+    return customTransformDialogs() != nullptr;
 }
 
 bool iterateDialogInstalled(std::int32_t) {
@@ -55,6 +60,8 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
     needs[Transform] = transformDialogsInstalled;
+    needs[DefineCustomTransform] = customTransformDialogsInstalled;
+    needs[EditCustomTransforms] = customTransformDialogsInstalled;
     needs[ColourOther] = colorPickerInstalled;
     needs[Cut] = clipboardInstalled;
     needs[Copy] = clipboardInstalled;
