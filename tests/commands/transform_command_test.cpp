@@ -19,6 +19,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
 #include "model/transform/transform_extra.h"
+#include "model/objects/description_sources.h"
 #include "model/update/selection.h"
 #include "support/recording_alert_presenter.h"
 #include "undo_test_support.h"
@@ -289,6 +290,48 @@ TEST_F(TransformCommandTest, PreviewImagesAreRefusedAsMarksAndAClickedAngleTurns
     });
     ASSERT_EQ(selection().size(), 1u);
     EXPECT_EQ(selection()[0]->constraint, constraint::RotateMeasureAngle);
+}
+
+// What a description reads of an image's stored constants: rotation by 30
+// degrees, translation by 2 cm, dilation by 1/2 (as 50 per cent).
+TEST_F(TransformCommandTest, DescriptionsReadTheStoredConstants) {
+    sketch->prefs.lengthUnit = kCentimetres;
+    ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void(TransformOptions&)> set;
+        int number;
+        double value;
+        DescriptionValueKind kind;
+    };
+    const std::vector<Case> cases = {
+        {"rotation by 30 degrees", 1, [](TransformOptions& o) { o[RotationAngle].real = 30; }, 4, 30,
+         DescriptionValueKind::Angle},
+        {"its angle in radians", 1, [](TransformOptions& o) { o[RotationAngle].real = 30; }, 5, 30 * kRadiansPerDegree,
+         DescriptionValueKind::Plain},
+        {"translation by 2 cm", 0,
+         [](TransformOptions& o) {
+             o[TranslateBy].integer = kTranslatePolar;
+             o[FirstDistance].real = 2;
+         },
+         1, 2, DescriptionValueKind::Distance},
+        {"dilation by 1/2", 2,
+         [](TransformOptions& o) {
+             o[Numerator].real = 1;
+             o[Denominator].real = 2;
+         },
+         8, 50, DescriptionValueKind::Plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select({a});
+        run(c.type, c.set);
+        ASSERT_NE(sketch->firstSelected, a);
+        DescriptionValueKind kind = DescriptionValueKind::Plain;
+        EXPECT_NEAR(descriptionSource()->dataValue(sketch->firstSelected, c.number, &kind), c.value, 1e-12);
+        EXPECT_EQ(kind, c.kind);
+    }
 }
 
 // An undo list shorter than the preview remembered ends the undoing.
