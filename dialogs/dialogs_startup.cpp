@@ -6,6 +6,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/label_multiple_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
 #include "dialogs/transform_dialogs.h"
@@ -22,6 +23,7 @@ namespace {
 QtIterateDialogs iterateDialogsOfProgram;
 QtTransformDialogs transformDialogsOfProgram;
 QtCustomTransformDialogs customTransformDialogsOfProgram;
+QtLabelMultipleDialogs labelMultipleDialogsOfProgram;
 
 // The sketch view a widget belongs to (the view or its viewport), and the
 // sketch point under a screen point there.
@@ -50,6 +52,7 @@ void installDialogs(CVQDApp& app) {
     setIterateDialogs(&iterateDialogsOfProgram);
     setTransformDialogs(&transformDialogsOfProgram);
     setCustomTransformDialogs(&customTransformDialogsOfProgram);
+    setLabelMultipleDialogs(&labelMultipleDialogsOfProgram);
 }
 
 void removeDialogs() {
@@ -59,6 +62,7 @@ void removeDialogs() {
     setIterateDialogs(nullptr);
     setTransformDialogs(nullptr);
     setCustomTransformDialogs(nullptr);
+    setLabelMultipleDialogs(nullptr);
     resetDialogsState();
 }
 

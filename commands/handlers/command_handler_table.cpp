@@ -4,6 +4,7 @@
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/label_multiple.h"
 #include "commands/locus_check.h"
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
@@ -20,6 +21,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Transform] = transformCommand;
     table[DefineCustomTransform] = defineCustomTransformCommand;
     table[EditCustomTransforms] = editCustomTransformsCommand;
+    table[Label] = labelMultipleCommand;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
     table[Hide] = hideCommand;

@@ -8,7 +8,11 @@
 #include "document/clipboard/clipboard_platform.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
+#include "commands/label_multiple.h"
 #include "commands/transform/custom_transform_commands.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "commands/transform/transform_command.h"
 #include "interact/interact_services.h"
 
@@ -31,6 +35,13 @@ bool transformDialogsInstalled(std::int32_t type) {
 
 bool customTransformDialogsInstalled(std::int32_t) {
     return customTransformDialogs() != nullptr;
+}
+
+// Labelling one object, and resetting the labels, are not built yet.
+bool labelMultipleInstalled(std::int32_t) {
+    const Sketch* sketch = currentSketch() != nullptr ? currentSketch() : frontSketch();
+    return labelMultipleDialogs() != nullptr && sketch != nullptr && sketch->firstSelected != nullptr &&
+           sketch->firstSelected->nextSelected != nullptr;
 }
 
 bool iterateDialogInstalled(std::int32_t) {
@@ -62,6 +73,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[Transform] = transformDialogsInstalled;
     needs[DefineCustomTransform] = customTransformDialogsInstalled;
     needs[EditCustomTransforms] = customTransformDialogsInstalled;
+    needs[Label] = labelMultipleInstalled;
     needs[ColourOther] = colorPickerInstalled;
     needs[Cut] = clipboardInstalled;
     needs[Copy] = clipboardInstalled;
