@@ -22,6 +22,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[DefineCustomTransform] = defineCustomTransformCommand;
     table[EditCustomTransforms] = editCustomTransformsCommand;
     table[Label] = labelMultipleCommand;
+    table[PlotFunction] = plotFunctionCommand;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
     table[Hide] = hideCommand;
