@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell_test_support.h"
+#include "support/image_compare.h"
 #include "support/saved_page.h"
 #include "support/sketch_construction.h"
 
@@ -189,6 +191,39 @@ TEST_F(TransformWindowTest, TranslateShowsTheControlsOfItsVectorType) {
         EXPECT_TRUE(shown(id::SecondEdit));
         EXPECT_TRUE(shown(id::HorizontalGroup));
         EXPECT_EQ(sketch->lastObject->constraint, constraint::TranslateFixXFixY) << "previewed at once";
+    });
+}
+
+// The dialogs with their marks described: the centre, a marked angle, a
+// marked ratio.
+TEST_F(TransformWindowTest, DialogsShowingMarksLookLikeTheirReferences) {
+    GObj* ratio = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_TRUE(setMark(kMarkAngleMeasure, angle, false));
+        ratio = testing::constructInSketch(constraint::MeasurementRatio, {centre, p, q});
+        ASSERT_TRUE(setMark(kMarkRatioMeasure, ratio, false));
+        deselectAll();
+        selectGObj(p);
+    }
+    const auto compare = [](CTransformDlg* dialog, const QString& name) {
+        QApplication::processEvents();
+        const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        shot.save(QDir::current().filePath(name), "PNG");
+        const QImage expected = testing::referenceImage("tests/dialogs/reference/" + name, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing tests/dialogs/reference/" << name.toStdString();
+        EXPECT_LE(testing::differingPixels(shot, expected, 8), 20)
+            << "compare " << name.toStdString() << " in the test's working directory with the reference";
+    };
+    transform(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
+        EXPECT_TRUE(button(dialog, id::MarkedAngle)->isChecked());
+        compare(dialog, QStringLiteral("rotate_marked_angle.png"));
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+    transform(QStringLiteral("&Dilate…"), [&](CTransformDlg* dialog) {
+        EXPECT_TRUE(button(dialog, id::MarkedRatio)->isChecked());
+        compare(dialog, QStringLiteral("dilate_marked_ratio.png"));
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
     });
 }
 
