@@ -1,3 +1,4 @@
+#include "commands/transform/custom_transforms.h"
 #include "commands/commands_startup.h"
 
 #include "document/print_mode.h"
@@ -123,6 +124,7 @@ void startUpCommands() {
     installUndoCommandServices(state.services);
     state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
     startUpInteraction();
+    installCustomTransformRecords();
     InteractServices& interact = interactServices();
     // The prompt asks between refreshes: a stale census is taken again.
     interact.selectionSummary = [](GenusId* common, bool* plural) {

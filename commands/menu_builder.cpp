@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "commands/transform/custom_transform_commands.h"
 #include "commands/arc_interior_menu.h"
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
@@ -394,6 +395,7 @@ int installDefaultMenus() {
 }
 
 void clearBuiltMenus() {
+    clearCustomTransformItems();
     if (M().host == nullptr) {
         M().built.clear();
         return;

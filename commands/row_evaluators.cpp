@@ -1,3 +1,5 @@
+#include "commands/transform/custom_transform_commands.h"
+#include "commands/transform/custom_transforms.h"
 #include "commands/row_evaluators.h"
 
 #include "commands/arc_interior_menu.h"
@@ -254,11 +256,13 @@ bool evalPreferencesRow(int, std::uint16_t, EvaluatedState* out) {
     return true;
 }
 
-// Edit Custom Transforms reads its name; the custom transformations' layer
-// installs what enables it. Until then the item stays disabled.
+// Edit Custom Transforms is enabled while the sketch has transformations;
+// its evaluation also lays out their items in the Transform menu.
 bool evalEditCustomTransformsRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = text::EditCustomTransforms, .state = 0, .handler = handler_slot::EditCustomTransforms, .argument = 0};
-    return false;
+    const int count = customTransformCount(currentSketch());
+    rebuildCustomTransformItems(count);
+    return count > 0;
 }
 
 // Paste names what the clipboard holds: text while a text is edited in
@@ -443,6 +447,7 @@ void writeMenuItem(CommandEntry& entry, const EvaluatedState& state, bool enable
     }
     if (state.state == menu_state::CustomTransformItems) {
         host->setCustomTransformItemsEnabled(enabled);
+        enableCustomTransformItems(enabled);
         return;
     }
     const bool checked =

@@ -2,21 +2,24 @@
 
 #include "dialogs/button_pages/button_properties.h"
 #include "dialogs/collection_code_dialog.h"
+#include "dialogs/custom_transform_dialogs.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
-#include "dialogs/doc_options/doc_options_dialog.h"
+#include "dialogs/label_multiple_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/remote_document_browser.h"
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
+#include "dialogs/transform_dialogs.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_building.h"
 #include "shell/custom_tool_popup.h"
-#include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
+#include "shell/page_tab_factory.h"
 #include "shell/remote_documents.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
@@ -28,6 +31,9 @@ namespace trellion {
 namespace {
 
 QtIterateDialogs iterateDialogsOfProgram;
+QtTransformDialogs transformDialogsOfProgram;
+QtCustomTransformDialogs customTransformDialogsOfProgram;
+QtLabelMultipleDialogs labelMultipleDialogsOfProgram;
 
 // The sketch view a widget belongs to (the view or its viewport), and the
 // sketch point under a screen point there.
@@ -77,6 +83,9 @@ void installDialogs(CVQDApp& app) {
     // chooses the tool folder with the folder picker.
     setNewToolNamer([](Sketch*, std::u16string& name) { return nameNewTool(name) != 0; });
     customToolPopupHooks().chooseToolFolder = chooseToolFolder;
+    setTransformDialogs(&transformDialogsOfProgram);
+    setCustomTransformDialogs(&customTransformDialogsOfProgram);
+    setLabelMultipleDialogs(&labelMultipleDialogsOfProgram);
 }
 
 void removeDialogs() {
@@ -88,6 +97,9 @@ void removeDialogs() {
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
     customToolPopupHooks().chooseToolFolder = nullptr;
+    setTransformDialogs(nullptr);
+    setCustomTransformDialogs(nullptr);
+    setLabelMultipleDialogs(nullptr);
     resetDialogsState();
 }
 

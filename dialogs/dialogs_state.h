@@ -56,6 +56,8 @@ struct DialogsState {
     RememberedPosition iteratePosition;
     RememberedPosition missingGivensPosition;
     RememberedPosition labelMultiplePosition;
+    // Translate, Rotate and Dilate share one.
+    RememberedPosition transformPosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogs/active_dialog_pause.h"
 #include "dialogs/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate_dialog_texts.h"
@@ -104,6 +105,20 @@ bool CLabelMultiple::doDataExchange(DataExchange& exchange) {
     example_->setText(exampleText_ ? exampleText_(state_.firstLabel) : QString());
     static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok))->setEnabled(state_.okEnabled);
     return true;
+}
+
+bool QtLabelMultipleDialogs::runLabelMultiple(LabelMultipleState& state,
+                                              const std::function<void(LabelMultipleState&)>& apply,
+                                              const std::function<std::u16string(const std::u16string&)>& example) {
+    const ActiveDialogPause pause;
+    CLabelMultiple dialog(
+        state,
+        [apply](void* data) {
+            apply(*static_cast<LabelMultipleState*>(data));
+            return 1;
+        },
+        [example](const std::u16string& first) { return QString::fromStdU16String(example(first)); });
+    return dialog.doModal() == 1;
 }
 
 }  // namespace trellion

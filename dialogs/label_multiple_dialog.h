@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "commands/label_multiple.h"
 #include "commands/label_multiple_state.h"
 #include "dialogs/vqd_dialog.h"
 
@@ -50,6 +51,13 @@ class CLabelMultiple : public CVQDDialog {
     QPushButton* example_;
     QCheckBox* check_;
     bool glyphsChecked_ = false;
+};
+
+// The dialog the engine runs for the Label command.
+class QtLabelMultipleDialogs final : public LabelMultipleDialogs {
+  public:
+    bool runLabelMultiple(LabelMultipleState& state, const std::function<void(LabelMultipleState&)>& apply,
+                          const std::function<std::u16string(const std::u16string&)>& example) override;
 };
 
 }  // namespace trellion

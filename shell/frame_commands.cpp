@@ -1,3 +1,4 @@
+#include "commands/transform/custom_transform_commands.h"
 #include "shell/frame_commands.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "commands/menu_builder.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"
+#include "model/sketch/current_sketch.h"
 #include "shell/context_menu_service.h"
 #include "shell/document_url.h"
 #include "shell/qt_menu_host.h"
@@ -39,8 +41,13 @@ bool routeFrameCommand(int id, int source) {
         runMenuCommand(id);
         return true;
     }
-    // No custom transformation items exist yet: such an id is taken and does nothing.
-    return id >= kFirstCustomTransformId && id <= kLastCustomTransformId;
+    if (id >= kFirstCustomTransformId && id <= kLastCustomTransformId) {
+        // The engine works on the front sketch, as for a menu command.
+        const CurrentSketchScope scope(frontSketch());
+        applyCustomTransform(id - kFirstCustomTransformId);
+        return true;
+    }
+    return false;
 }
 
 void runFrameCommand(int id) {

@@ -19,6 +19,10 @@
 namespace trellion {
 
 namespace {
+constexpr std::int32_t kFirstCustomTransformItem = 3201;
+}  // namespace
+
+namespace {
 
 QString qText(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -193,6 +197,11 @@ void QtMenuHost::insertItem(std::uintptr_t menu, int position, const MenuItem& i
             }
             const std::int32_t id = item.id;
             QObject::connect(action, &QAction::triggered, this, [this, id] { run(id, kCommandFromMenu); });
+            // The first nine custom transformation items answer Ctrl+1 to Ctrl+9
+            // (the key filter finds them among the window's actions).
+            if (id >= kFirstCustomTransformItem && id < kFirstCustomTransformItem + 9 && window_ != nullptr) {
+                window_->addAction(action);
+            }
             break;
         }
     }
@@ -271,6 +280,14 @@ void QtMenuHost::followShift(bool held) {
     }
 }
 
+std::int32_t QtMenuHost::enabledCustomTransformItem(std::int32_t id) const {
+    if (window_ == nullptr) return 0;
+    for (const QAction* action : window_->actions()) {
+        if (action->data().toInt() == id && action->isEnabled()) return id;
+    }
+    return 0;
+}
+
 bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
         event->type() != QEvent::ShortcutOverride) {
@@ -295,6 +312,9 @@ bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
         id = findCommandForKey(installedShortcuts(), pressed);
     } else if ((modifiers & Qt::ControlModifier) != 0) {
         id = findCommandForLetter(installedShortcuts(), pressed, (modifiers & Qt::ShiftModifier) != 0);
+    }
+    if (id == 0 && modifiers == Qt::ControlModifier && key.key() >= Qt::Key_1 && key.key() <= Qt::Key_9) {
+        id = enabledCustomTransformItem(kFirstCustomTransformItem + (key.key() - Qt::Key_1));
     }
     if (id == 0) {
         return false;

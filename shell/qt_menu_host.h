@@ -53,6 +53,8 @@ class QtMenuHost : public QObject, public MenuBarHost {
     // `source`: a menu or a key (the main window's routing rule).
     void run(std::int32_t id, int source);
     void followShift(bool held);
+    // The id when that custom transformation item exists and is enabled, else 0.
+    std::int32_t enabledCustomTransformItem(std::int32_t id) const;
 
     QPointer<QWidget> window_;
     QPointer<QMenuBar> bar_;

@@ -67,6 +67,8 @@ std::int32_t styleCommand(std::int32_t argument);
 
 // Marks the current sketch's document changed and the command groups dirty.
 void markDocumentChanged(std::uint32_t groups);
+// Plot Function (handler 50).
+std::int32_t plotFunctionCommand(std::int32_t argument);
 // New objects take the styles the style items made the default.
 struct GObjHead;
 void applyDefaultObjectStyle(GObjHead* head);

@@ -4,7 +4,10 @@
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/label_multiple.h"
 #include "commands/locus_check.h"
+#include "commands/transform/custom_transform_commands.h"
+#include "commands/transform/transform_command.h"
 #include "compute/calculator/calc_commands.h"
 
 namespace trellion {
@@ -15,6 +18,11 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Intersections] = constructIntersections;
     table[PathIntersections] = constructPathIntersections;
     table[PointsOnPaths] = constructPointsOnPaths;
+    table[Transform] = transformCommand;
+    table[DefineCustomTransform] = defineCustomTransformCommand;
+    table[EditCustomTransforms] = editCustomTransformsCommand;
+    table[Label] = labelMultipleCommand;
+    table[PlotFunction] = plotFunctionCommand;
     table[Mark] = markCommandHandler;
     table[Quit] = quitCommand;
     table[Hide] = hideCommand;

@@ -8,6 +8,12 @@
 #include "document/clipboard/clipboard_platform.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
+#include "commands/label_multiple.h"
+#include "commands/transform/custom_transform_commands.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "commands/transform/transform_command.h"
 #include "interact/interact_services.h"
 
 namespace trellion {
@@ -20,6 +26,22 @@ bool calculatorInstalled(std::int32_t) {
 
 bool graphDialogsInstalled(std::int32_t) {
     return graphDialogs() != nullptr;
+}
+
+// Reflect runs without a dialog.
+bool transformDialogsInstalled(std::int32_t type) {
+    return type == 3 || transformDialogs() != nullptr;
+}
+
+bool customTransformDialogsInstalled(std::int32_t) {
+    return customTransformDialogs() != nullptr;
+}
+
+// Labelling one object, and resetting the labels, are not built yet.
+bool labelMultipleInstalled(std::int32_t) {
+    const Sketch* sketch = currentSketch() != nullptr ? currentSketch() : frontSketch();
+    return labelMultipleDialogs() != nullptr && sketch != nullptr && sketch->firstSelected != nullptr &&
+           sketch->firstSelected->nextSelected != nullptr;
 }
 
 bool iterateDialogInstalled(std::int32_t) {
@@ -48,6 +70,10 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
+    needs[Transform] = transformDialogsInstalled;
+    needs[DefineCustomTransform] = customTransformDialogsInstalled;
+    needs[EditCustomTransforms] = customTransformDialogsInstalled;
+    needs[Label] = labelMultipleInstalled;
     needs[ColourOther] = colorPickerInstalled;
     needs[Cut] = clipboardInstalled;
     needs[Copy] = clipboardInstalled;

@@ -1,11 +1,14 @@
 #include "mathtext/object_text/object_descriptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "core/list_arena.h"
+#include "model/transform/transform_compute.h"
+#include "model/transform/transform_extra.h"
 #include "core/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/mathtext_state.h"
@@ -263,6 +266,39 @@ class TextDescriptionSource final : public DescriptionSource {
             out += objectLabelText(objects[i]);
         }
         return out;
+    }
+    // The constants a transformation keeps: 1 to 3 a fixed distance as
+    // entered, 4 a fixed angle as entered, 5 and Q that angle in radians,
+    // 8 a fixed ratio as a percentage, 0, 6, 7 and 9 the stored words.
+    double dataValue(const GObj* obj, int number, DescriptionValueKind* kind) override {
+        *kind = DescriptionValueKind::Plain;
+        const TransformRow* row = imageTransformRow(obj);
+        if (row == nullptr) return 0;
+        const TransformExtraLayout layout = transformExtraLayout(*row);
+        const ListRef extra = obj->constructionData;
+        switch (number) {
+            case 1:
+            case 2:
+            case 3: {
+                const int block = number == 2 && layout.distance[1] >= 0 ? layout.distance[1] : layout.distance[0];
+                if (block < 0) return 0;
+                *kind = DescriptionValueKind::Distance;
+                return transformExtraValue(extra, block + 1);
+            }
+            case 4:
+                if (layout.angle < 0) return 0;
+                *kind = DescriptionValueKind::Angle;
+                return transformExtraValue(extra, layout.angle + 2);
+            case 5:
+            case 10:  // Q
+                return layout.angle < 0 ? 0
+                                        : std::atan2(-transformExtraValue(extra, layout.angle),
+                                                     transformExtraValue(extra, layout.angle + 1));
+            case 8:
+                return layout.factor < 0 ? 0 : transformExtraValue(extra, layout.factor) * 100;
+            default:
+                return transformExtraValue(extra, number);
+        }
     }
     std::u16string number(double value, DescriptionValueKind kind) override {
         const int precision = kind == DescriptionValueKind::Distance ? valuePrecisionSetting(1, 0)

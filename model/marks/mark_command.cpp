@@ -14,9 +14,6 @@ namespace trellion {
 
 namespace {
 
-constexpr std::int32_t kTranslateByVector = 2;
-constexpr std::int32_t kTranslateByDistances = 1;
-
 std::vector<GObj*> selectionOldestFirst() {
     std::vector<GObj*> objects;
     ListRef list = 0;
@@ -52,12 +49,13 @@ void markCommand(int slot) {
         if (!setMark(kMarkSecondDistance, first, true)) {
             return;
         }
-        if (options.translateMode == kTranslateByVector) {
-            options.translateMode = 0;
+        OptionRecord& by = options[transform_record::TranslateBy];
+        if (by.integer == kTranslateMarkedVector) {
+            by.integer = kTranslatePolar;
         }
-        if (options.translateMode == 0 && genusIsA(first->genus, genus::DistanceMeasure)) {
+        if (by.integer == kTranslatePolar && genusIsA(first->genus, genus::DistanceMeasure)) {
             setMark(kMarkFirstDistance, first, false);
-            options.distanceWord = 1;
+            options[transform_record::FirstDistanceMarked].integer = 1;
         }
         slot = kMarkFirstDistance;
     }
@@ -69,7 +67,7 @@ void markCommand(int slot) {
         if (isMarkGroupEnd(slot)) {
             deselectGObj(obj);
             if (slot == kMarkFirstDistance) {
-                options.translateMode = kTranslateByDistances;
+                options[transform_record::TranslateBy].integer = kTranslateRectangular;
             }
             return;
         }

@@ -98,34 +98,9 @@ void markCoordSysGroupsDirty() {
     }
 }
 
+// The options follow the group whose header is `header`.
 void setGroupWords(Sketch& sketch, int header, bool valid) {
-    TransformOptions& o = sketch.transformOptions;
-    const std::int32_t word = valid ? 1 : 0;
-    switch (header) {
-        case kMarkVector:
-            o.translateMode = valid ? 2 : 0;
-            o.vectorWord = valid ? 2 : 1;
-            break;
-        case kMarkThreePointAngle:
-        case kMarkAngleMeasure:
-        case kMarkAngleMarker:
-            o.markedAngleWord = word;
-            o.secondMarkedAngleWord = word;
-            break;
-        case kMarkRatioMeasure:
-        case kMarkSegmentRatio:
-        case kMarkPointRatio:
-            o.ratioWord = word;
-            break;
-        case kMarkFirstDistance:
-            o.distanceWord = word;
-            break;
-        case kMarkSecondDistance:
-            o.secondDistanceWord = word;
-            break;
-        default:
-            break;
-    }
+    setMarkedOptionFlag(sketch.transformOptions, header - kMarkVector, valid);
 }
 
 }  // namespace
@@ -143,9 +118,6 @@ bool markGroupState(int slot) {
     Sketch& sketch = *currentSketch();
     if (isSingle(slot)) {
         const bool valid = sketch.markSlots[static_cast<std::size_t>(slot)].state == kMarkValid;
-        if (slot >= 2 && slot <= 23) {
-            sketch.transformOptions.singleSlotValid[static_cast<std::size_t>(slot)] = valid;
-        }
         setGroupWords(sketch, slot, valid);
         return valid;
     }

@@ -22,15 +22,11 @@ namespace {
 constexpr std::int32_t kSketchFreedEvent = 1;
 
 void fillTransformDefaults(Sketch& sketch) {
-    TransformOptions& options = sketch.transformOptions;
     const std::int32_t unit = sketch.prefs.lengthUnit;
     const double distance = unit == kPixels || unit < 0 || unit > kInches
                                 ? 100.0
                                 : displayUnits().pixelsPerUnit[static_cast<std::size_t>(unit)];
-    options.distances = {distance, distance};
-    options.angles = {kHalfPi, kHalfPi};
-    options.scale = 1.0;
-    options.ratio = 2.0;
+    sketch.transformOptions = defaultTransformOptions(distance);
 }
 
 void resetLabelCounters(Sketch* sketch) {

@@ -11,6 +11,7 @@
 #include "core/task_list.h"
 #include "core/time_base.h"
 #include "model/sketch/preferences.h"
+#include "model/sketch/transform_options.h"
 
 namespace trellion {
 
@@ -47,24 +48,6 @@ struct LabelCounter {
     std::int32_t position = 0;
     std::int32_t round = 0;
     std::int32_t numbered = 0;
-};
-
-// The option values the transformation commands offer; the marks keep the
-// option words.
-struct TransformOptions {
-    std::int32_t translateMode = 0;
-    std::int32_t vectorWord = 0;
-    std::int32_t markedAngleWord = 0;
-    std::int32_t secondMarkedAngleWord = 0;
-    std::int32_t ratioWord = 0;
-    std::int32_t distanceWord = 0;
-    std::int32_t secondDistanceWord = 0;
-    // Set while the single slot of that index (2 to 23) is valid.
-    std::array<std::int32_t, 24> singleSlotValid{};
-    std::array<double, 2> distances{};
-    std::array<double, 2> angles{};
-    double scale = 0.0;
-    double ratio = 0.0;
 };
 
 struct PrintSettings {

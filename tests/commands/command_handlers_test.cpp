@@ -432,7 +432,7 @@ TEST_F(CommandHandlerTest, GraphHandlersRunTheCoordinateCommands) {
 
 // Slots whose work is not built stay empty and their items disabled.
 TEST_F(CommandHandlerTest, ItemsOfEmptySlotsAreDisabled) {
-    for (int slot : {handler_slot::Transform, handler_slot::Open}) {
+    for (int slot : {handler_slot::Unused, handler_slot::Open}) {
         EXPECT_EQ(commandHandler(slot), nullptr) << slot;
     }
     // Show Motion Controller evaluates enabled, but without the bar's
@@ -495,6 +495,10 @@ TEST_F(CommandHandlerTest, ItemsWhoseDialogsAreNotInstalledAreDisabled) {
     EXPECT_FALSE(commandHandlerCanRun(handler_slot::Save, 2)) << "Save as a web page";
     installShellCommandHandlers({});
     EXPECT_FALSE(commandHandlerCanRun(handler_slot::Save, 0));
+
+    // Translate, Rotate and Dilate run a dialog; Reflect does not.
+    for (std::int32_t type : {0, 1, 2}) EXPECT_FALSE(commandHandlerCanRun(handler_slot::Transform, type)) << type;
+    EXPECT_TRUE(commandHandlerCanRun(handler_slot::Transform, 3));
 }
 
 // The Grid Form rows and Dotted Grid show the marked system's form, its

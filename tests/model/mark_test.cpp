@@ -56,8 +56,8 @@ TEST_F(MarkTest, SlotsTakeOnlyTheirGenusAndGroupsBecomeValidWhenFull) {
     EXPECT_TRUE(isMarkGroupValid(kMarkVector));
     EXPECT_EQ(slot(kMarkVector).state, kMarkValid);
     EXPECT_EQ(slot(kMarkVector).object, a);
-    EXPECT_EQ(sketch->transformOptions.translateMode, 2);
-    EXPECT_EQ(sketch->transformOptions.vectorWord, 2);
+    EXPECT_EQ(sketch->transformOptions[transform_record::TranslateBy].integer, kTranslateMarkedVector);
+    EXPECT_EQ(sketch->transformOptions[transform_record::TranslateBy].maximum, 2);
     EXPECT_TRUE(hasMarkBit(3, a));
     EXPECT_EQ(markSlotOf(b), kMarkVectorEnd);
 }
@@ -67,7 +67,8 @@ TEST_F(MarkTest, ThreePointAngleEmptiesTheMarkedAngleMeasurementButNotTheRatio) 
     GObj* ratio = make(kind::Measure, constraint::Free, genus::ScalarMeasure);
     ASSERT_TRUE(setMark(kMarkAngleMeasure, angle, false));
     ASSERT_TRUE(setMark(kMarkRatioMeasure, ratio, false));
-    EXPECT_EQ(sketch->transformOptions.markedAngleWord, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::RotationMarked].integer, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::PolarAngleMarked].integer, 1);
     for (int s : {6, 7, 8}) {
         ASSERT_TRUE(setMark(s, point(), false));
     }
@@ -75,7 +76,8 @@ TEST_F(MarkTest, ThreePointAngleEmptiesTheMarkedAngleMeasurementButNotTheRatio) 
     EXPECT_EQ(angle->markBits & kInMarkSlot, 0u);
     EXPECT_EQ(markSlotObject(kMarkRatioMeasure), ratio);
     EXPECT_TRUE(isMarkGroupValid(kMarkThreePointAngle));
-    EXPECT_EQ(sketch->transformOptions.markedAngleWord, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::RotationMarked].integer, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::PolarAngleMarked].integer, 1);
 }
 
 TEST_F(MarkTest, SecondDistanceAlsoFillsTheFirstAndPushesTheOldOneDown) {
@@ -86,8 +88,8 @@ TEST_F(MarkTest, SecondDistanceAlsoFillsTheFirstAndPushesTheOldOneDown) {
     ASSERT_TRUE(setMark(kMarkSecondDistance, d2, false));
     EXPECT_EQ(markSlotObject(kMarkFirstDistance), d1);
     EXPECT_EQ(markSlotObject(kMarkSecondDistance), d2);
-    EXPECT_EQ(sketch->transformOptions.distanceWord, 1);
-    EXPECT_EQ(sketch->transformOptions.secondDistanceWord, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::FirstDistanceMarked].integer, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::SecondDistanceMarked].integer, 1);
 }
 
 TEST_F(MarkTest, DetachingKeepsTheSlotForUndoAndDestroyingEmptiesIt) {
@@ -139,13 +141,13 @@ TEST_F(MarkTest, CommandMarksTheSelectionInOrderSkippingWhatDoesNotFit) {
 TEST_F(MarkTest, SecondDistanceCommandGoesOnIntoTheFirst) {
     GObj* d1 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
     GObj* d2 = make(kind::Measure, constraint::Free, genus::DistanceMeasure);
-    sketch->transformOptions.translateMode = 2;
+    sketch->transformOptions[transform_record::TranslateBy].integer = kTranslateMarkedVector;
     selectGObj(d1);
     selectGObj(d2);
     markCommand(kMarkSecondDistance);
     EXPECT_EQ(markSlotObject(kMarkSecondDistance), d1);
     EXPECT_EQ(markSlotObject(kMarkFirstDistance), d2);
-    EXPECT_EQ(sketch->transformOptions.translateMode, 1);
+    EXPECT_EQ(sketch->transformOptions[transform_record::TranslateBy].integer, kTranslateRectangular);
     EXPECT_FALSE(isSelectedGObj(*d2));
     finishMarkIndicator();
 }

@@ -41,10 +41,20 @@ TEST_F(SketchRecordTest, NewSketchStartsEmptyWithItsOwnArena) {
     EXPECT_EQ(sketch->print.pointX, 32767);
     EXPECT_EQ(sketch->heartbeat.owner, sketch);
     EXPECT_EQ(sketch->heartbeat.active, 0);
-    EXPECT_EQ(sketch->transformOptions.distances[0], 96.0);
-    EXPECT_DOUBLE_EQ(sketch->transformOptions.angles[1], 3.1415926535898 / 2);
-    EXPECT_EQ(sketch->transformOptions.scale, 1.0);
-    EXPECT_EQ(sketch->transformOptions.ratio, 2.0);
+    {
+        using namespace transform_record;
+        const TransformOptions& options = sketch->transformOptions;
+        EXPECT_EQ(options[FirstDistance].real, 96.0);
+        EXPECT_EQ(options[SecondDistance].real, 96.0);
+        EXPECT_DOUBLE_EQ(options[PolarAngle].real, 3.1415926535898 / 2);
+        EXPECT_DOUBLE_EQ(options[RotationAngle].real, 3.1415926535898 / 2);
+        EXPECT_EQ(options[Numerator].real, 1.0);
+        EXPECT_EQ(options[Denominator].real, 2.0);
+        EXPECT_EQ(options[TranslateBy].maximum, 1);
+        EXPECT_EQ(options[Transformation].flags, 0);
+        EXPECT_EQ(options[Preview].flags, 0);
+        EXPECT_EQ(options[RatioMarked].flags, 3);
+    }
     EXPECT_EQ(sketch->labelCounters[20].numbered, 1);
     EXPECT_EQ(sketch->mode, kSketchPage);
     EXPECT_FALSE(isCustomToolSketch(*sketch));
@@ -52,7 +62,7 @@ TEST_F(SketchRecordTest, NewSketchStartsEmptyWithItsOwnArena) {
 
     globalPreferences().sketch.lengthUnit = kPixels;
     sketch = newSketch(nullptr);
-    EXPECT_EQ(sketch->transformOptions.distances[1], 100.0);
+    EXPECT_EQ(sketch->transformOptions[transform_record::SecondDistance].real, 100.0);
     freeSketch(sketch);
 }
 

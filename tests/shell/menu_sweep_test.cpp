@@ -100,6 +100,7 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
     {57, u"New Coordinate System"},    // a system is there already
     {68, u"Trigonometric Functions"},  // switch the angle unit to radians?
     {27, u"Split/Merge"},              // these points cannot be merged
+    {13, u"Reflecting Mirror Only"},   // the selected straight became the mirror
 };
 
 // ---- The figure and the selections ----------------------------------------

@@ -2,6 +2,8 @@
 // the stored record 2311 both ways and the undoable redefinition.
 #include <gtest/gtest.h>
 
+#include "model/objects/object_label.h"
+
 #include <cstring>
 
 #include "../calculation_sketch.h"
@@ -316,6 +318,27 @@ TEST_F(CalculationObjectTest, RedefinitionMovesBehindNewParentsAndUndoesExactly)
 
     ASSERT_EQ(undo.redo(0), 0);
     expectRedefined();
+    undo.releaseAll();
+}
+
+// A distance redefined as a plain number, and the redefinition undone: the
+// distance genus and the label come back.
+TEST_F(CalculationObjectTest, UndoingADistanceRedefinedAsANumberRestoresItsGenusAndLabel) {
+    ReplayingUndo undo;
+    GObj* first = measurement(2);
+    GObj* calc = calculation("m0*2", {first});
+    ASSERT_EQ(calc->genus, genus::DistanceMeasure);
+    const std::u16string label(labelText(calc->label));
+    const std::vector<ExprToken> row = tokensOf("5");
+    ExpressionRedefinition redefinition;
+    redefinition.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(row.size()),
+                           const_cast<ExprToken*>(row.data())};
+    ASSERT_EQ(redefineObject(calc, redefinition, true), 0);
+    EXPECT_NE(calc->genus, genus::DistanceMeasure);
+    ASSERT_EQ(undo.undo(0), 0);
+    EXPECT_EQ(calc->genus, genus::DistanceMeasure);
+    EXPECT_EQ(std::u16string(labelText(calc->label)), label);
+    EXPECT_EQ(parentsOf(calc), std::vector<GObj*>{first});
     undo.releaseAll();
 }
 

@@ -1,0 +1,84 @@
+// Label of several objects in the program's window: with three points
+// selected the Label item opens the Label Multiple Objects dialog, whose
+// example follows the typed first label; OK labels the points in selection
+// order and shows their labels.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/label_multiple_dialog.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_label.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+CLabelMultiple* openLabelDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CLabelMultiple*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+class LabelMultipleWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+};
+
+TEST_F(LabelMultipleWindowTest, TheTypedFirstLabelCountsOnOverTheSelection) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.window, nullptr);
+    Sketch* sketch = placed.sketch;
+    std::vector<GObj*> points;
+    {
+        CurrentSketchScope scope(sketch);
+        for (int i = 0; i < 3; ++i) points.push_back(testing::freePointInSketch(80 + 70 * i, 120));
+        deselectAll();
+        for (GObj* point : points) selectGObj(point);
+    }
+    QAction* label = testing::menuItemStartingWith(frame, QStringLiteral("&Label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isEnabled()) << label->text().toStdString();
+    auto acted = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return openLabelDialog() != nullptr; },
+        [acted] {
+            CLabelMultiple* dialog = openLabelDialog();
+            if (dialog == nullptr || *acted) return;
+            *acted = true;
+            QLineEdit* edit = dialog->firstLabelEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("P[1]"));
+            EXPECT_EQ(dialog->exampleButton()->text(), QStringLiteral("Example: P[1], P[2], P[3], P[4], P[5]\u2026"));
+            QTest::mouseClick(static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+            if (dialog->isVisible()) dialog->reject();
+        });
+    label->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(*acted);
+    const std::u16string expected[] = {u"P[1]", u"P[2]", u"P[3]"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::u16string(labelText(points[static_cast<std::size_t>(i)]->label)), expected[i]);
+        EXPECT_NE(points[static_cast<std::size_t>(i)]->label.showLabel, 0);
+    }
+}
+
+}  // namespace
+}  // namespace trellion
