@@ -1,11 +1,11 @@
 #include "dialogs/dialogs_startup.h"
 
-#include "dialogs/button_pages/button_properties.h"
 #include "dialogs/collection_code_dialog.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs/properties/prop_dlg.h"
 #include "dialogs/remote_document_browser.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
@@ -41,7 +41,7 @@ void installDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
-    app.setDialogServices(installButtonProperties);
+    app.setDialogServices(installPropertiesSheet);
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
 }
@@ -49,7 +49,7 @@ void installDialogs(CVQDApp& app) {
 void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
-    removeButtonProperties();
+    removePropertiesSheet();
     setIterateDialogs(nullptr);
     resetDialogsState();
 }
