@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include "commands/undo_redo_command.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/parameters/parameters.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/properties/prop_dlg.h"
@@ -275,6 +277,33 @@ TEST_F(PropertiesWindowTest, TheItemReopensOnThePageLastShown) {
     selectOnly(a);
     chooseProperties();
     EXPECT_EQ(reopened, "Label");
+}
+
+// The rows that apply, by the kind table and the further rules.
+TEST_F(PropertiesWindowTest, ThePagesFollowWhatTheObjectIs) {
+    CurrentSketchScope scope(sketch);
+    GObj* a = testing::freePointInSketch(100, 100);
+    GObj* b = testing::freePointInSketch(200, 100);
+    GObj* c = testing::freePointInSketch(150, 200);
+    GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+    GObj* interior = testing::constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    GObj* parameter = newParameterFromValue(2.0);
+    ASSERT_NE(parameter, nullptr);
+    const auto rows = [](GObj* obj) {
+        std::vector<int> applying;
+        for (int row = 0; row < property_row::Count; ++row)
+            if (propertyPageApplies(row, obj)) applying.push_back(row);
+        return applying;
+    };
+    EXPECT_EQ(rows(a), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows(segment), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows(interior), (std::vector<int>{0, 1, 3}));
+    // A parameter is a plain calculation with a Parameter page.
+    EXPECT_EQ(rows(parameter), (std::vector<int>{0, 1, 5, 13}));
+    // Written as a function of x it has no Value page.
+    expressionData(parameter).tokens.form = kFormYOfX;
+    EXPECT_FALSE(propertyPageApplies(property_row::Value, parameter));
+    expressionData(parameter).tokens.form = kFormPlainCalculation;
 }
 
 }  // namespace
