@@ -108,7 +108,14 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
 
     // A toggling button turns into one that always hides, without fading.
     bool selectableWhileHiding = true;
+    bool hiddenBoxEnabled = true;
     whenSheet(frame, [&](CPropDlg* sheet) {
+        // A button just made cannot be hidden from its sheet.
+        QTabBar* tabs = sheet->tabBar();
+        const int own = tabs->currentIndex();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        hiddenBoxEnabled = dialogControl(sheet->page(0), 1066)->isEnabled();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(own).center());
         click(sheet, 1267);
         selectableWhileHiding = dialogControl(sheet->activePage(), 1129)->isEnabled();
         click(sheet, 1159);
@@ -116,6 +123,7 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
     });
     make("&Hide/Show", {p});
     EXPECT_FALSE(selectableWhileHiding);
+    EXPECT_FALSE(hiddenBoxEnabled);
     const std::vector<GObj*> made = buttons();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(buttonData(made[0]).buttonType, button_type::Hide);

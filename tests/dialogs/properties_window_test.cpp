@@ -279,6 +279,51 @@ TEST_F(PropertiesWindowTest, TheItemReopensOnThePageLastShown) {
     EXPECT_EQ(reopened, "Label");
 }
 
+TEST_F(PropertiesWindowTest, RelativesButtonsAndABlankLabel) {
+    GObj* a = point(100, 100, u"A");
+    GObj* b = point(300, 100, u"B");
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        showObjectLabel(a, true, nullptr, false);
+    }
+    struct Seen {
+        QString parents, children;
+        bool parentsEnabled = false, childrenEnabled = false;
+    };
+    const auto look = [](CPropDlg* sheet) {
+        auto* parents = qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1015));
+        auto* children = qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1016));
+        return Seen{parents->text(), children->text(), parents->isEnabled(), children->isEnabled()};
+    };
+    Seen ofPoint;
+    Seen ofSegment;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        ofPoint = look(sheet);
+        // Blanks for a label: OK hides the label the point had.
+        clickTab(sheet, "Label");
+        qobject_cast<QLineEdit*>(dialogControl(sheet->activePage(), 1064))->setText("  ");
+        press(sheet, kOk);
+    });
+    openFromEngine(a, 0);
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        ofSegment = look(sheet);
+        press(sheet, kCancel);
+    });
+    openFromEngine(segment, 0);
+    EXPECT_EQ(ofPoint.parents, "No Parents");
+    EXPECT_FALSE(ofPoint.parentsEnabled);
+    EXPECT_EQ(ofPoint.children, "Children");
+    EXPECT_TRUE(ofPoint.childrenEnabled);
+    EXPECT_EQ(ofSegment.parents, "Parents");
+    EXPECT_TRUE(ofSegment.parentsEnabled);
+    EXPECT_EQ(ofSegment.children, "No Children");
+    CurrentSketchScope scope(sketch);
+    EXPECT_FALSE(isObjectLabelShown(a));
+    EXPECT_EQ(getObjectLabel(a, 0), u"A") << "a blank text keeps the label";
+}
+
 // The rows that apply, by the kind table and the further rules.
 TEST_F(PropertiesWindowTest, ThePagesFollowWhatTheObjectIs) {
     CurrentSketchScope scope(sketch);
