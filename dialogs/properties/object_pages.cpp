@@ -48,6 +48,8 @@ constexpr int ShowLabel = 70;
 constexpr int OpacityCaption = 71;
 constexpr int Frame = 72;
 constexpr int OpacityField = 73;
+constexpr int TableCaption = 74;
+constexpr int TrackLastRow = 75;
 }  // namespace text
 
 TemplateControl control(int id, ControlKind kind, int item, QRect bounds) {
@@ -89,6 +91,13 @@ const DialogTemplate& opacityTemplate() {
                                       control(kOpacitySlider, K::Slider, -1, {96, 6, 126, 18}),
                                       control(1159, K::CheckBox, text::Frame, {8, 32, 180, 12}),
                                   }};
+    return t;
+}
+
+const DialogTemplate& tableTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::TableCaption),
+                                  .size = kPageSize,
+                                  .controls = {control(1159, K::CheckBox, text::TrackLastRow, {8, 8, 200, 12})}};
     return t;
 }
 
@@ -190,6 +199,12 @@ bool PropLabelPage::exchangeRecords(DataExchange& exchange) {
         }
     }
     return ok;
+}
+
+PropTablePage::PropTablePage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(tableTemplate(), 1159, records, obj, controlIdForRecord, property_row::Table,
+                  propertyRowRecordCount(property_row::Table)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Table));
 }
 
 int opacitySliderPosition(double value, double maximum, int range) {

@@ -58,6 +58,11 @@ class PropLayerPage : public VQDPropPage {
     QSlider* slider_ = nullptr;
 };
 
+class PropTablePage : public VQDPropPage {
+  public:
+    PropTablePage(ControlRecord* records, GObj* obj);
+};
+
 // The slider position of a value: floor(value / maximum × range + 0.5).
 int opacitySliderPosition(double value, double maximum, int range);
 

@@ -75,6 +75,8 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropLabelPage(records, obj);
     case property_row::Opacity:
         return new PropLayerPage(records, obj);
+    case property_row::Table:
+        return new PropTablePage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

@@ -5,6 +5,7 @@
 
 #include "core/list_arena.h"
 #include "compute/iteration/iteration_kinds.h"
+#include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/property_records.h"
 #include "interact/tools/tool_sketch.h"
@@ -21,6 +22,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
 #include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 
 namespace trellion {
@@ -229,6 +231,24 @@ void revertOpacityRow(GObj* obj) {
     }
 }
 
+// Row 14: whether the last row follows the changing values.
+void loadTableRow(GObj* obj, ControlRecord* r) {
+    r[0].value = std::int32_t{tableData(obj).liveLastRow != 0 ? 1 : 0};
+}
+
+void storeTableRow(GObj* obj, ControlRecord* r) {
+    const std::int32_t live = r[0].integer() != 0 ? 1 : 0;
+    if (live == (tableData(obj).liveLastRow != 0 ? 1 : 0)) {
+        return;
+    }
+    tableData(obj).liveLastRow = live;
+    if (!isToolGiven(obj)) {
+        invalidateGObj(obj);
+        recomputeGObj(obj, nullptr, false);
+        invalidateGObj(obj);
+    }
+}
+
 }  // namespace
 
 std::vector<ControlRecord> propertyRowDefaults(int row) {
@@ -253,6 +273,8 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
         block[0].value = 0.0;
         return block;
     }
+    case property_row::Table:
+        return {record(Check, 3, 1)};
     default:
         return std::vector<ControlRecord>(static_cast<std::size_t>(propertyRowRecordCount(row)));
     }
@@ -287,6 +309,13 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
             storeOpacityRow(obj, records);
         } else {
             revertOpacityRow(obj);
+        }
+        break;
+    case property_row::Table:
+        if (mode == page_mode::Load) {
+            loadTableRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeTableRow(obj, records);
         }
         break;
     default:

@@ -17,6 +17,10 @@
 #include "commands/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
+#include "compute/tables/table_data.h"
+#include "core/list_arena.h"
+#include "model/creation/create_gobj.h"
+#include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/properties/prop_dlg.h"
@@ -322,6 +326,36 @@ TEST_F(PropertiesWindowTest, RelativesButtonsAndABlankLabel) {
     CurrentSketchScope scope(sketch);
     EXPECT_FALSE(isObjectLabelShown(a));
     EXPECT_EQ(getObjectLabel(a, 0), u"A") << "a blank text keeps the label";
+}
+
+TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
+    GObj* table = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* parameter = newParameterFromValue(2.0);
+        ASSERT_NE(parameter, nullptr);
+        ListRef parents = 0;
+        listAppendPointer(&parents, parameter);
+        GObjHead head;
+        head.constraint = constraint::UserTabulation;
+        head.kind = kind::Table;
+        int reuse = 0;
+        std::int16_t status = 0;
+        table = createGObj({.templ = &head, .parents = parents, .insert = true, .status = &status, .reuse = &reuse});
+        ASSERT_NE(table, nullptr);
+        recomputeGObj(table, nullptr, false);
+    }
+    const std::int32_t before = tableData(table).liveLastRow != 0 ? 1 : 0;
+    QStringList tabs;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        tabs = tabTexts(sheet);
+        clickTab(sheet, "Table");
+        clickBox(sheet->activePage(), 1159);
+        press(sheet, kOk);
+    });
+    openFromEngine(table, 0);
+    EXPECT_EQ(tabs, (QStringList{"Object", "Table"}));
+    EXPECT_EQ(tableData(table).liveLastRow != 0 ? 1 : 0, 1 - before);
 }
 
 // The rows that apply, by the kind table and the further rules.
