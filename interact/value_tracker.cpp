@@ -5,6 +5,7 @@
 #include <new>
 
 #include "actions/pictures/builtin_bitmaps.h"
+#include "core/listeners.h"
 #include "compute/parameters/parameters.h"
 #include "draw/image_table.h"
 #include "draw/picture_image_drawing.h"
@@ -34,9 +35,29 @@ ValueTracker* trackerOf(TaskRecord* task) {
     return static_cast<ValueTracker*>(task);
 }
 
+// The parameter went (1), changed (2) or was redefined (4): the tracking
+// ends, except for the change that opening its edit makes.
+void onParameterEvent(void*, void* context, std::int32_t code) {
+    auto* t = static_cast<ValueTracker*>(context);
+    if (code == 0) {
+        t->watcher = nullptr;
+        return;
+    }
+    if (code == 1 || code == 2 || (code == 4 && t->state != value_tracker_state::OpeningEdit)) {
+        t->parameterGone = true;
+        if (t->watcher != nullptr) t->watcher->removed = 1;
+        t->watcher = nullptr;
+    }
+}
+
+void unwatch(ValueTracker* t) {
+    if (t->watcher != nullptr) t->watcher->removed = 1;
+    t->watcher = nullptr;
+}
+
 bool refreshValueRect(ValueTracker* t) {
     auto box = textReferenceHooks().valueReferenceBox;
-    if (!isInSketchChain(*t->parameter) || box == nullptr) return false;
+    if (t->parameterGone || !isInSketchChain(*t->parameter) || box == nullptr) return false;
     return box(t->parameter, &t->valueRect);
 }
 
@@ -201,6 +222,7 @@ void stepTracker(ValueTracker* t) {
 }
 
 void freeTracker(ValueTracker* t) {
+    unwatch(t);
     if (t->active != 0) unlinkTask(t);
     if (t->overlayLinked) removeOverlayListener(t);
     delete t;
@@ -223,6 +245,7 @@ std::int32_t tick(TaskRecord* task, std::int32_t) {
     if (!t->pending && t->arrowCount == 0) {
         // Out of the list first: the pass then no longer looks at it.
         unlinkTask(t);
+        unwatch(t);
         delete t;
         return 0;
     }
@@ -262,6 +285,7 @@ void* newValueTracker(GObj* parameter) {
     if (t == nullptr) return nullptr;
     t->parameter = parameter;
     t->trackerSketch = currentSketch();
+    t->watcher = addListener(&gobjSide(parameter).listeners, t, onParameterEvent);
     refreshValueRect(t);
     return t;
 }

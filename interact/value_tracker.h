@@ -16,6 +16,7 @@
 namespace trellion {
 
 struct GObj;
+struct ListenerEntry;
 struct MfsEditSession;
 struct Sketch;
 
@@ -66,6 +67,9 @@ struct ValueTracker : TaskRecord, OverlayListener {
     int arrowCount = 0;
     // The in-place edit the tracker hands the pointer to.
     MfsEditSession* edit = nullptr;
+    // The watch on the parameter, and whether it went or changed under it.
+    ListenerEntry* watcher = nullptr;
+    bool parameterGone = false;
 };
 
 // A tracker for the parameter's value, or null when memory runs out.

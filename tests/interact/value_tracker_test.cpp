@@ -13,6 +13,7 @@
 #include "interact_fixture.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
 #include "support/fake_metrics_port.h"
 
@@ -189,6 +190,18 @@ TEST_F(ValueTrackerTest, ASeventhArrowReplacesTheOldest) {
     EXPECT_EQ(record()->arrows[0].box.left, oldest.x);
     EXPECT_EQ(record()->arrows[0].box.top, oldest.y);
     send(kTrackerRelease, {120, 20});
+}
+
+TEST_F(ValueTrackerTest, DeletingTheParameterDuringAFlickEndsTheTracking) {
+    send(kTrackerPress, {120, 106});
+    send(kTrackerMove, {120, 40});
+    ASSERT_EQ(record()->state, value_tracker_state::Stepping);
+    destroyGObj(parameter, true, true);
+    parameter = nullptr;
+    EXPECT_EQ(send(kTrackerMove, {120, 30}), 0);
+    EXPECT_EQ(tracker, nullptr);
+    // Its arrows land without it.
+    for (int i = 0; i < 40; ++i) tick();
 }
 
 TEST_F(ValueTrackerTest, AQuickClickOrAStillPressOpensTheValueForTyping) {
