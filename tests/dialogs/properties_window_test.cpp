@@ -246,6 +246,33 @@ TEST_F(PropertiesWindowTest, CancelGivesBackTheOpacityAndTheHiddenState) {
     EXPECT_EQ(sketch->hiddenCount, 1);
 }
 
+TEST_F(PropertiesWindowTest, AFramedInteriorMayBecomeFullyTransparent) {
+    GObj* p1 = point(100, 100, u"P");
+    GObj* p2 = point(300, 100, u"R");
+    GObj* p3 = point(200, 300, u"S");
+    GObj* interior = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        interior = testing::constructInSketch(constraint::PolygonFromPoints, {p1, p2, p3});
+    }
+    const std::int32_t frameBits = interior->frameFlags;
+    selectOnly(interior);
+    float lowest = -1;
+    std::int32_t framedWhileOpen = 0;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Opacity");
+        clickBox(sheet->activePage(), 1159);
+        framedWhileOpen = interior->frameFlags & kFramePerimeter;
+        qobject_cast<QSlider*>(dialogControl(sheet->activePage(), 1286))->setValue(0);
+        lowest = interior->opacity;
+        press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_EQ(framedWhileOpen, kFramePerimeter) << "the frame option applies at once";
+    EXPECT_FLOAT_EQ(lowest, 0.0f);
+    EXPECT_EQ(interior->frameFlags, frameBits);
+}
+
 TEST_F(PropertiesWindowTest, ShowingAHiddenObjectIsOneUndoStep) {
     GObj* p = point(100, 100, u"P");
     {
