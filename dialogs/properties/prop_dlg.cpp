@@ -222,6 +222,18 @@ int switchPropertiesObject(void* data) {
 
 bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingStored) {
     PropertiesState& state = propertiesState();
+    // One sheet at a time: the records are module-wide, and the sketch stays
+    // usable while the sheet is open.
+    static bool open = false;
+    if (open || obj == nullptr) {
+        if (nothingStored != nullptr) *nothingStored = true;
+        return false;
+    }
+    struct OpenScope {
+        bool& flag;
+        explicit OpenScope(bool& f) : flag(f) { flag = true; }
+        ~OpenScope() { flag = false; }
+    } scope(open);
     state.sketch = currentSketch();
     state.explicitObject = justCreated ? obj : nullptr;
     bool ok = false;
@@ -238,7 +250,7 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
             ok = sheet.doModal() == dialog_result::Ok;
             if (VQDPropPage* shown = sheet.activePage()) state.records.pageToShow = shown->pageRow();
         }
-        CurrentSketchScope scope(state.sketch);
+        CurrentSketchScope sketchScope(state.sketch);
         if (ok) state.nothingStored = false;
         if (picking) endObjectPick();
         invalidateCommandGroups(kSelectionCommandGroups);
