@@ -1,6 +1,5 @@
 #include "dialogs/dialogs_startup.h"
 
-#include "dialogs/button_pages/button_properties.h"
 #include "dialogs/collection_code_dialog.h"
 #include "dialogs/custom_transform_dialogs.h"
 #include "dialogs/dialogs_state.h"
@@ -11,6 +10,7 @@
 #include "dialogs/page_tab_control.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
+#include "dialogs/properties/prop_dlg.h"
 #include "dialogs/remote_document_browser.h"
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
@@ -58,7 +58,7 @@ void installDialogs(CVQDApp& app) {
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
     app.setDialogServices([&app] {
-        installButtonProperties();
+        installPropertiesSheet();
         installPreferencesCommand();
         installDocumentOptionsCommand();
         setDocOptionsServices({.openDocuments =
@@ -91,7 +91,7 @@ void installDialogs(CVQDApp& app) {
 void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
-    removeButtonProperties();
+    removePropertiesSheet();
     removePreferencesCommand();
     removeDocumentOptionsCommand();
     setIterateDialogs(nullptr);

@@ -15,6 +15,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate_dialog_texts.h"
 #include "dialogs/iterate_pick.h"
+#include "interact/picking/object_pick.h"
 #include "dialogs/iterate_table_painter.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/menu_button.h"
@@ -140,6 +141,7 @@ CIterateDlg::CIterateDlg(IterateSetup& setup, int helpTopic, QWidget* parent)
     execMenu = [](QMenu* menu, QPoint at) { return menu->exec(at); };
     setObjectPicking({.track = [this](QPointF point) { return trackPick(point); },
                       .commit = [this](QPointF point) { return commitPick(point); }});
+    beginPicking();
 }
 
 bool CIterateDlg::rememberedPosition(bool store, QPoint* point) {
@@ -322,29 +324,47 @@ bool CIterateDlg::event(QEvent* event) {
     return CVQDDialog::event(event);
 }
 
-bool CIterateDlg::trackPick(QPointF point) {
+CIterateDlg::~CIterateDlg() {
     CurrentSketchScope scope(sketch_);
-    GObj* obj = iterateObjectAt(point);
-    if (isIterateCandidate(setup_, obj)) return true;
+    endObjectPick();
+}
+
+void CIterateDlg::showRejected(GObj* obj) {
     const std::u16string before = setup_.status;
     iterateHoverPrompt(setup_, obj);
     if (setup_.status != before) exchangeAndApply(false);
-    return false;
+}
+
+bool CIterateDlg::trackPick(QPointF point) {
+    CurrentSketchScope scope(sketch_);
+    return trackObjectPick(iteratePickPoint(point)) != 0;
 }
 
 ApplyCallback CIterateDlg::commitPick(QPointF point) {
-    GObj* obj = nullptr;
-    {
-        CurrentSketchScope scope(sketch_);
-        obj = iterateCandidateAt(setup_, point);
-    }
-    if (obj == nullptr) return {};
-    Sketch* sketch = sketch_;
-    return [obj, sketch](void* data) {
-        CurrentSketchScope scope(sketch);
-        assignIterateImage(*static_cast<IterateSetup*>(data), obj);
-        return 1;
-    };
+    CurrentSketchScope scope(sketch_);
+    ApplyCallback operation;
+    commitObjectPick(&operation, iteratePickPoint(point));
+    return operation;
+}
+
+// The dialog's picking: the objects that can be an image are taken; one that
+// cannot shows why in the status.
+void CIterateDlg::beginPicking() {
+    beginObjectPick(
+        {.accept = [](GObj* obj, int, void* data) {
+             return isIterateCandidate(static_cast<CIterateDlg*>(data)->setup_, obj) ? 1 : 0;
+         },
+         .commit =
+             [](GObj* target, GObj*, int, void* data, void* out) {
+                 Sketch* sketch = static_cast<CIterateDlg*>(data)->sketch_;
+                 *static_cast<ApplyCallback*>(out) = [target, sketch](void* setup) {
+                     CurrentSketchScope scope(sketch);
+                     assignIterateImage(*static_cast<IterateSetup*>(setup), target);
+                     return 1;
+                 };
+             }},
+        this);
+    setObjectPickRejected([](GObj* obj, int, void* data) { static_cast<CIterateDlg*>(data)->showRejected(obj); });
 }
 
 int QtIterateDialogs::runIterate(IterateSetup& setup, int helpTopic) {

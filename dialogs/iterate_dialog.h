@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace trellion {
 
+struct GObj;
 struct IterateSetup;
 struct Sketch;
 class CMenuButton;
@@ -48,6 +49,7 @@ class IterateTableButton : public QAbstractButton {
 
 class CIterateDlg : public CVQDDialog {
   public:
+    ~CIterateDlg() override;
     CIterateDlg(IterateSetup& setup, int helpTopic, QWidget* parent = nullptr);
 
     IterateSetup& setup() const { return setup_; }
@@ -79,6 +81,9 @@ class CIterateDlg : public CVQDDialog {
     void showMenu(int command);
     bool trackPick(QPointF point);
     ApplyCallback commitPick(QPointF point);
+    // The status for an object under the pointer that cannot be an image.
+    void showRejected(GObj* obj);
+    void beginPicking();
 
     IterateSetup& setup_;
     Sketch* sketch_;

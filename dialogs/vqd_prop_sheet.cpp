@@ -92,6 +92,21 @@ bool CVQDPropSheet::setActivePage(int index) {
     return true;
 }
 
+void CVQDPropSheet::removePagesFrom(int index) {
+    const QSignalBlocker quiet(tabBar_);
+    while (pageCount() > index && pageCount() > 0) {
+        VQDPropPage* page = pages_.back();
+        pages_.pop_back();
+        tabBar_->removeTab(pageCount());
+        if (active_ >= pageCount()) active_ = -1;
+        delete page;
+    }
+}
+
+void CVQDPropSheet::relayOut() {
+    if (initialized_) layOut();
+}
+
 // The tab control holds the tab bar and frames the pages, sized for the
 // largest; the buttons sit below it on the right, OK, Cancel, Help.
 void CVQDPropSheet::layOut() {

@@ -29,6 +29,10 @@ class CVQDPropSheet : public QDialog {
     VQDPropPage* activePage() const;
     // Switches pages; false when the page being left keeps the focus.
     bool setActivePage(int index);
+    // Removes and deletes the pages from the last down to `index`.
+    void removePagesFrom(int index);
+    // Lays the sheet out again after its pages changed.
+    void relayOut();
 
     // 1 OK, 2 Cancel (also without a visible main window).
     int doModal();

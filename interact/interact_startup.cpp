@@ -18,6 +18,8 @@
 #include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_records.h"
 #include "interact/text_tool.h"
+#include "interact/value_tracker.h"
+#include "compute/compute_services.h"
 #include "model/model_services.h"
 
 namespace trellion {
@@ -71,6 +73,9 @@ void startUpInteraction() {
     interactServices().pictureObjectAt = pictureObjectAt;
     installInformationTool();
     installToolRecordServices();
+    ComputeServices compute = computeServices();
+    compute.newValueTracker = newValueTracker;
+    setComputeServices(compute);
     // A marquee selects again while motions move what it covers.
     interactServices().motionsActive = [] {
         return (actionsState().activeModes & kActiveMotionsRunning) != 0;
@@ -79,6 +84,9 @@ void startUpInteraction() {
 
 void shutDownInteraction() {
     setPictureDragHooks({});
+    ComputeServices compute = computeServices();
+    compute.newValueTracker = nullptr;
+    setComputeServices(compute);
     resetInteractState();
     resetInteractServices();
 }

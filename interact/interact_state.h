@@ -13,6 +13,7 @@
 #include "interact/copy/paste_placement.h"
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
+#include "interact/picking/object_pick_state.h"
 #include "interact/tool_construction_state.h"
 #include "interact/tools/script_tool_state.h"
 #include "interact/tool_state.h"
@@ -175,6 +176,9 @@ struct InteractState {
     BalloonToolState balloons;
     // The current custom tool of the Script View.
     ScriptToolState scriptTool;
+    // The object highlighted for a dialog, and the dialog's picking.
+    HighlightState highlight;
+    ObjectPickState pick;
 };
 
 InteractState& interactState();

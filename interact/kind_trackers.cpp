@@ -3,6 +3,7 @@
 #include "actions/pictures/picture_handle_drag.h"
 #include "compute/sampling/sampler_click.h"
 #include "interact/caption_tracking.h"
+#include "interact/value_tracker.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 
@@ -39,6 +40,20 @@ bool offerPictureTracker(GObj* obj, Point16 point, int flags, TrackerCallback* c
     return true;
 }
 
+// A parameter's value: the tracker that opens it for typing or steps it.
+bool offerValueTracker(GObj* obj, Point16 point, int flags, TrackerCallback* callback, void** record,
+                       int* shape) {
+    const auto clickTracker = kindClass(kind::Expression).clickTracker;
+    void* made = nullptr;
+    if (clickTracker == nullptr || !clickTracker(obj, point, flags, &made) || made == nullptr) {
+        return false;
+    }
+    *record = made;
+    *callback = valueTrackerEvent;
+    *shape = kValueTrackerShape;
+    return true;
+}
+
 struct KindTrackerRow {
     KindId kind;
     TrackerFactory offer;
@@ -48,6 +63,7 @@ constexpr KindTrackerRow kKindTrackers[] = {
     {kind::Sampler, offerSamplerTracker},
     {kind::Text, offerCaptionTracker},
     {kind::Picture, offerPictureTracker},
+    {kind::Expression, offerValueTracker},
 };
 
 }  // namespace

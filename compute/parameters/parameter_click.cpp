@@ -6,6 +6,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/measurements/value_text_slots.h"
 #include "core/list_arena.h"
+#include "mathtext/captions/caption_references.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/tree/mfs_node.h"
 #include "model/objects/gobj.h"
@@ -37,8 +38,10 @@ bool parameterClickTracker(GObj* obj, Point16 point, int trackingMode, void** tr
     if (caption == nullptr || newTracker == nullptr) {
         return false;
     }
+    // The value as text, or in its edit box.
     const MfsNode* hit = mfsNodeAtPoint(caption, valueCaptionOrigin(obj), point, true);
-    if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot)) {
+    if (!withinSlot(hit, obj, kCaptionValueSlot) && !withinSlot(hit, obj, kValueAlternativeSlot) &&
+        !hitParameterValue(obj, point, nullptr)) {
         return false;
     }
     if (tracker == nullptr) {

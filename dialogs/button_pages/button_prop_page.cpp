@@ -10,7 +10,7 @@
 #include "dialogs/button_pages/present_button_page.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "draw/view_redraw.h"
-#include "model/model_services.h"
+#include "interact/picking/object_pick.h"
 
 namespace trellion {
 
@@ -29,12 +29,9 @@ ButtonPropPage::~ButtonPropPage() {
 void ButtonPropPage::highlightInSketch(GObj* target) {
     if (target == highlighted_)
         return;
-    const auto highlight = modelServices().setHighlightedObject;
-    if (highlighted_ != nullptr && highlight != nullptr)
-        highlight(highlighted_, false);
+    // The one highlighted object: a hidden target shows while highlighted.
     highlighted_ = target;
-    if (target != nullptr && highlight != nullptr)
-        highlight(target, true);
+    setHighlightedObject(target);
     requestViewRedraw(false);
 }
 

@@ -21,7 +21,8 @@
 #include "dialogs/button_pages/animation_page.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/button_page_templates.h"
-#include "dialogs/button_pages/button_properties.h"
+#include "dialogs/properties/prop_dlg.h"
+#include "dialogs/properties/property_records.h"
 #include "dialogs/button_pages/link_button_page.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
@@ -39,6 +40,27 @@ QStringList menuTexts(QMenu* menu) {
     return texts;
 }
 
+
+// The Properties sheet loaded for a button as the engine opens it, on the
+// button's own page; finishing stores or reverts the records.
+bool loadForSheet(GObj* button, int row) {
+    propertiesState().sketch = currentSketch();
+    return loadPropertyRecords(button, row);
+}
+
+class ButtonSheet : public CPropDlg {
+  public:
+    ButtonSheet(GObj* button, int row) : CPropDlg((loadForSheet(button, row), false)), row_(row) {}
+    VQDPropPage* ownPage() const { return pageOfRow(row_); }
+    void finish(bool commit) {
+        finishPropertyRecords(commit);
+        freePropertyRecords();
+    }
+
+  private:
+    int row_;
+};
+
 using ButtonPagesTest = ButtonPageTest;
 
 TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
@@ -54,9 +76,9 @@ TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
     buttonData(link).buttonState = third->pageId;
     buttonData(link).buttonParam = 2;
 
-    CButtonPropSheet sheet(link, property_row::Link);
+    ButtonSheet sheet(link, property_row::Link);
     sheet.show();
-    auto* page = dynamic_cast<PropLinkButtonPage*>(sheet.page(0));
+    auto* page = dynamic_cast<PropLinkButtonPage*>(sheet.ownPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->pageButton()->text(), "Page 3");
     EXPECT_EQ(page->targetButton()->text(), "Lights && Sound");
@@ -118,9 +140,9 @@ TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
 TEST_F(ButtonPagesTest, ALinkToTheCurrentPageShowsMissingAndOffersIt) {
     GObj* link = button(button_type::LinkToPage, {});
     buttonData(link).buttonState = first->pageId;
-    CButtonPropSheet sheet(link, property_row::Link);
+    ButtonSheet sheet(link, property_row::Link);
     sheet.show();
-    auto* page = dynamic_cast<PropLinkButtonPage*>(sheet.page(0));
+    auto* page = dynamic_cast<PropLinkButtonPage*>(sheet.ownPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->pageButton()->text(), "(Missing)");
     QStringList items;
@@ -137,19 +159,19 @@ TEST_F(ButtonPagesTest, ALinkToTheCurrentPageShowsMissingAndOffersIt) {
 
 TEST_F(ButtonPagesTest, TypingAnAddressMakesThePageLinkAnAddressLinkOnOK) {
     GObj* link = button(button_type::LinkToPage, {});
-    CButtonPropSheet sheet(link, property_row::Link);
+    ButtonSheet sheet(link, property_row::Link);
     sheet.show();
-    auto* edit = qobject_cast<QLineEdit*>(dialogControl(sheet.page(0), 1153));
+    auto* edit = qobject_cast<QLineEdit*>(dialogControl(sheet.ownPage(), 1153));
     ASSERT_NE(edit, nullptr);
-    auto* toPage = qobject_cast<QAbstractButton*>(dialogControl(sheet.page(0), 1203));
-    auto* toAddress = qobject_cast<QAbstractButton*>(dialogControl(sheet.page(0), 1204));
+    auto* toPage = qobject_cast<QAbstractButton*>(dialogControl(sheet.ownPage(), 1203));
+    auto* toAddress = qobject_cast<QAbstractButton*>(dialogControl(sheet.ownPage(), 1204));
     EXPECT_TRUE(toPage->isChecked());
     EXPECT_FALSE(edit->isEnabled());
     edit->setEnabled(true);
     QTest::keyClicks(edit, "mailto:class@example.org");
     EXPECT_TRUE(toAddress->isChecked());
     EXPECT_FALSE(toPage->isChecked());
-    EXPECT_FALSE(dialogControl(sheet.page(0), 1213)->isEnabled());
+    EXPECT_FALSE(dialogControl(sheet.ownPage(), 1213)->isEnabled());
     sheet.accept();
     sheet.finish(true);
     EXPECT_EQ(buttonData(link).buttonType, button_type::LinkToAddress);
@@ -158,17 +180,17 @@ TEST_F(ButtonPagesTest, TypingAnAddressMakesThePageLinkAnAddressLinkOnOK) {
 
 TEST_F(ButtonPagesTest, TheScrollPagesGroupIsOneWidgetThatFitsTheSheet) {
     GObj* scroll = button(button_type::Scroll, {freePointInSketch(10, 10)});
-    CButtonPropSheet sheet(scroll, property_row::Scroll);
+    ButtonSheet sheet(scroll, property_row::Scroll);
     sheet.show();
     int withId = 0;
-    for (QWidget* child : sheet.page(0)->findChildren<QWidget*>())
+    for (QWidget* child : sheet.ownPage()->findChildren<QWidget*>())
         if (controlIdOf(child) == kScrollGroupId)
             ++withId;
     EXPECT_EQ(withId, 1);
-    auto* group = qobject_cast<QGroupBox*>(dialogControl(sheet.page(0), kScrollGroupId));
+    auto* group = qobject_cast<QGroupBox*>(dialogControl(sheet.ownPage(), kScrollGroupId));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "Scroll Point To:");
-    EXPECT_EQ(sheet.page(0)->extentControlId(), kScrollGroupId);
+    EXPECT_EQ(sheet.ownPage()->extentControlId(), kScrollGroupId);
     sheet.reject();
     sheet.finish(false);
 }
@@ -233,9 +255,9 @@ TEST_F(ButtonPagesTest, APresentationOfOneActionShowsItsNoteAndNoOrder) {
     GObj* p = freePointInSketch(10, 10);
     GObj* hide = button(button_type::Hide, {p});
     GObj* once = button(button_type::Presentation, {hide});
-    CButtonPropSheet sheet(once, property_row::Presentation);
+    ButtonSheet sheet(once, property_row::Presentation);
     sheet.show();
-    QWidget* page = sheet.page(0);
+    QWidget* page = sheet.ownPage();
     EXPECT_TRUE(dialogControl(page, 1337)->isVisible());
     EXPECT_FALSE(dialogControl(page, 1305)->isVisible());
     EXPECT_FALSE(dialogControl(page, 1266)->isEnabled());
@@ -295,9 +317,9 @@ class AnimatePageTest : public ButtonPageTest {
 };
 
 TEST_F(AnimatePageTest, EachTargetHasItsLineItsDirectionsAndItsHighlight) {
-    CButtonPropSheet sheet(animate, property_row::Animate);
+    ButtonSheet sheet(animate, property_row::Animate);
     sheet.show();
-    auto* page = dynamic_cast<PropAnimationPage*>(sheet.page(0));
+    auto* page = dynamic_cast<PropAnimationPage*>(sheet.ownPage());
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->targetList()->count(), 3);
     const struct {
@@ -332,10 +354,10 @@ TEST_F(AnimatePageTest, EachTargetHasItsLineItsDirectionsAndItsHighlight) {
 }
 
 TEST_F(AnimatePageTest, OtherSpeedPutsTheCaretInTheSpeedFieldWithItsTextSelected) {
-    CButtonPropSheet sheet(animate, property_row::Animate);
+    ButtonSheet sheet(animate, property_row::Animate);
     sheet.show();
     QApplication::setActiveWindow(&sheet);
-    auto* page = dynamic_cast<PropAnimationPage*>(sheet.page(0));
+    auto* page = dynamic_cast<PropAnimationPage*>(sheet.ownPage());
     auto* field = qobject_cast<QLineEdit*>(dialogControl(page, 1323));
     page->targetList()->setCurrentRow(rowOf(onSegment));
     EXPECT_FALSE(field->isVisible());
@@ -355,9 +377,9 @@ TEST_F(AnimatePageTest, OtherSpeedPutsTheCaretInTheSpeedFieldWithItsTextSelected
 TEST_F(AnimatePageTest, CancelLeavesTheEntriesAndOKReplacesThem) {
     const std::vector<AnimationEntry> before = entries();
     for (const bool ok : {false, true}) {
-        CButtonPropSheet sheet(animate, property_row::Animate);
+        ButtonSheet sheet(animate, property_row::Animate);
         sheet.show();
-        auto* page = dynamic_cast<PropAnimationPage*>(sheet.page(0));
+        auto* page = dynamic_cast<PropAnimationPage*>(sheet.ownPage());
         page->targetList()->setCurrentRow(rowOf(onSegment));
         page->onCommand(kSpeedMenuFirstCommand + 2);
         page->onCommand(kDirectionMenuFirstCommand + kEntryBackAndForth);
@@ -381,9 +403,9 @@ TEST_F(AnimatePageTest, CancelLeavesTheEntriesAndOKReplacesThem) {
 }
 
 TEST_F(AnimatePageTest, TypingADomainAppliesAtOnceAndOKKeepsIt) {
-    CButtonPropSheet sheet(animate, property_row::Animate);
+    ButtonSheet sheet(animate, property_row::Animate);
     sheet.show();
-    auto* page = dynamic_cast<PropAnimationPage*>(sheet.page(0));
+    auto* page = dynamic_cast<PropAnimationPage*>(sheet.ownPage());
     const int row = rowOf(parameter);
     page->targetList()->setCurrentRow(row);
     const QString before = page->targetList()->item(row)->text();

@@ -15,7 +15,7 @@
 #include "actions/entries/animation_entry.h"
 #include "commands/command_entries.h"
 #include "dialogs/button_pages/animation_page.h"
-#include "dialogs/button_pages/button_properties.h"
+#include "dialogs/properties/prop_dlg.h"
 #include "dialogs/dialogs_startup.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -30,12 +30,14 @@
 namespace trellion {
 namespace {
 
-// Calls `act` with the button sheet once it runs modally; the waiting ends
+// Calls `act` with the Properties sheet once it shows; the waiting ends
 // with `owner`, so a sheet that never came cannot act on a later test.
-void whenSheet(QObject* owner, std::function<void(CButtonPropSheet*)> act, int triesLeft = 500) {
+void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
     QTimer::singleShot(10, owner, [owner, act, triesLeft] {
-        if (auto* sheet = dynamic_cast<CButtonPropSheet*>(QApplication::activeModalWidget()))
-            return act(sheet);
+        // The sheet lets the user work in the sketch, so it runs in a loop of its own rather than modally.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
+                return act(sheet);
         if (triesLeft > 0)
             whenSheet(owner, act, triesLeft - 1);
     });
@@ -80,8 +82,8 @@ class ButtonPropertiesWindowTest : public testing::ProgramTest {
         ASSERT_TRUE(action != nullptr && action->isEnabled()) << text;
         action->trigger();
     }
-    static void click(CButtonPropSheet* sheet, int id) {
-        auto* button = qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), id));
+    static void click(CPropDlg* sheet, int id) {
+        auto* button = qobject_cast<QAbstractButton*>(dialogControl(sheet->activePage(), id));
         ASSERT_NE(button, nullptr) << id;
         // On the box itself: a radio button or check box takes clicks on its box and text only.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
@@ -94,9 +96,9 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
     GObj* p = point(200, 200);
     QString caption;
     QString tab;
-    whenSheet(frame, [&](CButtonPropSheet* sheet) {
+    whenSheet(frame, [&](CPropDlg* sheet) {
         caption = sheet->windowTitle();
-        tab = sheet->tabBar()->tabText(0);
+        tab = sheet->tabBar()->tabText(sheet->tabBar()->currentIndex());
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, 2)), Qt::LeftButton);
     });
     make("&Hide/Show", {p});
@@ -106,14 +108,22 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
 
     // A toggling button turns into one that always hides, without fading.
     bool selectableWhileHiding = true;
-    whenSheet(frame, [&](CButtonPropSheet* sheet) {
+    bool hiddenBoxEnabled = true;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        // A button just made cannot be hidden from its sheet.
+        QTabBar* tabs = sheet->tabBar();
+        const int own = tabs->currentIndex();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        hiddenBoxEnabled = dialogControl(sheet->page(0), 1066)->isEnabled();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(own).center());
         click(sheet, 1267);
-        selectableWhileHiding = dialogControl(sheet->page(0), 1129)->isEnabled();
+        selectableWhileHiding = dialogControl(sheet->activePage(), 1129)->isEnabled();
         click(sheet, 1159);
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, 1)), Qt::LeftButton);
     });
     make("&Hide/Show", {p});
     EXPECT_FALSE(selectableWhileHiding);
+    EXPECT_FALSE(hiddenBoxEnabled);
     const std::vector<GObj*> made = buttons();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(buttonData(made[0]).buttonType, button_type::Hide);
@@ -122,8 +132,8 @@ TEST_F(ButtonPropertiesWindowTest, CancelTakesTheNewButtonAwayAndOKKeepsThePages
 
 TEST_F(ButtonPropertiesWindowTest, AnAnimateButtonKeepsTheSpeedChosenOnItsPage) {
     GObj* p = point(200, 200);
-    whenSheet(frame, [&](CButtonPropSheet* sheet) {
-        auto* page = dynamic_cast<PropAnimationPage*>(sheet->page(0));
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        auto* page = dynamic_cast<PropAnimationPage*>(sheet->activePage());
         ASSERT_NE(page, nullptr);
         page->onCommand(kSpeedMenuFirstCommand + 2);
         QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, 1)), Qt::LeftButton);

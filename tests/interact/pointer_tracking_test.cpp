@@ -386,6 +386,9 @@ class DoubleClickTest : public InteractTest {
         for (const KindId k : {kind::Table, kind::Expression}) {
             kindClassForSetup(k).hitTest = [](Point16, GObj*) { return true; };
         }
+        // The stand-in is a point in disguise: it has no value for the value
+        // tracker to read.
+        kindClassForSetup(kind::Expression).clickTracker = nullptr;
         stand = freePointInSketch(100, 100);
     }
     void TearDown() override {

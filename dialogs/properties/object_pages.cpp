@@ -1,0 +1,285 @@
+#include "dialogs/properties/object_pages.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+
+#include "core/string_groups.h"
+#include "dialogs/button_pages/button_page_texts.h"
+#include "dialogs/button_pages/property_rows.h"
+#include "dialogs/properties/property_records.h"
+#include "dialogs/properties/property_row_logic.h"
+#include "dialogs/smart_edit.h"
+#include "draw/view_redraw.h"
+#include "interact/picking/object_pick.h"
+#include "mathtext/object_text/object_names.h"
+#include "model/objects/gobj.h"
+#include "model/objects/opacity.h"
+
+namespace trellion {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr QSize kPageSize{230, 170};
+constexpr int kMenuTextLimit = 40;
+// The number field and slider of the Opacity page.
+constexpr int kOpacityEdit = 1440;
+constexpr int kOpacitySlider = 1286;
+constexpr int kSliderRange = 100;
+
+// Group 31 items of these pages.
+namespace text {
+constexpr int ObjectCaption = 60;
+constexpr int Hidden = 61;
+constexpr int Selectable = 62;
+constexpr int Description = 63;
+constexpr int NoParents = 64;
+constexpr int Parents = 65;
+constexpr int NoChildren = 66;
+constexpr int Children = 67;
+constexpr int LabelCaption = 68;
+constexpr int LabelField = 69;
+constexpr int ShowLabel = 70;
+constexpr int OpacityCaption = 71;
+constexpr int Frame = 72;
+constexpr int OpacityField = 73;
+constexpr int TableCaption = 74;
+constexpr int TrackLastRow = 75;
+}  // namespace text
+
+TemplateControl control(int id, ControlKind kind, int item, QRect bounds) {
+    return {.id = id, .kind = kind, .text = item >= 0 ? buttonPageText(item) : QString(), .bounds = bounds};
+}
+
+const DialogTemplate& objectTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::ObjectCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1066, K::CheckBox, text::Hidden, {8, 8, 100, 12}),
+                                      control(1159, K::CheckBox, text::Selectable, {8, 24, 120, 12}),
+                                      control(1015, K::PushButton, text::Parents, {120, 6, 50, 14}),
+                                      control(1016, K::PushButton, text::Children, {174, 6, 50, 14}),
+                                      control(1070, K::GroupBox, text::Description, {6, 42, 218, 120}),
+                                      control(1071, K::Label, -1, {12, 54, 206, 102}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& labelTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::LabelCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1063, K::Label, text::LabelField, {8, 10, 30, 12}),
+                                      control(1064, K::Edit, -1, {40, 8, 182, 14}),
+                                      control(1065, K::CheckBox, text::ShowLabel, {40, 28, 120, 12}),
+                                      control(1100, K::CheckBox, -1, {40, 44, 180, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& opacityTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::OpacityCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1441, K::Label, text::OpacityField, {8, 10, 40, 12}),
+                                      control(kOpacityEdit, K::NumberEdit, -1, {50, 8, 40, 14}),
+                                      control(kOpacitySlider, K::Slider, -1, {96, 6, 126, 18}),
+                                      control(1159, K::CheckBox, text::Frame, {8, 32, 180, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& tableTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::TableCaption),
+                                  .size = kPageSize,
+                                  .controls = {control(1159, K::CheckBox, text::TrackLastRow, {8, 8, 200, 12})}};
+    return t;
+}
+
+QString relativeMenuText(const GObj* obj) {
+    char16_t buffer[kMenuTextLimit + 1] = {};
+    composeKindAndLabel(obj, 0, 0, buffer, kMenuTextLimit + 1, true);
+    return literalMenuText(QString::fromUtf16(buffer));
+}
+
+}  // namespace
+
+PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject switchTo)
+    : VQDPropPage(objectTemplate(), 1159, records, obj, controlIdForRecord, property_row::Object,
+                  propertyRowRecordCount(property_row::Object)),
+      records_(records),
+      switchTo_(std::move(switchTo)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Object));
+    for (const bool parents : {true, false}) {
+        auto* button = qobject_cast<QPushButton*>(dialogControl(this, parents ? 1015 : 1016));
+        if (button == nullptr) continue;
+        QObject::connect(button, &QPushButton::clicked, this, [this, parents] {
+            if (GObj* target = runRelativesMenu(parents); target != nullptr && switchTo_) switchTo_(target);
+        });
+    }
+    if (auto* description = dialogControl(this, 1071)) description->setProperty("wordWrap", true);
+}
+
+bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
+    if (!exchange.save) {
+        const bool parents = (records_[object_record::Parents].flags & kRecordEnabled) != 0;
+        const bool children = (records_[object_record::Children].flags & kRecordEnabled) != 0;
+        if (auto* b = qobject_cast<QAbstractButton*>(dialogControl(this, 1015))) {
+            b->setText(buttonPageText(parents ? text::Parents : text::NoParents));
+            b->setEnabled(parents);
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(dialogControl(this, 1016))) {
+            b->setText(buttonPageText(children ? text::Children : text::NoChildren));
+            b->setEnabled(children);
+        }
+    }
+    return VQDPropPage::exchangeRecords(exchange);
+}
+
+GObj* PropObjectPage::runRelativesMenu(bool parents) {
+    const std::vector<GObj*>& list = parents ? propertiesState().parents : propertiesState().children;
+    auto* button = dialogControl(this, parents ? 1015 : 1016);
+    if (button == nullptr || list.empty()) return nullptr;
+    QMenu menu(this);
+    QAction* title = menu.addAction(literalMenuText(qobject_cast<QAbstractButton*>(button)->text()));
+    title->setEnabled(false);
+    menu.addSeparator();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QAction* item = menu.addAction(relativeMenuText(list[i]));
+        item->setData(static_cast<int>(i));
+    }
+    const bool highlight = !inToolSketch();
+    QObject::connect(&menu, &QMenu::hovered, &menu, [&list, highlight](QAction* action) {
+        if (!highlight) return;
+        const QVariant index = action->data();
+        setHighlightedObject(index.isValid() ? list[static_cast<std::size_t>(index.toInt())] : nullptr);
+        requestViewRedraw(false);
+    });
+    QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, 0)));
+    if (highlight) {
+        setHighlightedObject(nullptr);
+        requestViewRedraw(false);
+    }
+    if (chosen == nullptr || !chosen->data().isValid()) return nullptr;
+    return list[static_cast<std::size_t>(chosen->data().toInt())];
+}
+
+PropLabelPage::PropLabelPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(labelTemplate(), 1100, records, obj, controlIdForRecord, property_row::Label,
+                  propertyRowRecordCount(property_row::Label)),
+      records_(records) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Label));
+    if (auto* edit = qobject_cast<QLineEdit*>(dialogControl(this, 1064))) {
+        edit->setMaxLength(kLabelCapacity - 1);
+        // Every change is saved at once, so that it is applied live and a
+        // switch to another object stores it.
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (loading_) return;
+            DataExchange save{.save = true};
+            doDataExchange(save);
+        });
+    }
+}
+
+bool PropLabelPage::exchangeRecords(DataExchange& exchange) {
+    const bool wasLoading = loading_;
+    loading_ = !exchange.save;
+    const bool ok = VQDPropPage::exchangeRecords(exchange);
+    loading_ = wasLoading;
+    if (!exchange.save) {
+        if (auto* box = qobject_cast<QAbstractButton*>(dialogControl(this, 1100))) {
+            const std::u16string_view words =
+                groupStringView(kPropertyPageTextGroup, records_[label_record::UseLabelText].integer());
+            box->setText(QString::fromUtf16(words.data(), static_cast<qsizetype>(words.size())));
+        }
+    }
+    return ok;
+}
+
+PropTablePage::PropTablePage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(tableTemplate(), 1159, records, obj, controlIdForRecord, property_row::Table,
+                  propertyRowRecordCount(property_row::Table)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Table));
+}
+
+int opacitySliderPosition(double value, double maximum, int range) {
+    if (maximum <= 0) return 0;
+    return static_cast<int>(std::floor(value / maximum * range + 0.5));
+}
+
+PropLayerPage::PropLayerPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(opacityTemplate(), 1718, records, obj, controlIdForRecord, property_row::Opacity,
+                  propertyRowRecordCount(property_row::Opacity)),
+      records_(records),
+      obj_(obj) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Opacity));
+    edit_ = dynamic_cast<SmartEdit*>(dialogControl(this, kOpacityEdit));
+    slider_ = qobject_cast<QSlider*>(dialogControl(this, kOpacitySlider));
+    if (slider_ != nullptr) {
+        slider_->setRange(0, kSliderRange);
+        slider_->setTickInterval(kSliderRange / 2);
+        slider_->setTickPosition(QSlider::TicksBelow);
+        QObject::connect(slider_, &QSlider::valueChanged, this, [this](int position) { sliderMoved(position); });
+    }
+    if (edit_ != nullptr) {
+        QObject::connect(edit_, &QLineEdit::editingFinished, this, [this] { syncSlider(); });
+    }
+    if (auto* frame = qobject_cast<QAbstractButton*>(dialogControl(this, 1159))) {
+        QObject::connect(frame, &QAbstractButton::clicked, this, [this] {
+            DataExchange save{.save = true};
+            doDataExchange(save);
+            syncSlider();
+        });
+    }
+}
+
+double PropLayerPage::minimumPercent() const {
+    return static_cast<double>(minimumOpacity(obj_)) * 100.0;
+}
+
+bool PropLayerPage::exchangeRecords(DataExchange& exchange) {
+    const bool ok = VQDPropPage::exchangeRecords(exchange);
+    if (!exchange.save && slider_ != nullptr) {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(opacitySliderPosition(records_[0].real(), 100.0, kSliderRange));
+    }
+    return ok;
+}
+
+void PropLayerPage::syncSlider() {
+    if (edit_ == nullptr || slider_ == nullptr) return;
+    double value = 0;
+    if (!edit_->getValue(&value, nullptr)) return;
+    const double low = minimumPercent();
+    if (value < low || value > 100.0) {
+        value = std::clamp(value, low, 100.0);
+        edit_->setValue(value);
+    }
+    {
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(opacitySliderPosition(value, 100.0, slider_->maximum()));
+    }
+    DataExchange save{.save = true};
+    doDataExchange(save);
+}
+
+void PropLayerPage::sliderMoved(int position) {
+    if (edit_ == nullptr || slider_ == nullptr) return;
+    const int range = slider_->maximum();
+    const int lowest = static_cast<int>(minimumPercent() / 100.0 * range + 0.5);
+    if (position < lowest) {
+        position = lowest;
+        const QSignalBlocker quiet(slider_);
+        slider_->setValue(position);
+    }
+    edit_->setValue(100.0 * position / range);
+    DataExchange save{.save = true};
+    doDataExchange(save);
+}
+
+}  // namespace trellion

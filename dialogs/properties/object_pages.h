@@ -1,0 +1,69 @@
+// The pages of the Properties sheet that describe the object itself: Object
+// (hidden, arrow-selectable, parents and children to switch to, the
+// description), Label (text, shown, use in custom tools) and Opacity (a
+// number field paired with a slider, and the frame option).
+#pragma once
+
+#include <functional>
+
+#include "dialogs/vqd_prop_page.h"
+
+class QSlider;
+
+namespace trellion {
+
+struct GObj;
+class SmartEdit;
+
+// Pages that can ask their sheet to switch to another object.
+using SwitchToObject = std::function<void(GObj* target)>;
+
+class PropObjectPage : public VQDPropPage {
+  public:
+    PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject switchTo);
+    bool exchangeRecords(DataExchange& exchange) override;
+    // The Parents (true) or Children menu; answers the chosen object or none.
+    GObj* runRelativesMenu(bool parents);
+
+  private:
+    ControlRecord* records_;
+    SwitchToObject switchTo_;
+};
+
+class PropLabelPage : public VQDPropPage {
+  public:
+    PropLabelPage(ControlRecord* records, GObj* obj);
+    bool exchangeRecords(DataExchange& exchange) override;
+
+  private:
+    ControlRecord* records_;
+    bool loading_ = false;
+};
+
+class PropLayerPage : public VQDPropPage {
+  public:
+    PropLayerPage(ControlRecord* records, GObj* obj);
+    bool exchangeRecords(DataExchange& exchange) override;
+    // The lowest opacity in percent: 0 for a framed perimeter or a marker
+    // with strokes, else 10.
+    double minimumPercent() const;
+    // Holds the field in range, moves the slider to it and saves the page.
+    void syncSlider();
+    void sliderMoved(int position);
+
+  private:
+    ControlRecord* records_;
+    GObj* obj_;
+    SmartEdit* edit_ = nullptr;
+    QSlider* slider_ = nullptr;
+};
+
+class PropTablePage : public VQDPropPage {
+  public:
+    PropTablePage(ControlRecord* records, GObj* obj);
+};
+
+// The slider position of a value: floor(value / maximum × range + 0.5).
+int opacitySliderPosition(double value, double maximum, int range);
+
+}  // namespace trellion

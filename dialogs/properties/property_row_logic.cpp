@@ -1,0 +1,333 @@
+#include "dialogs/properties/property_row_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/list_arena.h"
+#include "compute/iteration/iteration_kinds.h"
+#include "compute/tables/table_data.h"
+#include "dialogs/button_pages/property_rows.h"
+#include "dialogs/properties/property_records.h"
+#include "interact/tools/tool_sketch.h"
+#include "mathtext/labels/label_mfs.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_description.h"
+#include "model/objects/hidden_state.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/opacity.h"
+#include "model/sketch/current_sketch.h"
+#include "model/update/command_groups.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kToolGivenDescriptionGroup = 13;
+constexpr int kToolGivenDescriptionItem = 171;
+// String group 17 items of the use-label box.
+constexpr int kUseLabelInCustomTools = 95;
+constexpr int kUseLabelInSketches = 96;
+constexpr int kMatchSketchObject = 97;
+constexpr int kMatchCoordinateSystem = 98;
+constexpr std::int32_t kFlagsShownOnly = kRecordShown;
+constexpr std::int32_t kEnabledShown = kRecordEnabled | kRecordShown;
+
+ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum = 0, std::int32_t minimum = 0) {
+    ControlRecord r;
+    r.type = type;
+    r.flags = flags;
+    r.maximum = maximum;
+    r.minimum = minimum;
+    return r;
+}
+
+void markDirty(std::uint32_t groups) {
+    if (auto mark = modelServices().markCommandGroupsDirty) {
+        mark(groups);
+    }
+}
+
+std::vector<GObj*> uniqueObjects(ListRef list, bool cyclic) {
+    std::vector<GObj*> out;
+    ListRef copy = listCopyUnique(list, cyclic ? 1 : 0);
+    for (GObj* obj : listPointers<GObj>(copy)) {
+        out.push_back(obj);
+    }
+    freeList(&copy);
+    return out;
+}
+
+// Row 0.
+void loadObjectRow(GObj* obj, ControlRecord* r) {
+    PropertiesState& state = propertiesState();
+    const bool tool = inToolSketch();
+    r[object_record::HiddenAtLoad].value = obj->hidden;
+    r[object_record::Hidden].value = std::int32_t{obj->hidden != kShown ? 1 : 0};
+    // A hidden object shows while its sheet is open.
+    if (!tool && obj->hidden != kShown) {
+        setGObjHidden(obj, kShown, false);
+    }
+    const bool fixedHidden = obj == state.explicitObject || obj->kind == kind::Map;
+    r[object_record::Hidden].flags = fixedHidden ? kFlagsShownOnly : kEnabledShown;
+    state.parents = uniqueObjects(obj->parents, obj->constraint == constraint::PolygonFromPoints);
+    state.children = uniqueObjects(obj->children, false);
+    r[object_record::Parents].flags = state.parents.empty() ? kFlagsShownOnly : kEnabledShown;
+    r[object_record::Children].flags = state.children.empty() ? kFlagsShownOnly : kEnabledShown;
+    r[object_record::Selectable].value = std::int32_t{obj->selectable != 0 ? 1 : 0};
+    r[object_record::Selectable].flags = kEnabledShown;
+    if (isToolGiven(obj)) {
+        r[object_record::Description].value =
+            gobjDescriptionText(kToolGivenDescriptionGroup, kToolGivenDescriptionItem, obj);
+        r[object_record::Hidden].flags = kFlagsShownOnly;
+        r[object_record::Selectable].flags = kFlagsShownOnly;
+    } else {
+        r[object_record::Description].value =
+            gobjDescriptionText(kDescriptionGroup, gobjDescriptionIndex(obj, true), obj);
+    }
+}
+
+void storeObjectRow(GObj* obj, ControlRecord* r) {
+    PropertiesState& state = propertiesState();
+    const std::int32_t h0 = r[object_record::HiddenAtLoad].integer();
+    std::int32_t h = r[object_record::Hidden].integer() != 0 ? kHiddenByUser : kShown;
+    // A hidden object keeps its own hidden code.
+    if (h != kShown && h0 != kShown) {
+        h = h0;
+    }
+    if (inToolSketch()) {
+        setGObjHiddenIfChanged(obj, h, false);
+    } else {
+        if (h0 != kShown) {
+            setGObjHidden(obj, h0, false);
+        }
+        if (h != h0) {
+            setGObjHidden(obj, h, obj != state.explicitObject);
+        }
+    }
+    obj->selectable = static_cast<std::int16_t>(r[object_record::Selectable].integer() == 1 ? 1 : 0);
+}
+
+void revertObjectRow(GObj* obj, ControlRecord* r) {
+    const std::int32_t h0 = r[object_record::HiddenAtLoad].integer();
+    if (!inToolSketch() && h0 != kShown) {
+        setGObjHidden(obj, h0, false);
+    }
+}
+
+// Row 1.
+bool kindShowsLabel(const GObj* obj) {
+    const KindClass& kc = kindClass(obj->kind);
+    return kc.hasSeparateLabel != nullptr && kc.hasSeparateLabel(obj);
+}
+
+void loadLabelRow(GObj* obj, ControlRecord* r) {
+    PropertiesState& state = propertiesState();
+    std::u16string text;
+    if (obj->label.originLevel >= label_origin::SequenceWanted) {
+        text = std::u16string(getObjectLabel(obj, label_origin::FromSequence20));
+    }
+    state.labelAtLoad = text;
+    r[label_record::Text].value = text;
+    r[label_record::Text].flags = kEnabledShown;
+    r[label_record::Shown].value = std::int32_t{isObjectLabelShown(obj) ? 1 : 0};
+    r[label_record::Shown].flags = kindShowsLabel(obj) ? kEnabledShown : 0;
+    const bool styled = kindShowsLabel(obj) || obj->kind == kind::Measure || obj->kind == kind::Button ||
+                        obj->kind == kind::Expression;
+    r[label_record::Style].flags = styled ? kEnabledShown : 0;
+    r[label_record::UseLabel].value = std::int32_t{isAssumedGiven(obj) ? 1 : 0};
+    r[label_record::UseLabel].flags = kEnabledShown;
+    if (inToolSketch()) {
+        r[label_record::Style].flags = 0;
+        r[label_record::UseLabelText].value = std::int32_t{kUseLabelInSketches};
+        if (isToolGiven(obj)) {
+            r[label_record::Shown].flags = kFlagsShownOnly;
+            r[label_record::UseLabelText].value = std::int32_t{
+                obj->kind == kind::CoordSys ? kMatchCoordinateSystem : kMatchSketchObject};
+        }
+    } else {
+        r[label_record::UseLabelText].value = std::int32_t{kUseLabelInCustomTools};
+        if (obj->constraint == constraint::Free) {
+            r[label_record::UseLabel].flags = kFlagsShownOnly;
+        }
+    }
+}
+
+bool isBlank(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\t'; });
+}
+
+void storeLabelRow(GObj* obj, ControlRecord* r) {
+    std::u16string text = r[label_record::Text].text();
+    expandLabelEscapes(text, kLabelCapacity);
+    const bool blank = isBlank(text);
+    if (!blank && text != getObjectLabel(obj, label_origin::FromSequence20)) {
+        setUserLabel(obj, text, !inToolSketch());
+    }
+    // A label cleared to blanks hides the label the object had.
+    if (blank && obj->label.originLevel > label_origin::Derived) {
+        r[label_record::Shown].value = std::int32_t{0};
+    }
+    const bool show = r[label_record::Shown].integer() != 0;
+    if (show != isObjectLabelShown(obj)) {
+        showObjectLabel(obj, show, nullptr, true);
+        markDirty(commandGroupBit(1));
+    }
+    setAssumedGiven(obj, r[label_record::UseLabel].integer() == 1);
+    if (!inToolSketch()) {
+        markDirty(commandGroupBit(14));
+    }
+}
+
+// Row 3.
+int capabilities(const GObj* obj) {
+    const KindClass& kc = kindClass(obj->kind);
+    return kc.styleFlags != nullptr ? kc.styleFlags(obj) : 0;
+}
+
+void loadOpacityRow(GObj* obj, ControlRecord* r) {
+    PropertiesState& state = propertiesState();
+    const int caps = capabilities(obj);
+    const bool framed = (caps & kStyleMayBeTransparent) != 0;
+    const bool opaque = (caps & kStyleHasOpacity) != 0;
+    state.opacityAtLoad = obj->opacity;
+    state.frameAtLoad = obj->frameFlags & kFramePerimeter;
+    r[0].value = opaque ? static_cast<double>(obj->opacity) * 100.0 : 0.0;
+    r[0].flags = opaque ? 15 : kFlagsShownOnly;
+    r[1].value = std::int32_t{framed ? (obj->frameFlags & kFramePerimeter) : 0};
+    r[1].flags = framed ? 7 : 0;
+}
+
+void storeOpacityRow(GObj* obj, ControlRecord* r) {
+    const int caps = capabilities(obj);
+    if ((caps & kStyleMayBeTransparent) != 0) {
+        const std::int32_t bits = r[1].integer() == 1 ? (obj->frameFlags | kFramePerimeter)
+                                                      : (obj->frameFlags & ~kFramePerimeter);
+        if (bits != obj->frameFlags) {
+            obj->frameFlags = bits;
+            invalidateGObj(obj);
+        }
+    }
+    if ((caps & kStyleHasOpacity) != 0) {
+        setGObjOpacity(obj, static_cast<float>(r[0].real() / 100.0));
+    }
+}
+
+void revertOpacityRow(GObj* obj) {
+    const PropertiesState& state = propertiesState();
+    const int caps = capabilities(obj);
+    if ((caps & kStyleMayBeTransparent) != 0) {
+        obj->frameFlags = (obj->frameFlags & ~kFramePerimeter) | state.frameAtLoad;
+        invalidateGObj(obj);
+    }
+    if ((caps & kStyleHasOpacity) != 0) {
+        setGObjOpacity(obj, state.opacityAtLoad);
+    }
+}
+
+// Row 14: whether the last row follows the changing values.
+void loadTableRow(GObj* obj, ControlRecord* r) {
+    r[0].value = std::int32_t{tableData(obj).liveLastRow != 0 ? 1 : 0};
+}
+
+void storeTableRow(GObj* obj, ControlRecord* r) {
+    const std::int32_t live = r[0].integer() != 0 ? 1 : 0;
+    if (live == (tableData(obj).liveLastRow != 0 ? 1 : 0)) {
+        return;
+    }
+    tableData(obj).liveLastRow = live;
+    if (!isToolGiven(obj)) {
+        invalidateGObj(obj);
+        recomputeGObj(obj, nullptr, false);
+        invalidateGObj(obj);
+    }
+}
+
+}  // namespace
+
+std::vector<ControlRecord> propertyRowDefaults(int row) {
+    using namespace record_type;
+    switch (row) {
+    case property_row::Object:
+        return {record(11, 0),          record(11, 0),          record(Check, 3, 1), record(Check, 0, 1),
+                record(Choice, 3),      record(Choice, 3),      record(Check, 3, 1),
+                [] {
+                    ControlRecord r = record(StaticText, 3);
+                    r.value = std::u16string();
+                    return r;
+                }()};
+    case property_row::Label: {
+        std::vector<ControlRecord> block = {record(TextBuffer, 7, kLabelCapacity), record(Check, 3, 1),
+                                            record(3, 3), record(Check, 3, 1), record(RadioGroup, 0)};
+        block[0].value = std::u16string();
+        return block;
+    }
+    case property_row::Opacity: {
+        std::vector<ControlRecord> block = {record(Real, 15, 100), record(Check, 7, 1)};
+        block[0].value = 0.0;
+        return block;
+    }
+    case property_row::Table:
+        return {record(Check, 3, 1)};
+    default:
+        return std::vector<ControlRecord>(static_cast<std::size_t>(propertyRowRecordCount(row)));
+    }
+}
+
+void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
+    switch (row) {
+    case property_row::Object:
+        if (mode == page_mode::Load) {
+            loadObjectRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeObjectRow(obj, records);
+        } else {
+            revertObjectRow(obj, records);
+        }
+        // A hidden object does not stay selected.
+        if (!inToolSketch() && obj->hidden != kShown && isSelectedGObj(*obj)) {
+            deselectGObj(obj);
+        }
+        break;
+    case property_row::Label:
+        if (mode == page_mode::Load) {
+            loadLabelRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeLabelRow(obj, records);
+        }
+        break;
+    case property_row::Opacity:
+        if (mode == page_mode::Load) {
+            loadOpacityRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeOpacityRow(obj, records);
+        } else {
+            revertOpacityRow(obj);
+        }
+        break;
+    case property_row::Table:
+        if (mode == page_mode::Load) {
+            loadTableRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeTableRow(obj, records);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void applyOpacityLive(GObj* obj, ControlRecord* records) {
+    storeOpacityRow(obj, records);
+    if ((capabilities(obj) & kStyleHasOpacity) != 0) {
+        records[0].value = static_cast<double>(obj->opacity) * 100.0;
+    }
+}
+
+}  // namespace trellion

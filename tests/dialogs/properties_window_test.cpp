@@ -1,0 +1,416 @@
+// The Properties sheet through the program's window: opened by the
+// Properties item on the selected object, with the pages that apply to it;
+// a click on another object in the sketch switches the sheet (Shift keeps
+// the page); Cancel gives back what was applied live; the item reopens on
+// the page last shown; each stored change is one undo step.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "commands/undo_redo_command.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/parameters/parameters.h"
+#include "compute/tables/table_data.h"
+#include "core/list_arena.h"
+#include "model/creation/create_gobj.h"
+#include "model/update/propagation.h"
+#include "core/status_prompt.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/properties/prop_dlg.h"
+#include "dialogs/properties/property_records.h"
+#include "dialogs/vqd_prop_page.h"
+#include "interact/interact_services.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/objects/hidden_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+// Calls `act` with the sheet once it shows; the waiting ends with `owner`.
+void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
+                return act(sheet);
+        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
+    });
+}
+
+QStringList tabTexts(CPropDlg* sheet) {
+    QStringList texts;
+    for (int i = 0; i < sheet->tabBar()->count(); ++i) texts << sheet->tabBar()->tabText(i);
+    return texts;
+}
+
+QString currentTab(CPropDlg* sheet) {
+    return sheet->tabBar()->tabText(sheet->tabBar()->currentIndex());
+}
+
+void clickTab(CPropDlg* sheet, const QString& text) {
+    for (int i = 0; i < sheet->tabBar()->count(); ++i)
+        if (sheet->tabBar()->tabText(i) == text)
+            QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
+}
+
+void press(CPropDlg* sheet, int id) {
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
+}
+
+void clickBox(QWidget* page, int id) {
+    auto* box = qobject_cast<QAbstractButton*>(dialogControl(page, id));
+    ASSERT_NE(box, nullptr) << id;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+
+class PropertiesWindowTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.view, nullptr);
+        view = placed.view;
+        sketch = placed.sketch;
+    }
+    GObj* point(double x, double y, const char16_t* label) {
+        CurrentSketchScope scope(sketch);
+        GObj* made = testing::freePointInSketch(x, y);
+        setUserLabel(made, label, false);
+        return made;
+    }
+    void selectOnly(GObj* obj) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(obj);
+    }
+    // The Properties item of the menu bar, on what is selected.
+    void chooseProperties() {
+        QAction* item = menuBarItem(QStringLiteral("Pr&operties…\tAlt+?"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+    }
+    // What the engine opens (a double click, a balloon, a Script View row).
+    void openFromEngine(GObj* obj, int row) {
+        CurrentSketchScope scope(sketch);
+        interactServices().openProperties(obj, row);
+    }
+    QPoint at(const GObj* obj) const {
+        return QPoint(obj->screenBox.left + (obj->screenBox.right - obj->screenBox.left) / 2 - sketch->window.left,
+                      obj->screenBox.top + (obj->screenBox.bottom - obj->screenBox.top) / 2 - sketch->window.top);
+    }
+    void clickInSketch(const GObj* obj, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseMove(view->viewport(), at(obj));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, at(obj));
+        QApplication::processEvents();
+    }
+
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(PropertiesWindowTest, ThePropertiesItemOpensTheSelectedObjectsPages) {
+    GObj* a = point(200, 200, u"A");
+    selectOnly(a);
+    QString title;
+    QStringList tabs;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        title = sheet->windowTitle();
+        tabs = tabTexts(sheet);
+        press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_EQ(title, "Properties of Point A");
+    EXPECT_EQ(tabs, (QStringList{"Object", "Label"}));
+}
+
+TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) {
+    struct Case {
+        std::u16string label;
+        QString title;
+    };
+    const std::u16string thirty(30, u'x');
+    const std::u16string forty(40, u'y');
+    const Case cases[] = {
+        {u"A", "Properties of Point A"},
+        {thirty, "Properties of " + QString::fromStdU16String(thirty)},
+        {forty, QString::fromStdU16String(forty)},
+    };
+    GObj* p = point(100, 100, u"P");
+    CurrentSketchScope scope(sketch);
+    for (const Case& c : cases) {
+        setUserLabel(p, c.label, false);
+        EXPECT_EQ(propertiesSheetTitle(p), c.title);
+    }
+}
+
+TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) {
+    GObj* a = point(150, 150, u"A");
+    GObj* b = point(350, 250, u"B");
+    selectOnly(a);
+    QStringList titles;
+    QStringList pages;
+    QString hint;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Label");
+        // A new label on A, stored when the sheet switches away from it.
+        auto* field = qobject_cast<QLineEdit*>(dialogControl(sheet->activePage(), 1064));
+        field->setText("Q");
+        QTest::mouseMove(view->viewport(), at(b));
+        QApplication::processEvents();
+        const char16_t* prompt = nullptr;
+        getStatusPrompt(&prompt);
+        hint = prompt != nullptr ? QString::fromUtf16(prompt) : QString();
+        clickInSketch(b);
+        titles << sheet->windowTitle();
+        pages << currentTab(sheet);
+        clickTab(sheet, "Label");
+        clickInSketch(a, Qt::ShiftModifier);
+        titles << sheet->windowTitle();
+        pages << currentTab(sheet);
+        press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_EQ(hint, QString::fromUtf8("Click to view this object’s properties"));
+    EXPECT_EQ(titles, (QStringList{"Properties of Point B", "Properties of Point Q"}));
+    EXPECT_EQ(pages, (QStringList{"Object", "Label"}));
+    CurrentSketchScope scope(sketch);
+    EXPECT_EQ(getObjectLabel(a, 0), u"Q") << "the edits stored by a switch survive Cancel";
+}
+
+TEST_F(PropertiesWindowTest, CancelGivesBackTheOpacityAndTheHiddenState) {
+    GObj* p1 = point(100, 100, u"P");
+    GObj* p2 = point(300, 100, u"R");
+    GObj* p3 = point(200, 300, u"S");
+    GObj* interior = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        interior = testing::constructInSketch(constraint::PolygonFromPoints, {p1, p2, p3});
+    }
+    ASSERT_NE(interior, nullptr);
+    const float opacity = interior->opacity;
+    selectOnly(interior);
+    QStringList tabs;
+    float live = -1;
+    float lowest = -1;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        tabs = tabTexts(sheet);
+        clickTab(sheet, "Opacity");
+        auto* slider = qobject_cast<QSlider*>(dialogControl(sheet->activePage(), 1286));
+        slider->setValue(30);
+        live = interior->opacity;
+        slider->setValue(0);
+        lowest = interior->opacity;
+        press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_TRUE(tabs.contains("Opacity"));
+    EXPECT_FLOAT_EQ(live, 0.3f);
+    EXPECT_FLOAT_EQ(lowest, 0.1f) << "an unframed interior stops at 10 percent";
+    EXPECT_FLOAT_EQ(interior->opacity, opacity);
+
+    {
+        CurrentSketchScope scope(sketch);
+        setGObjHidden(p1, kHiddenByUser, false);
+    }
+    std::int32_t hiddenWhileOpen = -1;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        hiddenWhileOpen = p1->hidden;
+        press(sheet, kCancel);
+    });
+    openFromEngine(p1, 0);
+    EXPECT_EQ(hiddenWhileOpen, kShown);
+    EXPECT_EQ(p1->hidden, kHiddenByUser);
+    EXPECT_EQ(sketch->hiddenCount, 1);
+}
+
+TEST_F(PropertiesWindowTest, AFramedInteriorMayBecomeFullyTransparent) {
+    GObj* p1 = point(100, 100, u"P");
+    GObj* p2 = point(300, 100, u"R");
+    GObj* p3 = point(200, 300, u"S");
+    GObj* interior = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        interior = testing::constructInSketch(constraint::PolygonFromPoints, {p1, p2, p3});
+    }
+    const std::int32_t frameBits = interior->frameFlags;
+    selectOnly(interior);
+    float lowest = -1;
+    std::int32_t framedWhileOpen = 0;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Opacity");
+        clickBox(sheet->activePage(), 1159);
+        framedWhileOpen = interior->frameFlags & kFramePerimeter;
+        qobject_cast<QSlider*>(dialogControl(sheet->activePage(), 1286))->setValue(0);
+        lowest = interior->opacity;
+        press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_EQ(framedWhileOpen, kFramePerimeter) << "the frame option applies at once";
+    EXPECT_FLOAT_EQ(lowest, 0.0f);
+    EXPECT_EQ(interior->frameFlags, frameBits);
+}
+
+TEST_F(PropertiesWindowTest, ShowingAHiddenObjectIsOneUndoStep) {
+    GObj* p = point(100, 100, u"P");
+    {
+        CurrentSketchScope scope(sketch);
+        setGObjHidden(p, kHiddenByUser, false);
+    }
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickBox(sheet->activePage(), 1066);
+        press(sheet, kOk);
+    });
+    openFromEngine(p, 0);
+    EXPECT_EQ(p->hidden, kShown);
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(p->hidden, kHiddenByUser);
+    OnUndoRedo(1);
+    EXPECT_EQ(p->hidden, kShown);
+}
+
+TEST_F(PropertiesWindowTest, TheItemReopensOnThePageLastShown) {
+    GObj* a = point(200, 200, u"A");
+    selectOnly(a);
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Label");
+        press(sheet, kOk);
+    });
+    chooseProperties();
+    QString reopened;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        reopened = currentTab(sheet);
+        press(sheet, kCancel);
+    });
+    selectOnly(a);
+    chooseProperties();
+    EXPECT_EQ(reopened, "Label");
+}
+
+TEST_F(PropertiesWindowTest, RelativesButtonsAndABlankLabel) {
+    GObj* a = point(100, 100, u"A");
+    GObj* b = point(300, 100, u"B");
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        showObjectLabel(a, true, nullptr, false);
+    }
+    struct Seen {
+        QString parents, children;
+        bool parentsEnabled = false, childrenEnabled = false;
+    };
+    const auto look = [](CPropDlg* sheet) {
+        auto* parents = qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1015));
+        auto* children = qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1016));
+        return Seen{parents->text(), children->text(), parents->isEnabled(), children->isEnabled()};
+    };
+    Seen ofPoint;
+    Seen ofSegment;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        ofPoint = look(sheet);
+        // Blanks for a label: OK hides the label the point had.
+        clickTab(sheet, "Label");
+        qobject_cast<QLineEdit*>(dialogControl(sheet->activePage(), 1064))->setText("  ");
+        press(sheet, kOk);
+    });
+    openFromEngine(a, 0);
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        ofSegment = look(sheet);
+        press(sheet, kCancel);
+    });
+    openFromEngine(segment, 0);
+    EXPECT_EQ(ofPoint.parents, "No Parents");
+    EXPECT_FALSE(ofPoint.parentsEnabled);
+    EXPECT_EQ(ofPoint.children, "Children");
+    EXPECT_TRUE(ofPoint.childrenEnabled);
+    EXPECT_EQ(ofSegment.parents, "Parents");
+    EXPECT_TRUE(ofSegment.parentsEnabled);
+    EXPECT_EQ(ofSegment.children, "No Children");
+    CurrentSketchScope scope(sketch);
+    EXPECT_FALSE(isObjectLabelShown(a));
+    EXPECT_EQ(getObjectLabel(a, 0), u"A") << "a blank text keeps the label";
+}
+
+TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
+    GObj* table = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* parameter = newParameterFromValue(2.0);
+        ASSERT_NE(parameter, nullptr);
+        ListRef parents = 0;
+        listAppendPointer(&parents, parameter);
+        GObjHead head;
+        head.constraint = constraint::UserTabulation;
+        head.kind = kind::Table;
+        int reuse = 0;
+        std::int16_t status = 0;
+        table = createGObj({.templ = &head, .parents = parents, .insert = true, .status = &status, .reuse = &reuse});
+        ASSERT_NE(table, nullptr);
+        recomputeGObj(table, nullptr, false);
+    }
+    const std::int32_t before = tableData(table).liveLastRow != 0 ? 1 : 0;
+    QStringList tabs;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        tabs = tabTexts(sheet);
+        clickTab(sheet, "Table");
+        clickBox(sheet->activePage(), 1159);
+        press(sheet, kOk);
+    });
+    openFromEngine(table, 0);
+    EXPECT_EQ(tabs, (QStringList{"Object", "Table"}));
+    EXPECT_EQ(tableData(table).liveLastRow != 0 ? 1 : 0, 1 - before);
+}
+
+// The rows that apply, by the kind table and the further rules.
+TEST_F(PropertiesWindowTest, ThePagesFollowWhatTheObjectIs) {
+    CurrentSketchScope scope(sketch);
+    GObj* a = testing::freePointInSketch(100, 100);
+    GObj* b = testing::freePointInSketch(200, 100);
+    GObj* c = testing::freePointInSketch(150, 200);
+    GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+    GObj* interior = testing::constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    GObj* parameter = newParameterFromValue(2.0);
+    ASSERT_NE(parameter, nullptr);
+    const auto rows = [](GObj* obj) {
+        std::vector<int> applying;
+        for (int row = 0; row < property_row::Count; ++row)
+            if (propertyPageApplies(row, obj)) applying.push_back(row);
+        return applying;
+    };
+    EXPECT_EQ(rows(a), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows(segment), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows(interior), (std::vector<int>{0, 1, 3}));
+    // A parameter is a plain calculation with a Parameter page.
+    EXPECT_EQ(rows(parameter), (std::vector<int>{0, 1, 5, 13}));
+    // Written as a function of x it has no Value page.
+    expressionData(parameter).tokens.form = kFormYOfX;
+    EXPECT_FALSE(propertyPageApplies(property_row::Value, parameter));
+    expressionData(parameter).tokens.form = kFormPlainCalculation;
+}
+
+}  // namespace
+}  // namespace trellion

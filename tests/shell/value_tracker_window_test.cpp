@@ -1,0 +1,90 @@
+// A parameter's value in the program's window: a flick up off the value
+// steps it by one unit (one undo step), a quick click opens it for typing.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measure_caption.h"
+#include "compute/parameters/parameters.h"
+#include "core/task_list.h"
+#include "mathtext/captions/text_reference_hooks.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+class ValueTrackerWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        view = placed.view;
+        sketch = placed.sketch;
+        CurrentSketchScope scope(sketch);
+        parameter = newParameterFromValue(2.0);
+        ASSERT_NE(parameter, nullptr);
+        // Shown with its value in an edit box, as a new parameter is.
+        expressionData(parameter).calculationFlag = 1;
+        ASSERT_TRUE(buildMeasureCaption(parameter));
+        recomputeGObj(parameter, nullptr, false);
+        QApplication::processEvents();
+        view->viewport()->repaint();
+        QApplication::processEvents();
+        const auto box = textReferenceHooks().valueReferenceBox;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box(parameter, &valueBox));
+    }
+    QPoint onValue() const {
+        return QPoint((valueBox.left + valueBox.right) / 2 - sketch->window.left,
+                      (valueBox.top + valueBox.bottom) / 2 - sketch->window.top);
+    }
+    void moveHeld(QPoint to) {
+        QWidget* target = view->viewport();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QApplication::processEvents();
+    }
+    double value() const { return expressionData(parameter).measure.value; }
+
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+    GObj* parameter = nullptr;
+    Rect16 valueBox{};
+};
+
+TEST_F(ValueTrackerWindowTest, AFlickUpStepsTheValueAndAClickOpensIt) {
+    const double before = value();
+    QWidget* viewport = view->viewport();
+    QTest::mouseMove(viewport, onValue());
+    QApplication::processEvents();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onValue());
+    moveHeld(onValue() - QPoint(0, 80));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onValue() - QPoint(0, 80));
+    QApplication::processEvents();
+    EXPECT_GT(value(), before);
+    const double once = value();
+
+    QTest::mouseMove(viewport, onValue());
+    QApplication::processEvents();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onValue());
+    QApplication::processEvents();
+    EXPECT_NE(sketch->activeTextEdit, nullptr) << "a click opens the value for typing";
+    EXPECT_DOUBLE_EQ(value(), once);
+    CurrentSketchScope scope(sketch);
+    commitInPlaceEdit();
+}
+
+}  // namespace
+}  // namespace trellion
