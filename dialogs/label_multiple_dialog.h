@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/label_multiple_state.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/vqd_dialog.h"
 
 class QCheckBox;
@@ -23,8 +24,9 @@ inline constexpr int FirstLabel = 1252;
 inline constexpr int Example = 1379;
 }  // namespace label_multiple_id
 
-// The example of the labels that follow a first label, as the dialog shows it.
-using LabelExampleText = std::function<QString(const std::u16string& firstLabel)>;
+// The example of the labels that follow a first label, as the dialog shows it
+// (the button takes the tree; null shows nothing).
+using LabelExampleText = std::function<MfsNode*(const std::u16string& firstLabel)>;
 
 class CLabelMultiple : public CVQDDialog {
   public:
@@ -32,7 +34,7 @@ class CLabelMultiple : public CVQDDialog {
                    QWidget* parent = nullptr);
 
     QLineEdit* firstLabelEdit() const { return edit_; }
-    QPushButton* exampleButton() const { return example_; }
+    CMfsButton* exampleButton() const { return example_; }
     QCheckBox* showLabelsBox() const { return check_; }
     bool rememberedPosition(bool store, QPoint* point) override;
 
@@ -47,7 +49,7 @@ class CLabelMultiple : public CVQDDialog {
     LabelMultipleState& state_;
     LabelExampleText exampleText_;
     QLineEdit* edit_;
-    QPushButton* example_;
+    CMfsButton* example_;
     QCheckBox* check_;
     bool glyphsChecked_ = false;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/font_lookup.h"
+#include "dialogs/dialog_template.h"
 #include "draw/device_context.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
@@ -91,6 +92,8 @@ void CMfsButton::replaceControl(QWidget* control) {
     setParent(control->parentWidget());
     setGeometry(control->geometry());
     setObjectName(control->objectName());
+    setControlId(this, controlIdOf(control));
+    setControlId(control, 0);
     setEnabled(control->isEnabled());
     if (control->parentWidget() != nullptr) {
         stackUnder(control);
