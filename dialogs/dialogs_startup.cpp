@@ -7,6 +7,8 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/text_style_dialog.h"
+#include "commands/command_services.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
 #include "shell/remote_documents.h"
@@ -41,7 +43,10 @@ void installDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
-    app.setDialogServices(installButtonProperties);
+    app.setDialogServices([] {
+        installButtonProperties();
+        commandServices().runTextStyleDialog = runTextStyleDialog;
+    });
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
 }
@@ -50,6 +55,7 @@ void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
+    commandServices().runTextStyleDialog = nullptr;
     setIterateDialogs(nullptr);
     resetDialogsState();
 }

@@ -71,6 +71,9 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     if (current.setMotionControllerVisible) {
         services.setMotionControllerVisible = [](bool visible) { current.setMotionControllerVisible(visible); };
     }
+    if (current.setTextPaletteVisible) {
+        services.setTextPaletteVisible = [](bool visible) { current.setTextPaletteVisible(visible); };
+    }
     services.resolveDocumentUrl = [](const std::u16string& location) {
         return resolveDocumentUrl(std::nullopt, location);
     };
@@ -91,6 +94,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     commandServices().motionControllerVisible = [] {
         return current.motionControllerVisible && current.motionControllerVisible();
     };
+    commandServices().textPaletteVisible = [] { return current.textPaletteVisible && current.textPaletteVisible(); };
+    host_->textStyleControl = [](bool enabled) {
+        if (current.textStyleControl) current.textStyleControl(enabled);
+    };
     // The items read their real texts before anyone sees the bar.
     flushCommandStates();
 }
@@ -100,6 +107,7 @@ MainMenus::~MainMenus() {
     delete windowHelp_.data();
     commandServices().toolPaletteVisible = nullptr;
     commandServices().motionControllerVisible = nullptr;
+    commandServices().textPaletteVisible = nullptr;
     installShellCommandHandlers({});
     setMenuBarHost(nullptr);
     host_.reset();

@@ -39,6 +39,7 @@
 #include "shell/single_instance.h"
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
+#include "shell/format_bar.h"
 #include "shell/motion_controller_bar.h"
 #include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
@@ -166,6 +167,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     toolBar_->fillFromPalette();
     // The Motion Controller, built hidden; the refresh computes its states.
     motionBar_ = new CMotionBar(frame_.get());
+    // The Text Palette, docked at the bottom and hidden until asked for.
+    formatBar_ = new CFormatBar(frame_.get());
+    frame_->addToolBar(Qt::BottomToolBarArea, formatBar_);
+    formatBar_->hide();
+    formatBar_->refillFontList();
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -189,6 +195,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
         .setMotionControllerVisible = [this](bool visible) { motionBar_->setVisible(visible); },
         .motionControllerVisible = [this] { return motionBar_ != nullptr && motionBar_->isVisible(); },
+        .setTextPaletteVisible = [this](bool visible) { formatBar_->setVisible(visible); },
+        .textPaletteVisible = [this] { return formatBar_ != nullptr && formatBar_->isVisible(); },
+        .textStyleControl = [this](bool enabled) {
+            if (formatBar_ != nullptr) formatBar_->refreshControls(enabled);
+        },
     });
     installEscapeToolServices();
     shell.menusReady = true;
@@ -347,6 +358,7 @@ int CVQDApp::exitInstance() {
     frame_.reset();
     toolBar_ = nullptr;
     motionBar_ = nullptr;
+    formatBar_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

@@ -18,6 +18,7 @@
 namespace trellion {
 
 class AppCommandKeys;
+class CFormatBar;
 class CMotionBar;
 class CChildFrame;
 class CMainFrame;
@@ -76,6 +77,7 @@ class CVQDApp {
     EngineTicker* ticker() const { return ticker_.get(); }
     VQDToolBar* toolbox() const { return toolBar_; }
     CMotionBar* motionBar() const { return motionBar_; }
+    CFormatBar* formatBar() const { return formatBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -107,6 +109,7 @@ class CVQDApp {
     std::unique_ptr<EngineTicker> ticker_;
     VQDToolBar* toolBar_ = nullptr;
     CMotionBar* motionBar_ = nullptr;
+    CFormatBar* formatBar_ = nullptr;
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };

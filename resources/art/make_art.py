@@ -136,6 +136,20 @@ def main():
     write("entry-collection.svg", svg(20,
           f'<path d="M1.5 4.5 H7.5 L9.5 6.5 H18.5 V16.5 H1.5 Z" fill="{FILL}" stroke="{INK}" stroke-width="1.2"/>'
           f'<path d="M1.5 8.5 H18.5" stroke="{INK}" stroke-width="1"/>'))
+    # The text format bar's buttons (Bold, Italic, Underline, Symbolic
+    # Notation) and the notation bar's Symbol button.
+    letter = ('<text x="12" y="18" font-family="DejaVu Serif" font-size="16" text-anchor="middle" '
+              f'fill="{INK}"')
+    write("text-bold.svg", svg(24, letter + ' font-weight="bold">B</text>'))
+    write("text-italic.svg", svg(24, letter + ' font-style="italic">I</text>'))
+    write("text-underline.svg", svg(24, letter + '>U</text>'
+          f'<path d="M6 21 H18" stroke="{INK}" stroke-width="1.5"/>'))
+    write("font-scalable.svg", svg(16,
+          f'<text x="1" y="12" font-family="DejaVu Serif" font-size="12" fill="{INK}">T</text>'
+          '<text x="7" y="15" font-family="DejaVu Serif" font-size="10" fill="#5a7fb0">T</text>'))
+    write("text-notation.svg", svg(24,
+          f'<path d="M4 13 H9 L11.5 20 L16 4 H21" fill="none" stroke="{INK}" stroke-width="1.6" '
+          'stroke-linejoin="round"/><path d="M13 10 H21" stroke="#c03030" stroke-width="1.4"/>'))
     names = sorted(n for n in os.listdir(HERE) if n.endswith(".svg"))
     entries = "\n".join(f"    <file>{n}</file>" for n in names)
     write("art.qrc", f'<RCC>\n  <qresource prefix="/art">\n{entries}\n  </qresource>\n</RCC>\n')
