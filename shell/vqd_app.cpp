@@ -40,6 +40,8 @@
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
 #include "shell/format_bar.h"
+#include "shell/notation_bar.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "shell/motion_controller_bar.h"
 #include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
@@ -172,6 +174,18 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     frame_->addToolBar(Qt::BottomToolBarArea, formatBar_);
     formatBar_->hide();
     formatBar_->refillFontList();
+    // The Symbolic Notation bar, shown and hidden from the Text Palette.
+    notationBar_ = new CMfsEditBar(frame_.get());
+    frame_->addToolBar(Qt::BottomToolBarArea, notationBar_);
+    notationBar_->hide();
+    notationBar_->sendCommand = [](int command) {
+        runNotationCommand(command, (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0);
+    };
+    formatBar_->toggleNotationBar = [this] {
+        notationBar_->clearMoved();
+        notationBar_->setVisible(!notationBar_->isVisible());
+    };
+    followTextControls(false);
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -197,9 +211,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .motionControllerVisible = [this] { return motionBar_ != nullptr && motionBar_->isVisible(); },
         .setTextPaletteVisible = [this](bool visible) { formatBar_->setVisible(visible); },
         .textPaletteVisible = [this] { return formatBar_ != nullptr && formatBar_->isVisible(); },
-        .textStyleControl = [this](bool enabled) {
-            if (formatBar_ != nullptr) formatBar_->refreshControls(enabled);
-        },
+        .textStyleControl = [this](bool enabled) { followTextControls(enabled); },
     });
     installEscapeToolServices();
     shell.menusReady = true;
@@ -359,6 +371,7 @@ int CVQDApp::exitInstance() {
     toolBar_ = nullptr;
     motionBar_ = nullptr;
     formatBar_ = nullptr;
+    notationBar_ = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();
@@ -369,6 +382,18 @@ int CVQDApp::exitInstance() {
     removeDesktopServices();
     resetShellState();
     return 0;
+}
+
+// The text bars follow the text style state; notation goes only into an
+// open editor. The symbol menu is not part of the program yet, so its button
+// stays disabled.
+void CVQDApp::followTextControls(bool enabled) {
+    if (formatBar_ == nullptr || notationBar_ == nullptr) return;
+    formatBar_->refreshControls(enabled);
+    const bool editing = isTextEditActive();
+    if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
+    notationBar_->setButtonsEnabled(editing);
+    if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand)) symbol->setEnabled(false);
 }
 
 // Escape's steps that touch the tools: a construction under way is taken

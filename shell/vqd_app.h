@@ -19,6 +19,7 @@ namespace trellion {
 
 class AppCommandKeys;
 class CFormatBar;
+class CMfsEditBar;
 class CMotionBar;
 class CChildFrame;
 class CMainFrame;
@@ -78,6 +79,7 @@ class CVQDApp {
     VQDToolBar* toolbox() const { return toolBar_; }
     CMotionBar* motionBar() const { return motionBar_; }
     CFormatBar* formatBar() const { return formatBar_; }
+    CMfsEditBar* notationBar() const { return notationBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -110,6 +112,8 @@ class CVQDApp {
     VQDToolBar* toolBar_ = nullptr;
     CMotionBar* motionBar_ = nullptr;
     CFormatBar* formatBar_ = nullptr;
+    CMfsEditBar* notationBar_ = nullptr;
+    void followTextControls(bool enabled);
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };

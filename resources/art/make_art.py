@@ -144,6 +144,25 @@ def main():
     write("text-italic.svg", svg(24, letter + ' font-style="italic">I</text>'))
     write("text-underline.svg", svg(24, letter + '>U</text>'
           f'<path d="M6 21 H18" stroke="{INK}" stroke-width="1.5"/>'))
+    # The notation bar's buttons, by command.
+    notation = {
+        32800: ('AB', 'M7 6 H17'), 32801: ('AB', 'M7 6 H17 M15 4 L17 6 L15 8'),
+        32802: ('AB', 'M7 6 H17 M15 4 L17 6 L15 8 M9 4 L7 6 L9 8'), 32803: ('AB', 'M7 7 Q12 2 17 7'),
+        32804: ('', 'M8 12 H16 M10 4 H14 V9 H10 Z M10 15 H14 V20 H10 Z'),
+        32805: ('', 'M4 13 L6 12 L9 19 L12 5 H20 M13 9 H18 V15 H13 Z'),
+        32806: ('', 'M4 10 H11 V18 H4 Z M13 4 H18 V9 H13 Z'), 32807: ('', 'M4 6 H11 V14 H4 Z M13 15 H18 V20 H13 Z'),
+        32808: ('( )', ''), 32809: ('[ ]', ''), 32810: ('{ }', ''), 32811: ('| |', ''),
+        32812: ('&#x2220;', ''), 32815: ('&#xb0;', ''), 32813: ('&#x3c0;', ''), 32814: ('&#x2245;', ''),
+        32819: ('&#x2211;', ''),
+    }
+    for command, (label, path) in notation.items():
+        body = ''
+        if label:
+            body += (f'<text x="12" y="{17 if path else 18}" font-family="DejaVu Serif" font-size="{11 if path else 15}" '
+                     f'text-anchor="middle" fill="{INK}">{label}</text>')
+        if path:
+            body += f'<path d="{path}" fill="none" stroke="{INK}" stroke-width="1.4"/>'
+        write(f"notation-{command}.svg", svg(24, body))
     write("font-scalable.svg", svg(16,
           f'<text x="1" y="12" font-family="DejaVu Serif" font-size="12" fill="{INK}">T</text>'
           '<text x="7" y="15" font-family="DejaVu Serif" font-size="10" fill="#5a7fb0">T</text>'))

@@ -13,6 +13,8 @@
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
@@ -22,6 +24,7 @@
 #include "shell/format_bar_tables.h"
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
+#include "shell/notation_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
@@ -213,6 +216,77 @@ TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
     EXPECT_EQ(items[1].data, 0);
     // The bar heard about it and refilled its list.
     EXPECT_EQ(bar->fontCombo()->count(), static_cast<int>(items.size()));
+}
+
+TEST(NotationBar, SlotsAndWhatTheirCommandsDo) {
+    EXPECT_EQ(kNotationSlots[16], 32815) << "Degrees before Pi and Congruent";
+    EXPECT_EQ(kNotationSlots[17], 32813);
+    EXPECT_EQ(kNotationSlots[18], 32814);
+    EXPECT_EQ(kNotationSlots[19], kNotationSymbolCommand);
+    for (int separator : {4, 9, 14}) EXPECT_EQ(kNotationSlots[static_cast<std::size_t>(separator)], 0);
+    int value = 0;
+    EXPECT_TRUE(notationOverMark(32803, &value));
+    EXPECT_EQ(value, 5);
+    EXPECT_FALSE(notationOverMark(32804, &value));
+    const std::pair<int, int> keys[] = {{32804, 21}, {32805, 26}, {32811, 27}, {32815, 0x8B0}, {32813, 0x870}};
+    for (const auto& [command, key] : keys) {
+        EXPECT_TRUE(notationEditorKey(command, &value)) << command;
+        EXPECT_EQ(value, key) << command;
+    }
+    EXPECT_FALSE(notationEditorKey(kNotationSymbolCommand, &value));
+}
+
+TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_NE(notation, nullptr);
+    EXPECT_EQ(notation->windowTitle(), QStringLiteral("Symbolic Notation"));
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Text Palette"));
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    QAction* show = bar->commandAction(format_bar_id::Notation);
+    EXPECT_FALSE(show->isEnabled()) << "no caption is being edited";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    ASSERT_TRUE(notation->isVisible());
+    QToolButton* pi = notation->button(32813);
+    ASSERT_TRUE(pi->isEnabled());
+    const auto markup = [] { return writeMfsMarkup(inPlaceEdit().editor->tree, nullptr, nullptr); };
+    const std::size_t before = markup();
+    QTest::mouseClick(pi, Qt::LeftButton);
+    EXPECT_GT(markup(), before) << "pi went into the caption";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    EXPECT_FALSE(pi->isEnabled());
+    EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu yet";
+
+    // The Symbol button sends its command on the press, once.
+    std::vector<int> sent;
+    notation->sendCommand = [&](int command) { sent.push_back(command); };
+    QToolButton* symbol = notation->button(kNotationSymbolCommand);
+    symbol->setEnabled(true);
+    QTest::mousePress(symbol, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector<int>{kNotationSymbolCommand});
+    QTest::mouseRelease(symbol, Qt::LeftButton);
+    EXPECT_EQ(sent.size(), 1u);
+
+    // Moving a bar sets its moved flag; resizing it does not.
+    CMfsEditBar floating(nullptr);
+    floating.show();
+    QApplication::processEvents();
+    floating.clearMoved();
+    floating.resize(floating.width() + 20, floating.height());
+    QApplication::processEvents();
+    EXPECT_FALSE(floating.moved());
+    floating.move(floating.pos() + QPoint(15, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(floating.moved());
 }
 
 }  // namespace
