@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <set>
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
@@ -25,6 +26,8 @@
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
+#include "shell/art.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
@@ -287,6 +290,34 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     floating.move(floating.pos() + QPoint(15, 10));
     QApplication::processEvents();
     EXPECT_TRUE(floating.moved());
+}
+
+// Colours of an icon's opaque pixels.
+std::set<QRgb> opaqueColours(const QIcon& icon) {
+    const QImage image = icon.pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) colours.insert(image.pixel(x, y) | 0xFF000000u);
+    return colours;
+}
+
+TEST_F(FormatBarTest, HighContrastDrawsTheToolboxInTheTextColourAndLeavesTheTextBars) {
+    VQDToolBar* toolbox = app->toolbox();
+    ASSERT_NE(toolbox, nullptr);
+    ToolboxButton* first = toolbox->buttonOfSlot(1);
+    ASSERT_NE(first, nullptr);
+    const std::set<QRgb> normal = opaqueColours(first->icon());
+    const QIcon bold = bar->commandAction(format_bar_id::Bold)->icon();
+    ASSERT_GT(normal.size(), 1u);
+    setHighContrastImages(true);
+    toolbox->applyImageLists();
+    const QRgb text = QPalette().color(QPalette::WindowText).rgb() | 0xFF000000u;
+    EXPECT_EQ(opaqueColours(first->icon()), std::set<QRgb>{text});
+    EXPECT_EQ(bar->commandAction(format_bar_id::Bold)->icon().cacheKey(), bold.cacheKey());
+    setHighContrastImages(false);
+    toolbox->applyImageLists();
+    EXPECT_EQ(opaqueColours(first->icon()), normal);
 }
 
 }  // namespace
