@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 #include <QSettings>
 
 #include "core/alert_presenter.h"
@@ -42,6 +43,7 @@
 #include "shell/format_bar.h"
 #include "shell/notation_bar.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/mathtext_state.h"
 #include "shell/motion_controller_bar.h"
 #include "shell/toolbox_signal.h"
 #include "shell/vqd_app_doc.h"
@@ -61,6 +63,11 @@
 namespace trellion {
 
 namespace {
+
+// The Text Palette of the running program, for the caption edit's service,
+// and how the text bars catch up with the edit.
+QPointer<CFormatBar> textPalette;
+std::function<void()> followTextEdit;
 
 const QString kSettingsGroup = QStringLiteral("Settings");
 const QString kMaximizeDocuments = QStringLiteral("MaximizeDocuments");
@@ -186,6 +193,14 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         notationBar_->setVisible(!notationBar_->isVisible());
     };
     followTextControls(false);
+    // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
+    textPalette = formatBar_;
+    followTextEdit = [this] { followTextControls(formatBar_->controlsEnabled()); };
+    mathTextState().inPlaceEditServices.showFormatBar = [](bool show) {
+        if (textPalette == nullptr) return;
+        textPalette->setVisible(show);
+        if (followTextEdit) followTextEdit();
+    };
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -372,6 +387,9 @@ int CVQDApp::exitInstance() {
     motionBar_ = nullptr;
     formatBar_ = nullptr;
     notationBar_ = nullptr;
+    textPalette = nullptr;
+    followTextEdit = nullptr;
+    mathTextState().inPlaceEditServices.showFormatBar = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();

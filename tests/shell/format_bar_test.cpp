@@ -244,14 +244,15 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     ASSERT_NE(notation, nullptr);
     EXPECT_EQ(notation->windowTitle(), QStringLiteral("Symbolic Notation"));
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("Text Palette"));
-    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
     QAction* show = bar->commandAction(format_bar_id::Notation);
     EXPECT_FALSE(show->isEnabled()) << "no caption is being edited";
+    EXPECT_FALSE(bar->isVisible());
     {
         CurrentSketchScope scope(placed.sketch);
         ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
     }
     flushCommandStates();
+    EXPECT_TRUE(bar->isVisible()) << "a caption edit shows the Text Palette";
     ASSERT_TRUE(show->isEnabled());
     show->trigger();
     ASSERT_TRUE(notation->isVisible());
@@ -266,6 +267,7 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
         commitInPlaceEdit();
     }
     flushCommandStates();
+    EXPECT_FALSE(bar->isVisible()) << "and its end hides it";
     EXPECT_FALSE(pi->isEnabled());
     EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu yet";
 
