@@ -144,6 +144,11 @@ TEST_F(FormatBarTest, TheMenuItemShowsTheBarWhichChangesTheSelectedCaption) {
     EXPECT_EQ(bar->lastFontName(), QStringLiteral("Symbol"));
     EXPECT_EQ(bar->fontCombo()->itemText(0), QStringLiteral("Symbol")) << "now a recent font";
     EXPECT_TRUE(bar->fontCombo()->itemText(1).isEmpty()) << "the separator";
+    // The separator brings back the last applied name and applies nothing.
+    bar->fontCombo()->setCurrentIndex(1);
+    bar->applyFontName();
+    EXPECT_EQ(bar->fontCombo()->currentText(), QStringLiteral("Symbol"));
+    EXPECT_EQ(caption->labelStyle.font, symbol + 1);
     typeInto(bar->fontCombo(), QStringLiteral("Nowhere"));
     bar->applyFontName();
     EXPECT_EQ(caption->labelStyle.font, 1);
@@ -193,6 +198,12 @@ TEST_F(FormatBarTest, ShiftLeavesTheDefaultStyleAloneAndBadSizesApplyNothing) {
     EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36"));
     EXPECT_EQ(bar->sizeCombo()->count(), 11);
     bar->sizeCombo()->hidePopup();
+
+    // Escape in the size field shows the last good size again.
+    typeInto(bar->sizeCombo(), QStringLiteral("99"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36"));
+    EXPECT_EQ(caption->labelStyle.size, 36);
 
     // Without a selection the controls empty and disable.
     {
