@@ -12,6 +12,8 @@
 #include "dialog_fixture.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/text_style_dialog.h"
+#include "draw/font_list.h"
+#include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"
@@ -144,6 +146,24 @@ TEST_F(TextStyleDialogTest, SizesBoxesAndColourShowTheStyle) {
     ASSERT_EQ(alerts->questions.size(), 1u);
     EXPECT_EQ(alerts->questions[0].message, u"You must enter a valid number.");
     EXPECT_TRUE(sizes->hasFocus() || sizes->lineEdit()->hasFocus());
+    dialog.reject();
+}
+
+TEST_F(TextStyleDialogTest, TheSeparatorBringsBackTheFaceChosenBefore) {
+    const int symbol = findFontInList(u"Symbol");
+    ASSERT_GT(symbol, 0);
+    touchRecentFont(static_cast<std::uint32_t>(symbol), static_cast<std::uint32_t>(symbol), u"Symbol");
+    style.font = static_cast<std::int16_t>(symbol + 1);
+    CVqdFontDialog dialog(&style, QString());
+    dialog.show();
+    dialog.updateData(false);
+    QComboBox* fonts = dialog.fontList();
+    ASSERT_EQ(fonts->itemText(0), QStringLiteral("Symbol"));
+    ASSERT_TRUE(fonts->itemText(1).isEmpty());
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("Symbol"));
+    fonts->setCurrentIndex(1);
+    emit fonts->activated(1);
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("Symbol"));
     dialog.reject();
 }
 
