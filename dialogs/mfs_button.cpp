@@ -12,10 +12,12 @@
 #include "draw/device_context.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
+#include "draw/view_redraw.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/layout/mfs_wrapped_layout.h"
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "model/model_services.h"
 
 namespace trellion {
 
@@ -32,6 +34,19 @@ constexpr int kExtraShrinks = 2;
 MfsReferenceHighlight& referenceHighlight() {
     static MfsReferenceHighlight highlight;
     return highlight;
+}
+
+// The object of a hovered or pressed reference, highlighted in the sketch:
+// through the installed highlight, else the model's own highlighted object.
+void highlightObject(const GObj* object, bool on) {
+    if (referenceHighlight()) {
+        referenceHighlight()(object, on);
+        return;
+    }
+    if (const auto set = modelServices().setHighlightedObject; set != nullptr && object != nullptr) {
+        set(const_cast<GObj*>(object), on);
+        requestViewRedraw(false);
+    }
 }
 
 QColor qColorOf(ColorRef colour) {
@@ -266,9 +281,7 @@ LiveRegion* CMfsButton::hitTestRef(QPoint point) {
 void CMfsButton::resetTracker() {
     if (hovered_ != nullptr) {
         highlightRefNode(false, hovered_, nullptr);
-        if (referenceHighlight()) {
-            referenceHighlight()(hovered_->object, false);
-        }
+        highlightObject(hovered_->object, false);
     }
     hovered_ = nullptr;
     pressed_ = nullptr;
@@ -280,16 +293,12 @@ bool CMfsButton::trackRef(LiveRegion* hit, bool down) {
     if (hit != hovered_) {
         if (hovered_ != nullptr) {
             highlightRefNode(false, hovered_, nullptr);
-            if (referenceHighlight()) {
-                referenceHighlight()(hovered_->object, false);
-            }
+            highlightObject(hovered_->object, false);
         }
         hovered_ = hit;
         if (hovered_ != nullptr) {
             highlightRefNode(true, hovered_, nullptr);
-            if (referenceHighlight()) {
-                referenceHighlight()(hovered_->object, true);
-            }
+            highlightObject(hovered_->object, true);
         }
         changed = true;
     }

@@ -26,7 +26,8 @@ class CHyperMfsLinkActor {
 };
 
 // Highlights (or stops highlighting) the object a hovered or pressed
-// reference stands for; empty until the object highlighting is installed.
+// reference stands for; while none is set, the model's highlighted-object
+// service does it.
 using MfsReferenceHighlight = std::function<void(const GObj* object, bool highlighted)>;
 void setMfsReferenceHighlight(MfsReferenceHighlight highlight);
 

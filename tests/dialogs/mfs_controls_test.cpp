@@ -20,6 +20,7 @@
 #include "dialogs/number_or_object_field.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "model/model_services.h"
 #include "support/image_compare.h"
 #include "support/sketch_building.h"
 
@@ -226,6 +227,20 @@ TEST_F(MfsControlsTest, ReferencesHighlightTheirObjectAndClick) {
     ASSERT_EQ(actor.clicked.size(), 1u);
     EXPECT_EQ(actor.clicked[0]->object, object);
     EXPECT_EQ(highlights.back(), std::make_pair(object, false));
+
+    // Without a highlight of its own the model's highlighted object is used.
+    setMfsReferenceHighlight(nullptr);
+    static std::vector<std::pair<const GObj*, bool>> modelHighlights;
+    modelHighlights.clear();
+    const auto saved = modelServices().setHighlightedObject;
+    modelServices().setHighlightedObject = [](GObj* obj, bool on) { modelHighlights.emplace_back(obj, on); };
+    moveTo(made, offLink);
+    moveTo(made, onLink);
+    moveTo(made, offLink);
+    modelServices().setHighlightedObject = saved;
+    ASSERT_EQ(modelHighlights.size(), 2u);
+    EXPECT_EQ(modelHighlights[0], std::make_pair(object, true));
+    EXPECT_EQ(modelHighlights[1], std::make_pair(object, false));
 }
 
 TEST_F(MfsControlsTest, TypingIntoAFieldThatShowsAnObjectStartsANumber) {
