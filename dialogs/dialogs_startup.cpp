@@ -7,6 +7,7 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/symbol_menu.h"
 #include "dialogs/text_style_dialog.h"
 #include "commands/command_services.h"
 #include "shell/page_tab_factory.h"
@@ -48,6 +49,7 @@ void installDialogs(CVQDApp& app) {
         commandServices().runTextStyleDialog = runTextStyleDialog;
     });
     dialogsState().sketchView = locateSketchView;
+    app.setSymbolMenu(runSymbolMenu);
     setIterateDialogs(&iterateDialogsOfProgram);
 }
 
@@ -55,6 +57,7 @@ void removeDialogs() {
     setCollectionBrowser(nullptr);
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
+    setSymbolMenuRunner(nullptr);
     commandServices().runTextStyleDialog = nullptr;
     setIterateDialogs(nullptr);
     resetDialogsState();

@@ -124,4 +124,11 @@ void runNotationCommand(int command, bool shift) {
     }
 }
 
+void runNotationSymbol(int code, bool shift) {
+    Sketch* front = frontSketch();
+    if (front == nullptr || !isTextEditActive()) return;
+    CurrentSketchScope scope(front);
+    textEditSpecialKey(0x800 | code, shift ? kEditShiftModifier : 0);
+}
+
 }  // namespace trellion

@@ -45,4 +45,12 @@ class CMfsEditBar : public QToolBar {
 // Runs a notation command on the front sketch's open editor, Shift as held.
 void runNotationCommand(int command, bool shift);
 
+// The symbols of the Symbol button's menu, in menu order: three glyphs of
+// the formatted text (0x100 and up), the rest Symbol-font characters.
+inline constexpr std::array<int, 32> kNotationSymbols{
+    0x102, 0x100, 0x101, 0x5E, 0x7E, 0xBB, 0xBA, 0xB9, 0xB3, 0xA3, 0xB8, 0x103, 0xB1, 0xB7, 0xD7, 0xA5,
+    0xF2,  0xE5,  0xD5,  0xAE, 0xDE, 0x5C, 0x24, 0x22, 0x61, 0x62, 0x67, 0x44, 0x64, 0x65, 0x71, 0x6A};
+// A chosen symbol goes to the open editor as the key 0x800 | code.
+void runNotationSymbol(int code, bool shift);
+
 }  // namespace trellion

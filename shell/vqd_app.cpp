@@ -185,8 +185,16 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     notationBar_ = new CMfsEditBar(frame_.get());
     frame_->addToolBar(Qt::BottomToolBarArea, notationBar_);
     notationBar_->hide();
-    notationBar_->sendCommand = [](int command) {
-        runNotationCommand(command, (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0);
+    notationBar_->sendCommand = [this](int command) {
+        const bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+        if (command != kNotationSymbolCommand) {
+            runNotationCommand(command, shift);
+            return;
+        }
+        QToolButton* symbol = notationBar_->button(kNotationSymbolCommand);
+        const int code = symbolMenu_ ? symbolMenu_(symbol->mapToGlobal(symbol->rect().bottomLeft())) : 0;
+        symbol->setDown(false);
+        if (code != 0) runNotationSymbol(code, shift);
     };
     formatBar_->toggleNotationBar = [this] {
         notationBar_->clearMoved();
@@ -403,15 +411,15 @@ int CVQDApp::exitInstance() {
 }
 
 // The text bars follow the text style state; notation goes only into an
-// open editor. The symbol menu is not part of the program yet, so its button
-// stays disabled.
+// open editor, symbols only while there is a symbol menu.
 void CVQDApp::followTextControls(bool enabled) {
     if (formatBar_ == nullptr || notationBar_ == nullptr) return;
     formatBar_->refreshControls(enabled);
     const bool editing = isTextEditActive();
     if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
     notationBar_->setButtonsEnabled(editing);
-    if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand)) symbol->setEnabled(false);
+    if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand))
+        symbol->setEnabled(editing && symbolMenu_ != nullptr);
 }
 
 // Escape's steps that touch the tools: a construction under way is taken

@@ -49,6 +49,9 @@ class CVQDApp {
     // engine has started (its start clears the engine's service tables).
     // Set before initInstance.
     void setDialogServices(std::function<void()> install) { dialogServices_ = std::move(install); }
+    // The notation bar's symbol menu, shown at a screen point: the chosen
+    // symbol's code, 0 for none. Without one the Symbol button stays disabled.
+    void setSymbolMenu(std::function<int(QPoint at)> menu) { symbolMenu_ = std::move(menu); }
 
     // False when the program must end now: a step failed, or another running
     // copy took the documents over.
@@ -99,6 +102,7 @@ class CVQDApp {
     QWidget* dialogOwner_ = nullptr;
     AlertRunner programAlertBox_;
     std::function<void()> dialogServices_;
+    std::function<int(QPoint)> symbolMenu_;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<AppCommandKeys> appCommandKeys_;

@@ -8,9 +8,13 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include "commands/command_entries.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialogs_startup.h"
+#include "dialogs/mfs_menu.h"
+#include "dialogs/symbol_menu.h"
 #include "dialogs/text_style_dialog.h"
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
@@ -20,6 +24,9 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "shell/notation_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/recording_alert_presenter.h"
@@ -77,6 +84,37 @@ TEST_F(TextStyleWindowTest, OkAppliesTheDialogsStyleAndCancelLeavesTheCaption) {
         EXPECT_EQ(caption->labelStyle.size, ok ? 30 : size) << ok;
         EXPECT_EQ(caption->labelStyle.bold, ok ? 2 : bold) << ok;
     }
+}
+
+TEST_F(TextStyleWindowTest, TheSymbolMenuPutsItsSymbolIntoTheOpenCaption) {
+    CMfsEditBar* bar = app->notationBar();
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    QToolButton* symbol = bar->button(kNotationSymbolCommand);
+    flushCommandStates();
+    EXPECT_FALSE(symbol->isEnabled()) << "no caption is being edited";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    ASSERT_TRUE(symbol->isEnabled());
+    int items = 0;
+    int taller = 0;
+    setSymbolMenuRunner([&](QMenu* menu, QPoint) {
+        items = static_cast<int>(menu->actions().size());
+        for (QAction* action : menu->actions()) taller += CMfsMenu::treeOf(action) != nullptr ? 1 : 0;
+        return menu->actions()[3]->data().toInt();
+    });
+    const auto markup = [] { return writeMfsMarkup(inPlaceEdit().editor->tree, nullptr, nullptr); };
+    const std::size_t before = markup();
+    QTest::mousePress(symbol, Qt::LeftButton);
+    QTest::mouseRelease(symbol, Qt::LeftButton);
+    EXPECT_EQ(items, 32);
+    EXPECT_EQ(taller, 32) << "every item shows its symbol as formatted text";
+    EXPECT_GT(markup(), before) << "the symbol went into the caption";
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
 }
 
 class TextStyleDialogTest : public testing::DialogTest {

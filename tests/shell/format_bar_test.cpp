@@ -280,7 +280,7 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     flushCommandStates();
     EXPECT_FALSE(bar->isVisible()) << "and its end hides it";
     EXPECT_FALSE(pi->isEnabled());
-    EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu yet";
+    EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu in this program";
 
     // The Symbol button sends its command on the press, once.
     std::vector<int> sent;
