@@ -13,6 +13,7 @@
 namespace trellion {
 
 struct EvaluatedState;
+struct MfsTextStyle;
 
 // Active-mode bits.
 inline constexpr std::uint32_t kModeToolAction = active_mode::ToolAction;
@@ -62,6 +63,9 @@ struct CommandServices {
     // command is built nothing fills it and those items stay disabled, as
     // choosing one would do nothing.
     void (*colorSelection)(std::uint32_t color);
+    // The Text Style dialog on a style; true on OK. Until the dialogs are
+    // there, Text Style stays disabled.
+    bool (*runTextStyleDialog)(MfsTextStyle* style);
 };
 
 CommandServices& commandServices();

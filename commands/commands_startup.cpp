@@ -28,6 +28,7 @@
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
+#include "draw/recent_fonts.h"
 #include "document/engine_startup.h"
 #include "document/page_switching.h"
 #include "interact/active_modes.h"
@@ -153,6 +154,11 @@ void startUpCommands() {
     EngineStartHooks hooks = engineStartHooks();
     if (hooks.releaseMenus == nullptr) {
         hooks.releaseMenus = releaseMenus;
+        setEngineStartHooks(hooks);
+    }
+    // The listeners of the recent fonts (the text format bar's among them).
+    if (hooks.closeRecentFontListeners == nullptr) {
+        hooks.closeRecentFontListeners = freeRegisteredCallbacks;
         setEngineStartHooks(hooks);
     }
 }

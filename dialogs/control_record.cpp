@@ -15,6 +15,9 @@
 #include "compute/expressions/number_entry.h"
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/mfs_button.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "dialogs/smart_edit.h"
 #include "mathtext/object_text/number_format.h"
 
@@ -200,8 +203,19 @@ bool exchangeByType(QWidget* scope, QWidget* control, DataExchange& exchange, in
             }
             return true;
         }
+        case record_type::FormattedText:
+            // The record holds the text as markup; the button gets a tree of its own.
+            if (auto* button = dynamic_cast<CMfsButton*>(control); button != nullptr && !save) {
+                MfsNode* tree = nullptr;
+                if (parseMfsMarkup(nullptr, &tree, textOf(record)) > kMfsParseTolerated) {
+                    freeMfsTree(tree);
+                    tree = nullptr;
+                }
+                button->setText(tree != nullptr ? normalizeMfsTree(tree, nullptr) : nullptr);
+            }
+            return true;
         default:
-            // Formatted text comes with its own control; other types show only.
+            // Other types show only.
             return true;
     }
 }

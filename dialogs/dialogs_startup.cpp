@@ -1,5 +1,6 @@
 #include "dialogs/dialogs_startup.h"
 
+#include "commands/command_services.h"
 #include "dialogs/collection_code_dialog.h"
 #include "dialogs/custom_transform_dialogs.h"
 #include "dialogs/dialogs_state.h"
@@ -12,6 +13,8 @@
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/properties/prop_dlg.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/symbol_menu.h"
+#include "dialogs/text_style_dialog.h"
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
 #include "dialogs/transform_dialogs.h"
@@ -76,8 +79,10 @@ void installDialogs(CVQDApp& app) {
             for (const auto& document : app.documents()->documents())
                 if (document->record() != nullptr) visit(document->record());
         };
+        commandServices().runTextStyleDialog = runTextStyleDialog;
     });
     dialogsState().sketchView = locateSketchView;
+    app.setSymbolMenu(runSymbolMenu);
     setIterateDialogs(&iterateDialogsOfProgram);
     // Custom tools: a new tool is named in New Tool; the Custom Tool menu
     // chooses the tool folder with the folder picker.
@@ -94,6 +99,8 @@ void removeDialogs() {
     removePropertiesSheet();
     removePreferencesCommand();
     removeDocumentOptionsCommand();
+    setSymbolMenuRunner(nullptr);
+    commandServices().runTextStyleDialog = nullptr;
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
     customToolPopupHooks().chooseToolFolder = nullptr;

@@ -58,6 +58,8 @@ struct DialogsState {
     RememberedPosition labelMultiplePosition;
     // Translate, Rotate and Dilate share one.
     RememberedPosition transformPosition;
+    RememberedPosition fontDialogPosition;
+    RememberedPosition textStylesPosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

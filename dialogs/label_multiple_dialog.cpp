@@ -52,8 +52,7 @@ CLabelMultiple::CLabelMultiple(LabelMultipleState& state, ApplyCallback apply, L
     setObjectName(QStringLiteral("CLabelMultiple"));
     edit_ = static_cast<QLineEdit*>(dialogControl(this, FirstLabel));
     edit_->setMaxLength(static_cast<int>(kFirstLabelCapacity));
-    example_ = static_cast<QPushButton*>(dialogControl(this, Example));
-    example_->setFlat(true);
+    example_ = CMfsButton::attachToControl(dialogControl(this, Example));
     example_->setFocusPolicy(Qt::NoFocus);
     check_ = static_cast<QCheckBox*>(dialogControl(this, ShowLabels));
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)), &QPushButton::clicked, this,
@@ -102,7 +101,7 @@ bool CLabelMultiple::doDataExchange(DataExchange& exchange) {
         check_->setChecked(state_.showLabels);
         check_->setEnabled(checkEnabled);
     }
-    example_->setText(exampleText_ ? exampleText_(state_.firstLabel) : QString());
+    example_->setText(exampleText_ ? exampleText_(state_.firstLabel) : nullptr);
     static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok))->setEnabled(state_.okEnabled);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "commands/label_multiple.h"
 #include "commands/label_multiple_state.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/vqd_dialog.h"
 
 class QCheckBox;
@@ -24,8 +25,9 @@ inline constexpr int FirstLabel = 1252;
 inline constexpr int Example = 1379;
 }  // namespace label_multiple_id
 
-// The example of the labels that follow a first label, as the dialog shows it.
-using LabelExampleText = std::function<QString(const std::u16string& firstLabel)>;
+// The example of the labels that follow a first label, as the dialog shows it
+// (the button takes the tree; null shows nothing).
+using LabelExampleText = std::function<MfsNode*(const std::u16string& firstLabel)>;
 
 class CLabelMultiple : public CVQDDialog {
   public:
@@ -33,7 +35,7 @@ class CLabelMultiple : public CVQDDialog {
                    QWidget* parent = nullptr);
 
     QLineEdit* firstLabelEdit() const { return edit_; }
-    QPushButton* exampleButton() const { return example_; }
+    CMfsButton* exampleButton() const { return example_; }
     QCheckBox* showLabelsBox() const { return check_; }
     bool rememberedPosition(bool store, QPoint* point) override;
 
@@ -48,7 +50,7 @@ class CLabelMultiple : public CVQDDialog {
     LabelMultipleState& state_;
     LabelExampleText exampleText_;
     QLineEdit* edit_;
-    QPushButton* example_;
+    CMfsButton* example_;
     QCheckBox* check_;
     bool glyphsChecked_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPalette>
 #include <QSvgRenderer>
 
 // The pictures are compiled into a static library: their registration must be called by name.
@@ -33,9 +34,37 @@ QPixmap artPixmap(const QString& name, int size, qreal devicePixelRatio) {
     return pixmap;
 }
 
+namespace {
+bool highContrast = false;
+
+// The picture's coverage in the system's text colour.
+QPixmap inTextColour(const QPixmap& pixmap) {
+    QPixmap recoloured(pixmap.size());
+    recoloured.setDevicePixelRatio(pixmap.devicePixelRatio());
+    recoloured.fill(Qt::transparent);
+    QPainter painter(&recoloured);
+    painter.drawPixmap(0, 0, pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(recoloured.rect(), QPalette().color(QPalette::WindowText));
+    return recoloured;
+}
+}  // namespace
+
+void setHighContrastImages(bool on) {
+    highContrast = on;
+}
+
+bool highContrastImages() {
+    return highContrast;
+}
+
 QIcon toolIcon(int tool, bool dropDown) {
     const QString base = QStringLiteral("tool-%1%2").arg(tool, 2, 10, QChar(u'0')).arg(dropDown ? "-menu" : "");
     QIcon icon;
+    if (highContrast) {
+        for (qreal ratio : {1.0, 2.0}) icon.addPixmap(inTextColour(artPixmap(base, 40, ratio)), QIcon::Normal);
+        return icon;
+    }
     for (qreal ratio : {1.0, 2.0}) {
         icon.addPixmap(artPixmap(base, 40, ratio), QIcon::Normal);
         icon.addPixmap(artPixmap(base + QStringLiteral("-disabled"), 40, ratio), QIcon::Disabled);

@@ -12,7 +12,14 @@ namespace trellion {
 QPixmap artPixmap(const QString& name, int size, qreal devicePixelRatio = 1.0);
 // The Toolbox image of tool t (1 to 17), plain or with the drop-down mark,
 // with its disabled form.
+// In high contrast the image is drawn in the system's text colour and has no
+// separate disabled form.
 QIcon toolIcon(int tool, bool dropDown);
+// Whether the system asks for high contrast. Qt has no such query, so the
+// flag is set from outside (off by default); the Toolbox follows it when it
+// applies its images again. The text bars have no high-contrast images.
+void setHighContrastImages(bool on);
+bool highContrastImages();
 QIcon programIcon();
 
 }  // namespace trellion

@@ -90,6 +90,9 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     if (current.setMotionControllerVisible) {
         services.setMotionControllerVisible = [](bool visible) { current.setMotionControllerVisible(visible); };
     }
+    if (current.setTextPaletteVisible) {
+        services.setTextPaletteVisible = [](bool visible) { current.setTextPaletteVisible(visible); };
+    }
     services.resolveDocumentUrl = [](const std::u16string& location) {
         return resolveDocumentUrl(std::nullopt, location);
     };
@@ -107,6 +110,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     commandServices().motionControllerVisible = [] {
         return current.motionControllerVisible && current.motionControllerVisible();
     };
+    commandServices().textPaletteVisible = [] { return current.textPaletteVisible && current.textPaletteVisible(); };
+    host_->textStyleControl = [](bool enabled) {
+        if (current.textStyleControl) current.textStyleControl(enabled);
+    };
     // The items read their real texts before anyone sees the bar.
     flushCommandStates();
 }
@@ -116,6 +123,7 @@ MainMenus::~MainMenus() {
     delete windowHelp_.data();
     commandServices().toolPaletteVisible = nullptr;
     commandServices().motionControllerVisible = nullptr;
+    commandServices().textPaletteVisible = nullptr;
     installShellCommandHandlers({});
     setCommandHandler(handler_slot::About, nullptr);
     closeSplash();

@@ -34,6 +34,10 @@ struct FrameCommandActions {
     std::function<bool()> toolboxVisible;
     std::function<void(bool)> setMotionControllerVisible;
     std::function<bool()> motionControllerVisible;
+    std::function<void(bool)> setTextPaletteVisible;
+    std::function<bool()> textPaletteVisible;
+    // The text format bar's controls follow the text style state.
+    std::function<void(bool enabled)> textStyleControl;
 };
 
 // Carries out one of the main window's own commands (printing among them).

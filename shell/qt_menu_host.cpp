@@ -117,7 +117,9 @@ void QtMenuHost::setItemState(std::uintptr_t menu, std::uint16_t position, bool 
 
 // The text format bar and the custom transformation items belong to other
 // parts of the window; they follow these states when they exist.
-void QtMenuHost::setTextStyleControlEnabled(bool) {}
+void QtMenuHost::setTextStyleControlEnabled(bool enabled) {
+    if (textStyleControl) textStyleControl(enabled);
+}
 void QtMenuHost::setCustomTransformItemsEnabled(bool) {}
 
 std::uintptr_t QtMenuHost::menuBar() {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QShortcut>
+#include <functional>
 #include <vector>
 
 #include "commands/menu_bar_host.h"
@@ -28,6 +29,7 @@ class QtMenuHost : public QObject, public MenuBarHost {
     void setItem(std::uintptr_t menu, std::uint16_t position, const MenuItemWrite& item) override;
     void setItemState(std::uintptr_t menu, std::uint16_t position, bool enabled, bool checked) override;
     void setTextStyleControlEnabled(bool enabled) override;
+    std::function<void(bool enabled)> textStyleControl;
     void setCustomTransformItemsEnabled(bool enabled) override;
 
     std::uintptr_t menuBar() override;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 #include <QSettings>
 
 #include "core/alert_presenter.h"
@@ -45,6 +46,10 @@
 #include "shell/single_instance.h"
 #include "shell/sketch_keys.h"
 #include "shell/status_bar_prompt.h"
+#include "shell/format_bar.h"
+#include "shell/notation_bar.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/mathtext_state.h"
 #include "shell/motion_controller_bar.h"
 #include "shell/script_view.h"
 #include "shell/toolbox_signal.h"
@@ -65,6 +70,11 @@
 namespace trellion {
 
 namespace {
+
+// The Text Palette of the running program, for the caption edit's service,
+// and how the text bars catch up with the edit.
+QPointer<CFormatBar> textPalette;
+std::function<void()> followTextEdit;
 
 const QString kSettingsGroup = QStringLiteral("Settings");
 const QString kMaximizeDocuments = QStringLiteral("MaximizeDocuments");
@@ -179,6 +189,39 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     scriptView_->setFloating(true);
     scriptView_->hide();
     setScriptViewPort(scriptView_);
+    // The Text Palette, docked at the bottom and hidden until asked for.
+    formatBar_ = new CFormatBar(frame_.get());
+    frame_->addToolBar(Qt::BottomToolBarArea, formatBar_);
+    formatBar_->hide();
+    formatBar_->refillFontList();
+    // The Symbolic Notation bar, shown and hidden from the Text Palette.
+    notationBar_ = new CMfsEditBar(frame_.get());
+    frame_->addToolBar(Qt::BottomToolBarArea, notationBar_);
+    notationBar_->hide();
+    notationBar_->sendCommand = [this](int command) {
+        const bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+        if (command != kNotationSymbolCommand) {
+            runNotationCommand(command, shift);
+            return;
+        }
+        QToolButton* symbol = notationBar_->button(kNotationSymbolCommand);
+        const int code = symbolMenu_ ? symbolMenu_(symbol->mapToGlobal(symbol->rect().bottomLeft())) : 0;
+        symbol->setDown(false);
+        if (code != 0) runNotationSymbol(code, shift);
+    };
+    formatBar_->toggleNotationBar = [this] {
+        notationBar_->clearMoved();
+        notationBar_->setVisible(!notationBar_->isVisible());
+    };
+    followTextControls(false);
+    // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
+    textPalette = formatBar_;
+    followTextEdit = [this] { followTextControls(formatBar_->controlsEnabled()); };
+    mathTextState().inPlaceEditServices.showFormatBar = [](bool show) {
+        if (textPalette == nullptr) return;
+        textPalette->setVisible(show);
+        if (followTextEdit) followTextEdit();
+    };
     frame_->canClose = [this] { return documents_->closeAllDocuments(); };
     frame_->maximizedChanged = [this](bool maximized) {
         if (frame_ && !frame_->mdiArea()->subWindowList().isEmpty()) settings_.maximizeApplication = maximized;
@@ -202,6 +245,9 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .toolboxVisible = [this] { return toolBar_ != nullptr && toolBar_->isVisible(); },
         .setMotionControllerVisible = [this](bool visible) { motionBar_->setVisible(visible); },
         .motionControllerVisible = [this] { return motionBar_ != nullptr && motionBar_->isVisible(); },
+        .setTextPaletteVisible = [this](bool visible) { formatBar_->setVisible(visible); },
+        .textPaletteVisible = [this] { return formatBar_ != nullptr && formatBar_->isVisible(); },
+        .textStyleControl = [this](bool enabled) { followTextControls(enabled); },
     });
     installEscapeToolServices();
     shell.menusReady = true;
@@ -371,6 +417,11 @@ int CVQDApp::exitInstance() {
     toolBar_ = nullptr;
     motionBar_ = nullptr;
     scriptView_ = nullptr;
+    formatBar_ = nullptr;
+    notationBar_ = nullptr;
+    textPalette = nullptr;
+    followTextEdit = nullptr;
+    mathTextState().inPlaceEditServices.showFormatBar = nullptr;
     palette_.reset();
     prompts_.reset();
     instance_.reset();
@@ -381,6 +432,18 @@ int CVQDApp::exitInstance() {
     removeDesktopServices();
     resetShellState();
     return 0;
+}
+
+// The text bars follow the text style state; notation goes only into an
+// open editor, symbols only while there is a symbol menu.
+void CVQDApp::followTextControls(bool enabled) {
+    if (formatBar_ == nullptr || notationBar_ == nullptr) return;
+    formatBar_->refreshControls(enabled);
+    const bool editing = isTextEditActive();
+    if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
+    notationBar_->setButtonsEnabled(editing);
+    if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand))
+        symbol->setEnabled(editing && symbolMenu_ != nullptr);
 }
 
 // Escape's steps that touch the tools: a construction under way is taken

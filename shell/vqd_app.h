@@ -18,6 +18,8 @@
 namespace trellion {
 
 class AppCommandKeys;
+class CFormatBar;
+class CMfsEditBar;
 class CMotionBar;
 class CScriptView;
 class CChildFrame;
@@ -48,6 +50,9 @@ class CVQDApp {
     // engine has started (its start clears the engine's service tables).
     // Set before initInstance.
     void setDialogServices(std::function<void()> install) { dialogServices_ = std::move(install); }
+    // The notation bar's symbol menu, shown at a screen point: the chosen
+    // symbol's code, 0 for none. Without one the Symbol button stays disabled.
+    void setSymbolMenu(std::function<int(QPoint at)> menu) { symbolMenu_ = std::move(menu); }
 
     // False when the program must end now: a step failed, or another running
     // copy took the documents over.
@@ -78,6 +83,8 @@ class CVQDApp {
     VQDToolBar* toolbox() const { return toolBar_; }
     CMotionBar* motionBar() const { return motionBar_; }
     CScriptView* scriptView() const { return scriptView_; }
+    CFormatBar* formatBar() const { return formatBar_; }
+    CMfsEditBar* notationBar() const { return notationBar_; }
     const StartupSettings& settings() const { return settings_; }
 
   private:
@@ -97,6 +104,7 @@ class CVQDApp {
     QWidget* dialogOwner_ = nullptr;
     AlertRunner programAlertBox_;
     std::function<void()> dialogServices_;
+    std::function<int(QPoint)> symbolMenu_;
     std::unique_ptr<ShellAlertPresenter> alerts_;
     std::unique_ptr<SketchKeyFilter> keys_;
     std::unique_ptr<AppCommandKeys> appCommandKeys_;
@@ -110,6 +118,9 @@ class CVQDApp {
     VQDToolBar* toolBar_ = nullptr;
     CMotionBar* motionBar_ = nullptr;
     CScriptView* scriptView_ = nullptr;
+    CFormatBar* formatBar_ = nullptr;
+    CMfsEditBar* notationBar_ = nullptr;
+    void followTextControls(bool enabled);
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
 };

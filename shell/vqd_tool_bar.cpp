@@ -47,6 +47,16 @@ void ToolboxButton::showTool(int tool, bool dropDown) {
     setToolTip(toolTipOf(tool));
 }
 
+void VQDToolBar::applyImageLists() {
+    for (ToolboxButton* button : buttons_)
+        if (button != nullptr && button->tool() > 0) button->showTool(button->tool(), button->imageIndex() % 2 == 1);
+}
+
+void VQDToolBar::changeEvent(QEvent* event) {
+    QToolBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyImageLists();
+}
+
 void ToolboxButton::enter() {
     inside_ = true;
     setDown(true);

@@ -66,6 +66,8 @@ class VQDToolBar : public QToolBar {
     void currentToolChanged();
     ToolboxButton* buttonOfSlot(int slot) const;
     ToolboxPalette* palette() const { return palette_; }
+    // Puts the images in again for the current contrast setting, keeping the buttons.
+    void applyImageLists();
 
     // The strip runner, replaceable in tests; answers the chosen cell.
     std::function<int(QWidget* button, const std::vector<int>& tools, int direction)> runStrip;
@@ -84,6 +86,8 @@ class VQDToolBar : public QToolBar {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // System colours or the style changed.
+    void changeEvent(QEvent* event) override;
 
   private:
     ToolboxPalette* palette_;

@@ -7,6 +7,11 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
 #include "commands/command_entries.h"
+#include "commands/command_services.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "document/engine_startup.h"
 #include "model/update/command_groups.h"
 
@@ -96,6 +101,41 @@ std::int32_t textPaletteCommand(std::int32_t show) {
     return 0;
 }
 
+// The style of the text being edited, else what the selected objects share:
+// a field on which they differ is 0 (mixed).
+MfsTextStyle selectionStyleWithMixedFields() {
+    MfsTextStyle style{};
+    if (getSelectionTextStyle(&style)) return style;
+    const Sketch* sketch = currentSketch();
+    const GObj* first = sketch != nullptr ? sketch->firstSelected : nullptr;
+    if (first == nullptr) return style;
+    style = first->labelStyle;
+    for (const GObj* obj = first->nextSelected; obj != nullptr; obj = obj->nextSelected) {
+        const std::int16_t* other = &obj->labelStyle.font;
+        std::int16_t* mine = &style.font;
+        for (int field = 0; field < 11; ++field)
+            if (mine[field] != other[field]) mine[field] = 0;
+    }
+    return style;
+}
+
+// Text Style: the dialog on the selection's style, applied on OK; in Shift
+// mode the change stays on the selection.
+std::int32_t textStyleCommand(std::int32_t argument) {
+    Sketch* front = frontSketch();
+    const auto run = commandServices().runTextStyleDialog;
+    if (front == nullptr || run == nullptr) return 0;
+    MfsTextStyle style{};
+    {
+        CurrentSketchScope scope(front);
+        style = selectionStyleWithMixedFields();
+    }
+    if (!run(&style)) return 0;
+    CurrentSketchScope scope(front);
+    applySelectionTextStyle(style, (argument & 1) == 0);
+    return 0;
+}
+
 std::int32_t motionControllerCommand(std::int32_t show) {
     services().setMotionControllerVisible((show & 1) != 0);
     invalidateCommandGroups(commandGroupBit(8));
@@ -143,6 +183,7 @@ void installShellCommandHandlers(const CommandHandlerServices& installed) {
     fill(handler_slot::Close, installed.closeActiveWindow != nullptr, closeCommand);
     fill(handler_slot::Toolbox, installed.setToolPaletteVisible != nullptr, toolboxCommand);
     fill(handler_slot::TextPalette, installed.setTextPaletteVisible != nullptr, textPaletteCommand);
+    fill(handler_slot::TextStyle, commandServices().runTextStyleDialog != nullptr, textStyleCommand);
     fill(handler_slot::MotionController, installed.setMotionControllerVisible != nullptr,
          motionControllerCommand);
     fill(handler_slot::OnlineCollection,

@@ -654,7 +654,7 @@ void applySelectionTextStyle(const MfsTextStyle& style, bool asDefault) {
         }
         afterEditorChange();
     } else {
-        applyTextStyleToSelection(style, 0, false);
+        applyTextStyleToSelection(style, 0, !asDefault);
     }
     if (auto modified = modelServices().markDocumentModified; modified && currentSketch()) {
         modified(currentSketch());

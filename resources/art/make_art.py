@@ -136,6 +136,39 @@ def main():
     write("entry-collection.svg", svg(20,
           f'<path d="M1.5 4.5 H7.5 L9.5 6.5 H18.5 V16.5 H1.5 Z" fill="{FILL}" stroke="{INK}" stroke-width="1.2"/>'
           f'<path d="M1.5 8.5 H18.5" stroke="{INK}" stroke-width="1"/>'))
+    # The text format bar's buttons (Bold, Italic, Underline, Symbolic
+    # Notation) and the notation bar's Symbol button.
+    letter = ('<text x="12" y="18" font-family="DejaVu Serif" font-size="16" text-anchor="middle" '
+              f'fill="{INK}"')
+    write("text-bold.svg", svg(24, letter + ' font-weight="bold">B</text>'))
+    write("text-italic.svg", svg(24, letter + ' font-style="italic">I</text>'))
+    write("text-underline.svg", svg(24, letter + '>U</text>'
+          f'<path d="M6 21 H18" stroke="{INK}" stroke-width="1.5"/>'))
+    # The notation bar's buttons, by command.
+    notation = {
+        32800: ('AB', 'M7 6 H17'), 32801: ('AB', 'M7 6 H17 M15 4 L17 6 L15 8'),
+        32802: ('AB', 'M7 6 H17 M15 4 L17 6 L15 8 M9 4 L7 6 L9 8'), 32803: ('AB', 'M7 7 Q12 2 17 7'),
+        32804: ('', 'M8 12 H16 M10 4 H14 V9 H10 Z M10 15 H14 V20 H10 Z'),
+        32805: ('', 'M4 13 L6 12 L9 19 L12 5 H20 M13 9 H18 V15 H13 Z'),
+        32806: ('', 'M4 10 H11 V18 H4 Z M13 4 H18 V9 H13 Z'), 32807: ('', 'M4 6 H11 V14 H4 Z M13 15 H18 V20 H13 Z'),
+        32808: ('( )', ''), 32809: ('[ ]', ''), 32810: ('{ }', ''), 32811: ('| |', ''),
+        32812: ('&#x2220;', ''), 32815: ('&#xb0;', ''), 32813: ('&#x3c0;', ''), 32814: ('&#x2245;', ''),
+        32819: ('&#x2211;', ''),
+    }
+    for command, (label, path) in notation.items():
+        body = ''
+        if label:
+            body += (f'<text x="12" y="{17 if path else 18}" font-family="DejaVu Serif" font-size="{11 if path else 15}" '
+                     f'text-anchor="middle" fill="{INK}">{label}</text>')
+        if path:
+            body += f'<path d="{path}" fill="none" stroke="{INK}" stroke-width="1.4"/>'
+        write(f"notation-{command}.svg", svg(24, body))
+    write("font-scalable.svg", svg(16,
+          f'<text x="1" y="12" font-family="DejaVu Serif" font-size="12" fill="{INK}">T</text>'
+          '<text x="7" y="15" font-family="DejaVu Serif" font-size="10" fill="#5a7fb0">T</text>'))
+    write("text-notation.svg", svg(24,
+          f'<path d="M4 13 H9 L11.5 20 L16 4 H21" fill="none" stroke="{INK}" stroke-width="1.6" '
+          'stroke-linejoin="round"/><path d="M13 10 H21" stroke="#c03030" stroke-width="1.4"/>'))
     names = sorted(n for n in os.listdir(HERE) if n.endswith(".svg"))
     entries = "\n".join(f"    <file>{n}</file>" for n in names)
     write("art.qrc", f'<RCC>\n  <qresource prefix="/art">\n{entries}\n  </qresource>\n</RCC>\n')

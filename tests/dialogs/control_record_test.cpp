@@ -1,6 +1,6 @@
 // Exchanging control records with a fixture template's controls: the number
 // checks and their messages, radio groups that live side by side, and
-// records whose controls are disabled.
+// records whose controls are disabled, and formatted text shown in a button.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/control_record.h"
 #include "dialogs/dialog_template.h"
+#include "dialogs/mfs_button.h"
 
 namespace trellion {
 namespace {
@@ -149,6 +150,22 @@ TEST_F(ControlRecordTest, DisabledRecordsAreNotRead) {
     ControlRecord missing{.type = record_type::Integer, .value = std::int32_t{7}};
     EXPECT_TRUE(save(4242, missing));
     EXPECT_EQ(missing.integer(), 7);
+}
+
+TEST_F(ControlRecordTest, FormattedTextLoadsACopyIntoItsButtonAndIsNeverRead) {
+    CMfsButton* button = CMfsButton::attachToControl(dialogControl(&host, kCount));
+    ASSERT_EQ(dialogControl(&host, kCount), button) << "the button takes the control's id";
+    struct Case {
+        const char16_t* markup;
+        bool shown;
+    };
+    for (const Case& c : {Case{u"</<T'1'><T'2'>>", true}, Case{u"<T'unclosed", false}}) {
+        ControlRecord text{.type = record_type::FormattedText, .value = std::u16string(c.markup)};
+        EXPECT_TRUE(load(kCount, text));
+        EXPECT_EQ(button->text() != nullptr, c.shown);
+        EXPECT_TRUE(save(kCount, text));
+        EXPECT_EQ(text.text(), c.markup);
+    }
 }
 
 TEST(DialogTemplates, IdsAreLookedUpWithinTheirOwnScope) {

@@ -13,6 +13,9 @@
 #include "dialog_fixture.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "core/text_encoding.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "support/fixed_font_source.h"
 
 namespace trellion::testing {
@@ -27,8 +30,18 @@ class LabelMultipleTest : public DialogTest {
         shared->okEnabled = shared->firstLabel.find_first_not_of(u' ') != std::u16string::npos;
         return 1;
     };
-    static QString example(const std::u16string& first) {
-        return first.empty() ? QString() : QStringLiteral("Example: %1, …").arg(QString::fromStdU16String(first));
+    static MfsNode* example(const std::u16string& first) {
+        if (first.empty()) return nullptr;
+        const QByteArray text = QStringLiteral("Example: %1, …").arg(QString::fromStdU16String(first)).toUtf8();
+        return mfsFromPlainText(text.constData(), static_cast<std::size_t>(text.size()), kUtf8TextEncoding);
+    }
+    // What the example button shows, as plain text.
+    static QString shown(CMfsButton* button) {
+        const MfsNode* tree = button->text();
+        if (tree == nullptr) return {};
+        std::string out(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, out.data(), nullptr);
+        return QString::fromStdString(out);
     }
 
     LabelMultipleState state;
@@ -41,14 +54,14 @@ TEST_F(LabelMultipleTest, ATypedEscapeExpandsInPlaceAndTheExampleAndOkFollow) {
     dialog.show();
     QLineEdit* edit = dialog.firstLabelEdit();
     EXPECT_EQ(edit->text(), QStringLiteral("PQ"));
-    EXPECT_EQ(dialog.exampleButton()->text(), QStringLiteral("Example: PQ, …"));
+    EXPECT_EQ(shown(dialog.exampleButton()), QStringLiteral("Example: PQ, …"));
     edit->setFocus();
     edit->setCursorPosition(1);
     QTest::keyClicks(edit, QStringLiteral("{alpha}"));
     EXPECT_EQ(edit->text(), QStringLiteral("P\u03b1Q"));
     EXPECT_EQ(edit->cursorPosition(), 2) << "the caret stays where the escape was typed";
     EXPECT_EQ(state.firstLabel, u"P\u03b1Q");
-    EXPECT_EQ(dialog.exampleButton()->text(), QStringLiteral("Example: P\u03b1Q, …"));
+    EXPECT_EQ(shown(dialog.exampleButton()), QStringLiteral("Example: P\u03b1Q, …"));
     EXPECT_GT(applied, 0);
 
     auto* ok = static_cast<QPushButton*>(dialogControl(&dialog, dialog_id::Ok));

@@ -1,0 +1,337 @@
+// The Text Palette: its size and font tables, and the bar in the program's
+// window acting on a selected caption (size, font, Bold, colour, the Shift
+// rule), shown and hidden by its menu item.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <set>
+
+#include "commands/command_entries.h"
+#include "commands/command_services.h"
+#include "draw/font_list.h"
+#include "draw/recent_fonts.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/format_bar.h"
+#include "shell/format_bar_tables.h"
+#include "shell/main_frame.h"
+#include "shell/menu_button.h"
+#include "shell/notation_bar.h"
+#include "shell/art.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+TEST(FormatBarTables, SizesAreReadInTwentiethsAndWrittenInHalfPoints) {
+    struct Read {
+        const char* text;
+        int twentieths;
+        int message;
+    };
+    const Read reads[] = {
+        {"", kSizeEmpty, 0},          {" \t", kSizeEmpty, 0},       {"12", 240, 0},
+        {" 10.5\t", 210, 0},          {"12a", kSizeJunk, 214},      {"-3", 0, 215},
+        {"0", 0, 215},                {"0.95", 19, 215},            {"1", 20, 0},
+        {"1638", 32760, 0},           {"1638.1", 32762, 215},       {"1e9", 1000000000, 215},
+        {"10.99", 219, 0},
+    };
+    for (const Read& read : reads) {
+        EXPECT_EQ(parseSize(QString::fromLatin1(read.text)), read.twentieths) << read.text;
+        EXPECT_EQ(sizeMessage(read.twentieths), read.message) << read.text;
+    }
+    const std::pair<int, const char*> writes[] = {
+        {200, "10"}, {210, "10.5"}, {204, "10"}, {206, "10.5"}, {-1, ""}, {235, "12"}, {0, "0"}};
+    for (const auto& [twentieths, text] : writes)
+        EXPECT_EQ(formatPointSize(twentieths).toStdString(), text) << twentieths;
+    EXPECT_EQ(sizeMessageText(214).toStdString(), "This is not a valid number.");
+    EXPECT_EQ(sizeMessageText(215).toStdString(), "The number must be between 1 and 1638.");
+}
+
+TEST(FormatBarTables, ColourCommandsTakeTheStandardColours) {
+    ColorRef colour = 0;
+    EXPECT_TRUE(standardColourOfCommand(32859, &colour));
+    EXPECT_EQ(colour, makeColorRef(0, 0, 0));
+    EXPECT_TRUE(standardColourOfCommand(32860, &colour));
+    EXPECT_EQ(colour, makeColorRef(255, 0, 0));
+    EXPECT_TRUE(standardColourOfCommand(32874, &colour));
+    EXPECT_EQ(colour, makeColorRef(128, 128, 128));
+    EXPECT_FALSE(standardColourOfCommand(32875, &colour));
+    EXPECT_FALSE(standardColourOfCommand(32858, &colour));
+}
+
+class FormatBarTest : public testing::ProgramTest {
+  protected:
+    // Text Style, which the bar's controls follow, stands ready as in the
+    // program; its dialog is never opened here.
+    void beforeStart(CVQDApp& program) override {
+        program.setDialogServices([] { commandServices().runTextStyleDialog = [](MfsTextStyle*) { return false; }; });
+    }
+    void afterExit() override { commandServices().runTextStyleDialog = nullptr; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        placed = newActiveDocument();
+        ASSERT_NE(placed.sketch, nullptr);
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(createCaption(0, 60, 80, true, &caption), 0);
+        typeIntoTextEdit(u"Words", 5);
+        commitInPlaceEdit();
+        deselectAll();
+        selectGObj(caption);
+        activateFrontSketch();
+        bar = app->formatBar();
+        ASSERT_NE(bar, nullptr);
+    }
+    // Show/Hide Text Palette from the menu bar.
+    void toggleFromMenu(const QString& text) {
+        QAction* item = menuBarItem(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+        QApplication::processEvents();
+        flushCommandStates();
+    }
+    void typeInto(QComboBox* combo, const QString& text) {
+        combo->lineEdit()->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), text);
+    }
+    MfsTextStyle captionDefault() const { return placed.sketch->prefs.textTypeStyles[kTextTexts]; }
+
+    PlacedDocument placed;
+    GObj* caption = nullptr;
+    CFormatBar* bar = nullptr;
+};
+
+TEST_F(FormatBarTest, TheMenuItemShowsTheBarWhichChangesTheSelectedCaption) {
+    EXPECT_FALSE(bar->isVisible());
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->controlsEnabled());
+    EXPECT_TRUE(bar->fontCombo()->isEnabled());
+
+    // Digits only; Enter applies the size and gives the focus back.
+    typeInto(bar->sizeCombo(), QStringLiteral("2x4"));
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    EXPECT_EQ(captionDefault().size, 24) << "without Shift the size becomes the default";
+    // A pasted 10.5 applies 10, which the refresh then shows.
+    bar->sizeCombo()->setEditText(QStringLiteral("10.5"));
+    bar->applyFontSize();
+    EXPECT_EQ(caption->labelStyle.size, 10);
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("10"));
+
+    // A name found by its start only; a name found nowhere is the default face.
+    typeInto(bar->fontCombo(), QStringLiteral("Sym"));
+    QTest::keyClick(bar->fontCombo()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    const int symbol = findFontInList(u"Symbol");
+    ASSERT_GT(symbol, 0);
+    EXPECT_EQ(caption->labelStyle.font, symbol + 1);
+    EXPECT_EQ(bar->lastFontName(), QStringLiteral("Symbol"));
+    EXPECT_EQ(bar->fontCombo()->itemText(0), QStringLiteral("Symbol")) << "now a recent font";
+    EXPECT_TRUE(bar->fontCombo()->itemText(1).isEmpty()) << "the separator";
+    // The separator brings back the last applied name and applies nothing.
+    bar->fontCombo()->setCurrentIndex(1);
+    bar->applyFontName();
+    EXPECT_EQ(bar->fontCombo()->currentText(), QStringLiteral("Symbol"));
+    EXPECT_EQ(caption->labelStyle.font, symbol + 1);
+    typeInto(bar->fontCombo(), QStringLiteral("Nowhere"));
+    bar->applyFontName();
+    EXPECT_EQ(caption->labelStyle.font, 1);
+
+    // Bold toggles; a standard colour from the colour menu.
+    QAction* bold = bar->commandAction(format_bar_id::Bold);
+    ASSERT_NE(bold, nullptr);
+    bold->trigger();
+    EXPECT_EQ(caption->labelStyle.bold, 2);
+    bold->trigger();
+    EXPECT_EQ(caption->labelStyle.bold, 1);
+    bar->trackColourMenu = [](QPoint) { return 32860; };
+    QTest::mouseClick(bar->colourMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(caption->labelStyle.red, 256);
+    EXPECT_EQ(caption->labelStyle.green, 1);
+    // Another command opens the colour dialog; cancelled, nothing changes.
+    bar->chooseColour = [](ColorRef*) { return false; };
+    bar->applyColourCommand(33000);
+    EXPECT_EQ(caption->labelStyle.red, 256);
+
+    toggleFromMenu(QStringLiteral("Hide &Text Palette\tShift+Ctrl+T"));
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(FormatBarTest, ShiftLeavesTheDefaultStyleAloneAndBadSizesApplyNothing) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    const MfsTextStyle before = captionDefault();
+    bar->shiftHeld = [] { return true; };
+    bar->sizeCombo()->setEditText(QStringLiteral("36"));
+    bar->applyFontSize();
+    EXPECT_EQ(caption->labelStyle.size, 36);
+    EXPECT_EQ(captionDefault(), before);
+
+    std::vector<QString> messages;
+    bar->showMessage = [&](const QString& text) { messages.push_back(text); };
+    for (const char* text : {"0", "", "1639"}) {
+        bar->sizeCombo()->setEditText(QString::fromLatin1(text));
+        bar->applyFontSize();
+        EXPECT_EQ(caption->labelStyle.size, 36) << text;
+    }
+    ASSERT_EQ(messages.size(), 2u) << "an empty field says nothing";
+    EXPECT_EQ(messages[0], QStringLiteral("The number must be between 1 and 1638."));
+    // Dropping the list after a bad size shows the last good one.
+    bar->sizeCombo()->setEditText(QStringLiteral("12a"));
+    bar->sizeCombo()->showPopup();
+    EXPECT_EQ(messages.back(), QStringLiteral("This is not a valid number."));
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36"));
+    EXPECT_EQ(bar->sizeCombo()->count(), 11);
+    bar->sizeCombo()->hidePopup();
+
+    // Escape in the size field shows the last good size again.
+    typeInto(bar->sizeCombo(), QStringLiteral("99"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36"));
+    EXPECT_EQ(caption->labelStyle.size, 36);
+
+    // Without a selection the controls empty and disable.
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bar->controlsEnabled());
+    EXPECT_TRUE(bar->sizeCombo()->currentText().isEmpty());
+    EXPECT_FALSE(bar->swatch()->isEnabled());
+}
+
+TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
+    std::vector<FontComboItem> items = fontComboItems();
+    ASSERT_EQ(static_cast<int>(items.size()), fontListCount() - 1);
+    for (const FontComboItem& item : items) EXPECT_FALSE(item.text.isEmpty());
+    const int tahoma = findFontInList(u"Tahoma");
+    touchRecentFont(static_cast<std::uint32_t>(tahoma), static_cast<std::uint32_t>(tahoma), u"Tahoma");
+    items = fontComboItems();
+    ASSERT_EQ(static_cast<int>(items.size()), fontListCount() + 1);
+    EXPECT_EQ(items[0].text, QStringLiteral("Tahoma"));
+    EXPECT_EQ(items[0].data, tahoma);
+    EXPECT_TRUE(items[1].text.isEmpty());
+    EXPECT_EQ(items[1].data, 0);
+    // The bar heard about it and refilled its list.
+    EXPECT_EQ(bar->fontCombo()->count(), static_cast<int>(items.size()));
+}
+
+TEST(NotationBar, SlotsAndWhatTheirCommandsDo) {
+    EXPECT_EQ(kNotationSlots[16], 32815) << "Degrees before Pi and Congruent";
+    EXPECT_EQ(kNotationSlots[17], 32813);
+    EXPECT_EQ(kNotationSlots[18], 32814);
+    EXPECT_EQ(kNotationSlots[19], kNotationSymbolCommand);
+    for (int separator : {4, 9, 14}) EXPECT_EQ(kNotationSlots[static_cast<std::size_t>(separator)], 0);
+    int value = 0;
+    EXPECT_TRUE(notationOverMark(32803, &value));
+    EXPECT_EQ(value, 5);
+    EXPECT_FALSE(notationOverMark(32804, &value));
+    const std::pair<int, int> keys[] = {{32804, 21}, {32805, 26}, {32811, 27}, {32815, 0x8B0}, {32813, 0x870}};
+    for (const auto& [command, key] : keys) {
+        EXPECT_TRUE(notationEditorKey(command, &value)) << command;
+        EXPECT_EQ(value, key) << command;
+    }
+    EXPECT_FALSE(notationEditorKey(kNotationSymbolCommand, &value));
+}
+
+TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_NE(notation, nullptr);
+    EXPECT_EQ(notation->windowTitle(), QStringLiteral("Symbolic Notation"));
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("Text Palette"));
+    QAction* show = bar->commandAction(format_bar_id::Notation);
+    EXPECT_FALSE(show->isEnabled()) << "no caption is being edited";
+    EXPECT_FALSE(bar->isVisible());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_TRUE(bar->isVisible()) << "a caption edit shows the Text Palette";
+    ASSERT_TRUE(show->isEnabled());
+    show->trigger();
+    ASSERT_TRUE(notation->isVisible());
+    QToolButton* pi = notation->button(32813);
+    ASSERT_TRUE(pi->isEnabled());
+    const auto markup = [] { return writeMfsMarkup(inPlaceEdit().editor->tree, nullptr, nullptr); };
+    const std::size_t before = markup();
+    QTest::mouseClick(pi, Qt::LeftButton);
+    EXPECT_GT(markup(), before) << "pi went into the caption";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bar->isVisible()) << "and its end hides it";
+    EXPECT_FALSE(pi->isEnabled());
+    EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu in this program";
+
+    // The Symbol button sends its command on the press, once.
+    std::vector<int> sent;
+    notation->sendCommand = [&](int command) { sent.push_back(command); };
+    QToolButton* symbol = notation->button(kNotationSymbolCommand);
+    symbol->setEnabled(true);
+    QTest::mousePress(symbol, Qt::LeftButton);
+    EXPECT_EQ(sent, std::vector<int>{kNotationSymbolCommand});
+    QTest::mouseRelease(symbol, Qt::LeftButton);
+    EXPECT_EQ(sent.size(), 1u);
+
+    // Moving a bar sets its moved flag; resizing it does not.
+    CMfsEditBar floating(nullptr);
+    floating.show();
+    QApplication::processEvents();
+    floating.clearMoved();
+    floating.resize(floating.width() + 20, floating.height());
+    QApplication::processEvents();
+    EXPECT_FALSE(floating.moved());
+    floating.move(floating.pos() + QPoint(15, 10));
+    QApplication::processEvents();
+    EXPECT_TRUE(floating.moved());
+}
+
+// Colours of an icon's opaque pixels.
+std::set<QRgb> opaqueColours(const QIcon& icon) {
+    const QImage image = icon.pixmap(40, 40).toImage().convertToFormat(QImage::Format_ARGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) colours.insert(image.pixel(x, y) | 0xFF000000u);
+    return colours;
+}
+
+TEST_F(FormatBarTest, HighContrastDrawsTheToolboxInTheTextColourAndLeavesTheTextBars) {
+    VQDToolBar* toolbox = app->toolbox();
+    ASSERT_NE(toolbox, nullptr);
+    ToolboxButton* first = toolbox->buttonOfSlot(1);
+    ASSERT_NE(first, nullptr);
+    const std::set<QRgb> normal = opaqueColours(first->icon());
+    const QIcon bold = bar->commandAction(format_bar_id::Bold)->icon();
+    ASSERT_GT(normal.size(), 1u);
+    setHighContrastImages(true);
+    toolbox->applyImageLists();
+    const QRgb text = QPalette().color(QPalette::WindowText).rgb() | 0xFF000000u;
+    EXPECT_EQ(opaqueColours(first->icon()), std::set<QRgb>{text});
+    EXPECT_EQ(bar->commandAction(format_bar_id::Bold)->icon().cacheKey(), bold.cacheKey());
+    setHighContrastImages(false);
+    toolbox->applyImageLists();
+    EXPECT_EQ(opaqueColours(first->icon()), normal);
+}
+
+}  // namespace
+}  // namespace trellion
