@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/text_encoding.h"
 #include "dialogs/active_dialog_pause.h"
 #include "dialogs/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate_dialog_texts.h"
+#include "mathtext/editor/mfs_edit_session.h"
 
 namespace trellion {
 
@@ -116,7 +118,12 @@ bool QtLabelMultipleDialogs::runLabelMultiple(LabelMultipleState& state,
             apply(*static_cast<LabelMultipleState*>(data));
             return 1;
         },
-        [example](const std::u16string& first) { return QString::fromStdU16String(example(first)); });
+        [example](const std::u16string& first) -> MfsNode* {
+            const std::u16string text = example(first);
+            if (text.empty()) return nullptr;
+            const QByteArray utf8 = QString::fromStdU16String(text).toUtf8();
+            return mfsFromPlainText(utf8.constData(), static_cast<std::size_t>(utf8.size()), kUtf8TextEncoding);
+        });
     return dialog.doModal() == 1;
 }
 

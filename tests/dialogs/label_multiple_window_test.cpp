@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <string>
 
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
 #include "model/sketch/current_sketch.h"
@@ -66,7 +68,11 @@ TEST_F(LabelMultipleWindowTest, TheTypedFirstLabelCountsOnOverTheSelection) {
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("P[1]"));
-            EXPECT_EQ(dialog->exampleButton()->text(), QStringLiteral("Example: P[1], P[2], P[3], P[4], P[5]\u2026"));
+            const MfsNode* shown = dialog->exampleButton()->text();
+            ASSERT_NE(shown, nullptr);
+            std::string plain(writeMfsPlainText(shown, nullptr, nullptr), '\0');
+            writeMfsPlainText(shown, plain.data(), nullptr);
+            EXPECT_EQ(QString::fromStdString(plain), QStringLiteral("Example: P[1], P[2], P[3], P[4], P[5]\u2026"));
             QTest::mouseClick(static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
             if (dialog->isVisible()) dialog->reject();
         });
