@@ -7,6 +7,7 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/remote_document_browser.h"
+#include "dialogs/value_dialogs/value_dialogs_install.h"
 #include "shell/page_tab_factory.h"
 #include "shell/main_frame.h"
 #include "shell/remote_documents.h"
@@ -44,6 +45,7 @@ void installDialogs(CVQDApp& app) {
     app.setDialogServices(installButtonProperties);
     dialogsState().sketchView = locateSketchView;
     setIterateDialogs(&iterateDialogsOfProgram);
+    installValueDialogs();
 }
 
 void removeDialogs() {
@@ -51,6 +53,7 @@ void removeDialogs() {
     setCollectionCodeAsker(nullptr);
     removeButtonProperties();
     setIterateDialogs(nullptr);
+    removeValueDialogs();
     resetDialogsState();
 }
 

@@ -55,6 +55,10 @@ struct DialogsState {
     // The dialogs that keep a position of their own.
     RememberedPosition iteratePosition;
     RememberedPosition labelMultiplePosition;
+    RememberedPosition parameterPosition;
+    RememberedPosition tableAddPosition;
+    RememberedPosition tableRemovePosition;
+    RememberedPosition plotDataPosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

@@ -15,6 +15,10 @@ namespace trellion {
 namespace {
 
 bool calculatorInstalled(std::int32_t) {
+    return calculatorDialogs() != nullptr && calculatorDialogs()->offersCalculator();
+}
+
+bool parameterDialogInstalled(std::int32_t) {
     return calculatorDialogs() != nullptr;
 }
 
@@ -44,7 +48,7 @@ bool clipboardInstalled(std::int32_t) {
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     using namespace handler_slot;
     needs[Calculator] = calculatorInstalled;
-    needs[NewParameter] = calculatorInstalled;
+    needs[NewParameter] = parameterDialogInstalled;
     needs[PlotValue] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;

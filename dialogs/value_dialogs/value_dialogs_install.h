@@ -1,0 +1,29 @@
+// The engine's value dialogs as the program runs them: the Parameter dialog
+// for New Parameter, and the Add, Remove and Plot Table Data dialogs. The
+// calculator itself is not here yet, so its commands stay disabled.
+#pragma once
+
+#include "compute/calculator/calc_commands.h"
+#include "compute/tables/table_dialogs.h"
+
+namespace trellion {
+
+class QtCalculatorDialogs final : public CalculatorDialogs {
+  public:
+    bool runCalculator(int titleItem) override;
+    bool enterParameterValue(ParameterEntry& entry) override;
+    bool offersCalculator() const override { return false; }
+};
+
+class QtTableDialogs final : public TableDialogs {
+  public:
+    bool addTableData(TableAddRecord& record) override;
+    bool removeTableData(TableRemoveRecord& record) override;
+    bool plotTableData(PlotTableRecord& record) override;
+};
+
+// Installs them and the table commands' handlers; removes them again.
+void installValueDialogs();
+void removeValueDialogs();
+
+}  // namespace trellion
