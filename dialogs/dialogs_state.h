@@ -59,6 +59,7 @@ struct DialogsState {
     RememberedPosition tableAddPosition;
     RememberedPosition tableRemovePosition;
     RememberedPosition plotDataPosition;
+    RememberedPosition calculatorPosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

@@ -1,5 +1,5 @@
-// The texts of the Parameter, table data, Plot Table Data and colour-by-value
-// dialogs (their own string group).
+// The texts of the calculator, Parameter, table data, Plot Table Data and
+// colour-by-value dialogs (their own string group).
 #pragma once
 
 #include <QString>
@@ -51,6 +51,11 @@ inline constexpr int ShowObjectsUsing = 38;
 inline constexpr int RampDontRepeat = 39;
 inline constexpr int RampOneWay = 40;
 inline constexpr int RampBothWays = 41;
+inline constexpr int CalculatorCaption = 42;
+inline constexpr int ValuesMenu = 43;
+inline constexpr int FunctionsMenu = 44;
+inline constexpr int UnitsMenu = 45;
+inline constexpr int EquationMenu = 46;
 }  // namespace value_dialog_text
 
 QString valueDialogText(int item);

@@ -1,8 +1,11 @@
 #include "dialogs/value_dialogs/value_dialogs_install.h"
 
 #include "commands/handlers/command_handler_list.h"
+#include "compute/calculator/calc_editor.h"
 #include "dialogs/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/value_dialogs/calc_line_font.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
@@ -20,8 +23,10 @@ QtTableDialogs tableDialogsOfProgram;
 
 }  // namespace
 
-bool QtCalculatorDialogs::runCalculator(int) {
-    return false;
+bool QtCalculatorDialogs::runCalculator(int titleItem) {
+    const ActiveDialogPause pause;
+    CCalcDialog dialog(titleItem);
+    return dialog.doModal() == dialog_result::Ok;
 }
 
 bool QtCalculatorDialogs::enterParameterValue(ParameterEntry& entry) {
@@ -62,12 +67,14 @@ bool QtTableDialogs::plotTableData(PlotTableRecord& record) {
 }
 
 void installValueDialogs() {
+    installCalcEditorServices();
     setCalculatorDialogs(&calculatorDialogsOfProgram);
     setTableDialogs(&tableDialogsOfProgram);
     installTableCommandHandlers();
 }
 
 void removeValueDialogs() {
+    setCalcEditorServices({});
     setCalculatorDialogs(nullptr);
     setTableDialogs(nullptr);
 }

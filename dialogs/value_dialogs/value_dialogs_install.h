@@ -1,6 +1,6 @@
-// The engine's value dialogs as the program runs them: the Parameter dialog
-// for New Parameter, and the Add, Remove and Plot Table Data dialogs. The
-// calculator itself is not here yet, so its commands stay disabled.
+// The engine's value dialogs as the program runs them: the calculator, the
+// Parameter dialog for New Parameter, and the Add, Remove and Plot Table
+// Data dialogs.
 #pragma once
 
 #include "compute/calculator/calc_commands.h"
@@ -12,7 +12,6 @@ class QtCalculatorDialogs final : public CalculatorDialogs {
   public:
     bool runCalculator(int titleItem) override;
     bool enterParameterValue(ParameterEntry& entry) override;
-    bool offersCalculator() const override { return false; }
 };
 
 class QtTableDialogs final : public TableDialogs {

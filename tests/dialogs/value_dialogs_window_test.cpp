@@ -1,7 +1,7 @@
 // The Parameter, Add and Remove Table Data and Plot Table Data dialogs in the
 // program's window: each item opens its dialog, OK changes the sketch and
 // Cancel leaves it as it was, and what OK made goes with Undo and comes back
-// with Redo. The commands that need the calculator stay disabled.
+// with Redo.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -178,15 +178,6 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
         EXPECT_EQ(state(), before);
         for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
         EXPECT_EQ(state(), after);
-    }
-}
-
-TEST_F(ValueDialogsWindowTest, TheCalculatorsCommandsStayDisabledUntilItIsBuilt) {
-    EXPECT_NE(calculatorDialogs(), nullptr) << "start-up installs the Parameter dialog";
-    for (const QString& item : {QStringLiteral("&New Function…"), QStringLiteral("Plot New &Function…")}) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        EXPECT_FALSE(action->isEnabled()) << item.toStdString();
     }
 }
 
