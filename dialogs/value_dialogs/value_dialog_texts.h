@@ -56,6 +56,21 @@ inline constexpr int ValuesMenu = 43;
 inline constexpr int FunctionsMenu = 44;
 inline constexpr int UnitsMenu = 45;
 inline constexpr int EquationMenu = 46;
+inline constexpr int PlotPointsCaption = 47;
+inline constexpr int PlotValueCaption = 48;
+inline constexpr int PlotCurveCaption = 49;
+inline constexpr int PlotRectangular = 50;
+inline constexpr int PlotPolar = 51;
+inline constexpr int OpenRow = 52;
+inline constexpr int Comma = 53;
+inline constexpr int PlotWord = 54;
+inline constexpr int OnWord = 55;
+inline constexpr int EqualsOpen = 56;
+inline constexpr int PlotButton = 57;
+inline constexpr int EditButton = 58;
+inline constexpr int CloseRectangular = 59;
+inline constexpr int CloseDegrees = 60;
+inline constexpr int CloseRadians = 61;
 }  // namespace value_dialog_text
 
 QString valueDialogText(int item);

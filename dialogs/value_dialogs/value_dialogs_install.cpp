@@ -7,6 +7,7 @@
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs/value_dialogs/plot_dialogs.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
 #include "shell/string_group_text.h"
@@ -20,6 +21,7 @@ constexpr int kCalculatorTitleGroup = 17;
 
 QtCalculatorDialogs calculatorDialogsOfProgram;
 QtTableDialogs tableDialogsOfProgram;
+QtGraphDialogs graphDialogsOfProgram;
 
 }  // namespace
 
@@ -37,6 +39,24 @@ bool QtCalculatorDialogs::enterParameterValue(ParameterEntry& entry) {
     if (dialog.doModal() != dialog_result::Ok) return false;
     readParameterRecords(records, entry);
     return true;
+}
+
+bool QtGraphDialogs::plotPoints(PlotPointsRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotPoint dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtGraphDialogs::plotValue(PlotValueRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotValue dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtGraphDialogs::plotCurve(PlotCurveRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotCurve dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
 }
 
 bool QtTableDialogs::addTableData(TableAddRecord& record) {
@@ -70,6 +90,7 @@ void installValueDialogs() {
     installCalcEditorServices();
     setCalculatorDialogs(&calculatorDialogsOfProgram);
     setTableDialogs(&tableDialogsOfProgram);
+    setGraphDialogs(&graphDialogsOfProgram);
     installTableCommandHandlers();
 }
 
@@ -77,6 +98,7 @@ void removeValueDialogs() {
     setCalcEditorServices({});
     setCalculatorDialogs(nullptr);
     setTableDialogs(nullptr);
+    setGraphDialogs(nullptr);
 }
 
 }  // namespace trellion

@@ -1,9 +1,10 @@
 // The engine's value dialogs as the program runs them: the calculator, the
-// Parameter dialog for New Parameter, and the Add, Remove and Plot Table
-// Data dialogs.
+// Parameter dialog for New Parameter, the plot dialogs, and the Add, Remove
+// and Plot Table Data dialogs.
 #pragma once
 
 #include "compute/calculator/calc_commands.h"
+#include "compute/coordinates/graph_dialogs.h"
 #include "compute/tables/table_dialogs.h"
 
 namespace trellion {
@@ -12,6 +13,13 @@ class QtCalculatorDialogs final : public CalculatorDialogs {
   public:
     bool runCalculator(int titleItem) override;
     bool enterParameterValue(ParameterEntry& entry) override;
+};
+
+class QtGraphDialogs final : public GraphDialogs {
+  public:
+    bool plotPoints(PlotPointsRecord& record) override;
+    bool plotValue(PlotValueRecord& record) override;
+    bool plotCurve(PlotCurveRecord& record) override;
 };
 
 class QtTableDialogs final : public TableDialogs {
