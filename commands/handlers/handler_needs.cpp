@@ -15,10 +15,6 @@ namespace trellion {
 namespace {
 
 bool calculatorInstalled(std::int32_t) {
-    return calculatorDialogs() != nullptr && calculatorDialogs()->offersCalculator();
-}
-
-bool parameterDialogInstalled(std::int32_t) {
     return calculatorDialogs() != nullptr;
 }
 
@@ -48,7 +44,7 @@ bool clipboardInstalled(std::int32_t) {
 void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     using namespace handler_slot;
     needs[Calculator] = calculatorInstalled;
-    needs[NewParameter] = parameterDialogInstalled;
+    needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
     needs[PlotPoints] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;

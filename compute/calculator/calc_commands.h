@@ -40,9 +40,6 @@ class CalculatorDialogs {
     virtual bool runCalculator(int titleItem) = 0;
     // The value-entry dialog; true for OK with the entry filled.
     virtual bool enterParameterValue(ParameterEntry& entry) = 0;
-    // Whether runCalculator is more than a Cancel: the commands that need
-    // the calculator stay disabled until it is.
-    virtual bool offersCalculator() const { return true; }
 };
 
 void setCalculatorDialogs(CalculatorDialogs* dialogs);
