@@ -18,6 +18,7 @@
 #include "dialogs/tool_dialogs.h"
 #include "dialogs/tool_folder_choice.h"
 #include "dialogs/transform_dialogs.h"
+#include "dialogs/value_dialogs/value_dialogs_install.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_building.h"
 #include "shell/custom_tool_popup.h"
@@ -91,6 +92,7 @@ void installDialogs(CVQDApp& app) {
     setTransformDialogs(&transformDialogsOfProgram);
     setCustomTransformDialogs(&customTransformDialogsOfProgram);
     setLabelMultipleDialogs(&labelMultipleDialogsOfProgram);
+    installValueDialogs();
 }
 
 void removeDialogs() {
@@ -107,6 +109,7 @@ void removeDialogs() {
     setTransformDialogs(nullptr);
     setCustomTransformDialogs(nullptr);
     setLabelMultipleDialogs(nullptr);
+    removeValueDialogs();
     resetDialogsState();
 }
 

@@ -60,6 +60,14 @@ struct DialogsState {
     RememberedPosition transformPosition;
     RememberedPosition fontDialogPosition;
     RememberedPosition textStylesPosition;
+    RememberedPosition parameterPosition;
+    RememberedPosition tableAddPosition;
+    RememberedPosition tableRemovePosition;
+    RememberedPosition plotDataPosition;
+    RememberedPosition calculatorPosition;
+    RememberedPosition plotPointsPosition;
+    RememberedPosition plotValuePosition;
+    RememberedPosition plotCurvePosition;
     // The dialog or sheet that lets the user work in the sketch now, for the
     // main frame; each one restores the one it displaced when it goes.
     QPointer<QWidget> sketchDialog;

@@ -37,6 +37,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Grid] = gridCommandHandler;
     table[SnapPoints] = snapPointsHandler;
     table[PlotValue] = plotValueHandler;
+    table[PlotPoints] = plotPointsHandler;
     table[GridForm] = gridFormHandler;
     table[DottedGrid] = dottedGridHandler;
     table[EraseTraces] = eraseTracesHandler;

@@ -6,6 +6,7 @@
 #include "commands/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
+#include "compute/coordinates/plot_points_command.h"
 #include "compute/coordinates/plot_value_command.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/parameters/parameters.h"
@@ -78,6 +79,10 @@ std::int32_t defineCoordSysHandler(std::int32_t argument) {
 
 std::int32_t plotValueHandler(std::int32_t) {
     return plotValueCommand() != nullptr ? 0 : 1;
+}
+
+std::int32_t plotPointsHandler(std::int32_t) {
+    return plotPointsCommand() != nullptr ? 0 : 1;
 }
 
 std::int32_t eraseTracesHandler(std::int32_t) {

@@ -1,7 +1,7 @@
 // Handlers whose work ends in a dialog of the layers above: the calculator
-// (Calculate, the functions, Edit Definition, New Parameter), the Plot Value
-// dialog and the Iterate dialog. Without the dialog installed the command
-// could only cancel itself, so its items stay disabled.
+// (Calculate, the functions, Edit Definition, New Parameter), the Plot Points
+// and Plot Value dialogs and the Iterate dialog. Without the dialog installed
+// the command could only cancel itself, so its items stay disabled.
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
@@ -68,6 +68,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[Calculator] = calculatorInstalled;
     needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
+    needs[PlotPoints] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
     needs[Transform] = transformDialogsInstalled;

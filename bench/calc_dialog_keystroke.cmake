@@ -1,0 +1,2 @@
+# Types into the program's calculator dialog.
+target_link_libraries(bench_calc_dialog_keystroke PRIVATE trellion_dialogs)

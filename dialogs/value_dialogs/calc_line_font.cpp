@@ -1,0 +1,37 @@
+#include "dialogs/value_dialogs/calc_line_font.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+
+#include "compute/calculator/calc_editor.h"
+#include "dialogs/dialogs_state.h"
+
+namespace trellion {
+
+QFont calcLineFont() {
+    QFont font = QApplication::font();
+    font.setPointSize(14);
+    return font;
+}
+
+void installCalcEditorServices() {
+    CalcEditorServices services;
+    services.beep = dialogBeep;
+    services.doubleClickMs = [] { return QApplication::doubleClickInterval(); };
+    services.dialogColor = [] {
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        return static_cast<std::uint32_t>(base.red()) | static_cast<std::uint32_t>(base.green()) << 8 |
+               static_cast<std::uint32_t>(base.blue()) << 16;
+    };
+    services.measureToken = [](std::u16string_view text, bool italic) {
+        QFont font = calcLineFont();
+        font.setItalic(italic);
+        const QFontMetrics metrics(font);
+        const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        return CalcTokenMetrics{metrics.horizontalAdvance(shown), metrics.ascent(), metrics.descent()};
+    };
+    setCalcEditorServices(services);
+}
+
+}  // namespace trellion

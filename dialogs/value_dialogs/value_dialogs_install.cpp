@@ -1,0 +1,104 @@
+#include "dialogs/value_dialogs/value_dialogs_install.h"
+
+#include "commands/handlers/command_handler_list.h"
+#include "compute/calculator/calc_editor.h"
+#include "dialogs/active_dialog_pause.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/value_dialogs/calc_line_font.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs/value_dialogs/plot_dialogs.h"
+#include "dialogs/value_dialogs/plot_table_dialog.h"
+#include "dialogs/value_dialogs/table_data_dialogs.h"
+#include "shell/string_group_text.h"
+
+namespace trellion {
+
+namespace {
+
+// The titles of the calculator's dialogs.
+constexpr int kCalculatorTitleGroup = 17;
+
+QtCalculatorDialogs calculatorDialogsOfProgram;
+QtTableDialogs tableDialogsOfProgram;
+QtGraphDialogs graphDialogsOfProgram;
+
+}  // namespace
+
+bool QtCalculatorDialogs::runCalculator(int titleItem) {
+    const ActiveDialogPause pause;
+    CCalcDialog dialog(titleItem);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtCalculatorDialogs::enterParameterValue(ParameterEntry& entry) {
+    const ActiveDialogPause pause;
+    ParameterRecords records =
+        parameterRecordsOf(entry, groupText(kCalculatorTitleGroup, entry.titleItem), true, false);
+    ParameterDlg dialog(records);
+    if (dialog.doModal() != dialog_result::Ok) return false;
+    readParameterRecords(records, entry);
+    return true;
+}
+
+bool QtGraphDialogs::plotPoints(PlotPointsRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotPoint dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtGraphDialogs::plotValue(PlotValueRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotValue dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtGraphDialogs::plotCurve(PlotCurveRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotCurve dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+bool QtTableDialogs::addTableData(TableAddRecord& record) {
+    const ActiveDialogPause pause;
+    TableAddRecords records = tableAddRecordsOf(record);
+    TableAddDlg dialog(records);
+    if (dialog.doModal() != dialog_result::Ok) return false;
+    readTableAddRecords(records, record);
+    return true;
+}
+
+bool QtTableDialogs::removeTableData(TableRemoveRecord& record) {
+    const ActiveDialogPause pause;
+    ControlRecord choice;
+    choice.type = record_type::RadioGroup;
+    choice.value = std::int32_t{record.all ? 1 : 0};
+    choice.maximum = 1;
+    TableRemoveDlg dialog(choice);
+    if (dialog.doModal() != dialog_result::Ok) return false;
+    record.all = choice.integer() == 1;
+    return true;
+}
+
+bool QtTableDialogs::plotTableData(PlotTableRecord& record) {
+    const ActiveDialogPause pause;
+    CPlotData dialog(record);
+    return dialog.doModal() == dialog_result::Ok;
+}
+
+void installValueDialogs() {
+    installCalcEditorServices();
+    setCalculatorDialogs(&calculatorDialogsOfProgram);
+    setTableDialogs(&tableDialogsOfProgram);
+    setGraphDialogs(&graphDialogsOfProgram);
+    installTableCommandHandlers();
+}
+
+void removeValueDialogs() {
+    setCalcEditorServices({});
+    setCalculatorDialogs(nullptr);
+    setTableDialogs(nullptr);
+    setGraphDialogs(nullptr);
+}
+
+}  // namespace trellion

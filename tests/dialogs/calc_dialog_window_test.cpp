@@ -1,0 +1,359 @@
+// The calculator in the program's window: Calculate, New Function, Plot New
+// Function and editing a definition (by the menu and by a double click)
+// open it; the keypad and the keyboard enter tokens, the preview says what
+// the expression is, the menus insert values and functions, the divider and
+// the plain-calculation layout keep their rules, a click on a value in the
+// sketch goes in, and OK, Cancel, Undo and Redo do what they should.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/calculator/calc_commands.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/parameters/parameters.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/main_frame.h"
+#include "shell/menu_button.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/image_compare.h"
+
+namespace trellion {
+namespace {
+
+using namespace calc_dialog_id;
+
+CCalcDialog* openCalculator() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+QPushButton* button(QWidget* dialog, int id) {
+    return static_cast<QPushButton*>(dialogControl(dialog, id));
+}
+
+class CalcDialogWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override {
+        setCalculatorObjectFinder({});
+        removeDialogs();
+    }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        sketch = placed.sketch;
+        CurrentSketchScope scope(sketch);
+        value = newParameterFromValue(2);
+        deselectAll();
+        QApplication::processEvents();
+    }
+
+  public:
+    // Chooses the item and runs `act` on the calculator; a calculator still
+    // open afterwards is cancelled.
+    void calculate(const QString& item, const std::function<void(CCalcDialog*)>& act) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        whenOpen(act);
+        action->trigger();
+        QApplication::processEvents();
+    }
+    void whenOpen(const std::function<void(CCalcDialog*)>& act) {
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openCalculator() != nullptr; },
+            [acted, act] {
+                CCalcDialog* dialog = openCalculator();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+    }
+    void choose(const QString& item) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+    int objects() const {
+        int count = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
+        return count;
+    }
+    GObj* lastExpression() const {
+        GObj* found = nullptr;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->kind == kind::Expression && obj != value && obj->preview == 0) found = obj;
+        return found;
+    }
+    static std::vector<ExprToken> tokensOf(const GObj* obj) {
+        if (obj == nullptr) return {};
+        const CalcTokens& row = expressionData(obj).tokens;
+        return {row.tokens, row.tokens + row.count};
+    }
+    static void type(CCalcDialog* dialog, const QString& keys) { QTest::keyClicks(dialog->line(), keys); }
+
+    Sketch* sketch = nullptr;
+    GObj* value = nullptr;
+};
+
+// Each calculator row: Cancel changes nothing; OK makes (or changes) the
+// object, which one Undo takes back and Redo brings again.
+TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnCancel) {
+    struct Row {
+        QString item;
+        QString typed;
+        bool selectsLast;  // edits the expression made last
+        // The Undo steps that take OK's change back: the coordinate system a
+        // plot needs is a step of its own.
+        int undoSteps = 1;
+    };
+    const Row rows[] = {
+        {QStringLiteral("Calc&ulate…"), QStringLiteral("1+2"), false},
+        {QStringLiteral("&New Function…"), QStringLiteral("x*2"), false},
+        {QStringLiteral("Plot New &Function…"), QStringLiteral("x^2"), false, 2},
+        {QStringLiteral("&Edit Function…"), QStringLiteral("+1"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item.toStdString());
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            if (row.selectsLast) selectGObj(lastExpression());
+            QApplication::processEvents();
+        }
+        const auto state = [this] { return std::pair(objects(), tokensOf(lastExpression())); };
+        const auto before = state();
+        calculate(row.item, [&](CCalcDialog* dialog) {
+            type(dialog, row.typed);
+            QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(state(), before) << "Cancel changes nothing";
+        calculate(row.item, [&](CCalcDialog* dialog) {
+            QTest::keyClick(dialog->line(), Qt::Key_End);
+            type(dialog, row.typed);
+            EXPECT_TRUE(button(dialog, dialog_id::Ok)->isEnabled());
+            QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+        });
+        const auto after = state();
+        EXPECT_NE(after, before) << "OK changes the sketch";
+        for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Undo"));
+        EXPECT_EQ(state(), before);
+        for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
+        EXPECT_EQ(state(), after);
+    }
+}
+
+TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        struct Case {
+            int key;
+            ExprToken token;
+        };
+        // Each key after a token that takes it; "(" brings its ")" along.
+        const Case cases[] = {{1081, 1},         {1090, kTokenDecimalPoint}, {1085, 5},     {1093, kOpAdd},
+                              {1091, kTokenOpenParen}, {1099, kTokenVariable}, {1094, kOpSubtract},
+                              {1089, 9},         {1092, kTokenCloseParen}, {1095, kOpMultiply}, {1080, 0},
+                              {1096, kOpDivide}, {1087, 7},         {1097, kOpPower},   {1083, 3}};
+        for (const Case& c : cases) {
+            QTest::mouseClick(dialog->key(c.key), Qt::LeftButton);
+            ASSERT_GT(calcCaret(), 0);
+            ASSERT_EQ(calcRowTokens()[static_cast<std::size_t>(calcCaret() - 1)], c.token) << c.key;
+        }
+        std::vector<ExprToken> expected = calcRowTokens();
+        QTest::keyClick(dialog->line(), Qt::Key_Backspace);
+        expected.erase(expected.begin() + (calcCaret()));
+        EXPECT_EQ(calcRowTokens(), expected);
+        EXPECT_TRUE(dialog->key(Backspace)->flashing());
+        QTest::qWait(kKeyFlashMs + 50);
+        EXPECT_FALSE(dialog->key(Backspace)->flashing());
+        // Delete takes the token after the caret and flashes nothing.
+        QTest::keyClick(dialog->line(), Qt::Key_Home);
+        EXPECT_EQ(calcCaret(), 0);
+        QTest::keyClick(dialog->line(), Qt::Key_Delete);
+        expected.erase(expected.begin());
+        EXPECT_EQ(calcRowTokens(), expected);
+        for (const auto& row : {1080, 1090, 1093, 1098, 1099}) EXPECT_FALSE(dialog->key(row)->flashing());
+        QTest::keyClick(dialog->line(), Qt::Key_Right);
+        EXPECT_EQ(calcCaret(), 1);
+        QTest::keyClick(dialog->line(), Qt::Key_End);
+        EXPECT_EQ(calcCaret(), static_cast<int>(expected.size()));
+        QTest::keyClick(dialog->line(), Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(calcAnchor(), static_cast<int>(expected.size()));
+        EXPECT_EQ(calcCaret(), static_cast<int>(expected.size()) - 1);
+        // A typed digit flashes its key.
+        QTest::keyClick(dialog->line(), Qt::Key_End);
+        QTest::keyClicks(dialog->line(), QStringLiteral("4"));
+        EXPECT_TRUE(dialog->key(1084)->flashing());
+    });
+}
+
+TEST_F(CalcDialogWindowTest, ThePreviewExplainsAnEmptyOrTooComplexExpression) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        EXPECT_FALSE(dialog->preview()->isVisible());
+        ASSERT_TRUE(dialog->message()->isVisible());
+        EXPECT_EQ(dialog->message()->text(),
+                  QStringLiteral("\nCreate an expression using the keypad\nor keyboard and pop-up menus,\nor insert "
+                                 "existing values and functions\nby clicking them in the sketch."));
+        EXPECT_FALSE(button(dialog, dialog_id::Ok)->isEnabled());
+        QTest::keyClicks(dialog->line(), QStringLiteral("1+2"));
+        EXPECT_TRUE(dialog->preview()->isVisible());
+        EXPECT_FALSE(dialog->message()->isVisible());
+        EXPECT_TRUE(dialog->preview()->text().contains(QStringLiteral("3"))) << dialog->preview()->text().toStdString();
+        EXPECT_TRUE(button(dialog, dialog_id::Ok)->isDefault());
+        QTest::keyClick(dialog->line(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog->line(), Qt::Key_Delete);
+        EXPECT_EQ(calcTokenCount(), 0) << "select all, then delete";
+        for (int i = 0; i < 40; ++i) QTest::keyClick(dialog->line(), Qt::Key_ParenLeft);
+        EXPECT_EQ(dialog->message()->text(),
+                  QStringLiteral("\nThat expression is too complex.\nPlease simplify it or break it\ninto multiple "
+                                 "expressions."));
+    });
+}
+
+TEST_F(CalcDialogWindowTest, APlainCalculationHasNoVariableKeyOrEquationAndAWideZero) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        EXPECT_FALSE(dialog->key(Variable)->isVisible());
+        EXPECT_FALSE(dialog->menuButton(EquationMenu)->isVisible());
+        EXPECT_EQ(dialog->key(DecimalPoint)->geometry().left(), dialog->key(Variable)->geometry().left());
+        EXPECT_GT(dialog->key(FirstDigit)->width(), 2 * dialog->key(1081)->width());
+        EXPECT_EQ(dialog->key(FirstDigit)->geometry().right(), dialog->key(1082)->geometry().right());
+    });
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->key(Variable)->isVisible());
+        EXPECT_TRUE(dialog->menuButton(EquationMenu)->isVisible());
+        EXPECT_EQ(dialog->key(FirstDigit)->width(), dialog->key(1081)->width());
+    });
+}
+
+TEST_F(CalcDialogWindowTest, UnderACommaLocaleThePointKeyShowsACommaAndACommaTypesThePoint) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        EXPECT_EQ(dialog->key(DecimalPoint)->text(), QStringLiteral(","));
+        QTest::keyClicks(dialog->line(), QStringLiteral("1,5"));
+        EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1, kTokenDecimalPoint, 5}));
+        EXPECT_TRUE(dialog->key(DecimalPoint)->flashing());
+    });
+    QLocale::setDefault(before);
+}
+
+TEST_F(CalcDialogWindowTest, TheMenusInsertAndTheEquationMenuChangesTheVariable) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        QMenu functions;
+        dialog->fillMenu(FunctionsMenu, &functions);
+        const QList<QAction*> items = functions.actions();
+        qsizetype arctan = -1;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i]->text().contains(QStringLiteral("rctan"), Qt::CaseInsensitive)) arctan = i;
+        ASSERT_GE(arctan, 0);
+        ASSERT_LT(arctan + 1, items.size());
+        EXPECT_TRUE(items[arctan + 1]->isSeparator()) << "a separator after Arctan";
+
+        // Equation: the fourth form makes θ a function of r.
+        dialog->execMenu = [](QMenu* menu, QPoint) {
+            QAction* last = nullptr;
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && item->isEnabled()) last = item;
+            return last;
+        };
+        dialog->runMenu(EquationMenu);
+        EXPECT_EQ(calcForm(), 3);
+        EXPECT_EQ(dialog->key(Variable)->text(), QStringLiteral("r"));
+        QMenu values;
+        dialog->fillMenu(ValuesMenu, &values);
+        ASSERT_GE(values.actions().size(), 3);
+        EXPECT_EQ(values.actions()[2]->text(), QStringLiteral("r")) << "the variable comes first";
+        EXPECT_TRUE(values.actions()[2]->font().italic());
+    });
+}
+
+TEST_F(CalcDialogWindowTest, TheDividerKeepsThirtySixPixelsOnEachSide) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        QWidget* frame = dialogControl(dialog, PreviewFrame);
+        const int lineTop = dialog->line()->geometry().top();
+        dialog->moveDivider(-10);
+        EXPECT_EQ(dialog->line()->geometry().top(), lineTop - 10);
+        dialog->moveDivider(-1000);
+        EXPECT_EQ(frame->height(), kCalcDividerMinimum);
+        dialog->moveDivider(1000);
+        EXPECT_EQ(dialog->line()->height(), kCalcDividerMinimum);
+        // Dragging in the band between them moves it too.
+        dialog->moveDivider(-20);
+        const QPoint band((frame->geometry().left() + frame->geometry().right()) / 2,
+                          (frame->geometry().bottom() + dialog->line()->geometry().top()) / 2);
+        const int top = dialog->line()->geometry().top();
+        QTest::mousePress(dialog, Qt::LeftButton, Qt::NoModifier, band);
+        QTest::mouseMove(dialog, band - QPoint(0, 5));
+        QTest::mouseRelease(dialog, Qt::LeftButton, Qt::NoModifier, band - QPoint(0, 5));
+        EXPECT_EQ(dialog->line()->geometry().top(), top - 5);
+        dialog->resize(dialog->width() + 40, dialog->height() + 60);
+        EXPECT_GE(frame->height(), kCalcDividerMinimum);
+        EXPECT_GE(dialog->line()->height(), kCalcDividerMinimum);
+    });
+}
+
+TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
+    setCalculatorObjectFinder([this](QPointF) { return value; });
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(value));
+        ASSERT_EQ(calcTokenCount(), 1);
+        EXPECT_EQ(calcRowTokens()[0] & kTokenClassMask, 0x6000);
+        EXPECT_TRUE(dialog->preview()->isVisible());
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* made = lastExpression();
+    ASSERT_NE(made, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(made);
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("&Edit Calculation…"), [made](CCalcDialog* dialog) {
+        const int count = calcTokenCount();
+        EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
+        EXPECT_EQ(calcTokenCount(), count);
+    });
+}
+
+TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        QTest::keyClicks(dialog->line(), QStringLiteral("12/(3+1)"));
+        QApplication::processEvents();
+        const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shot.save(QDir::current().filePath("calculator.png"), "PNG");
+        const QImage expected = testing::referenceImage("tests/dialogs/reference/calculator.png", shot);
+        ASSERT_FALSE(expected.isNull()) << "missing tests/dialogs/reference/calculator.png";
+        ASSERT_EQ(shot.size(), expected.size());
+        EXPECT_LE(testing::differingPixels(shot, expected, 8), 40)
+            << "compare calculator.png in the test's working directory with the reference";
+    });
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,288 @@
+// The Plot Points and Plot Value dialogs in the program's window (and the
+// Plot Parametric Curve dialog by itself): each item opens its dialog, Cancel changes nothing, OK
+// plots, Undo and Redo take the plot back and bring it again; the pick mode
+// follows the focused field, a click on an object fills it and moves the
+// focus on, Delete makes it an empty number again, and the dialog grows with
+// picked names within its limits.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/coordinates/graph_dialogs.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/parameters/parameters.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/value_dialogs/plot_dialogs.h"
+#include "mathtext/labels/label_text.h"
+#include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
+#include "model/update/selection.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+using namespace plot_dialog_id;
+
+template <typename Dialog>
+Dialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+QPushButton* button(QWidget* dialog, int id) {
+    return static_cast<QPushButton*>(dialogControl(dialog, id));
+}
+
+void clickRadio(QWidget* dialog, int id) {
+    auto* radio = static_cast<QAbstractButton*>(dialogControl(dialog, id));
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
+}
+
+class PlotDialogsWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        sketch = placed.sketch;
+        CurrentSketchScope scope(sketch);
+        a = newParameterFromValue(2);
+        b = newParameterFromValue(3);
+        f = function({kTokenVariable, kOpMultiply, 2});
+        g = function({kTokenVariable, kOpAdd, 1});
+        deselectAll();
+        QApplication::processEvents();
+    }
+    static GObj* function(std::vector<ExprToken> tokens) {
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+        GObj* obj = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+        if (obj != nullptr) recomputeGObj(obj, nullptr, false);
+        return obj;
+    }
+
+  public:
+    template <typename Dialog>
+    void run(const QString& item, const std::function<void(Dialog*)>& act) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<Dialog>() != nullptr; },
+            [acted, act] {
+                Dialog* dialog = openDialog<Dialog>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        action->trigger();
+        EXPECT_TRUE(*acted) << item.toStdString();
+        QApplication::processEvents();
+    }
+    void choose(const QString& item) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+    int objects() const {
+        int count = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
+        return count;
+    }
+    void deselect() {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        QApplication::processEvents();
+    }
+
+    Sketch* sketch = nullptr;
+    GObj* a = nullptr;
+    GObj* b = nullptr;
+    GObj* f = nullptr;
+    GObj* g = nullptr;
+};
+
+TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
+    struct Row {
+        QString item;
+        std::function<void(PlotDialogsWindowTest*, bool ok)> open;
+    };
+    const auto finish = [](QWidget* dialog, bool ok) {
+        QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+    };
+    const Row rows[] = {
+        {QStringLiteral("&Plot Points…"),
+         [finish](PlotDialogsWindowTest* t, bool ok) {
+             t->run<CPlotPoint>(QStringLiteral("&Plot Points…"), [&](CPlotPoint* d) {
+                 d->field(0)->setFocus();
+                 d->field(0)->selectAll();
+                 QTest::keyClicks(d->field(0), QStringLiteral("1"));
+                 d->field(1)->setFocus();
+                 d->field(1)->selectAll();
+                 QTest::keyClicks(d->field(1), QStringLiteral("2"));
+                 finish(d, ok);
+             });
+         }},
+        {QStringLiteral("Plot &Value"),
+         [finish, this](PlotDialogsWindowTest* t, bool ok) {
+             t->run<CPlotValue>(QStringLiteral("Plot &Value"), [&](CPlotValue* d) {
+                 d->field(0)->setFocus();
+                 EXPECT_TRUE(d->pick(a));
+                 EXPECT_TRUE(d->field(1)->object() != nullptr) << "the path comes from the command";
+                 finish(d, ok);
+             });
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item.toStdString());
+        deselect();
+        const int before = objects();
+        row.open(this, false);
+        EXPECT_EQ(objects(), before) << "Cancel changes nothing";
+        deselect();
+        row.open(this, true);
+        const int after = objects();
+        EXPECT_GT(after, before) << "OK plots";
+        // Undo until the plot is gone (a coordinate system made for it is a step of its own).
+        int steps = 0;
+        while (objects() > before && steps < 3) {
+            choose(QStringLiteral("&Undo"));
+            ++steps;
+        }
+        EXPECT_EQ(objects(), before);
+        for (int i = 0; i < steps; ++i) choose(QStringLiteral("&Redo"));
+        EXPECT_EQ(objects(), after);
+    }
+}
+
+TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn) {
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
+        EXPECT_EQ(dialog->plotButton()->text(), QStringLiteral("Plo&t"));
+        EXPECT_EQ(button(dialog, dialog_id::Cancel)->text(), QStringLiteral("Cancel"));
+        dialog->field(0)->setFocus();
+        EXPECT_EQ(dialog->pickMode(), 2);
+        dialog->field(1)->setFocus();
+        EXPECT_EQ(dialog->pickMode(), 4);
+        dialog->plotButton()->setFocus();
+        EXPECT_EQ(dialog->pickMode(), kNoPickMode);
+
+        dialog->field(0)->setFocus();
+        dialog->field(1)->clear();
+        ASSERT_TRUE(dialog->pick(a));
+        EXPECT_TRUE(dialog->field(1)->hasFocus()) << "a pick into the first field moves on";
+        EXPECT_EQ(dialog->defaultId(), dialog_id::Cancel) << "Enter does nothing until both hold values";
+        QTest::keyClick(dialog->field(1), Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->pick(a)) << "the other field's object";
+        ASSERT_TRUE(dialog->pick(b));
+        EXPECT_TRUE(dialog->plotButton()->hasFocus()) << "both set: the focus goes to Plot";
+        EXPECT_EQ(dialog->defaultId(), Plot);
+        EXPECT_TRUE(dialog->plotButton()->isDefault());
+
+        // Delete turns a picked object back into an empty number.
+        dialog->field(1)->setFocus();
+        QTest::keyClick(dialog->field(1), Qt::Key_Delete);
+        EXPECT_EQ(dialog->field(1)->object(), nullptr);
+        EXPECT_TRUE(dialog->field(1)->text().isEmpty());
+        EXPECT_FALSE(dialog->plotButton()->isEnabled());
+    });
+}
+
+// The closing text of Plot Points by the coordinate system and the angle unit.
+TEST_F(PlotDialogsWindowTest, PlotPointsClosesItsRowByTheCoordinatesAndTheAngleUnit) {
+    struct Case {
+        bool polar;
+        std::int32_t angle;
+        const char16_t* closing;
+    };
+    for (const Case c : {Case{false, kDegrees, u")"}, Case{true, kDegrees, u"° )"}, Case{true, kRadians, u"rad )"}}) {
+        sketch->prefs.angleUnit = c.angle;
+        {
+            CurrentSketchScope scope(sketch);
+            refreshDisplayUnits();
+        }
+        run<CPlotPoint>(QStringLiteral("&Plot Points…"), [c](CPlotPoint* dialog) {
+            if (c.polar) clickRadio(dialog, Rectangular + 1);
+            EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, Closing))->text(), QString::fromUtf16(c.closing));
+        });
+    }
+}
+
+TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
+    {
+        CurrentSketchScope scope(sketch);
+        storeLabelText(&a->label, std::u16string(300, u'm'), false);
+    }
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
+        const QSize first = dialog->size();
+        dialog->field(0)->setFocus();
+        ASSERT_TRUE(dialog->pick(a));
+        EXPECT_GT(dialog->width(), first.width());
+        EXPECT_LE(dialog->width(), kPlotDialogLimit.width());
+        EXPECT_LE(dialog->height(), kPlotDialogLimit.height());
+        dialog->field(0)->setFocus();
+        QTest::keyClick(dialog->field(0), Qt::Key_Delete);
+        EXPECT_EQ(dialog->size(), first) << "never below its first size, back to it once the name goes";
+    });
+}
+
+TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
+    // A plotted point brings the axes Plot Value plots on.
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [](CPlotPoint* dialog) {
+        for (int which : {0, 1}) {
+            dialog->field(which)->setFocus();
+            QTest::keyClicks(dialog->field(which), QStringLiteral("1"));
+        }
+        QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
+    });
+    deselect();
+    run<CPlotValue>(QStringLiteral("Plot &Value"), [](CPlotValue* dialog) {
+        dialog->field(0)->setFocus();
+        EXPECT_EQ(dialog->pickMode(), 2);
+        dialog->field(1)->setFocus();
+        EXPECT_EQ(dialog->pickMode(), 4);
+    });
+    // Plot Parametric Curve's command is not in the program yet: its dialog alone.
+    PlotCurveRecord record;
+    CPlotCurve dialog(record);
+    dialog.show();
+    QApplication::processEvents();
+    dialog.field(0)->setFocus();
+    EXPECT_EQ(dialog.pickMode(), 1);
+    EXPECT_FALSE(dialog.pick(a)) << "a value is no function";
+    ASSERT_TRUE(dialog.pick(f));
+    EXPECT_TRUE(dialog.field(1)->hasFocus()) << "the focus moves to the other function";
+    EXPECT_EQ(dialog.pickMode(), 2);
+    EXPECT_FALSE(button(&dialog, dialog_id::Ok)->isEnabled());
+    ASSERT_TRUE(dialog.pick(g));
+    EXPECT_TRUE(button(&dialog, dialog_id::Ok)->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(record.first, f);
+    EXPECT_EQ(record.second, g);
+}
+
+}  // namespace
+}  // namespace trellion

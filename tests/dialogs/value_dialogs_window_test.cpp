@@ -1,0 +1,323 @@
+// The Parameter, Add and Remove Table Data and Plot Table Data dialogs in the
+// program's window: each item opens its dialog, OK changes the sketch and
+// Cancel leaves it as it was, and what OK made goes with Undo and comes back
+// with Redo.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "compute/calculator/calc_commands.h"
+#include "compute/parameters/parameters.h"
+#include "compute/tables/table_data.h"
+#include "compute/tables/table_entries.h"
+#include "model/constraints/genus.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs/value_dialogs/plot_table_dialog.h"
+#include "dialogs/value_dialogs/table_data_dialogs.h"
+#include "model/constraints/constraint.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/main_frame.h"
+#include "shell/menu_button.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+template <typename Dialog>
+Dialog* openDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+QAbstractButton* button(QWidget* dialog, int id) {
+    return static_cast<QAbstractButton*>(dialogControl(dialog, id));
+}
+
+// A radio button takes clicks on its circle and text only.
+void clickRadio(QWidget* dialog, int id) {
+    QAbstractButton* radio = button(dialog, id);
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
+}
+
+class ValueDialogsWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        sketch = placed.sketch;
+        CurrentSketchScope scope(sketch);
+        parameter = newParameterFromValue(2);
+        table = testing::constructInSketch(constraint::UserTabulation, {parameter});
+        ASSERT_NE(table, nullptr);
+        deselectAll();
+        selectGObj(table);
+        QApplication::processEvents();
+    }
+
+  public:
+    // Chooses the item and runs `act` on the dialog of type Dialog it opens;
+    // a dialog still open afterwards is cancelled.
+    template <typename Dialog>
+    void run(const QString& item, const std::function<void(Dialog*)>& act) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<Dialog>() != nullptr; },
+            [acted, act] {
+                Dialog* dialog = openDialog<Dialog>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        action->trigger();
+        EXPECT_TRUE(*acted) << item.toStdString();
+        QApplication::processEvents();
+    }
+    void choose(const QString& item) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+    void selectOnlyTable() {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(table);
+        QApplication::processEvents();
+    }
+    int objects() const {
+        int count = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
+        return count;
+    }
+    std::int32_t rows() const { return tableData(table).rowCount; }
+    // What a row's OK changes in the sketch, to compare before and after.
+    std::pair<int, std::int32_t> state() const { return {objects(), rows()}; }
+
+    Sketch* sketch = nullptr;
+    GObj* parameter = nullptr;
+    GObj* table = nullptr;
+};
+
+// Every row of these dialogs: OK with the dialog's first choices changes the
+// sketch, Cancel changes nothing, and what OK made undoes and redoes.
+TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
+    struct Row {
+        QString item;
+        std::function<void(ValueDialogsWindowTest*, bool ok)> open;
+        // The Undo steps that take OK's change back (0: no undoable change).
+        int undoSteps;
+    };
+    const auto press = [](QWidget* dialog, bool ok) {
+        QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+    };
+    const std::vector<Row> table{
+        {QStringLiteral("New &Parameter…"),
+         [press](ValueDialogsWindowTest* t, bool ok) {
+             t->run<ParameterDlg>(QStringLiteral("New &Parameter…"), [&](ParameterDlg* d) { press(d, ok); });
+         },
+         1},
+        {QStringLiteral("&Add Table Data…"),
+         [press](ValueDialogsWindowTest* t, bool ok) {
+             t->run<TableAddDlg>(QStringLiteral("&Add Table Data…"), [&](TableAddDlg* d) { press(d, ok); });
+         },
+         0},
+        {QStringLiteral("R&emove Table Data…"),
+         [press](ValueDialogsWindowTest* t, bool ok) {
+             t->run<TableRemoveDlg>(QStringLiteral("R&emove Table Data…"), [&](TableRemoveDlg* d) { press(d, ok); });
+         },
+         0},
+        {QStringLiteral("Plot &Table Data…"),
+         [press](ValueDialogsWindowTest* t, bool ok) {
+             t->run<CPlotData>(QStringLiteral("Plot &Table Data…"), [&](CPlotData* d) { press(d, ok); });
+         },
+         // The coordinate system the points need is a step of its own.
+         2},
+    };
+    // Remove is offered once the table has two entries.
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(addTableEntry(this->table), 1);
+    }
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.item.toStdString());
+        selectOnlyTable();
+        const auto before = state();
+        row.open(this, false);
+        EXPECT_EQ(state(), before) << "Cancel changes nothing";
+        selectOnlyTable();
+        row.open(this, true);
+        const auto after = state();
+        EXPECT_NE(after, before) << "an enabled row changes the sketch";
+        if (row.undoSteps == 0) continue;
+        for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Undo"));
+        EXPECT_EQ(state(), before);
+        for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
+        EXPECT_EQ(state(), after);
+    }
+}
+
+TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
+    sketch->prefs.lengthUnit = kInches;
+    const int before = objects();
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("New Parameter"));
+        EXPECT_TRUE(dialog->valueEdit()->hasFocus());
+        EXPECT_EQ(dialog->valueEdit()->selectedText(), dialog->valueEdit()->text()) << "fully selected";
+        EXPECT_TRUE(dialogControl(dialog, parameter_dialog_id::UnitsGroup)->isVisible());
+        clickRadio(dialog, parameter_dialog_id::Unit1 + 2);
+        EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, parameter_dialog_id::UnitText))->text(),
+                  QStringLiteral("inches"));
+        dialog->valueEdit()->setFocus();
+        dialog->valueEdit()->selectAll();
+        QTest::keyClicks(dialog->valueEdit(), QStringLiteral("3.25"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_EQ(objects(), before + 1);
+    CurrentSketchScope scope(sketch);
+    GObj* made = sketch->firstSelected;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(genusIsA(made->genus, genus::DistanceParameter));
+}
+
+// The unit text after the value, by the kind of unit and the sketch's units.
+TEST_F(ValueDialogsWindowTest, TheUnitTextFollowsTheSketchsUnits) {
+    struct Case {
+        int kind;
+        std::int32_t angle;
+        std::int32_t length;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, kDegrees, kPixels, u""},
+        {1, kRadians, kPixels, u"radians"},
+        {1, kDegrees, kPixels, u"degrees"},
+        {1, kSignedDegrees, kPixels, u"degrees"},
+        {2, kDegrees, kPixels, u"pixels"},
+        {2, kDegrees, kCentimetres, u"cm"},
+        {2, kDegrees, kInches, u"inches"},
+    };
+    for (const Case& c : cases) {
+        sketch->prefs.angleUnit = c.angle;
+        sketch->prefs.lengthUnit = c.length;
+        EXPECT_EQ(parameterUnitText(c.kind), QString::fromUtf16(c.text)) << c.kind << ' ' << c.angle << ' ' << c.length;
+    }
+}
+
+TEST_F(ValueDialogsWindowTest, WithoutTheUnitChoiceTheGroupHidesAndTheDialogIsShorter) {
+    ParameterEntry entry;
+    entry.name = u"t";
+    ParameterRecords offered = parameterRecordsOf(entry, QStringLiteral("Edit Parameter Value"), true, false);
+    ParameterRecords fixed = parameterRecordsOf(entry, QStringLiteral("Edit Parameter Value"), false, true);
+    ParameterDlg full(offered);
+    full.show();
+    ParameterDlg shorter(fixed);
+    shorter.show();
+    QApplication::processEvents();
+    QWidget* group = dialogControl(&shorter, parameter_dialog_id::UnitsGroup);
+    EXPECT_FALSE(group->isVisible());
+    EXPECT_FALSE(dialogControl(&shorter, parameter_dialog_id::Unit1)->isVisible());
+    EXPECT_EQ(shorter.height(), full.height() - group->height());
+    EXPECT_EQ(button(&shorter, dialog_id::Ok)->y(), button(&full, dialog_id::Ok)->y() - group->height())
+        << "the buttons move up";
+    EXPECT_TRUE(shorter.nameEdit()->hasFocus() || QApplication::focusWidget() == shorter.nameEdit());
+    EXPECT_EQ(shorter.nameEdit()->selectedText(), QStringLiteral("t"));
+}
+
+TEST_F(ValueDialogsWindowTest, AddTableDataEnablesItsEditsWithAddAndTakesDigitsOnly) {
+    run<TableAddDlg>(QStringLiteral("&Add Table Data…"), [](TableAddDlg* dialog) {
+        EXPECT_TRUE(button(dialog, table_dialog_id::AddNow)->isChecked());
+        EXPECT_FALSE(dialog->countEdit()->isEnabled());
+        EXPECT_FALSE(dialog->secondsEdit()->isEnabled());
+        EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, table_dialog_id::Shortcut))->text(),
+                  QStringLiteral("Shortcut: To Add One Entry, double-click a table."));
+        clickRadio(dialog, table_dialog_id::AddNow + 1);
+        EXPECT_TRUE(dialog->countEdit()->isEnabled());
+        EXPECT_TRUE(dialog->secondsEdit()->isEnabled());
+        dialog->countEdit()->setFocus();
+        dialog->countEdit()->selectAll();
+        QTest::keyClicks(dialog->countEdit(), QStringLiteral("1a.-4"));
+        EXPECT_EQ(dialog->countEdit()->text(), QStringLiteral("14"));
+        clickRadio(dialog, table_dialog_id::AddNow);
+        EXPECT_FALSE(dialog->countEdit()->isEnabled()) << "one entry now disables them again at once";
+        clickRadio(dialog, table_dialog_id::AddNow + 1);
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(tableData(table).periodicCount, 14);
+}
+
+TEST_F(ValueDialogsWindowTest, RemoveTableDataTakesAllEntries) {
+    {
+        CurrentSketchScope scope(sketch);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(addTableEntry(table), 1);
+    }
+    const std::int32_t full = rows();
+    run<TableRemoveDlg>(QStringLiteral("R&emove Table Data…"), [](TableRemoveDlg* dialog) {
+        EXPECT_TRUE(button(dialog, table_dialog_id::RemoveLast)->isChecked());
+        EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, table_dialog_id::Shortcut))->text(),
+                  QStringLiteral("Shortcut: To Remove Last Entry, hold down the Shift key while double-clicking a "
+                                 "table."));
+        clickRadio(dialog, table_dialog_id::RemoveLast + 1);
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    EXPECT_LT(rows(), full);
+    EXPECT_EQ(rows(), kFirstEntryRow + 1);
+}
+
+TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumnsItCannotPlot) {
+    run<CPlotData>(QStringLiteral("Plot &Table Data…"), [](CPlotData* dialog) {
+        CMenuButton* first = dialog->columnButton(0);
+        CMenuButton* second = dialog->columnButton(1);
+        EXPECT_EQ(first->text(), QStringLiteral("x"));
+        EXPECT_EQ(second->text(), QStringLiteral("y"));
+        EXPECT_TRUE(first->font().italic());
+        const QString pair = dialog->sample()->text();
+        EXPECT_TRUE(pair.startsWith(u'(') && pair.endsWith(u')')) << pair.toStdString();
+
+        QMenu menu;
+        dialog->fillColumnMenu(kFirstColumnMenu, &menu);
+        const QList<QAction*> items = menu.actions();
+        ASSERT_GE(items.size(), 3);
+        EXPECT_EQ(items[0]->text(), QStringLiteral("x"));
+        EXPECT_TRUE(items[1]->isSeparator());
+        EXPECT_TRUE(items[2]->isChecked()) << "the current column is ticked";
+        // The heading and the current column change nothing.
+        for (int chosen : {0, 2}) {
+            dialog->execMenu = [chosen](QMenu* shown, QPoint) { return shown->actions()[chosen]; };
+            dialog->runColumnMenu(kFirstColumnMenu);
+            EXPECT_EQ(dialog->sample()->text(), pair);
+        }
+
+        clickRadio(dialog, plot_table_id::Rectangular + 1);
+        EXPECT_EQ(first->text(), QStringLiteral("r"));
+        EXPECT_EQ(second->text(), QStringLiteral("θ"));
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+}  // namespace trellion
