@@ -28,6 +28,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/color_swatch.h"
+#include "shell/sketch_printing.h"
 #include "shell/qt_text.h"
 
 namespace trellion {
@@ -289,6 +290,7 @@ CScriptView::CScriptView(QWidget* parent)
         markCurrentToolChanged();
     });
     printRequested = [this] { printScriptWithDialog(this); };
+    pageSetup = [this] { pageSetupCommand(window()); };
     repeat_.setInterval(kRepeatMs);
     connect(&repeat_, &QTimer::timeout, this, [this] { repeatHeldSizeButton(); });
     repeat_.start();

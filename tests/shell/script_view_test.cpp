@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +32,7 @@
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
 #include "shell/script_view.h"
+#include "shell/sketch_printing.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
@@ -210,11 +212,25 @@ TEST_F(ScriptViewTest, RowMenusOfAGivenAndOfAStep) {
     ASSERT_EQ(givenItems.size(), 4);
     EXPECT_FALSE(given->actions()[0]->isEnabled()) << "the name is grayed";
     EXPECT_EQ(givenItems.mid(1), QStringList({"Pr&operties…", "Pa&ge Setup…", "&Print…"}));
+    QAction* pageSetup = nullptr;
     for (QAction* action : given->actions()) {
-        // Page Setup waits for the program's printing set-up; Print runs.
-        if (action->text() == "Pa&ge Setup…") EXPECT_FALSE(action->isEnabled());
+        if (action->text() == "Pa&ge Setup…") pageSetup = action;
         if (action->text() == "&Print…") EXPECT_TRUE(action->isEnabled());
     }
+    // Page Setup is the program's own, on the program's printer.
+    ASSERT_NE(pageSetup, nullptr);
+    EXPECT_TRUE(pageSetup->isEnabled());
+    bool programSetup = false;
+    testing::closeWhen(
+        bar, [] { return qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] {
+            auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            programSetup = dialog->printer() == &programPrinter();
+            dialog->reject();
+        });
+    pageSetup->trigger();
+    EXPECT_TRUE(programSetup);
     EXPECT_EQ(bar->rowMenu(0), nullptr) << "a header has no object";
 
     // "&Solid" makes the step solid, and the next menu checks it.
