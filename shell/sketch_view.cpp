@@ -561,11 +561,11 @@ void CVQDView::tabletEvent(QTabletEvent* event) {
 }
 
 void CVQDView::penPacket(QTabletEvent* event) {
-    penUsed_ = true;
     switch (event->type()) {
         case QEvent::TabletPress:
         case QEvent::TabletMove: {
             if (event->type() == QEvent::TabletMove && !event->buttons().testFlag(Qt::LeftButton)) break;
+            penStroke_ = true;
             // A pen without pressure draws at half the stroke width.
             const QPointingDevice* pen = event->pointingDevice();
             const bool pressure = pen != nullptr && pen->capabilities().testFlag(QInputDevice::Capability::Pressure);
@@ -588,8 +588,15 @@ void CVQDView::penPacket(QTabletEvent* event) {
 }
 
 bool CVQDView::takeInkPoints(InkTake mode) {
-    if (!penUsed_) return false;
+    if (!penStroke_) return false;
     const TakenInk taken = takeInk(ink_, mode);
+    // A stroke that starts without the pen's points is the pointer's; after
+    // a stop the next one may be.
+    if (mode == InkTake::Start && taken.points.empty()) {
+        penStroke_ = false;
+        return false;
+    }
+    if (mode == InkTake::Stop) penStroke_ = false;
     for (const StrokePoint& p : taken.points) {
         lastPointer_ = QPointF(p.x, p.y);
         const Point16 at = viewPointToSketch(mapping_, QPoint(qRound(p.x), qRound(p.y)));

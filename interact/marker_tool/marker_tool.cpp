@@ -18,6 +18,7 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/objects/gobj_queries.h"
+#include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_recording.h"
 #include "model/update/selection.h"
 
@@ -87,6 +88,7 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
     MarkerToolState& s = markerToolState();
     StrokeRecording& recording = strokeRecording();
     switch (phase) {
+        // The pointer draws like a pen without pressure.
         case kFreehandStart: {
             // Without pictures that hold drawings a stroke would be lost.
             if (s.finishStroke == nullptr) {
@@ -105,13 +107,13 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
             }
             resetStroke(s.eraseTarget != nullptr ? kStrokeBeginClipped : kStrokeBegin);
             if (!takeInk(-1) || strokeBuffer().count == 0) {
-                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
             return 1;
         }
         case kFreehandContinue:
             if (!takeInk(0)) {
-                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
             return 1;
         default:
