@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
+#include "draw/view_services.h"
+#include "interact/marker_tool/freehand_drawing.h"
 #include "interact/pointer_tracking.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
@@ -224,6 +227,29 @@ void CVQDView::renderArea(const Rect16& area) {
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
+    paintLiveStroke(area);
+}
+
+void CVQDView::paintLiveStroke(const Rect16& area) {
+    const StrokeRecording& recording = strokeRecording();
+    Sketch* shown = sketch();
+    if (recording.recording == 0 || strokeBuffer().count == 0 || shown == nullptr || shown != frontSketch()) return;
+    const auto qtColour = [](std::uint32_t c, int alpha) {
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
+    };
+    QPainter painter(&buffer_);
+    painter.setClipRect(sketchRectToView(mapping_, area).toQRect());
+    painter.setTransform(QTransform(mapping_.zx, 0, 0, mapping_.zy, -mapping_.sx, -mapping_.sy));
+    if (recording.clipMode == kStrokeClipped) {
+        // The eraser's track shows the background it leaves, nearly opaque.
+        constexpr int kEraserTrackAlpha = 0xE5;
+        SketchServices* sketches = sketchServices();
+        const std::uint32_t background = sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu;
+        paintStroke(painter, strokeBuffer(), kStrokeEraser, recording.penWidth,
+                    qtColour(background, kEraserTrackAlpha), false);
+    } else {
+        paintStroke(painter, strokeBuffer(), recording.clipMode, recording.penWidth, qtColour(recording.colour, 255));
+    }
 }
 
 void CVQDView::eraseTraceLayers() {

@@ -101,6 +101,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void takeZoom();
     void ensureOffscreenBuffer();
     void renderArea(const Rect16& area);
+    // The Marker's stroke under way, over the rendered area of the front
+    // sketch's view.
+    void paintLiveStroke(const Rect16& area);
     void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);

@@ -36,16 +36,15 @@ std::vector<StrokePoint> strokePoints(const StrokeBuffer& buffer) {
     return points;
 }
 
-// The stroke in sketch coordinates through the painter's transform, the same
-// for the pointer and the pen: one point is a dot, the disc and eraser modes
-// fill discs along the points, the smooth mode strokes the curve through
-// them at half the width. The eraser paints transparent pixels over what is
-// there.
-void paintStroke(QPainter& painter, const StrokeBuffer& buffer, int mode, float width, QColor colour) {
-    const StrokePaint paint = strokePaint(mode, width, 1);
-    colour.setAlphaF(paint.opacity);
+}  // namespace
+
+void paintStroke(QPainter& painter, const StrokeBuffer& buffer, int mode, float width, QColor colour, bool clears) {
+    const StrokePaint paint = strokePaint(mode, width, float(colour.alphaF()));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (mode != kStrokeEraser || clears) {
+        colour.setAlphaF(paint.opacity);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
     const std::vector<StrokePoint> points = strokePoints(buffer);
     const std::vector<StrokeDisc> discs = strokeDiscs(points, paint.width, mode);
     if (!discs.empty() || points.size() < 2) {
@@ -67,6 +66,8 @@ void paintStroke(QPainter& painter, const StrokeBuffer& buffer, int mode, float 
     }
     painter.drawPath(path);
 }
+
+namespace {
 
 bool newDrawingOfStroke() {
     const StrokeBuffer& buffer = strokeBuffer();

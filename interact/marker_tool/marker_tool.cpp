@@ -18,6 +18,8 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/objects/gobj_queries.h"
+#include "model/update/invalidate.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_recording.h"
 #include "model/update/selection.h"
@@ -118,6 +120,12 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
             return 1;
         default:
             if (phase == kFreehandFinish) takeInk(1);
+            // The views painted the stroke as it went, the eraser's track
+            // wider than the stroke's box: all of it is drawn afresh.
+            if (!rectIsEmpty(recording.bounds)) {
+                sketchInvalidateRect(grownRect(recording.bounds,
+                                               int(strokePaint(kStrokeEraser, recording.penWidth, 1).width / 2) + 1));
+            }
             recording.recording = 0;
             resetStroke(kStrokeEnd);
             // A released stroke becomes its drawing at once; a cancelled one

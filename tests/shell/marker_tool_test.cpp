@@ -426,5 +426,46 @@ TEST_F(MarkerToolTest, TheEraserClearsATrackTenTimesTheWidth) {
     EXPECT_EQ(qAlpha(image.pixel(10, 15)), 255) << "far from it the ink stays";
 }
 
+// The stroke shows in the view while it is drawn, before it becomes its
+// drawing; the eraser's track shows the background over the ink it erases.
+TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
+    GObj* ink = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        ink = inkedDrawing(Point16{150, 340}, QSize(200, 20));
+    }
+    ASSERT_NE(ink, nullptr);
+    QApplication::processEvents();
+    const auto shade = [&](DPoint p) {
+        view->refresh(true);
+        return qGray(view->backBuffer().pixel(viewPoint(p)));
+    };
+    struct Case {
+        const char* name;
+        DPoint from;
+        DPoint to;
+        Qt::KeyboardModifiers keys;
+        bool dark;  // how the middle of the track looks mid-stroke
+    };
+    const Case cases[] = {
+        {"drawing on empty space", {100, 100}, {200, 100}, Qt::NoModifier, true},
+        {"erasing in the ink", {250, 342}, {250, 358}, Qt::ShiftModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DPoint middle{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2};
+        const int before = shade(middle);
+        EXPECT_EQ(before > 128, c.dark) << "the track starts out the other way";
+        QTest::mousePress(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.from));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, c.keys,
+                              viewPoint({c.from.x + step * (c.to.x - c.from.x) / 4, c.from.y + step * (c.to.y - c.from.y) / 4}));
+        EXPECT_EQ(shade(middle) < 128, c.dark) << "mid-stroke";
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.to));
+        QApplication::processEvents();
+        EXPECT_EQ(shade(middle) < 128, c.dark) << "what the stroke made";
+    }
+}
+
 }  // namespace
 }  // namespace trellion
