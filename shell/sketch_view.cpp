@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "actions/buttons/button_use.h"
 #include "draw/band_render.h"
@@ -623,11 +624,14 @@ bool CVQDView::takeInkPoints(InkTake mode) {
         return false;
     }
     if (mode == InkTake::Stop) penStroke_ = false;
+    std::vector<StrokePoint> inSketch;
+    inSketch.reserve(taken.points.size());
     for (const StrokePoint& p : taken.points) {
         lastPointer_ = QPointF(p.x, p.y);
         const Point16 at = viewPointToSketch(mapping_, QPoint(qRound(p.x), qRound(p.y)));
-        addStrokePoint(StrokePoint{float(at.x), float(at.y), p.width});
+        inSketch.push_back(StrokePoint{float(at.x), float(at.y), p.width});
     }
+    addStrokePoints(inSketch.data(), inSketch.size());
     return true;
 }
 

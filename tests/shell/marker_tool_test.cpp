@@ -467,5 +467,41 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
     }
 }
 
+// More pen packets between two pointer moves than the ring holds: the
+// stroke takes the newest 10000, in order, and nothing older.
+TEST_F(MarkerToolTest, AFullInkRingKeepsTheNewestPoints) {
+    QPointingDevice pen(QStringLiteral("pen"), 903, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                        QInputDevice::Capability::Position, 1, 2);
+    QWidget* viewport = view->viewport();
+    const auto packet = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+        QTabletEvent event(type, &pen, at, viewport->mapToGlobal(QPointF(at)), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           Qt::LeftButton, held);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint from = viewPoint({100, 100});
+    packet(QEvent::TabletPress, from);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    ASSERT_EQ(strokeBuffer().count, 1);
+    // 10050 packets along a ring of radius 100, the pen's column telling them apart.
+    constexpr int kPackets = kStrokeCapacity + 50;
+    const auto along = [&](int i) {
+        const double angle = i * 2 * kPi / kPackets;
+        return from + QPoint(int(std::lround(100 * std::cos(angle))), int(std::lround(100 * std::sin(angle))));
+    };
+    for (int i = 0; i < kPackets; ++i) packet(QEvent::TabletMove, along(i));
+    const QPoint last = along(kPackets - 1);
+    QTest::mouseEvent(QTest::MouseMove, viewport, Qt::NoButton, {}, last);
+    const StrokeBuffer& stroke = strokeBuffer();
+    ASSERT_EQ(stroke.count, kStrokeCapacity) << "the press point and the 50 oldest packets are gone";
+    const QPoint oldestKept = along(kPackets - kStrokeCapacity);
+    EXPECT_EQ(stroke[0].x, float(sketch->window.left + oldestKept.x()));
+    EXPECT_EQ(stroke[0].y, float(sketch->window.top + oldestKept.y()));
+    EXPECT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + last.x()));
+    EXPECT_EQ(stroke[stroke.count - 1].y, float(sketch->window.top + last.y()));
+    packet(QEvent::TabletRelease, last);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, last);
+}
+
 }  // namespace
 }  // namespace trellion
