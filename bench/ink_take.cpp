@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/stroke/ink_points.h"
+#include "model/stroke/stroke_recording.h"
 
 namespace {
 
@@ -26,5 +27,26 @@ void takeFullInkRing(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStrokeCapacity);
 }
 BENCHMARK(takeFullInkRing)->Unit(benchmark::kMicrosecond);
+
+// The same move with the taken points joining the stroke, its bounds
+// widened once: the whole of what a pointer move does with a full ring.
+void takeFullInkRingIntoTheStroke(benchmark::State& state) {
+    InkRing full;
+    for (int i = 0; i < kStrokeCapacity; ++i) {
+        const float angle = static_cast<float>(i) * 2 * 3.14159265f / kStrokeCapacity;
+        appendInkPoint(full, {200 + 100 * std::cos(angle), 200 + 100 * std::sin(angle), 0.4f});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        InkRing ring = full;
+        resetStrokeState();
+        state.ResumeTiming();
+        const TakenInk taken = takeInk(ring, InkTake::During);
+        addStrokePoints(taken.points.data(), taken.points.size());
+        benchmark::DoNotOptimize(strokeRecording().bounds);
+    }
+    state.SetItemsProcessed(state.iterations() * kStrokeCapacity);
+}
+BENCHMARK(takeFullInkRingIntoTheStroke)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

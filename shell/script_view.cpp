@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/color_swatch.h"
+#include "shell/sketch_printing.h"
 #include "shell/qt_text.h"
 
 namespace trellion {
@@ -42,6 +44,8 @@ constexpr int kLargestTextSize = 256;
 constexpr int kSmallestTextSize = 9;
 constexpr int kRepeatMs = 250;
 constexpr int kExtentMargin = 20;
+// The bar's border that a press grabs to resize it: the margin around its body.
+constexpr int kResizeGrip = 4;
 constexpr int kMinCommentHeight = 18;
 constexpr int kMinListHeight = 36;
 constexpr int kInsertionLine = 4;
@@ -242,7 +246,7 @@ CScriptView::CScriptView(QWidget* parent)
     list_ = new CScriptStepListBox(this);
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(kResizeGrip, kResizeGrip, kResizeGrip, kResizeGrip);
     comment_->setObjectName(QStringLiteral("comment"));
     setTips(comment_, QStringLiteral("Tool comment\nEnter or edit a comment describing the tool"));
     comment_->setMinimumHeight(kMinCommentHeight);
@@ -289,6 +293,7 @@ CScriptView::CScriptView(QWidget* parent)
         markCurrentToolChanged();
     });
     printRequested = [this] { printScriptWithDialog(this); };
+    pageSetup = [this] { pageSetupCommand(window()); };
     repeat_.setInterval(kRepeatMs);
     connect(&repeat_, &QTimer::timeout, this, [this] { repeatHeldSizeButton(); });
     repeat_.start();
@@ -373,6 +378,53 @@ void CScriptView::scrollToRow(int row) {
     const bool below = list_->visualItemRect(list_->item(row)).top() >= list_->viewport()->height();
     list_->scrollToItem(list_->item(row), constructionInProgress() || below ? QAbstractItemView::PositionAtCenter
                                                                            : QAbstractItemView::EnsureVisible);
+}
+
+void CScriptView::mousePressEvent(QMouseEvent* event) {
+    if (stretching_) {
+        // Another button cancels the resize.
+        if (event->button() != Qt::LeftButton) {
+            stretching_ = false;
+            setGeometry(stretchStart_);
+        }
+        event->accept();
+        return;
+    }
+    const unsigned edges = isFloating() && event->button() == Qt::LeftButton
+                               ? barEdgesAt(size(), event->position().toPoint(), kResizeGrip)
+                               : 0;
+    if (edges == 0) {
+        QDockWidget::mousePressEvent(event);
+        return;
+    }
+    stretching_ = true;
+    stretchStart_ = geometry();
+    stretch_ = startBarStretch(edges, geometry(), event->globalPosition().toPoint());
+    event->accept();
+}
+
+void CScriptView::mouseMoveEvent(QMouseEvent* event) {
+    if (!stretching_) {
+        QDockWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins borders(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect desktop = screen() != nullptr ? screen()->virtualGeometry() : QRect();
+    setGeometry(stretchBar(stretch_, event->globalPosition().toPoint(),
+                           minimumSizeHint().expandedTo(minimumSize()), borders, desktop));
+    event->accept();
+}
+
+void CScriptView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!stretching_) {
+        QDockWidget::mouseReleaseEvent(event);
+        return;
+    }
+    stretching_ = false;
+    event->accept();
 }
 
 void CScriptView::show(bool shown) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "interact/tools/script_view_port.h"
+#include "shell/floating_bar_resize.h"
 #include "shell/script_row_painter.h"
 
 class QLabel;
@@ -88,6 +89,10 @@ class CScriptView : public QDockWidget, public ScriptViewPort {
 
   protected:
     void hideEvent(QHideEvent* event) override;
+    // A floating bar is resized from its edges and corners.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     friend class CScriptStepListBox;
@@ -109,6 +114,10 @@ class CScriptView : public QDockWidget, public ScriptViewPort {
     QLabel* help_;
     QTimer repeat_;
     bool placed_ = false;
+    // The resize under way, and where the bar was when it began.
+    BarStretch stretch_;
+    QRect stretchStart_;
+    bool stretching_ = false;
 };
 
 // "&Print…": the print dialog, then the script on the chosen printer.

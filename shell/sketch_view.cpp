@@ -10,16 +10,20 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "actions/buttons/button_use.h"
 #include "draw/band_render.h"
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
 #include "draw/view_render.h"
+#include "draw/view_services.h"
+#include "interact/marker_tool/freehand_drawing.h"
 #include "interact/pointer_tracking.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
@@ -224,6 +228,29 @@ void CVQDView::renderArea(const Rect16& area) {
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
+    paintLiveStroke(area);
+}
+
+void CVQDView::paintLiveStroke(const Rect16& area) {
+    const StrokeRecording& recording = strokeRecording();
+    Sketch* shown = sketch();
+    if (recording.recording == 0 || strokeBuffer().count == 0 || shown == nullptr || shown != frontSketch()) return;
+    const auto qtColour = [](std::uint32_t c, int alpha) {
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
+    };
+    QPainter painter(&buffer_);
+    painter.setClipRect(sketchRectToView(mapping_, area).toQRect());
+    painter.setTransform(QTransform(mapping_.zx, 0, 0, mapping_.zy, -mapping_.sx, -mapping_.sy));
+    if (recording.clipMode == kStrokeClipped) {
+        // The eraser's track shows the background it leaves, nearly opaque.
+        constexpr int kEraserTrackAlpha = 0xE5;
+        SketchServices* sketches = sketchServices();
+        const std::uint32_t background = sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu;
+        paintStroke(painter, strokeBuffer(), kStrokeEraser, recording.penWidth,
+                    qtColour(background, kEraserTrackAlpha), false);
+    } else {
+        paintStroke(painter, strokeBuffer(), recording.clipMode, recording.penWidth, qtColour(recording.colour, 255));
+    }
 }
 
 void CVQDView::eraseTraceLayers() {
@@ -561,11 +588,11 @@ void CVQDView::tabletEvent(QTabletEvent* event) {
 }
 
 void CVQDView::penPacket(QTabletEvent* event) {
-    penUsed_ = true;
     switch (event->type()) {
         case QEvent::TabletPress:
         case QEvent::TabletMove: {
             if (event->type() == QEvent::TabletMove && !event->buttons().testFlag(Qt::LeftButton)) break;
+            penStroke_ = true;
             // A pen without pressure draws at half the stroke width.
             const QPointingDevice* pen = event->pointingDevice();
             const bool pressure = pen != nullptr && pen->capabilities().testFlag(QInputDevice::Capability::Pressure);
@@ -588,13 +615,23 @@ void CVQDView::penPacket(QTabletEvent* event) {
 }
 
 bool CVQDView::takeInkPoints(InkTake mode) {
-    if (!penUsed_) return false;
+    if (!penStroke_) return false;
     const TakenInk taken = takeInk(ink_, mode);
+    // A stroke that starts without the pen's points is the pointer's; after
+    // a stop the next one may be.
+    if (mode == InkTake::Start && taken.points.empty()) {
+        penStroke_ = false;
+        return false;
+    }
+    if (mode == InkTake::Stop) penStroke_ = false;
+    std::vector<StrokePoint> inSketch;
+    inSketch.reserve(taken.points.size());
     for (const StrokePoint& p : taken.points) {
         lastPointer_ = QPointF(p.x, p.y);
         const Point16 at = viewPointToSketch(mapping_, QPoint(qRound(p.x), qRound(p.y)));
-        addStrokePoint(StrokePoint{float(at.x), float(at.y), p.width});
+        inSketch.push_back(StrokePoint{float(at.x), float(at.y), p.width});
     }
+    addStrokePoints(inSketch.data(), inSketch.size());
     return true;
 }
 

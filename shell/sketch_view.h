@@ -45,8 +45,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // What printing the view's sketch lays its pages out with.
     PrintInfo& printInfo() { return printInfo_; }
     // The pen points gathered since the last take go into the stroke, in
-    // sketch coordinates with their width factors; false while no pen has
-    // been used on the view.
+    // sketch coordinates with their width factors; false when the pen is not
+    // drawing the stroke, so that the pointer's own points make it.
     bool takeInkPoints(InkTake mode);
     const InkRing& inkRing() const { return ink_; }
     const QImage& backBuffer() const { return buffer_; }
@@ -101,6 +101,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void takeZoom();
     void ensureOffscreenBuffer();
     void renderArea(const Rect16& area);
+    // The Marker's stroke under way, over the rendered area of the front
+    // sketch's view.
+    void paintLiveStroke(const Rect16& area);
     void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);
@@ -118,7 +121,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // The pen's points between two pointer moves; the pen's own pointer
     // events follow them.
     InkRing ink_;
-    bool penUsed_ = false;
+    // The pen touched down since the last stroke stopped.
+    bool penStroke_ = false;
     QImage buffer_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;

@@ -5,10 +5,13 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <vector>
+
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "model/constraints/genus.h"
+#include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_buffer.h"
 #include "model/stroke/stroke_recording.h"
 
@@ -21,25 +24,40 @@ namespace {
 
 // The picture's placement mode: its top-left at the given position.
 constexpr int kTopLeftAtPosition = 3;
-// The eraser is this many times as wide as the pen, so that it clears a
-// track a drawing's strokes fit in.
-constexpr double kEraserWidthFactor = 5.0;
 
 QColor strokeColour(GObjColor colour) {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-// The stroke in sketch coordinates through the painter's transform: a dot
-// for one point, else the smoothed curve through the points.
-void paintStroke(QPainter& painter, const StrokeBuffer& buffer, double penWidth) {
+std::vector<StrokePoint> strokePoints(const StrokeBuffer& buffer) {
+    std::vector<StrokePoint> points;
+    points.reserve(static_cast<std::size_t>(buffer.count));
+    for (int i = 0; i < buffer.count; ++i) points.push_back(buffer[i]);
+    return points;
+}
+
+}  // namespace
+
+void paintStroke(QPainter& painter, const StrokeBuffer& buffer, int mode, float width, QColor colour, bool clears) {
+    const StrokePaint paint = strokePaint(mode, width, float(colour.alphaF()));
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(painter.pen().color(), penWidth, Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
-    if (buffer.count == 1) {
-        painter.drawPoint(QPointF(buffer[0].x, buffer[0].y));
+    if (mode != kStrokeEraser || clears) {
+        colour.setAlphaF(paint.opacity);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    const std::vector<StrokePoint> points = strokePoints(buffer);
+    const std::vector<StrokeDisc> discs = strokeDiscs(points, paint.width, mode);
+    if (!discs.empty() || points.size() < 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (const StrokeDisc& d : discs) painter.drawEllipse(QPointF(d.x, d.y), d.radius, d.radius);
         return;
     }
-    QPainterPath path(QPointF(buffer[0].x, buffer[0].y));
+    QPen pen(colour, paint.width / 2, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(7 / paint.width);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path(QPointF(points[0].x, points[0].y));
     StrokeSegmentIterator it;
     initStrokeIterator(it, buffer);
     while (strokeSegmentStep(it)) {
@@ -48,6 +66,8 @@ void paintStroke(QPainter& painter, const StrokeBuffer& buffer, double penWidth)
     }
     painter.drawPath(path);
 }
+
+namespace {
 
 bool newDrawingOfStroke() {
     const StrokeBuffer& buffer = strokeBuffer();
@@ -62,8 +82,8 @@ bool newDrawingOfStroke() {
     {
         QPainter painter(&image);
         painter.translate(-bounds.left, -bounds.top);
-        painter.setPen(strokeColour(recording.colour));
-        paintStroke(painter, buffer, recording.penWidth);
+        paintStroke(painter, buffer, recording.clipMode == kStrokeEraser ? kStrokeDiscs : recording.clipMode,
+                    recording.penWidth, strokeColour(recording.colour));
     }
     PictureImageSource source;
     source.pixels = &image;
@@ -87,8 +107,7 @@ bool eraseStrokeInDrawing(GObj* drawing) {
         QPainter painter(&after);
         const double* m = inverse->m;
         painter.setTransform(QTransform(m[0], m[3], m[1], m[4], m[2], m[5]));
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        paintStroke(painter, buffer, kEraserWidthFactor * strokeRecording().penWidth);
+        paintStroke(painter, buffer, kStrokeEraser, strokeRecording().penWidth, Qt::transparent);
     }
     // Erasing where nothing was drawn changes nothing and leaves no step.
     if (after == before) {

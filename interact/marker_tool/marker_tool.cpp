@@ -18,6 +18,9 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/objects/gobj_queries.h"
+#include "model/update/invalidate.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_recording.h"
 #include "model/update/selection.h"
 
@@ -87,6 +90,7 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
     MarkerToolState& s = markerToolState();
     StrokeRecording& recording = strokeRecording();
     switch (phase) {
+        // The pointer draws like a pen without pressure.
         case kFreehandStart: {
             // Without pictures that hold drawings a stroke would be lost.
             if (s.finishStroke == nullptr) {
@@ -105,17 +109,23 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
             }
             resetStroke(s.eraseTarget != nullptr ? kStrokeBeginClipped : kStrokeBegin);
             if (!takeInk(-1) || strokeBuffer().count == 0) {
-                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
             return 1;
         }
         case kFreehandContinue:
             if (!takeInk(0)) {
-                addStrokePoint(StrokePoint{float(point.x), float(point.y), recording.penWidth});
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
             return 1;
         default:
             if (phase == kFreehandFinish) takeInk(1);
+            // The views painted the stroke as it went, the eraser's track
+            // wider than the stroke's box: all of it is drawn afresh.
+            if (!rectIsEmpty(recording.bounds)) {
+                sketchInvalidateRect(grownRect(recording.bounds,
+                                               int(strokePaint(kStrokeEraser, recording.penWidth, 1).width / 2) + 1));
+            }
             recording.recording = 0;
             resetStroke(kStrokeEnd);
             // A released stroke becomes its drawing at once; a cancelled one

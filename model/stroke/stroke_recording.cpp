@@ -74,7 +74,12 @@ void resetStroke(std::int32_t command) {
 }
 
 void addStrokePoint(const StrokePoint& point) {
-    appendStrokePoint(theBuffer(), point);
+    addStrokePoints(&point, 1);
+}
+
+void addStrokePoints(const StrokePoint* points, std::size_t count) {
+    if (count == 0) return;
+    for (std::size_t i = 0; i < count; ++i) appendStrokePoint(theBuffer(), points[i]);
     sketchInvalidateRect(gRecording.bounds);
     unionRect(gRecording.bounds, strokeBounds(theBuffer()));
     if (gRecording.clipMode == kStrokeClipped) {

@@ -2,6 +2,7 @@
 // of its recording. The view turns a finished stroke into a picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/rect16.h"
@@ -39,6 +40,9 @@ void resetStroke(std::int32_t command);
 // Appends to the stroke and invalidates the old and new bounds in the current
 // sketch.
 void addStrokePoint(const StrokePoint& point);
+// Appends many points (a pen's packets since the last pointer move) with one
+// invalidation, so that a full ring costs one pass over the stroke.
+void addStrokePoints(const StrokePoint* points, std::size_t count);
 // A copy of the stroke without the inner points that lie within the tolerance
 // of the line from the last kept point to their successor; the new count.
 std::int32_t simplifyStroke(StrokeBuffer& out, double tolerance);

@@ -25,6 +25,8 @@
 #include "model/kinds/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_buffer.h"
 #include "model/stroke/stroke_recording.h"
 #include "shell/child_frame.h"
@@ -35,6 +37,9 @@
 #include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+
+// Qt's headers before this one, whose names its keyword macros must not meet.
+#include "draw/image_table.h"
 
 namespace trellion {
 namespace {
@@ -308,9 +313,23 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
     }
 }
 
+// The ink in a drawing, in pixels: its alpha summed.
+double inkArea(GObj* drawing) {
+    const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
+    if (record == nullptr) return 0;
+    const QImage image = record->pixels().convertToFormat(QImage::Format_ARGB32);
+    double area = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) area += qAlpha(image.pixel(x, y)) / 255.0;
+    return area;
+}
+
 // A pen on the view: its packets, taken at each pointer move, make the
 // stroke with their width factors (half the pressure, or one half without
 // pressure), and the stroke becomes one drawing that one undo takes back.
+// The pointer draws the same way as a pen without pressure, also after a
+// pen was used: discs of the width times the factor along the stroke, and a
+// tap a dot of 0.9 of that.
 TEST_F(MarkerToolTest, APenStrokeTakesItsPointsAndBecomesOneDrawing) {
     QPointingDevice withPressure(QStringLiteral("pen"), 901, QInputDevice::DeviceType::Stylus,
                                  QPointingDevice::PointerType::Pen,
@@ -318,49 +337,170 @@ TEST_F(MarkerToolTest, APenStrokeTakesItsPointsAndBecomesOneDrawing) {
     QPointingDevice withoutPressure(QStringLiteral("plain pen"), 902, QInputDevice::DeviceType::Stylus,
                                     QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 2);
     QWidget* viewport = view->viewport();
-    const auto tablet = [&](QEvent::Type type, const QPointingDevice& pen, QPoint at, double pressure) {
+    const auto tablet = [&](QEvent::Type type, const QPointingDevice* pen, QPoint at, double pressure) {
+        if (pen == nullptr) return;
         const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
-        QTabletEvent event(type, &pen, at, viewport->mapToGlobal(QPointF(at)), pressure, 0, 0, 0, 0, 0,
+        QTabletEvent event(type, pen, at, viewport->mapToGlobal(QPointF(at)), pressure, 0, 0, 0, 0, 0,
                            Qt::NoModifier, Qt::LeftButton, held);
         QApplication::sendEvent(viewport, &event);
     };
+    // The wide marker, drawn in discs.
+    const PreferencesRecord saved = globalPreferences();
+    globalPreferences().markerWide = 1;
+    globalPreferences().markerInk = 1;
+    constexpr float kWidth = 8;
     struct Case {
         const char* name;
-        const QPointingDevice* pen;
+        const QPointingDevice* pen;  // null: the pointer alone
         double pressure;
         float factor;
         int moves;
     };
     for (const Case& c : {Case{"pressure", &withPressure, 0.6, 0.3f, 3}, Case{"no pressure", &withoutPressure, 0.6, 0.5f, 3},
-                          Case{"a tap", &withPressure, 0.8, 0.4f, 0}}) {
+                          Case{"a tap", &withPressure, 0.8, 0.4f, 0}, Case{"the pointer after a pen", nullptr, 0, 0.5f, 3},
+                          Case{"a click", nullptr, 0, 0.5f, 0}}) {
         SCOPED_TRACE(c.name);
         const int pictures = count(kind::Picture);
         const QPoint from = viewPoint({120, 120});
-        tablet(QEvent::TabletPress, *c.pen, from, c.pressure);
+        tablet(QEvent::TabletPress, c.pen, from, c.pressure);
         QTest::mousePress(viewport, Qt::LeftButton, {}, from);
         QPoint at = from;
         for (int step = 1; step <= c.moves; ++step) {
             // Two packets between pointer moves.
-            tablet(QEvent::TabletMove, *c.pen, at + QPoint(5, 2), c.pressure);
+            tablet(QEvent::TabletMove, c.pen, at + QPoint(5, 2), c.pressure);
             at += QPoint(10, 4);
-            tablet(QEvent::TabletMove, *c.pen, at, c.pressure);
+            tablet(QEvent::TabletMove, c.pen, at, c.pressure);
             QTest::mouseEvent(QTest::MouseMove, viewport, Qt::NoButton, {}, at);
         }
         if (c.moves > 0) {
             const StrokeBuffer& stroke = strokeBuffer();
-            ASSERT_EQ(stroke.count, 1 + 2 * c.moves);
+            ASSERT_EQ(stroke.count, 1 + (c.pen != nullptr ? 2 : 1) * c.moves);
             for (int i = 0; i < stroke.count; ++i) EXPECT_FLOAT_EQ(stroke[i].width, c.factor) << i;
             EXPECT_FLOAT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + at.x()));
         }
-        tablet(QEvent::TabletRelease, *c.pen, at, 0);
+        tablet(QEvent::TabletRelease, c.pen, at, 0);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
         QApplication::processEvents();
         ASSERT_EQ(count(kind::Picture), pictures + 1);
         GObj* drawing = newest(kind::Picture);
         EXPECT_TRUE(genusIsA(drawing->genus, genus::Drawing));
+        // Discs of diameter w f along the track, round at both ends; one
+        // point is a disc of radius w 0.9 f / 2.
+        const double length = c.moves * std::hypot(10.0, 4.0);
+        const double radius = kWidth * c.factor / 2 * (c.moves == 0 ? 0.9 : 1.0);
+        const double expected = length * 2 * radius + kPi * radius * radius;
+        EXPECT_NEAR(inkArea(drawing), expected, 0.15 * expected + 1);
         undo();
         EXPECT_EQ(count(kind::Picture), pictures);
     }
+    globalPreferences() = saved;
+}
+
+// The eraser clears a track ten times the marker's width, whatever the
+// drawing's pixels were, and what it cleared is transparent.
+TEST_F(MarkerToolTest, TheEraserClearsATrackTenTimesTheWidth) {
+    GObj* drawing = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        drawing = inkedDrawing(Point16{150, 240}, QSize(200, 20));
+    }
+    ASSERT_NE(drawing, nullptr);
+    const float width = markerStrokeWidth(globalPreferences().markerWide);
+    const QPoint from = viewPoint({250, 250});
+    const QPoint to = viewPoint({250, 300});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, Qt::ShiftModifier,
+                          from + (to - from) * step / 4);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
+    QApplication::processEvents();
+    const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
+    ASSERT_NE(record, nullptr);
+    const QImage image = record->pixels().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(200, 20));
+    // Row 15 lies below the track's start: the cleared columns span the width.
+    int cleared = 0;
+    for (int x = 0; x < image.width(); ++x) cleared += qAlpha(image.pixel(x, 15)) < 128 ? 1 : 0;
+    EXPECT_NEAR(cleared, 10 * width * kPlainWidthFactor, 2);
+    EXPECT_EQ(qAlpha(image.pixel(100, 15)), 0) << "the middle of the track is clear";
+    EXPECT_EQ(qAlpha(image.pixel(10, 15)), 255) << "far from it the ink stays";
+}
+
+// The stroke shows in the view while it is drawn, before it becomes its
+// drawing; the eraser's track shows the background over the ink it erases.
+TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
+    GObj* ink = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        ink = inkedDrawing(Point16{150, 340}, QSize(200, 20));
+    }
+    ASSERT_NE(ink, nullptr);
+    QApplication::processEvents();
+    const auto shade = [&](DPoint p) {
+        view->refresh(true);
+        return qGray(view->backBuffer().pixel(viewPoint(p)));
+    };
+    struct Case {
+        const char* name;
+        DPoint from;
+        DPoint to;
+        Qt::KeyboardModifiers keys;
+        bool dark;  // how the middle of the track looks mid-stroke
+    };
+    const Case cases[] = {
+        {"drawing on empty space", {100, 100}, {200, 100}, Qt::NoModifier, true},
+        {"erasing in the ink", {250, 342}, {250, 358}, Qt::ShiftModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DPoint middle{(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2};
+        const int before = shade(middle);
+        EXPECT_EQ(before > 128, c.dark) << "the track starts out the other way";
+        QTest::mousePress(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.from));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, c.keys,
+                              viewPoint({c.from.x + step * (c.to.x - c.from.x) / 4, c.from.y + step * (c.to.y - c.from.y) / 4}));
+        EXPECT_EQ(shade(middle) < 128, c.dark) << "mid-stroke";
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.to));
+        QApplication::processEvents();
+        EXPECT_EQ(shade(middle) < 128, c.dark) << "what the stroke made";
+    }
+}
+
+// More pen packets between two pointer moves than the ring holds: the
+// stroke takes the newest 10000, in order, and nothing older.
+TEST_F(MarkerToolTest, AFullInkRingKeepsTheNewestPoints) {
+    QPointingDevice pen(QStringLiteral("pen"), 903, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                        QInputDevice::Capability::Position, 1, 2);
+    QWidget* viewport = view->viewport();
+    const auto packet = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+        QTabletEvent event(type, &pen, at, viewport->mapToGlobal(QPointF(at)), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           Qt::LeftButton, held);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint from = viewPoint({100, 100});
+    packet(QEvent::TabletPress, from);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    ASSERT_EQ(strokeBuffer().count, 1);
+    // 10050 packets along a ring of radius 100, the pen's column telling them apart.
+    constexpr int kPackets = kStrokeCapacity + 50;
+    const auto along = [&](int i) {
+        const double angle = i * 2 * kPi / kPackets;
+        return from + QPoint(int(std::lround(100 * std::cos(angle))), int(std::lround(100 * std::sin(angle))));
+    };
+    for (int i = 0; i < kPackets; ++i) packet(QEvent::TabletMove, along(i));
+    const QPoint last = along(kPackets - 1);
+    QTest::mouseEvent(QTest::MouseMove, viewport, Qt::NoButton, {}, last);
+    const StrokeBuffer& stroke = strokeBuffer();
+    ASSERT_EQ(stroke.count, kStrokeCapacity) << "the press point and the 50 oldest packets are gone";
+    const QPoint oldestKept = along(kPackets - kStrokeCapacity);
+    EXPECT_EQ(stroke[0].x, float(sketch->window.left + oldestKept.x()));
+    EXPECT_EQ(stroke[0].y, float(sketch->window.top + oldestKept.y()));
+    EXPECT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + last.x()));
+    EXPECT_EQ(stroke[stroke.count - 1].y, float(sketch->window.top + last.y()));
+    packet(QEvent::TabletRelease, last);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, last);
 }
 
 }  // namespace

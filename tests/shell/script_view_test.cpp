@@ -8,7 +8,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +34,7 @@
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
 #include "shell/script_view.h"
+#include "shell/sketch_printing.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_doc_manager.h"
@@ -210,11 +214,25 @@ TEST_F(ScriptViewTest, RowMenusOfAGivenAndOfAStep) {
     ASSERT_EQ(givenItems.size(), 4);
     EXPECT_FALSE(given->actions()[0]->isEnabled()) << "the name is grayed";
     EXPECT_EQ(givenItems.mid(1), QStringList({"Pr&operties…", "Pa&ge Setup…", "&Print…"}));
+    QAction* pageSetup = nullptr;
     for (QAction* action : given->actions()) {
-        // Page Setup waits for the program's printing set-up; Print runs.
-        if (action->text() == "Pa&ge Setup…") EXPECT_FALSE(action->isEnabled());
+        if (action->text() == "Pa&ge Setup…") pageSetup = action;
         if (action->text() == "&Print…") EXPECT_TRUE(action->isEnabled());
     }
+    // Page Setup is the program's own, on the program's printer.
+    ASSERT_NE(pageSetup, nullptr);
+    EXPECT_TRUE(pageSetup->isEnabled());
+    bool programSetup = false;
+    testing::closeWhen(
+        bar, [] { return qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] {
+            auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            programSetup = dialog->printer() == &programPrinter();
+            dialog->reject();
+        });
+    pageSetup->trigger();
+    EXPECT_TRUE(programSetup);
     EXPECT_EQ(bar->rowMenu(0), nullptr) << "a header has no object";
 
     // "&Solid" makes the step solid, and the next menu checks it.
@@ -438,6 +456,50 @@ TEST_F(ScriptViewTest, PrintingPutsTitleCommentAndRowsOnPagesWithoutSplittingRow
         EXPECT_GE(count, 1) << "step " << step;
     }
     EXPECT_TRUE(pages[1].contains("60. Let")) << "the last step ends page 2";
+}
+
+// The floating bar resized by a drag from an edge or a corner: the grabbed
+// sides follow the pointer, except where the bar would leave the desktop.
+TEST_F(ScriptViewTest, AFloatingBarResizesFromItsEdgesButNeverOffTheDesktop) {
+    bar->show(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isFloating());
+    ASSERT_NE(bar->screen(), nullptr);
+    const QRect desktop = bar->screen()->virtualGeometry();
+    ASSERT_LT(bar->minimumSizeHint().width(), 300);
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(bar->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        QRect start;
+        QPoint grab;  // in the bar, from its top-left
+        QPoint drag;
+        QRect expected;
+    };
+    const int edge = desktop.right() - 29;  // 30 pixels of the bar on the desktop
+    const Case cases[] = {
+        {"the bottom-right corner", {100, 100, 360, 320}, {359, 319}, {40, 30}, {100, 100, 400, 350}},
+        {"the top-left corner", {100, 100, 360, 320}, {0, 0}, {-20, -10}, {80, 90, 380, 330}},
+        {"the left edge, the bar still reachable", {edge, 100, 400, 320}, {1, 150}, {10, 0}, {edge + 10, 100, 390, 320}},
+        {"the left edge past the desktop's right", {edge, 100, 400, 320}, {1, 150}, {100, 0}, {edge, 100, 400, 320}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setGeometry(c.start);
+        QApplication::processEvents();
+        ASSERT_EQ(bar->geometry(), c.start);
+        const QPoint from = c.start.topLeft() + c.grab;
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        // In two steps, the second from where the first left the bar.
+        send(QEvent::MouseMove, from + c.drag / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, from + c.drag, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + c.drag, Qt::NoButton);
+        EXPECT_EQ(bar->geometry(), c.expected);
+    }
 }
 
 }  // namespace
