@@ -6,10 +6,9 @@
 
 #include "actions/buttons/button_data.h"
 #include "commands/page_editing.h"
-#include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
-#include "document/sketch_records.h"
+#include "document/sketch_stream_copy.h"
 #include "document/stream_format_info.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -17,15 +16,6 @@
 
 namespace trellion {
 namespace {
-
-constexpr std::uint32_t kCopyBlockBytes = 2048;
-
-StreamFormatInfo pageEntryInfo() {
-    StreamFormatInfo info = documentFormatInfo(kSaveFormatCurrent);
-    info.entryKind = kPageEntry;
-    info.entryVersion = documentFormatVersion(kSaveFormatCurrent, kPageEntry, false);
-    return info;
-}
 
 std::vector<GObj*> pageLinks(Sketch* page) {
     std::vector<GObj*> links;
@@ -49,25 +39,9 @@ VqdErrTag copyPageIntoDocument(Sketch* page, DocumentRecord* document) {
     for (GObj* link : pageLinks(page)) {
         targets.push_back(buttonData(link).buttonState);
     }
-    StreamRef ref = 0;
-    if (const VqdErrTag made = newMemoryStream(kCopyBlockBytes, &ref, 0); made != 0) {
-        return made;
-    }
     Sketch* const current = currentSketch();
-    const StreamFormatInfo info = pageEntryInfo();
-    VqdErrTag code = writeSketch(ref, page, true, false, info);
-    if (!isErrorCode(code)) {
-        code = std::max(code, streamSeek(ref, 0, kSeekFromStart));
-    }
     Sketch* copy = nullptr;
-    if (!isErrorCode(code)) {
-        const VqdErrTag read = readSketch(document, &copy, ref, document->owner, false, info, false);
-        code = std::max(code, read);
-        if (isErrorCode(read)) {
-            copy = nullptr;
-        }
-    }
-    freeStream(ref);
+    VqdErrTag code = copySketchThroughStream(page, kPageEntry, document, &copy);
     if (copy != nullptr && insertPage(copy, document, kPageList, document->owner) != 0) {
         setCurrentSketch(current == copy ? nullptr : current);
         freeSketch(copy);
