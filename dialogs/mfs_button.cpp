@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/font_lookup.h"
+#include "dialogs/image_port.h"
 #include "dialogs/dialog_template.h"
 #include "draw/device_context.h"
 #include "draw/draw_port.h"
@@ -52,30 +53,6 @@ void highlightObject(const GObj* object, bool on) {
 QColor qColorOf(ColorRef colour) {
     return {colorRefRed(colour), colorRefGreen(colour), colorRefBlue(colour)};
 }
-
-// A port over an image for the time of one drawing or measuring.
-class ImagePort {
-  public:
-    explicit ImagePort(QImage* image)
-        : surface_(std::make_shared<Surface>(image)), dc_(surface_) {
-        openPortOnDC(&port_, &dc_);
-        port_.pageRect = {0, 0, image->width(), image->height()};
-        port_.backgroundColor = systemColors().window;
-        port_.highlightColor = systemColors().highlight;
-    }
-    ~ImagePort() {
-        closePortGraphics(&port_);
-        surface_->finish();
-    }
-    ImagePort(const ImagePort&) = delete;
-    ImagePort& operator=(const ImagePort&) = delete;
-    DrawPort* port() { return &port_; }
-
-  private:
-    SurfaceRef surface_;
-    DeviceContext dc_;
-    DrawPort port_;
-};
 
 }  // namespace
 

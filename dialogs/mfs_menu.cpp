@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/font_lookup.h"
+#include "dialogs/image_port.h"
 #include "draw/device_context.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
@@ -49,27 +50,6 @@ DrawContext menuContext(DrawPort* port, QColor colour) {
     context.opacity = 1.0f;
     return context;
 }
-
-class ImagePort {
-  public:
-    explicit ImagePort(QImage* image) : surface_(std::make_shared<Surface>(image)), dc_(surface_) {
-        openPortOnDC(&port_, &dc_);
-        port_.pageRect = {0, 0, image->width(), image->height()};
-        port_.backgroundColor = systemColors().window;
-    }
-    ~ImagePort() {
-        closePortGraphics(&port_);
-        surface_->finish();
-    }
-    ImagePort(const ImagePort&) = delete;
-    ImagePort& operator=(const ImagePort&) = delete;
-    DrawPort* port() { return &port_; }
-
-  private:
-    SurfaceRef surface_;
-    DeviceContext dc_;
-    DrawPort port_;
-};
 
 void layOutIfNeeded(MfsNode* tree) {
     if (tree->dirty == kMfsMeasured) {
