@@ -139,6 +139,11 @@ int startUpEngine() {
             setDocumentModified(sketch->document, true);
         }
     };
+    // A plot counts as oversized by the grid's cell: the grid spacing, which
+    // grows with the print scale like the plot itself.
+    modelServices().samplerCellMetric = [] {
+        return static_cast<int>(displayMetrics().gridSpacing + 0.5);
+    };
     // The sketch records this layer answers itself, older formats included;
     // custom transforms and tool arrays are filled by the layers that own them.
     setDocumentFileServices({.beginDocumentPictures = beginDocumentPictures,

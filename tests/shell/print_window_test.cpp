@@ -335,10 +335,9 @@ TEST_F(PrintWindowTest, TheEmbeddingPictureIsTheVisibleRectangleAt96Dpi) {
 // fewer pages than at its full extent, which the preview's Print Large
 // Plots box selects.
 TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
-    // The sampler cell metric by which a plot counts as far larger than its
-    // cells; the program leaves it unset so far, so the test gives one.
-    const auto savedMetric = modelServices().samplerCellMetric;
-    modelServices().samplerCellMetric = [] { return 35; };
+    // The program's start-up gave the cell by which a plot counts as oversized.
+    ASSERT_NE(modelServices().samplerCellMetric, nullptr);
+    EXPECT_EQ(modelServices().samplerCellMetric(), 35);
     {
         CurrentSketchScope scope(placed.sketch);
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
@@ -386,7 +385,6 @@ TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
         testing::spinEventLoopUntil([&] { return preview.pageCount() == pages[0]; });
         EXPECT_EQ(preview.pageCount(), pages[0]);
     });
-    modelServices().samplerCellMetric = savedMetric;
 }
 
 }  // namespace
