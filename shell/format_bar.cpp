@@ -12,6 +12,7 @@
 
 #include "commands/edit/edit_services.h"
 #include "commands/command_entries.h"
+#include "commands/text_style_undo.h"
 #include "draw/font_list.h"
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
@@ -418,7 +419,7 @@ void CFormatBar::applyStyle(const MfsTextStyle& style) {
                                  : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
     {
         CurrentSketchScope scope(front);
-        applySelectionTextStyle(style, !shift);
+        applySelectionTextStyleWithUndo(style, !shift);
     }
     syncEngineAfterInput(false);
     refreshControls(enabled_);

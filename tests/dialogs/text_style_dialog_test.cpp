@@ -26,6 +26,7 @@
 #include "model/update/selection.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "shell/main_frame.h"
 #include "shell/notation_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -83,6 +84,17 @@ TEST_F(TextStyleWindowTest, OkAppliesTheDialogsStyleAndCancelLeavesTheCaption) {
         QApplication::processEvents();
         EXPECT_EQ(caption->labelStyle.size, ok ? 30 : size) << ok;
         EXPECT_EQ(caption->labelStyle.bold, ok ? 2 : bold) << ok;
+    }
+    // OK was one step; Cancel made none.
+    for (const bool undo : {true, false}) {
+        flushCommandStates();
+        QAction* item = testing::menuItemStartingWith(frame, undo ? QStringLiteral("&Undo Change")
+                                                                  : QStringLiteral("&Redo Change"));
+        ASSERT_NE(item, nullptr) << undo;
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(caption->labelStyle.size, undo ? size : 30) << undo;
+        EXPECT_EQ(caption->labelStyle.bold, undo ? bold : 2) << undo;
     }
 }
 

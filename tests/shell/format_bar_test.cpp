@@ -30,6 +30,7 @@
 #include "shell/vqd_tool_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/saved_page.h"
 
 namespace trellion {
 namespace {
@@ -214,6 +215,60 @@ TEST_F(FormatBarTest, ShiftLeavesTheDefaultStyleAloneAndBadSizesApplyNothing) {
     EXPECT_FALSE(bar->controlsEnabled());
     EXPECT_TRUE(bar->sizeCombo()->currentText().isEmpty());
     EXPECT_FALSE(bar->swatch()->isEnabled());
+}
+
+// Each applied change is one "Change" step: undo gives back the page as it
+// was before that change, byte for byte, and redo the page after it.
+TEST_F(FormatBarTest, EachAppliedChangeIsOneUndoStep) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    const auto page = [this] { return testing::writtenPage(placed.sketch); };
+    const auto choose = [this](const char* prefix) {
+        flushCommandStates();
+        QAction* item = testing::menuItemStartingWith(frame, QString::fromLatin1(prefix));
+        ASSERT_NE(item, nullptr) << prefix;
+        ASSERT_TRUE(item->isEnabled()) << prefix;
+        item->trigger();
+        QApplication::processEvents();
+    };
+    const MfsTextStyle original = caption->labelStyle;
+    const MfsTextStyle originalDefault = captionDefault();
+    std::vector<std::string> pages{page()};
+    typeInto(bar->sizeCombo(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    pages.push_back(page());
+    bar->commandAction(format_bar_id::Bold)->trigger();
+    pages.push_back(page());
+    bar->trackColourMenu = [](QPoint) { return 32860; };
+    QTest::mouseClick(bar->colourMenuButton(), Qt::LeftButton);
+    pages.push_back(page());
+    ASSERT_EQ(caption->labelStyle.red, 256);
+    for (std::size_t i = 1; i < pages.size(); ++i) ASSERT_NE(pages[i], pages[i - 1]) << i;
+    flushCommandStates();
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("&Undo Change"))) << undo->text().toStdString();
+
+    for (std::size_t i = pages.size() - 1; i > 0; --i) {
+        choose("&Undo");
+        EXPECT_EQ(page(), pages[i - 1]) << "undo to " << i - 1;
+    }
+    EXPECT_EQ(caption->labelStyle, original);
+    EXPECT_EQ(captionDefault(), originalDefault) << "the default style comes back too";
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        choose("&Redo");
+        EXPECT_EQ(page(), pages[i]) << "redo to " << i;
+    }
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    EXPECT_EQ(caption->labelStyle.bold, 2);
+
+    // The same size again changes nothing and records nothing.
+    choose("&Undo");
+    const std::string undone = page();
+    bar->sizeCombo()->setEditText(QStringLiteral("24"));
+    bar->applyFontSize();
+    EXPECT_EQ(page(), undone);
+    choose("&Redo");
+    EXPECT_EQ(page(), pages.back()) << "the redo side survived an apply that changed nothing";
 }
 
 TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
