@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
@@ -233,6 +235,39 @@ TEST_F(PreferencesWindowTest, ChangeIndividualStylesEditsThePagesStyles) {
             << "\"New Sketches\" ticked in the dialog reaches the application";
         EXPECT_EQ(placed.sketch->prefs.textTypeStyles[kTextGeometric], labels) << "the other types are as they were";
     }
+}
+
+// The program's defaults come from the desktop: Reset All Preferences on
+// the System page gives the screen's logical resolution and the palette's
+// window colour as the background, whatever was stored before.
+TEST_F(PreferencesWindowTest, ResetAllTakesTheResolutionAndBackgroundFromTheDesktop) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const double desktop = std::lround(screen->logicalDotsPerInchX());
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    PreferencesRecord& prefs = globalPreferences();
+    const PreferencesRecord saved = prefs;
+    prefs.screenResolution = static_cast<std::int32_t>(desktop) + 50;
+    prefs.sketch.componentColors[kBackgroundColor] = makeColorRef(10, 20, 30);
+    double before = 0;
+    double after = 0;
+    ColorRef background = 0;
+    shift = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        before = sheet->session().pages[pref_page::System][2].real();
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(on(sheet, 2, 1260)), Qt::LeftButton);
+        after = sheet->session().pages[pref_page::System][2].real();
+        background = sheet->session().working.sketch.componentColors[kBackgroundColor];
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    prefs = saved;
+    EXPECT_NEAR(before, (desktop + 50) / 2.54, 1e-9) << "shown per centimetre";
+    EXPECT_NEAR(after, desktop / 2.54, 1e-9);
+    EXPECT_EQ(background, makeColorRef(base.red(), base.green(), base.blue()));
 }
 
 TEST_F(PreferencesWindowTest, ANewBackgroundGivesTheViewsNewContrastColours) {
