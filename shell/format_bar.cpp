@@ -203,7 +203,9 @@ CFormatBar::CFormatBar(QWidget* mainWindow) : QToolBar(mainWindow), mainWindow_(
     colourButton_->sendCommand = [this](int command) {
         if (command == format_bar_id::ColourMenuCommand && enabled_) {
             const QPoint at = colourButton_->mapToGlobal(colourButton_->rect().bottomLeft());
-            applyColourCommand(trackColourMenu ? trackColourMenu(at) : 0);
+            MfsTextStyle style{};
+            selectionStyle(&style);
+            applyColourCommand(trackColourMenu ? trackColourMenu(at) : trackColourMenuForStyle(style, at));
         }
     };
     addWidget(colourButton_);

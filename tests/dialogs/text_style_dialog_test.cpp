@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -96,6 +97,31 @@ TEST_F(TextStyleWindowTest, OkAppliesTheDialogsStyleAndCancelLeavesTheCaption) {
         EXPECT_EQ(caption->labelStyle.size, undo ? size : 30) << undo;
         EXPECT_EQ(caption->labelStyle.bold, undo ? bold : 2) << undo;
     }
+}
+
+TEST_F(TextStyleWindowTest, TheColourButtonOpensTheProgramsColourMenu) {
+    QAction* item = menuBarItem(QStringLiteral("Te&xt Style…"));
+    ASSERT_NE(item, nullptr);
+    bool opened = false;
+    answerFontDialog([this, &opened](CVqdFontDialog* dialog) {
+        ASSERT_FALSE(dialog->trackColourMenu) << "the program's own menu";
+        testing::closeWhen(frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                           [&opened] {
+                               auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (popup == nullptr) return;
+                               opened = true;
+                               popup->setActiveAction(popup->actions().at(1));
+                               QTest::keyClick(popup, Qt::Key_Return);
+                           });
+        QTest::mouseClick(static_cast<QWidget*>(dialogControl(dialog, 1248)), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QWidget*>(dialogControl(dialog, 1)), Qt::LeftButton);
+    });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(caption->labelStyle.red, 256);
+    EXPECT_EQ(caption->labelStyle.green, 1);
+    EXPECT_EQ(caption->labelStyle.blue, 1);
 }
 
 TEST_F(TextStyleWindowTest, TheSymbolMenuPutsItsSymbolIntoTheOpenCaption) {

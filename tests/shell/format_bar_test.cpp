@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <set>
 
@@ -269,6 +270,53 @@ TEST_F(FormatBarTest, EachAppliedChangeIsOneUndoStep) {
     EXPECT_EQ(page(), undone);
     choose("&Redo");
     EXPECT_EQ(page(), pages.back()) << "the redo side survived an apply that changed nothing";
+}
+
+// The colour button opens the program's colour menu: a standard colour is
+// applied at once, Other asks the colour dialog; the menu's states come back.
+TEST_F(FormatBarTest, TheColourButtonOpensTheProgramsColourMenu) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_FALSE(bar->trackColourMenu) << "the program's own menu";
+    QMenu* shown = nullptr;
+    std::vector<bool> enabledBefore;
+    std::vector<bool> enabledWhileOpen;
+    const auto pick = [&](int item) {
+        testing::closeWhen(frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                           [&, item] {
+                               shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (shown == nullptr) return;
+                               enabledWhileOpen.clear();
+                               for (QAction* action : shown->actions()) enabledWhileOpen.push_back(action->isEnabled());
+                               QAction* chosen = shown->actions().at(item < 0 ? shown->actions().size() - 1 : item);
+                               shown->setActiveAction(chosen);
+                               QTest::keyClick(shown, Qt::Key_Return);
+                           });
+        QTest::mouseClick(bar->colourMenuButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    pick(2);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->actions().size(), 16) << "the 16 colours and the menu's rows";
+    EXPECT_TRUE(shown->actions().back()->text().startsWith(QStringLiteral("&Other")))
+        << shown->actions().back()->text().toStdString();
+    for (QAction* action : shown->actions()) enabledBefore.push_back(action->isEnabled());
+    EXPECT_EQ(caption->labelStyle.red, 256);
+    EXPECT_EQ(caption->labelStyle.green, 129);
+    EXPECT_EQ(caption->labelStyle.blue, 1);
+    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i)
+        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) EXPECT_TRUE(enabledWhileOpen[i]) << i;
+
+    bar->chooseColour = [](ColorRef* colour) {
+        *colour = makeColorRef(1, 2, 3);
+        return true;
+    };
+    pick(-1);
+    EXPECT_EQ(caption->labelStyle.red, 2);
+    EXPECT_EQ(caption->labelStyle.green, 3);
+    EXPECT_EQ(caption->labelStyle.blue, 4);
+    std::vector<bool> enabledAfter;
+    for (QAction* action : shown->actions()) enabledAfter.push_back(action->isEnabled());
+    EXPECT_EQ(enabledAfter, enabledBefore);
 }
 
 TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
