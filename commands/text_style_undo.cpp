@@ -22,6 +22,8 @@ namespace trellion {
 namespace {
 
 constexpr std::int32_t kChangeUndoName = 28;
+// The size of a text without one of its own.
+constexpr std::int16_t kUnstyledSize = 12;
 
 // What a style change touches on one object.
 struct ObjectTextState {
@@ -115,10 +117,14 @@ int textStyleUndo(void* data, int message, UndoCallbackName* name) {
 
 }  // namespace
 
-void applySelectionTextStyleWithUndo(const MfsTextStyle& style, bool asDefault) {
+void applySelectionTextStyleWithUndo(const MfsTextStyle& style, bool asDefault, int sizeStep) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr || (isTextEditActive() && inPlaceEdit().textMode == 1)) {
-        applySelectionTextStyle(style, asDefault);
+        MfsTextStyle stepped = style;
+        MfsTextStyle current{};
+        if (sizeStep != 0 && getSelectionTextStyle(&current))
+            stepped.size = fontSizeStep(current.size != 0 ? current.size : kUnstyledSize, sizeStep);
+        applySelectionTextStyle(stepped, asDefault);
         return;
     }
     auto* change = new TextStyleChange;
@@ -128,7 +134,12 @@ void applySelectionTextStyleWithUndo(const MfsTextStyle& style, bool asDefault) 
         change->states[0].push_back(stateOf(obj));
     }
     change->rows[0] = sketch->prefs.textTypeStyles;
-    applySelectionTextStyle(style, asDefault);
+    if (sizeStep == 0) {
+        applySelectionTextStyle(style, asDefault);
+    } else {
+        applyTextStyleToSelection(style, sizeStep, !asDefault);
+        if (auto modified = modelServices().markDocumentModified) modified(sketch);
+    }
     bool changed = !sameRows(change->rows[0], sketch->prefs.textTypeStyles);
     for (std::size_t i = 0; i < change->objects.size(); ++i) {
         change->states[1].push_back(stateOf(change->objects[i]));

@@ -11,7 +11,8 @@ namespace trellion {
 // formatted text, else to the selection, as default when asked). A change to
 // the selection becomes one "Change" step of the current sketch's undo list;
 // the open text keeps the editor's own undo. Nothing is recorded when nothing
-// changed.
-void applySelectionTextStyleWithUndo(const MfsTextStyle& style, bool asDefault);
+// changed. A size step (+1 or −1) moves each size to the next or previous
+// of the standard sizes after the style is laid over it.
+void applySelectionTextStyleWithUndo(const MfsTextStyle& style, bool asDefault, int sizeStep = 0);
 
 }  // namespace trellion

@@ -11,6 +11,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
+#include "commands/undo_list.h"
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
@@ -27,6 +28,7 @@
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
+#include "shell/text_style_commands.h"
 #include "shell/art.h"
 #include "shell/vqd_tool_bar.h"
 #include "shell/vqd_app.h"
@@ -71,6 +73,48 @@ TEST(FormatBarTables, ColourCommandsTakeTheStandardColours) {
     EXPECT_EQ(colour, makeColorRef(128, 128, 128));
     EXPECT_FALSE(standardColourOfCommand(32875, &colour));
     EXPECT_FALSE(standardColourOfCommand(32858, &colour));
+}
+
+TEST(TextStyleCommands, RecordsAndChecks) {
+    namespace id = text_style_command;
+    // bold, italic, underline and size of the current style; what a command lays over it.
+    const MfsTextStyle current{.size = 12, .bold = 2, .italic = 0, .underline = 1};
+    struct Case {
+        int command;
+        std::int16_t size, bold, italic, underline;
+        int step;
+        bool checked;
+    };
+    const Case cases[] = {
+        {id::Plain, 0, 1, 1, 1, 0, false},
+        {id::Bold, 0, 1, 0, 0, 0, true},       // 2 → 1
+        {id::Italic, 0, 0, 2, 0, 0, false},    // unset → 2
+        {id::Underline, 0, 0, 0, 2, 0, false}, // 1 → 2
+        {32885, 0, 0, 0, 0, 0, false},         // in the range, does nothing
+        {id::FirstSize, 9, 0, 0, 0, 0, false},
+        {32888, 12, 0, 0, 0, 0, true},
+        {id::LastSize, 24, 0, 0, 0, 0, false},
+        {id::Increase, 0, 0, 0, 0, 1, false},
+        {id::Decrease, 0, 0, 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        MfsTextStyle record{};
+        int step = 7;
+        ASSERT_TRUE(textStyleCommandRecord(c.command, current, &record, &step)) << c.command;
+        EXPECT_EQ(record, (MfsTextStyle{.size = c.size, .bold = c.bold, .italic = c.italic, .underline = c.underline}))
+            << c.command;
+        EXPECT_EQ(step, c.step) << c.command;
+        const TextStyleCommandState state = textStyleCommandState(c.command, &current);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.checked, c.checked) << c.command;
+        EXPECT_FALSE(textStyleCommandState(c.command, nullptr).enabled);
+    }
+    const MfsTextStyle plain{.bold = 1, .italic = 1, .underline = 1};
+    EXPECT_TRUE(textStyleCommandState(id::Plain, &plain).checked);
+    MfsTextStyle record{};
+    int step = 0;
+    EXPECT_FALSE(textStyleCommandRecord(32880, current, &record, &step));
+    EXPECT_FALSE(textStyleCommandRecord(32894, current, &record, &step));
 }
 
 class FormatBarTest : public testing::ProgramTest {
@@ -317,6 +361,48 @@ TEST_F(FormatBarTest, TheColourButtonOpensTheProgramsColourMenu) {
     std::vector<bool> enabledAfter;
     for (QAction* action : shown->actions()) enabledAfter.push_back(action->isEnabled());
     EXPECT_EQ(enabledAfter, enabledBefore);
+}
+
+// The bar's Bold, Italic and Underline show the selection's style; sizes
+// step through the standard ones; each command is one undo step.
+TEST_F(FormatBarTest, StyleButtonsShowTheStyleAndSizesStep) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    QAction* bold = bar->commandAction(format_bar_id::Bold);
+    QAction* italic = bar->commandAction(format_bar_id::Italic);
+    ASSERT_TRUE(bold != nullptr && italic != nullptr);
+    bold->trigger();
+    EXPECT_TRUE(bold->isChecked());
+    EXPECT_FALSE(italic->isChecked());
+    bold->trigger();
+    EXPECT_FALSE(bold->isChecked());
+
+    runTextStyleCommand(32890, false);  // 18 points
+    EXPECT_EQ(caption->labelStyle.size, 18);
+    const std::string at18 = testing::writtenPage(placed.sketch);
+    runTextStyleCommand(text_style_command::Increase, false);
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    runTextStyleCommand(text_style_command::Increase, false);
+    EXPECT_EQ(caption->labelStyle.size, 36);
+    runTextStyleCommand(text_style_command::Decrease, false);
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    for (int i = 0; i < 3; ++i) {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(replayUndoRecord(1), 0);
+    }
+    {
+        CurrentSketchScope scope(placed.sketch);
+        EXPECT_TRUE(isSelectedGObj(*caption)) << "undo selects what it changed";
+    }
+    EXPECT_EQ(testing::writtenPage(placed.sketch), at18);
+
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bold->isEnabled());
+    runTextStyleCommand(text_style_command::Increase, false);  // nothing to apply to
+    EXPECT_EQ(caption->labelStyle.size, 18);
 }
 
 TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
