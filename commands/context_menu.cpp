@@ -302,4 +302,29 @@ void updateColorMenu(std::int32_t color, bool enabled) {
     }
 }
 
+std::int32_t trackColorMenu(std::int32_t color, MenuPoint at) {
+    MenuBarHost* host = M().host;
+    if (host == nullptr || M().colorMenu == 0 || host->itemCount(M().colorMenu) == 0) {
+        return 0;
+    }
+    const std::int32_t savedColor = M().color;
+    std::vector<bool> savedEnabled;
+    for (int i = 0; i < host->itemCount(M().colorMenu); ++i) {
+        savedEnabled.push_back(host->itemAt(M().colorMenu, i).enabled);
+    }
+    updateColorMenu(color, true);
+    // The text colours are chosen here even where the selection's colouring is not.
+    for (int i = 0; i < host->itemCount(M().colorMenu); ++i) {
+        host->setItemState(M().colorMenu, static_cast<std::uint16_t>(i), true, host->itemAt(M().colorMenu, i).checked);
+    }
+    const std::int32_t chosen = host->trackPopup(M().colorMenu, at.x, at.y);
+    updateColorMenu(savedColor, true);
+    const int count = std::min(host->itemCount(M().colorMenu), static_cast<int>(savedEnabled.size()));
+    for (int i = 0; i < count; ++i) {
+        host->setItemState(M().colorMenu, static_cast<std::uint16_t>(i), savedEnabled[static_cast<std::size_t>(i)],
+                           host->itemAt(M().colorMenu, i).checked);
+    }
+    return chosen;
+}
+
 }  // namespace trellion

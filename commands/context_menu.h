@@ -64,5 +64,10 @@ void showSketchContextMenu(bool background, bool objects, MenuPoint pointer);
 void updateColorMenu(std::int32_t color, bool enabled);
 // Only the 16 colour items: enabled while something coloured is selected.
 void enableColorItems(bool enabled);
+// The colour menu as a pop-up of its own at a screen point, marking the
+// colour (0x00BBGGRR) and with every item enabled while it is open; its
+// marks and states are put back afterwards. The chosen id: 32859 to 32874
+// a standard colour, another id Other, 0 nothing or no colour menu.
+std::int32_t trackColorMenu(std::int32_t color, MenuPoint at);
 
 }  // namespace trellion

@@ -195,7 +195,7 @@ void CVqdFontDialog::wire() {
     });
     colourButton_->sendCommand = [this](int) {
         const QPoint at = colourButton_->mapToGlobal(colourButton_->rect().bottomLeft());
-        applyColourCommand(trackColourMenu ? trackColourMenu(at) : 0);
+        applyColourCommand(trackColourMenu ? trackColourMenu(at) : trackColourMenuForStyle(*editedStyle(), at));
     };
 }
 

@@ -12,6 +12,7 @@
 
 #include "commands/edit/edit_services.h"
 #include "commands/command_entries.h"
+#include "commands/text_style_undo.h"
 #include "draw/font_list.h"
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
@@ -21,6 +22,7 @@
 #include "shell/engine_update_step.h"
 #include "shell/format_bar_tables.h"
 #include "shell/menu_button.h"
+#include "shell/text_style_commands.h"
 
 namespace trellion {
 
@@ -202,7 +204,9 @@ CFormatBar::CFormatBar(QWidget* mainWindow) : QToolBar(mainWindow), mainWindow_(
     colourButton_->sendCommand = [this](int command) {
         if (command == format_bar_id::ColourMenuCommand && enabled_) {
             const QPoint at = colourButton_->mapToGlobal(colourButton_->rect().bottomLeft());
-            applyColourCommand(trackColourMenu ? trackColourMenu(at) : 0);
+            MfsTextStyle style{};
+            selectionStyle(&style);
+            applyColourCommand(trackColourMenu ? trackColourMenu(at) : trackColourMenuForStyle(style, at));
         }
     };
     addWidget(colourButton_);
@@ -317,6 +321,14 @@ void CFormatBar::refreshControls(bool enabled) {
             size_->setEditText(QString());
         }
     }
+    for (int command : {format_bar_id::Bold, format_bar_id::Italic, format_bar_id::Underline}) {
+        QAction* action = commandAction(command);
+        if (action == nullptr) continue;
+        const TextStyleCommandState state = textStyleCommandState(command, has ? &style : nullptr);
+        action->setCheckable(true);
+        action->setEnabled(state.enabled);
+        action->setChecked(state.checked);
+    }
     for (QWidget* control : {static_cast<QWidget*>(font_), static_cast<QWidget*>(size_),
                              static_cast<QWidget*>(swatch_), static_cast<QWidget*>(colourButton_)})
         control->setEnabled(enabled);
@@ -401,14 +413,13 @@ void CFormatBar::chooseSwatchColour() {
     returnFocus();
 }
 
+// Bold, Italic and Underline are the document's text style commands.
 void CFormatBar::textStyleCommand(int command) {
-    MfsTextStyle current{};
-    if (!selectionStyle(&current)) return;
-    const int field = command == format_bar_id::Bold ? 2 : command == format_bar_id::Italic ? 3 : 4;
-    const std::int16_t value = (&current.font)[field];
-    MfsTextStyle style{};
-    (&style.font)[field] = static_cast<std::int16_t>(value < 1 ? 2 : 3 - value);
-    applyStyle(style);
+    if (frontSketch() == nullptr) return;
+    const bool shift = shiftHeld ? shiftHeld()
+                                 : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    runTextStyleCommand(command, shift);
+    refreshControls(enabled_);
 }
 
 void CFormatBar::applyStyle(const MfsTextStyle& style) {
@@ -418,7 +429,7 @@ void CFormatBar::applyStyle(const MfsTextStyle& style) {
                                  : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
     {
         CurrentSketchScope scope(front);
-        applySelectionTextStyle(style, !shift);
+        applySelectionTextStyleWithUndo(style, !shift);
     }
     syncEngineAfterInput(false);
     refreshControls(enabled_);

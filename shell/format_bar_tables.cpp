@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "commands/context_menu.h"
 #include "draw/color_utilities.h"
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -73,6 +76,16 @@ bool standardColourOfCommand(int command, ColorRef* colour) {
     if (command < kFirstStandardColourCommand || command > kLastStandardColourCommand) return false;
     *colour = standardColors()[static_cast<std::size_t>(command - kFirstStandardColourCommand)];
     return true;
+}
+
+int trackColourMenuForStyle(const MfsTextStyle& style, QPoint at) {
+    std::int32_t mark = -1;
+    if (style.red > 0 && style.green > 0 && style.blue > 0) {
+        mark = static_cast<std::int32_t>(makeColorRef(style.red - 1, style.green - 1, style.blue - 1));
+    } else if (const Sketch* front = frontSketch()) {
+        mark = static_cast<std::int32_t>(front->prefs.componentColors[kBackgroundColor] & 0xFFFFFF);
+    }
+    return trackColorMenu(mark, MenuPoint{at.x(), at.y()});
 }
 
 }  // namespace trellion

@@ -3,11 +3,13 @@
 // list's items and the colour of a colour-menu command.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/mfs_text_style.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {
@@ -40,5 +42,10 @@ std::vector<FontComboItem> fontComboItems();
 
 // The standard colour of a colour-menu command; false for other commands.
 bool standardColourOfCommand(int command, ColorRef* colour);
+
+// The program's colour menu opened at a screen point for a text style: it
+// marks the style's colour, or without one the front sketch's background.
+// The chosen command, 0 for none.
+int trackColourMenuForStyle(const MfsTextStyle& style, QPoint at);
 
 }  // namespace trellion

@@ -7,6 +7,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/online_collection.h"
 #include "commands/command_entries.h"
+#include "commands/text_style_undo.h"
 #include "commands/command_services.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"
@@ -132,7 +133,7 @@ std::int32_t textStyleCommand(std::int32_t argument) {
     }
     if (!run(&style)) return 0;
     CurrentSketchScope scope(front);
-    applySelectionTextStyle(style, (argument & 1) == 0);
+    applySelectionTextStyleWithUndo(style, (argument & 1) == 0);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "draw/color_utilities.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
+#include "dialogs/text_style_dialog.h"
 #include "dialogs/vqd_prop_sheet.h"
 
 namespace trellion {
@@ -272,8 +273,33 @@ class PrefColorPage : public PrefPage {
 class PrefTextPage : public PrefPage {
   public:
     explicit PrefTextPage(PrefSession& session) : PrefPage(pref_page::Text, session) {
-        // Its styles dialog comes with the font dialogs.
-        if (QWidget* styles = control(1714)) styles->setEnabled(false);
+        if (auto* styles = qobject_cast<QAbstractButton*>(control(kChangeStylesId)))
+            connect(styles, &QAbstractButton::clicked, this, [this] { changeIndividualStyles(); });
+    }
+
+  private:
+    static constexpr int kChangeStylesId = 1714;
+
+    // The six styles edited on a copy, which OK puts into the page's own
+    // buffer; the Apply To mode the dialog chose stays only with OK.
+    void changeIndividualStyles() {
+        if (session_.textStyles == nullptr) return;
+        auto* thisSketch = qobject_cast<QAbstractButton*>(control(kApplyThisSketchId));
+        auto* newSketches = qobject_cast<QAbstractButton*>(control(kApplyNewSketchesId));
+        if (thisSketch == nullptr || newSketches == nullptr) return;
+        TextStylesRequest request;
+        std::copy(session_.textStyles, session_.textStyles + request.styles.size(), request.styles.begin());
+        request.applyMode = applyModeOf(thisSketch->isChecked(), newSketches->isChecked());
+        const int oldMode = session_.applyMode;
+        if (runTextStylesDialog(this, &request)) {
+            std::copy(request.styles.begin(), request.styles.end(), session_.textStyles);
+            session_.applyMode = request.applyMode;
+        } else {
+            session_.applyMode = oldMode;
+        }
+        const ApplyToBoxes boxes = applyToBoxesOf(session_.applyMode, session_.sketchExists);
+        thisSketch->setChecked(boxes.thisSketch);
+        newSketches->setChecked(boxes.newSketches);
     }
 };
 

@@ -7,11 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
+#include "dialogs/text_style_dialog.h"
 #include "dialogs/vqd_prop_page.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_records.h"
@@ -32,6 +36,7 @@
 #include "draw/gl_back_buffer.h"
 #include "draw/software_back_buffer.h"
 #include "shell/sketch_view.h"
+#include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/main_frame.h"
@@ -179,6 +184,90 @@ TEST_F(PreferencesWindowTest, BasicSheetCancelThenOk) {
     closeFileStream(nullptr, ref);
     EXPECT_NEAR(read.newInteriorOpacity, 0.3f, 1e-4);
     setPreferencesPath({});
+}
+
+// The Text page's "Change Individual Styles..." opens the Text Styles
+// dialog on the page's styles and Apply To boxes: Cancel keeps both, OK
+// gives the page the edited styles and mode, which the sheet's OK stores.
+TEST_F(PreferencesWindowTest, ChangeIndividualStylesEditsThePagesStyles) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    const MfsTextStyle captions = placed.sketch->prefs.textTypeStyles[kTextTexts];
+    const MfsTextStyle newCaptions = globalPreferences().sketch.textTypeStyles[kTextTexts];
+    const MfsTextStyle labels = placed.sketch->prefs.textTypeStyles[kTextGeometric];
+    ASSERT_NE(captions.size, 30);
+    struct Round {
+        bool ok;
+        int shownMode = -1;
+        bool enabled = false;
+        bool newSketchesAfter = false;
+    };
+    Round rounds[] = {{false}, {true}};
+    for (Round& round : rounds) {
+        whenSheet(frame, [&](CPrefDlg* sheet) {
+            sheet->setActivePage(pref_page::Text);
+            auto* button = qobject_cast<QAbstractButton*>(on(sheet, pref_page::Text, 1714));
+            ASSERT_NE(button, nullptr);
+            round.enabled = button->isEnabled();
+            QTimer::singleShot(10, frame, [&round] {
+                auto* dialog = dynamic_cast<CVqdTextStyleDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                QCheckBox* thisSketch = dialog->applyBox(text_style_id::ThisSketch);
+                QCheckBox* newSketches = dialog->applyBox(text_style_id::NewSketches);
+                round.shownMode = applyModeOf(thisSketch->isChecked(), newSketches->isChecked());
+                dialog->typeList()->setCurrentRow(kTextTexts);
+                dialog->sizeList()->setEditText(QStringLiteral("30"));
+                QTest::mouseClick(newSketches, Qt::LeftButton, {}, QPoint(5, newSketches->height() / 2));
+                QTest::mouseClick(static_cast<QWidget*>(dialogControl(dialog, round.ok ? 1 : 2)), Qt::LeftButton);
+            });
+            QTest::mouseClick(button, Qt::LeftButton);
+            round.newSketchesAfter =
+                qobject_cast<QAbstractButton*>(on(sheet, pref_page::Text, kApplyNewSketchesId))->isChecked();
+            press(sheet, dialog_id::Ok);
+        });
+        open();
+        SCOPED_TRACE(round.ok ? "OK" : "Cancel");
+        EXPECT_TRUE(round.enabled);
+        EXPECT_EQ(round.shownMode, apply_mode::ThisSketch) << "the dialog starts from the page's boxes";
+        EXPECT_EQ(round.newSketchesAfter, round.ok) << "the page shows the mode the dialog left";
+        EXPECT_EQ(placed.sketch->prefs.textTypeStyles[kTextTexts].size, round.ok ? 30 : captions.size);
+        EXPECT_EQ(globalPreferences().sketch.textTypeStyles[kTextTexts].size, round.ok ? 30 : newCaptions.size)
+            << "\"New Sketches\" ticked in the dialog reaches the application";
+        EXPECT_EQ(placed.sketch->prefs.textTypeStyles[kTextGeometric], labels) << "the other types are as they were";
+    }
+}
+
+// The program's defaults come from the desktop: Reset All Preferences on
+// the System page gives the screen's logical resolution and the palette's
+// window colour as the background, whatever was stored before.
+TEST_F(PreferencesWindowTest, ResetAllTakesTheResolutionAndBackgroundFromTheDesktop) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const double desktop = std::lround(screen->logicalDotsPerInchX());
+    const QColor base = QGuiApplication::palette().color(QPalette::Base);
+    PreferencesRecord& prefs = globalPreferences();
+    const PreferencesRecord saved = prefs;
+    prefs.screenResolution = static_cast<std::int32_t>(desktop) + 50;
+    prefs.sketch.componentColors[kBackgroundColor] = makeColorRef(10, 20, 30);
+    double before = 0;
+    double after = 0;
+    ColorRef background = 0;
+    shift = true;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(2);
+        before = sheet->session().pages[pref_page::System][2].real();
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(on(sheet, 2, 1260)), Qt::LeftButton);
+        after = sheet->session().pages[pref_page::System][2].real();
+        background = sheet->session().working.sketch.componentColors[kBackgroundColor];
+        press(sheet, dialog_id::Cancel);
+    });
+    open();
+    prefs = saved;
+    EXPECT_NEAR(before, (desktop + 50) / 2.54, 1e-9) << "shown per centimetre";
+    EXPECT_NEAR(after, desktop / 2.54, 1e-9);
+    EXPECT_EQ(background, makeColorRef(base.red(), base.green(), base.blue()));
 }
 
 TEST_F(PreferencesWindowTest, ANewBackgroundGivesTheViewsNewContrastColours) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "model/update/selection.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "shell/main_frame.h"
 #include "shell/notation_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -84,6 +86,42 @@ TEST_F(TextStyleWindowTest, OkAppliesTheDialogsStyleAndCancelLeavesTheCaption) {
         EXPECT_EQ(caption->labelStyle.size, ok ? 30 : size) << ok;
         EXPECT_EQ(caption->labelStyle.bold, ok ? 2 : bold) << ok;
     }
+    // OK was one step; Cancel made none.
+    for (const bool undo : {true, false}) {
+        flushCommandStates();
+        QAction* item = testing::menuItemStartingWith(frame, undo ? QStringLiteral("&Undo Change")
+                                                                  : QStringLiteral("&Redo Change"));
+        ASSERT_NE(item, nullptr) << undo;
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(caption->labelStyle.size, undo ? size : 30) << undo;
+        EXPECT_EQ(caption->labelStyle.bold, undo ? bold : 2) << undo;
+    }
+}
+
+TEST_F(TextStyleWindowTest, TheColourButtonOpensTheProgramsColourMenu) {
+    QAction* item = menuBarItem(QStringLiteral("Te&xt Style…"));
+    ASSERT_NE(item, nullptr);
+    bool opened = false;
+    answerFontDialog([this, &opened](CVqdFontDialog* dialog) {
+        ASSERT_FALSE(dialog->trackColourMenu) << "the program's own menu";
+        testing::closeWhen(frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                           [&opened] {
+                               auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (popup == nullptr) return;
+                               opened = true;
+                               popup->setActiveAction(popup->actions().at(1));
+                               QTest::keyClick(popup, Qt::Key_Return);
+                           });
+        QTest::mouseClick(static_cast<QWidget*>(dialogControl(dialog, 1248)), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QWidget*>(dialogControl(dialog, 1)), Qt::LeftButton);
+    });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(caption->labelStyle.red, 256);
+    EXPECT_EQ(caption->labelStyle.green, 1);
+    EXPECT_EQ(caption->labelStyle.blue, 1);
 }
 
 TEST_F(TextStyleWindowTest, TheSymbolMenuPutsItsSymbolIntoTheOpenCaption) {

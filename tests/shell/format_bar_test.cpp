@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <set>
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
+#include "commands/undo_list.h"
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
@@ -26,10 +28,12 @@
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
+#include "shell/text_style_commands.h"
 #include "shell/art.h"
 #include "shell/vqd_tool_bar.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/saved_page.h"
 
 namespace trellion {
 namespace {
@@ -69,6 +73,48 @@ TEST(FormatBarTables, ColourCommandsTakeTheStandardColours) {
     EXPECT_EQ(colour, makeColorRef(128, 128, 128));
     EXPECT_FALSE(standardColourOfCommand(32875, &colour));
     EXPECT_FALSE(standardColourOfCommand(32858, &colour));
+}
+
+TEST(TextStyleCommands, RecordsAndChecks) {
+    namespace id = text_style_command;
+    // bold, italic, underline and size of the current style; what a command lays over it.
+    const MfsTextStyle current{.size = 12, .bold = 2, .italic = 0, .underline = 1};
+    struct Case {
+        int command;
+        std::int16_t size, bold, italic, underline;
+        int step;
+        bool checked;
+    };
+    const Case cases[] = {
+        {id::Plain, 0, 1, 1, 1, 0, false},
+        {id::Bold, 0, 1, 0, 0, 0, true},       // 2 → 1
+        {id::Italic, 0, 0, 2, 0, 0, false},    // unset → 2
+        {id::Underline, 0, 0, 0, 2, 0, false}, // 1 → 2
+        {32885, 0, 0, 0, 0, 0, false},         // in the range, does nothing
+        {id::FirstSize, 9, 0, 0, 0, 0, false},
+        {32888, 12, 0, 0, 0, 0, true},
+        {id::LastSize, 24, 0, 0, 0, 0, false},
+        {id::Increase, 0, 0, 0, 0, 1, false},
+        {id::Decrease, 0, 0, 0, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        MfsTextStyle record{};
+        int step = 7;
+        ASSERT_TRUE(textStyleCommandRecord(c.command, current, &record, &step)) << c.command;
+        EXPECT_EQ(record, (MfsTextStyle{.size = c.size, .bold = c.bold, .italic = c.italic, .underline = c.underline}))
+            << c.command;
+        EXPECT_EQ(step, c.step) << c.command;
+        const TextStyleCommandState state = textStyleCommandState(c.command, &current);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.checked, c.checked) << c.command;
+        EXPECT_FALSE(textStyleCommandState(c.command, nullptr).enabled);
+    }
+    const MfsTextStyle plain{.bold = 1, .italic = 1, .underline = 1};
+    EXPECT_TRUE(textStyleCommandState(id::Plain, &plain).checked);
+    MfsTextStyle record{};
+    int step = 0;
+    EXPECT_FALSE(textStyleCommandRecord(32880, current, &record, &step));
+    EXPECT_FALSE(textStyleCommandRecord(32894, current, &record, &step));
 }
 
 class FormatBarTest : public testing::ProgramTest {
@@ -214,6 +260,149 @@ TEST_F(FormatBarTest, ShiftLeavesTheDefaultStyleAloneAndBadSizesApplyNothing) {
     EXPECT_FALSE(bar->controlsEnabled());
     EXPECT_TRUE(bar->sizeCombo()->currentText().isEmpty());
     EXPECT_FALSE(bar->swatch()->isEnabled());
+}
+
+// Each applied change is one "Change" step: undo gives back the page as it
+// was before that change, byte for byte, and redo the page after it.
+TEST_F(FormatBarTest, EachAppliedChangeIsOneUndoStep) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    const auto page = [this] { return testing::writtenPage(placed.sketch); };
+    const auto choose = [this](const char* prefix) {
+        flushCommandStates();
+        QAction* item = testing::menuItemStartingWith(frame, QString::fromLatin1(prefix));
+        ASSERT_NE(item, nullptr) << prefix;
+        ASSERT_TRUE(item->isEnabled()) << prefix;
+        item->trigger();
+        QApplication::processEvents();
+    };
+    const MfsTextStyle original = caption->labelStyle;
+    const MfsTextStyle originalDefault = captionDefault();
+    std::vector<std::string> pages{page()};
+    typeInto(bar->sizeCombo(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    pages.push_back(page());
+    bar->commandAction(format_bar_id::Bold)->trigger();
+    pages.push_back(page());
+    bar->trackColourMenu = [](QPoint) { return 32860; };
+    QTest::mouseClick(bar->colourMenuButton(), Qt::LeftButton);
+    pages.push_back(page());
+    ASSERT_EQ(caption->labelStyle.red, 256);
+    for (std::size_t i = 1; i < pages.size(); ++i) ASSERT_NE(pages[i], pages[i - 1]) << i;
+    flushCommandStates();
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("&Undo Change"))) << undo->text().toStdString();
+
+    for (std::size_t i = pages.size() - 1; i > 0; --i) {
+        choose("&Undo");
+        EXPECT_EQ(page(), pages[i - 1]) << "undo to " << i - 1;
+    }
+    EXPECT_EQ(caption->labelStyle, original);
+    EXPECT_EQ(captionDefault(), originalDefault) << "the default style comes back too";
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        choose("&Redo");
+        EXPECT_EQ(page(), pages[i]) << "redo to " << i;
+    }
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    EXPECT_EQ(caption->labelStyle.bold, 2);
+
+    // The same size again changes nothing and records nothing.
+    choose("&Undo");
+    const std::string undone = page();
+    bar->sizeCombo()->setEditText(QStringLiteral("24"));
+    bar->applyFontSize();
+    EXPECT_EQ(page(), undone);
+    choose("&Redo");
+    EXPECT_EQ(page(), pages.back()) << "the redo side survived an apply that changed nothing";
+}
+
+// The colour button opens the program's colour menu: a standard colour is
+// applied at once, Other asks the colour dialog; the menu's states come back.
+TEST_F(FormatBarTest, TheColourButtonOpensTheProgramsColourMenu) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_FALSE(bar->trackColourMenu) << "the program's own menu";
+    QMenu* shown = nullptr;
+    std::vector<bool> enabledBefore;
+    std::vector<bool> enabledWhileOpen;
+    const auto pick = [&](int item) {
+        testing::closeWhen(frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                           [&, item] {
+                               shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                               if (shown == nullptr) return;
+                               enabledWhileOpen.clear();
+                               for (QAction* action : shown->actions()) enabledWhileOpen.push_back(action->isEnabled());
+                               QAction* chosen = shown->actions().at(item < 0 ? shown->actions().size() - 1 : item);
+                               shown->setActiveAction(chosen);
+                               QTest::keyClick(shown, Qt::Key_Return);
+                           });
+        QTest::mouseClick(bar->colourMenuButton(), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    pick(2);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->actions().size(), 16) << "the 16 colours and the menu's rows";
+    EXPECT_TRUE(shown->actions().back()->text().startsWith(QStringLiteral("&Other")))
+        << shown->actions().back()->text().toStdString();
+    for (QAction* action : shown->actions()) enabledBefore.push_back(action->isEnabled());
+    EXPECT_EQ(caption->labelStyle.red, 256);
+    EXPECT_EQ(caption->labelStyle.green, 129);
+    EXPECT_EQ(caption->labelStyle.blue, 1);
+    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i)
+        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) EXPECT_TRUE(enabledWhileOpen[i]) << i;
+
+    bar->chooseColour = [](ColorRef* colour) {
+        *colour = makeColorRef(1, 2, 3);
+        return true;
+    };
+    pick(-1);
+    EXPECT_EQ(caption->labelStyle.red, 2);
+    EXPECT_EQ(caption->labelStyle.green, 3);
+    EXPECT_EQ(caption->labelStyle.blue, 4);
+    std::vector<bool> enabledAfter;
+    for (QAction* action : shown->actions()) enabledAfter.push_back(action->isEnabled());
+    EXPECT_EQ(enabledAfter, enabledBefore);
+}
+
+// The bar's Bold, Italic and Underline show the selection's style; sizes
+// step through the standard ones; each command is one undo step.
+TEST_F(FormatBarTest, StyleButtonsShowTheStyleAndSizesStep) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    QAction* bold = bar->commandAction(format_bar_id::Bold);
+    QAction* italic = bar->commandAction(format_bar_id::Italic);
+    ASSERT_TRUE(bold != nullptr && italic != nullptr);
+    bold->trigger();
+    EXPECT_TRUE(bold->isChecked());
+    EXPECT_FALSE(italic->isChecked());
+    bold->trigger();
+    EXPECT_FALSE(bold->isChecked());
+
+    runTextStyleCommand(32890, false);  // 18 points
+    EXPECT_EQ(caption->labelStyle.size, 18);
+    const std::string at18 = testing::writtenPage(placed.sketch);
+    runTextStyleCommand(text_style_command::Increase, false);
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    runTextStyleCommand(text_style_command::Increase, false);
+    EXPECT_EQ(caption->labelStyle.size, 36);
+    runTextStyleCommand(text_style_command::Decrease, false);
+    EXPECT_EQ(caption->labelStyle.size, 24);
+    for (int i = 0; i < 3; ++i) {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(replayUndoRecord(1), 0);
+    }
+    {
+        CurrentSketchScope scope(placed.sketch);
+        EXPECT_TRUE(isSelectedGObj(*caption)) << "undo selects what it changed";
+    }
+    EXPECT_EQ(testing::writtenPage(placed.sketch), at18);
+
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bold->isEnabled());
+    runTextStyleCommand(text_style_command::Increase, false);  // nothing to apply to
+    EXPECT_EQ(caption->labelStyle.size, 18);
 }
 
 TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
