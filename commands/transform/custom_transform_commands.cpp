@@ -6,6 +6,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/locus_check.h"
 #include "commands/menu_bar_host.h"
 #include "commands/transform/custom_transforms.h"
 #include "core/alerts.h"
@@ -57,6 +58,14 @@ std::vector<GObj*> selectionOldestFirst() {
         freeList(&list);
     }
     return objects;
+}
+
+// What a colour-by-value object colours, past any colour-by-value objects
+// between: its first parent, followed while that is one too.
+GObj* skipColourByValueChain(GObj* obj) {
+    GObj* at = listPointer<GObj>(obj->parents, 0);
+    while (at != nullptr && at->constraint == kColourByValue) at = listPointer<GObj>(at->parents, 0);
+    return at;
 }
 
 void changed() {
@@ -192,8 +201,10 @@ std::int32_t defineCustomTransformCommand(std::int32_t argument) {
     if (argument == 1) {
         if (selected.size() != 1 || selected[0]->constraint != kColourByValue) return 0;
         image = selected[0];
-        preImage = listPointer<GObj>(image->parents, 0);
-    } else if (selected.size() == 2) {
+        preImage = skipColourByValueChain(image);
+        if (preImage == nullptr || preImage->constraint != constraint::Free) return 0;
+    } else {
+        if (selected.size() != 2 || !finishCustomTransformCheck()) return 0;
         preImage = selected[0];
         image = selected[1];
     }

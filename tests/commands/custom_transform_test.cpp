@@ -164,6 +164,28 @@ TEST_F(CustomTransformTest, DefiningWithTheImageSelectedFirstSwapsAndATakenNameA
     EXPECT_EQ(defined->image, midpoint);
 }
 
+// Defining needs a selected pair that the selection check finds related;
+// from a colour-by-value object it needs a free point under it.
+TEST_F(CustomTransformTest, DefiningNeedsARelatedPairOrAColouredFreePoint) {
+    GObj* b = freePointInSketch(200, 300);
+    select({a, b});
+    dialogs.answers = {u"Never"};
+    defineCustomTransformCommand(0);
+    EXPECT_TRUE(dialogs.proposed.empty()) << "two unrelated points";
+
+    GObj* length = constructInSketch(constraint::MeasurementLength, {segment});
+    for (GObj* coloured : {a, midpoint}) {
+        SCOPED_TRACE(coloured == a ? "a free point" : "a midpoint");
+        GObj* colour = buildInSketch(constraint::ColorizeUnivariate, {coloured, length});
+        ASSERT_NE(colour, nullptr);
+        select({colour});
+        dialogs.proposed.clear();
+        dialogs.answers = {u"Coloured"};
+        defineCustomTransformCommand(1);
+        EXPECT_EQ(dialogs.proposed.size(), coloured == a ? 1u : 0u);
+    }
+}
+
 TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition) {
     ASSERT_NE(addCustomTransform(sketch, u"Half", a, midpoint), nullptr);
     GObj* b = freePointInSketch(200, 300);
