@@ -88,28 +88,38 @@ struct LabelChange {
     std::int32_t shown[2];
 };
 
-void applyLabels(std::vector<LabelChange>& changes, int side) {
-    for (LabelChange& change : changes) {
+using LabelCounters = decltype(Sketch::labelCounters);
+
+// The labels and the document's label counters before (0) and after (1).
+struct LabelChanges {
+    Sketch* sketch;
+    std::vector<LabelChange> changes;
+    LabelCounters counters[2];
+};
+
+void applyLabels(LabelChanges& record, int side) {
+    for (LabelChange& change : record.changes) {
         change.obj->label.originLevel = change.level[side];
         setObjectLabel(change.text[side], change.obj, true);
         if (change.obj->label.showLabel != change.shown[side]) {
             showObjectLabel(change.obj, change.shown[side] != 0, nullptr, true);
         }
     }
+    record.sketch->labelCounters = record.counters[side];
 }
 
 int labelUndo(void* data, int message, UndoCallbackName* name) {
-    auto* changes = static_cast<std::vector<LabelChange>*>(data);
+    auto* record = static_cast<LabelChanges*>(data);
     switch (message) {
         case 0:
         case 1:
-            delete changes;
+            delete record;
             return 0;
         case 2:
-            applyLabels(*changes, 0);
+            applyLabels(*record, 0);
             return 0;
         case 3:
-            applyLabels(*changes, 1);
+            applyLabels(*record, 1);
             return 0;
         default:
             if (name != nullptr) name->action = kChangeUndoName;
@@ -197,16 +207,22 @@ std::int32_t labelMultipleCommand(std::int32_t) {
     if (!installedDialogs->runLabelMultiple(state, apply, labelSequenceExample)) return 0;
     apply(state);
     if (!state.okEnabled) return 0;
-    auto* changes = new std::vector<LabelChange>;
+    auto* record = new LabelChanges{sketch, {}, {sketch->labelCounters, {}}};
     std::u16string sequence;
     for (GObj* obj : objects) {
         LabelChange change{obj, {std::u16string(labelText(obj->label)), {}}, {obj->label.originLevel, label_origin::Typed},
                            {obj->label.showLabel, state.showLabels ? 1 : obj->label.showLabel}};
         change.text[1] = nextLabelInSequence(sequence, state.firstLabel);
-        changes->push_back(std::move(change));
+        // A label the object's own sequence would have given next is used
+        // up there too, so that a later object does not get it again.
+        const LabelCounters counters = sketch->labelCounters;
+        if (nextAutoLabel(labelSequenceOf(obj)) != change.text[1]) sketch->labelCounters = counters;
+        record->changes.push_back(std::move(change));
     }
+    record->counters[1] = sketch->labelCounters;
+    sketch->labelCounters = record->counters[0];
     // Done by the record itself, so that undo and redo replay the same steps.
-    pushCallbackUndo(labelUndo, true, changes);
+    pushCallbackUndo(labelUndo, true, record);
     return 0;
 }
 

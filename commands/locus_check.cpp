@@ -152,6 +152,9 @@ bool tryDriver(LocusCheckState& c, GObj* driver) {
     if (traced == nullptr) {
         return false;
     }
+    if (!isParameterDriver(driver) && selectedObjects(3).size() == 2) {
+        c.customPair = true;
+    }
     GObj* path = nullptr;
     if (!isParameterDriver(driver)) {
         for (GObj* candidate : c.paths) {
@@ -187,6 +190,7 @@ void scheduleLocusCheckTask(bool enabled, int entry) {
         return;
     }
     c.valid = false;
+    c.customPair = false;
     c.step = 0;
     c.locusEntry = custom ? -1 : entry;
     c.customEntry = custom ? entry : -1;
@@ -239,6 +243,21 @@ bool finishLocusCheck() {
         runTaskNow(&c);
     }
     return c.valid;
+}
+
+bool finishCustomTransformCheck() {
+    LocusCheckState& c = L();
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return false;
+    }
+    if (c.active == 0 && c.selectionCounter != sketch->selectionCounter) {
+        scheduleLocusCheckTask(true, c.customEntry);
+    }
+    if (c.active != 0) {
+        runTaskNow(&c);
+    }
+    return c.selectionCounter == sketch->selectionCounter && c.customPair;
 }
 
 void stopLocusCheck() {

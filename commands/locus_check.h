@@ -15,6 +15,9 @@ struct GObj;
 
 struct LocusCheckState : TaskRecord {
     bool valid = false;
+    // Two objects selected, one a point that the other depends on: a pair
+    // that may define a custom transformation.
+    bool customPair = false;
     std::int32_t selectionCounter = 0;
     std::int32_t step = 0;
     std::int32_t locusEntry = -1;
@@ -32,6 +35,10 @@ void scheduleLocusCheckTask(bool enabled, int entry);
 std::int32_t locusCheckStep(TaskRecord* task, std::int32_t runNow);
 // Runs a pending check to its end; whether it found a locus.
 bool finishLocusCheck();
+// The check of the current selection, run to its end now (begun afresh
+// when none is pending for this selection); whether the two selected
+// objects are a point and an object that depends on it.
+bool finishCustomTransformCheck();
 // Engine reset: the task leaves the list.
 void stopLocusCheck();
 

@@ -16,7 +16,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/transform_dialog_texts.h"
-#include "interact/hit_test.h"
+#include "interact/picking/object_pick.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/marks/mark_slots.h"
@@ -154,17 +154,6 @@ Point16 sketchPoint(QPointF point) {
     return {static_cast<std::int16_t>(std::lround(point.x())), static_cast<std::int16_t>(std::lround(point.y()))};
 }
 
-GObj* pickableAt(TransformOptions& options, QPointF point) {
-    PickFilter filter;
-    filter.data = &options;
-    filter.accept = [](GObj* obj, Point16, void* data) {
-        return transformPickAccept(*static_cast<TransformOptions*>(data), obj) != 0 ? 1 : 0;
-    };
-    int flags = 0;
-    GObj* obj = hitTestSketch(sketchPoint(point), nullptr, false, &flags, &filter);
-    return obj != nullptr && transformPickAccept(options, obj) != 0 ? obj : nullptr;
-}
-
 bool angleMarked() {
     return markSlotObject(kMarkAngleMeasure) != nullptr || markSlotObject(kMarkAngleMarker) != nullptr ||
            isMarkGroupValid(kMarkThreePointAngle);
@@ -266,6 +255,30 @@ CTransformDlg::CTransformDlg(int kind, TransformOptions& options, int helpTopic,
     connect(buttonOf(this, dialog_id::Help), &QAbstractButton::clicked, this, [this] { showHelp(); });
     setObjectPicking({.track = [this](QPointF point) { return trackPick(point); },
                       .commit = [this](QPointF point) { return commitPick(point); }});
+    beginPicking();
+}
+
+CTransformDlg::~CTransformDlg() {
+    CurrentSketchScope scope(sketch_);
+    endObjectPick();
+}
+
+// The sketch's objects that the dialog can mark are picked, with the
+// object under the pointer highlighted and its hint in the status.
+void CTransformDlg::beginPicking() {
+    beginObjectPick(
+        {.accept = [](GObj* obj, int, void* data) {
+             return transformPickAccept(static_cast<CTransformDlg*>(data)->options_, obj) != 0 ? 1 : 0;
+         },
+         .commit =
+             [](GObj* target, GObj*, int, void* data, void* out) {
+                 Sketch* sketch = static_cast<CTransformDlg*>(data)->sketch_;
+                 *static_cast<ApplyCallback*>(out) = [target, sketch](void* options) {
+                     CurrentSketchScope scope(sketch);
+                     return markTransformObject(*static_cast<TransformOptions*>(options), target);
+                 };
+             }},
+        this);
 }
 
 bool CTransformDlg::rememberedPosition(bool store, QPoint* point) {
@@ -411,24 +424,16 @@ bool CTransformDlg::saveTranslate(DataExchange& exchange) {
 
 bool CTransformDlg::trackPick(QPointF point) {
     CurrentSketchScope scope(sketch_);
-    GObj* obj = pickableAt(options_, point);
-    if (obj == nullptr) return false;
-    showStatusHint(transformPickAccept(options_, obj));
+    if (trackObjectPick(sketchPoint(point)) == 0) return false;
+    showStatusHint(transformPickAccept(options_, objectPick().target));
     return true;
 }
 
 ApplyCallback CTransformDlg::commitPick(QPointF point) {
-    GObj* obj = nullptr;
-    {
-        CurrentSketchScope scope(sketch_);
-        obj = pickableAt(options_, point);
-    }
-    if (obj == nullptr) return {};
-    Sketch* sketch = sketch_;
-    return [obj, sketch](void* data) {
-        CurrentSketchScope scope(sketch);
-        return markTransformObject(*static_cast<TransformOptions*>(data), obj);
-    };
+    CurrentSketchScope scope(sketch_);
+    ApplyCallback operation;
+    commitObjectPick(&operation, sketchPoint(point));
+    return operation;
 }
 
 int QtTransformDialogs::runTransform(int kind, TransformOptions& options, int helpTopic) {

@@ -77,6 +77,7 @@ ControlLook translateControlLook(const TranslateControlRow& row, int vectorType,
 class CTransformDlg : public CVQDDialog {
   public:
     CTransformDlg(int kind, TransformOptions& options, int helpTopic, QWidget* parent = nullptr);
+    ~CTransformDlg() override;
 
     int kind() const { return kind_; }
     TransformOptions& options() const { return options_; }
@@ -93,6 +94,7 @@ class CTransformDlg : public CVQDDialog {
     bool saveRotateOrDilate(DataExchange& exchange);
     bool saveTranslate(DataExchange& exchange);
     void showDescription(int id, int type);
+    void beginPicking();
     bool trackPick(QPointF point);
     ApplyCallback commitPick(QPointF point);
 

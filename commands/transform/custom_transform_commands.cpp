@@ -1,10 +1,12 @@
 #include "commands/transform/custom_transform_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/locus_check.h"
 #include "commands/menu_bar_host.h"
 #include "commands/transform/custom_transforms.h"
 #include "core/alerts.h"
@@ -58,6 +60,14 @@ std::vector<GObj*> selectionOldestFirst() {
     return objects;
 }
 
+// What a colour-by-value object colours, past any colour-by-value objects
+// between: its first parent, followed while that is one too.
+GObj* skipColourByValueChain(GObj* obj) {
+    GObj* at = listPointer<GObj>(obj->parents, 0);
+    while (at != nullptr && at->constraint == kColourByValue) at = listPointer<GObj>(at->parents, 0);
+    return at;
+}
+
 void changed() {
     invalidateCommandGroup(kCustomTransformGroup);
     markDocumentChanged(commandGroupBit(kCustomTransformGroup));
@@ -81,22 +91,95 @@ std::u16string proposedName(const Sketch* sketch, const GObj* preImage, const GO
     return firstFreeTransformName(sketch, colour);
 }
 
-struct Applying {
-    std::vector<GObj*> objects;
-    CustomTransform* transform;
+// One object to build: the selected object it comes from and, when the chain
+// is replayed, the chain step it copies (0: a custom-transformed image).
+struct Building {
+    GObj* source;
+    int step;
 };
 
-GObj* makeCustomImage(int index, void* context, std::int16_t* status) {
-    const auto& applying = *static_cast<Applying*>(context);
-    GObj* source = applying.objects[static_cast<std::size_t>(index)];
+struct Applying {
+    CustomTransform* transform;
+    std::vector<GObj*> chain;
+    std::vector<Building> building;
+    std::vector<GObj*> made;
+};
+
+// The chain can be replayed on other objects when each step after the
+// pre-image is a transformation of the step before it (its first parent).
+bool chainReplays(const std::vector<GObj*>& chain) {
+    for (std::size_t k = 1; k < chain.size(); ++k) {
+        const GObj* step = chain[k];
+        const Constraint* record = constraintRecord(step->constraint);
+        if (record == nullptr || record->transformationLayout == kNotATransformation ||
+            step->constraint == kColourByValue || listPointer<GObj>(step->parents, 0) != chain[k - 1]) {
+            return false;
+        }
+    }
+    return chain.size() > 1;
+}
+
+bool transformable(const GObj* obj) {
+    return genusIsA(obj->genus, genus::TransformableNonPath) || genusIsA(obj->genus, genus::TransformablePath) ||
+           genusIsA(obj->genus, genus::ImportedPicture);
+}
+
+GObj* makeCustomImage(const Applying& applying, GObj* source, std::int16_t* status) {
     const std::int32_t type = genusIsA(source->genus, genus::Point)            ? constraint::CustomTransformedPoint
                               : genusIsA(source->genus, genus::ImportedPicture) ? constraint::CustomTransformedPicture_C
                                                                                 : constraint::CustomTransformedPath;
     ListRef parents = 0;
     for (GObj* parent : {source, applying.transform->preImage, applying.transform->image}) {
-        listAppendPointer(&parents, parent);
+        if (!listAppendPointer(&parents, parent)) {
+            freeList(&parents);
+            return nullptr;
+        }
     }
     return newGObjOfConstraint(kShown, parents, type, nullptr, 0, true, false, status);
+}
+
+// A copy of chain step k whose first parent is the previous copy (the
+// selected object for the first step): hidden, except the last step, which
+// looks like the transformation's image.
+GObj* replayStep(const Applying& applying, GObj* previous, int k, std::int16_t* status) {
+    const GObj* step = applying.chain[static_cast<std::size_t>(k)];
+    const bool last = k + 1 == static_cast<int>(applying.chain.size());
+    ListRef parents = 0;
+    ListRef data = 0;
+    int index = 0;
+    for (GObj* parent : listPointers<GObj>(step->parents)) {
+        if (!listAppendPointer(&parents, index++ == 0 ? previous : parent)) {
+            freeList(&parents);
+            return nullptr;
+        }
+    }
+    if (step->constructionData != 0 && listCopy(step->constructionData, &data) == 0) {
+        freeList(&parents);
+        return nullptr;
+    }
+    GObj* obj =
+        newGObjOfConstraint(last ? kShown : kHiddenByUser, parents, step->constraint, nullptr, data, true, false, status);
+    if (obj != nullptr && last && *status == kCreatedNew) {
+        obj->color = step->color;
+        obj->opacity = step->opacity;
+        obj->lineWidth = step->lineWidth;
+        obj->linePattern = step->linePattern;
+        obj->pointSize = step->pointSize;
+        obj->frameFlags = step->frameFlags;
+    }
+    return obj;
+}
+
+GObj* makeApplied(int index, void* context, std::int16_t* status) {
+    auto& applying = *static_cast<Applying*>(context);
+    const Building& building = applying.building[static_cast<std::size_t>(index)];
+    GObj* obj = building.step == 0
+                    ? makeCustomImage(applying, building.source, status)
+                    : replayStep(applying,
+                                 building.step == 1 ? building.source : applying.made[static_cast<std::size_t>(index - 1)],
+                                 building.step, status);
+    applying.made[static_cast<std::size_t>(index)] = obj;
+    return obj;
 }
 
 }  // namespace
@@ -118,8 +201,10 @@ std::int32_t defineCustomTransformCommand(std::int32_t argument) {
     if (argument == 1) {
         if (selected.size() != 1 || selected[0]->constraint != kColourByValue) return 0;
         image = selected[0];
-        preImage = listPointer<GObj>(image->parents, 0);
-    } else if (selected.size() == 2) {
+        preImage = skipColourByValueChain(image);
+        if (preImage == nullptr || preImage->constraint != constraint::Free) return 0;
+    } else {
+        if (selected.size() != 2 || !finishCustomTransformCheck()) return 0;
         preImage = selected[0];
         image = selected[1];
     }
@@ -194,23 +279,29 @@ void applyCustomTransform(int index) {
     GObj* image = transform->image;
     std::vector<GObj*> chain;
     if (!testCustomTransformPair(&preImage, &image, kApplyMode, false, &chain, nullptr)) return;
-    Applying applying{{}, transform};
+    Applying applying{transform, std::move(chain), {}, {}};
+    const int steps = chainReplays(applying.chain) ? static_cast<int>(applying.chain.size()) - 1 : 0;
     int leftOut = 0;
     for (GObj* obj : selectionOldestFirst()) {
         const bool pointLike = genusIsA(obj->genus, genus::Point);
         const bool wanted = pointLike || genusIsA(obj->genus, genus::ImportedPicture) || genusIsA(obj->genus, genus::Path);
-        const bool inChain = std::find(chain.begin(), chain.end(), obj) != chain.end();
+        const bool inChain = std::find(applying.chain.begin(), applying.chain.end(), obj) != applying.chain.end();
         if (!wanted || (inChain && !pointLike)) {
             ++leftOut;
             continue;
         }
-        applying.objects.push_back(obj);
+        if (steps > 0 && transformable(obj)) {
+            for (int k = 1; k <= steps; ++k) applying.building.push_back({obj, k});
+        } else {
+            applying.building.push_back({obj, 0});
+        }
     }
-    if (applying.objects.empty()) {
+    if (applying.building.empty()) {
         if (leftOut > 0) alertError(leftOut == 1 ? 426 : 427, 0);
         return;
     }
-    makeGObjsWithUndo(static_cast<int>(applying.objects.size()), true, false, makeCustomImage, unmakeGObj, &applying,
+    applying.made.assign(applying.building.size(), nullptr);
+    makeGObjsWithUndo(static_cast<int>(applying.building.size()), true, false, makeApplied, unmakeGObj, &applying,
                       kConstructUndoName);
 }
 

@@ -39,7 +39,10 @@ CustomTransformDialogs* customTransformDialogs();
 std::int32_t defineCustomTransformCommand(std::int32_t argument);
 // Handler 74.
 std::int32_t editCustomTransformsCommand(std::int32_t argument);
-// Item n (id 3201 + n) of the Transform menu.
+// Item n (id 3201 + n) of the Transform menu. When each step from the
+// pre-image to the image is a transformation of the step before, the steps
+// are copied onto each transformable selected object; otherwise each gets a
+// custom-transformed image.
 void applyCustomTransform(int index);
 
 // The items after the Transform menu's place for them: a separator when the

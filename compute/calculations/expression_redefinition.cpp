@@ -47,20 +47,39 @@ bool readStates(const std::byte* payload, std::size_t length, ObjectStates* stat
     return true;
 }
 
-// Exchanges the object's parent list with the stored one: it leaves the old
-// parents' child lists and joins the new ones'.
-void swapParents(GObj* obj, ObjectStates& states) {
+// Exchanges the object's parent list with the stored one: it joins the new
+// parents' child lists first and only then leaves the old ones'. When a child
+// list cannot grow, the lists it joined drop it again (it was their last
+// item) and the old parents never lost it: the object is as it was, false.
+bool swapParents(GObj* obj, ObjectStates& states) {
     forgetObjectParents(obj);
+    std::vector<GObj*> joined;
+    bool linked = true;
+    for (GObj* parent : listPointers<GObj>(states.parents)) {
+        if (listFindPointer(parent->children, obj) >= 0) {
+            continue;
+        }
+        if (!listAppendPointer(&parent->children, obj)) {
+            linked = false;
+            break;
+        }
+        joined.push_back(parent);
+    }
+    if (!linked) {
+        for (GObj* parent : joined) {
+            listRemovePointer(parent->children, obj, 1);
+        }
+        indexObjectParents(obj);
+        return false;
+    }
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
-        listRemovePointer(parent->children, obj, 1);
+        if (listFindPointer(states.parents, parent) < 0) {
+            listRemovePointer(parent->children, obj, 1);
+        }
     }
     std::swap(obj->parents, states.parents);
     indexObjectParents(obj);
-    for (GObj* parent : listPointers<GObj>(obj->parents)) {
-        if (listFindPointer(parent->children, obj) < 0) {
-            listAppendPointer(&parent->children, obj);
-        }
-    }
+    return true;
 }
 
 }  // namespace
@@ -71,7 +90,11 @@ int swapObjectStates(std::byte* payload, std::size_t length) {
         return 0;
     }
     GObj* obj = states.obj;
-    swapParents(obj, states);
+    // Nothing else is exchanged when the parents cannot be: the replay
+    // then takes back the entries before this one.
+    if (!swapParents(obj, states)) {
+        return kResultOutOfMemory;
+    }
     ExpressionData& data = expressionData(obj);
     std::swap(data.tokens, states.tokens);
     std::swap(data.code, states.code);
@@ -138,7 +161,12 @@ int stageRedefinition(GObj* obj, const ExpressionRedefinition& definition,
     payload.resize(at + kStatesBytes);
     std::memcpy(payload.data() + at, &word, sizeof word);
     std::memcpy(payload.data() + at + sizeof word, &states, sizeof states);
-    swapObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
+    const int swapped = swapObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
+    if (swapped != 0) {
+        freeObjectStates(payload.data() + at + sizeof word, sizeof(ObjectStates));
+        payload.resize(at);
+        return swapped;
+    }
     return 0;
 }
 

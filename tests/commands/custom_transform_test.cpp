@@ -4,6 +4,7 @@
 // list, and a defining object's destruction taking its transformation along.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -163,6 +164,28 @@ TEST_F(CustomTransformTest, DefiningWithTheImageSelectedFirstSwapsAndATakenNameA
     EXPECT_EQ(defined->image, midpoint);
 }
 
+// Defining needs a selected pair that the selection check finds related;
+// from a colour-by-value object it needs a free point under it.
+TEST_F(CustomTransformTest, DefiningNeedsARelatedPairOrAColouredFreePoint) {
+    GObj* b = freePointInSketch(200, 300);
+    select({a, b});
+    dialogs.answers = {u"Never"};
+    defineCustomTransformCommand(0);
+    EXPECT_TRUE(dialogs.proposed.empty()) << "two unrelated points";
+
+    GObj* length = constructInSketch(constraint::MeasurementLength, {segment});
+    for (GObj* coloured : {a, midpoint}) {
+        SCOPED_TRACE(coloured == a ? "a free point" : "a midpoint");
+        GObj* colour = buildInSketch(constraint::ColorizeUnivariate, {coloured, length});
+        ASSERT_NE(colour, nullptr);
+        select({colour});
+        dialogs.proposed.clear();
+        dialogs.answers = {u"Coloured"};
+        defineCustomTransformCommand(1);
+        EXPECT_EQ(dialogs.proposed.size(), coloured == a ? 1u : 0u);
+    }
+}
+
 TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition) {
     ASSERT_NE(addCustomTransform(sketch, u"Half", a, midpoint), nullptr);
     GObj* b = freePointInSketch(200, 300);
@@ -178,6 +201,42 @@ TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition
     applyCustomTransform(0);
     ASSERT_EQ(alerts.alerts.size(), 1u);
     EXPECT_EQ(alerts.alerts[0].message, std::u16string(groupStringView(9, 159)));
+}
+
+// A chain of transformations, each of the step before, is replayed on each
+// transformable selected object: hidden copies of the inner steps and a
+// shown last step in the image's style.
+TEST_F(CustomTransformTest, ApplyingReplaysAChainOfTransformations) {
+    GObj* mirror = constructInSketch(constraint::Line, {freePointInSketch(0, 0), freePointInSketch(0, 100)});
+    GObj* from = freePointInSketch(10, 10);
+    GObj* to = freePointInSketch(40, 50);
+    GObj* reflected = constructInSketch(constraint::Reflect, {a, mirror});
+    GObj* moved = constructInSketch(constraint::TranslateVector, {reflected, from, to});
+    moved->color = 0x00FF0000u;
+    ASSERT_NE(addCustomTransform(sketch, u"Flip and shift", a, moved), nullptr);
+    GObj* b = freePointInSketch(200, 300);
+    GObj* other = constructInSketch(constraint::Segment, {b, freePointInSketch(250, 320)});
+    select({other, b});
+    applyCustomTransform(0);
+
+    std::vector<GObj*> made;
+    for (GObj* obj = sketch->firstSelected; obj != nullptr; obj = obj->nextSelected) made.push_back(obj);
+    ASSERT_EQ(made.size(), 2u) << "the hidden inner steps are not selected";
+    std::vector<GObj*> sources;
+    for (GObj* obj : made) {
+        EXPECT_EQ(obj->constraint, constraint::TranslateVector);
+        EXPECT_EQ(obj->color, moved->color);
+        EXPECT_EQ(listPointer<GObj>(obj->parents, 1), from);
+        GObj* inner = listPointer<GObj>(obj->parents, 0);
+        EXPECT_EQ(inner->constraint, constraint::Reflect);
+        EXPECT_NE(inner->hidden, kShown);
+        EXPECT_EQ(listPointer<GObj>(inner->parents, 1), mirror);
+        sources.push_back(listPointer<GObj>(inner->parents, 0));
+    }
+    std::sort(sources.begin(), sources.end());
+    std::vector<GObj*> selected{other, b};
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(sources, selected);
 }
 
 TEST_F(CustomTransformTest, EditingRenamesReordersAndRemovesOnlyOnOk) {

@@ -9,6 +9,7 @@
 
 #include "commands/label_multiple.h"
 #include "commands/undo_list.h"
+#include "mathtext/labels/label_sequences.h"
 #include "model/objects/object_label.h"
 #include "model/update/selection.h"
 #include "undo_test_support.h"
@@ -122,6 +123,33 @@ TEST_F(LabelMultipleCommandTest, OkLabelsInSelectionOrderAndUndoRedoUndoGiveTheP
     EXPECT_EQ(page(), after);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(page(), before);
+}
+
+// Labels that the objects' own sequence would have given next are used up
+// there, so new objects do not repeat them; undo gives the counters back,
+// and a pattern of the user's own leaves them alone.
+TEST_F(LabelMultipleCommandTest, LabelsFromTheAutomaticSequenceMoveItsCountersOn) {
+    const int sequence = labelSequenceOf(points[0]);
+    const auto peek = [&] {
+        const auto counters = sketch->labelCounters;
+        std::u16string next = nextAutoLabel(sequence);
+        sketch->labelCounters = counters;
+        return next;
+    };
+    const std::u16string first = peek();
+    labelMultipleCommand(0);
+    ASSERT_EQ(dialog.shownPattern, first);
+    const std::vector<std::u16string> expected = labelsOf(first, 4);
+    EXPECT_EQ(labels(), std::vector<std::u16string>(expected.begin(), expected.begin() + 3));
+    EXPECT_EQ(peek(), expected[3]);
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(peek(), first);
+    ASSERT_EQ(replayUndoRecord(0), 0);
+    EXPECT_EQ(peek(), expected[3]);
+
+    dialog.typed = u"Q1";
+    labelMultipleCommand(0);
+    EXPECT_EQ(peek(), expected[3]);
 }
 
 TEST_F(LabelMultipleCommandTest, CancelAndABlankLabelChangeNothing) {

@@ -88,10 +88,12 @@ class TransformWindowTest : public testing::ProgramTest {
         EXPECT_TRUE(*acted);
         QApplication::processEvents();
     }
+    QPoint pixelOf(Rect16 box) const {
+        return sketchPointToViewPoint(view->mapping(), {static_cast<std::int16_t>((box.left + box.right) / 2),
+                                                        static_cast<std::int16_t>((box.top + box.bottom) / 2)});
+    }
     void clickAt(Rect16 box) {
-        const QPoint pixel = sketchPointToViewPoint(
-            view->mapping(), {static_cast<std::int16_t>((box.left + box.right) / 2),
-                              static_cast<std::int16_t>((box.top + box.bottom) / 2)});
+        const QPoint pixel = pixelOf(box);
         QTest::mouseMove(view->viewport(), pixel);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pixel);
         QApplication::processEvents();
@@ -170,8 +172,15 @@ TEST_F(TransformWindowTest, CancelLeavesNoImageAndTheSelectionBefore) {
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("45"));
         EXPECT_DOUBLE_EQ(previewAngle(), 45);
+        // The object under the pointer that the dialog can take is highlighted.
+        // (From elsewhere first: the pointer may still be there from before.)
+        QTest::mouseMove(view->viewport(), QPoint(2, 2));
+        QTest::mouseMove(view->viewport(), pixelOf(angle->screenBox));
+        QApplication::processEvents();
+        EXPECT_NE(angle->highlightBits & kHighlighted, 0);
         QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
     });
+    EXPECT_EQ(angle->highlightBits & kHighlighted, 0) << "the highlight goes with the dialog";
     EXPECT_EQ(selection(), std::vector<GObj*>{p});
     CurrentSketchScope scope(sketch);
     EXPECT_EQ(testing::writtenPage(sketch), before);

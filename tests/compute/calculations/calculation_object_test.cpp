@@ -11,9 +11,12 @@
 #include "compute/calculations/expression_redefinition.h"
 #include "compute/expressions/expression_parents.h"
 #include "core/byte_order.h"
+#include "core/list_arena.h"
+#include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "model/geometry/display_units.h"
 #include "model/kinds/position_record.h"
+#include "model/order/undo_dispatch.h"
 #include "model/update/propagation.h"
 
 namespace trellion::testing {
@@ -361,6 +364,96 @@ TEST_F(CalculationObjectTest, AFailedRedefinitionLeavesTheObject) {
     EXPECT_EQ(redefineObject(calc, redefinition, true), kResultRecordNotUnderstood);
     EXPECT_TRUE(parentsOf(calc).empty());
     EXPECT_TRUE(undo.records.empty());
+}
+
+std::vector<GObj*> childrenOf(const GObj* obj) {
+    std::vector<GObj*> children;
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// Takes every free slot of the list arena and refuses the heap from then on,
+// so a list at its capacity cannot grow. The fillers are returned.
+std::vector<ListRef> exhaustListArena() {
+    setHeapRefusalHook([](std::size_t) { return true; });
+    std::vector<ListRef> fillers;
+    for (bool took = true; took;) {
+        took = false;
+        ListArena* arena = swapListArena(nullptr);
+        swapListArena(arena);
+        for (int capacity = static_cast<int>(listArenaSize(arena) / 8); capacity >= 2; --capacity) {
+            ListRef filler = 0;
+            while (newListWithCount(capacity, &filler, capacity) == 1) {
+                fillers.push_back(filler);
+                filler = 0;
+                took = true;
+            }
+        }
+    }
+    return fillers;
+}
+
+// Two redefinitions replayed as one record whose second entry cannot join its
+// new parent's full child list: the second entry stays whole and the first is
+// swapped back, so both objects keep their old definitions.
+TEST_F(CalculationObjectTest, ARelinkThatCannotGrowAChildListTakesBackTheWholeRecord) {
+    ReplayingUndo undo;
+    GObj* first = measurement(2);
+    GObj* second = measurement(3);
+    GObj* a = calculation("5");
+    GObj* b = calculation("7");
+    const std::vector<ExprToken> row = tokensOf("m0*10");
+    ExpressionRedefinition redefinition;
+    redefinition.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(row.size()),
+                           const_cast<ExprToken*>(row.data())};
+    redefinition.candidateCount = 1;
+    GObj* fromFirst[] = {first};
+    redefinition.candidates = fromFirst;
+    ASSERT_EQ(redefineObject(a, redefinition, true), 0);
+    GObj* fromSecond[] = {second};
+    redefinition.candidates = fromSecond;
+    ASSERT_EQ(redefineObject(b, redefinition, true), 0);
+    ASSERT_EQ(undo.undo(1), 0);
+    ASSERT_EQ(undo.undo(0), 0);
+    std::vector<std::byte> both = undo.records[0].payload;
+    both.insert(both.end(), undo.records[1].payload.begin(), undo.records[1].payload.end());
+
+    // The second measurement's child list is filled to its capacity.
+    trimListArena();
+    int count = 0;
+    while (listCount(second->children, &count) > count) {
+        calculation("m0", {second});
+    }
+    const std::vector<GObj*> firstChildren = childrenOf(first);
+    const std::vector<GObj*> secondChildren = childrenOf(second);
+    std::vector<ListRef> fillers = exhaustListArena();
+    const int result = applyUndoPayload(0, both.data(), both.size());
+    setHeapRefusalHook(nullptr);
+    rearmMemoryReserve();
+    for (ListRef& filler : fillers) {
+        freeList(&filler);
+    }
+
+    EXPECT_EQ(result, kResultOutOfMemory);
+    for (GObj* calc : {a, b}) {
+        EXPECT_TRUE(parentsOf(calc).empty());
+    }
+    EXPECT_EQ(tokens(a), tokensOf("5"));
+    EXPECT_EQ(tokens(b), tokensOf("7"));
+    EXPECT_EQ(childrenOf(first), firstChildren);
+    EXPECT_EQ(childrenOf(second), secondChildren);
+
+    // With room again the same bytes redo both.
+    ASSERT_EQ(applyUndoPayload(0, both.data(), both.size()), 0);
+    EXPECT_DOUBLE_EQ(value(a), 20);
+    EXPECT_DOUBLE_EQ(value(b), 30);
+    EXPECT_EQ(parentsOf(b), std::vector<GObj*>{second});
+    ASSERT_EQ(applyUndoPayload(1, both.data(), both.size()), 0);
+    undo.records[0].applied = false;
+    undo.records[1].applied = false;
+    undo.releaseAll();
 }
 
 }  // namespace
