@@ -8,6 +8,7 @@
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "dialogs/missing_givens_prompt.h"
 #include "dialogs/page_tab_control.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
@@ -63,6 +64,7 @@ void installDialogs(CVQDApp& app) {
     setCollectionCodeAsker(askCollectionCode);
     app.setDialogServices([&app] {
         installPropertiesSheet();
+        installMissingGivensPrompt();
         installPreferencesCommand();
         installDocumentOptionsCommand();
         setDocOptionsServices({.openDocuments =
@@ -105,6 +107,7 @@ void removeDialogs() {
     commandServices().runTextStyleDialog = nullptr;
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
+    removeMissingGivensPrompt();
     customToolPopupHooks().chooseToolFolder = nullptr;
     setTransformDialogs(nullptr);
     setCustomTransformDialogs(nullptr);
