@@ -50,6 +50,9 @@ constexpr int Frame = 72;
 constexpr int OpacityField = 73;
 constexpr int TableCaption = 74;
 constexpr int TrackLastRow = 75;
+constexpr int AxisCaption = 76;
+constexpr int DecimalNumbers = 77;
+constexpr int MultiplesOfPi = 78;
 }  // namespace text
 
 TemplateControl control(int id, ControlKind kind, int item, QRect bounds) {
@@ -98,6 +101,17 @@ const DialogTemplate& tableTemplate() {
     static const DialogTemplate t{.caption = buttonPageText(text::TableCaption),
                                   .size = kPageSize,
                                   .controls = {control(1159, K::CheckBox, text::TrackLastRow, {8, 8, 200, 12})}};
+    return t;
+}
+
+const DialogTemplate& axisTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::AxisCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1724, K::GroupBox, -1, {6, 4, 218, 46}),
+                                      control(1380, K::RadioButton, text::DecimalNumbers, {14, 14, 200, 12}),
+                                      control(1381, K::RadioButton, text::MultiplesOfPi, {14, 30, 200, 12}),
+                                  }};
     return t;
 }
 
@@ -205,6 +219,12 @@ PropTablePage::PropTablePage(ControlRecord* records, GObj* obj)
     : VQDPropPage(tableTemplate(), 1159, records, obj, controlIdForRecord, property_row::Table,
                   propertyRowRecordCount(property_row::Table)) {
     setHelpTopic(propertyRowHelpTopic(property_row::Table));
+}
+
+CPropAxisPage::CPropAxisPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(axisTemplate(), 1724, records, obj, controlIdForRecord, property_row::Axis,
+                  propertyRowRecordCount(property_row::Axis)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Axis));
 }
 
 int opacitySliderPosition(double value, double maximum, int range) {

@@ -63,6 +63,12 @@ class PropTablePage : public VQDPropPage {
     PropTablePage(ControlRecord* records, GObj* obj);
 };
 
+// An axis's tick numbering: decimal numbers or multiples of pi.
+class CPropAxisPage : public VQDPropPage {
+  public:
+    CPropAxisPage(ControlRecord* records, GObj* obj);
+};
+
 // The slider position of a value: floor(value / maximum × range + 0.5).
 int opacitySliderPosition(double value, double maximum, int range);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/alerts.h"
 #include "core/list_arena.h"
+#include "compute/derivatives/radians_question.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
@@ -13,6 +15,9 @@
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_changes.h"
+#include "model/kinds/axis_data.h"
+#include "model/sketch/preferences.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_description.h"
@@ -249,6 +254,25 @@ void storeTableRow(GObj* obj, ControlRecord* r) {
     }
 }
 
+// Row 15: the tick numbering, 0 decimal numbers, 1 multiples of pi.
+constexpr VqdErrTag kAskRadiansForTrigAxis = 143;
+
+void loadAxisRow(GObj* obj, ControlRecord* r) {
+    r[0].value = std::int32_t{axisData(obj).trigonometric != 0 ? 1 : 0};
+}
+
+void storeAxisRow(GObj* obj, ControlRecord* r) {
+    const bool trigonometric = r[0].integer() == 1;
+    if (trigonometric == (axisData(obj).trigonometric != 0)) return;
+    setAxisTrigScale(obj, trigonometric);
+    // Declining keeps the pi numbering in degrees.
+    const SketchPreferences* prefs = sketchPrefs();
+    if (trigonometric && prefs != nullptr && prefs->angleUnit != kRadians &&
+        confirmError(0, kAskRadiansForTrigAxis, 0) == 1) {
+        switchSketchToRadians();
+    }
+}
+
 }  // namespace
 
 std::vector<ControlRecord> propertyRowDefaults(int row) {
@@ -275,6 +299,11 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
     }
     case property_row::Table:
         return {record(Check, 3, 1)};
+    case property_row::Axis: {
+        std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
+        block[0].value = std::int32_t{0};
+        return block;
+    }
     default:
         return std::vector<ControlRecord>(static_cast<std::size_t>(propertyRowRecordCount(row)));
     }
@@ -316,6 +345,13 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
             loadTableRow(obj, records);
         } else if (mode == page_mode::Store) {
             storeTableRow(obj, records);
+        }
+        break;
+    case property_row::Axis:
+        if (mode == page_mode::Load) {
+            loadAxisRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeAxisRow(obj, records);
         }
         break;
     default:

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -29,6 +30,9 @@
 #include "interact/interact_services.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/kinds/axis_data.h"
+#include "model/sketch/preferences.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
@@ -383,6 +387,51 @@ TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
     openFromEngine(table, 0);
     EXPECT_EQ(tabs, (QStringList{"Object", "Table"}));
     EXPECT_EQ(tableData(table).liveLastRow != 0 ? 1 : 0, 1 - before);
+}
+
+// Multiples of pi on an axis in a sketch measuring angles in degrees asks
+// to switch to radians; No keeps degrees and the pi numbering. Either way
+// the numbering is one undo step.
+TEST_F(PropertiesWindowTest, AnAxisNumberedInMultiplesOfPiOffersRadians) {
+    GObj* axis = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        bool made = false;
+        ASSERT_NE(chooseCoordSys({}, true, &made, false), nullptr);
+        for (GObj* obj = sketch->firstObject; obj != nullptr && axis == nullptr; obj = obj->next)
+            if (obj->kind == kind::Axis) axis = obj;
+        ASSERT_NE(axis, nullptr);
+    }
+    struct Case {
+        QMessageBox::StandardButton answer;
+        std::int32_t angleUnit;
+    } cases[] = {{QMessageBox::No, kDegrees}, {QMessageBox::Yes, kRadians}};
+    for (const Case& c : cases) {
+        sketch->prefs.angleUnit = kDegrees;
+        ASSERT_EQ(axisData(axis).trigonometric, 0);
+        QStringList tabs;
+        QString question;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            clickTab(sheet, "Axis");
+            clickBox(sheet->activePage(), 1381);
+            testing::answerMessageBox(c.answer, &question);
+            press(sheet, kOk);
+        });
+        openFromEngine(axis, 0);
+        EXPECT_EQ(tabs, (QStringList{"Object", "Label", "Axis"}));
+        EXPECT_EQ(question, QStringLiteral("Would you like to switch your preferred angle units from degrees to radians, "
+                                           "to match this trigonmetric axis?\n\n(You can also switch units yourself "
+                                           "using Preferences.)"));
+        EXPECT_EQ(sketch->prefs.angleUnit, c.angleUnit);
+        EXPECT_EQ(axisData(axis).trigonometric, 1) << "the numbering stays whatever the answer";
+        CurrentSketchScope scope(sketch);
+        OnUndoRedo(0);
+        EXPECT_EQ(axisData(axis).trigonometric, 0);
+        OnUndoRedo(1);
+        EXPECT_EQ(axisData(axis).trigonometric, 1);
+        OnUndoRedo(0);
+    }
 }
 
 // The rows that apply, by the kind table and the further rules.
