@@ -31,6 +31,7 @@ constexpr int kMenuTextLimit = 40;
 constexpr int kOpacityEdit = 1440;
 constexpr int kOpacitySlider = 1286;
 constexpr int kSliderRange = 100;
+constexpr int kSmoothingSlider = 1561;
 
 // Group 31 items of these pages.
 namespace text {
@@ -53,6 +54,9 @@ constexpr int TrackLastRow = 75;
 constexpr int AxisCaption = 76;
 constexpr int DecimalNumbers = 77;
 constexpr int MultiplesOfPi = 78;
+constexpr int FunctionCaption = 79;
+constexpr int Smoothing = 56;
+constexpr int YNotation = 57;
 }  // namespace text
 
 TemplateControl control(int id, ControlKind kind, int item, QRect bounds) {
@@ -111,6 +115,17 @@ const DialogTemplate& axisTemplate() {
                                       control(1724, K::GroupBox, -1, {6, 4, 218, 46}),
                                       control(1380, K::RadioButton, text::DecimalNumbers, {14, 14, 200, 12}),
                                       control(1381, K::RadioButton, text::MultiplesOfPi, {14, 30, 200, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& functionTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::FunctionCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1719, K::GroupBox, text::Smoothing, {6, 4, 218, 40}),
+                                      control(kSmoothingSlider, K::Slider, -1, {14, 16, 200, 20}),
+                                      control(1261, K::CheckBox, text::YNotation, {8, 52, 200, 12}),
                                   }};
     return t;
 }
@@ -225,6 +240,21 @@ CPropAxisPage::CPropAxisPage(ControlRecord* records, GObj* obj)
     : VQDPropPage(axisTemplate(), 1724, records, obj, controlIdForRecord, property_row::Axis,
                   propertyRowRecordCount(property_row::Axis)) {
     setHelpTopic(propertyRowHelpTopic(property_row::Axis));
+}
+
+PropFunctionPage::PropFunctionPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(functionTemplate(), 1719, records, obj, controlIdForRecord, property_row::Function,
+                  propertyRowRecordCount(property_row::Function)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Function));
+    if (auto* slider = qobject_cast<QSlider*>(dialogControl(this, kSmoothingSlider))) {
+        slider->setTickInterval(1);
+        slider->setTickPosition(QSlider::TicksBelow);
+        // Every step is applied at once.
+        QObject::connect(slider, &QSlider::valueChanged, this, [this] {
+            DataExchange save{.save = true};
+            doDataExchange(save);
+        });
+    }
 }
 
 int opacitySliderPosition(double value, double maximum, int range) {

@@ -63,6 +63,12 @@ class PropTablePage : public VQDPropPage {
     PropTablePage(ControlRecord* records, GObj* obj);
 };
 
+// A sampled picture function's smoothing and a function's "y=" notation.
+class PropFunctionPage : public VQDPropPage {
+  public:
+    PropFunctionPage(ControlRecord* records, GObj* obj);
+};
+
 // An axis's tick numbering: decimal numbers or multiples of pi.
 class CPropAxisPage : public VQDPropPage {
   public:

@@ -79,6 +79,8 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropTablePage(records, obj);
     case property_row::Axis:
         return new CPropAxisPage(records, obj);
+    case property_row::Function:
+        return new PropFunctionPage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

@@ -5,6 +5,8 @@
 
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/picture_function.h"
 #include "compute/derivatives/radians_question.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
@@ -273,6 +275,40 @@ void storeAxisRow(GObj* obj, ControlRecord* r) {
     }
 }
 
+// Row 16: a sampled picture function's smoothing (0 to 7) and whether a
+// function is written "y = ..." (notation 0) rather than "f(x) = ...".
+constexpr std::int32_t kMostSmoothing = 7;
+
+void applySmoothing(GObj* obj, std::int32_t strength) {
+    std::int32_t now = 0;
+    if (!getPlotSmoothing(obj, &now) || now == strength) return;
+    if (setPlotSmoothing(strength, obj) && !inToolSketch()) {
+        GObj* chain = obj;
+        collectDependents(&chain, false);
+        recomputeChain(chain, nullptr, true);
+    }
+}
+
+bool writtenAsY(const GObj* obj) {
+    return obj->kind == kind::Expression && expressionData(const_cast<GObj*>(obj)).notation == 0;
+}
+
+void loadFunctionRow(GObj* obj, ControlRecord* r) {
+    std::int32_t strength = 0;
+    const bool smoothed = getPlotSmoothing(obj, &strength);
+    propertiesState().smoothingAtLoad = strength;
+    r[0].value = strength;
+    r[0].flags = smoothed ? 15 : 0;
+    r[1].value = std::int32_t{writtenAsY(obj) ? 1 : 0};
+}
+
+void storeFunctionRow(GObj* obj, ControlRecord* r) {
+    applySmoothing(obj, std::clamp(r[0].integer(), 0, kMostSmoothing));
+    if (obj->kind == kind::Expression && (r[1].integer() == 1) != writtenAsY(obj)) {
+        togglePlotFlagUndoable(obj);
+    }
+}
+
 }  // namespace
 
 std::vector<ControlRecord> propertyRowDefaults(int row) {
@@ -299,6 +335,8 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
     }
     case property_row::Table:
         return {record(Check, 3, 1)};
+    case property_row::Function:
+        return {record(Integer, 3, kMostSmoothing), record(Check, 3, 1)};
     case property_row::Axis: {
         std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
         block[0].value = std::int32_t{0};
@@ -347,6 +385,15 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
             storeTableRow(obj, records);
         }
         break;
+    case property_row::Function:
+        if (mode == page_mode::Load) {
+            loadFunctionRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeFunctionRow(obj, records);
+        } else {
+            applySmoothing(obj, propertiesState().smoothingAtLoad);
+        }
+        break;
     case property_row::Axis:
         if (mode == page_mode::Load) {
             loadAxisRow(obj, records);
@@ -364,6 +411,10 @@ void applyOpacityLive(GObj* obj, ControlRecord* records) {
     if ((capabilities(obj) & kStyleHasOpacity) != 0) {
         records[0].value = static_cast<double>(obj->opacity) * 100.0;
     }
+}
+
+void applySmoothingLive(GObj* obj, ControlRecord* records) {
+    applySmoothing(obj, std::clamp(records[0].integer(), 0, kMostSmoothing));
 }
 
 }  // namespace trellion

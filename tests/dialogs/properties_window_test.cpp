@@ -17,6 +17,8 @@
 
 #include "commands/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/calculations/picture_function.h"
+#include "compute/expressions/expression_owner.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "core/list_arena.h"
@@ -432,6 +434,68 @@ TEST_F(PropertiesWindowTest, AnAxisNumberedInMultiplesOfPiOffersRadians) {
         EXPECT_EQ(axisData(axis).trigonometric, 1);
         OnUndoRedo(0);
     }
+}
+
+// The Function page of a function defined from data: the smoothing slider
+// applies each step at once and Cancel gives the old strength back; the
+// "y=" notation is stored on OK as one undo step.
+TEST_F(PropertiesWindowTest, AFunctionsSmoothingFollowsTheSliderAndItsNotationIsOneUndoStep) {
+    struct Line final : DataFunction {
+        bool valueAt(double x, double* value) const override {
+            *value = x;
+            return true;
+        }
+    };
+    static const Line line;
+    GObj* function = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        StagedExpression staged;
+        staged.tokens.form = kFormYOfX;
+        staged.data = &line;
+        function = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+        ASSERT_NE(function, nullptr);
+        // Made without its picture and system, it must be told what it stands for.
+        function->constraint = constraint::PictureFunction_C;
+    }
+    const auto strength = [this, function] {
+        CurrentSketchScope scope(sketch);
+        std::int32_t now = -1;
+        getPlotSmoothing(function, &now);
+        return now;
+    };
+    ASSERT_EQ(strength(), 0);
+    const std::int32_t notation = expressionData(function).notation;
+    struct Case {
+        int button;
+        std::int32_t strengthAfter;
+        std::int32_t notationAfter;
+    } cases[] = {{kCancel, 0, notation}, {kOk, 5, 1 - notation}};
+    for (const Case& c : cases) {
+        QStringList tabs;
+        std::int32_t live = -1;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            clickTab(sheet, "Function");
+            auto* slider = qobject_cast<QSlider*>(dialogControl(sheet->activePage(), 1561));
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->maximum(), 7);
+            slider->setValue(5);
+            live = strength();
+            clickBox(sheet->activePage(), 1261);
+            press(sheet, c.button);
+        });
+        openFromEngine(function, 0);
+        EXPECT_TRUE(tabs.contains(QStringLiteral("Function"))) << tabs.join(u',').toStdString();
+        EXPECT_EQ(live, 5) << "the slider applies at once";
+        EXPECT_EQ(strength(), c.strengthAfter);
+        EXPECT_EQ(expressionData(function).notation, c.notationAfter);
+    }
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(expressionData(function).notation, notation);
+    OnUndoRedo(1);
+    EXPECT_EQ(expressionData(function).notation, 1 - notation);
 }
 
 // The rows that apply, by the kind table and the further rules.
