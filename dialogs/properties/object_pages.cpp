@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSlider>
 #include <cmath>
 
@@ -16,6 +17,7 @@
 #include "draw/view_redraw.h"
 #include "interact/picking/object_pick.h"
 #include "mathtext/object_text/object_names.h"
+#include "model/kinds/path_marker_geometry.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
 
@@ -126,6 +128,49 @@ const DialogTemplate& functionTemplate() {
                                       control(1719, K::GroupBox, text::Smoothing, {6, 4, 218, 40}),
                                       control(kSmoothingSlider, K::Slider, -1, {14, 16, 200, 20}),
                                       control(1261, K::CheckBox, text::YNotation, {8, 52, 200, 12}),
+                                  }};
+    return t;
+}
+
+// Marker pages: an angle marker's angle, arcs and direction, or a path
+// marker's ticks, tick style and arrow direction.
+constexpr int kStrokes = 1384;
+constexpr int kFirstTickStyle = 1386;
+constexpr int kForwardArrow = 1340;
+
+TemplateControl literalControl(int id, ControlKind kind, const char* text, QRect bounds) {
+    return {.id = id, .kind = kind, .text = QString::fromUtf8(text), .bounds = bounds};
+}
+
+const DialogTemplate& angleMarkerTemplate() {
+    static const DialogTemplate t{.caption = QStringLiteral("Marker"),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      literalControl(1728, K::GroupBox, "Angle", {6, 4, 218, 74}),
+                                      literalControl(1380, K::RadioButton, "Simple", {14, 16, 120, 12}),
+                                      literalControl(1381, K::RadioButton, "Reflex", {14, 30, 120, 12}),
+                                      literalControl(1382, K::RadioButton, "Counterclockwise", {14, 44, 120, 12}),
+                                      literalControl(1383, K::RadioButton, "Clockwise", {14, 58, 120, 12}),
+                                      literalControl(1390, K::Label, "Strokes:", {8, 88, 40, 12}),
+                                      literalControl(kStrokes, K::ComboBox, "", {50, 86, 40, 60}),
+                                      literalControl(1385, K::CheckBox, "Show Angle Direction", {8, 106, 160, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& pathMarkerTemplate() {
+    static const DialogTemplate t{.caption = QStringLiteral("Marker"),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      literalControl(1390, K::Label, "Ticks:", {8, 10, 40, 12}),
+                                      literalControl(kStrokes, K::ComboBox, "", {50, 8, 40, 60}),
+                                      literalControl(1729, K::GroupBox, "Style", {6, 28, 218, 74}),
+                                      literalControl(1386, K::RadioButton, "Crossbar", {14, 40, 120, 12}),
+                                      literalControl(1387, K::RadioButton, "Open Arrow", {14, 54, 120, 12}),
+                                      literalControl(1388, K::RadioButton, "Hollow Arrow", {14, 68, 120, 12}),
+                                      literalControl(1389, K::RadioButton, "Solid Arrow", {14, 82, 120, 12}),
+                                      literalControl(kForwardArrow, K::RadioButton, "Forward Arrow", {14, 110, 120, 12}),
+                                      literalControl(1341, K::RadioButton, "Backward Arrow", {14, 124, 120, 12}),
                                   }};
     return t;
 }
@@ -253,6 +298,31 @@ PropFunctionPage::PropFunctionPage(ControlRecord* records, GObj* obj)
         QObject::connect(slider, &QSlider::valueChanged, this, [this] {
             DataExchange save{.save = true};
             doDataExchange(save);
+        });
+    }
+}
+
+CPropMarkerPage::CPropMarkerPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(obj->kind == kind::AngleMarker ? angleMarkerTemplate() : pathMarkerTemplate(),
+                  obj->kind == kind::AngleMarker ? 1728 : 1729, records, obj, controlIdForRecord, property_row::Marker,
+                  propertyRowRecordCount(property_row::Marker)),
+      records_(records) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Marker));
+    // The strokes run from minimum + 1 to maximum + 1.
+    if (auto* strokes = qobject_cast<QComboBox*>(dialogControl(this, kStrokes))) {
+        for (int n = records[1].minimum; n <= records[1].maximum; ++n) strokes->addItem(QString::number(n + 1));
+    }
+    // A tick style is applied at once; only arrows have a direction.
+    for (int i = 0; i <= kMaxPathMarkerStyle; ++i) {
+        auto* style = qobject_cast<QAbstractButton*>(dialogControl(this, kFirstTickStyle + i));
+        if (style == nullptr) continue;
+        QObject::connect(style, &QAbstractButton::clicked, this, [this] {
+            DataExchange save{.save = true};
+            doDataExchange(save);
+            const bool arrow = records_[3].integer() != kTickMarks;
+            records_[4].flags = arrow ? (kRecordEnabled | kRecordShown) : kRecordShown;
+            for (const int id : {kForwardArrow, kForwardArrow + 1})
+                if (QWidget* direction = dialogControl(this, id)) direction->setEnabled(arrow);
         });
     }
 }

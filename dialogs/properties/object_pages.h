@@ -69,6 +69,15 @@ class PropFunctionPage : public VQDPropPage {
     PropFunctionPage(ControlRecord* records, GObj* obj);
 };
 
+// An angle marker's or a path marker's look.
+class CPropMarkerPage : public VQDPropPage {
+  public:
+    CPropMarkerPage(ControlRecord* records, GObj* obj);
+
+  private:
+    ControlRecord* records_;
+};
+
 // An axis's tick numbering: decimal numbers or multiples of pi.
 class CPropAxisPage : public VQDPropPage {
   public:

@@ -81,6 +81,8 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new CPropAxisPage(records, obj);
     case property_row::Function:
         return new PropFunctionPage(records, obj);
+    case property_row::Marker:
+        return new CPropMarkerPage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

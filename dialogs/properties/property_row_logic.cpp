@@ -19,6 +19,10 @@
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/kinds/axis_data.h"
+#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_marker_kind.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "actions/actions_state.h"
 #include "model/sketch/preferences.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
@@ -309,6 +313,73 @@ void storeFunctionRow(GObj* obj, ControlRecord* r) {
     }
 }
 
+// Row 2: an angle marker's angle (constructions 116 to 119 in order), arcs
+// and direction; a path marker's ticks, tick style and arrow direction.
+void recomputeChanged(GObj* obj) {
+    if (inToolSketch()) return;
+    GObj* chain = obj;
+    collectDependents(&chain, false);
+    recomputeChain(chain, nullptr, true);
+}
+
+void loadMarkerRow(GObj* obj, ControlRecord* r) {
+    if (obj->kind == kind::AngleMarker) {
+        const AngleMarkerData& data = angleMarkerData(obj);
+        r[0].value = std::int32_t{std::clamp(obj->constraint - constraint::AngleMarker_Simple, 0, 3)};
+        r[1].value = std::int32_t{std::clamp(data.arcCount, 1, kMaxAngleMarkerArcs) - 1};
+        r[2].value = std::int32_t{data.showArrow != 0 ? 1 : 0};
+        r[0].flags = r[2].flags = 3;
+        r[3].flags = r[4].flags = 0;
+        return;
+    }
+    const PathMarkerProperties& p = pathMarkerData(obj).properties;
+    r[1].value = std::int32_t{std::clamp(p.ticks, 1, kMaxPathMarkerTicks) - 1};
+    r[3].value = p.style;
+    r[4].value = std::int32_t{1 - p.side};
+    r[0].flags = r[2].flags = 0;
+    r[3].flags = 7;
+    r[4].flags = p.style != kTickMarks ? 3 : kFlagsShownOnly;
+}
+
+void storeMarkerRow(GObj* obj, ControlRecord* r) {
+    bool changed = false;
+    if (obj->kind == kind::AngleMarker) {
+        AngleMarkerData& data = angleMarkerData(obj);
+        const std::int32_t arcs = std::clamp(r[1].integer() + 1, 1, kMaxAngleMarkerArcs);
+        if (arcs != data.arcCount) {
+            data.arcCount = arcs;
+            actionsState().defaultAngleMarkerArcs = arcs;
+            changed = true;
+        }
+        const std::int32_t arrow = r[2].integer() == 1 ? 1 : 0;
+        if (arrow != (data.showArrow != 0 ? 1 : 0)) {
+            data.showArrow = arrow;
+            actionsState().defaultAngleMarkerArrow = arrow;
+            changed = true;
+        }
+        const ConstraintId construction = constraint::AngleMarker_Simple + std::clamp(r[0].integer(), 0, 3);
+        if (construction != obj->constraint) {
+            obj->constraint = construction;
+            changed = true;
+        }
+    } else {
+        const PathMarkerProperties& now = pathMarkerData(obj).properties;
+        PathMarkerProperties block = now;
+        block.ticks = std::clamp(r[1].integer() + 1, 1, kMaxPathMarkerTicks);
+        block.style = std::clamp(r[3].integer(), 0, kMaxPathMarkerStyle);
+        block.side = r[4].integer() == 1 ? 0 : 1;
+        if (!(block == now)) {
+            if (inToolSketch()) {
+                pathMarkerData(obj).properties = block;
+            } else {
+                pushPathMarkerUndo(obj, &block, kPathMarkerChanged);
+            }
+            changed = true;
+        }
+    }
+    if (changed) recomputeChanged(obj);
+}
+
 }  // namespace
 
 std::vector<ControlRecord> propertyRowDefaults(int row) {
@@ -337,6 +408,9 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
         return {record(Check, 3, 1)};
     case property_row::Function:
         return {record(Integer, 3, kMostSmoothing), record(Check, 3, 1)};
+    case property_row::Marker:
+        return {record(RadioGroup, 3, 3), record(ChoiceToo, 3, 3), record(Check, 3, 1), record(RadioGroup, 7, 3),
+                record(RadioGroup, 3, 1)};
     case property_row::Axis: {
         std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
         block[0].value = std::int32_t{0};
@@ -383,6 +457,13 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
             loadTableRow(obj, records);
         } else if (mode == page_mode::Store) {
             storeTableRow(obj, records);
+        }
+        break;
+    case property_row::Marker:
+        if (mode == page_mode::Load) {
+            loadMarkerRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeMarkerRow(obj, records);
         }
         break;
     case property_row::Function:

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
 #include "commands/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculations/picture_function.h"
@@ -23,6 +26,7 @@
 #include "compute/tables/table_data.h"
 #include "core/list_arena.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
 #include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
@@ -34,6 +38,8 @@
 #include "model/constraints/constraint.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/kinds/axis_data.h"
+#include "model/kinds/path_marker_geometry.h"
+#include "model/kinds/path_marker_kind.h"
 #include "model/sketch/preferences.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
@@ -496,6 +502,68 @@ TEST_F(PropertiesWindowTest, AFunctionsSmoothingFollowsTheSliderAndItsNotationIs
     EXPECT_EQ(expressionData(function).notation, notation);
     OnUndoRedo(1);
     EXPECT_EQ(expressionData(function).notation, 1 - notation);
+}
+
+// A path marker with crossbar ticks offers no arrow direction until an
+// arrow style is chosen; OK stores the look as one undo step. An angle
+// marker's arcs and direction become the defaults for new markers.
+TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
+    GObj* path = nullptr;
+    GObj* angle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(100, 100);
+        GObj* b = testing::freePointInSketch(300, 100);
+        GObj* c = testing::freePointInSketch(100, 300);
+        GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+        ListRef parents = 0;
+        listAppendPointer(&parents, segment);
+        PathMarkerProperties look{0.5, 1, kTickMarks, 1};
+        std::int16_t status = 0;
+        path = newGObjOfConstraint(kShown, parents, constraint::PathMarker, &look, 0, true, false, &status);
+        ASSERT_NE(path, nullptr);
+        recomputeGObj(path, nullptr, true);
+        angle = testing::constructInSketch(constraint::AngleMarker_Simple, {b, a, c});
+    }
+    bool directionAtFirst = true;
+    bool directionAfterArrow = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Marker");
+        QWidget* page = sheet->activePage();
+        directionAtFirst = dialogControl(page, 1340)->isEnabled();
+        clickBox(page, 1387);
+        directionAfterArrow = dialogControl(page, 1340)->isEnabled();
+        clickBox(page, 1341);
+        qobject_cast<QComboBox*>(dialogControl(page, 1384))->setCurrentIndex(2);
+        press(sheet, kOk);
+    });
+    openFromEngine(path, 0);
+    EXPECT_FALSE(directionAtFirst) << "crossbars have no direction";
+    EXPECT_TRUE(directionAfterArrow) << "an arrow style enables it at once";
+    const PathMarkerProperties stored = pathMarkerData(path).properties;
+    EXPECT_EQ(stored, (PathMarkerProperties{0.5, 3, kOpenArrow, 0}));
+    {
+        CurrentSketchScope scope(sketch);
+        OnUndoRedo(0);
+        EXPECT_EQ(pathMarkerData(path).properties, (PathMarkerProperties{0.5, 1, kTickMarks, 1}));
+        OnUndoRedo(1);
+        EXPECT_EQ(pathMarkerData(path).properties, stored);
+    }
+
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Marker");
+        QWidget* page = sheet->activePage();
+        clickBox(page, 1383);
+        clickBox(page, 1385);
+        qobject_cast<QComboBox*>(dialogControl(page, 1384))->setCurrentIndex(3);
+        press(sheet, kOk);
+    });
+    openFromEngine(angle, 0);
+    EXPECT_EQ(angle->constraint, constraint::AngleMarker_Simple + 3);
+    EXPECT_EQ(angleMarkerData(angle).arcCount, 4);
+    EXPECT_EQ(angleMarkerData(angle).showArrow, 1);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArcs, 4);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 1);
 }
 
 // The rows that apply, by the kind table and the further rules.
