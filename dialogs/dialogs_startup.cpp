@@ -9,7 +9,9 @@
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/label_multiple_dialog.h"
 #include "dialogs/missing_givens_prompt.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs/reference_highlight.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/properties/prop_dlg.h"
@@ -65,6 +67,7 @@ void installDialogs(CVQDApp& app) {
     app.setDialogServices([&app] {
         installPropertiesSheet();
         installMissingGivensPrompt();
+        setMfsReferenceHighlight(highlightReferencedObject);
         installPreferencesCommand();
         installDocumentOptionsCommand();
         setDocOptionsServices({.openDocuments =
@@ -108,6 +111,7 @@ void removeDialogs() {
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
     removeMissingGivensPrompt();
+    setMfsReferenceHighlight(nullptr);
     customToolPopupHooks().chooseToolFolder = nullptr;
     setTransformDialogs(nullptr);
     setCustomTransformDialogs(nullptr);
