@@ -16,7 +16,9 @@
 #include "dialogs/smart_edit.h"
 #include "draw/view_redraw.h"
 #include "interact/picking/object_pick.h"
+#include "compute/iteration/iteration_kinds.h"
 #include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_text_run.h"
 #include "model/kinds/path_marker_geometry.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
@@ -187,7 +189,8 @@ PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject
     : VQDPropPage(objectTemplate(), 1159, records, obj, controlIdForRecord, property_row::Object,
                   propertyRowRecordCount(property_row::Object)),
       records_(records),
-      switchTo_(std::move(switchTo)) {
+      switchTo_(std::move(switchTo)),
+      obj_(obj) {
     setHelpTopic(propertyRowHelpTopic(property_row::Object));
     for (const bool parents : {true, false}) {
         auto* button = qobject_cast<QPushButton*>(dialogControl(this, parents ? 1015 : 1016));
@@ -196,7 +199,17 @@ PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject
             if (GObj* target = runRelativesMenu(parents); target != nullptr && switchTo_) switchTo_(target);
         });
     }
-    if (auto* description = dialogControl(this, 1071)) description->setProperty("wordWrap", true);
+    if (QWidget* control = dialogControl(this, 1071)) {
+        description_ = new CMFSGObjWnd(control, &obj_, kObjectWindowDescription, 0);
+        description_->setWrap(true);
+        description_->setAlignment(kMfsAlignLeft);
+        description_->setLinkActor(this);
+    }
+}
+
+void PropObjectPage::referenceClicked(LiveRegion* reference) {
+    if (reference == nullptr || reference->object == nullptr || !switchTo_) return;
+    switchTo_(const_cast<GObj*>(reference->object));
 }
 
 bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
@@ -210,6 +223,15 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
         if (auto* b = qobject_cast<QAbstractButton*>(dialogControl(this, 1016))) {
             b->setText(buttonPageText(children ? text::Children : text::NoChildren));
             b->setEnabled(children);
+        }
+        // A tool given's description names no objects of a sketch.
+        if (description_ != nullptr && obj_ != nullptr) {
+            if (isToolGiven(obj_)) {
+                const std::u16string& text = records_[object_record::Description].text();
+                description_->setText(newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size())));
+            } else {
+                description_->refresh();
+            }
         }
     }
     return VQDPropPage::exchangeRecords(exchange);

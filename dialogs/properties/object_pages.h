@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "dialogs/mfs_object_window.h"
 #include "dialogs/vqd_prop_page.h"
 
 class QSlider;
@@ -18,16 +19,21 @@ class SmartEdit;
 // Pages that can ask their sheet to switch to another object.
 using SwitchToObject = std::function<void(GObj* target)>;
 
-class PropObjectPage : public VQDPropPage {
+class PropObjectPage : public VQDPropPage, public CHyperMfsLinkActor {
   public:
     PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject switchTo);
     bool exchangeRecords(DataExchange& exchange) override;
     // The Parents (true) or Children menu; answers the chosen object or none.
     GObj* runRelativesMenu(bool parents);
+    // A click on an object the description names switches the sheet to it.
+    void referenceClicked(LiveRegion* reference) override;
+    CMFSGObjWnd* description() const { return description_; }
 
   private:
     ControlRecord* records_;
     SwitchToObject switchTo_;
+    GObj* obj_;
+    CMFSGObjWnd* description_ = nullptr;
 };
 
 class PropLabelPage : public VQDPropPage {

@@ -30,7 +30,10 @@
 #include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
+#include "dialogs/mfs_object_window.h"
+#include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/prop_dlg.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/vqd_prop_page.h"
 #include "interact/interact_services.h"
@@ -564,6 +567,45 @@ TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
     EXPECT_EQ(angleMarkerData(angle).showArrow, 1);
     EXPECT_EQ(actionsState().defaultAngleMarkerArcs, 4);
     EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 1);
+}
+
+// The Object page describes the object in formatted text whose references
+// to its parents are links: a click on one switches the sheet to it.
+TEST_F(PropertiesWindowTest, TheDescriptionLinksSwitchToTheObjectsTheyName) {
+    GObj* a = point(100, 100, u"A");
+    GObj* b = point(300, 100, u"B");
+    GObj* midpoint = nullptr;
+    GObj* parent = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        parent = testing::constructInSketch(constraint::Segment, {a, b});
+        midpoint = testing::constructInSketch(constraint::Midpoint, {parent});
+    }
+    QString description;
+    GObj* switched = nullptr;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+        ASSERT_NE(page, nullptr);
+        CMFSGObjWnd* text = page->description();
+        ASSERT_NE(text, nullptr);
+        MfsWriteOptions options;
+        std::string plain(writeMfsPlainText(text->text(), nullptr, &options), '\0');
+        writeMfsPlainText(text->text(), plain.data(), &options);
+        description = QString::fromStdString(plain);
+        // Somewhere on the control a reference names the parent.
+        QPoint link(-1, -1);
+        for (int y = 0; y < text->height() && link.x() < 0; y += 2)
+            for (int x = 0; x < text->width() && link.x() < 0; x += 2)
+                if (LiveRegion* hit = text->hitTestRef({x, y}); hit != nullptr && hit->object == parent) link = {x, y};
+        ASSERT_GE(link.x(), 0) << description.toStdString();
+        QTest::mouseMove(text, link);
+        QTest::mouseClick(text, Qt::LeftButton, {}, link);
+        switched = propertiesObject();
+        press(sheet, kCancel);
+    });
+    openFromEngine(midpoint, 0);
+    EXPECT_FALSE(description.isEmpty());
+    EXPECT_EQ(switched, parent);
 }
 
 // The rows that apply, by the kind table and the further rules.
