@@ -11,6 +11,7 @@
 #include "core/string_groups.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
+#include "dialogs/dialog_text_services.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/properties/property_row_logic.h"
 #include "dialogs/smart_edit.h"
@@ -279,6 +280,8 @@ PropLabelPage::PropLabelPage(ControlRecord* records, GObj* obj)
             DataExchange save{.save = true};
             doDataExchange(save);
         });
+        // A typed escape ("{alpha}") becomes its character as it completes.
+        QObject::connect(edit, &QLineEdit::textEdited, this, [edit] { expandLabelEscapesInEdit(edit); });
     }
 }
 
@@ -286,6 +289,8 @@ bool PropLabelPage::exchangeRecords(DataExchange& exchange) {
     const bool wasLoading = loading_;
     loading_ = !exchange.save;
     const bool ok = VQDPropPage::exchangeRecords(exchange);
+    // Characters the field's font cannot show open as their escapes.
+    if (!exchange.save) substituteMissingGlyphsInWindow(dialogControl(this, 1064));
     loading_ = wasLoading;
     if (!exchange.save) {
         if (auto* box = qobject_cast<QAbstractButton*>(dialogControl(this, 1100))) {

@@ -30,6 +30,8 @@
 #include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
+#include "draw/font_list.h"
+#include "support/fixed_font_source.h"
 #include "dialogs/mfs_object_window.h"
 #include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/prop_dlg.h"
@@ -606,6 +608,31 @@ TEST_F(PropertiesWindowTest, TheDescriptionLinksSwitchToTheObjectsTheyName) {
     openFromEngine(midpoint, 0);
     EXPECT_FALSE(description.isEmpty());
     EXPECT_EQ(switched, parent);
+}
+
+// A label the field's font cannot show opens as its escape, a typed escape
+// becomes its character, and OK stores the characters.
+TEST_F(PropertiesWindowTest, TheLabelFieldShowsEscapesForWhatItsFontLacks) {
+    GObj* p = point(100, 100, u"\u03b1");
+    FontSource* installed = fontSource();
+    testing::FixedFontSource lacking;
+    QString opened;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        lacking.faces = {{sheet->font().family().toStdU16String(), 0, kFontTypeTrueType, u"DejaVu Sans", u"\u03b1"}};
+        startFontList(&lacking);
+        clickTab(sheet, "Label");
+        auto* edit = qobject_cast<QLineEdit*>(dialogControl(sheet->activePage(), 1064));
+        ASSERT_NE(edit, nullptr);
+        opened = edit->text();
+        edit->setFocus();
+        edit->setCursorPosition(static_cast<int>(edit->text().size()));
+        QTest::keyClicks(edit, QStringLiteral("{beta}"));
+        press(sheet, kOk);
+    });
+    openFromEngine(p, 0);
+    startFontList(installed);
+    EXPECT_EQ(opened, QStringLiteral("{alpha}"));
+    EXPECT_EQ(std::u16string(labelText(p->label)), u"\u03b1\u03b2");
 }
 
 // The rows that apply, by the kind table and the further rules.
