@@ -8,7 +8,10 @@
 #include "dialogs/error_dialog.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "dialogs/missing_givens_prompt.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs/reference_highlight.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/properties/prop_dlg.h"
@@ -63,6 +66,8 @@ void installDialogs(CVQDApp& app) {
     setCollectionCodeAsker(askCollectionCode);
     app.setDialogServices([&app] {
         installPropertiesSheet();
+        installMissingGivensPrompt();
+        setMfsReferenceHighlight(highlightReferencedObject);
         installPreferencesCommand();
         installDocumentOptionsCommand();
         setDocOptionsServices({.openDocuments =
@@ -105,6 +110,8 @@ void removeDialogs() {
     commandServices().runTextStyleDialog = nullptr;
     setIterateDialogs(nullptr);
     setNewToolNamer(nullptr);
+    removeMissingGivensPrompt();
+    setMfsReferenceHighlight(nullptr);
     customToolPopupHooks().chooseToolFolder = nullptr;
     setTransformDialogs(nullptr);
     setCustomTransformDialogs(nullptr);

@@ -1,8 +1,6 @@
 #include "dialogs/tool_dialogs.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <vector>
@@ -12,8 +10,10 @@
 #include "core/alerts.h"
 #include "dialogs/dialog_placement.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/mfs_button.h"
 #include "interact/tools/script_view_port.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 
@@ -112,10 +112,11 @@ CMissingGivens::CMissingGivens(const MfsNode* message, QWidget* parent)
     setObjectName(QStringLiteral("CMissingGivens"));
     setCaption(missingTemplate().caption);
     setHelpTopic(kMissingGivensHelp);
-    auto* label = static_cast<QLabel*>(dialogControl(this, tool_dialog_id::Message));
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setText(text_);
+    // The message keeps its styles (the coloured labels), so it is drawn as
+    // formatted text; the button draws a copy.
+    message_ = CMfsButton::attachToControl(dialogControl(this, tool_dialog_id::Message));
+    message_->setFocusPolicy(Qt::NoFocus);
+    message_->setText(message != nullptr ? copyMfsTree(message) : nullptr);
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)), &QPushButton::clicked, this,
             [this] { accept(); });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Help)), &QPushButton::clicked, this,
@@ -135,15 +136,10 @@ bool CMissingGivens::rememberedPosition(bool store, QPoint* point) {
 // The dialog grows by what the message needs beyond its control, keeping
 // its width; the buttons move down as far.
 void CMissingGivens::fitToMessage() {
-    auto* label = static_cast<QLabel*>(dialogControl(this, tool_dialog_id::Message));
-    const QRect client = label->contentsRect();
-    const QRect measured = QFontMetrics(label->font())
-                               .boundingRect(QRect(0, 0, client.width(), 0),
-                                             Qt::TextWordWrap | Qt::AlignHCenter, text_);
-    const int dy = measured.height() - client.height();
+    const int dy = message_->getPreferredSize().height() - message_->height();
     if (dy <= 0) return;
     resize(width(), height() + dy);
-    label->resize(label->width(), label->height() + dy);
+    message_->resize(message_->width(), message_->height() + dy);
     offsetControl(dialogControl(this, dialog_id::Ok), dy);
     offsetControl(dialogControl(this, dialog_id::Help), dy);
 }

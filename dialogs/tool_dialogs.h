@@ -15,6 +15,7 @@ class QLineEdit;
 namespace trellion {
 
 struct MfsNode;
+class CMfsButton;
 
 namespace tool_dialog_id {
 inline constexpr int NameLabel = 1060;
@@ -40,9 +41,11 @@ class CNameDialog : public CVQDDialog {
 
 class CMissingGivens : public CVQDDialog {
   public:
-    // Shows the message's text; the tree stays the caller's.
+    // Shows the message as formatted text; the tree stays the caller's.
     explicit CMissingGivens(const MfsNode* message, QWidget* parent = nullptr);
+    // The message as plain text.
     QString messageText() const { return text_; }
+    CMfsButton* messageButton() const { return message_; }
     // One place for this dialog, remembered while the program runs.
     bool rememberedPosition(bool store, QPoint* point) override;
 
@@ -50,6 +53,7 @@ class CMissingGivens : public CVQDDialog {
     // Grows the dialog by what the message needs (before it first shows).
     void fitToMessage();
     QString text_;
+    CMfsButton* message_ = nullptr;
 };
 
 // Runs New Tool with `text`: 1 on OK with the edited text in it, else 0.

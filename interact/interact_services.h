@@ -145,6 +145,11 @@ struct InteractServices {
     bool (*openProperties)(GObj* obj, int page);
     GObj* (*pickTextObject)(Point16 point);
     bool (*popupTextChoiceMenu)(GObj* obj, Point16 point, int* shape);
+
+    // A tool's labelled givens found no match: tells the user which objects
+    // the tool assumes. `givens` are the tool sketch's givens in order and
+    // `resolution` their matches (null: none). True when a message was shown.
+    bool (*askForMissingGivens)(Sketch* tool, const GObj* const* givens, GObj* const* resolution, int count);
 };
 
 InteractServices& interactServices();

@@ -4,18 +4,23 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSlider>
 #include <cmath>
 
 #include "core/string_groups.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
+#include "dialogs/dialog_text_services.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/properties/property_row_logic.h"
 #include "dialogs/smart_edit.h"
 #include "draw/view_redraw.h"
 #include "interact/picking/object_pick.h"
+#include "compute/iteration/iteration_kinds.h"
 #include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_text_run.h"
+#include "model/kinds/path_marker_geometry.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
 
@@ -31,6 +36,7 @@ constexpr int kMenuTextLimit = 40;
 constexpr int kOpacityEdit = 1440;
 constexpr int kOpacitySlider = 1286;
 constexpr int kSliderRange = 100;
+constexpr int kSmoothingSlider = 1561;
 
 // Group 31 items of these pages.
 namespace text {
@@ -50,6 +56,12 @@ constexpr int Frame = 72;
 constexpr int OpacityField = 73;
 constexpr int TableCaption = 74;
 constexpr int TrackLastRow = 75;
+constexpr int AxisCaption = 76;
+constexpr int DecimalNumbers = 77;
+constexpr int MultiplesOfPi = 78;
+constexpr int FunctionCaption = 79;
+constexpr int Smoothing = 56;
+constexpr int YNotation = 57;
 }  // namespace text
 
 TemplateControl control(int id, ControlKind kind, int item, QRect bounds) {
@@ -101,6 +113,71 @@ const DialogTemplate& tableTemplate() {
     return t;
 }
 
+const DialogTemplate& axisTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::AxisCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1724, K::GroupBox, -1, {6, 4, 218, 46}),
+                                      control(1380, K::RadioButton, text::DecimalNumbers, {14, 14, 200, 12}),
+                                      control(1381, K::RadioButton, text::MultiplesOfPi, {14, 30, 200, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& functionTemplate() {
+    static const DialogTemplate t{.caption = buttonPageText(text::FunctionCaption),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      control(1719, K::GroupBox, text::Smoothing, {6, 4, 218, 40}),
+                                      control(kSmoothingSlider, K::Slider, -1, {14, 16, 200, 20}),
+                                      control(1261, K::CheckBox, text::YNotation, {8, 52, 200, 12}),
+                                  }};
+    return t;
+}
+
+// Marker pages: an angle marker's angle, arcs and direction, or a path
+// marker's ticks, tick style and arrow direction.
+constexpr int kStrokes = 1384;
+constexpr int kFirstTickStyle = 1386;
+constexpr int kForwardArrow = 1340;
+
+TemplateControl literalControl(int id, ControlKind kind, const char* text, QRect bounds) {
+    return {.id = id, .kind = kind, .text = QString::fromUtf8(text), .bounds = bounds};
+}
+
+const DialogTemplate& angleMarkerTemplate() {
+    static const DialogTemplate t{.caption = QStringLiteral("Marker"),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      literalControl(1728, K::GroupBox, "Angle", {6, 4, 218, 74}),
+                                      literalControl(1380, K::RadioButton, "Simple", {14, 16, 120, 12}),
+                                      literalControl(1381, K::RadioButton, "Reflex", {14, 30, 120, 12}),
+                                      literalControl(1382, K::RadioButton, "Counterclockwise", {14, 44, 120, 12}),
+                                      literalControl(1383, K::RadioButton, "Clockwise", {14, 58, 120, 12}),
+                                      literalControl(1390, K::Label, "Strokes:", {8, 88, 40, 12}),
+                                      literalControl(kStrokes, K::ComboBox, "", {50, 86, 40, 60}),
+                                      literalControl(1385, K::CheckBox, "Show Angle Direction", {8, 106, 160, 12}),
+                                  }};
+    return t;
+}
+
+const DialogTemplate& pathMarkerTemplate() {
+    static const DialogTemplate t{.caption = QStringLiteral("Marker"),
+                                  .size = kPageSize,
+                                  .controls = {
+                                      literalControl(1390, K::Label, "Ticks:", {8, 10, 40, 12}),
+                                      literalControl(kStrokes, K::ComboBox, "", {50, 8, 40, 60}),
+                                      literalControl(1729, K::GroupBox, "Style", {6, 28, 218, 74}),
+                                      literalControl(1386, K::RadioButton, "Crossbar", {14, 40, 120, 12}),
+                                      literalControl(1387, K::RadioButton, "Open Arrow", {14, 54, 120, 12}),
+                                      literalControl(1388, K::RadioButton, "Hollow Arrow", {14, 68, 120, 12}),
+                                      literalControl(1389, K::RadioButton, "Solid Arrow", {14, 82, 120, 12}),
+                                      literalControl(kForwardArrow, K::RadioButton, "Forward Arrow", {14, 110, 120, 12}),
+                                      literalControl(1341, K::RadioButton, "Backward Arrow", {14, 124, 120, 12}),
+                                  }};
+    return t;
+}
+
 QString relativeMenuText(const GObj* obj) {
     char16_t buffer[kMenuTextLimit + 1] = {};
     composeKindAndLabel(obj, 0, 0, buffer, kMenuTextLimit + 1, true);
@@ -113,7 +190,8 @@ PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject
     : VQDPropPage(objectTemplate(), 1159, records, obj, controlIdForRecord, property_row::Object,
                   propertyRowRecordCount(property_row::Object)),
       records_(records),
-      switchTo_(std::move(switchTo)) {
+      switchTo_(std::move(switchTo)),
+      obj_(obj) {
     setHelpTopic(propertyRowHelpTopic(property_row::Object));
     for (const bool parents : {true, false}) {
         auto* button = qobject_cast<QPushButton*>(dialogControl(this, parents ? 1015 : 1016));
@@ -122,7 +200,17 @@ PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject
             if (GObj* target = runRelativesMenu(parents); target != nullptr && switchTo_) switchTo_(target);
         });
     }
-    if (auto* description = dialogControl(this, 1071)) description->setProperty("wordWrap", true);
+    if (QWidget* control = dialogControl(this, 1071)) {
+        description_ = new CMFSGObjWnd(control, &obj_, kObjectWindowDescription, 0);
+        description_->setWrap(true);
+        description_->setAlignment(kMfsAlignLeft);
+        description_->setLinkActor(this);
+    }
+}
+
+void PropObjectPage::referenceClicked(LiveRegion* reference) {
+    if (reference == nullptr || reference->object == nullptr || !switchTo_) return;
+    switchTo_(const_cast<GObj*>(reference->object));
 }
 
 bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
@@ -136,6 +224,15 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
         if (auto* b = qobject_cast<QAbstractButton*>(dialogControl(this, 1016))) {
             b->setText(buttonPageText(children ? text::Children : text::NoChildren));
             b->setEnabled(children);
+        }
+        // A tool given's description names no objects of a sketch.
+        if (description_ != nullptr && obj_ != nullptr) {
+            if (isToolGiven(obj_)) {
+                const std::u16string& text = records_[object_record::Description].text();
+                description_->setText(newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size())));
+            } else {
+                description_->refresh();
+            }
         }
     }
     return VQDPropPage::exchangeRecords(exchange);
@@ -183,6 +280,8 @@ PropLabelPage::PropLabelPage(ControlRecord* records, GObj* obj)
             DataExchange save{.save = true};
             doDataExchange(save);
         });
+        // A typed escape ("{alpha}") becomes its character as it completes.
+        QObject::connect(edit, &QLineEdit::textEdited, this, [edit] { expandLabelEscapesInEdit(edit); });
     }
 }
 
@@ -190,6 +289,8 @@ bool PropLabelPage::exchangeRecords(DataExchange& exchange) {
     const bool wasLoading = loading_;
     loading_ = !exchange.save;
     const bool ok = VQDPropPage::exchangeRecords(exchange);
+    // Characters the field's font cannot show open as their escapes.
+    if (!exchange.save) substituteMissingGlyphsInWindow(dialogControl(this, 1064));
     loading_ = wasLoading;
     if (!exchange.save) {
         if (auto* box = qobject_cast<QAbstractButton*>(dialogControl(this, 1100))) {
@@ -205,6 +306,52 @@ PropTablePage::PropTablePage(ControlRecord* records, GObj* obj)
     : VQDPropPage(tableTemplate(), 1159, records, obj, controlIdForRecord, property_row::Table,
                   propertyRowRecordCount(property_row::Table)) {
     setHelpTopic(propertyRowHelpTopic(property_row::Table));
+}
+
+CPropAxisPage::CPropAxisPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(axisTemplate(), 1724, records, obj, controlIdForRecord, property_row::Axis,
+                  propertyRowRecordCount(property_row::Axis)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Axis));
+}
+
+PropFunctionPage::PropFunctionPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(functionTemplate(), 1719, records, obj, controlIdForRecord, property_row::Function,
+                  propertyRowRecordCount(property_row::Function)) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Function));
+    if (auto* slider = qobject_cast<QSlider*>(dialogControl(this, kSmoothingSlider))) {
+        slider->setTickInterval(1);
+        slider->setTickPosition(QSlider::TicksBelow);
+        // Every step is applied at once.
+        QObject::connect(slider, &QSlider::valueChanged, this, [this] {
+            DataExchange save{.save = true};
+            doDataExchange(save);
+        });
+    }
+}
+
+CPropMarkerPage::CPropMarkerPage(ControlRecord* records, GObj* obj)
+    : VQDPropPage(obj->kind == kind::AngleMarker ? angleMarkerTemplate() : pathMarkerTemplate(),
+                  obj->kind == kind::AngleMarker ? 1728 : 1729, records, obj, controlIdForRecord, property_row::Marker,
+                  propertyRowRecordCount(property_row::Marker)),
+      records_(records) {
+    setHelpTopic(propertyRowHelpTopic(property_row::Marker));
+    // The strokes run from minimum + 1 to maximum + 1.
+    if (auto* strokes = qobject_cast<QComboBox*>(dialogControl(this, kStrokes))) {
+        for (int n = records[1].minimum; n <= records[1].maximum; ++n) strokes->addItem(QString::number(n + 1));
+    }
+    // A tick style is applied at once; only arrows have a direction.
+    for (int i = 0; i <= kMaxPathMarkerStyle; ++i) {
+        auto* style = qobject_cast<QAbstractButton*>(dialogControl(this, kFirstTickStyle + i));
+        if (style == nullptr) continue;
+        QObject::connect(style, &QAbstractButton::clicked, this, [this] {
+            DataExchange save{.save = true};
+            doDataExchange(save);
+            const bool arrow = records_[3].integer() != kTickMarks;
+            records_[4].flags = arrow ? (kRecordEnabled | kRecordShown) : kRecordShown;
+            for (const int id : {kForwardArrow, kForwardArrow + 1})
+                if (QWidget* direction = dialogControl(this, id)) direction->setEnabled(arrow);
+        });
+    }
 }
 
 int opacitySliderPosition(double value, double maximum, int range) {

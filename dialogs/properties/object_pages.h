@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "dialogs/mfs_object_window.h"
 #include "dialogs/vqd_prop_page.h"
 
 class QSlider;
@@ -18,16 +19,21 @@ class SmartEdit;
 // Pages that can ask their sheet to switch to another object.
 using SwitchToObject = std::function<void(GObj* target)>;
 
-class PropObjectPage : public VQDPropPage {
+class PropObjectPage : public VQDPropPage, public CHyperMfsLinkActor {
   public:
     PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject switchTo);
     bool exchangeRecords(DataExchange& exchange) override;
     // The Parents (true) or Children menu; answers the chosen object or none.
     GObj* runRelativesMenu(bool parents);
+    // A click on an object the description names switches the sheet to it.
+    void referenceClicked(LiveRegion* reference) override;
+    CMFSGObjWnd* description() const { return description_; }
 
   private:
     ControlRecord* records_;
     SwitchToObject switchTo_;
+    GObj* obj_;
+    CMFSGObjWnd* description_ = nullptr;
 };
 
 class PropLabelPage : public VQDPropPage {
@@ -61,6 +67,27 @@ class PropLayerPage : public VQDPropPage {
 class PropTablePage : public VQDPropPage {
   public:
     PropTablePage(ControlRecord* records, GObj* obj);
+};
+
+// A sampled picture function's smoothing and a function's "y=" notation.
+class PropFunctionPage : public VQDPropPage {
+  public:
+    PropFunctionPage(ControlRecord* records, GObj* obj);
+};
+
+// An angle marker's or a path marker's look.
+class CPropMarkerPage : public VQDPropPage {
+  public:
+    CPropMarkerPage(ControlRecord* records, GObj* obj);
+
+  private:
+    ControlRecord* records_;
+};
+
+// An axis's tick numbering: decimal numbers or multiples of pi.
+class CPropAxisPage : public VQDPropPage {
+  public:
+    CPropAxisPage(ControlRecord* records, GObj* obj);
 };
 
 // The slider position of a value: floor(value / maximum × range + 0.5).

@@ -77,6 +77,12 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropLayerPage(records, obj);
     case property_row::Table:
         return new PropTablePage(records, obj);
+    case property_row::Axis:
+        return new CPropAxisPage(records, obj);
+    case property_row::Function:
+        return new PropFunctionPage(records, obj);
+    case property_row::Marker:
+        return new CPropMarkerPage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

@@ -203,6 +203,9 @@ int applyPropertiesLive(void* data) {
     if (ControlRecord* opacity = records->row(property_row::Opacity)) {
         applyOpacityLive(obj, opacity);
     }
+    if (ControlRecord* function = records->row(property_row::Function)) {
+        applySmoothingLive(obj, function);
+    }
     return answer;
 }
 

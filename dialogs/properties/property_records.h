@@ -50,6 +50,7 @@ struct PropertiesState {
     std::vector<GObj*> children;
     float opacityAtLoad = 1.0f;
     std::int32_t frameAtLoad = 0;
+    std::int32_t smoothingAtLoad = 0;
 };
 
 PropertiesState& propertiesState();

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/alerts.h"
 #include "core/list_arena.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/calculations/picture_function.h"
+#include "compute/derivatives/radians_question.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
@@ -13,6 +17,13 @@
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_changes.h"
+#include "model/kinds/axis_data.h"
+#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_marker_kind.h"
+#include "actions/markers/angle_marker_kind.h"
+#include "actions/actions_state.h"
+#include "model/sketch/preferences.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_description.h"
@@ -249,6 +260,126 @@ void storeTableRow(GObj* obj, ControlRecord* r) {
     }
 }
 
+// Row 15: the tick numbering, 0 decimal numbers, 1 multiples of pi.
+constexpr VqdErrTag kAskRadiansForTrigAxis = 143;
+
+void loadAxisRow(GObj* obj, ControlRecord* r) {
+    r[0].value = std::int32_t{axisData(obj).trigonometric != 0 ? 1 : 0};
+}
+
+void storeAxisRow(GObj* obj, ControlRecord* r) {
+    const bool trigonometric = r[0].integer() == 1;
+    if (trigonometric == (axisData(obj).trigonometric != 0)) return;
+    setAxisTrigScale(obj, trigonometric);
+    // Declining keeps the pi numbering in degrees.
+    const SketchPreferences* prefs = sketchPrefs();
+    if (trigonometric && prefs != nullptr && prefs->angleUnit != kRadians &&
+        confirmError(0, kAskRadiansForTrigAxis, 0) == 1) {
+        switchSketchToRadians();
+    }
+}
+
+// Row 16: a sampled picture function's smoothing (0 to 7) and whether a
+// function is written "y = ..." (notation 0) rather than "f(x) = ...".
+constexpr std::int32_t kMostSmoothing = 7;
+
+void applySmoothing(GObj* obj, std::int32_t strength) {
+    std::int32_t now = 0;
+    if (!getPlotSmoothing(obj, &now) || now == strength) return;
+    if (setPlotSmoothing(strength, obj) && !inToolSketch()) {
+        GObj* chain = obj;
+        collectDependents(&chain, false);
+        recomputeChain(chain, nullptr, true);
+    }
+}
+
+bool writtenAsY(const GObj* obj) {
+    return obj->kind == kind::Expression && expressionData(const_cast<GObj*>(obj)).notation == 0;
+}
+
+void loadFunctionRow(GObj* obj, ControlRecord* r) {
+    std::int32_t strength = 0;
+    const bool smoothed = getPlotSmoothing(obj, &strength);
+    propertiesState().smoothingAtLoad = strength;
+    r[0].value = strength;
+    r[0].flags = smoothed ? 15 : 0;
+    r[1].value = std::int32_t{writtenAsY(obj) ? 1 : 0};
+}
+
+void storeFunctionRow(GObj* obj, ControlRecord* r) {
+    applySmoothing(obj, std::clamp(r[0].integer(), 0, kMostSmoothing));
+    if (obj->kind == kind::Expression && (r[1].integer() == 1) != writtenAsY(obj)) {
+        togglePlotFlagUndoable(obj);
+    }
+}
+
+// Row 2: an angle marker's angle (constructions 116 to 119 in order), arcs
+// and direction; a path marker's ticks, tick style and arrow direction.
+void recomputeChanged(GObj* obj) {
+    if (inToolSketch()) return;
+    GObj* chain = obj;
+    collectDependents(&chain, false);
+    recomputeChain(chain, nullptr, true);
+}
+
+void loadMarkerRow(GObj* obj, ControlRecord* r) {
+    if (obj->kind == kind::AngleMarker) {
+        const AngleMarkerData& data = angleMarkerData(obj);
+        r[0].value = std::int32_t{std::clamp(obj->constraint - constraint::AngleMarker_Simple, 0, 3)};
+        r[1].value = std::int32_t{std::clamp(data.arcCount, 1, kMaxAngleMarkerArcs) - 1};
+        r[2].value = std::int32_t{data.showArrow != 0 ? 1 : 0};
+        r[0].flags = r[2].flags = 3;
+        r[3].flags = r[4].flags = 0;
+        return;
+    }
+    const PathMarkerProperties& p = pathMarkerData(obj).properties;
+    r[1].value = std::int32_t{std::clamp(p.ticks, 1, kMaxPathMarkerTicks) - 1};
+    r[3].value = p.style;
+    r[4].value = std::int32_t{1 - p.side};
+    r[0].flags = r[2].flags = 0;
+    r[3].flags = 7;
+    r[4].flags = p.style != kTickMarks ? 3 : kFlagsShownOnly;
+}
+
+void storeMarkerRow(GObj* obj, ControlRecord* r) {
+    bool changed = false;
+    if (obj->kind == kind::AngleMarker) {
+        AngleMarkerData& data = angleMarkerData(obj);
+        const std::int32_t arcs = std::clamp(r[1].integer() + 1, 1, kMaxAngleMarkerArcs);
+        if (arcs != data.arcCount) {
+            data.arcCount = arcs;
+            actionsState().defaultAngleMarkerArcs = arcs;
+            changed = true;
+        }
+        const std::int32_t arrow = r[2].integer() == 1 ? 1 : 0;
+        if (arrow != (data.showArrow != 0 ? 1 : 0)) {
+            data.showArrow = arrow;
+            actionsState().defaultAngleMarkerArrow = arrow;
+            changed = true;
+        }
+        const ConstraintId construction = constraint::AngleMarker_Simple + std::clamp(r[0].integer(), 0, 3);
+        if (construction != obj->constraint) {
+            obj->constraint = construction;
+            changed = true;
+        }
+    } else {
+        const PathMarkerProperties& now = pathMarkerData(obj).properties;
+        PathMarkerProperties block = now;
+        block.ticks = std::clamp(r[1].integer() + 1, 1, kMaxPathMarkerTicks);
+        block.style = std::clamp(r[3].integer(), 0, kMaxPathMarkerStyle);
+        block.side = r[4].integer() == 1 ? 0 : 1;
+        if (!(block == now)) {
+            if (inToolSketch()) {
+                pathMarkerData(obj).properties = block;
+            } else {
+                pushPathMarkerUndo(obj, &block, kPathMarkerChanged);
+            }
+            changed = true;
+        }
+    }
+    if (changed) recomputeChanged(obj);
+}
+
 }  // namespace
 
 std::vector<ControlRecord> propertyRowDefaults(int row) {
@@ -275,6 +406,16 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
     }
     case property_row::Table:
         return {record(Check, 3, 1)};
+    case property_row::Function:
+        return {record(Integer, 3, kMostSmoothing), record(Check, 3, 1)};
+    case property_row::Marker:
+        return {record(RadioGroup, 3, 3), record(ChoiceToo, 3, 3), record(Check, 3, 1), record(RadioGroup, 7, 3),
+                record(RadioGroup, 3, 1)};
+    case property_row::Axis: {
+        std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
+        block[0].value = std::int32_t{0};
+        return block;
+    }
     default:
         return std::vector<ControlRecord>(static_cast<std::size_t>(propertyRowRecordCount(row)));
     }
@@ -318,6 +459,29 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
             storeTableRow(obj, records);
         }
         break;
+    case property_row::Marker:
+        if (mode == page_mode::Load) {
+            loadMarkerRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeMarkerRow(obj, records);
+        }
+        break;
+    case property_row::Function:
+        if (mode == page_mode::Load) {
+            loadFunctionRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeFunctionRow(obj, records);
+        } else {
+            applySmoothing(obj, propertiesState().smoothingAtLoad);
+        }
+        break;
+    case property_row::Axis:
+        if (mode == page_mode::Load) {
+            loadAxisRow(obj, records);
+        } else if (mode == page_mode::Store) {
+            storeAxisRow(obj, records);
+        }
+        break;
     default:
         break;
     }
@@ -328,6 +492,10 @@ void applyOpacityLive(GObj* obj, ControlRecord* records) {
     if ((capabilities(obj) & kStyleHasOpacity) != 0) {
         records[0].value = static_cast<double>(obj->opacity) * 100.0;
     }
+}
+
+void applySmoothingLive(GObj* obj, ControlRecord* records) {
+    applySmoothing(obj, std::clamp(records[0].integer(), 0, kMostSmoothing));
 }
 
 }  // namespace trellion

@@ -1,4 +1,4 @@
-// The logic of the Object, Label and Opacity rows of the Properties sheet
+// The logic of the Object, Label, Opacity, Table, Axis and Function rows of the Properties sheet
 // between an object and its records: defaults, load, store and revert.
 #pragma once
 
@@ -16,6 +16,8 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records);
 // The opacity row applied while the sheet is open: the frame option and the
 // opacity at once, the opacity read back as the object clamped it.
 void applyOpacityLive(GObj* obj, ControlRecord* records);
+// The function row's smoothing applied while the sheet is open.
+void applySmoothingLive(GObj* obj, ControlRecord* records);
 
 // Object row records.
 namespace object_record {

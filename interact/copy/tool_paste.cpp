@@ -7,6 +7,7 @@
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
 #include "interact/duplicate_constructions.h"
+#include "interact/interact_services.h"
 #include "interact/tools/selection_match.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/gobj.h"
@@ -90,8 +91,16 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GOb
     int unmatched = 0;
     resolveCopiedGivens(context, &unmatched, true);
     if (unmatched > 0) {
+        const std::size_t count = static_cast<std::size_t>(context.givenCount);
+        const std::vector<const GObj*> givens(context.sourceObjects.begin(),
+                                              context.sourceObjects.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<GObj*> resolution(count);
+        for (std::size_t i = 0; i < count; ++i) resolution[i] = context.map[i].object;
         endGObjCopy(context);
-        return kCopyGivensUnmatched;
+        // Once the user has been told what is missing, no alert follows.
+        const auto ask = interactServices().askForMissingGivens;
+        const bool told = ask != nullptr && ask(tool, givens.data(), resolution.data(), static_cast<int>(count));
+        return told ? kResultCancelled : kCopyGivensUnmatched;
     }
     const std::int32_t modeWas = sketch->mode;
     sketch->mode = kSketchApplyingTool;

@@ -19,8 +19,9 @@ struct PastedObject {
     std::uint16_t flags;  // the map flags of CopyMapEntry
 };
 
-// Applies the tool once: 0, 206 when givens stay unmatched by label, or 202
-// or 100 from the copy (nothing of the application then stays behind). The
+// Applies the tool once: 0, 206 when givens stay unmatched by label (105
+// when the user was shown which ones), or 202 or 100 from the copy (nothing
+// of the application then stays behind). The
 // record is named by `name` (the tool's menu text is for the tool mode).
 int pasteGObjs(Sketch* tool, const UndoRecordHeader& name);
 // The same with givens bound beforehand: `bound` holds, in given-list

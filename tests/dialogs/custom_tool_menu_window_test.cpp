@@ -36,6 +36,9 @@
 #include "interact/tool_palette.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "dialogs/mfs_button.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -356,6 +359,54 @@ TEST_F(CustomToolMenuWindowTest, AltAppliesToTheSelectionAndShiftOffersForgetToo
     useMenu(Qt::ShiftModifier, QStringLiteral("Tool #1"));
     EXPECT_TRUE(isScriptViewShown());
     EXPECT_EQ(currentToolId(), 16);
+}
+
+TEST_F(CustomToolMenuWindowTest, AToolAssumingAnAbsentLabelTellsWhichObjectIsMissing) {
+    // "Midpoint": the midpoint of a selected point and an assumed point A.
+    Sketch* tool = newSketch(nullptr);
+    {
+        CurrentSketchScope scope(tool);
+        GObj* assumed = testing::freePointInSketch(0, 0);
+        GObj* chosen = testing::freePointInSketch(10, 0);
+        GObj* side = testing::constructInSketch(constraint::Segment, {assumed, chosen});
+        const std::vector<GObj*> objects = {assumed, chosen, side,
+                                            testing::constructInSketch(constraint::Midpoint, {side})};
+        const std::vector<ToolGivenGenus> givens = {{assumed, genus::Point}, {chosen, genus::Point}};
+        ASSERT_EQ(installToolArrays(tool, objects, givens), 0);
+        setUserLabel(assumed, u"A", false);
+        setAssumedGiven(assumed, true);
+    }
+    setSketchName(u"Midpoint", tool);
+    ASSERT_EQ(insertPage(tool, sketch->document, kToolList, nullptr), 0);
+
+    auto text = std::make_shared<QString>();
+    auto shownMarkup = std::make_shared<std::u16string>();
+    testing::closeWhen(
+        frame, [] { return openDialog<CMissingGivens>() != nullptr; },
+        [=] {
+            CMissingGivens* dialog = openDialog<CMissingGivens>();
+            if (dialog == nullptr || !text->isEmpty()) return;
+            *text = dialog->messageText();
+            const MfsNode* shown = dialog->messageButton()->text();
+            std::u16string markup(writeMfsMarkup(shown, nullptr, nullptr), u'\0');
+            writeMfsMarkup(shown, markup.data(), nullptr);
+            *shownMarkup = markup;
+            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+        });
+    QString alertCaption;
+    QString alertText;
+    answerMessage(&alertCaption, &alertText);
+    select({q});
+    const int before = midpoints();
+    useMenu(Qt::AltModifier, QStringLiteral("Midpoint"));
+    EXPECT_TRUE(text->startsWith(QStringLiteral(
+        "The “Midpoint” command assumes your sketch includes a point labeled A, but this object is not present "
+        "in your sketch.")))
+        << text->toStdString();
+    EXPECT_NE(shownMarkup->find(u"R1G1L81<T1xA>"), std::u16string::npos)
+        << "the label is drawn in its colour: " << QString::fromStdU16String(*shownMarkup).toStdString();
+    EXPECT_TRUE(alertText.isEmpty()) << "no alert follows the message: " << alertText.toStdString();
+    EXPECT_EQ(midpoints(), before);
 }
 
 // A document of `tools` tools of two given points each, saved at `path`.

@@ -15,6 +15,9 @@
 #include "button_page_fixture.h"
 #include "core/font_lookup.h"
 #include "dialogs/mfs_button.h"
+#include "dialogs/reference_highlight.h"
+#include "interact/picking/object_pick.h"
+#include "model/objects/hidden_state.h"
 #include "dialogs/mfs_menu.h"
 #include "dialogs/mfs_object_window.h"
 #include "dialogs/number_or_object_field.h"
@@ -241,6 +244,35 @@ TEST_F(MfsControlsTest, ReferencesHighlightTheirObjectAndClick) {
     ASSERT_EQ(modelHighlights.size(), 2u);
     EXPECT_EQ(modelHighlights[0], std::make_pair(object, true));
     EXPECT_EQ(modelHighlights[1], std::make_pair(object, false));
+}
+
+// The program's seam: a hovered reference makes its object the sketch's
+// highlighted one, so a hidden object shows until the pointer leaves.
+TEST_F(MfsControlsTest, AHoveredReferenceHighlightsAHiddenObjectUntilThePointerLeaves) {
+    GObj* object = freePointInSketch(20, 20);
+    setGObjHidden(object, kHiddenByUser, false);
+    CMfsButton* made = button(0, {0, 0, 300, 50}, nullptr, kMfsAlignLeft);
+    MfsNode* row = rawTreeOf(u"<H<T'through '><T'here'>>");
+    MfsNode* piece = row->firstChild->nextSibling;
+    LiveRegion* regions = nullptr;
+    ASSERT_NE(addLiveRegion(&regions, &piece, false, kRegionOtherObject, object), nullptr);
+    RecordingActor actor;
+    made->setLinkActor(&actor);
+    made->setTextWithRefs(row, regions);
+    setMfsReferenceHighlight(highlightReferencedObject);
+    made->renderItem();
+    const Point16 origin = made->textOrigin();
+    const QPoint onLink(origin.x + row->width - 5, origin.y - 3);
+    const QPoint offLink(origin.x + 3, origin.y - 3);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    moveTo(made, offLink);
+    moveTo(made, onLink);
+    EXPECT_EQ(highlightedObject(), object);
+    EXPECT_EQ(object->hidden, kShown) << "a hidden object shows while highlighted";
+    moveTo(made, offLink);
+    EXPECT_EQ(highlightedObject(), nullptr);
+    EXPECT_EQ(object->hidden, kHiddenByUser);
 }
 
 TEST_F(MfsControlsTest, TypingIntoAFieldThatShowsAnObjectStartsANumber) {

@@ -7,28 +7,45 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
+#include "actions/actions_state.h"
+#include "actions/markers/angle_marker_kind.h"
 #include "commands/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
+#include "compute/calculations/picture_function.h"
+#include "compute/expressions/expression_owner.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "core/list_arena.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
 #include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
+#include "draw/font_list.h"
+#include "support/fixed_font_source.h"
+#include "dialogs/mfs_object_window.h"
+#include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/prop_dlg.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/vqd_prop_page.h"
 #include "interact/interact_services.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
+#include "model/coordinates/choose_coord_sys.h"
+#include "model/kinds/axis_data.h"
+#include "model/kinds/path_marker_geometry.h"
+#include "model/kinds/path_marker_kind.h"
+#include "model/sketch/preferences.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
@@ -383,6 +400,239 @@ TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
     openFromEngine(table, 0);
     EXPECT_EQ(tabs, (QStringList{"Object", "Table"}));
     EXPECT_EQ(tableData(table).liveLastRow != 0 ? 1 : 0, 1 - before);
+}
+
+// Multiples of pi on an axis in a sketch measuring angles in degrees asks
+// to switch to radians; No keeps degrees and the pi numbering. Either way
+// the numbering is one undo step.
+TEST_F(PropertiesWindowTest, AnAxisNumberedInMultiplesOfPiOffersRadians) {
+    GObj* axis = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        bool made = false;
+        ASSERT_NE(chooseCoordSys({}, true, &made, false), nullptr);
+        for (GObj* obj = sketch->firstObject; obj != nullptr && axis == nullptr; obj = obj->next)
+            if (obj->kind == kind::Axis) axis = obj;
+        ASSERT_NE(axis, nullptr);
+    }
+    struct Case {
+        QMessageBox::StandardButton answer;
+        std::int32_t angleUnit;
+    } cases[] = {{QMessageBox::No, kDegrees}, {QMessageBox::Yes, kRadians}};
+    for (const Case& c : cases) {
+        sketch->prefs.angleUnit = kDegrees;
+        ASSERT_EQ(axisData(axis).trigonometric, 0);
+        QStringList tabs;
+        QString question;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            clickTab(sheet, "Axis");
+            clickBox(sheet->activePage(), 1381);
+            testing::answerMessageBox(c.answer, &question);
+            press(sheet, kOk);
+        });
+        openFromEngine(axis, 0);
+        EXPECT_EQ(tabs, (QStringList{"Object", "Label", "Axis"}));
+        EXPECT_EQ(question, QStringLiteral("Would you like to switch your preferred angle units from degrees to radians, "
+                                           "to match this trigonmetric axis?\n\n(You can also switch units yourself "
+                                           "using Preferences.)"));
+        EXPECT_EQ(sketch->prefs.angleUnit, c.angleUnit);
+        EXPECT_EQ(axisData(axis).trigonometric, 1) << "the numbering stays whatever the answer";
+        CurrentSketchScope scope(sketch);
+        OnUndoRedo(0);
+        EXPECT_EQ(axisData(axis).trigonometric, 0);
+        OnUndoRedo(1);
+        EXPECT_EQ(axisData(axis).trigonometric, 1);
+        OnUndoRedo(0);
+    }
+}
+
+// The Function page of a function defined from data: the smoothing slider
+// applies each step at once and Cancel gives the old strength back; the
+// "y=" notation is stored on OK as one undo step.
+TEST_F(PropertiesWindowTest, AFunctionsSmoothingFollowsTheSliderAndItsNotationIsOneUndoStep) {
+    struct Line final : DataFunction {
+        bool valueAt(double x, double* value) const override {
+            *value = x;
+            return true;
+        }
+    };
+    static const Line line;
+    GObj* function = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        StagedExpression staged;
+        staged.tokens.form = kFormYOfX;
+        staged.data = &line;
+        function = createExpressionObject(constraint::PictureFunction_C, genus::DataFunction, &staged, 0);
+        ASSERT_NE(function, nullptr);
+        // Made without its picture and system, it must be told what it stands for.
+        function->constraint = constraint::PictureFunction_C;
+    }
+    const auto strength = [this, function] {
+        CurrentSketchScope scope(sketch);
+        std::int32_t now = -1;
+        getPlotSmoothing(function, &now);
+        return now;
+    };
+    ASSERT_EQ(strength(), 0);
+    const std::int32_t notation = expressionData(function).notation;
+    struct Case {
+        int button;
+        std::int32_t strengthAfter;
+        std::int32_t notationAfter;
+    } cases[] = {{kCancel, 0, notation}, {kOk, 5, 1 - notation}};
+    for (const Case& c : cases) {
+        QStringList tabs;
+        std::int32_t live = -1;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            clickTab(sheet, "Function");
+            auto* slider = qobject_cast<QSlider*>(dialogControl(sheet->activePage(), 1561));
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->maximum(), 7);
+            slider->setValue(5);
+            live = strength();
+            clickBox(sheet->activePage(), 1261);
+            press(sheet, c.button);
+        });
+        openFromEngine(function, 0);
+        EXPECT_TRUE(tabs.contains(QStringLiteral("Function"))) << tabs.join(u',').toStdString();
+        EXPECT_EQ(live, 5) << "the slider applies at once";
+        EXPECT_EQ(strength(), c.strengthAfter);
+        EXPECT_EQ(expressionData(function).notation, c.notationAfter);
+    }
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(expressionData(function).notation, notation);
+    OnUndoRedo(1);
+    EXPECT_EQ(expressionData(function).notation, 1 - notation);
+}
+
+// A path marker with crossbar ticks offers no arrow direction until an
+// arrow style is chosen; OK stores the look as one undo step. An angle
+// marker's arcs and direction become the defaults for new markers.
+TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
+    GObj* path = nullptr;
+    GObj* angle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(100, 100);
+        GObj* b = testing::freePointInSketch(300, 100);
+        GObj* c = testing::freePointInSketch(100, 300);
+        GObj* segment = testing::constructInSketch(constraint::Segment, {a, b});
+        ListRef parents = 0;
+        listAppendPointer(&parents, segment);
+        PathMarkerProperties look{0.5, 1, kTickMarks, 1};
+        std::int16_t status = 0;
+        path = newGObjOfConstraint(kShown, parents, constraint::PathMarker, &look, 0, true, false, &status);
+        ASSERT_NE(path, nullptr);
+        recomputeGObj(path, nullptr, true);
+        angle = testing::constructInSketch(constraint::AngleMarker_Simple, {b, a, c});
+    }
+    bool directionAtFirst = true;
+    bool directionAfterArrow = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Marker");
+        QWidget* page = sheet->activePage();
+        directionAtFirst = dialogControl(page, 1340)->isEnabled();
+        clickBox(page, 1387);
+        directionAfterArrow = dialogControl(page, 1340)->isEnabled();
+        clickBox(page, 1341);
+        qobject_cast<QComboBox*>(dialogControl(page, 1384))->setCurrentIndex(2);
+        press(sheet, kOk);
+    });
+    openFromEngine(path, 0);
+    EXPECT_FALSE(directionAtFirst) << "crossbars have no direction";
+    EXPECT_TRUE(directionAfterArrow) << "an arrow style enables it at once";
+    const PathMarkerProperties stored = pathMarkerData(path).properties;
+    EXPECT_EQ(stored, (PathMarkerProperties{0.5, 3, kOpenArrow, 0}));
+    {
+        CurrentSketchScope scope(sketch);
+        OnUndoRedo(0);
+        EXPECT_EQ(pathMarkerData(path).properties, (PathMarkerProperties{0.5, 1, kTickMarks, 1}));
+        OnUndoRedo(1);
+        EXPECT_EQ(pathMarkerData(path).properties, stored);
+    }
+
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Marker");
+        QWidget* page = sheet->activePage();
+        clickBox(page, 1383);
+        clickBox(page, 1385);
+        qobject_cast<QComboBox*>(dialogControl(page, 1384))->setCurrentIndex(3);
+        press(sheet, kOk);
+    });
+    openFromEngine(angle, 0);
+    EXPECT_EQ(angle->constraint, constraint::AngleMarker_Simple + 3);
+    EXPECT_EQ(angleMarkerData(angle).arcCount, 4);
+    EXPECT_EQ(angleMarkerData(angle).showArrow, 1);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArcs, 4);
+    EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 1);
+}
+
+// The Object page describes the object in formatted text whose references
+// to its parents are links: a click on one switches the sheet to it.
+TEST_F(PropertiesWindowTest, TheDescriptionLinksSwitchToTheObjectsTheyName) {
+    GObj* a = point(100, 100, u"A");
+    GObj* b = point(300, 100, u"B");
+    GObj* midpoint = nullptr;
+    GObj* parent = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        parent = testing::constructInSketch(constraint::Segment, {a, b});
+        midpoint = testing::constructInSketch(constraint::Midpoint, {parent});
+    }
+    QString description;
+    GObj* switched = nullptr;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+        ASSERT_NE(page, nullptr);
+        CMFSGObjWnd* text = page->description();
+        ASSERT_NE(text, nullptr);
+        MfsWriteOptions options;
+        std::string plain(writeMfsPlainText(text->text(), nullptr, &options), '\0');
+        writeMfsPlainText(text->text(), plain.data(), &options);
+        description = QString::fromStdString(plain);
+        // Somewhere on the control a reference names the parent.
+        QPoint link(-1, -1);
+        for (int y = 0; y < text->height() && link.x() < 0; y += 2)
+            for (int x = 0; x < text->width() && link.x() < 0; x += 2)
+                if (LiveRegion* hit = text->hitTestRef({x, y}); hit != nullptr && hit->object == parent) link = {x, y};
+        ASSERT_GE(link.x(), 0) << description.toStdString();
+        QTest::mouseMove(text, link);
+        QTest::mouseClick(text, Qt::LeftButton, {}, link);
+        switched = propertiesObject();
+        press(sheet, kCancel);
+    });
+    openFromEngine(midpoint, 0);
+    EXPECT_FALSE(description.isEmpty());
+    EXPECT_EQ(switched, parent);
+}
+
+// A label the field's font cannot show opens as its escape, a typed escape
+// becomes its character, and OK stores the characters.
+TEST_F(PropertiesWindowTest, TheLabelFieldShowsEscapesForWhatItsFontLacks) {
+    GObj* p = point(100, 100, u"\u03b1");
+    FontSource* installed = fontSource();
+    testing::FixedFontSource lacking;
+    QString opened;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        lacking.faces = {{sheet->font().family().toStdU16String(), 0, kFontTypeTrueType, u"DejaVu Sans", u"\u03b1"}};
+        startFontList(&lacking);
+        clickTab(sheet, "Label");
+        auto* edit = qobject_cast<QLineEdit*>(dialogControl(sheet->activePage(), 1064));
+        ASSERT_NE(edit, nullptr);
+        opened = edit->text();
+        edit->setFocus();
+        edit->setCursorPosition(static_cast<int>(edit->text().size()));
+        QTest::keyClicks(edit, QStringLiteral("{beta}"));
+        press(sheet, kOk);
+    });
+    openFromEngine(p, 0);
+    startFontList(installed);
+    EXPECT_EQ(opened, QStringLiteral("{alpha}"));
+    EXPECT_EQ(std::u16string(labelText(p->label)), u"\u03b1\u03b2");
 }
 
 // The rows that apply, by the kind table and the further rules.
