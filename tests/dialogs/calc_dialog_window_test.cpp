@@ -31,6 +31,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
+#include "shell/sketch_view.h"
 #include "shell/menu_button.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -64,6 +65,7 @@ class CalcDialogWindowTest : public testing::ProgramTest {
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         sketch = placed.sketch;
+        view = placed.view;
         CurrentSketchScope scope(sketch);
         value = newParameterFromValue(2);
         deselectAll();
@@ -118,6 +120,7 @@ class CalcDialogWindowTest : public testing::ProgramTest {
     static void type(CCalcDialog* dialog, const QString& keys) { QTest::keyClicks(dialog->line(), keys); }
 
     Sketch* sketch = nullptr;
+    CVQDView* view = nullptr;
     GObj* value = nullptr;
 };
 
@@ -339,6 +342,25 @@ TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
         EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
         EXPECT_EQ(calcTokenCount(), count);
     });
+}
+
+// The program's own picking: the value under the pointer is highlighted as
+// the target, a click puts it in, and closing the calculator takes the
+// highlight off.
+TEST_F(CalcDialogWindowTest, AClickOnAValueInTheSketchPutsItIn) {
+    const QPoint at(value->screenBox.left + (value->screenBox.right - value->screenBox.left) / 2 - sketch->window.left,
+                    value->screenBox.top + (value->screenBox.bottom - value->screenBox.top) / 2 - sketch->window.top);
+    calculate(QStringLiteral("Calc&ulate…"), [this, at](CCalcDialog* dialog) {
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+        EXPECT_NE(value->highlightBits & kHighlighted, 0) << "the target under the pointer";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        ASSERT_EQ(calcTokenCount(), 1);
+        EXPECT_EQ(calcRowTokens()[0] & kTokenClassMask, 0x6000);
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(value->highlightBits & kHighlighted, 0);
 }
 
 TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {

@@ -1,5 +1,5 @@
-// The Plot Points and Plot Value dialogs in the program's window (and the
-// Plot Parametric Curve dialog by itself): each item opens its dialog, Cancel changes nothing, OK
+// The Plot Points, Plot Value and Plot Parametric Curve dialogs in the
+// program's window: each item opens its dialog, Cancel changes nothing, OK
 // plots, Undo and Redo take the plot back and bring it again; the pick mode
 // follows the focused field, a click on an object fills it and moves the
 // focus on, Delete makes it an empty number again, and the dialog grows with
@@ -155,6 +155,15 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
                  finish(d, ok);
              });
          }},
+        {QStringLiteral("Plot Parametric &Curve…"),
+         [finish, this](PlotDialogsWindowTest* t, bool ok) {
+             t->run<CPlotCurve>(QStringLiteral("Plot Parametric &Curve…"), [&](CPlotCurve* d) {
+                 d->field(0)->setFocus();
+                 EXPECT_TRUE(d->pick(f));
+                 EXPECT_TRUE(d->pick(g));
+                 finish(d, ok);
+             });
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.toStdString());
@@ -265,7 +274,7 @@ TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
         dialog->field(1)->setFocus();
         EXPECT_EQ(dialog->pickMode(), 4);
     });
-    // Plot Parametric Curve's command is not in the program yet: its dialog alone.
+    // The Plot Parametric Curve dialog on a record of its own.
     PlotCurveRecord record;
     CPlotCurve dialog(record);
     dialog.show();

@@ -23,6 +23,7 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/colour_by_value_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
@@ -34,6 +35,7 @@
 #include "shell/menu_button.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/sketch_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -179,6 +181,44 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
         for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
         EXPECT_EQ(state(), after);
     }
+}
+
+// Colour Parametric on a point and a value: the dialog changes nothing while
+// it is open, OK makes the coloured image, Undo and Redo take it back and
+// bring it again.
+TEST_F(ValueDialogsWindowTest, ColourParametricMakesTheColouredImageOnOk) {
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(120, 90);
+        ASSERT_NE(point, nullptr);
+    }
+    const auto selectPointAndValue = [&] {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(point);
+        selectGObj(parameter);
+        QApplication::processEvents();
+    };
+    const QString item = QStringLiteral("&Parametric…");
+    const int before = objects();
+    for (bool ok : {false, true}) {
+        selectPointAndValue();
+        run<ColorizeDialog>(item, [&](ColorizeDialog* dialog) {
+            EXPECT_FALSE(dialog->threeValues());
+            clickRadio(dialog, colour_dialog_id::Colour + 1);
+            EXPECT_EQ(objects(), before) << "nothing changes before OK";
+            QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(objects(), ok ? before + 1 : before);
+    }
+    GObj* image = sketch->firstSelected;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->constraint, constraint::ColorizeUnivariate);
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), before);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(objects(), before + 1);
 }
 
 TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
