@@ -61,7 +61,7 @@ bool QtCalculatorDialogs::runCalculator(int titleItem) {
 bool QtCalculatorDialogs::enterParameterValue(ParameterEntry& entry) {
     const ActiveDialogPause pause;
     ParameterRecords records =
-        parameterRecordsOf(entry, groupText(kCalculatorTitleGroup, entry.titleItem), true, false);
+        parameterRecordsOf(entry, groupText(kCalculatorTitleGroup, entry.titleItem), entry.unitChoice, false);
     ParameterDlg dialog(records);
     if (dialog.doModal() != dialog_result::Ok) return false;
     readParameterRecords(records, entry);

@@ -134,12 +134,15 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
         // The Undo steps that take OK's change back: the coordinate system a
         // plot needs is a step of its own.
         int undoSteps = 1;
+        // Edits the parameter instead.
+        bool selectsValue = false;
     };
     const Row rows[] = {
         {QStringLiteral("Calc&ulate…"), QStringLiteral("1+2"), false},
         {QStringLiteral("&New Function…"), QStringLiteral("x*2"), false},
         {QStringLiteral("Plot New &Function…"), QStringLiteral("x^2"), false, 2},
         {QStringLiteral("&Edit Function…"), QStringLiteral("+1"), true},
+        {QStringLiteral("&Edit Parameter…"), QStringLiteral("+1"), false, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.toStdString());
@@ -147,9 +150,12 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
             CurrentSketchScope scope(sketch);
             deselectAll();
             if (row.selectsLast) selectGObj(lastExpression());
+            if (row.selectsValue) selectGObj(value);
             QApplication::processEvents();
         }
-        const auto state = [this] { return std::pair(objects(), tokensOf(lastExpression())); };
+        const auto state = [this, &row] {
+            return std::pair(objects(), tokensOf(row.selectsValue ? value : lastExpression()));
+        };
         const auto before = state();
         calculate(row.item, [&](CCalcDialog* dialog) {
             type(dialog, row.typed);

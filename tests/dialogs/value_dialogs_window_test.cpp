@@ -15,12 +15,14 @@
 #include <functional>
 #include <memory>
 
+#include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
 #include "model/constraints/genus.h"
 #include "dialogs/dialogs_startup.h"
+#include "interact/interact_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/value_dialogs/colour_by_value_dialog.h"
@@ -219,6 +221,44 @@ TEST_F(ValueDialogsWindowTest, ColourParametricMakesTheColouredImageOnOk) {
     EXPECT_EQ(objects(), before);
     choose(QStringLiteral("&Redo"));
     EXPECT_EQ(objects(), before + 1);
+}
+
+// A double click on a parameter (the engine's service the sketch's pointer
+// tracking calls) opens its value-entry dialog without the unit choice; OK
+// sets the typed value as one undo step, Cancel nothing.
+TEST_F(ValueDialogsWindowTest, ADoubleClickOnAParameterEditsItsValue) {
+    ASSERT_NE(interactServices().editParameterValue, nullptr);
+    const auto value = [this] { return expressionData(parameter).measure.value; };
+    const double before = value();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<ParameterDlg>() != nullptr; },
+            [acted, ok] {
+                ParameterDlg* dialog = openDialog<ParameterDlg>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Parameter Value"));
+                EXPECT_FALSE(dialogControl(dialog, parameter_dialog_id::UnitsGroup)->isVisible());
+                dialog->valueEdit()->setFocus();
+                dialog->valueEdit()->selectAll();
+                QTest::keyClicks(dialog->valueEdit(), QStringLiteral("7"));
+                QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        {
+            CurrentSketchScope scope(sketch);
+            interactServices().editParameterValue(parameter);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(*acted);
+        EXPECT_EQ(value(), ok ? 7.0 : before);
+    }
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(value(), before);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(value(), 7.0);
 }
 
 TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
