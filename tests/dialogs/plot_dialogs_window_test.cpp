@@ -31,6 +31,7 @@
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
+#include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
@@ -65,6 +66,7 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         sketch = placed.sketch;
+        view = placed.view;
         CurrentSketchScope scope(sketch);
         a = newParameterFromValue(2);
         b = newParameterFromValue(3);
@@ -119,6 +121,7 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
     }
 
     Sketch* sketch = nullptr;
+    CVQDView* view = nullptr;
     GObj* a = nullptr;
     GObj* b = nullptr;
     GObj* f = nullptr;
@@ -221,6 +224,29 @@ TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn
 }
 
 // The closing text of Plot Points by the coordinate system and the angle unit.
+// The program's own picking: a click on a value in the sketch fills the
+// focused field; with no field focused the click takes nothing.
+TEST_F(PlotDialogsWindowTest, AClickOnAValueInTheSketchFillsTheFocusedField) {
+    const Rect16 box = a->screenBox;
+    const QPoint at((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this, at](CPlotPoint* dialog) {
+        dialog->plotButton()->setFocus();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->field(0)->object(), nullptr);
+        EXPECT_EQ(dialog->field(1)->object(), nullptr);
+        dialog->field(0)->setFocus();
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+        EXPECT_NE(a->highlightBits & kHighlighted, 0) << "the target under the pointer";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->field(0)->object(), a);
+    });
+    EXPECT_EQ(a->highlightBits & kHighlighted, 0) << "closing takes the highlight off";
+}
+
 TEST_F(PlotDialogsWindowTest, PlotPointsClosesItsRowByTheCoordinatesAndTheAngleUnit) {
     struct Case {
         bool polar;
