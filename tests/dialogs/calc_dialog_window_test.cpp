@@ -20,11 +20,13 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_menus.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "interact/picking/object_pick.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
@@ -367,6 +369,32 @@ TEST_F(CalcDialogWindowTest, AClickOnAValueInTheSketchPutsItIn) {
         QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
     });
     EXPECT_EQ(value->highlightBits & kHighlighted, 0);
+}
+
+// While the Values menu is open, the value of the hovered item shows
+// highlighted in the sketch; closing the menu takes the highlight off.
+TEST_F(CalcDialogWindowTest, AHoveredValuesMenuItemHighlightsItsObject) {
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        // A value the expression uses is among the menu's values.
+        ASSERT_TRUE(dialog->insertPicked(value));
+        bool hovered = false;
+        dialog->execMenu = [this, &hovered](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* item : menu->actions()) {
+                const CalcMenuEntry* entry =
+                    item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+                if (entry == nullptr || entry->object != value) continue;
+                item->hover();
+                hovered = true;
+                EXPECT_EQ(highlightedObject(), value);
+                EXPECT_NE(value->highlightBits & kHighlighted, 0);
+            }
+            return nullptr;
+        };
+        dialog->runMenu(ValuesMenu);
+        EXPECT_TRUE(hovered) << "the value is in the menu";
+        EXPECT_EQ(highlightedObject(), nullptr);
+        EXPECT_EQ(value->highlightBits & kHighlighted, 0);
+    });
 }
 
 TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {
