@@ -406,6 +406,20 @@ std::int32_t OnCalculate(std::int32_t argument) {
     } else {
         begin.row.form = kFormPlainCalculation;
     }
+    // The selected values and functions follow the edited object's parents:
+    // the menus offer them. The edited object and what depends on it cannot
+    // be used.
+    std::vector<GObj*> selected;
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        selected.push_back(obj);
+    }
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        GObj* obj = *it;
+        if (!genusIsA(obj->genus, genus::UniMeasure) && !genusIsA(obj->genus, genus::Function)) continue;
+        if (outcome.editing != nullptr && (obj == outcome.editing || isAncestor(obj, outcome.editing))) continue;
+        if (std::find(outcome.references.begin(), outcome.references.end(), obj) != outcome.references.end()) continue;
+        outcome.references.push_back(obj);
+    }
     begin.row.count = static_cast<std::int32_t>(start.size());
     begin.row.tokens = start.data();
     begin.references = &outcome.references;

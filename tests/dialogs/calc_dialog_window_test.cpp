@@ -23,6 +23,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
+#include "core/list_arena.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
@@ -395,6 +396,46 @@ TEST_F(CalcDialogWindowTest, AHoveredValuesMenuItemHighlightsItsObject) {
         EXPECT_EQ(highlightedObject(), nullptr);
         EXPECT_EQ(value->highlightBits & kHighlighted, 0);
     });
+}
+
+// A selected value is offered in the Values menu of a new calculation; one
+// the expression does not use does not become its parent.
+TEST_F(CalcDialogWindowTest, ASelectedValueIsOfferedButOnlyAUsedOneBecomesAParent) {
+    for (bool use : {false, true}) {
+        SCOPED_TRACE(use ? "used" : "unused");
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(value);
+            QApplication::processEvents();
+        }
+        calculate(QStringLiteral("Calc&ulate…"), [this, use](CCalcDialog* dialog) {
+            QMenu values;
+            dialog->fillMenu(ValuesMenu, &values);
+            QAction* offered = nullptr;
+            for (QAction* item : values.actions()) {
+                const CalcMenuEntry* entry =
+                    item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+                if (entry != nullptr && entry->object == value) offered = item;
+            }
+            ASSERT_NE(offered, nullptr);
+            dialog->execMenu = [use, offered](QMenu* menu, QPoint) -> QAction* {
+                if (!use) return nullptr;
+                for (QAction* item : menu->actions())
+                    if (item->text() == offered->text()) return item;
+                return nullptr;
+            };
+            dialog->runMenu(ValuesMenu);
+            QTest::keyClicks(dialog->line(), use ? QStringLiteral("+1") : QStringLiteral("1+2"));
+            QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+        });
+        GObj* made = lastExpression();
+        ASSERT_NE(made, nullptr);
+        CurrentSketchScope scope(sketch);
+        std::vector<GObj*> parents;
+        for (GObj* parent : listPointers<GObj>(made->parents)) parents.push_back(parent);
+        EXPECT_EQ(parents, use ? std::vector<GObj*>{value} : std::vector<GObj*>{});
+    }
 }
 
 TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {
