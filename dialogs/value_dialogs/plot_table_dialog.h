@@ -15,6 +15,7 @@ class QPushButton;
 namespace trellion {
 
 class CMenuButton;
+class CMfsButton;
 struct MfsNode;
 struct PlotTableRecord;
 
@@ -38,7 +39,7 @@ class CPlotData : public CVQDDialog {
     explicit CPlotData(PlotTableRecord& record, QWidget* parent = nullptr);
 
     CMenuButton* columnButton(int which) const { return which == 0 ? first_ : second_; }
-    QPushButton* sample() const { return sample_; }
+    CMfsButton* sample() const { return sample_; }
     // The column menu of a command (3369 or 3370) as it drops: the heading,
     // a separator, then the columns (greyed when not numeric, the current
     // one ticked).
@@ -54,11 +55,12 @@ class CPlotData : public CVQDDialog {
 
   private:
     void labelColumnButtons();
+    void showPair();
 
     PlotTableRecord& record_;
     CMenuButton* first_ = nullptr;
     CMenuButton* second_ = nullptr;
-    QPushButton* sample_ = nullptr;
+    CMfsButton* sample_ = nullptr;
 };
 
 }  // namespace trellion

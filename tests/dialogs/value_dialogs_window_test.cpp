@@ -27,6 +27,7 @@
 #include "dialogs/smart_edit.h"
 #include "dialogs/value_dialogs/colour_by_value_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
 #include "model/constraints/constraint.h"
@@ -375,7 +376,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         EXPECT_EQ(first->text(), QStringLiteral("x"));
         EXPECT_EQ(second->text(), QStringLiteral("y"));
         EXPECT_TRUE(first->font().italic());
-        const QString pair = dialog->sample()->text();
+        const QString pair = formattedTextAsPlain(dialog->sample()->text());
         EXPECT_TRUE(pair.startsWith(u'(') && pair.endsWith(u')')) << pair.toStdString();
 
         QMenu menu;
@@ -389,7 +390,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         for (int chosen : {0, 2}) {
             dialog->execMenu = [chosen](QMenu* shown, QPoint) { return shown->actions()[chosen]; };
             dialog->runColumnMenu(kFirstColumnMenu);
-            EXPECT_EQ(dialog->sample()->text(), pair);
+            EXPECT_EQ(formattedTextAsPlain(dialog->sample()->text()), pair);
         }
 
         clickRadio(dialog, plot_table_id::Rectangular + 1);
