@@ -30,8 +30,7 @@ inline constexpr int SecondColumn = 1370;
 inline constexpr int kFirstColumnMenu = 3369;
 inline constexpr int kSecondColumnMenu = 3370;
 
-// A formatted text as the plain text the sample and the menus show until
-// they draw formatted text themselves.
+// A formatted text as the plain text the column menus show.
 QString formattedTextAsPlain(const MfsNode* tree);
 
 class CPlotData : public CVQDDialog {
