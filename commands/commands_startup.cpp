@@ -137,10 +137,12 @@ void startUpCommands() {
     };
     interact.showToolHint = showToolHint;
     interact.joinUndoRecordsSince = joinUndoRecordsSince;
-    // A double click on a calculation or a function opens it in the calculator.
+    // A double click on a calculation or a function opens it in the calculator;
+    // on a parameter, the value-entry dialog.
     interact.openCalculator = [](GObj*, bool function) {
         OnCalculate(kCalcModeEdit | (function ? kCalcModeFunction : 0));
     };
+    interact.editParameterValue = [](GObj* parameter) { editParameterValue(parameter); };
     interact.addTableEntry = [](GObj* table) { addTableEntryNow(table); };
     interact.removeLastTableEntry = [](GObj* table) { removeLastTableEntry(table); };
     interact.tableEntryCount = [](GObj* table) { return tableData(table).rowCount; };

@@ -102,6 +102,7 @@ std::int32_t gridFormHandler(std::int32_t argument);
 std::int32_t dottedGridHandler(std::int32_t argument);
 std::int32_t plotValueHandler(std::int32_t argument);
 std::int32_t plotPointsHandler(std::int32_t argument);
+std::int32_t plotParametricCurveHandler(std::int32_t argument);
 // Add, Remove and Plot Table Data (62, 63, 64). Their slots are filled by
 // installTableCommandHandlers, which the dialog layer calls when it installs
 // the table dialogs: without them the items would do nothing, so they stay

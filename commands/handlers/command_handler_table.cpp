@@ -3,6 +3,7 @@
 // items stay disabled.
 #include "commands/edit/clipboard_commands.h"
 #include "commands/edit/color_selection.h"
+#include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/label_multiple.h"
 #include "commands/locus_check.h"
@@ -38,6 +39,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[SnapPoints] = snapPointsHandler;
     table[PlotValue] = plotValueHandler;
     table[PlotPoints] = plotPointsHandler;
+    table[PlotParametricCurve] = plotParametricCurveHandler;
     table[GridForm] = gridFormHandler;
     table[DottedGrid] = dottedGridHandler;
     table[EraseTraces] = eraseTracesHandler;
@@ -67,6 +69,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[StopAllSketches] = stopAllSketchesCommand;
     table[ActionButton] = actionButtonCommand;
     table[ColourOther] = chooseOtherColor;
+    table[ColourByValue] = OnColorByValue;
     table[Cut] = cutCommand;
     table[Copy] = copyCommand;
     table[Paste] = pasteCommand;

@@ -1,11 +1,14 @@
 // Handlers whose work is an operation of another part: marks, Split and
-// Merge, the Graph menu's coordinate-system commands, Plot Value, Erase
+// Merge, the Graph menu's coordinate-system commands, Plot Value, Plot
+// Parametric Curve, Erase
 // Traces, derivatives, the arc interiors and parameter steps.
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
+#include "compute/coordinates/graph_commands.h"
+#include "compute/coordinates/parametric_curve_plot.h"
 #include "compute/coordinates/plot_points_command.h"
 #include "compute/coordinates/plot_value_command.h"
 #include "compute/derivatives/derivative_objects.h"
@@ -83,6 +86,12 @@ std::int32_t plotValueHandler(std::int32_t) {
 
 std::int32_t plotPointsHandler(std::int32_t) {
     return plotPointsCommand() != nullptr ? 0 : 1;
+}
+
+std::int32_t plotParametricCurveHandler(std::int32_t) {
+    PlotCurveRecord curve;
+    if (!prepareParametricCurve(&curve)) return 1;
+    return plotParametricCurve(curve) != nullptr ? 0 : 1;
 }
 
 std::int32_t eraseTracesHandler(std::int32_t) {

@@ -1,8 +1,9 @@
 // Handlers whose work ends in a dialog of the layers above: the calculator
-// (Calculate, the functions, Edit Definition, New Parameter), the Plot Points
-// and Plot Value dialogs and the Iterate dialog. Without the dialog installed
-// the command could only cancel itself, so its items stay disabled.
+// (Calculate, the functions, Edit Definition, New Parameter), the Plot Points,
+// Plot Value and Plot Curve dialogs and the Iterate dialog. Without the dialog
+// installed the command could only cancel itself, so its items stay disabled.
 #include "commands/commands_state.h"
+#include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_commands.h"
 #include "document/clipboard/clipboard_platform.h"
@@ -57,6 +58,10 @@ bool colorPickerInstalled(std::int32_t) {
     return editServices().chooseColor != nullptr;
 }
 
+bool colourByValueDialogInstalled(std::int32_t) {
+    return colorByValueDialogInstalled();
+}
+
 bool clipboardInstalled(std::int32_t) {
     return clipboardPlatform().place != nullptr && clipboardPlatform().read != nullptr;
 }
@@ -69,6 +74,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[NewParameter] = calculatorInstalled;
     needs[PlotValue] = graphDialogsInstalled;
     needs[PlotPoints] = graphDialogsInstalled;
+    needs[PlotParametricCurve] = graphDialogsInstalled;
     needs[Locus] = locusSheetInstalled;
     needs[Iterate] = iterateDialogInstalled;
     needs[Transform] = transformDialogsInstalled;
@@ -76,6 +82,7 @@ void fillEngineCommandHandlerNeeds(CommandHandlerNeeds& needs) {
     needs[EditCustomTransforms] = customTransformDialogsInstalled;
     needs[Label] = labelMultipleInstalled;
     needs[ColourOther] = colorPickerInstalled;
+    needs[ColourByValue] = colourByValueDialogInstalled;
     needs[Cut] = clipboardInstalled;
     needs[Copy] = clipboardInstalled;
     needs[Paste] = clipboardInstalled;

@@ -39,6 +39,7 @@ constexpr VqdErrTag kDataFunctionNotEditable = 423;
 constexpr int kFirstTitleItem = 40;
 constexpr int kEditParameterTitleItem = 44;
 constexpr int kNewParameterTitleItem = 45;
+constexpr int kEditParameterValueTitleItem = 46;
 constexpr int kEditRoom = 256;
 
 int titleItemOf(std::int32_t mode) {
@@ -277,6 +278,43 @@ CalculatorDialogs* calculatorDialogs() {
     return computeState().calculatorDialogs;
 }
 
+std::int32_t editParameterValue(GObj* parameter) {
+    CalculatorDialogs* dialogs = calculatorDialogs();
+    if (dialogs == nullptr || parameter == nullptr || parameter->kind != kind::Expression ||
+        !genusIsA(parameter->genus, genus::ScalarParameter)) {
+        return 1;
+    }
+    ParameterEntry entry;
+    entry.titleItem = kEditParameterValueTitleItem;
+    entry.unitChoice = false;
+    entry.name = std::u16string(getObjectLabel(parameter, 1));
+    const MeasureData& measure = expressionData(parameter).measure;
+    entry.value = measure.value;
+    entry.precision = measure.precision;
+    entry.unitClass = genusIsA(parameter->genus, genus::AngleParameter)      ? ParameterUnitClass::Angle
+                      : genusIsA(parameter->genus, genus::DistanceParameter) ? ParameterUnitClass::Distance
+                                                                             : ParameterUnitClass::Scalar;
+    const ParameterEntry shown = entry;
+    if (!dialogs->enterParameterValue(entry)) {
+        return 1;
+    }
+    bool changed = false;
+    if (entry.name != shown.name && setUserLabel(parameter, entry.name, true) == 0) {
+        changed = true;
+    }
+    if (entry.precision > shown.precision) {
+        updateParameterGenus(parameter, false, entry.precision);
+        changed = true;
+    }
+    if (entry.value != shown.value) {
+        if (setParameterValue(parameter, entry.value, true) != 0) {
+            return 1;
+        }
+        changed = true;
+    }
+    return changed ? 0 : 1;
+}
+
 ExprToken createCalcParameter() {
     CalculatorDialogs* dialogs = calculatorDialogs();
     if (dialogs == nullptr || !calcEditActive()) {
@@ -367,6 +405,20 @@ std::int32_t OnCalculate(std::int32_t argument) {
         begin.notation = state.calcSettings.notation;
     } else {
         begin.row.form = kFormPlainCalculation;
+    }
+    // The selected values and functions follow the edited object's parents:
+    // the menus offer them. The edited object and what depends on it cannot
+    // be used.
+    std::vector<GObj*> selected;
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        selected.push_back(obj);
+    }
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        GObj* obj = *it;
+        if (!genusIsA(obj->genus, genus::UniMeasure) && !genusIsA(obj->genus, genus::Function)) continue;
+        if (outcome.editing != nullptr && (obj == outcome.editing || isAncestor(obj, outcome.editing))) continue;
+        if (std::find(outcome.references.begin(), outcome.references.end(), obj) != outcome.references.end()) continue;
+        outcome.references.push_back(obj);
     }
     begin.row.count = static_cast<std::int32_t>(start.size());
     begin.row.tokens = start.data();

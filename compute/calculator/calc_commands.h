@@ -30,6 +30,8 @@ struct ParameterEntry {
     ParameterUnitClass unitClass = ParameterUnitClass::Scalar;
     int precision = 2;
     int titleItem = 0;  // string group 17
+    // A new parameter may take any unit class; an existing one keeps its own.
+    bool unitChoice = true;
 };
 
 class CalculatorDialogs {
@@ -50,6 +52,12 @@ CalculatorDialogs* calculatorDialogs();
 std::int32_t OnCalculate(std::int32_t mode);
 // The New Parameter command (slot 60): the handler in parameter mode.
 std::int32_t newParameterCommand(std::int32_t argument);
+
+// A double click on a parameter: the value-entry dialog on its label, value,
+// unit class and precision. OK gives it a changed label as its own, the
+// larger precision, and a changed value as one undo step. 0 when something
+// changed, non-zero when cancelled or not a parameter.
+std::int32_t editParameterValue(GObj* parameter);
 
 // "New Parameter…" of the calculator's Values menu: runs the value-entry
 // dialog and makes the parameter at once (it joins the command's undo

@@ -20,6 +20,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
+#include "interact/picking/object_pick.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
@@ -552,7 +553,14 @@ void CCalcDialog::runMenu(int button) {
     CMenuButton* owner = menuButton(button);
     QMenu menu(this);
     fillMenu(button, &menu);
+    // The hovered item's object shows highlighted in the sketch while the
+    // menu is open.
+    connect(&menu, &QMenu::hovered, this, [](QAction* item) {
+        const CalcMenuEntry* entry = item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+        setHighlightedObject(entry != nullptr ? entry->object : nullptr);
+    });
     QAction* chosen = execMenu(&menu, owner->mapToGlobal(QPoint(0, 0)));
+    setHighlightedObject(nullptr);
     if (chosen != nullptr && chosen->data().isValid() && chooseCalcMenuEntry(chosen->data().toInt())) {
         if (button == EquationMenu) showVariableFace();
         refresh();

@@ -8,8 +8,10 @@
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_dialogs.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "shell/menu_button.h"
 
 namespace trellion {
@@ -75,8 +77,8 @@ CPlotData::CPlotData(PlotTableRecord& record, QWidget* parent)
     for (CMenuButton* button : {first_, second_}) {
         button->sendCommand = [this](int command) { runColumnMenu(command); };
     }
-    sample_ = static_cast<QPushButton*>(dialogControl(this, Sample));
-    sample_->setFlat(true);
+    // The pair in formatted text, as the table draws its headings.
+    sample_ = CMfsButton::attachToControl(dialogControl(this, Sample));
     sample_->setFocusPolicy(Qt::NoFocus);
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)), &QPushButton::clicked, this,
             [this] { accept(); });
@@ -135,7 +137,12 @@ void CPlotData::runColumnMenu(int command) {
     if (column < 0 || column == current) return;
     current = column;
     refreshPlotTablePair(record_);
-    sample_->setText(formattedTextAsPlain(record_.pair));
+    showPair();
+}
+
+void CPlotData::showPair() {
+    sample_->setText(record_.pair != nullptr ? copyMfsTree(record_.pair) : nullptr);
+    sample_->update();
 }
 
 bool CPlotData::doDataExchange(DataExchange& exchange) {
@@ -147,7 +154,7 @@ bool CPlotData::doDataExchange(DataExchange& exchange) {
     rectangular->setChecked(!record_.polar);
     static_cast<QAbstractButton*>(dialogControl(this, Rectangular + 1))->setChecked(record_.polar);
     labelColumnButtons();
-    sample_->setText(formattedTextAsPlain(record_.pair));
+    showPair();
     return true;
 }
 

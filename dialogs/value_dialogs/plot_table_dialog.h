@@ -15,6 +15,7 @@ class QPushButton;
 namespace trellion {
 
 class CMenuButton;
+class CMfsButton;
 struct MfsNode;
 struct PlotTableRecord;
 
@@ -29,8 +30,7 @@ inline constexpr int SecondColumn = 1370;
 inline constexpr int kFirstColumnMenu = 3369;
 inline constexpr int kSecondColumnMenu = 3370;
 
-// A formatted text as the plain text the sample and the menus show until
-// they draw formatted text themselves.
+// A formatted text as the plain text the column menus show.
 QString formattedTextAsPlain(const MfsNode* tree);
 
 class CPlotData : public CVQDDialog {
@@ -38,7 +38,7 @@ class CPlotData : public CVQDDialog {
     explicit CPlotData(PlotTableRecord& record, QWidget* parent = nullptr);
 
     CMenuButton* columnButton(int which) const { return which == 0 ? first_ : second_; }
-    QPushButton* sample() const { return sample_; }
+    CMfsButton* sample() const { return sample_; }
     // The column menu of a command (3369 or 3370) as it drops: the heading,
     // a separator, then the columns (greyed when not numeric, the current
     // one ticked).
@@ -54,11 +54,12 @@ class CPlotData : public CVQDDialog {
 
   private:
     void labelColumnButtons();
+    void showPair();
 
     PlotTableRecord& record_;
     CMenuButton* first_ = nullptr;
     CMenuButton* second_ = nullptr;
-    QPushButton* sample_ = nullptr;
+    CMfsButton* sample_ = nullptr;
 };
 
 }  // namespace trellion

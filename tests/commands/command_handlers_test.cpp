@@ -478,6 +478,7 @@ TEST_F(CommandHandlerTest, ItemsWhoseDialogsAreNotInstalledAreDisabled) {
         EXPECT_EQ(enabled(119), installed) << "Edit Definition";
         EXPECT_EQ(evaluated(63).handler, handler_slot::PlotValue);
         EXPECT_EQ(enabled(63), installed) << "Plot Value";
+        EXPECT_EQ(commandHandlerCanRun(handler_slot::PlotParametricCurve, 0), installed) << "Plot Parametric Curve";
     };
     check(false);
     setCalculatorDialogs(&calculator);

@@ -20,17 +20,21 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/calculator/calc_editor.h"
+#include "compute/calculator/calc_menus.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
+#include "core/list_arena.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "interact/picking/object_pick.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
+#include "shell/sketch_view.h"
 #include "shell/menu_button.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -64,6 +68,7 @@ class CalcDialogWindowTest : public testing::ProgramTest {
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         sketch = placed.sketch;
+        view = placed.view;
         CurrentSketchScope scope(sketch);
         value = newParameterFromValue(2);
         deselectAll();
@@ -118,6 +123,7 @@ class CalcDialogWindowTest : public testing::ProgramTest {
     static void type(CCalcDialog* dialog, const QString& keys) { QTest::keyClicks(dialog->line(), keys); }
 
     Sketch* sketch = nullptr;
+    CVQDView* view = nullptr;
     GObj* value = nullptr;
 };
 
@@ -131,12 +137,15 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
         // The Undo steps that take OK's change back: the coordinate system a
         // plot needs is a step of its own.
         int undoSteps = 1;
+        // Edits the parameter instead.
+        bool selectsValue = false;
     };
     const Row rows[] = {
         {QStringLiteral("Calc&ulate…"), QStringLiteral("1+2"), false},
         {QStringLiteral("&New Function…"), QStringLiteral("x*2"), false},
         {QStringLiteral("Plot New &Function…"), QStringLiteral("x^2"), false, 2},
         {QStringLiteral("&Edit Function…"), QStringLiteral("+1"), true},
+        {QStringLiteral("&Edit Parameter…"), QStringLiteral("+1"), false, 1, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.toStdString());
@@ -144,9 +153,12 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
             CurrentSketchScope scope(sketch);
             deselectAll();
             if (row.selectsLast) selectGObj(lastExpression());
+            if (row.selectsValue) selectGObj(value);
             QApplication::processEvents();
         }
-        const auto state = [this] { return std::pair(objects(), tokensOf(lastExpression())); };
+        const auto state = [this, &row] {
+            return std::pair(objects(), tokensOf(row.selectsValue ? value : lastExpression()));
+        };
         const auto before = state();
         calculate(row.item, [&](CCalcDialog* dialog) {
             type(dialog, row.typed);
@@ -339,6 +351,91 @@ TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
         EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
         EXPECT_EQ(calcTokenCount(), count);
     });
+}
+
+// The program's own picking: the value under the pointer is highlighted as
+// the target, a click puts it in, and closing the calculator takes the
+// highlight off.
+TEST_F(CalcDialogWindowTest, AClickOnAValueInTheSketchPutsItIn) {
+    const QPoint at(value->screenBox.left + (value->screenBox.right - value->screenBox.left) / 2 - sketch->window.left,
+                    value->screenBox.top + (value->screenBox.bottom - value->screenBox.top) / 2 - sketch->window.top);
+    calculate(QStringLiteral("Calc&ulate…"), [this, at](CCalcDialog* dialog) {
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+        EXPECT_NE(value->highlightBits & kHighlighted, 0) << "the target under the pointer";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        ASSERT_EQ(calcTokenCount(), 1);
+        EXPECT_EQ(calcRowTokens()[0] & kTokenClassMask, 0x6000);
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(value->highlightBits & kHighlighted, 0);
+}
+
+// While the Values menu is open, the value of the hovered item shows
+// highlighted in the sketch; closing the menu takes the highlight off.
+TEST_F(CalcDialogWindowTest, AHoveredValuesMenuItemHighlightsItsObject) {
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        // A value the expression uses is among the menu's values.
+        ASSERT_TRUE(dialog->insertPicked(value));
+        bool hovered = false;
+        dialog->execMenu = [this, &hovered](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* item : menu->actions()) {
+                const CalcMenuEntry* entry =
+                    item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+                if (entry == nullptr || entry->object != value) continue;
+                item->hover();
+                hovered = true;
+                EXPECT_EQ(highlightedObject(), value);
+                EXPECT_NE(value->highlightBits & kHighlighted, 0);
+            }
+            return nullptr;
+        };
+        dialog->runMenu(ValuesMenu);
+        EXPECT_TRUE(hovered) << "the value is in the menu";
+        EXPECT_EQ(highlightedObject(), nullptr);
+        EXPECT_EQ(value->highlightBits & kHighlighted, 0);
+    });
+}
+
+// A selected value is offered in the Values menu of a new calculation; one
+// the expression does not use does not become its parent.
+TEST_F(CalcDialogWindowTest, ASelectedValueIsOfferedButOnlyAUsedOneBecomesAParent) {
+    for (bool use : {false, true}) {
+        SCOPED_TRACE(use ? "used" : "unused");
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(value);
+            QApplication::processEvents();
+        }
+        calculate(QStringLiteral("Calc&ulate…"), [this, use](CCalcDialog* dialog) {
+            QMenu values;
+            dialog->fillMenu(ValuesMenu, &values);
+            QAction* offered = nullptr;
+            for (QAction* item : values.actions()) {
+                const CalcMenuEntry* entry =
+                    item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+                if (entry != nullptr && entry->object == value) offered = item;
+            }
+            ASSERT_NE(offered, nullptr);
+            dialog->execMenu = [use, offered](QMenu* menu, QPoint) -> QAction* {
+                if (!use) return nullptr;
+                for (QAction* item : menu->actions())
+                    if (item->text() == offered->text()) return item;
+                return nullptr;
+            };
+            dialog->runMenu(ValuesMenu);
+            QTest::keyClicks(dialog->line(), use ? QStringLiteral("+1") : QStringLiteral("1+2"));
+            QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+        });
+        GObj* made = lastExpression();
+        ASSERT_NE(made, nullptr);
+        CurrentSketchScope scope(sketch);
+        std::vector<GObj*> parents;
+        for (GObj* parent : listPointers<GObj>(made->parents)) parents.push_back(parent);
+        EXPECT_EQ(parents, use ? std::vector<GObj*>{value} : std::vector<GObj*>{});
+    }
 }
 
 TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {

@@ -1,5 +1,5 @@
-// The Plot Points and Plot Value dialogs in the program's window (and the
-// Plot Parametric Curve dialog by itself): each item opens its dialog, Cancel changes nothing, OK
+// The Plot Points, Plot Value and Plot Parametric Curve dialogs in the
+// program's window: each item opens its dialog, Cancel changes nothing, OK
 // plots, Undo and Redo take the plot back and bring it again; the pick mode
 // follows the focused field, a click on an object fills it and moves the
 // focus on, Delete makes it an empty number again, and the dialog grows with
@@ -31,6 +31,7 @@
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
+#include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
@@ -65,6 +66,7 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.window, nullptr);
         sketch = placed.sketch;
+        view = placed.view;
         CurrentSketchScope scope(sketch);
         a = newParameterFromValue(2);
         b = newParameterFromValue(3);
@@ -119,6 +121,7 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
     }
 
     Sketch* sketch = nullptr;
+    CVQDView* view = nullptr;
     GObj* a = nullptr;
     GObj* b = nullptr;
     GObj* f = nullptr;
@@ -152,6 +155,15 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
                  d->field(0)->setFocus();
                  EXPECT_TRUE(d->pick(a));
                  EXPECT_TRUE(d->field(1)->object() != nullptr) << "the path comes from the command";
+                 finish(d, ok);
+             });
+         }},
+        {QStringLiteral("Plot Parametric &Curve…"),
+         [finish, this](PlotDialogsWindowTest* t, bool ok) {
+             t->run<CPlotCurve>(QStringLiteral("Plot Parametric &Curve…"), [&](CPlotCurve* d) {
+                 d->field(0)->setFocus();
+                 EXPECT_TRUE(d->pick(f));
+                 EXPECT_TRUE(d->pick(g));
                  finish(d, ok);
              });
          }},
@@ -212,6 +224,29 @@ TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn
 }
 
 // The closing text of Plot Points by the coordinate system and the angle unit.
+// The program's own picking: a click on a value in the sketch fills the
+// focused field; with no field focused the click takes nothing.
+TEST_F(PlotDialogsWindowTest, AClickOnAValueInTheSketchFillsTheFocusedField) {
+    const Rect16 box = a->screenBox;
+    const QPoint at((box.left + box.right) / 2 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this, at](CPlotPoint* dialog) {
+        dialog->plotButton()->setFocus();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->field(0)->object(), nullptr);
+        EXPECT_EQ(dialog->field(1)->object(), nullptr);
+        dialog->field(0)->setFocus();
+        QTest::mouseMove(view->viewport(), at);
+        QApplication::processEvents();
+        EXPECT_NE(a->highlightBits & kHighlighted, 0) << "the target under the pointer";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->field(0)->object(), a);
+    });
+    EXPECT_EQ(a->highlightBits & kHighlighted, 0) << "closing takes the highlight off";
+}
+
 TEST_F(PlotDialogsWindowTest, PlotPointsClosesItsRowByTheCoordinatesAndTheAngleUnit) {
     struct Case {
         bool polar;
@@ -265,7 +300,7 @@ TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
         dialog->field(1)->setFocus();
         EXPECT_EQ(dialog->pickMode(), 4);
     });
-    // Plot Parametric Curve's command is not in the program yet: its dialog alone.
+    // The Plot Parametric Curve dialog on a record of its own.
     PlotCurveRecord record;
     CPlotCurve dialog(record);
     dialog.show();

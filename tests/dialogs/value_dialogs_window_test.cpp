@@ -15,15 +15,19 @@
 #include <functional>
 #include <memory>
 
+#include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
 #include "model/constraints/genus.h"
 #include "dialogs/dialogs_startup.h"
+#include "interact/interact_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/colour_by_value_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
 #include "model/constraints/constraint.h"
@@ -34,6 +38,7 @@
 #include "shell/menu_button.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/sketch_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -181,6 +186,82 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
     }
 }
 
+// Colour Parametric on a point and a value: the dialog changes nothing while
+// it is open, OK makes the coloured image, Undo and Redo take it back and
+// bring it again.
+TEST_F(ValueDialogsWindowTest, ColourParametricMakesTheColouredImageOnOk) {
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(120, 90);
+        ASSERT_NE(point, nullptr);
+    }
+    const auto selectPointAndValue = [&] {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(point);
+        selectGObj(parameter);
+        QApplication::processEvents();
+    };
+    const QString item = QStringLiteral("&Parametric…");
+    const int before = objects();
+    for (bool ok : {false, true}) {
+        selectPointAndValue();
+        run<ColorizeDialog>(item, [&](ColorizeDialog* dialog) {
+            EXPECT_FALSE(dialog->threeValues());
+            clickRadio(dialog, colour_dialog_id::Colour + 1);
+            EXPECT_EQ(objects(), before) << "nothing changes before OK";
+            QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(objects(), ok ? before + 1 : before);
+    }
+    GObj* image = sketch->firstSelected;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->constraint, constraint::ColorizeUnivariate);
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), before);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(objects(), before + 1);
+}
+
+// A double click on a parameter (the engine's service the sketch's pointer
+// tracking calls) opens its value-entry dialog without the unit choice; OK
+// sets the typed value as one undo step, Cancel nothing.
+TEST_F(ValueDialogsWindowTest, ADoubleClickOnAParameterEditsItsValue) {
+    ASSERT_NE(interactServices().editParameterValue, nullptr);
+    const auto value = [this] { return expressionData(parameter).measure.value; };
+    const double before = value();
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openDialog<ParameterDlg>() != nullptr; },
+            [acted, ok] {
+                ParameterDlg* dialog = openDialog<ParameterDlg>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Parameter Value"));
+                EXPECT_FALSE(dialogControl(dialog, parameter_dialog_id::UnitsGroup)->isVisible());
+                dialog->valueEdit()->setFocus();
+                dialog->valueEdit()->selectAll();
+                QTest::keyClicks(dialog->valueEdit(), QStringLiteral("7"));
+                QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        {
+            CurrentSketchScope scope(sketch);
+            interactServices().editParameterValue(parameter);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(*acted);
+        EXPECT_EQ(value(), ok ? 7.0 : before);
+    }
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(value(), before);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(value(), 7.0);
+}
+
 TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
     sketch->prefs.lengthUnit = kInches;
     const int before = objects();
@@ -295,7 +376,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         EXPECT_EQ(first->text(), QStringLiteral("x"));
         EXPECT_EQ(second->text(), QStringLiteral("y"));
         EXPECT_TRUE(first->font().italic());
-        const QString pair = dialog->sample()->text();
+        const QString pair = formattedTextAsPlain(dialog->sample()->text());
         EXPECT_TRUE(pair.startsWith(u'(') && pair.endsWith(u')')) << pair.toStdString();
 
         QMenu menu;
@@ -309,7 +390,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         for (int chosen : {0, 2}) {
             dialog->execMenu = [chosen](QMenu* shown, QPoint) { return shown->actions()[chosen]; };
             dialog->runColumnMenu(kFirstColumnMenu);
-            EXPECT_EQ(dialog->sample()->text(), pair);
+            EXPECT_EQ(formattedTextAsPlain(dialog->sample()->text()), pair);
         }
 
         clickRadio(dialog, plot_table_id::Rectangular + 1);
