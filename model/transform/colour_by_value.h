@@ -15,11 +15,12 @@ struct GObj;
 inline constexpr std::uint32_t kColorRangeModeMask = 0x0F;
 inline constexpr std::uint32_t kColorModelMask = 0xF0;
 enum ColorRangeMode : std::uint32_t { kColorClamp = 0, kColorRepeat = 1, kColorBounce = 2 };
+// One value: spectrum or grey; three values: red-green-blue or hue-saturation-value.
 enum ColorModel : std::uint32_t {
-    kColorGrey = 0x00,
     kColorSpectrum = 0x10,
-    kColorHsv = 0x20,
+    kColorGrey = 0x20,
     kColorRgb = 0x30,
+    kColorHsv = 0x40,
 };
 
 // Red, green and blue bytes.

@@ -96,9 +96,9 @@ TEST_F(ConstructionRowTest, EachMatchRuleChoosesItsRow) {
          "Parameter"},
         // 6: the colour model, the settings word's high four bits.
         {"spectrum", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x12); }, "Colorized_Spectrum"},
-        {"grey", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x01); }, "Colorized_Grayscale"},
+        {"grey", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x21); }, "Colorized_Grayscale"},
         {"rgb", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x31); }, "Colorized_RGB"},
-        {"hsv", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x22); }, "Colorized_HSV"},
+        {"hsv", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x42); }, "Colorized_HSV"},
         {"unknown model", ColorizeUnivariate, kind::Point, [](auto& o, GObj*) { colorModel(o, 0x50); }, ""},
         // 8: selectable or not.
         {"unselectable free point", Free, kind::Point, [](auto& o, GObj*) { o.obj()->selectable = 0; }, "FixedPoint"},
