@@ -266,6 +266,15 @@ void CPlotDialog::fitRow() {
     layoutRow();
 }
 
+void CPlotDialog::makeFields(FieldKind first, FieldKind second, int secondWidth) {
+    first_ = new PlotField(first.numbers, this);
+    second_ = new PlotField(second.numbers, this);
+    first_->setGeometry(dialogUnitsToPixels({30, 28, 46, 13}, font()));
+    second_->setGeometry(dialogUnitsToPixels({96, 28, secondWidth, 13}, font()));
+    setControlId(first_, first.id);
+    setControlId(second_, second.id);
+}
+
 void CPlotDialog::resizeEvent(QResizeEvent* event) {
     CVQDDialog::resizeEvent(event);
     layoutRow();
@@ -279,12 +288,7 @@ CPlotPoint::CPlotPoint(PlotPointsRecord& record, QWidget* parent)
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotPoint"));
-    first_ = new PlotField(true, this);
-    second_ = new PlotField(true, this);
-    first_->setGeometry(dialogUnitsToPixels({30, 28, 46, 13}, font()));
-    second_->setGeometry(dialogUnitsToPixels({96, 28, 46, 13}, font()));
-    setControlId(first_, FirstEdit);
-    setControlId(second_, SecondEdit);
+    makeFields({true, FirstEdit}, {true, SecondEdit}, 46);
     setTabOrder(first_, second_);
     for (int i = 0; i < 2; ++i)
         connect(static_cast<QAbstractButton*>(dialogControl(this, Rectangular + i)), &QAbstractButton::clicked, this,
@@ -381,12 +385,7 @@ CPlotValue::CPlotValue(PlotValueRecord& record, QWidget* parent)
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotValue"));
-    first_ = new PlotField(true, this);
-    second_ = new PlotField(false, this);
-    first_->setGeometry(dialogUnitsToPixels({30, 28, 46, 13}, font()));
-    second_->setGeometry(dialogUnitsToPixels({96, 28, 50, 13}, font()));
-    setControlId(first_, FirstEdit);
-    setControlId(second_, SecondObject);
+    makeFields({true, FirstEdit}, {false, SecondObject}, 50);
     setTabOrder(first_, second_);
 }
 
@@ -438,12 +437,7 @@ CPlotCurve::CPlotCurve(PlotCurveRecord& record, QWidget* parent)
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotCurve"));
-    first_ = new PlotField(false, this);
-    second_ = new PlotField(false, this);
-    first_->setGeometry(dialogUnitsToPixels({30, 28, 46, 13}, font()));
-    second_->setGeometry(dialogUnitsToPixels({96, 28, 46, 13}, font()));
-    setControlId(first_, FirstObject);
-    setControlId(second_, SecondObject);
+    makeFields({false, FirstObject}, {false, SecondObject}, 46);
     for (int i = 0; i < 2; ++i) {
         auto* edit = new SmartEdit(this);
         edit->setGeometry(dialogUnitsToPixels({8 + 60 * i, 48, 50, 13}, font()));

@@ -89,6 +89,13 @@ class CPlotDialog : public CVQDDialog {
     virtual void picked(int which) = 0;
     virtual void fieldsChanged() {}
     void layoutRow();
+    // The two fields of the row, in dialog units at 30 and 96 across; a field
+    // of numbers takes typing as well as picks.
+    struct FieldKind {
+        bool numbers;
+        int id;
+    };
+    void makeFields(FieldKind first, FieldKind second, int secondWidth);
 
     PlotField* first_ = nullptr;
     PlotField* second_ = nullptr;
