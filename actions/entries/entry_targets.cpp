@@ -159,8 +159,10 @@ void entryFromParameter(const GObj* parameter, AnimationEntry* entry) {
     entry->high = encodePackedReal(settings.rangeMaximum);
     entry->speed = encodePackedReal(settings.animationStep);
     entry->seconds = encodePackedReal(settings.speed);
-    // Parameters keep no discrete setting of their own: they run continuously.
     entry->flags &= ~(kEntryOnce | kEntryDiscrete);
+    if ((settings.animationFlags & kAnimationDiscrete) != 0) {
+        entry->flags |= kEntryDiscrete;
+    }
     setEntryDirection(entry, settings.animationFlags & kAnimationDirectionMask);
     setEntryUnitClass(entry, parameterUnitClass(parameter));
 }

@@ -69,10 +69,10 @@ void initFromSettings(MotionRec* m, bool once) {
         return;
     }
     const ParameterAnimation settings = getParameterAnimation(m->target);
-    // The settings keep a change per number of seconds; a parameter runs
-    // continuously unless it jumps at random.
+    // The settings keep a change per number of seconds, made continuously or
+    // in one jump.
     const double seconds = settings.speed > 0 ? settings.speed : 1;
-    setupParameterMotion(true, seconds, settings.step, m, settings.minimum, settings.maximum, once,
+    setupParameterMotion(!settings.discrete, seconds, settings.step, m, settings.minimum, settings.maximum, once,
                          settings.direction, m->target->genus);
 }
 

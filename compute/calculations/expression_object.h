@@ -17,9 +17,14 @@ struct GObj;
 class PictureFunctionSamples;
 
 // Animation flags of a parameter: the direction (0 and 1 the two senses, 2
-// both ways) and whether the settings were given rather than defaults.
+// both ways), whether the settings were given rather than defaults, and
+// whether the value changes in jumps rather than continuously. The jump bit
+// was clear in every document written before it existed, and readers that
+// do not know it keep only the bits below it: such documents and readers
+// see a parameter that changes continuously.
 inline constexpr std::uint16_t kAnimationDirectionMask = 0x3;
 inline constexpr std::uint16_t kAnimationExplicit = 0x4;
+inline constexpr std::uint16_t kAnimationDiscrete = 0x8;
 inline constexpr std::uint16_t kAnimationBothWays = 2;
 
 // A parameter's animation and keyboard settings, in sketch units (radians,

@@ -173,7 +173,7 @@ void setParameterAnimation(GObj* obj, const ParameterAnimation& settings) {
     block.keyboardStep = keyboardStep * factor;
     block.speed = speed;
     block.animationFlags = static_cast<std::uint16_t>(
-        direction | (settings.defaults ? 0 : kAnimationExplicit));
+        direction | (settings.defaults ? 0 : kAnimationExplicit) | (settings.discrete ? kAnimationDiscrete : 0));
 }
 
 ParameterAnimation getParameterAnimation(const GObj* obj) {
@@ -182,6 +182,7 @@ ParameterAnimation getParameterAnimation(const GObj* obj) {
     ParameterAnimation settings;
     settings.direction = block.animationFlags & kAnimationDirectionMask;
     settings.defaults = (block.animationFlags & kAnimationExplicit) == 0;
+    settings.discrete = (block.animationFlags & kAnimationDiscrete) != 0;
     settings.minimum = block.rangeMinimum / factor;
     settings.maximum = block.rangeMaximum / factor;
     settings.step = block.animationStep / factor;

@@ -36,6 +36,9 @@ struct ParameterAnimation {
     double step = 0;
     double speed = 0;
     double keyboardStep = 0;
+    // The value jumps by the step once every `speed` seconds, rather than
+    // moving by it continuously over that time.
+    bool discrete = false;
 };
 // Stores the settings in sketch units, clamped and ordered (see the .cpp).
 void setParameterAnimation(GObj* obj, const ParameterAnimation& settings);

@@ -145,10 +145,11 @@ TEST_F(MotionKindsTest, ParametersRunContinuouslyInJumpsOrAtRandom) {
     EXPECT_NEAR(value(t), 10.033, 1e-9);
     stopMotions(0);
 
-    // Discrete: 5 every 2 seconds, the first jump at once.
-    m = newMotion(motion_kind::Parameter, t, nullptr, 0, 0);
-    setupParameterMotion(false, 2, 5, m, 0, 100, false, kParameterIncreasing, t->genus);
-    ASSERT_EQ(startMotion(nullptr, m, nullptr), 0);
+    // Discrete, as the parameter's own settings ask: 5 every 2 seconds, the
+    // first jump at once.
+    setParameterAnimation(t, {kParameterIncreasing, false, 0, 100, 5, 2, 1, true});
+    m = started(motion_kind::Parameter, t, nullptr, 0, 0);
+    EXPECT_FALSE(m->parameter.continuous);
     const double v0 = value(t);
     tick();
     EXPECT_NEAR(value(t), v0 + 5, 1e-9);

@@ -9,6 +9,7 @@
 #include "../calculation_sketch.h"
 #include "compute/calculations/expression_record.h"
 #include "compute/calculations/expression_redefinition.h"
+#include "compute/parameters/parameters.h"
 #include "compute/expressions/expression_parents.h"
 #include "core/byte_order.h"
 #include "core/list_arena.h"
@@ -195,6 +196,28 @@ TEST_F(ExpressionRecordTest, ReadsAndWritesTheSameBytes) {
     EXPECT_EQ(p.speed, 2);
     EXPECT_EQ(tokens(calc), row);
     EXPECT_EQ(write(calc), stored);
+}
+
+// Whether a parameter changes in jumps rides in the animation flags above
+// the bits that documents without it used, so they read as continuous and
+// the bits they knew keep their meaning.
+TEST_F(ExpressionRecordTest, AParametersChangeModeSurvivesTheRecord) {
+    for (const bool discrete : {false, true}) {
+        SCOPED_TRACE(discrete);
+        GObj* p = calculation("3");
+        ASSERT_TRUE(isParameterKind(p));
+        setParameterAnimation(p, {1, false, 0, 10, 2, 3, 1, discrete});
+        const std::vector<std::uint8_t> stored = write(p);
+        EXPECT_EQ(loadU16(stored.data() + 16) & 0x7, 1 | 0x4) << "direction and explicit as before";
+        GObj* reread = blank();
+        ASSERT_EQ(read(reread, stored), 0);
+        EXPECT_EQ(getParameterAnimation(reread).discrete, discrete);
+        EXPECT_EQ(getParameterAnimation(reread).direction, 1);
+        EXPECT_EQ(write(reread), stored);
+    }
+    GObj* older = blank();
+    ASSERT_EQ(read(older, storedRecord(1, 4, tokensOf("7"))), 0);
+    EXPECT_FALSE(getParameterAnimation(older).discrete);
 }
 
 TEST_F(ExpressionRecordTest, FlagsCarryNotationAndTheCalculationFlag) {
