@@ -12,7 +12,9 @@
 #include "core/wide_text.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/object_pages.h"
+#include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/property_records.h"
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
@@ -83,6 +85,10 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropFunctionPage(records, obj);
     case property_row::Marker:
         return new CPropMarkerPage(records, obj);
+    case property_row::Iteration:
+        return new PropIterationPage(records, obj);
+    case property_row::Parameter:
+        return new PropParameterPage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

@@ -6,6 +6,8 @@
 #include "compute/sampling/sample_counts.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/button_page_records.h"
+#include "dialogs/properties/iteration_page.h"
+#include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/property_row_logic.h"
 #include "draw/view_redraw.h"
 #include "interact/tools/tool_sketch.h"
@@ -63,12 +65,22 @@ std::vector<ControlRecord> rowDefaults(int row) {
     if (isButtonRow(row)) {
         return buttonPageDefaults(row);
     }
+    if (row == property_row::Parameter) {
+        return parameterRowDefaults();
+    }
+    if (row == property_row::Iteration) {
+        return iterationRowDefaults();
+    }
     return propertyRowDefaults(row);
 }
 
 void runRow(int mode, GObj* obj, int row, ControlRecord* records) {
     if (isButtonRow(row)) {
         runButtonPageRow(mode, obj, row, records);
+    } else if (row == property_row::Parameter) {
+        runParameterRow(mode, obj, records);
+    } else if (row == property_row::Iteration) {
+        runIterationRow(mode, obj, records);
     } else {
         runPropertyRow(mode, obj, row, records);
     }
@@ -197,6 +209,9 @@ int applyPropertiesLive(void* data) {
     }
     CurrentSketchScope scope(gState.sketch);
     int answer = 0;
+    if (ControlRecord* iteration = records->row(property_row::Iteration)) {
+        applyIterationLive(obj, iteration);
+    }
     if (ControlRecord* animate = records->row(property_row::Animate)) {
         answer = applyAnimationRecords(animate);
     }

@@ -20,7 +20,7 @@ std::u16string load(int group, int index, std::size_t capacity = 256) {
 
 TEST_F(StringGroupsTest, GroupRangeTableHoldsEveryGroup) {
     const auto groups = cacheStringGroups();
-    ASSERT_EQ(groups.size(), 37u);
+    ASSERT_EQ(groups.size(), 38u);
     EXPECT_EQ(groups[0].first, 3072);
     EXPECT_EQ(groups[0].last, 3251);
     EXPECT_EQ(groups[9].first, 4144);
@@ -51,7 +51,7 @@ TEST_F(StringGroupsTest, CutsToCapacityAndAlwaysTerminates) {
 TEST_F(StringGroupsTest, MissingIdsAndGroupsLoadNothing) {
     EXPECT_EQ(load(kProgressTextGroup, 7), u"");  // past the group: the next id holds nothing
     EXPECT_EQ(load(kAlertTextGroup, 168), u"");   // inside the range, not given
-    EXPECT_EQ(load(37, 0), u"");  // no such group
+    EXPECT_EQ(load(static_cast<int>(cacheStringGroups().size()), 0), u"");  // no such group
     EXPECT_EQ(load(-1, 0), u"");
     EXPECT_EQ(load(kAlertTextGroup, -1), u"");
 }

@@ -1,0 +1,282 @@
+// The Parameter and Iteration pages of the Properties sheet through the
+// program's window. A parameter's animation settings, with its change
+// continuous or in jumps, are stored on OK and left alone by Cancel. An
+// iteration's depth, display and random placement apply at once, and
+// Cancel gives back what the iteration had, seed included.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include "compute/iteration/iteration.h"
+#include "compute/iteration/iteration_map.h"
+#include "compute/parameters/parameters.h"
+#include "core/list_arena.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/properties/iteration_page.h"
+#include "dialogs/properties/prop_dlg.h"
+#include "dialogs/smart_edit.h"
+#include "dialogs/vqd_prop_page.h"
+#include "interact/interact_services.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/paths/random_generator.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/update/propagation.h"
+#include "shell/main_frame.h"
+#include "shell/vqd_app.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
+                return act(sheet);
+        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
+    });
+}
+
+QStringList tabTexts(CPropDlg* sheet) {
+    QStringList texts;
+    for (int i = 0; i < sheet->tabBar()->count(); ++i) texts << sheet->tabBar()->tabText(i);
+    return texts;
+}
+
+void clickTab(CPropDlg* sheet, const QString& text) {
+    for (int i = 0; i < sheet->tabBar()->count(); ++i)
+        if (sheet->tabBar()->tabText(i) == text)
+            QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
+}
+
+void click(QWidget* page, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(dialogControl(page, id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+void retype(QWidget* page, int id, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(dialogControl(page, id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QString labelText(QWidget* page, int id) {
+    auto* label = qobject_cast<QLabel*>(dialogControl(page, id));
+    return label != nullptr ? label->text() : QString();
+}
+
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+
+class ParameterIterationPagesTest : public testing::ProgramTest {
+  protected:
+    void beforeStart(CVQDApp& program) override { installDialogs(program); }
+    void afterExit() override { removeDialogs(); }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.sketch, nullptr);
+        sketch = placed.sketch;
+    }
+    void open(GObj* obj) {
+        CurrentSketchScope scope(sketch);
+        interactServices().openProperties(obj, 0);
+    }
+    static void press(CPropDlg* sheet, int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
+    }
+
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(ParameterIterationPagesTest, AParametersAnimationIsStoredOnOkWithItsChangeMode) {
+    GObj* parameter = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        parameter = newParameterFromValue(2.0);
+        ASSERT_NE(parameter, nullptr);
+    }
+    const ParameterAnimation before = getParameterAnimation(parameter);
+    ASSERT_FALSE(before.discrete);
+    struct Case {
+        int button;
+        bool discrete;
+        double low, high, change, seconds, key;
+    } cases[] = {
+        {kCancel, false, before.minimum, before.maximum, before.step, before.speed, before.keyboardStep},
+        {kOk, true, -5, 7, 3, 2, 0.5},
+    };
+    for (const Case& c : cases) {
+        QStringList tabs;
+        QStringList units;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            clickTab(sheet, "Parameter");
+            QWidget* page = sheet->activePage();
+            units << labelText(page, 1308);
+            click(page, 1267);
+            units << labelText(page, 1308);
+            retype(page, 1253, "-5");
+            retype(page, 1254, "7");
+            retype(page, 1307, "3");
+            retype(page, 1257, "2");
+            retype(page, 1258, "0.5");
+            press(sheet, c.button);
+        });
+        open(parameter);
+        EXPECT_TRUE(tabs.contains("Parameter")) << tabs.join(u',').toStdString();
+        EXPECT_EQ(units, (QStringList{"units per", "units each"}));
+        const ParameterAnimation now = getParameterAnimation(parameter);
+        EXPECT_EQ(now.discrete, c.discrete);
+        EXPECT_DOUBLE_EQ(now.minimum, c.low);
+        EXPECT_DOUBLE_EQ(now.maximum, c.high);
+        EXPECT_DOUBLE_EQ(now.step, c.change);
+        EXPECT_DOUBLE_EQ(now.speed, c.seconds);
+        EXPECT_DOUBLE_EQ(now.keyboardStep, c.key);
+        EXPECT_EQ(now.direction, before.direction) << "the direction is kept";
+    }
+    // Reopened, the page shows the jumps.
+    QString units;
+    bool discretely = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Parameter");
+        units = labelText(sheet->activePage(), 1308);
+        discretely = qobject_cast<QAbstractButton*>(dialogControl(sheet->activePage(), 1267))->isChecked();
+        press(sheet, kCancel);
+    });
+    open(parameter);
+    EXPECT_TRUE(discretely);
+    EXPECT_EQ(units, "units each");
+}
+
+TEST(IterationDepthMaximumTest, SeveralMapsStopWhereTheImagesWouldPassTheLimit) {
+    const struct {
+        std::int32_t maps, limit, deepest;
+    } cases[] = {
+        {1, 10000, 10000},  // one map: the limit itself
+        {0, 500, 500},
+        {3, 10000, 8},      // 3 + 9 + ... + 3^8 = 9840
+        {3, 9840, 8},
+        {3, 9839, 7},
+        {2, 100000000, 20}, // never beyond 20
+        {200, 100, 1},      // not even two levels fit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(iterationDepthMaximum(c.maps, c.limit), c.deepest) << c.maps << " maps, limit " << c.limit;
+}
+
+// An iteration moving a point on a circle: depth, final-only display and
+// random placement apply at once; "Randomize Now" draws the seed from two
+// draws of the shared generator.
+TEST_F(ParameterIterationPagesTest, TheIterationPageAppliesAtOnceAndCancelGivesEverythingBack) {
+    GObj* map = nullptr;
+    GObj* image = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(200, 200);
+        GObj* rim = testing::freePointInSketch(260, 200);
+        GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {a, rim});
+        GObj* onCircle = testing::constructInSketch(constraint::PointOnPath, {circle});
+        GObj* m = testing::constructInSketch(constraint::Midpoint,
+                                             {testing::constructInSketch(constraint::Segment, {a, onCircle})});
+        GObj* pairs[] = {a, onCircle};
+        map = makeIteration(1, 1, pairs, nullptr, 6, IterationOptions{});
+        ASSERT_NE(map, nullptr);
+        recomputeDependents(map);
+        for (GObj* child : listPointers<GObj>(map->children))
+            if (isIterateImage(child) && listPointer<GObj>(child->parents, 0) == m) image = child;
+        ASSERT_NE(image, nullptr);
+    }
+    const MapRecord at = mapRecord(map);
+    ASSERT_EQ(at.depth, 6);
+    ASSERT_EQ(at.finalOnly, 0);
+    ASSERT_EQ(at.randomize, 0);
+    ASSERT_NE(at.savedPositions, nullptr) << "the iteration moves a point on a path";
+    for (const int button : {kCancel, kOk}) {
+        SCOPED_TRACE(button);
+        MapRecord live{};
+        bool randomizeEnabled[2] = {true, false};
+        std::uint32_t expectedSeed = 0;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            clickTab(sheet, "Iteration");
+            QWidget* page = sheet->activePage();
+            randomizeEnabled[0] = dialogControl(page, 1297)->isEnabled();
+            retype(page, 1281, "3");
+            click(page, 1267);
+            click(page, 1295);
+            randomizeEnabled[1] = dialogControl(page, 1297)->isEnabled();
+            setRandomSeed(4321);
+            const auto d1 = static_cast<std::uint32_t>(nextRandom());
+            const auto d2 = static_cast<std::uint32_t>(nextRandom());
+            expectedSeed = d1 * 65536u + d2;
+            setRandomSeed(4321);
+            click(page, 1297);
+            live = mapRecord(map);
+            press(sheet, button);
+        });
+        open(image);
+        EXPECT_FALSE(randomizeEnabled[0]) << "same places: nothing to randomize";
+        EXPECT_TRUE(randomizeEnabled[1]);
+        EXPECT_EQ(live.depth, 3);
+        EXPECT_EQ(live.finalOnly, 1);
+        EXPECT_EQ(live.randomize, 1);
+        EXPECT_EQ(static_cast<std::uint32_t>(live.seed), expectedSeed);
+        const MapRecord after = mapRecord(map);
+        const bool kept = button == kOk;
+        EXPECT_EQ(after.depth, kept ? 3 : at.depth);
+        EXPECT_EQ(after.finalOnly, kept ? 1 : at.finalOnly);
+        EXPECT_EQ(after.randomize, kept ? 1 : at.randomize);
+        EXPECT_EQ(after.seed, kept ? live.seed : at.seed);
+        EXPECT_EQ(iterateImageRecord(image).written, after.depth) << "the images follow the depth";
+        if (button == kCancel) {
+            // Back to what it was, for the OK round.
+            ASSERT_EQ(after.depth, 6);
+        }
+    }
+}
+
+// Only an iteration by a fixed depth lets the page change it; the depth of
+// one ruled by a parameter is shown disabled.
+TEST_F(ParameterIterationPagesTest, ADepthRuledByAParameterIsShownDisabled) {
+    GObj* map = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(100, 100);
+        GObj* b = testing::freePointInSketch(300, 100);
+        GObj* m = testing::constructInSketch(constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {a, b})});
+        GObj* depth = newParameterFromValue(4.0);
+        GObj* pairs[] = {a, m};
+        map = makeIteration(1, 1, pairs, depth, 4, IterationOptions{});
+        ASSERT_NE(map, nullptr);
+        recomputeDependents(map);
+    }
+    QStringList tabs;
+    bool enabled = true;
+    bool placementShown = true;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        tabs = tabTexts(sheet);
+        clickTab(sheet, "Iteration");
+        enabled = dialogControl(sheet->activePage(), 1281)->isEnabled();
+        placementShown = dialogControl(sheet->activePage(), 1297)->isVisible();
+        press(sheet, kCancel);
+    });
+    open(map);
+    EXPECT_TRUE(tabs.contains("Iteration")) << tabs.join(u',').toStdString();
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(placementShown) << "no points on paths";
+}
+
+}  // namespace
+}  // namespace trellion
