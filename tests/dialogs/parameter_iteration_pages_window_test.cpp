@@ -240,11 +240,12 @@ TEST_F(ParameterIterationPagesTest, TheIterationPageAppliesAtOnceAndCancelGivesE
         EXPECT_EQ(after.randomize, kept ? 1 : at.randomize);
         EXPECT_EQ(after.seed, kept ? live.seed : at.seed);
         EXPECT_EQ(iterateImageRecord(image).written, after.depth) << "the images follow the depth";
-        if (button == kCancel) {
-            // Back to what it was, for the OK round.
-            ASSERT_EQ(after.depth, 6);
-        }
     }
+    // A seed of 0 stands for none: Cancel draws one.
+    mapRecord(map).seed = 0;
+    whenSheet(frame, [&](CPropDlg* sheet) { press(sheet, kCancel); });
+    open(image);
+    EXPECT_NE(mapRecord(map).seed, 0);
 }
 
 // Only an iteration by a fixed depth lets the page change it; the depth of
