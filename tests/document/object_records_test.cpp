@@ -1215,6 +1215,33 @@ TEST_F(ObjectRecordsTest, ThePagesChosenCoordinateSystemComesBackChosen) {
     EXPECT_EQ(markedCoordSysOf(*read), nullptr);
 }
 
+TEST_F(ObjectRecordsTest, AParameterThatChangesInJumpsOpensChangingInJumps) {
+    DocumentRecord* document = newTestDocument();
+    document->window = {640, 480};
+    Sketch* page = newPage(document);
+    GObj* parameter = nullptr;
+    {
+        CurrentSketchScope scope(page);
+        parameter = newParameterFromValue(2);
+        ASSERT_NE(parameter, nullptr);
+        ParameterAnimation settings = getParameterAnimation(parameter);
+        settings.discrete = true;
+        settings.defaults = false;
+        setParameterAnimation(parameter, settings);
+    }
+    VqdErrTag code = 0;
+    const std::string saved = written(document, 2, &code);
+    ASSERT_EQ(code, 0);
+    DocumentRecord* read = opened(saved, &code);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(code, 0);
+    const std::vector<GObj*> after = objectsOf(read->pages[0]);
+    const auto reopened = std::find_if(after.begin(), after.end(), [](const GObj* obj) { return isParameterKind(obj); });
+    ASSERT_NE(reopened, after.end());
+    EXPECT_TRUE(getParameterAnimation(*reopened).discrete);
+    EXPECT_EQ(getParameterAnimation(*reopened).direction, getParameterAnimation(parameter).direction);
+}
+
 TEST_F(ObjectRecordsTest, PageLinksKeepTheirPagesWhenPagesWereReorderedBeforeASave) {
     DocumentRecord* document = newTestDocument();
     document->window = {640, 480};
