@@ -31,6 +31,7 @@ namespace text = value_dialog_text;
 
 constexpr int kTitleGroup = 17;
 constexpr int kCancelItem = 47;
+constexpr int kDoneItem = 48;
 constexpr int kRowGap = 4;
 constexpr int kFieldPadding = 14;
 
@@ -50,7 +51,7 @@ TemplateControl pushButton(int id, const QString& shown, QRect bounds, bool isDe
 
 // The row's labels, then the buttons under it.
 DialogTemplate plotTemplate(int caption, const QString& first, const QString& middle, const QString& closing,
-                            bool radios, int extraHeight) {
+                            bool radios, int extraHeight, int plotId = dialog_id::Ok) {
     const int buttons = 50 + extraHeight;
     DialogTemplate t{.caption = valueDialogText(caption), .size = {220, buttons + 22}, .controls = {}};
     if (radios) {
@@ -64,7 +65,7 @@ DialogTemplate plotTemplate(int caption, const QString& first, const QString& mi
     t.controls.push_back(label(MiddleLabel, middle, {80, 30, 12, 10}));
     t.controls.push_back(label(Closing, closing, {150, 30, 24, 10}));
     t.controls.push_back(pushButton(dialog_id::Help, valueDialogText(text::Help), {8, buttons, 50, 14}));
-    t.controls.push_back(pushButton(dialog_id::Ok, valueDialogText(text::PlotButton), {108, buttons, 50, 14}, true));
+    t.controls.push_back(pushButton(plotId, valueDialogText(text::PlotButton), {108, buttons, 50, 14}, true));
     t.controls.push_back(pushButton(dialog_id::Cancel, valueDialogText(text::Cancel), {162, buttons, 50, 14}));
     return t;
 }
@@ -157,8 +158,8 @@ void PlotField::keyPressEvent(QKeyEvent* event) {
 
 CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTemplate, void* data, QWidget* parent)
     : CVQDDialog(std::move(apply), dialogTemplate, data, true, parent) {
-    connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)), &QPushButton::clicked, this,
-            [this] { accept(); });
+    if (auto* ok = static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)))
+        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel)), &QPushButton::clicked, this,
             [this] { reject(); });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Help)), &QPushButton::clicked, this,
@@ -176,6 +177,7 @@ CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTempla
                       }});
     setDialogLayout(false, {{dialog_id::Help, layout_flag::MoveDown, 0},
                             {dialog_id::Ok, layout_flag::MoveDown | layout_flag::MoveRight, 0},
+                            {Plot, layout_flag::MoveDown | layout_flag::MoveRight, 0},
                             {dialog_id::Cancel, layout_flag::MoveDown | layout_flag::MoveRight, 0},
                             {DomainStart, layout_flag::MoveDown, 0},
                             {DomainEnd, layout_flag::MoveDown, 0},
@@ -282,12 +284,14 @@ void CPlotDialog::resizeEvent(QResizeEvent* event) {
 
 // Plot Points.
 
-CPlotPoint::CPlotPoint(PlotPointsRecord& record, QWidget* parent)
-    : CPlotDialog({}, plotTemplate(text::PlotPointsCaption, valueDialogText(text::OpenRow), valueDialogText(text::Comma),
-                                   valueDialogText(text::CloseRectangular), true, 0),
+CPlotPoint::CPlotPoint(PlotPointsRecord& record, ApplyCallback apply, QWidget* parent)
+    : CPlotDialog(std::move(apply),
+                  plotTemplate(text::PlotPointsCaption, valueDialogText(text::OpenRow), valueDialogText(text::Comma),
+                               valueDialogText(text::CloseRectangular), true, 0, Plot),
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotPoint"));
+    connect(plotButton(), &QPushButton::clicked, this, [this] { plot(); });
     makeFields({true, FirstEdit}, {true, SecondEdit}, 46);
     setTabOrder(first_, second_);
     for (int i = 0; i < 2; ++i)
@@ -303,7 +307,7 @@ bool CPlotPoint::rememberedPosition(bool store, QPoint* point) {
 }
 
 QPushButton* CPlotPoint::plotButton() const {
-    return static_cast<QPushButton*>(dialogControl(const_cast<CPlotPoint*>(this), dialog_id::Ok));
+    return static_cast<QPushButton*>(dialogControl(const_cast<CPlotPoint*>(this), Plot));
 }
 
 bool CPlotPoint::accepts(GObj* obj, int which) const {
@@ -324,7 +328,7 @@ void CPlotPoint::refreshButtons() {
     plot->setDefault(both);
     plot->setText(valueDialogText(record_.editing != nullptr ? text::EditButton : text::PlotButton));
     auto* cancel = static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel));
-    cancel->setText(groupText(kTitleGroup, kCancelItem));
+    cancel->setText(groupText(kTitleGroup, plotted_ ? kDoneItem : kCancelItem));
     cancel->setDefault(!both);
 }
 
@@ -339,6 +343,8 @@ bool CPlotPoint::doDataExchange(DataExchange& exchange) {
         bool ok = saveField(first_, exchange, &record_.first.measured, &record_.first.fixed);
         ok = saveField(second_, exchange, &record_.second.measured, &record_.second.fixed) && ok;
         if (wantPolar != record_.polar) switchPlotPointsForm(record_, wantPolar, displayUnits().angleUnit);
+        // A number that does not read plots nothing.
+        if (!ok) record_.pendingCreate = false;
         return ok;
     }
     static_cast<QAbstractButton*>(dialogControl(this, Rectangular))->setChecked(!record_.polar);
@@ -368,10 +374,28 @@ void CPlotPoint::picked(int which) {
     refreshButtons();
 }
 
+void CPlotPoint::plot() {
+    if (defaultId() != Plot) return;
+    record_.pendingCreate = true;
+    const bool saved = exchangeAndApply(true);
+    record_.pendingCreate = false;
+    if (!saved) return;
+    plotted_ = true;
+    exchangeAndApply(false);
+    // Ready for the next point.
+    for (PlotField* each : {first_, second_}) {
+        each->setNumber(0);
+        each->clear();
+    }
+    first_->setFocus(Qt::OtherFocusReason);
+    refreshButtons();
+    fitRow();
+}
+
 // Enter plots only when both fields hold values; otherwise it does nothing.
 void CPlotPoint::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (defaultId() == Plot) accept();
+        plot();
         return;
     }
     CPlotDialog::keyPressEvent(event);

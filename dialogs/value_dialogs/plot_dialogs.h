@@ -105,13 +105,19 @@ class CPlotDialog : public CVQDDialog {
     QSize firstSize_;
 };
 
+// Stays open until Done: each Plot runs the apply callback, which plots the
+// point at once; Enter plots only when both fields hold values.
 class CPlotPoint : public CPlotDialog {
   public:
-    explicit CPlotPoint(PlotPointsRecord& record, QWidget* parent = nullptr);
+    explicit CPlotPoint(PlotPointsRecord& record, ApplyCallback apply = {}, QWidget* parent = nullptr);
     QPushButton* plotButton() const;
-    // The default button: Plot when both fields hold values, else Cancel.
+    // The default button: Plot when both fields hold values, else Cancel (or Done).
     int defaultId() const;
     bool rememberedPosition(bool store, QPoint* point) override;
+    // Plots, then clears both fields for the next point.
+    void plot();
+    // The dialog closes only through Cancel or Done.
+    void accept() override {}
 
   protected:
     bool doDataExchange(DataExchange& exchange) override;
@@ -124,6 +130,7 @@ class CPlotPoint : public CPlotDialog {
   private:
     void refreshButtons();
     PlotPointsRecord& record_;
+    bool plotted_ = false;
 };
 
 class CPlotValue : public CPlotDialog {

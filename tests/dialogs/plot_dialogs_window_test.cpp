@@ -114,6 +114,11 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
         return count;
     }
+    static void typeInto(CPlotPoint* dialog, int which, const QString& keys) {
+        dialog->field(which)->setFocus();
+        dialog->field(which)->selectAll();
+        QTest::keyClicks(dialog->field(which), keys);
+    }
     void deselect() {
         CurrentSketchScope scope(sketch);
         deselectAll();
@@ -133,8 +138,10 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
         QString item;
         std::function<void(PlotDialogsWindowTest*, bool ok)> open;
     };
+    // Plot Points plots by its Plot button and stays open until Done.
     const auto finish = [](QWidget* dialog, bool ok) {
-        QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+        const int plot = dialogControl(dialog, Plot) != nullptr ? Plot : dialog_id::Ok;
+        QTest::mouseClick(button(dialog, ok ? plot : dialog_id::Cancel), Qt::LeftButton);
     };
     const Row rows[] = {
         {QStringLiteral("&Plot Points…"),
@@ -188,6 +195,38 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
         for (int i = 0; i < steps; ++i) choose(QStringLiteral("&Redo"));
         EXPECT_EQ(objects(), after);
     }
+}
+
+TEST_F(PlotDialogsWindowTest, PlotPointsPlotsOnEachPressAndStaysOpenUntilDone) {
+    const int before = objects();
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
+        for (const char* coordinates : {"12", "34"}) {
+            SCOPED_TRACE(coordinates);
+            typeInto(dialog, 0, QString(QChar(coordinates[0])));
+            typeInto(dialog, 1, QString(QChar(coordinates[1])));
+            QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible()) << "Plot stays open";
+            EXPECT_EQ(button(dialog, dialog_id::Cancel)->text(), QStringLiteral("Done"));
+            EXPECT_TRUE(dialog->field(0)->text().isEmpty()) << "ready for the next point";
+            EXPECT_TRUE(dialog->field(1)->text().isEmpty());
+            EXPECT_FALSE(dialog->plotButton()->isEnabled());
+            QTest::keyClick(dialog->field(0), Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "Enter with empty fields does nothing";
+        }
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    // Done undid nothing; each press is one undo step of one point (the
+    // coordinate system made for the first is a step of its own).
+    const int plotted = objects();
+    EXPECT_GE(plotted, before + 2);
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), plotted - 1) << "Undo takes back the last point only";
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), plotted - 2);
+    choose(QStringLiteral("&Redo"));
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(objects(), plotted);
 }
 
 TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn) {

@@ -152,7 +152,8 @@ TEST_F(ValueRowsWindowTest, EveryEnabledRowChangesTheSketchOnOk) {
                  plot->field(which)->selectAll();
                  QTest::keyClicks(plot->field(which), QStringLiteral("1"));
              }
-             pressOk(plot);
+             // Plot plots at once; the dialog stays open until Done.
+             QTest::mouseClick(plot->plotButton(), Qt::LeftButton);
          }},
         {QStringLiteral("Plot &Value"), {}, pickAndOk({value})},
         {QStringLiteral("Plot Parametric &Curve…"), {}, pickAndOk({f, g})},
