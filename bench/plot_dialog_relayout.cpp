@@ -49,7 +49,7 @@ void BM_PlotDialogTwentyPicks(benchmark::State& state) {
         QApplication::processEvents();
         for (auto _ : state) {
             for (int i = 0; i < kPicks; ++i) {
-                PlotField* field = dialog.field(i % 2);
+                PlotRowField* field = dialog.field(i % 2);
                 field->setObject(values[static_cast<std::size_t>(i)]);
                 dialog.fitRow();
             }
