@@ -33,7 +33,6 @@ constexpr int kTitleGroup = 17;
 constexpr int kCancelItem = 47;
 constexpr int kDoneItem = 48;
 constexpr int kRowGap = 4;
-constexpr int kFieldPadding = 14;
 
 PlotObjectFinder& objectFinder() {
     static PlotObjectFinder finder;
