@@ -9,9 +9,10 @@
 
 #include "bench/bench_engine.h"
 #include "compute/coordinates/graph_dialogs.h"
+#include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "dialogs/value_dialogs/plot_dialogs.h"
-#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -39,7 +40,8 @@ void BM_PlotDialogTwentyPicks(benchmark::State& state) {
     for (int i = 0; i < kPicks; ++i) {
         GObj* value = newParameterFromValue(i);
         // Names of growing length, so that each pick changes the row.
-        storeLabelText(&value->label, std::u16string(static_cast<std::size_t>(4 + 6 * i), u'a' + (i % 26)), false);
+        setUserLabel(value, std::u16string(static_cast<std::size_t>(4 + 6 * i), u'a' + (i % 26)), false);
+        measureData(value).nameMode = kCurrentLabel;  // the field shows the label
         values.push_back(value);
     }
     {
@@ -49,7 +51,7 @@ void BM_PlotDialogTwentyPicks(benchmark::State& state) {
         QApplication::processEvents();
         for (auto _ : state) {
             for (int i = 0; i < kPicks; ++i) {
-                PlotField* field = dialog.field(i % 2);
+                PlotRowField* field = dialog.field(i % 2);
                 field->setObject(values[static_cast<std::size_t>(i)]);
                 dialog.fitRow();
             }

@@ -6,6 +6,7 @@ namespace trellion {
 
 namespace {
 constexpr int kObjectFrameStyle = 2;
+constexpr int kEditTextMargin = 14;
 }
 
 NumberOrObjectField::NumberOrObjectField(SmartEdit* edit, QWidget* objectControl,
@@ -82,8 +83,12 @@ QWidget* NumberOrObjectField::activeControl() const {
 }
 
 QSize NumberOrObjectField::preferredSize() const {
-    const QSize content = value_->object != nullptr ? objectWindow_->getPreferredSize()
-                                                    : edit_->sizeHint();
+    // An edit's content is its text (with the frame and text margins).
+    const QSize content =
+        value_->object != nullptr
+            ? objectWindow_->getPreferredSize()
+            : QSize(edit_->fontMetrics().horizontalAdvance(edit_->text()) + kEditTextMargin,
+                    edit_->sizeHint().height());
     return content.expandedTo(editRect_.size());
 }
 

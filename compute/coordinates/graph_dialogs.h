@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace trellion {
 
@@ -47,12 +48,20 @@ struct PlotCurveRecord {
     double to = 1;
 };
 
+// The Plot Points command's callback: while the record's pending-create flag
+// is set it plots (or edits) the point the record describes as one undo step
+// and clears the flag; nonzero when the dialog must show the record again.
+using PlotPointsApply = std::function<int(PlotPointsRecord&)>;
+
 class GraphDialogs {
   public:
     virtual ~GraphDialogs() = default;
-    // True for OK. Switching between (x, y) and (r, θ) inside the dialog
-    // goes through switchPlotPointsForm.
-    virtual bool plotPoints(PlotPointsRecord& record) = 0;
+    // Stays open until Done: each Plot sets the pending-create flag and runs
+    // `apply`, so every press plots at once and closing undoes nothing.
+    // Switching between (x, y) and (r, θ) inside the dialog goes through
+    // switchPlotPointsForm.
+    virtual void plotPoints(PlotPointsRecord& record, const PlotPointsApply& apply) = 0;
+    // True for OK.
     virtual bool plotValue(PlotValueRecord& record) = 0;
     virtual bool plotCurve(PlotCurveRecord& record) = 0;
 };

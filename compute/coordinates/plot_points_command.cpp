@@ -70,6 +70,34 @@ GObj* pointToEdit(const Sketch* sketch) {
                : nullptr;
 }
 
+// Plots a new point, or edits the point being edited, from a copy of the
+// dialog's record (whose θ stays in the sketch's angle unit).
+GObj* plotRecordedPoint(PlotPointsRecord record) {
+    // A typed θ is in the sketch's angle unit; the point stores radians.
+    if (record.polar && record.second.measured == nullptr) {
+        record.second.fixed = angleFromDisplayUnit(displayUnits().angleUnit, record.second.fixed);
+    }
+    if (record.editing != nullptr && record.first.measured == nullptr &&
+        record.second.measured == nullptr) {
+        return editPlottedPointWithUndo(record.editing, record.polar, record.first.fixed,
+                                        record.second.fixed) == 0
+                   ? record.editing
+                   : nullptr;
+    }
+    bool made = false;
+    GObj* system = chooseCoordSys({}, true, &made, false);
+    if (system == nullptr) {
+        return nullptr;
+    }
+    NewPlottedPoint context{&record, system};
+    GObj* point = makeGObjsWithUndo(1, true, false, makePlottedPoint, unmakeGObj, &context,
+                                    kConstructUndoName);
+    if (point != nullptr) {
+        autoShowPointLabel(point);
+    }
+    return point;
+}
+
 }  // namespace
 
 bool plotPointsPickable(const PlotPointsRecord& record, const GObj* obj, int entry) {
@@ -97,32 +125,18 @@ GObj* plotPointsCommand() {
         initPlotPointsRecord(record, false, angleUnit);
     }
     record.previousPolar = record.polar;
-    if (!dialogs->plotPoints(record)) {
-        return nullptr;
-    }
-    // A typed θ is in the sketch's angle unit; the point stores radians.
-    if (record.polar && record.second.measured == nullptr) {
-        record.second.fixed = angleFromDisplayUnit(angleUnit, record.second.fixed);
-    }
-    if (record.editing != nullptr && record.first.measured == nullptr &&
-        record.second.measured == nullptr) {
-        return editPlottedPointWithUndo(record.editing, record.polar, record.first.fixed,
-                                        record.second.fixed) == 0
-                   ? record.editing
-                   : nullptr;
-    }
-    bool made = false;
-    GObj* system = chooseCoordSys({}, true, &made, false);
-    if (system == nullptr) {
-        return nullptr;
-    }
-    NewPlottedPoint context{&record, system};
-    GObj* point = makeGObjsWithUndo(1, true, false, makePlottedPoint, unmakeGObj, &context,
-                                    kConstructUndoName);
-    if (point != nullptr) {
-        autoShowPointLabel(point);
-    }
-    return point;
+    GObj* plotted = nullptr;
+    dialogs->plotPoints(record, [&plotted](PlotPointsRecord& shown) {
+        if (!shown.pendingCreate) {
+            return 0;
+        }
+        shown.pendingCreate = false;
+        if (GObj* point = plotRecordedPoint(shown)) {
+            plotted = point;
+        }
+        return 1;
+    });
+    return plotted;
 }
 
 }  // namespace trellion

@@ -10,11 +10,11 @@
 #include "compute/coordinates/graph_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/coordinates/plot_points_command.h"
+#include "core/display_metrics.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
-#include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
@@ -31,8 +31,8 @@ namespace text = value_dialog_text;
 
 constexpr int kTitleGroup = 17;
 constexpr int kCancelItem = 47;
+constexpr int kDoneItem = 48;
 constexpr int kRowGap = 4;
-constexpr int kFieldPadding = 14;
 
 PlotObjectFinder& objectFinder() {
     static PlotObjectFinder finder;
@@ -50,7 +50,7 @@ TemplateControl pushButton(int id, const QString& shown, QRect bounds, bool isDe
 
 // The row's labels, then the buttons under it.
 DialogTemplate plotTemplate(int caption, const QString& first, const QString& middle, const QString& closing,
-                            bool radios, int extraHeight) {
+                            bool radios, int extraHeight, int plotId = dialog_id::Ok) {
     const int buttons = 50 + extraHeight;
     DialogTemplate t{.caption = valueDialogText(caption), .size = {220, buttons + 22}, .controls = {}};
     if (radios) {
@@ -64,29 +64,13 @@ DialogTemplate plotTemplate(int caption, const QString& first, const QString& mi
     t.controls.push_back(label(MiddleLabel, middle, {80, 30, 12, 10}));
     t.controls.push_back(label(Closing, closing, {150, 30, 24, 10}));
     t.controls.push_back(pushButton(dialog_id::Help, valueDialogText(text::Help), {8, buttons, 50, 14}));
-    t.controls.push_back(pushButton(dialog_id::Ok, valueDialogText(text::PlotButton), {108, buttons, 50, 14}, true));
+    t.controls.push_back(pushButton(plotId, valueDialogText(text::PlotButton), {108, buttons, 50, 14}, true));
     t.controls.push_back(pushButton(dialog_id::Cancel, valueDialogText(text::Cancel), {162, buttons, 50, 14}));
     return t;
 }
 
-QString nameOf(GObj* obj) {
-    const std::u16string_view name = getObjectLabel(obj, 1);
-    return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// The field's value into an entry; a number that does not read fails the
-// exchange with the number fields' message.
-bool saveField(PlotField* field, DataExchange& exchange, GObj** object, double* number) {
-    *object = field->object();
-    if (*object != nullptr) return true;
-    if (field->number(number)) return true;
-    if (!field->text().isEmpty()) {
-        showValueNeeded(dialog_texts::kValidExpression);
-        exchange.fail(field);
-        return false;
-    }
-    return true;
-}
+// Frame style of the object windows: an edit-box frame.
+constexpr int kObjectFrameStyle = 2;
 
 }  // namespace
 
@@ -94,71 +78,96 @@ void setPlotObjectFinder(PlotObjectFinder finder) {
     objectFinder() = std::move(finder);
 }
 
-PlotField::PlotField(bool numbers, QWidget* parent) : SmartEdit(parent), numbers_(numbers) {
-    setReadOnly(!numbers);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (changed) changed();
-    });
-}
-
-void PlotField::setObject(GObj* obj) {
-    object_ = obj;
-    setReadOnly(obj != nullptr || !numbers_);
-    setText(obj != nullptr ? nameOf(obj) : QString());
-    if (changed) changed();
-}
-
-bool PlotField::holdsValue() const {
-    double value = 0;
-    return object_ != nullptr || number(&value);
-}
-
-bool PlotField::number(double* value) const {
-    return numbers_ && object_ == nullptr && !text().isEmpty() && hasValidValue() &&
-           const_cast<PlotField*>(this)->getValue(value, nullptr);
-}
-
-void PlotField::setNumber(double value) {
-    object_ = nullptr;
-    setReadOnly(!numbers_);
-    if (numbers_) setValue(value);
-    else clear();
-}
-
-int PlotField::naturalWidth() const {
-    return fontMetrics().horizontalAdvance(text()) + kFieldPadding;
-}
-
-void PlotField::keyPressEvent(QKeyEvent* event) {
-    if (object_ != nullptr) {
-        if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-            // The field shows an empty number again.
-            object_ = nullptr;
-            setReadOnly(!numbers_);
-            clear();
-            if (changed) changed();
-            return;
-        }
-        const QString typed = event->text();
-        if (numbers_ && typed.size() == 1 && typed[0].isPrint()) {
-            if (!isAllowedChar(typedCharPartner(typed[0]))) {
-                dialogBeep();
-                return;
-            }
-            object_ = nullptr;
-            setReadOnly(false);
-            setText(typed);
-            if (changed) changed();
-            return;
-        }
+PlotRowField::PlotRowField(QWidget* dialog, bool numbers, int editId, int objectId, const QRect& rect)
+    : rect_(rect) {
+    auto* place = new QWidget(dialog);
+    place->setGeometry(rect);
+    setControlId(place, objectId);
+    if (numbers) {
+        auto* edit = new SmartEdit(dialog);
+        edit->setGeometry(rect);
+        setControlId(edit, editId);
+        field_ = std::make_unique<NumberOrObjectField>(edit, place, &value_);
+        objectWindow_ = field_->objectWindow();
+    } else {
+        objectWindow_ = new CMFSGObjWnd(place, &value_.object, kObjectWindowName, kObjectFrameStyle);
     }
-    SmartEdit::keyPressEvent(event);
+    // Names grow the row in one line.
+    objectWindow_->setWrap(false);
+}
+
+PlotRowField::~PlotRowField() = default;
+
+SmartEdit* PlotRowField::edit() const {
+    return field_ != nullptr ? field_->edit() : nullptr;
+}
+
+QWidget* PlotRowField::activeControl() const {
+    return field_ != nullptr ? field_->activeControl() : objectWindow_;
+}
+
+bool PlotRowField::hasFocus() const {
+    return field_ != nullptr ? field_->hasFocus() : objectWindow_->hasFocus();
+}
+
+void PlotRowField::focus() {
+    if (field_ != nullptr) field_->focus();
+    else objectWindow_->setFocus(Qt::OtherFocusReason);
+}
+
+bool PlotRowField::holdsValue() const {
+    double unused = 0;
+    return object() != nullptr || number(&unused);
+}
+
+bool PlotRowField::number(double* value) const {
+    if (field_ == nullptr || object() != nullptr || edit()->text().isEmpty() || !edit()->hasValidValue())
+        return false;
+    return edit()->getValue(value, nullptr);
+}
+
+void PlotRowField::show() {
+    if (field_ != nullptr) {
+        field_->show();
+        return;
+    }
+    if (!objectWindow_->refresh()) objectWindow_->setText(nullptr);
+}
+
+void PlotRowField::setObject(GObj* obj) {
+    value_.object = obj;
+    show();
+    if (obj == nullptr && field_ != nullptr) edit()->clear();
+}
+
+void PlotRowField::setNumber(double value) {
+    value_.object = nullptr;
+    value_.number = value;
+    show();
+}
+
+void PlotRowField::clear() {
+    setObject(nullptr);
+}
+
+void PlotRowField::typeChar(QChar c) {
+    if (field_ != nullptr) field_->typeChar(c);
+}
+
+QSize PlotRowField::preferredSize() const {
+    const QSize content = field_ != nullptr ? field_->preferredSize() : objectWindow_->getPreferredSize();
+    return content.expandedTo(rect_.size());
+}
+
+void PlotRowField::moveTo(const QRect& rect) {
+    if (field_ != nullptr) field_->moveTo(rect);
+    else objectWindow_->setGeometry(rect);
 }
 
 CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTemplate, void* data, QWidget* parent)
     : CVQDDialog(std::move(apply), dialogTemplate, data, true, parent) {
-    connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)), &QPushButton::clicked, this,
-            [this] { accept(); });
+    if (auto* ok = static_cast<QPushButton*>(dialogControl(this, dialog_id::Ok)))
+        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel)), &QPushButton::clicked, this,
             [this] { reject(); });
     connect(static_cast<QPushButton*>(dialogControl(this, dialog_id::Help)), &QPushButton::clicked, this,
@@ -176,6 +185,7 @@ CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTempla
                       }});
     setDialogLayout(false, {{dialog_id::Help, layout_flag::MoveDown, 0},
                             {dialog_id::Ok, layout_flag::MoveDown | layout_flag::MoveRight, 0},
+                            {Plot, layout_flag::MoveDown | layout_flag::MoveRight, 0},
                             {dialog_id::Cancel, layout_flag::MoveDown | layout_flag::MoveRight, 0},
                             {DomainStart, layout_flag::MoveDown, 0},
                             {DomainEnd, layout_flag::MoveDown, 0},
@@ -183,96 +193,114 @@ CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTempla
                             {Rectangular + 1, layout_flag::MoveDown, 0}});
 }
 
+CPlotDialog::~CPlotDialog() = default;
+
 int CPlotDialog::pickMode() const {
-    const QWidget* focused = focusWidget();
-    if (focused == first_) return modeOf(0);
-    if (focused == second_) return modeOf(1);
+    if (first_->hasFocus()) return modeOf(0);
+    if (second_->hasFocus()) return modeOf(1);
     return kNoPickMode;
 }
 
 bool CPlotDialog::pick(GObj* obj) {
-    const QWidget* focused = focusWidget();
-    const int which = focused == first_ ? 0 : focused == second_ ? 1 : -1;
+    const int which = first_->hasFocus() ? 0 : second_->hasFocus() ? 1 : -1;
     if (which < 0 || obj == nullptr || !accepts(obj, which)) {
         dialogBeep();
         return false;
     }
     field(which)->setObject(obj);
+    fieldsChanged();
     picked(which);
     fitRow();
     return true;
 }
 
+bool CPlotDialog::saveField(PlotRowField* field, DataExchange& exchange, GObj** object, double* number) const {
+    *object = field->object();
+    if (*object != nullptr || field->number(number)) return true;
+    if (field->edit() == nullptr || field->edit()->text().isEmpty()) return true;
+    if (!typing_ && !suppressingValidation()) showValueNeeded(dialog_texts::kValidExpression);
+    exchange.fail(field->edit());
+    return false;
+}
+
 void CPlotDialog::initDialog() {
     row_.clear();
-    for (int id : {FirstLabel, FirstEdit, MiddleLabel, SecondEdit, Closing})
-        if (QWidget* part = dialogControl(this, id)) row_.push_back(part);
-    for (PlotField* each : {first_, second_}) {
-        each->setMinimumWidth(each->width());
-        each->changed = [this] {
-            fieldsChanged();
-            fitRow();
-        };
+    const auto addLabel = [this](int id) {
+        if (QWidget* label = dialogControl(this, id)) row_.push_back({.label = label});
+    };
+    addLabel(FirstLabel);
+    row_.push_back({.field = first_.get()});
+    addLabel(MiddleLabel);
+    row_.push_back({.field = second_.get()});
+    addLabel(Closing);
+    rowCentre_ = first_->minimumSize().height() / 2 + first_->activeControl()->y();
+    for (PlotRowField* each : {first_.get(), second_.get()}) {
+        each->objectWindow()->installEventFilter(this);
+        if (SmartEdit* edit = each->edit())
+            connect(edit, &QLineEdit::textEdited, this, [this] {
+                fieldsChanged();
+                fitRow();
+            });
     }
     firstSize_ = size();
     layoutRow();
 }
 
+int CPlotDialog::naturalWidth(const RowPart& part) const {
+    return part.field != nullptr ? part.field->preferredSize().width() : part.label->sizeHint().width();
+}
+
 void CPlotDialog::layoutRow() {
-    if (row_.empty()) return;
-    const int left = row_.front()->x();
+    if (row_.empty() || row_.front().label == nullptr) return;
+    const int left = row_.front().label->x();
     int fixed = 0;
     int natural = 0;
-    for (QWidget* part : row_) {
-        if (part == first_ || part == second_) natural += std::max(static_cast<PlotField*>(part)->naturalWidth(), part->minimumWidth());
-        else fixed += part->sizeHint().width();
+    for (const RowPart& part : row_) {
+        (part.field != nullptr ? natural : fixed) += naturalWidth(part);
         fixed += kRowGap;
     }
     const int room = std::max(width() - 2 * left - fixed, 0);
     // Both fields shrink by one factor when they do not fit, each keeping its own minimum.
     const double scale = natural > room && natural > 0 ? static_cast<double>(room) / natural : 1.0;
-    const int rowHeight = std::max(first_->sizeHint().height(), second_->sizeHint().height());
-    const int centre = first_->y() + first_->height() / 2;
+    const int rowHeight = std::max(first_->preferredSize().height(), second_->preferredSize().height());
     int x = left;
-    for (QWidget* part : row_) {
-        int w = part->sizeHint().width();
-        int h = part->sizeHint().height();
-        if (part == first_ || part == second_) {
-            const int wanted = std::max(static_cast<PlotField*>(part)->naturalWidth(), part->minimumWidth());
-            w = std::max(static_cast<int>(std::floor(wanted * scale)), part->minimumWidth());
-            h = rowHeight;
+    for (const RowPart& part : row_) {
+        if (part.field != nullptr) {
+            const int w = std::max(static_cast<int>(std::floor(naturalWidth(part) * scale)),
+                                   part.field->minimumSize().width());
+            part.field->moveTo({x, rowCentre_ - rowHeight / 2, w, rowHeight});
+            x += w + kRowGap;
+        } else {
+            const QSize shown = part.label->sizeHint();
+            part.label->setGeometry(x, rowCentre_ - shown.height() / 2, shown.width(), shown.height());
+            x += shown.width() + kRowGap;
         }
-        part->setGeometry(x, centre - h / 2, w, h);
-        x += w + kRowGap;
     }
 }
 
 void CPlotDialog::fitRow() {
-    if (row_.empty()) return;
-    int wanted = 2 * row_.front()->x();
-    for (QWidget* part : row_) {
-        wanted += kRowGap;
-        wanted += part == first_ || part == second_
-                      ? std::max(static_cast<PlotField*>(part)->naturalWidth(), part->minimumWidth())
-                      : part->sizeHint().width();
-    }
+    if (row_.empty() || row_.front().label == nullptr) return;
+    int wanted = 2 * row_.front().label->x();
+    for (const RowPart& part : row_) wanted += kRowGap + naturalWidth(part);
     const QSize size(std::clamp(wanted, firstSize_.width(), std::max(kPlotDialogLimit.width(), firstSize_.width())),
                      std::min(std::max(height(), firstSize_.height()), kPlotDialogLimit.height()));
-    if (size == this->size()) {
-        layoutRow();
-        return;
-    }
-    resize(size);
+    if (size != this->size()) resize(size);
     layoutRow();
 }
 
 void CPlotDialog::makeFields(FieldKind first, FieldKind second, int secondWidth) {
-    first_ = new PlotField(first.numbers, this);
-    second_ = new PlotField(second.numbers, this);
-    first_->setGeometry(dialogUnitsToPixels({30, 28, 46, 13}, font()));
-    second_->setGeometry(dialogUnitsToPixels({96, 28, secondWidth, 13}, font()));
-    setControlId(first_, first.id);
-    setControlId(second_, second.id);
+    first_ = std::make_unique<PlotRowField>(this, first.numbers, first.editId, first.objectId,
+                                            dialogUnitsToPixels({30, 28, 46, 13}, font()));
+    second_ = std::make_unique<PlotRowField>(this, second.numbers, second.editId, second.objectId,
+                                             dialogUnitsToPixels({96, 28, secondWidth, 13}, font()));
+    // Tab order: each field's edit, then its object window (the hidden one is skipped).
+    QWidget* previous = nullptr;
+    for (PlotRowField* each : {first_.get(), second_.get()})
+        for (QWidget* control : {static_cast<QWidget*>(each->edit()), static_cast<QWidget*>(each->objectWindow())}) {
+            if (control == nullptr) continue;
+            if (previous != nullptr) setTabOrder(previous, control);
+            previous = control;
+        }
 }
 
 void CPlotDialog::resizeEvent(QResizeEvent* event) {
@@ -280,16 +308,52 @@ void CPlotDialog::resizeEvent(QResizeEvent* event) {
     layoutRow();
 }
 
+// Typing applies live: a number still being typed fails its save quietly.
+bool CPlotDialog::event(QEvent* event) {
+    if (event->type() != kApplyChangeEvent) return CVQDDialog::event(event);
+    const bool wasTyping = typing_;
+    typing_ = true;
+    const bool handled = CVQDDialog::event(event);
+    typing_ = wasTyping;
+    return handled;
+}
+
+bool CPlotDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        for (PlotRowField* each : {first_.get(), second_.get()})
+            if (watched == each->objectWindow() && objectKey(each, static_cast<QKeyEvent*>(event))) return true;
+    return CVQDDialog::eventFilter(watched, event);
+}
+
+bool CPlotDialog::objectKey(PlotRowField* field, QKeyEvent* event) {
+    if (field->object() == nullptr) return false;
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        // The field shows an empty number again.
+        field->clear();
+        field->focus();
+    } else {
+        const QString typed = event->text();
+        if (field->edit() == nullptr || typed.size() != 1 || !typed[0].isPrint()) return false;
+        QChar c = typedCharPartner(typed[0]);
+        if (c == u'.') c = QChar(decimalSeparator());
+        field->typeChar(c);
+    }
+    fieldsChanged();
+    fitRow();
+    return true;
+}
+
 // Plot Points.
 
-CPlotPoint::CPlotPoint(PlotPointsRecord& record, QWidget* parent)
-    : CPlotDialog({}, plotTemplate(text::PlotPointsCaption, valueDialogText(text::OpenRow), valueDialogText(text::Comma),
-                                   valueDialogText(text::CloseRectangular), true, 0),
+CPlotPoint::CPlotPoint(PlotPointsRecord& record, ApplyCallback apply, QWidget* parent)
+    : CPlotDialog(std::move(apply),
+                  plotTemplate(text::PlotPointsCaption, valueDialogText(text::OpenRow), valueDialogText(text::Comma),
+                               valueDialogText(text::CloseRectangular), true, 0, Plot),
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotPoint"));
-    makeFields({true, FirstEdit}, {true, SecondEdit}, 46);
-    setTabOrder(first_, second_);
+    connect(plotButton(), &QPushButton::clicked, this, [this] { plot(); });
+    makeFields({true, FirstEdit, FirstObject}, {true, SecondEdit, SecondObject}, 46);
     for (int i = 0; i < 2; ++i)
         connect(static_cast<QAbstractButton*>(dialogControl(this, Rectangular + i)), &QAbstractButton::clicked, this,
                 [this] {
@@ -303,7 +367,7 @@ bool CPlotPoint::rememberedPosition(bool store, QPoint* point) {
 }
 
 QPushButton* CPlotPoint::plotButton() const {
-    return static_cast<QPushButton*>(dialogControl(const_cast<CPlotPoint*>(this), dialog_id::Ok));
+    return static_cast<QPushButton*>(dialogControl(const_cast<CPlotPoint*>(this), Plot));
 }
 
 bool CPlotPoint::accepts(GObj* obj, int which) const {
@@ -324,7 +388,7 @@ void CPlotPoint::refreshButtons() {
     plot->setDefault(both);
     plot->setText(valueDialogText(record_.editing != nullptr ? text::EditButton : text::PlotButton));
     auto* cancel = static_cast<QPushButton*>(dialogControl(this, dialog_id::Cancel));
-    cancel->setText(groupText(kTitleGroup, kCancelItem));
+    cancel->setText(groupText(kTitleGroup, plotted_ ? kDoneItem : kCancelItem));
     cancel->setDefault(!both);
 }
 
@@ -336,9 +400,11 @@ bool CPlotPoint::doDataExchange(DataExchange& exchange) {
     auto* polar = static_cast<QAbstractButton*>(dialogControl(this, Rectangular + 1));
     if (exchange.save) {
         const bool wantPolar = polar->isChecked();
-        bool ok = saveField(first_, exchange, &record_.first.measured, &record_.first.fixed);
-        ok = saveField(second_, exchange, &record_.second.measured, &record_.second.fixed) && ok;
+        bool ok = saveField(first_.get(), exchange, &record_.first.measured, &record_.first.fixed);
+        ok = saveField(second_.get(), exchange, &record_.second.measured, &record_.second.fixed) && ok;
         if (wantPolar != record_.polar) switchPlotPointsForm(record_, wantPolar, displayUnits().angleUnit);
+        // A number that does not read plots nothing.
+        if (!ok) record_.pendingCreate = false;
         return ok;
     }
     static_cast<QAbstractButton*>(dialogControl(this, Rectangular))->setChecked(!record_.polar);
@@ -347,8 +413,8 @@ bool CPlotPoint::doDataExchange(DataExchange& exchange) {
                         : displayUnits().angleUnit != kRadians ? text::CloseDegrees
                                                                : text::CloseRadians;
     static_cast<QLabel*>(dialogControl(this, Closing))->setText(valueDialogText(closing));
-    const std::array<std::pair<PlotField*, const PlotPointEntry*>, 2> fields{
-        {{first_, &record_.first}, {second_, &record_.second}}};
+    const std::array<std::pair<PlotRowField*, const PlotPointEntry*>, 2> fields{
+        {{first_.get(), &record_.first}, {second_.get(), &record_.second}}};
     for (const auto& [shown, entry] : fields) {
         if (entry->measured != nullptr) shown->setObject(entry->measured);
         else shown->setNumber(entry->fixed);
@@ -359,19 +425,35 @@ bool CPlotPoint::doDataExchange(DataExchange& exchange) {
 
 void CPlotPoint::picked(int which) {
     if (which == 0) {
-        second_->setFocus(Qt::OtherFocusReason);
+        second_->focus();
     } else if (first_->holdsValue()) {
         plotButton()->setFocus(Qt::OtherFocusReason);
     } else {
-        first_->setFocus(Qt::OtherFocusReason);
+        first_->focus();
     }
     refreshButtons();
+}
+
+void CPlotPoint::plot() {
+    if (defaultId() != Plot) return;
+    record_.pendingCreate = true;
+    const bool saved = exchangeAndApply(true);
+    record_.pendingCreate = false;
+    if (!saved) return;
+    plotted_ = true;
+    exchangeAndApply(false);
+    // Ready for the next point.
+    first_->clear();
+    second_->clear();
+    first_->focus();
+    refreshButtons();
+    fitRow();
 }
 
 // Enter plots only when both fields hold values; otherwise it does nothing.
 void CPlotPoint::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (defaultId() == Plot) accept();
+        plot();
         return;
     }
     CPlotDialog::keyPressEvent(event);
@@ -385,8 +467,7 @@ CPlotValue::CPlotValue(PlotValueRecord& record, QWidget* parent)
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotValue"));
-    makeFields({true, FirstEdit}, {false, SecondObject}, 50);
-    setTabOrder(first_, second_);
+    makeFields({true, FirstEdit, FirstObject}, {false, 0, SecondObject}, 50);
 }
 
 bool CPlotValue::rememberedPosition(bool store, QPoint* point) {
@@ -406,8 +487,8 @@ bool CPlotValue::doDataExchange(DataExchange& exchange) {
     if (exchange.save) {
         GObj* path = nullptr;
         double unused = 0;
-        bool ok = saveField(first_, exchange, &record_.value, &record_.typed);
-        saveField(second_, exchange, &path, &unused);
+        bool ok = saveField(first_.get(), exchange, &record_.value, &record_.typed);
+        saveField(second_.get(), exchange, &path, &unused);
         record_.path = path;
         return ok;
     }
@@ -420,11 +501,11 @@ bool CPlotValue::doDataExchange(DataExchange& exchange) {
 
 void CPlotValue::picked(int which) {
     if (which == 0) {
-        second_->setFocus(Qt::OtherFocusReason);
+        second_->focus();
     } else if (first_->holdsValue()) {
         dialogControl(this, dialog_id::Ok)->setFocus(Qt::OtherFocusReason);
     } else {
-        first_->setFocus(Qt::OtherFocusReason);
+        first_->focus();
     }
     fieldsChanged();
 }
@@ -437,13 +518,12 @@ CPlotCurve::CPlotCurve(PlotCurveRecord& record, QWidget* parent)
                   &record, parent),
       record_(record) {
     setObjectName(QStringLiteral("CPlotCurve"));
-    makeFields({false, FirstObject}, {false, SecondObject}, 46);
+    makeFields({false, 0, FirstObject}, {false, 0, SecondObject}, 46);
     for (int i = 0; i < 2; ++i) {
         auto* edit = new SmartEdit(this);
         edit->setGeometry(dialogUnitsToPixels({8 + 60 * i, 48, 50, 13}, font()));
         setControlId(edit, i == 0 ? DomainStart : DomainEnd);
     }
-    setTabOrder(first_, second_);
     for (int i = 0; i < 2; ++i)
         connect(static_cast<QAbstractButton*>(dialogControl(this, Rectangular + i)), &QAbstractButton::clicked, this,
                 [this] {
@@ -487,9 +567,9 @@ bool CPlotCurve::doDataExchange(DataExchange& exchange) {
 }
 
 void CPlotCurve::picked(int which) {
-    PlotField* other = field(1 - which);
+    PlotRowField* other = field(1 - which);
     if (other->object() != nullptr) dialogControl(this, dialog_id::Ok)->setFocus(Qt::OtherFocusReason);
-    else other->setFocus(Qt::OtherFocusReason);
+    else other->focus();
     fieldsChanged();
 }
 

@@ -6,8 +6,10 @@
 
 #include <QPointF>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "dialogs/number_or_object_field.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/vqd_dialog.h"
 
@@ -44,35 +46,57 @@ inline constexpr QSize kPlotDialogLimit{800, 600};
 using PlotObjectFinder = std::function<GObj*(QPointF sketchPoint)>;
 void setPlotObjectFinder(PlotObjectFinder finder);
 
-// A number-or-object field as a plain edit: it shows a typed number, or the
-// name of a picked object (read only). Delete or Backspace drops the object;
-// a typed character (when numbers are allowed) starts a number with it.
-class PlotField : public SmartEdit {
+// One field of the row: a number-or-object field, or a bare object window
+// where only an object fits. Picked objects show their names as formatted
+// text; an empty number shows an empty edit.
+class PlotRowField {
   public:
-    PlotField(bool numbers, QWidget* parent);
-    GObj* object() const { return object_; }
-    void setObject(GObj* obj);
-    // A number that reads, or an object.
-    bool holdsValue() const;
-    bool number(double* value) const;
-    void setNumber(double value);
-    // The width the content wants.
-    int naturalWidth() const;
-    std::function<void()> changed;
+    // At `rect` (pixels) in `dialog`: with `numbers`, the number edit
+    // `editId` shares its place with the object window `objectId`.
+    PlotRowField(QWidget* dialog, bool numbers, int editId, int objectId, const QRect& rect);
+    ~PlotRowField();
+    PlotRowField(const PlotRowField&) = delete;
+    PlotRowField& operator=(const PlotRowField&) = delete;
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    GObj* object() const { return value_.object; }
+    // The number edit, or null where only an object fits.
+    SmartEdit* edit() const;
+    CMFSGObjWnd* objectWindow() const { return objectWindow_; }
+    QWidget* activeControl() const;
+    bool hasFocus() const;
+    // Focuses the shown control, an edit fully selected.
+    void focus();
+    // An object, or a number that reads.
+    bool holdsValue() const;
+    // The typed number when no object is held and the text reads.
+    bool number(double* value) const;
+    // Shows the object; null leaves an empty number.
+    void setObject(GObj* obj);
+    void setNumber(double value);
+    // Drops the object and empties the number.
+    void clear();
+    // A key typed over a held object: the number starts with it.
+    void typeChar(QChar c);
+    // The content's size, never below the first size.
+    QSize preferredSize() const;
+    QSize minimumSize() const { return rect_.size(); }
+    void moveTo(const QRect& rect);
 
   private:
-    bool numbers_;
-    GObj* object_ = nullptr;
+    void show();
+
+    NumberOrObjectValue value_;
+    std::unique_ptr<NumberOrObjectField> field_;
+    CMFSGObjWnd* objectWindow_ = nullptr;
+    QRect rect_;
 };
 
 class CPlotDialog : public CVQDDialog {
   public:
     CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTemplate, void* data, QWidget* parent);
+    ~CPlotDialog() override;
 
-    PlotField* field(int which) const { return which == 0 ? first_ : second_; }
+    PlotRowField* field(int which) const { return which == 0 ? first_.get() : second_.get(); }
     // The pick mode of the focused field.
     int pickMode() const;
     // Puts a clicked object in the focused field; false when it does not fit.
@@ -83,6 +107,8 @@ class CPlotDialog : public CVQDDialog {
   protected:
     void initDialog() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     virtual int modeOf(int which) const = 0;
     virtual bool accepts(GObj* obj, int which) const = 0;
     // After a pick into a field.
@@ -93,25 +119,46 @@ class CPlotDialog : public CVQDDialog {
     // of numbers takes typing as well as picks.
     struct FieldKind {
         bool numbers;
-        int id;
+        int editId;
+        int objectId;
     };
     void makeFields(FieldKind first, FieldKind second, int secondWidth);
+    // The field's number or object into the record's entry. A number that
+    // does not read fails the exchange, quietly while the user is typing.
+    bool saveField(PlotRowField* field, DataExchange& exchange, GObj** object, double* number) const;
 
-    PlotField* first_ = nullptr;
-    PlotField* second_ = nullptr;
+    std::unique_ptr<PlotRowField> first_;
+    std::unique_ptr<PlotRowField> second_;
 
   private:
-    std::vector<QWidget*> row_;
+    // A label of the row, or one of its fields.
+    struct RowPart {
+        QWidget* label = nullptr;
+        PlotRowField* field = nullptr;
+    };
+    int naturalWidth(const RowPart& part) const;
+    // Delete, Backspace or a typed character over a held object.
+    bool objectKey(PlotRowField* field, QKeyEvent* event);
+
+    std::vector<RowPart> row_;
     QSize firstSize_;
+    int rowCentre_ = 0;
+    bool typing_ = false;
 };
 
+// Stays open until Done: each Plot runs the apply callback, which plots the
+// point at once; Enter plots only when both fields hold values.
 class CPlotPoint : public CPlotDialog {
   public:
-    explicit CPlotPoint(PlotPointsRecord& record, QWidget* parent = nullptr);
+    explicit CPlotPoint(PlotPointsRecord& record, ApplyCallback apply = {}, QWidget* parent = nullptr);
     QPushButton* plotButton() const;
-    // The default button: Plot when both fields hold values, else Cancel.
+    // The default button: Plot when both fields hold values, else Cancel (or Done).
     int defaultId() const;
     bool rememberedPosition(bool store, QPoint* point) override;
+    // Plots, then clears both fields for the next point.
+    void plot();
+    // The dialog closes only through Cancel or Done.
+    void accept() override {}
 
   protected:
     bool doDataExchange(DataExchange& exchange) override;
@@ -124,6 +171,7 @@ class CPlotPoint : public CPlotDialog {
   private:
     void refreshButtons();
     PlotPointsRecord& record_;
+    bool plotted_ = false;
 };
 
 class CPlotValue : public CPlotDialog {

@@ -9,9 +9,11 @@
 #include "compute/tables/table_dialogs.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/mfs_button.h"
+#include "dialogs/mfs_menu.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/text_style.h"
 #include "shell/menu_button.h"
 
 namespace trellion {
@@ -24,6 +26,7 @@ namespace text = value_dialog_text;
 constexpr int kSampleCaption = 1371;
 // The menu items before the columns: the heading and a separator.
 constexpr int kFirstColumnItem = 2;
+constexpr std::int16_t kItalicOn = 2;
 
 DialogTemplate plotTableTemplate() {
     return DialogTemplate{
@@ -58,6 +61,32 @@ CMenuButton* placeColumnButton(QWidget* dialog, int id, QRect units) {
     }
     return button;
 }
+
+// "x" and "y", or "r" and "θ": the command's names are x, y, θ, r.
+std::size_t headingIndex(bool first, bool polar) {
+    if (polar) return first ? 3 : 2;
+    return first ? 0 : 1;
+}
+
+// A copy of the tree under an italic style.
+MfsNode* italicCopy(const MfsNode* tree) {
+    MfsNode* copy = copyMfsTree(tree);
+    if (copy == nullptr) return nullptr;
+    MfsNode* style = newMfsNode(kMfsStyle, nullptr, 0);
+    if (style == nullptr) return copy;
+    setMfsStyleValues(style, MfsTextStyle{.italic = kItalicOn});
+    adoptMfsChild(style, copy);
+    return style;
+}
+
+// A menu that frees the trees of its items when it goes.
+class OwningMfsMenu : public CMfsMenu {
+  public:
+    using CMfsMenu::CMfsMenu;
+    ~OwningMfsMenu() override {
+        for (QAction* item : actions()) freeMfsTree(treeOf(item));
+    }
+};
 
 }  // namespace
 
@@ -98,38 +127,31 @@ bool CPlotData::rememberedPosition(bool store, QPoint* point) {
     return exchangeRememberedPosition(dialogsState().plotDataPosition, store, point);
 }
 
-// "x" and "y", or "r" and "θ": the command's names are x, y, θ, r.
 void CPlotData::labelColumnButtons() {
-    const int first = record_.polar ? 3 : 0;
-    const int second = record_.polar ? 2 : 1;
-    first_->setText(formattedTextAsPlain(record_.coordinateNames[static_cast<std::size_t>(first)]));
-    second_->setText(formattedTextAsPlain(record_.coordinateNames[static_cast<std::size_t>(second)]));
+    first_->setText(formattedTextAsPlain(record_.coordinateNames[headingIndex(true, record_.polar)]));
+    second_->setText(formattedTextAsPlain(record_.coordinateNames[headingIndex(false, record_.polar)]));
 }
 
-void CPlotData::fillColumnMenu(int command, QMenu* menu) const {
+std::unique_ptr<CMfsMenu> CPlotData::columnMenu(int command) const {
+    auto menu = std::make_unique<OwningMfsMenu>(const_cast<CPlotData*>(this));
     const bool horizontal = command == kFirstColumnMenu;
-    QAction* heading = menu->addAction(horizontal ? first_->text() : second_->text());
-    QFont italic = heading->font();
-    italic.setItalic(true);
-    heading->setFont(italic);
-    heading->setData(0);
+    menu->appendMfsItem(italicCopy(record_.coordinateNames[headingIndex(horizontal, record_.polar)]), 0);
     menu->addSeparator();
     const std::int32_t current = horizontal ? record_.horizontal : record_.vertical;
     for (std::size_t i = 0; i < record_.columns.size(); ++i) {
-        QAction* item = menu->addAction(formattedTextAsPlain(record_.columns[i].name));
-        item->setData(static_cast<int>(i) + kFirstColumnItem);
+        QAction* item = menu->appendMfsItem(copyMfsTree(record_.columns[i].name),
+                                            static_cast<int>(i) + kFirstColumnItem);
         item->setEnabled(record_.columns[i].numeric);
-        item->setCheckable(true);
         item->setChecked(static_cast<std::int32_t>(i) == current);
     }
+    return menu;
 }
 
 void CPlotData::runColumnMenu(int command) {
     if (command != kFirstColumnMenu && command != kSecondColumnMenu) return;
     CMenuButton* button = command == kFirstColumnMenu ? first_ : second_;
-    QMenu menu(this);
-    fillColumnMenu(command, &menu);
-    QAction* chosen = execMenu(&menu, button->mapToGlobal(QPoint(0, 0)));
+    const std::unique_ptr<CMfsMenu> menu = columnMenu(command);
+    QAction* chosen = execMenu(menu.get(), button->mapToGlobal(QPoint(0, 0)));
     if (chosen == nullptr || !chosen->data().isValid()) return;
     const int column = chosen->data().toInt() - kFirstColumnItem;
     std::int32_t& current = command == kFirstColumnMenu ? record_.horizontal : record_.vertical;

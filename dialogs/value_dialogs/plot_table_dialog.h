@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "dialogs/vqd_dialog.h"
 
@@ -16,6 +17,7 @@ namespace trellion {
 
 class CMenuButton;
 class CMfsButton;
+class CMfsMenu;
 struct MfsNode;
 struct PlotTableRecord;
 
@@ -30,7 +32,7 @@ inline constexpr int SecondColumn = 1370;
 inline constexpr int kFirstColumnMenu = 3369;
 inline constexpr int kSecondColumnMenu = 3370;
 
-// A formatted text as the plain text the column menus show.
+// A formatted text as the plain text the column buttons show.
 QString formattedTextAsPlain(const MfsNode* tree);
 
 class CPlotData : public CVQDDialog {
@@ -39,10 +41,11 @@ class CPlotData : public CVQDDialog {
 
     CMenuButton* columnButton(int which) const { return which == 0 ? first_ : second_; }
     CMfsButton* sample() const { return sample_; }
-    // The column menu of a command (3369 or 3370) as it drops: the heading,
-    // a separator, then the columns (greyed when not numeric, the current
-    // one ticked).
-    void fillColumnMenu(int command, QMenu* menu) const;
+    // The column menu of a command (3369 or 3370) as it drops, in formatted
+    // text: the coordinate's heading in italics, a separator, then the
+    // columns (greyed when not numeric, the current one ticked). The menu
+    // frees its items' trees when it goes.
+    std::unique_ptr<CMfsMenu> columnMenu(int command) const;
     // Carries out the menu of a column button.
     void runColumnMenu(int command);
     // How a menu is shown; answers the chosen action (replaceable in tests).

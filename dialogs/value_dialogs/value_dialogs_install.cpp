@@ -68,11 +68,11 @@ bool QtCalculatorDialogs::enterParameterValue(ParameterEntry& entry) {
     return true;
 }
 
-bool QtGraphDialogs::plotPoints(PlotPointsRecord& record) {
+void QtGraphDialogs::plotPoints(PlotPointsRecord& record, const PlotPointsApply& apply) {
     const ActiveDialogPause pause;
     const PickingDialogRun picking;
-    CPlotPoint dialog(record);
-    return dialog.doModal() == dialog_result::Ok;
+    CPlotPoint dialog(record, [&apply](void* data) { return apply(*static_cast<PlotPointsRecord*>(data)); });
+    dialog.doModal();
 }
 
 bool QtGraphDialogs::plotValue(PlotValueRecord& record) {

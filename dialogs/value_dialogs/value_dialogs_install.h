@@ -17,7 +17,7 @@ class QtCalculatorDialogs final : public CalculatorDialogs {
 
 class QtGraphDialogs final : public GraphDialogs {
   public:
-    bool plotPoints(PlotPointsRecord& record) override;
+    void plotPoints(PlotPointsRecord& record, const PlotPointsApply& apply) override;
     bool plotValue(PlotValueRecord& record) override;
     bool plotCurve(PlotCurveRecord& record) override;
 };

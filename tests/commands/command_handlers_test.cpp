@@ -464,7 +464,7 @@ TEST_F(CommandHandlerTest, ItemsWhoseDialogsAreNotInstalledAreDisabled) {
         bool enterParameterValue(ParameterEntry&) override { return false; }
     } calculator;
     struct CancellingPlots : GraphDialogs {
-        bool plotPoints(PlotPointsRecord&) override { return false; }
+        void plotPoints(PlotPointsRecord&, const PlotPointsApply&) override {}
         bool plotValue(PlotValueRecord&) override { return false; }
         bool plotCurve(PlotCurveRecord&) override { return false; }
     } plots;

@@ -13,15 +13,18 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "compute/calculations/expression_object.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/expressions/expression_tokens.h"
+#include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
 #include "dialogs/value_dialogs/plot_dialogs.h"
-#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -114,6 +117,10 @@ class PlotDialogsWindowTest : public testing::ProgramTest {
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
         return count;
     }
+    static void typeInto(CPlotDialog* dialog, int which, const QString& keys) {
+        dialog->field(which)->focus();
+        QTest::keyClicks(dialog->field(which)->edit(), keys);
+    }
     void deselect() {
         CurrentSketchScope scope(sketch);
         deselectAll();
@@ -133,26 +140,24 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
         QString item;
         std::function<void(PlotDialogsWindowTest*, bool ok)> open;
     };
+    // Plot Points plots by its Plot button and stays open until Done.
     const auto finish = [](QWidget* dialog, bool ok) {
-        QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+        const int plot = dialogControl(dialog, Plot) != nullptr ? Plot : dialog_id::Ok;
+        QTest::mouseClick(button(dialog, ok ? plot : dialog_id::Cancel), Qt::LeftButton);
     };
     const Row rows[] = {
         {QStringLiteral("&Plot Points…"),
          [finish](PlotDialogsWindowTest* t, bool ok) {
              t->run<CPlotPoint>(QStringLiteral("&Plot Points…"), [&](CPlotPoint* d) {
-                 d->field(0)->setFocus();
-                 d->field(0)->selectAll();
-                 QTest::keyClicks(d->field(0), QStringLiteral("1"));
-                 d->field(1)->setFocus();
-                 d->field(1)->selectAll();
-                 QTest::keyClicks(d->field(1), QStringLiteral("2"));
+                 typeInto(d, 0, QStringLiteral("1"));
+                 typeInto(d, 1, QStringLiteral("2"));
                  finish(d, ok);
              });
          }},
         {QStringLiteral("Plot &Value"),
          [finish, this](PlotDialogsWindowTest* t, bool ok) {
              t->run<CPlotValue>(QStringLiteral("Plot &Value"), [&](CPlotValue* d) {
-                 d->field(0)->setFocus();
+                 d->field(0)->focus();
                  EXPECT_TRUE(d->pick(a));
                  EXPECT_TRUE(d->field(1)->object() != nullptr) << "the path comes from the command";
                  finish(d, ok);
@@ -161,7 +166,7 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
         {QStringLiteral("Plot Parametric &Curve…"),
          [finish, this](PlotDialogsWindowTest* t, bool ok) {
              t->run<CPlotCurve>(QStringLiteral("Plot Parametric &Curve…"), [&](CPlotCurve* d) {
-                 d->field(0)->setFocus();
+                 d->field(0)->focus();
                  EXPECT_TRUE(d->pick(f));
                  EXPECT_TRUE(d->pick(g));
                  finish(d, ok);
@@ -190,23 +195,67 @@ TEST_F(PlotDialogsWindowTest, EveryPlotRowPlotsOnOkAndChangesNothingOnCancel) {
     }
 }
 
+TEST_F(PlotDialogsWindowTest, PlotPointsPlotsOnEachPressAndStaysOpenUntilDone) {
+    const int before = objects();
+    // A number still being typed ("-") is no reason for an alert.
+    auto alerted = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return openDialog<ErrorDialog>() != nullptr; },
+        [alerted] {
+            if (ErrorDialog* alert = openDialog<ErrorDialog>()) {
+                *alerted = true;
+                alert->reject();
+            }
+        },
+        20000);
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
+        for (const auto& [x, y] : {std::pair("-1", "2"), std::pair("3", "-4")}) {
+            SCOPED_TRACE(x);
+            typeInto(dialog, 0, QString::fromLatin1(x));
+            typeInto(dialog, 1, QString::fromLatin1(y));
+            QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible()) << "Plot stays open";
+            EXPECT_EQ(button(dialog, dialog_id::Cancel)->text(), QStringLiteral("Done"));
+            EXPECT_TRUE(dialog->field(0)->edit()->text().isEmpty()) << "ready for the next point";
+            EXPECT_TRUE(dialog->field(1)->edit()->text().isEmpty());
+            EXPECT_FALSE(dialog->plotButton()->isEnabled());
+            QTest::keyClick(dialog->field(0)->edit(), Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "Enter with empty fields does nothing";
+        }
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_FALSE(*alerted);
+    // Done undid nothing; each press is one undo step of one point (the
+    // coordinate system made for the first is a step of its own).
+    const int plotted = objects();
+    EXPECT_GE(plotted, before + 2);
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), plotted - 1) << "Undo takes back the last point only";
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), plotted - 2);
+    choose(QStringLiteral("&Redo"));
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(objects(), plotted);
+}
+
 TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn) {
     run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
         EXPECT_EQ(dialog->plotButton()->text(), QStringLiteral("Plo&t"));
         EXPECT_EQ(button(dialog, dialog_id::Cancel)->text(), QStringLiteral("Cancel"));
-        dialog->field(0)->setFocus();
+        dialog->field(0)->focus();
         EXPECT_EQ(dialog->pickMode(), 2);
-        dialog->field(1)->setFocus();
+        dialog->field(1)->focus();
         EXPECT_EQ(dialog->pickMode(), 4);
         dialog->plotButton()->setFocus();
         EXPECT_EQ(dialog->pickMode(), kNoPickMode);
 
-        dialog->field(0)->setFocus();
+        dialog->field(0)->focus();
         dialog->field(1)->clear();
         ASSERT_TRUE(dialog->pick(a));
         EXPECT_TRUE(dialog->field(1)->hasFocus()) << "a pick into the first field moves on";
         EXPECT_EQ(dialog->defaultId(), dialog_id::Cancel) << "Enter does nothing until both hold values";
-        QTest::keyClick(dialog->field(1), Qt::Key_Return);
+        QTest::keyClick(dialog->field(1)->activeControl(), Qt::Key_Return);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->pick(a)) << "the other field's object";
         ASSERT_TRUE(dialog->pick(b));
@@ -214,12 +263,32 @@ TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn
         EXPECT_EQ(dialog->defaultId(), Plot);
         EXPECT_TRUE(dialog->plotButton()->isDefault());
 
-        // Delete turns a picked object back into an empty number.
-        dialog->field(1)->setFocus();
-        QTest::keyClick(dialog->field(1), Qt::Key_Delete);
-        EXPECT_EQ(dialog->field(1)->object(), nullptr);
-        EXPECT_TRUE(dialog->field(1)->text().isEmpty());
-        EXPECT_FALSE(dialog->plotButton()->isEnabled());
+        // The picked name is drawn as formatted text in the object window.
+        PlotRowField* second = dialog->field(1);
+        EXPECT_EQ(second->activeControl(), second->objectWindow());
+        EXPECT_NE(second->objectWindow()->text(), nullptr);
+        EXPECT_TRUE(second->edit()->isHidden());
+
+        // Delete or Backspace turns a picked object back into an empty
+        // number; a typed character starts the number.
+        struct Key {
+            Qt::Key key;
+            char typed;
+            const char* number;
+        };
+        for (const Key k : {Key{Qt::Key_Delete, 0, ""}, Key{Qt::Key_Backspace, 0, ""}, Key{Qt::Key_7, '7', "7"}}) {
+            SCOPED_TRACE(k.number);
+            second->focus();
+            ASSERT_TRUE(dialog->pick(b));
+            second->focus();
+            if (k.typed != 0) QTest::keyClicks(second->activeControl(), QString(QChar(k.typed)));
+            else QTest::keyClick(second->activeControl(), k.key);
+            EXPECT_EQ(second->object(), nullptr);
+            EXPECT_EQ(second->activeControl(), second->edit());
+            EXPECT_TRUE(second->edit()->hasFocus());
+            EXPECT_EQ(second->edit()->text().toStdString(), k.number);
+        }
+        EXPECT_TRUE(dialog->plotButton()->isEnabled()) << "7 reads as a number";
     });
 }
 
@@ -236,7 +305,7 @@ TEST_F(PlotDialogsWindowTest, AClickOnAValueInTheSketchFillsTheFocusedField) {
         QApplication::processEvents();
         EXPECT_EQ(dialog->field(0)->object(), nullptr);
         EXPECT_EQ(dialog->field(1)->object(), nullptr);
-        dialog->field(0)->setFocus();
+        dialog->field(0)->focus();
         QTest::mouseMove(view->viewport(), at);
         QApplication::processEvents();
         EXPECT_NE(a->highlightBits & kHighlighted, 0) << "the target under the pointer";
@@ -269,17 +338,18 @@ TEST_F(PlotDialogsWindowTest, PlotPointsClosesItsRowByTheCoordinatesAndTheAngleU
 TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
     {
         CurrentSketchScope scope(sketch);
-        storeLabelText(&a->label, std::u16string(300, u'm'), false);
+        setUserLabel(a, std::u16string(300, u'm'), false);
+        measureData(a).nameMode = kCurrentLabel;  // named by its label
     }
     run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
         const QSize first = dialog->size();
-        dialog->field(0)->setFocus();
+        dialog->field(0)->focus();
         ASSERT_TRUE(dialog->pick(a));
         EXPECT_GT(dialog->width(), first.width());
         EXPECT_LE(dialog->width(), kPlotDialogLimit.width());
         EXPECT_LE(dialog->height(), kPlotDialogLimit.height());
-        dialog->field(0)->setFocus();
-        QTest::keyClick(dialog->field(0), Qt::Key_Delete);
+        dialog->field(0)->focus();
+        QTest::keyClick(dialog->field(0)->activeControl(), Qt::Key_Delete);
         EXPECT_EQ(dialog->size(), first) << "never below its first size, back to it once the name goes";
     });
 }
@@ -287,17 +357,14 @@ TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
 TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
     // A plotted point brings the axes Plot Value plots on.
     run<CPlotPoint>(QStringLiteral("&Plot Points…"), [](CPlotPoint* dialog) {
-        for (int which : {0, 1}) {
-            dialog->field(which)->setFocus();
-            QTest::keyClicks(dialog->field(which), QStringLiteral("1"));
-        }
+        for (int which : {0, 1}) typeInto(dialog, which, QStringLiteral("1"));
         QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
     });
     deselect();
     run<CPlotValue>(QStringLiteral("Plot &Value"), [](CPlotValue* dialog) {
-        dialog->field(0)->setFocus();
+        dialog->field(0)->focus();
         EXPECT_EQ(dialog->pickMode(), 2);
-        dialog->field(1)->setFocus();
+        dialog->field(1)->focus();
         EXPECT_EQ(dialog->pickMode(), 4);
     });
     // The Plot Parametric Curve dialog on a record of its own.
@@ -305,7 +372,7 @@ TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
     CPlotCurve dialog(record);
     dialog.show();
     QApplication::processEvents();
-    dialog.field(0)->setFocus();
+    dialog.field(0)->focus();
     EXPECT_EQ(dialog.pickMode(), 1);
     EXPECT_FALSE(dialog.pick(a)) << "a value is no function";
     ASSERT_TRUE(dialog.pick(f));

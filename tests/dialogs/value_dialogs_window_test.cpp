@@ -23,11 +23,13 @@
 #include "model/constraints/genus.h"
 #include "dialogs/dialogs_startup.h"
 #include "interact/interact_services.h"
+#include "mathtext/tree/mfs_node.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/value_dialogs/colour_by_value_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/mfs_button.h"
+#include "dialogs/mfs_menu.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
 #include "model/constraints/constraint.h"
@@ -379,13 +381,29 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         const QString pair = formattedTextAsPlain(dialog->sample()->text());
         EXPECT_TRUE(pair.startsWith(u'(') && pair.endsWith(u')')) << pair.toStdString();
 
-        QMenu menu;
-        dialog->fillColumnMenu(kFirstColumnMenu, &menu);
-        const QList<QAction*> items = menu.actions();
-        ASSERT_GE(items.size(), 3);
-        EXPECT_EQ(items[0]->text(), QStringLiteral("x"));
-        EXPECT_TRUE(items[1]->isSeparator());
-        EXPECT_TRUE(items[2]->isChecked()) << "the current column is ticked";
+        // The menus draw formatted text: the heading in italics by the
+        // coordinate system, then the columns, the current one ticked.
+        struct Case {
+            bool polar;
+            int command;
+            const char16_t* heading;
+        };
+        for (const Case c : {Case{false, kFirstColumnMenu, u"x"}, Case{false, kSecondColumnMenu, u"y"},
+                             Case{true, kFirstColumnMenu, u"r"}, Case{true, kSecondColumnMenu, u"θ"}}) {
+            clickRadio(dialog, plot_table_id::Rectangular + (c.polar ? 1 : 0));
+            const std::unique_ptr<CMfsMenu> menu = dialog->columnMenu(c.command);
+            const QList<QAction*> items = menu->actions();
+            ASSERT_GE(items.size(), 3);
+            const MfsNode* heading = CMfsMenu::treeOf(items[0]);
+            EXPECT_EQ(formattedTextAsPlain(heading), QString::fromUtf16(c.heading));
+            ASSERT_NE(heading, nullptr);
+            ASSERT_EQ(heading->kind, kMfsStyle);
+            EXPECT_EQ(mfsTail<MfsStyleTail>(heading)->style.italic, 2) << "italic";
+            EXPECT_TRUE(items[1]->isSeparator());
+            EXPECT_NE(CMfsMenu::treeOf(items[2]), nullptr);
+            EXPECT_TRUE(items[2]->isChecked()) << "the current column is ticked";
+        }
+        clickRadio(dialog, plot_table_id::Rectangular);
         // The heading and the current column change nothing.
         for (int chosen : {0, 2}) {
             dialog->execMenu = [chosen](QMenu* shown, QPoint) { return shown->actions()[chosen]; };

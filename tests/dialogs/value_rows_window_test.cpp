@@ -131,7 +131,7 @@ TEST_F(ValueRowsWindowTest, EveryEnabledRowChangesTheSketchOnOk) {
         return [picks](CVQDDialog* dialog) {
             auto* plot = dynamic_cast<CPlotDialog*>(dialog);
             ASSERT_NE(plot, nullptr);
-            plot->field(0)->setFocus();
+            plot->field(0)->focus();
             for (GObj* obj : picks) EXPECT_TRUE(plot->pick(obj));
             pressOk(plot);
         };
@@ -148,11 +148,11 @@ TEST_F(ValueRowsWindowTest, EveryEnabledRowChangesTheSketchOnOk) {
              auto* plot = dynamic_cast<CPlotPoint*>(dialog);
              ASSERT_NE(plot, nullptr);
              for (int which : {0, 1}) {
-                 plot->field(which)->setFocus();
-                 plot->field(which)->selectAll();
-                 QTest::keyClicks(plot->field(which), QStringLiteral("1"));
+                 plot->field(which)->focus();
+                 QTest::keyClicks(plot->field(which)->edit(), QStringLiteral("1"));
              }
-             pressOk(plot);
+             // Plot plots at once; the dialog stays open until Done.
+             QTest::mouseClick(plot->plotButton(), Qt::LeftButton);
          }},
         {QStringLiteral("Plot &Value"), {}, pickAndOk({value})},
         {QStringLiteral("Plot Parametric &Curve…"), {}, pickAndOk({f, g})},

@@ -30,9 +30,13 @@ namespace {
 
 class PointDialog final : public GraphDialogs {
   public:
-    bool plotPoints(PlotPointsRecord& record) override {
+    // An answer of true presses Plot once; the dialog then closes.
+    void plotPoints(PlotPointsRecord& record, const PlotPointsApply& apply) override {
         seen.push_back(record);
-        return points && points(record);
+        if (points && points(record)) {
+            record.pendingCreate = true;
+            apply(record);
+        }
     }
     bool plotValue(PlotValueRecord& record) override { return value && value(record); }
     bool plotCurve(PlotCurveRecord&) override { return false; }

@@ -28,7 +28,12 @@ namespace {
 class ScriptedGraphDialogs final : public GraphDialogs {
   public:
 
-    bool plotPoints(PlotPointsRecord& record) override { return points && points(record); }
+    void plotPoints(PlotPointsRecord& record, const PlotPointsApply& apply) override {
+        if (points && points(record)) {
+            record.pendingCreate = true;
+            apply(record);
+        }
+    }
     bool plotValue(PlotValueRecord& record) override { return value && value(record); }
     bool plotCurve(PlotCurveRecord& record) override {
         seenCurves.push_back(record);
