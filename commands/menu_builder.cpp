@@ -365,6 +365,10 @@ void setMenuBarHost(MenuBarHost* menuHost) {
     if (menuHost == nullptr && M().host != nullptr) {
         releaseMenus();
     }
+    // A Font menu of another host is no menu of this one.
+    if (menuHost != M().host) {
+        forgetFontMenu(fontMenu());
+    }
     M().host = menuHost;
     M().barLoaded = false;
     setMenuHost(menuHost);
