@@ -10,6 +10,7 @@
 #include "commands/command_services.h"
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
+#include "commands/font_menu_items.h"
 #include "commands/menu_item_codes.h"
 #include "core/string_groups.h"
 #include "core/text_encoding.h"
@@ -35,6 +36,9 @@ constexpr int Text = 12;
 constexpr int kTitleCodeCount = 22;
 constexpr int kFirstTextItemWord = 61;
 constexpr int kTextItemCount = 5;
+// Bold, Italic, Underline, Increase Size and Decrease Size.
+constexpr std::array<std::int32_t, kTextItemCount> kTextItemIds = {32882, 32884, 32883, 32892, 32893};
+constexpr int kFontMenuWord = 66;
 constexpr std::uint16_t kColorMenuTag = 260;
 constexpr std::size_t kMaxNameBytes = 255;
 
@@ -185,22 +189,32 @@ bool insertCommand(std::uintptr_t menu, int position, int row, int placementKind
     return true;
 }
 
-// The Text submenu with the Text Style item at its top.
+// The Text submenu: the Text Style item at its top, the style commands, and
+// the Font menu at its end. The items are no command entries; their states
+// are set before the menu shows.
 bool insertTextSubmenu(std::uintptr_t menu, int position) {
     const std::uintptr_t popup = host().newPopup();
     for (int i = 0; i < kTextItemCount; ++i) {
         host().insertItem(popup, i,
                           {.kind = MenuItemKind::Command,
-                           .id = kFirstTextItemId + i,
+                           .id = kTextItemIds[static_cast<std::size_t>(i)],
                            .text = std::u16string(groupStringView(kMenuWordGroup, kFirstTextItemWord + i)),
-                           // The text style commands are not part of the program yet: disabled.
                            .enabled = false});
     }
+    const std::uintptr_t fonts = newFontMenu(host(), popup);
+    host().insertItem(popup, kTextItemCount,
+                      {.kind = MenuItemKind::Submenu,
+                       .text = std::u16string(groupStringView(kMenuWordGroup, kFontMenuWord)),
+                       .submenu = fonts,
+                       .enabled = false});
     host().insertItem(menu, position,
                       {.kind = MenuItemKind::Submenu,
                        .text = std::u16string(groupStringView(kMenuTitleGroup, title::Text)),
                        .submenu = popup});
     record(popup, menu, kTextStyleRow, position, kBuiltSubmenu);
+    // Taken out before the Text submenu, after the Text Style item.
+    record(fonts, popup, -1, kTextItemCount, kBuiltSubmenu);
+    M().textMenu = popup;
     return insertCommand(popup, 0, kTextStyleRow, 2);
 }
 
@@ -351,6 +365,10 @@ void setMenuBarHost(MenuBarHost* menuHost) {
     if (menuHost == nullptr && M().host != nullptr) {
         releaseMenus();
     }
+    // A Font menu of another host is no menu of this one.
+    if (menuHost != M().host) {
+        forgetFontMenu(fontMenu());
+    }
     M().host = menuHost;
     M().barLoaded = false;
     setMenuHost(menuHost);
@@ -407,21 +425,24 @@ void clearBuiltMenus() {
         M().contextOnlyMenu = 0;
     }
     // A submenu is recorded after its own items, so it goes first; its items
-    // go with it.
+    // go with it, but the pop-ups of its submenus are destroyed one by one.
     std::vector<std::uintptr_t> destroyed;
     while (!M().built.empty()) {
         const BuiltMenuRecord built = M().built.back();
         M().built.pop_back();
-        if (std::find(destroyed.begin(), destroyed.end(), built.menu) != destroyed.end()) {
-            continue;
-        }
-        if (built.position < host().itemCount(built.menu)) {
+        const bool inDestroyed = std::find(destroyed.begin(), destroyed.end(), built.menu) != destroyed.end();
+        if (!inDestroyed && built.position < host().itemCount(built.menu)) {
             host().removeItem(built.menu, built.position);
         }
+        // A submenu inside one destroyed already is a pop-up of its own still.
         if ((built.flags & kBuiltSubmenu) != 0) {
             if (built.item == M().colorMenu) {
                 M().colorMenu = 0;
             }
+            if (built.item == M().textMenu) {
+                M().textMenu = 0;
+            }
+            forgetFontMenu(built.item);
             host().destroyPopup(built.item);
             destroyed.push_back(built.item);
         }
@@ -441,6 +462,10 @@ void releaseMenus() {
 
 std::span<const ShortcutRecord> installedShortcuts() {
     return M().shortcuts;
+}
+
+std::uintptr_t builtTextMenu() {
+    return M().textMenu;
 }
 
 std::uint32_t standardMenuColor(int index) {

@@ -25,7 +25,6 @@ inline constexpr int kMaxMenuDepth = 8;
 
 inline constexpr std::int32_t kFirstColorItemId = 32859;
 inline constexpr int kColorItemCount = 16;
-inline constexpr std::int32_t kFirstTextItemId = 0xB100;
 // The menu bar's own menus before the built ones: File, Edit, Display.
 inline constexpr int kFirstBuiltBarPosition = 3;
 
@@ -42,6 +41,9 @@ int installDefaultMenus();
 void clearBuiltMenus();
 // Releases the built menus and the pop-ups kept for later (shut-down).
 void releaseMenus();
+
+// The Text submenu while it is built (0 otherwise).
+std::uintptr_t builtTextMenu();
 
 // The colour items' colours (0x00BBGGRR), in item order.
 std::uint32_t standardMenuColor(int index);

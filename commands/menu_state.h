@@ -32,6 +32,8 @@ struct MenuState {
     std::uintptr_t colorMenu = 0;
     std::uintptr_t colorMenuCopy = 0;
     std::int32_t color = -1;  // the common colour, or -1
+    // The Text submenu, whose style items the shell keeps up to date.
+    std::uintptr_t textMenu = 0;
     // The menu of the context menu's own rows, built once.
     std::uintptr_t contextOnlyMenu = 0;
     // The item of row 9 while it is the arc-interior submenu.

@@ -19,6 +19,7 @@
 #include "shell/qt_menu_host.h"
 #include "shell/remote_documents.h"
 #include "shell/splash_window.h"
+#include "shell/text_menus.h"
 #include "shell/window_help_menus.h"
 
 namespace trellion {
@@ -37,6 +38,7 @@ QPointer<QWidget> aboutOwner;
 }  // namespace
 
 bool routeFrameCommand(int id, int source) {
+    if (routeTextMenuCommand(id)) return true;
     if (id >= kFirstEntryId && id <= kLastEntryId && (source == kCommandFromMenu || source == kCommandFromAccelerator)) {
         runMenuCommand(id);
         return true;
@@ -111,8 +113,14 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
         return current.motionControllerVisible && current.motionControllerVisible();
     };
     commandServices().textPaletteVisible = [] { return current.textPaletteVisible && current.textPaletteVisible(); };
-    host_->textStyleControl = [](bool enabled) {
+    host_->textStyleControl = [host = host_.get()](bool enabled) {
+        refreshTextMenus(*host, enabled);
         if (current.textStyleControl) current.textStyleControl(enabled);
+    };
+    // The Text submenu's items and the Font menu are set as they open.
+    host_->beforeShow = [host = host_.get()](std::uintptr_t popup) {
+        prepareTextMenu(popup);
+        refreshTextMenus(*host, host->textStylesApplicable());
     };
     // The items read their real texts before anyone sees the bar.
     flushCommandStates();

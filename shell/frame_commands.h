@@ -22,8 +22,9 @@ inline constexpr int kCommandFromAccelerator = 1;
 inline constexpr int kCommandFromControl = 2;
 
 // Entries 0x9000 to 0xAFFF from a menu or an accelerator run the engine's
-// command entry; custom-transformation items 3201 to 3456 are the engine's
-// whatever their source. True when the id was the engine's.
+// command entry; custom-transformation items 3201 to 3456, the text style
+// commands 32881 to 32893 and the font commands 32900 to 33900 are the
+// engine's whatever their source. True when the id was the engine's.
 bool routeFrameCommand(int id, int source);
 
 struct FrameCommandActions {

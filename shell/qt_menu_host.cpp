@@ -118,6 +118,7 @@ void QtMenuHost::setItemState(std::uintptr_t menu, std::uint16_t position, bool 
 // The text format bar and the custom transformation items belong to other
 // parts of the window; they follow these states when they exist.
 void QtMenuHost::setTextStyleControlEnabled(bool enabled) {
+    textStylesApplicable_ = enabled;
     if (textStyleControl) textStyleControl(enabled);
 }
 void QtMenuHost::setCustomTransformItemsEnabled(bool) {}
@@ -130,9 +131,11 @@ std::uintptr_t QtMenuHost::newPopup() {
     auto* popup = new QMenu(window_);
     // The menus read the Shift key each time they open, and show states
     // brought up to date first.
-    QObject::connect(popup, &QMenu::aboutToShow, this, [this] {
+    const auto handle = reinterpret_cast<std::uintptr_t>(static_cast<QWidget*>(popup));
+    QObject::connect(popup, &QMenu::aboutToShow, this, [this, handle] {
         followShift((QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0);
         flushCommandStates();
+        if (beforeShow) beforeShow(handle);
     });
     return reinterpret_cast<std::uintptr_t>(static_cast<QWidget*>(popup));
 }

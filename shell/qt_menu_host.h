@@ -30,6 +30,10 @@ class QtMenuHost : public QObject, public MenuBarHost {
     void setItemState(std::uintptr_t menu, std::uint16_t position, bool enabled, bool checked) override;
     void setTextStyleControlEnabled(bool enabled) override;
     std::function<void(bool enabled)> textStyleControl;
+    // Whether text styles can be applied, as last written.
+    bool textStylesApplicable() const { return textStylesApplicable_; }
+    // Called as a pop-up is about to show, after the states are brought up to date.
+    std::function<void(std::uintptr_t popup)> beforeShow;
     void setCustomTransformItemsEnabled(bool enabled) override;
 
     std::uintptr_t menuBar() override;
@@ -63,6 +67,7 @@ class QtMenuHost : public QObject, public MenuBarHost {
     // Owned by the window, which may go first.
     std::vector<QPointer<QShortcut>> shortcuts_;
     bool tracking_ = false;
+    bool textStylesApplicable_ = false;
 };
 
 }  // namespace trellion

@@ -4,6 +4,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/text_style_undo.h"
+#include "draw/font_menu.h"
 #include "interact/interact_state.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"
@@ -75,6 +76,18 @@ void runTextStyleCommand(int command, bool shift) {
     if (!textStyleCommandRecord(command, current, &record, &sizeStep)) return;
     applySelectionTextStyleWithUndo(record, !shift, sizeStep);
     // The next pointer move is taken as a fresh one.
+    interactState().pointer.lastPoint = kNoPointerPoint;
+    syncEngineAfterInput(false);
+}
+
+void runFontMenuCommand(int command, bool shift) {
+    flushCommandStates();
+    Sketch* front = frontSketch();
+    if (front == nullptr) return;
+    CurrentSketchScope scope(front);
+    MfsTextStyle record{};
+    if (!applyFontMenuCommand(command, &record)) return;
+    applySelectionTextStyleWithUndo(record, !shift);
     interactState().pointer.lastPoint = kNoPointerPoint;
     syncEngineAfterInput(false);
 }

@@ -35,4 +35,8 @@ TextStyleCommandState textStyleCommandState(int command, const MfsTextStyle* cur
 // the change stays there, else it also becomes the default style.
 void runTextStyleCommand(int command, bool shift);
 
+// A Font menu command (32900 and up): its font applied in the same way, and
+// the font made recent.
+void runFontMenuCommand(int command, bool shift);
+
 }  // namespace trellion

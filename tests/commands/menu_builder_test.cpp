@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "commands/command_execution.h"
+#include "commands/font_menu_items.h"
 #include "commands/menu_item_codes.h"
 #include "commands/shortcuts.h"
 #include "document/page_switching.h"
 #include "menus_fixture.h"
+#include "draw/font_list.h"
+#include "draw/recent_fonts.h"
 #include "resources/default_menus.h"
+#include "support/fixed_font_source.h"
 
 namespace trellion::testing {
 namespace {
@@ -157,6 +161,75 @@ TEST_F(MenusTest, TheDefaultMenusFillTheBarBeforeWindowAndHelp) {
     ASSERT_EQ(installDefaultMenus(), kMenuInstalled);
     EXPECT_EQ(bar.items(FakeMenuBar::kBar).size(), 10u);
     EXPECT_EQ(entryItems(bar), 127);
+}
+
+// The Text submenu: Text Style, the five style commands (disabled until the
+// program sets their states) and the Font menu, one item per face after the
+// first, its items enabled with it. Installing again leaves no pop-up of the
+// first install behind, and the font module lists the recent fonts in the
+// new Font menu, not in the destroyed one.
+TEST_F(MenusTest, TheTextSubmenuCarriesTheStyleCommandsAndTheFontMenu) {
+    FixedFontSource fonts;
+    fonts.faces = {{u"Tahoma"}, {u"Symbol"}, {u"Arial"}};
+    startFontList(&fonts);
+    const auto textMenu = [this] {
+        const std::uintptr_t display = bar.barMenu(u"&Display");
+        for (const MenuItem& item : bar.items(display))
+            if (item.kind == MenuItemKind::Submenu && item.text == u"Te&xt") return item.submenu;
+        return std::uintptr_t{0};
+    };
+    std::size_t menus[2] = {};
+    for (int install = 0; install < 2; ++install) {
+        ASSERT_EQ(installDefaultMenus(), kMenuInstalled);
+        menus[install] = bar.menus.size();
+        const std::uintptr_t text = textMenu();
+        ASSERT_NE(text, 0u);
+        EXPECT_EQ(builtTextMenu(), text);
+        const std::vector<MenuItem>& items = bar.items(text);
+        ASSERT_EQ(items.size(), 7u);
+        EXPECT_EQ(items[0].id, idOf(98));
+        const std::int32_t ids[] = {32882, 32884, 32883, 32892, 32893};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(items[i + 1].id, ids[i]);
+            EXPECT_FALSE(items[i + 1].enabled);
+        }
+        ASSERT_EQ(items[6].kind, MenuItemKind::Submenu);
+        EXPECT_EQ(items[6].text, u"&Font");
+        EXPECT_FALSE(items[6].enabled);
+        EXPECT_EQ(items[6].submenu, fontMenu());
+        const std::vector<MenuItem>& faces = bar.items(fontMenu());
+        ASSERT_EQ(static_cast<int>(faces.size()), fontListCount() - 1);
+        for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+            EXPECT_EQ(faces[static_cast<std::size_t>(i)].id, 32900 + i);
+            EXPECT_EQ(faces[static_cast<std::size_t>(i)].text, fontEntryAt(i + 1)->face);
+            EXPECT_FALSE(faces[static_cast<std::size_t>(i)].enabled) << "as the Font item";
+        }
+    }
+    enableFontMenu(true);
+    EXPECT_TRUE(bar.items(textMenu())[6].enabled);
+    for (const MenuItem& item : bar.items(fontMenu())) EXPECT_TRUE(item.enabled);
+    EXPECT_EQ(menus[1], menus[0]) << "the first install's pop-ups are gone, nested ones too";
+    const int arial = findFontInList(u"Arial");
+    touchRecentFont(static_cast<std::uint32_t>(arial), static_cast<std::uint32_t>(arial), u"Arial");
+    rebuildFontMenuRecents();
+    EXPECT_EQ(bar.titles(fontMenu()).front(), u"Recent Fonts");
+    EXPECT_EQ(bar.items(fontMenu())[1].id, 32899 + arial);
+
+    // The item of a style's font is checked, and only that one.
+    MfsTextStyle style{};
+    style.font = static_cast<std::int16_t>(arial + 1);
+    markFontMenu(&style);
+    for (const MenuItem& item : bar.items(fontMenu()))
+        EXPECT_EQ(item.checked, item.id == 32899 + arial) << std::string(item.text.begin(), item.text.end());
+    markFontMenu(nullptr);
+    for (const MenuItem& item : bar.items(fontMenu())) EXPECT_FALSE(item.checked);
+
+    clearBuiltMenus();
+    EXPECT_EQ(fontMenu(), 0u);
+    EXPECT_EQ(builtTextMenu(), 0u);
+    // The bar, its five own menus and the colour menu's copy are left.
+    EXPECT_EQ(bar.menus.size(), 7u);
+    rebuildFontMenuRecents();  // no menu to list them in: nothing happens
 }
 
 TEST_F(MenusTest, ShortcutTextsUseTheirOwnWording) {
