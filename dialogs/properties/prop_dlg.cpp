@@ -13,6 +13,7 @@
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/properties/object_pages.h"
+#include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/property_records.h"
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
@@ -83,6 +84,10 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropFunctionPage(records, obj);
     case property_row::Marker:
         return new CPropMarkerPage(records, obj);
+    case property_row::Plot:
+        return new PropLocusPage(records, obj);
+    case property_row::Value:
+        return new PropMeasurePage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

@@ -6,6 +6,7 @@
 #include "compute/sampling/sample_counts.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/button_page_records.h"
+#include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_row_logic.h"
 #include "draw/view_redraw.h"
 #include "interact/tools/tool_sketch.h"
@@ -196,6 +197,7 @@ int applyPropertiesLive(void* data) {
         return 0;
     }
     CurrentSketchScope scope(gState.sketch);
+    followLabelInValueName(records->row(property_row::Label), records->row(property_row::Value), obj);
     int answer = 0;
     if (ControlRecord* animate = records->row(property_row::Animate)) {
         answer = applyAnimationRecords(animate);
