@@ -294,8 +294,9 @@ TEST_F(PlotValuePagesWindowTest, ACurvesSamplesHaveAMinimumAndContinuousDrawingR
 }
 
 // The Value page: which Display With button is on for each stored name
-// mode (a custom name shows none and stays after an untouched OK), what the
-// first button reads, and a parameter's own controls.
+// mode (a custom name shows none and stays after an untouched OK), a new
+// label naming the value, what the first button reads, and a parameter's
+// own controls. A function has no Value page.
 TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
     GObj* calculation = expression(constraint::Calculation, genus::UniMeasure, kFormPlainCalculation, {1, kOpAdd, 2});
     GObj* parameter = nullptr;
@@ -308,7 +309,8 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
     struct Case {
         GObj* obj;
         std::int32_t storedMode;
-        int click;  // a Display With button, or 0
+        QString label;  // typed on the Label page first, when not empty
+        int click;      // a Display With button, or 0
         QString firstText;
         bool firstEnabled;
         std::vector<bool> checked;
@@ -316,10 +318,12 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
         bool parameterShown;
     };
     const Case cases[] = {
-        {calculation, kCustomName, 0, "Original Calculation", true, {false, false, false}, kCustomName, false},
-        {calculation, kCurrentLabel, 0, "Original Calculation", true, {false, false, true}, kCurrentLabel, false},
-        {calculation, kNoName, 1268, "Original Calculation", true, {false, true, false}, kCurrentLabel, false},
-        {parameter, kNameFromTemplate, 1267, "", false, {true, false, false}, kNoName, true},
+        {calculation, kCustomName, "", 0, "Original Calculation", true, {false, false, false}, kCustomName, false},
+        {calculation, kCurrentLabel, "", 0, "Original Calculation", true, {false, false, true}, kCurrentLabel, false},
+        {calculation, kNoName, "", 1268, "Original Calculation", true, {false, true, false}, kCurrentLabel, false},
+        {calculation, kNameFromTemplate, "Sum", 0, "Original Calculation", true, {false, false, true}, kCurrentLabel,
+         false},
+        {parameter, kNameFromTemplate, "", 1267, "", false, {true, false, false}, kNoName, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedMode);
@@ -331,6 +335,7 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
         bool parameterShown = false;
         whenSheet(frame, [&](CPropDlg* sheet) {
             tabs = tabTexts(sheet);
+            if (!c.label.isEmpty()) typeInto(showTab(sheet, "Label"), 1064, c.label);
             QWidget* page = showTab(sheet, "Value");
             firstText = buttonOf(page, 1266)->text();
             firstEnabled = buttonOf(page, 1266)->isEnabled();
@@ -348,8 +353,19 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
         EXPECT_EQ(checked, c.checked);
         EXPECT_EQ(parameterShown, c.parameterShown);
         EXPECT_EQ(measureData(c.obj).nameMode, c.modeAfter);
-
     }
+
+    // A function is no value.
+    GObj* function = expression(constraint::Function, genus::Function, kFormYOfX, {kTokenVariable});
+    ASSERT_NE(function, nullptr);
+    QStringList tabs;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        tabs = tabTexts(sheet);
+        press(sheet, kCancel);
+    });
+    openOn(function);
+    EXPECT_FALSE(tabs.isEmpty());
+    EXPECT_FALSE(tabs.contains("Value")) << tabs.join(',').toStdString();
 }
 
 // A parameter's value is typed in its own unit and stored on OK; the
