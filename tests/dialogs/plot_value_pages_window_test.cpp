@@ -249,6 +249,29 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
     }
 }
 
+// In a custom tool's sketch a plot's samples and domain are those of where
+// the tool is used: the fields read "n/a", the samples cannot be edited, and
+// an untouched OK keeps what the plot had.
+TEST_F(PlotValuePagesWindowTest, AToolsPlotShowsNotApplicableAndKeepsItsSettings) {
+    GObj* plot = polarPlot();
+    ASSERT_NE(plot, nullptr);
+    const SamplerSettings before = samplerData(plot).settings;
+    sketch->toolObjectCount = 1;
+    QStringList fields;
+    bool samplesEnabled = true;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        QWidget* page = showTab(sheet, "Plot");
+        for (int id : {1075, kDomainStart, kDomainEnd}) fields << fieldText(page, id);
+        samplesEnabled = dialogControl(page, 1075)->isEnabled();
+        press(sheet, kOk);
+    });
+    openOn(plot);
+    sketch->toolObjectCount = 0;
+    EXPECT_EQ(fields, (QStringList{"n/a", "n/a", "n/a"}));
+    EXPECT_FALSE(samplesEnabled);
+    EXPECT_EQ(samplerData(plot).settings, before);
+}
+
 // A curve takes at least 20 samples: 3 is refused with the range message and
 // the field shows 20. A discrete curve made continuous takes the default
 // style words and redraws the whole sketch; only then may it show its ends.
@@ -368,8 +391,8 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
     EXPECT_FALSE(tabs.contains("Value")) << tabs.join(',').toStdString();
 }
 
-// A parameter's value is typed in its own unit and stored on OK; the
-// precision comes from the combo.
+// A parameter's value is typed in its own unit and stored on OK with the
+// precision from the combo and whether the sketch shows its edit box.
 TEST_F(PlotValuePagesWindowTest, AParametersValueAndPrecisionAreStoredOnOk) {
     GObj* parameter = nullptr;
     {
@@ -377,6 +400,7 @@ TEST_F(PlotValuePagesWindowTest, AParametersValueAndPrecisionAreStoredOnOk) {
         parameter = newParameterFromValue(2.0);
     }
     ASSERT_NE(parameter, nullptr);
+    const std::int32_t editBox = expressionData(parameter).calculationFlag != 0 ? 1 : 0;
     QString unit = "?";
     QStringList precisions;
     whenSheet(frame, [&](CPropDlg* sheet) {
@@ -386,6 +410,7 @@ TEST_F(PlotValuePagesWindowTest, AParametersValueAndPrecisionAreStoredOnOk) {
         for (int i = 0; i < combo->count(); ++i) precisions << combo->itemText(i);
         combo->setCurrentIndex(4);
         typeInto(page, 1252, "7.5");
+        clickBox(page, 1715);
         press(sheet, kOk);
     });
     openOn(parameter);
@@ -394,6 +419,7 @@ TEST_F(PlotValuePagesWindowTest, AParametersValueAndPrecisionAreStoredOnOk) {
                                        "hundred thousandths"}));
     EXPECT_DOUBLE_EQ(expressionData(parameter).measure.value, 7.5);
     EXPECT_EQ(measureData(parameter).precision, 4);
+    EXPECT_EQ(expressionData(parameter).calculationFlag != 0 ? 1 : 0, 1 - editBox);
 }
 
 }  // namespace
