@@ -32,6 +32,7 @@
 #include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/prop_dlg.h"
 #include "interact/interact_services.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
@@ -108,6 +109,14 @@ void typeInto(QWidget* page, int id, const QString& text) {
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
+}
+
+QString plainText(const MfsNode* tree) {
+    if (tree == nullptr) return {};
+    MfsWriteOptions options;
+    std::string plain(writeMfsPlainText(tree, nullptr, &options), '\0');
+    writeMfsPlainText(tree, plain.data(), &options);
+    return QString::fromStdString(plain);
 }
 
 QString fieldText(QWidget* page, int id) {
@@ -215,15 +224,15 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         QString title;
         QString start;
         QString end;
-        bool variableShown = false;
+        QString variable;
         whenSheet(frame, [&](CPropDlg* sheet) {
             tabs = tabTexts(sheet);
             QWidget* page = showTab(sheet, "Plot");
             if (auto* group = qobject_cast<QGroupBox*>(dialogControl(page, kDomainGroup))) title = group->title();
             start = fieldText(page, kDomainStart);
             end = fieldText(page, kDomainEnd);
-            if (auto* plotPage = dynamic_cast<PropLocusPage*>(page))
-                variableShown = plotPage->domainVariableButton() != nullptr && plotPage->domainVariableButton()->text() != nullptr;
+            if (auto* plotPage = dynamic_cast<PropLocusPage*>(page); plotPage->domainVariableButton() != nullptr)
+                variable = plainText(plotPage->domainVariableButton()->text());
             typeInto(page, kDomainEnd, c.typed);
             press(sheet, c.button);
         });
@@ -232,7 +241,7 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(start, "0.0");
         EXPECT_EQ(end, c.shownEnd);
-        EXPECT_TRUE(variableShown);
+        EXPECT_EQ(variable, QString::fromUtf8("≤ θ ≤")) << "the plot's variable runs between the ends";
         const SamplerSettings& settings = samplerData(plot).settings;
         EXPECT_DOUBLE_EQ(settings.domainMin, 0);
         EXPECT_NEAR(settings.domainMax, c.storedEnd, 1e-12);
