@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "actions/pictures/picture_mesh.h"
 #include "compute/calculations/expression_object.h"
@@ -141,6 +142,34 @@ double fromDisplay(double value, PlotDomainInfo::Unit unit) {
     return value;
 }
 
+// Where the domain's variable comes from and its unit: a polar plot's angle,
+// a parametric locus's angle or length; a parametric curve's is plain.
+PlotDomainInfo domainOf(const GObj* obj, const PlotShape& s) {
+    PlotDomainInfo info;
+    if (!s.hasDomain()) return info;
+    const SamplerSettings& settings = samplerData(obj).settings;
+    info.functionPlot = s.plot;
+    if (s.curve) {
+        info.variable = parentOf(obj, 0);
+    } else if (s.plot) {
+        info.variable = parentOf(obj, 0);
+        if (settings.plotForm == kPlotROfTheta) info.unit = PlotDomainInfo::Angle;
+    } else {
+        info.variable = parentOf(obj, 1);
+        if (settings.angleDriver != 0) info.unit = PlotDomainInfo::Angle;
+        else if (settings.distanceDriver != 0) info.unit = PlotDomainInfo::Length;
+    }
+    return info;
+}
+
+// The stored ends in display units, the smaller first.
+std::pair<double, double> shownDomain(const GObj* obj, const PlotDomainInfo& info) {
+    const SamplerSettings& settings = samplerData(obj).settings;
+    const double a = toDisplay(settings.domainMin, info.unit);
+    const double b = toDisplay(settings.domainMax, info.unit);
+    return {std::min(a, b), std::max(a, b)};
+}
+
 void loadPlotRow(GObj* obj, ControlRecord* r) {
     using namespace plot_record;
     const PlotShape s = plotShape(obj);
@@ -167,23 +196,11 @@ void loadPlotRow(GObj* obj, ControlRecord* r) {
     r[DomainStart].flags = r[DomainEnd].flags = s.hasDomain() ? kEnabledShown : 0;
     r[SecondParent].flags = s.plot || s.curve ? kEnabledShown : 0;
 
-    gDomain = {};
+    gDomain = domainOf(obj, s);
     if (s.hasDomain()) {
-        gDomain.functionPlot = s.plot;
-        if (s.curve) {
-            gDomain.variable = parentOf(obj, 0);
-        } else if (s.plot) {
-            gDomain.variable = parentOf(obj, 0);
-            if (data.settings.plotForm == kPlotROfTheta) gDomain.unit = PlotDomainInfo::Angle;
-        } else {
-            gDomain.variable = parentOf(obj, 1);
-            if (data.settings.angleDriver != 0) gDomain.unit = PlotDomainInfo::Angle;
-            else if (data.settings.distanceDriver != 0) gDomain.unit = PlotDomainInfo::Length;
-        }
-        const double a = toDisplay(data.settings.domainMin, gDomain.unit);
-        const double b = toDisplay(data.settings.domainMax, gDomain.unit);
-        r[DomainStart].value = std::min(a, b);
-        r[DomainEnd].value = std::max(a, b);
+        const auto [low, high] = shownDomain(obj, gDomain);
+        r[DomainStart].value = low;
+        r[DomainEnd].value = high;
     }
     if (tool) {
         r[Samples].flags = kShownOnly;
@@ -214,11 +231,16 @@ void storePlotRow(GObj* obj, ControlRecord* r) {
         setSamplerSampleCount(obj, r[Samples].integer());
         changed = true;
     }
-    // An angle unit the program does not know shows 0: nothing to store then.
-    const bool convertible = gDomain.unit != PlotDomainInfo::Angle || knownAngleUnit();
-    if (s.hasDomain() && convertible) {
-        const double a = s.curve ? r[DomainStart].real() : fromDisplay(r[DomainStart].real(), gDomain.unit);
-        const double b = s.curve ? r[DomainEnd].real() : fromDisplay(r[DomainEnd].real(), gDomain.unit);
+    // Ends left as shown are not converted back, so that an untouched OK
+    // changes nothing; an angle unit the program does not know shows 0 and
+    // stores nothing.
+    const PlotDomainInfo domain = domainOf(obj, s);
+    const auto [shownLow, shownHigh] = shownDomain(obj, domain);
+    const bool edited = r[DomainStart].real() != shownLow || r[DomainEnd].real() != shownHigh;
+    const bool convertible = domain.unit != PlotDomainInfo::Angle || knownAngleUnit();
+    if (s.hasDomain() && edited && convertible) {
+        const double a = fromDisplay(r[DomainStart].real(), domain.unit);
+        const double b = fromDisplay(r[DomainEnd].real(), domain.unit);
         const double low = std::min(a, b);
         const double high = std::max(a, b);
         if (low != data.settings.domainMin || high != data.settings.domainMax) {

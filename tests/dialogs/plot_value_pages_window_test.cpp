@@ -156,14 +156,14 @@ class PlotValuePagesWindowTest : public testing::ProgramTest {
         if (obj != nullptr) recomputeGObj(obj, nullptr, false);
         return obj;
     }
-    // r = θ over one turn.
-    GObj* polarPlot() {
+    // r = θ from 0 to `end`.
+    GObj* polarPlot(double end = 2 * kPi) {
         GObj* function = expression(constraint::Function, genus::Function, kFormROfTheta, {kTokenVariable});
         CurrentSketchScope scope(sketch);
         GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
         SamplerSettings settings;
         settings.domainMin = 0;
-        settings.domainMax = 2 * kPi;
+        settings.domainMax = end;
         settings.sampleCount = 50;
         ListRef parents = 0;
         listAppendPointer(&parents, function);
@@ -198,10 +198,12 @@ constexpr int kDomainEnd = 1127;
 
 // A polar plot's domain is an angle: shown in the document's unit under a
 // title naming it, stored in radians, one undo step unless the plot was just
-// made; Cancel stores nothing.
+// made; Cancel stores nothing, and neither does an untouched OK (3 radians
+// do not come back exactly from degrees).
 TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit) {
     struct Case {
         std::int32_t angleUnit;
+        double openedEnd;
         bool justMade;
         int button;
         QString title;
@@ -210,14 +212,15 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         double storedEnd;
     };
     const Case cases[] = {
-        {kDegrees, false, kOk, "Domain (in degrees)", "360.0", "180", kPi},
-        {kRadians, false, kOk, "Domain (in radians)", "2π", "1", 1},
-        {kDegrees, false, kCancel, "Domain (in degrees)", "360.0", "90", 2 * kPi},
-        {kDegrees, true, kOk, "Domain (in degrees)", "360.0", "90", kPi / 2},
+        {kDegrees, 2 * kPi, false, kOk, "Domain (in degrees)", "360.0", "180", kPi},
+        {kRadians, 2 * kPi, false, kOk, "Domain (in radians)", "2π", "1", 1},
+        {kDegrees, 2 * kPi, false, kCancel, "Domain (in degrees)", "360.0", "90", 2 * kPi},
+        {kDegrees, 2 * kPi, true, kOk, "Domain (in degrees)", "360.0", "90", kPi / 2},
+        {kDegrees, 3, false, kOk, "Domain (in degrees)", "171.887", "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " " + c.typed.toStdString());
-        GObj* plot = polarPlot();
+        GObj* plot = polarPlot(c.openedEnd);
         ASSERT_NE(plot, nullptr);
         sketch->prefs.angleUnit = c.angleUnit;
         QStringList tabs;
@@ -233,7 +236,7 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
             end = fieldText(page, kDomainEnd);
             if (auto* plotPage = dynamic_cast<PropLocusPage*>(page); plotPage->domainVariableButton() != nullptr)
                 variable = plainText(plotPage->domainVariableButton()->text());
-            typeInto(page, kDomainEnd, c.typed);
+            if (!c.typed.isEmpty()) typeInto(page, kDomainEnd, c.typed);
             press(sheet, c.button);
         });
         openOn(plot, c.justMade);
@@ -244,12 +247,12 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         EXPECT_EQ(variable, QString::fromUtf8("≤ θ ≤")) << "the plot's variable runs between the ends";
         const SamplerSettings& settings = samplerData(plot).settings;
         EXPECT_DOUBLE_EQ(settings.domainMin, 0);
-        EXPECT_NEAR(settings.domainMax, c.storedEnd, 1e-12);
+        EXPECT_NEAR(settings.domainMax, c.storedEnd, c.typed.isEmpty() ? 0 : 1e-12);
         CurrentSketchScope scope(sketch);
         OnUndoRedo(0);
         const double undone = samplerData(plot).settings.domainMax;
         OnUndoRedo(1);
-        if (c.button == kOk && !c.justMade) {
+        if (c.button == kOk && !c.justMade && !c.typed.isEmpty()) {
             EXPECT_NEAR(undone, 2 * kPi, 1e-12) << "the domain is one undo step";
             EXPECT_NEAR(samplerData(plot).settings.domainMax, c.storedEnd, 1e-12) << "and is redone";
         } else {
