@@ -222,8 +222,10 @@ void storePlotRow(GObj* obj, ControlRecord* r) {
         if (auto mark = modelServices().markCommandGroupsDirty) mark(commandGroupBit(kPlotStyleCommandGroup));
         sketchInvalidateRect(nullptr);
     }
-    if (s.picture && r[Distortion].integer() != pictureResolutionIndex(obj)) {
-        setPictureResolutionIndex(obj, r[Distortion].integer());
+    const std::int32_t distortion = r[Distortion].integer();
+    if (s.picture && distortion >= 0 && distortion <= r[Distortion].maximum &&
+        distortion != pictureResolutionIndex(obj)) {
+        setPictureResolutionIndex(obj, distortion);
         changed = true;
     }
     if (s.arrowheadOption) data.settings.endsDraggable = r[Arrowheads].integer() == 1 ? 1 : 0;
