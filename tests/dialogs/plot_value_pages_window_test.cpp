@@ -198,8 +198,8 @@ constexpr int kDomainEnd = 1127;
 
 // A polar plot's domain is an angle: shown in the document's unit under a
 // title naming it, stored in radians, one undo step unless the plot was just
-// made; Cancel stores nothing, and neither does an untouched OK (3 radians
-// do not come back exactly from degrees).
+// made, with the smaller end first; Cancel stores nothing, and neither does
+// an untouched OK (3 radians do not come back exactly from degrees).
 TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit) {
     struct Case {
         std::int32_t angleUnit;
@@ -209,14 +209,16 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         QString title;
         QString shownEnd;
         QString typed;
+        double storedStart;
         double storedEnd;
     };
     const Case cases[] = {
-        {kDegrees, 2 * kPi, false, kOk, "Domain (in degrees)", "360.0", "180", kPi},
-        {kRadians, 2 * kPi, false, kOk, "Domain (in radians)", "2π", "1", 1},
-        {kDegrees, 2 * kPi, false, kCancel, "Domain (in degrees)", "360.0", "90", 2 * kPi},
-        {kDegrees, 2 * kPi, true, kOk, "Domain (in degrees)", "360.0", "90", kPi / 2},
-        {kDegrees, 3, false, kOk, "Domain (in degrees)", "171.887", "", 3},
+        {kDegrees, 2 * kPi, false, kOk, "Domain (in degrees)", "360.0", "180", 0, kPi},
+        {kRadians, 2 * kPi, false, kOk, "Domain (in radians)", "2π", "1", 0, 1},
+        {kDegrees, 2 * kPi, false, kOk, "Domain (in degrees)", "360.0", "-90", -kPi / 2, 0},
+        {kDegrees, 2 * kPi, false, kCancel, "Domain (in degrees)", "360.0", "90", 0, 2 * kPi},
+        {kDegrees, 2 * kPi, true, kOk, "Domain (in degrees)", "360.0", "90", 0, kPi / 2},
+        {kDegrees, 3, false, kOk, "Domain (in degrees)", "171.887", "", 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " " + c.typed.toStdString());
@@ -246,7 +248,7 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         EXPECT_EQ(end, c.shownEnd);
         EXPECT_EQ(variable, QString::fromUtf8("≤ θ ≤")) << "the plot's variable runs between the ends";
         const SamplerSettings& settings = samplerData(plot).settings;
-        EXPECT_DOUBLE_EQ(settings.domainMin, 0);
+        EXPECT_NEAR(settings.domainMin, c.storedStart, 1e-12) << "the smaller end starts";
         EXPECT_NEAR(settings.domainMax, c.storedEnd, c.typed.isEmpty() ? 0 : 1e-12);
         CurrentSketchScope scope(sketch);
         OnUndoRedo(0);
