@@ -15,6 +15,7 @@
 #include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/parameter_page.h"
+#include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/property_records.h"
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
@@ -89,6 +90,10 @@ VQDPropPage* makeRowPage(CPropDlg* sheet, int row, ControlRecord* records, GObj*
         return new PropIterationPage(records, obj);
     case property_row::Parameter:
         return new PropParameterPage(records, obj);
+    case property_row::Plot:
+        return new PropLocusPage(records, obj);
+    case property_row::Value:
+        return new PropMeasurePage(records, obj);
     default:
         return makeButtonPage(row, records, obj);
     }

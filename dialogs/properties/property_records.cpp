@@ -8,6 +8,7 @@
 #include "dialogs/button_pages/button_page_records.h"
 #include "dialogs/properties/iteration_page.h"
 #include "dialogs/properties/parameter_page.h"
+#include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_row_logic.h"
 #include "draw/view_redraw.h"
 #include "interact/tools/tool_sketch.h"
@@ -208,6 +209,7 @@ int applyPropertiesLive(void* data) {
         return 0;
     }
     CurrentSketchScope scope(gState.sketch);
+    followLabelInValueName(records->row(property_row::Label), records->row(property_row::Value), obj);
     int answer = 0;
     if (ControlRecord* iteration = records->row(property_row::Iteration)) {
         applyIterationLive(obj, iteration);

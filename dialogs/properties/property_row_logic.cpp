@@ -11,6 +11,7 @@
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
+#include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/label_mfs.h"
@@ -411,6 +412,10 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
     case property_row::Marker:
         return {record(RadioGroup, 3, 3), record(ChoiceToo, 3, 3), record(Check, 3, 1), record(RadioGroup, 7, 3),
                 record(RadioGroup, 3, 1)};
+    case property_row::Plot:
+        return plotRowDefaults();
+    case property_row::Value:
+        return valueRowDefaults();
     case property_row::Axis: {
         std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
         block[0].value = std::int32_t{0};
@@ -474,6 +479,12 @@ void runPropertyRow(int mode, GObj* obj, int row, ControlRecord* records) {
         } else {
             applySmoothing(obj, propertiesState().smoothingAtLoad);
         }
+        break;
+    case property_row::Plot:
+        runPlotRow(mode, obj, records);
+        break;
+    case property_row::Value:
+        runValueRow(mode, obj, records);
         break;
     case property_row::Axis:
         if (mode == page_mode::Load) {
