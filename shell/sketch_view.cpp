@@ -376,6 +376,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
         // whole view is drawn again.
         updateScrollLayout();
         invalidateAll();
+        strokeFollowsScroll();
         return;
     }
     if (memoryDC_) {
@@ -386,6 +387,18 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     // The screen's pixels move too; only the uncovered strip is painted again.
     viewport()->scroll(-dx, -dy);
     if (memoryDC_ && sketch() != nullptr) scrollViewBuffer(sketch(), &port_, -dx, -dy);
+    strokeFollowsScroll();
+}
+
+void CVQDView::strokeFollowsScroll() {
+    // The pointer stays where it was on the screen while the sketch moved
+    // under it: the Marker's stroke goes on to the pointer's new place.
+    if (strokeRecording().recording == 0 || sketch() == nullptr || sketch() != frontSketch() ||
+        document_->views().mainView() != this)
+        return;
+    CurrentSketchScope scope(sketch());
+    const Point16 at = viewPointToSketch(mapping_, lastPointer_.toPoint());
+    addStrokePoint(StrokePoint{float(at.x), float(at.y), kPlainWidthFactor});
 }
 
 void CVQDView::scrollToSketchOrigin(Sketch* target, bool smooth) {

@@ -109,6 +109,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);
+    void strokeFollowsScroll();
     void applyAxis(Qt::Orientation orientation);
     void moveStep(Point16 point, int word);
     void becomeMainView();

@@ -556,6 +556,22 @@ TEST_F(MarkerToolTest, ATwoStrokeDrawingCommitsToItsReferencePicture) {
         << "compare marker_two_strokes.png in the test's working directory with the reference";
 }
 
+// A scroll in the middle of a stroke carries it on to where the still
+// pointer now is in the sketch.
+TEST_F(MarkerToolTest, AScrollDuringAStrokeCarriesItToThePointersNewPlace) {
+    const QPoint at = viewPoint({150, 120});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, viewPoint({100, 120}));
+    QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, {}, at);
+    const int top = sketch->window.top;
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    ASSERT_EQ(sketch->window.top, top + kScrollLine);
+    const StrokeBuffer& stroke = strokeBuffer();
+    ASSERT_GT(stroke.count, 0);
+    EXPECT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + at.x()));
+    EXPECT_EQ(stroke[stroke.count - 1].y, float(sketch->window.top + at.y()));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 // More pen packets between two pointer moves than the ring holds: the
 // stroke takes the newest 10000, in order, and nothing older.
 TEST_F(MarkerToolTest, AFullInkRingKeepsTheNewestPoints) {
