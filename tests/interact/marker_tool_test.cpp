@@ -265,6 +265,10 @@ TEST_F(MarkerToolTest, StrokesStayOpenUntilTheCommitMakesOneDrawingAtTheirTopLef
     release(200, 120);
     drag({120, 90}, {180, 100});
     unionRect(box, Rect16{113, 83, 187, 107});
+    // A drag from a path draws on in the same drawing.
+    segment(point(150, 300), point(250, 300));
+    drag({200, 300}, {200, 340});
+    unionRect(box, Rect16{193, 293, 207, 347});
     EXPECT_TRUE(drawings().empty()) << "nothing is made before the commit";
     EXPECT_NE(currentActiveModes() & active_mode::MarkerStroke, 0u);
     commitDrawing();
