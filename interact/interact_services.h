@@ -16,6 +16,7 @@ namespace trellion {
 struct GObj;
 struct Sketch;
 struct UndoRecord;
+struct VQDPixelBuffer;
 
 // A tracker's protocol: point, event flags, message, its record, out shape.
 using TrackerCallback = int (*)(Point16 point, int flags, int message, void** record, int* shape);
@@ -36,6 +37,10 @@ struct InteractServices {
     // to the stroke (mode -1 a stroke starts, 0 it goes on, 1 it stops);
     // false when the view takes no pen input, so the pointer's point counts.
     bool (*takeInkPoints)(std::int32_t mode);
+    // The layer the freehand drawing is drawn into until it is committed:
+    // the current sketch's main view's, covering what it shows; null when
+    // there is none, and the Marker then draws nothing.
+    VQDPixelBuffer* (*strokeLayer)();
     // Commands: the selection summary (common genus, more than one) and the
     // selection tools' hint; the context menu for the background (null) or
     // for the selected objects; the queued command-state refresh.

@@ -27,6 +27,7 @@
 #include "interact/pointer_tracking.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
@@ -42,6 +43,8 @@ namespace trellion {
 namespace {
 
 constexpr int kDefaultWheelLines = 3;
+// The sketch's second colour: its accents and the eraser's frame.
+const ColorRef kViewSecondColour = makeColorRef(0, 120, 215);
 
 // The modifiers that came with the event: the state of the keys when the
 // button went down, not when the event is handled.
@@ -228,29 +231,28 @@ void CVQDView::renderArea(const Rect16& area) {
     endViewRender(&port_);
     memoryDC_->selectClipRect(nullptr);
     memoryDC_->surface()->finish();
-    paintLiveStroke(area);
+    paintFreehandDrawing(area);
 }
 
-void CVQDView::paintLiveStroke(const Rect16& area) {
-    const StrokeRecording& recording = strokeRecording();
+void CVQDView::paintFreehandDrawing(const Rect16& area) {
     Sketch* shown = sketch();
-    if (recording.recording == 0 || strokeBuffer().count == 0 || shown == nullptr || shown != frontSketch()) return;
-    const auto qtColour = [](std::uint32_t c, int alpha) {
-        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), alpha);
-    };
+    if (shown == nullptr) return;
+    const auto qtColour = [](std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    SketchServices* sketches = sketchServices();
+    const std::uint32_t background = sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu;
     QPainter painter(&buffer_);
     painter.setClipRect(sketchRectToView(mapping_, area).toQRect());
     painter.setTransform(QTransform(mapping_.zx, 0, 0, mapping_.zy, -mapping_.sx, -mapping_.sy));
-    if (recording.clipMode == kStrokeClipped) {
-        // The eraser's track shows the background it leaves, nearly opaque.
-        constexpr int kEraserTrackAlpha = 0xE5;
-        SketchServices* sketches = sketchServices();
-        const std::uint32_t background = sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu;
-        paintStroke(painter, strokeBuffer(), kStrokeEraser, recording.penWidth,
-                    qtColour(background, kEraserTrackAlpha), false);
-    } else {
-        paintStroke(painter, strokeBuffer(), recording.clipMode, recording.penWidth, qtColour(recording.colour, 255));
+    paintFreehandOverlay(painter, shown, qtColour(kViewSecondColour), qtColour(background));
+}
+
+VQDPixelBuffer* CVQDView::strokeLayer() {
+    if (!initialised_) return nullptr;
+    if (!strokeLayerMade_) {
+        strokeLayerMade_ = true;
+        ensureOffscreenBuffer();
     }
+    return &layers_[2];
 }
 
 void CVQDView::eraseTraceLayers() {
@@ -274,7 +276,9 @@ void CVQDView::ensureOffscreenBuffer() {
     // The trace layers hold sketch units: the visible area and a tenth around
     // it. They are made when the first trace is drawn; most sketches never have one.
     const Rect16 cover = viewRectToSketch(mapping_, DeviceRect{-mx, -my, w + mx, h + my});
-    for (std::size_t i = 0; traceLayersMade_ && i < layers_.size(); ++i) {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        // The last layer holds the Marker's open drawing.
+        if (!(traceLayersMade_ || (strokeLayerMade_ && i + 1 == layers_.size()))) continue;
         coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
         port_.layers[i].bitmap = &layers_[i];
     }
@@ -291,7 +295,7 @@ void CVQDView::ensureOffscreenBuffer() {
     port_.memoryDC = memoryDC_.get();
     port_.bufferExtent = {0, 0, w, h};
     port_.pageRect = {-w, -h, 2 * w, 2 * h};
-    initContrastColors(&port_, 0xFFFFFF, makeColorRef(0, 120, 215));
+    initContrastColors(&port_, 0xFFFFFF, kViewSecondColour);
 }
 
 void CVQDView::showEvent(QShowEvent* event) {
@@ -372,6 +376,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
         // whole view is drawn again.
         updateScrollLayout();
         invalidateAll();
+        strokeFollowsScroll();
         return;
     }
     if (memoryDC_) {
@@ -382,6 +387,18 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     // The screen's pixels move too; only the uncovered strip is painted again.
     viewport()->scroll(-dx, -dy);
     if (memoryDC_ && sketch() != nullptr) scrollViewBuffer(sketch(), &port_, -dx, -dy);
+    strokeFollowsScroll();
+}
+
+void CVQDView::strokeFollowsScroll() {
+    // The pointer stays where it was on the screen while the sketch moved
+    // under it: the Marker's stroke goes on to the pointer's new place.
+    if (strokeRecording().recording == 0 || sketch() == nullptr || sketch() != frontSketch() ||
+        document_->views().mainView() != this)
+        return;
+    CurrentSketchScope scope(sketch());
+    const Point16 at = viewPointToSketch(mapping_, lastPointer_.toPoint());
+    addStrokePoint(StrokePoint{float(at.x), float(at.y), kPlainWidthFactor});
 }
 
 void CVQDView::scrollToSketchOrigin(Sketch* target, bool smooth) {
@@ -624,6 +641,11 @@ bool CVQDView::takeInkPoints(InkTake mode) {
         return false;
     }
     if (mode == InkTake::Stop) penStroke_ = false;
+    // With the pen style that follows the pen, a pen that reports the ends
+    // of its strokes draws discs, one that does not a smooth curve.
+    constexpr std::int32_t kPenStyleFollowsPen = 2;
+    if (globalPreferences().markerInk == kPenStyleFollowsPen)
+        strokeRecording().returnMode = taken.strokesEnded ? kStrokeDiscs : kStrokeSmooth;
     std::vector<StrokePoint> inSketch;
     inSketch.reserve(taken.points.size());
     for (const StrokePoint& p : taken.points) {

@@ -49,6 +49,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // drawing the stroke, so that the pointer's own points make it.
     bool takeInkPoints(InkTake mode);
     const InkRing& inkRing() const { return ink_; }
+    // The layer the Marker's open drawing is drawn into, made on first use
+    // and covering what the view shows; null before the view is set up.
+    VQDPixelBuffer* strokeLayer();
     const QImage& backBuffer() const { return buffer_; }
     // What the view keeps of the still objects while a drag moves others.
     const DragPictures& dragPictures() const { return dragPictures_; }
@@ -101,12 +104,12 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void takeZoom();
     void ensureOffscreenBuffer();
     void renderArea(const Rect16& area);
-    // The Marker's stroke under way, over the rendered area of the front
-    // sketch's view.
-    void paintLiveStroke(const Rect16& area);
+    // The Marker's open drawing over the rendered area.
+    void paintFreehandDrawing(const Rect16& area);
     void dropDragPicturesOnceStill();
     void addPending(const Rect16& rect);
     void moveOrigin(int newSx, int newSy);
+    void strokeFollowsScroll();
     void applyAxis(Qt::Orientation orientation);
     void moveStep(Point16 point, int word);
     void becomeMainView();
@@ -127,6 +130,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;
     bool traceLayersMade_ = false;
+    bool strokeLayerMade_ = false;
     // Dropped whenever the buffer's pixels stop standing where they were drawn.
     DragPictures dragPictures_;
     ViewMapping mapping_;

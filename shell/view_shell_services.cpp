@@ -76,6 +76,12 @@ void installViewServices() {
         CVQDView* view = mainSketchView(shellDocumentOf(front));
         return view != nullptr && view->takeInkPoints(static_cast<InkTake>(mode));
     };
+    // The freehand drawing goes into the current sketch's main view.
+    interactServices().strokeLayer = []() -> VQDPixelBuffer* {
+        Sketch* current = currentSketch();
+        CVQDView* view = current != nullptr ? mainSketchView(shellDocumentOf(current)) : nullptr;
+        return view != nullptr && view->document()->sketch() == current ? view->strokeLayer() : nullptr;
+    };
     ModelServices& model = modelServices();
     model.isViewSketch = [](Sketch* sketch) {
         return sketch != nullptr && sketch->document != nullptr &&
@@ -118,6 +124,7 @@ void installViewServices() {
 void removeViewServices() {
     if (shellServices() == &services) setShellServices(nullptr);
     interactServices().takeInkPoints = nullptr;
+    interactServices().strokeLayer = nullptr;
     ModelServices& model = modelServices();
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;

@@ -13,6 +13,7 @@
 
 #include "core/alert_presenter.h"
 #include "core/support_files.h"
+#include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"
 #include "interact/tool_palette.h"
@@ -446,10 +447,16 @@ void CVQDApp::followTextControls(bool enabled) {
         symbol->setEnabled(editing && symbolMenu_ != nullptr);
 }
 
-// Escape's steps that touch the tools: a construction under way is taken
-// back, then an idle pointer takes the palette's default tool.
+// Escape's steps that touch the tools: an open freehand drawing is
+// committed, a construction under way is taken back, then an idle pointer
+// takes the palette's default tool.
 void CVQDApp::installEscapeToolServices() {
     CommandHandlerServices& handlers = commandHandlerServices();
+    handlers.freehandStrokeActive = [] { return (currentActiveModes() & active_mode::MarkerStroke) != 0; };
+    handlers.cancelFreehandStroke = [] {
+        CurrentSketchScope scope(frontSketch());
+        endActiveMode(active_mode::MarkerStroke);
+    };
     handlers.endPendingToolAction = [] {
         if (const auto stop = interactServices().stopTool) stop();
     };

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "actions/pictures/picture_creation.h"
-#include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
+#include "interact/interact_services.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/sketch/current_sketch.h"
+#include "model/update/invalidate.h"
 #include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_buffer.h"
 #include "model/stroke/stroke_recording.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/image_table.h"
+#include "draw/pixel_buffer.h"
 
 namespace trellion {
 
@@ -69,60 +71,145 @@ void paintStroke(QPainter& painter, const StrokeBuffer& buffer, int mode, float 
 
 namespace {
 
-bool newDrawingOfStroke() {
-    const StrokeBuffer& buffer = strokeBuffer();
-    const Rect16 bounds = strokeBounds(buffer);
-    if (buffer.count == 0 || bounds.right <= bounds.left || bounds.bottom <= bounds.top) {
-        return false;
-    }
-    const StrokeRecording& recording = strokeRecording();
-    QImage image(bounds.right - bounds.left, bounds.bottom - bounds.top,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.translate(-bounds.left, -bounds.top);
-        paintStroke(painter, buffer, recording.clipMode == kStrokeEraser ? kStrokeDiscs : recording.clipMode,
-                    recording.penWidth, strokeColour(recording.colour));
-    }
-    PictureImageSource source;
-    source.pixels = &image;
-    source.formatCode = genusStoredId(genus::Drawing);
-    return newPictureFromImage(false, Point16{bounds.left, bounds.top}, source,
-                               kTopLeftAtPosition) == 1;
+// The sketch whose views show the drawing; null once it is committed.
+Sketch* gOverlaySketch = nullptr;
+
+VQDPixelBuffer* strokeLayer() {
+    const auto layer = interactServices().strokeLayer;
+    VQDPixelBuffer* buffer = layer != nullptr ? layer() : nullptr;
+    return buffer != nullptr && buffer->bitmap ? buffer : nullptr;
 }
 
-// The drawing's image with the stroke's track cleared, mapped from the
-// sketch into the image's pixels by the inverse of the drawing's placement.
-bool eraseStrokeInDrawing(GObj* drawing) {
-    const StrokeBuffer& buffer = strokeBuffer();
-    const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
-    const PicturePlacement* inverse = currentPictureInverse(drawing);
-    if (buffer.count == 0 || record == nullptr || record->pixels().isNull() || inverse == nullptr) {
-        return false;
+// A painter on the layer's own pixels, in sketch coordinates.
+QImage layerPixels(VQDPixelBuffer& layer) {
+    return QImage(layer.bitmap->pixels(), layer.width, layer.height, layer.bitmap->stride(),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect qtRect(const Rect16& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The layer's drawn area as a new drawing at its top-left corner; the layer
+// is cleared. Nothing drawn, or all of it erased again, makes no picture.
+void commitLayer() {
+    drawStrokeBuffer(true);
+    StrokeRecording& recording = strokeRecording();
+    VQDPixelBuffer* layer = strokeLayer();
+    if (!rectIsEmpty(recording.layerDirty) && layer != nullptr) {
+        const QRect held(layer->originX, layer->originY, layer->width, layer->height);
+        const QRect area = qtRect(recording.layerDirty).intersected(held);
+        QImage image;
+        if (!area.isEmpty()) {
+            image = layer->bitmap->image().copy(area.translated(-layer->originX, -layer->originY));
+        }
+        clearPixelBuffer(layer);
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width() && !inked; ++x) inked = qAlpha(row[x]) != 0;
+        }
+        if (inked) {
+            PictureImageSource source;
+            source.pixels = &image;
+            source.formatCode = genusStoredId(genus::Drawing);
+            newPictureFromImage(false, Point16{static_cast<std::int16_t>(area.left()), static_cast<std::int16_t>(area.top())},
+                                source, kTopLeftAtPosition);
+        }
+        sketchInvalidateRect(recording.layerDirty);
     }
-    const QImage before = record->pixels().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage after = before.copy();
-    {
-        QPainter painter(&after);
-        const double* m = inverse->m;
-        painter.setTransform(QTransform(m[0], m[3], m[1], m[4], m[2], m[5]));
-        paintStroke(painter, buffer, kStrokeEraser, strokeRecording().penWidth, Qt::transparent);
-    }
-    // Erasing where nothing was drawn changes nothing and leaves no step.
-    if (after == before) {
-        return false;
-    }
-    PictureImageSource source;
-    source.pixels = &after;
-    source.formatCode = genusStoredId(genus::Drawing);
-    return replacePictureImage(false, drawing, source) == 1;
+    strokeBuffer().first = 0;
+    strokeBuffer().count = 0;
+    recording.layerDirty = kEmptyRect16;
+    gOverlaySketch = nullptr;
 }
 
 }  // namespace
 
-bool strokeToDrawing(GObj* eraseIn) {
-    return eraseIn != nullptr ? eraseStrokeInDrawing(eraseIn) : newDrawingOfStroke();
+void drawStrokeBuffer(bool final) {
+    StrokeRecording& recording = strokeRecording();
+    StrokeBuffer& buffer = strokeBuffer();
+    // A lone point on the way is the last part's end, already drawn.
+    if ((recording.mode == kStrokeSmooth && !final) || buffer.count == 0 || (!final && buffer.count < 2)) {
+        return;
+    }
+    VQDPixelBuffer* layer = strokeLayer();
+    if (layer == nullptr) {
+        return;
+    }
+    {
+        QImage pixels = layerPixels(*layer);
+        QPainter painter(&pixels);
+        painter.translate(-layer->originX, -layer->originY);
+        paintStroke(painter, buffer, recording.mode, recording.penWidth, strokeColour(recording.colour));
+    }
+    unionRect(recording.layerDirty, recording.bounds);
+    const Rect16& dirty = recording.layerDirty;
+    if (!rectIsEmpty(dirty)) {
+        growPixelBufferDirtyRect(dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, layer);
+    }
+    const StrokePoint last = buffer[buffer.count - 1];
+    buffer.first = 0;
+    buffer.count = 0;
+    recording.bounds = kEmptyRect16;
+    sketchInvalidateRect(dirty);
+    if (!final) {
+        appendStrokePoint(buffer, last);
+    }
+}
+
+void freehandDrawingStep(std::int32_t state) {
+    StrokeRecording& recording = strokeRecording();
+    switch (state) {
+        case kStrokeClear:
+            // A new drawing starts from an empty layer.
+            gOverlaySketch = currentSketch();
+            if (VQDPixelBuffer* layer = strokeLayer()) clearPixelBuffer(layer);
+            recording.layerDirty = kEmptyRect16;
+            break;
+        case kStrokeCommit:
+            commitLayer();
+            break;
+        case kStrokeBegin:
+        case kStrokeBeginErasing:
+            // The eraser shows the drawn area framed.
+            if (recording.mode == kStrokeEraser) sketchInvalidateRect(recording.layerDirty);
+            break;
+        case kStrokeEnd:
+            drawStrokeBuffer(true);
+            if (recording.mode == kStrokeEraser) sketchInvalidateRect(recording.layerDirty);
+            break;
+        default:
+            break;
+    }
+}
+
+void paintFreehandOverlay(QPainter& painter, Sketch* sketch, QColor frame, QColor background) {
+    if (sketch == nullptr || sketch != gOverlaySketch) {
+        return;
+    }
+    drawStrokeBuffer(false);
+    const StrokeRecording& recording = strokeRecording();
+    painter.save();
+    if (recording.recording != 0 && recording.mode == kStrokeEraser && !rectIsEmpty(recording.layerDirty)) {
+        constexpr int kEraserFrameAlpha = 0xE5;
+        frame.setAlpha(255);
+        background.setAlpha(kEraserFrameAlpha);
+        painter.setPen(QPen(frame, 1));
+        painter.setBrush(background);
+        painter.drawRect(qtRect(recording.layerDirty));
+    }
+    if (VQDPixelBuffer* layer = strokeLayer(); layer != nullptr && !rectIsEmpty(recording.layerDirty)) {
+        const QRect area = qtRect(recording.layerDirty)
+                               .intersected(QRect(layer->originX, layer->originY, layer->width, layer->height));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(area.topLeft(), layer->bitmap->image(),
+                          area.translated(-layer->originX, -layer->originY));
+    }
+    if (recording.recording != 0 && recording.mode == kStrokeSmooth && strokeBuffer().count > 0) {
+        paintStroke(painter, strokeBuffer(), kStrokeSmooth, recording.penWidth, strokeColour(recording.colour));
+    }
+    painter.restore();
 }
 
 }  // namespace trellion

@@ -39,14 +39,13 @@ bool drawingModeOn() {
     return (currentActiveModes() & active_mode::MarkerStroke) != 0;
 }
 
-// A drawing is never reopened for more strokes, since each stroke becomes
-// its own drawing: Shift over one erases in it instead.
-GObj* eraseTargetAt(Point16 point, int flags) {
-    return shiftHeld(flags) ? drawingAt(point) : nullptr;
+// Shift while a drawing is open erases in what it holds so far.
+bool erasesAt(int flags) {
+    return shiftHeld(flags) && drawingModeOn();
 }
 
-int hintFor(GObj* obj, Point16 point, GObj* eraseIn) {
-    if (eraseIn != nullptr) {
+int hintFor(GObj* obj, Point16 point, bool erases) {
+    if (erases) {
         return mh::Erase;
     }
     if (obj == nullptr) {
@@ -92,11 +91,11 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
     switch (phase) {
         // The pointer draws like a pen without pressure.
         case kFreehandStart: {
-            // Without pictures that hold drawings a stroke would be lost.
-            if (s.finishStroke == nullptr) {
+            // Without a layer to draw into a stroke would be lost.
+            if (interactServices().strokeLayer == nullptr) {
                 return 0;
             }
-            setHint(s.eraseTarget != nullptr ? mh::Erase : mh::Drawing, shape);
+            setHint(s.erasing ? mh::Erase : mh::Drawing, shape);
             if (!drawingModeOn()) {
                 if ((flags & pointer_flag::Extend) == 0) {
                     deselectAll();
@@ -104,10 +103,7 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
                 actionsState().activeModes |= active_mode::MarkerStroke;
                 resetStroke(kStrokeClear);
             }
-            if (s.eraseTarget != nullptr) {
-                recording.clip = s.eraseTarget->screenBox;
-            }
-            resetStroke(s.eraseTarget != nullptr ? kStrokeBeginClipped : kStrokeBegin);
+            resetStroke(s.erasing ? kStrokeBeginErasing : kStrokeBegin);
             if (!takeInk(-1) || strokeBuffer().count == 0) {
                 addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
@@ -119,20 +115,15 @@ int markerToolFreehand(int phase, int flags, Point16 point, int* shape) {
             }
             return 1;
         default:
-            if (phase == kFreehandFinish) takeInk(1);
-            // The views painted the stroke as it went, the eraser's track
-            // wider than the stroke's box: all of it is drawn afresh.
-            if (!rectIsEmpty(recording.bounds)) {
-                sketchInvalidateRect(grownRect(recording.bounds,
-                                               int(strokePaint(kStrokeEraser, recording.penWidth, 1).width / 2) + 1));
+            // A pen's tap that brought no point of its own leaves a dot
+            // where the pointer is.
+            if (phase == kFreehandFinish && takeInk(1) && recording.pointsAdded == 0) {
+                addStrokePoint(StrokePoint{float(point.x), float(point.y), kPlainWidthFactor});
             }
+            // The stroke stays in the drawing, which is committed when the
+            // mode ends (another gesture, another tool, Escape).
             recording.recording = 0;
             resetStroke(kStrokeEnd);
-            // A released stroke becomes its drawing at once; a cancelled one
-            // waits for the end of the mode (the next press, a command).
-            if (phase == kFreehandFinish) {
-                finishFreehandStroke();
-            }
             return 0;
     }
 }
@@ -184,6 +175,10 @@ int dragTarget(int state) {
 int enterState(int state, Point16 point, int flags, int message, int* shape) {
     MarkerToolState& s = markerToolState();
     const int from = s.state;
+    // Only a press that may go on drawing keeps the drawing open.
+    if (state != ms::PressedPath && state != ms::Freehand && state != ms::Idle && drawingModeOn()) {
+        finishFreehandStroke();
+    }
     s.state = state;
     switch (state) {
         case ms::PressedStraight:
@@ -231,22 +226,17 @@ int markerToolEvent(Point16 point, int flags, int message, void** /*record*/, in
     switch (message) {
         case kTrackerHover:
             if (markerObjectAt(point) == s.hoverObject && shiftHeld(flags) == s.hoverShift &&
-                eraseTargetAt(point, flags) == s.hoverDrawing) {
+                erasesAt(flags) == s.hoverErases) {
                 return 1;
             }
             endGesture(false, point, flags);
             return 0;
         case kTrackerPress: {
-            // A drawing still open (its stroke was cancelled) is finished
-            // before anything new begins.
-            if (drawingModeOn()) {
-                finishFreehandStroke();
-            }
             int state = ms::Freehand;
-            s.eraseTarget = eraseTargetAt(point, flags);
-            setHint(s.eraseTarget != nullptr ? mh::Erase : mh::Drawing, shape);
+            s.erasing = erasesAt(flags);
+            setHint(s.erasing ? mh::Erase : mh::Drawing, shape);
             GObj* obj = s.hoverObject;
-            if (obj != nullptr && s.eraseTarget == nullptr) {
+            if (obj != nullptr && !s.erasing) {
                 s.tracker = newAngleMarkerTracker(false, obj, point);
                 if (s.tracker != nullptr) {
                     state = s.tracker->vertexObject != nullptr ? ms::Tracking : ms::PressedStraight;
@@ -334,20 +324,18 @@ bool markerToolHover(GObj* obj, Point16 point, int flags, TrackerCallback* callb
     MarkerToolState& s = markerToolState();
     s.hoverObject = obj;
     s.hoverShift = shiftHeld(flags);
-    s.hoverDrawing = eraseTargetAt(point, flags);
-    *shape = hintFor(obj, point, s.hoverDrawing);
+    s.hoverErases = erasesAt(flags);
+    *shape = hintFor(obj, point, s.hoverErases);
     *callback = markerToolEvent;
     *record = &s;
     return true;
 }
 
 void finishFreehandStroke() {
-    MarkerToolState& s = markerToolState();
-    if (s.finishStroke != nullptr && strokeBuffer().count > 0) {
-        s.finishStroke(s.eraseTarget);
+    markerToolState().erasing = false;
+    if (drawingModeOn()) {
+        freehandStrokeStep(kStrokeCommit);
     }
-    s.eraseTarget = nullptr;
-    resetStroke(kStrokeClear);
     actionsState().activeModes &= ~active_mode::MarkerStroke;
 }
 
@@ -357,7 +345,7 @@ void installMarkerTool() {
     services.markerTracker = markerToolHover;
     services.resetMarkerTicks = resetMarkerTicks;
     services.finishFreehandStroke = finishFreehandStroke;
-    markerToolState().finishStroke = strokeToDrawing;
+    setStrokeHandler(freehandDrawingStep);
     installCaptionMarkerDrag();
 }
 

@@ -50,14 +50,10 @@ struct MarkerToolState {
     TimeValue deadline = 0;
     bool hoverShift = false;
     GObj* hoverObject = nullptr;
-    // The drawing a Shift-press here would erase in, at the last hover.
-    GObj* hoverDrawing = nullptr;
-    // Turns the recorded stroke into a drawing, or erases it from the given
-    // drawing (false: nothing changed). Empty until pictures can hold
-    // drawings: freehand strokes are then refused.
-    bool (*finishStroke)(GObj* eraseIn) = nullptr;
-    // The drawing the stroke under way erases in; null while drawing.
-    GObj* eraseTarget = nullptr;
+    // Whether a press here would erase in the open drawing, at the last hover.
+    bool hoverErases = false;
+    // The stroke under way erases.
+    bool erasing = false;
 };
 
 }  // namespace trellion

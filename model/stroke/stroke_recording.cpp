@@ -7,6 +7,7 @@
 #include "model/update/invalidate.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "model/stroke/ink_points.h"
 
 namespace trellion {
 
@@ -49,15 +50,18 @@ void resetStroke(std::int32_t command) {
             theBuffer().first = 0;
             theBuffer().count = 0;
             gRecording.bounds = kEmptyRect16;
-            gRecording.clip = kEmptyRect16;
-            gRecording.ink = prefs.markerInk != 0 ? 1 : 0;
+            gRecording.returnMode = prefs.markerInk != 0 ? kStrokeDiscs : kStrokeSmooth;
             break;
         case kStrokeBegin:
-        case kStrokeBeginClipped:
+        case kStrokeBeginErasing:
             gRecording.recording = 1;
             gRecording.colour = markerColour();
             gRecording.penWidth = markerStrokeWidth(prefs.markerWide);
-            gRecording.clipMode = command == kStrokeBeginClipped ? kStrokeClipped : gRecording.ink;
+            gRecording.mode = command == kStrokeBeginErasing ? kStrokeEraser : gRecording.returnMode;
+            theBuffer().first = 0;
+            theBuffer().count = 0;
+            gRecording.bounds = kEmptyRect16;
+            gRecording.pointsAdded = 0;
             break;
         case kStrokeEnd:
             gRecording.recording = 0;
@@ -65,11 +69,15 @@ void resetStroke(std::int32_t command) {
         default:
             break;
     }
-    if (gHandler != nullptr) {
-        gHandler(command);
+    freehandStrokeStep(command);
+    if (command == kStrokeEnd && gRecording.mode == kStrokeEraser) {
+        gRecording.mode = gRecording.returnMode;
     }
-    if (command == kStrokeEnd && gRecording.clipMode == kStrokeClipped) {
-        gRecording.clipMode = gRecording.ink;
+}
+
+void freehandStrokeStep(std::int32_t state) {
+    if (gHandler != nullptr) {
+        gHandler(state);
     }
 }
 
@@ -80,10 +88,12 @@ void addStrokePoint(const StrokePoint& point) {
 void addStrokePoints(const StrokePoint* points, std::size_t count) {
     if (count == 0) return;
     for (std::size_t i = 0; i < count; ++i) appendStrokePoint(theBuffer(), points[i]);
+    gRecording.pointsAdded += static_cast<std::int32_t>(count);
     sketchInvalidateRect(gRecording.bounds);
     unionRect(gRecording.bounds, strokeBounds(theBuffer()));
-    if (gRecording.clipMode == kStrokeClipped) {
-        intersectRects(gRecording.clip, gRecording.bounds);
+    if (gRecording.mode == kStrokeEraser) {
+        // Erasing reaches no further than what was drawn.
+        intersectRects(gRecording.layerDirty, gRecording.bounds);
     }
     sketchInvalidateRect(gRecording.bounds);
 }

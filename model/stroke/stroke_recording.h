@@ -1,5 +1,7 @@
 // The marker tool's stroke: the one module-wide stroke buffer and the state
-// of its recording. The view turns a finished stroke into a picture.
+// of its recording. The strokes are drawn into a layer of the view, where
+// they stay over several strokes and erasures until the step that commits
+// them turns the layer's drawn pixels into one picture.
 #pragma once
 
 #include <cstddef>
@@ -11,34 +13,46 @@
 
 namespace trellion {
 
+// The steps of a freehand drawing. Clear also puts the drawing's overlay
+// on the views; commit is never a recording command, only a step.
 enum StrokeCommand : std::int32_t {
     kStrokeClear = 0,
+    kStrokeCommit = 1,
     kStrokeBegin = 2,
-    kStrokeBeginClipped = 3,
+    kStrokeBeginErasing = 3,
     kStrokeEnd = 4,
 };
-inline constexpr std::int32_t kStrokeClipped = 2;
 
 struct StrokeRecording {
     std::int32_t recording = 0;
     Rect16 bounds = kEmptyRect16;
-    Rect16 clip = kEmptyRect16;  // filled by the view before a clipped stroke
+    // What the layer holds drawn since the last commit, in sketch units; an
+    // erasing stroke's bounds stay inside it.
+    Rect16 layerDirty = kEmptyRect16;
     GObjColor colour = 0;
     float penWidth = 4.0f;
-    std::int32_t clipMode = 0;  // kStrokeClipped, else the ink flag
-    std::int32_t ink = 0;
+    // kStrokeSmooth, kStrokeDiscs or kStrokeEraser (model/stroke/ink_points.h),
+    // and the mode a stroke draws in when it does not erase.
+    std::int32_t mode = 0;
+    std::int32_t returnMode = 0;
+    // Points added since the stroke started, whatever the layer took since.
+    std::int32_t pointsAdded = 0;
 };
 
 StrokeBuffer& strokeBuffer();
 StrokeRecording& strokeRecording();
 
-// The view's stroke handler receives every command after the model's part.
+// The drawing's step handler receives every command after the model's part,
+// and the commit.
 using StrokeHandler = void (*)(std::int32_t command);
 void setStrokeHandler(StrokeHandler handler);
 
+// Clear, begin drawing or erasing, end: the model's part, then the handler.
 void resetStroke(std::int32_t command);
-// Appends to the stroke and invalidates the old and new bounds in the current
-// sketch.
+// The handler's step alone (commit: the layer's drawing becomes a picture).
+void freehandStrokeStep(std::int32_t state);
+// Appends to the stroke, counted, and invalidates the old and new bounds in
+// the current sketch.
 void addStrokePoint(const StrokePoint& point);
 // Appends many points (a pen's packets since the last pointer move) with one
 // invalidation, so that a full ring costs one pass over the stroke.

@@ -16,6 +16,7 @@
 #include "interact/active_modes.h"
 #include "interact/current_tool.h"
 #include "interact/candidate_list.h"
+#include "interact/interact_services.h"
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/marker_directions.h"
@@ -29,6 +30,7 @@
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/stroke/stroke_recording.h"
@@ -40,17 +42,42 @@
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
 #include "draw/image_table.h"
+#include "draw/pixel_buffer.h"
 
 namespace trellion::testing {
 namespace {
 
 namespace k = constraint;
 
+// The layer a view would lend the open drawing, over the sketch's first
+// thousand units.
+VQDPixelBuffer& drawingLayer() {
+    static VQDPixelBuffer layer;
+    return layer;
+}
+
 class MarkerToolTest : public InteractTest {
   protected:
     void SetUp() override {
         InteractTest::SetUp();
+        drawingLayer() = VQDPixelBuffer{};
+        coverPixelBufferRect(-100, -100, 1000, 800, &drawingLayer());
+        interactServices().strokeLayer = [] { return &drawingLayer(); };
         ASSERT_TRUE(chooseTool(tool::Marker));
+    }
+    void TearDown() override {
+        interactServices().strokeLayer = nullptr;
+        drawingLayer() = VQDPixelBuffer{};
+        InteractTest::TearDown();
+    }
+    // The open drawing becomes its picture, as another tool would make it.
+    static void commitDrawing() { endActiveMode(active_mode::MarkerStroke); }
+    std::vector<GObj*> drawings() const {
+        std::vector<GObj*> out;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            if (o->genus == genus::Drawing) out.push_back(o);
+        }
+        return out;
     }
     static GObj* point(double x, double y) { return freePointInSketch(x, y); }
     static GObj* line(GObj* a, GObj* b) { return constructInSketch(k::Line, {a, b}); }
@@ -227,23 +254,38 @@ TEST_F(MarkerToolTest, AStraightMarkerWhereLinesCrossCarriesAnArrow) {
     EXPECT_EQ(actionsState().defaultAngleMarkerArrow, 0) << "only this marker took an arrow";
 }
 
-TEST_F(MarkerToolTest, AStrokeOnEmptySpaceBecomesADrawingAtItsTopLeft) {
+// Strokes stay in the open drawing; its commit makes one drawing at the
+// top-left of all they cover, and a commit with nothing drawn makes none.
+TEST_F(MarkerToolTest, StrokesStayOpenUntilTheCommitMakesOneDrawingAtTheirTopLeft) {
     move(100, 120);
     press(100, 120);
     move(150, 125);
     move(200, 120);
-    const Rect16 box = strokeBounds(strokeBuffer());
+    Rect16 box = strokeBounds(strokeBuffer());
     release(200, 120);
-    GObj* drawing = nullptr;
-    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
-        drawing = o->kind == kind::Picture ? o : drawing;
-    }
-    ASSERT_NE(drawing, nullptr);
-    EXPECT_EQ(drawing->genus, genus::Drawing);
+    drag({120, 90}, {180, 100});
+    unionRect(box, Rect16{113, 83, 187, 107});
+    // A drag from a path draws on in the same drawing.
+    segment(point(150, 300), point(250, 300));
+    drag({200, 300}, {200, 340});
+    unionRect(box, Rect16{193, 293, 207, 347});
+    EXPECT_TRUE(drawings().empty()) << "nothing is made before the commit";
+    EXPECT_NE(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    commitDrawing();
+    ASSERT_EQ(drawings().size(), 1u);
+    GObj* drawing = drawings()[0];
+    EXPECT_EQ(drawing->kind, kind::Picture);
     EXPECT_EQ(pictureData(drawing).corners[0].x, box.left);
     EXPECT_EQ(pictureData(drawing).corners[0].y, box.top);
     EXPECT_EQ(strokeBuffer().count, 0);
+    EXPECT_TRUE(rectIsEmpty(strokeRecording().layerDirty));
     EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+
+    OnUndoRedo(0);
+    EXPECT_TRUE(drawings().empty()) << "one undo takes the two strokes back";
+    const int before = objectCount();
+    commitDrawing();
+    EXPECT_EQ(objectCount(), before) << "committing nothing makes no picture";
 }
 
 TEST_F(MarkerToolTest, EndingTheStrokesModeMidStrokeKeepsTheDrawing) {
@@ -381,25 +423,19 @@ TEST_F(MarkerToolTest, AMarkerOnAPolygonsImageTakesTheImagesOfItsVertices) {
 int alphaUnder(GObj* drawing, DPoint at) {
     const DPoint pixel = applyPlacement(*currentPictureInverse(drawing), at);
     const QImage image = imageFromStore(pictureData(drawing).imageIndex)->pixels();
+    if (!image.rect().contains(int(pixel.x), int(pixel.y))) return 0;
     return qAlpha(image.pixel(int(pixel.x), int(pixel.y)));
 }
 
-// Shift over a drawing's ink offers the eraser; the drag clears its track
-// from that drawing alone, in one step, and a plain drag there draws anew.
-TEST_F(MarkerToolTest, AShiftDragFromADrawingErasesInThatDrawingAlone) {
+// Shift while a drawing is open offers the eraser, which clears its track
+// from the open drawing alone: a committed drawing keeps its ink, and
+// erasing everything drawn leaves nothing to commit.
+TEST_F(MarkerToolTest, AShiftDragErasesInTheOpenDrawingAlone) {
     drag({100, 200}, {300, 200});
-    drag({100, 230}, {300, 230});
-    std::vector<GObj*> drawings;
-    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
-        if (o->genus == genus::Drawing) drawings.push_back(o);
-    }
-    ASSERT_EQ(drawings.size(), 2u);
-    GObj* erased = drawings[0];
-    GObj* crossed = drawings[1];
-    const int crossedImage = pictureData(crossed).imageIndex;
-    const DPoint track{200, 200};
-    const DPoint aside{120, 200};
-    ASSERT_GT(alphaUnder(erased, track), 0);
+    commitDrawing();
+    ASSERT_EQ(drawings().size(), 1u);
+    GObj* committed = drawings()[0];
+    const int committedImage = pictureData(committed).imageIndex;
 
     // The first move with another key or object under it ends the hover,
     // the next one hovers again.
@@ -408,28 +444,29 @@ TEST_F(MarkerToolTest, AShiftDragFromADrawingErasesInThatDrawingAlone) {
         move(x, y, flags);
     };
     const char16_t* prompt = nullptr;
-    rest(200, 200, 0);
-    rest(200, 200, kShift);
+    rest(200, 230, kShift);
     getStatusPrompt(&prompt);
-    EXPECT_EQ(std::u16string(prompt), u"Drag to erase (in this drawing only)");
+    EXPECT_EQ(std::u16string(prompt), u"Drag to add freehand drawing") << "no drawing is open";
+
+    drag({100, 230}, {300, 230});
+    rest(200, 100, 0);
     rest(200, 100, kShift);
     getStatusPrompt(&prompt);
-    EXPECT_EQ(std::u16string(prompt), u"Drag to add freehand drawing")
-        << "the eraser needs a drawing's ink under the pointer";
-
-    const int before = objectCount();
+    EXPECT_EQ(std::u16string(prompt), u"Drag to erase (in this drawing only)");
     drag({200, 200}, {200, 260}, kShift);
-    EXPECT_EQ(objectCount(), before);
-    EXPECT_EQ(alphaUnder(erased, track), 0);
-    EXPECT_GT(alphaUnder(erased, aside), 0);
-    EXPECT_EQ(pictureData(crossed).imageIndex, crossedImage) << "in this drawing only";
-    EXPECT_EQ(currentActiveModes() & active_mode::MarkerStroke, 0u);
+    EXPECT_EQ(drawings().size(), 1u) << "erasing makes nothing";
+    commitDrawing();
+    ASSERT_EQ(drawings().size(), 2u);
+    GObj* erased = drawings()[1];
+    EXPECT_EQ(alphaUnder(erased, {200, 230}), 0);
+    EXPECT_GT(alphaUnder(erased, {120, 230}), 0);
+    EXPECT_EQ(pictureData(committed).imageIndex, committedImage) << "in the open drawing only";
+    EXPECT_GT(alphaUnder(committed, {200, 200}), 0);
 
-    OnUndoRedo(0);
-    EXPECT_GT(alphaUnder(erased, track), 0);
-
-    drag({200, 200}, {200, 260});
-    EXPECT_EQ(objectCount(), before + 1) << "without Shift the drag draws";
+    drag({150, 300}, {160, 300});
+    drag({155, 290}, {155, 310}, kShift);
+    commitDrawing();
+    EXPECT_EQ(drawings().size(), 2u) << "what was all erased again makes no picture";
 }
 
 // While a caption is edited, a drag from a vertex makes a marker and puts a
@@ -536,9 +573,6 @@ TEST_F(MarkerToolTest, UndoRedoUndoOfEachGestureRestoresThePageExactly) {
              placePathMarker(s, at(200, 300), 0);
          },
          [] { drag({200, 300}, {260, 300}); }},
-        {"an erase across a drawing",
-         [] { drag({100, 200}, {300, 200}); },
-         [] { drag({200, 200}, {200, 260}, kShift); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_recording.h"
 #include "model_test_support.h"
 
@@ -90,26 +91,27 @@ TEST_F(StrokeTest, SimplifyingKeepsTheEndsOfAStraightStrokeAndTheCorners) {
 
 std::vector<std::int32_t> gSeenCommands;
 
-TEST_F(StrokeTest, RecordingTakesThePreferencesAndAClippedStrokeStaysInside) {
+TEST_F(StrokeTest, RecordingTakesThePreferencesAndAnErasingStrokeStaysInsideTheDrawn) {
     gSeenCommands.clear();
     setStrokeHandler([](std::int32_t command) { gSeenCommands.push_back(command); });
     globalPreferences().markerWide = 1;
     globalPreferences().markerInk = 1;
     globalPreferences().sketch.markerColor = 0x0000ff;
     resetStroke(kStrokeClear);
-    strokeRecording().clip = Rect16{0, 0, 20, 20};
-    resetStroke(kStrokeBeginClipped);
+    strokeRecording().layerDirty = Rect16{0, 0, 20, 20};
+    resetStroke(kStrokeBeginErasing);
     EXPECT_EQ(strokeRecording().recording, 1);
     EXPECT_EQ(strokeRecording().penWidth, 8.0f);
     EXPECT_EQ(strokeRecording().colour, 0x0000ffu);
-    EXPECT_EQ(strokeRecording().clipMode, kStrokeClipped);
+    EXPECT_EQ(strokeRecording().mode, kStrokeEraser);
     addStrokePoint({10, 10, 1});
     EXPECT_EQ(strokeRecording().bounds, (Rect16{3, 3, 17, 17}));
     addStrokePoint({100, 10, 1});
     EXPECT_EQ(strokeRecording().bounds, (Rect16{3, 3, 20, 17}));
+    EXPECT_EQ(strokeRecording().pointsAdded, 2);
     resetStroke(kStrokeEnd);
     EXPECT_EQ(strokeRecording().recording, 0);
-    EXPECT_EQ(strokeRecording().clipMode, 1);  // back to the ink flag
+    EXPECT_EQ(strokeRecording().mode, kStrokeDiscs) << "back to the mode the pen style gives";
     EXPECT_EQ(gSeenCommands, (std::vector<std::int32_t>{0, 3, 4}));
 }
 

@@ -2,6 +2,7 @@
 // gesture, with the prompt its hover shows, makes (or changes) what it
 // should, and undo takes back what it made.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -17,10 +18,12 @@
 #include "actions/pictures/picture_data.h"
 #include "core/math_constants.h"
 #include "core/status_prompt.h"
+#include "interact/active_modes.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
@@ -36,6 +39,7 @@
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
+#include "support/image_compare.h"
 #include "support/sketch_construction.h"
 
 // Qt's headers before this one, whose names its keyword macros must not meet.
@@ -143,6 +147,16 @@ class MarkerToolTest : public testing::ProgramTest {
     void undo() {
         QTest::keyClick(view->viewport(), Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+    // Escape turns the open freehand drawing into its picture.
+    void commitDrawing() {
+        QTest::keyClick(view->viewport(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    static bool drawingOpen() { return (actionsState().activeModes & active_mode::MarkerStroke) != 0; }
+    // A drag in four steps with the keys held.
+    void stroke(DPoint from, DPoint to, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        gesture(Figure{from, to, nullptr, keys});
     }
 
     CChildFrame* window = nullptr;
@@ -254,14 +268,14 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
          u"Click to change this angle marker", kind::AngleMarker, 0, 0, false},
         {"a drag on empty space draws a drawing", [] { return Figure{{100, 100}, {200, 160}}; },
          u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
-        {"a Shift-drag from a drawing's ink erases in it",
+        {"a Shift-drag over a drawing's ink with no drawing open draws",
          [] {
+             inkedDrawing(Point16{150, 240}, QSize(200, 20));
              Figure f{{250, 250}, {250, 300}};
-             f.target = inkedDrawing(Point16{150, 240}, QSize(200, 20));
              f.keys = Qt::ShiftModifier;
              return f;
          },
-         u"Drag to erase (in this drawing only)", kind::Picture, 0, 0, false},
+         u"Drag to add freehand drawing", kind::Picture, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,12 +288,13 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
         window->document()->setModified(false);
         const int before = objects();
         const int kindBefore = count(c.kind);
-        const int imageBefore =
-            figure.target != nullptr && figure.target->kind == kind::Picture
-                ? pictureData(figure.target).imageIndex
-                : 0;
         EXPECT_EQ(restAndReadPrompt(figure.from, figure.keys), c.prompt);
         gesture(figure);
+        if (drawingOpen()) {
+            EXPECT_EQ(objects(), before) << "a stroke stays in the open drawing";
+            commitDrawing();
+            EXPECT_FALSE(drawingOpen());
+        }
         EXPECT_EQ(count(c.kind), kindBefore + c.added);
         if (c.construction != 0) {
             GObj* marker = newest(kind::AngleMarker);
@@ -293,12 +308,6 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
         if (figure.target != nullptr && figure.target->kind == kind::AngleMarker) {
             EXPECT_EQ(angleMarkerData(figure.target).arcCount, 2);
             EXPECT_TRUE(window->document()->isModified());
-        }
-        if (imageBefore != 0) {
-            EXPECT_NE(pictureData(figure.target).imageIndex, imageBefore);
-            undo();
-            EXPECT_EQ(pictureData(figure.target).imageIndex, imageBefore)
-                << "undo brings the erased ink back";
         }
         if (c.undoable) {
             EXPECT_GT(objects(), before);
@@ -326,7 +335,7 @@ double inkArea(GObj* drawing) {
 
 // A pen on the view: its packets, taken at each pointer move, make the
 // stroke with their width factors (half the pressure, or one half without
-// pressure), and the stroke becomes one drawing that one undo takes back.
+// pressure), and the committed stroke is one drawing that one undo takes back.
 // The pointer draws the same way as a pen without pressure, also after a
 // pen was used: discs of the width times the factor along the stroke, and a
 // tap a dot of 0.9 of that.
@@ -373,14 +382,18 @@ TEST_F(MarkerToolTest, APenStrokeTakesItsPointsAndBecomesOneDrawing) {
             QTest::mouseEvent(QTest::MouseMove, viewport, Qt::NoButton, {}, at);
         }
         if (c.moves > 0) {
+            // The layer took the points as they came; the newest waits for the next part.
+            EXPECT_EQ(strokeRecording().pointsAdded, 1 + (c.pen != nullptr ? 2 : 1) * c.moves);
             const StrokeBuffer& stroke = strokeBuffer();
-            ASSERT_EQ(stroke.count, 1 + (c.pen != nullptr ? 2 : 1) * c.moves);
+            ASSERT_GT(stroke.count, 0);
             for (int i = 0; i < stroke.count; ++i) EXPECT_FLOAT_EQ(stroke[i].width, c.factor) << i;
             EXPECT_FLOAT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + at.x()));
         }
         tablet(QEvent::TabletRelease, c.pen, at, 0);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
         QApplication::processEvents();
+        EXPECT_EQ(count(kind::Picture), pictures) << "the stroke stays in the open drawing";
+        commitDrawing();
         ASSERT_EQ(count(kind::Picture), pictures + 1);
         GObj* drawing = newest(kind::Picture);
         EXPECT_TRUE(genusIsA(drawing->genus, genus::Drawing));
@@ -396,50 +409,47 @@ TEST_F(MarkerToolTest, APenStrokeTakesItsPointsAndBecomesOneDrawing) {
     globalPreferences() = saved;
 }
 
-// The eraser clears a track ten times the marker's width, whatever the
-// drawing's pixels were, and what it cleared is transparent.
-TEST_F(MarkerToolTest, TheEraserClearsATrackTenTimesTheWidth) {
-    GObj* drawing = nullptr;
-    {
-        CurrentSketchScope scope(sketch);
-        drawing = inkedDrawing(Point16{150, 240}, QSize(200, 20));
-    }
-    ASSERT_NE(drawing, nullptr);
+// The eraser clears a track ten times the marker's width from the open
+// drawing, and what it cleared is transparent in the committed picture;
+// erasing where nothing is drawn leaves the drawing as it was.
+TEST_F(MarkerToolTest, TheEraserClearsATrackTenTimesTheWidthInTheOpenDrawing) {
     const float width = markerStrokeWidth(globalPreferences().markerWide);
-    const QPoint from = viewPoint({250, 250});
-    const QPoint to = viewPoint({250, 300});
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, from);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, Qt::ShiftModifier,
-                          from + (to - from) * step / 4);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, to);
-    QApplication::processEvents();
+    stroke({150, 250}, {350, 250});
+    const Rect16 drawn = strokeRecording().layerDirty;
+    ASSERT_FALSE(rectIsEmpty(drawn));
+    stroke({250, 240}, {250, 260}, Qt::ShiftModifier);
+    stroke({420, 120}, {440, 140}, Qt::ShiftModifier);
+    EXPECT_EQ(strokeRecording().layerDirty, drawn) << "the eraser reaches no further than the drawing";
+    const int pictures = count(kind::Picture);
+    commitDrawing();
+    ASSERT_EQ(count(kind::Picture), pictures + 1);
+    GObj* drawing = newest(kind::Picture);
+    EXPECT_EQ(pictureData(drawing).corners[0].x, drawn.left);
+    EXPECT_EQ(pictureData(drawing).corners[0].y, drawn.top);
     const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
     ASSERT_NE(record, nullptr);
     const QImage image = record->pixels().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(200, 20));
-    // Row 15 lies below the track's start: the cleared columns span the width.
+    ASSERT_EQ(image.size(), QSize(drawn.right - drawn.left, drawn.bottom - drawn.top));
+    // Along the stroke's middle row the cleared columns span the eraser's width.
+    const int row = 250 - drawn.top;
     int cleared = 0;
-    for (int x = 0; x < image.width(); ++x) cleared += qAlpha(image.pixel(x, 15)) < 128 ? 1 : 0;
+    for (int x = 150; x <= 350; ++x) cleared += qAlpha(image.pixel(x - drawn.left, row)) < 128 ? 1 : 0;
     EXPECT_NEAR(cleared, 10 * width * kPlainWidthFactor, 2);
-    EXPECT_EQ(qAlpha(image.pixel(100, 15)), 0) << "the middle of the track is clear";
-    EXPECT_EQ(qAlpha(image.pixel(10, 15)), 255) << "far from it the ink stays";
+    EXPECT_EQ(qAlpha(image.pixel(250 - drawn.left, row)), 0) << "the middle of the track is clear";
+    EXPECT_EQ(qAlpha(image.pixel(170 - drawn.left, row)), 255) << "far from it the ink stays";
 }
 
-// The stroke shows in the view while it is drawn, before it becomes its
-// drawing; the eraser's track shows the background over the ink it erases.
+// The strokes show in the view while they are drawn and while the drawing
+// stays open; the eraser shows the drawn area framed, and the background
+// where it cleared the ink.
 TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
-    GObj* ink = nullptr;
-    {
-        CurrentSketchScope scope(sketch);
-        ink = inkedDrawing(Point16{150, 340}, QSize(200, 20));
-    }
-    ASSERT_NE(ink, nullptr);
+    stroke({150, 350}, {350, 350});
     QApplication::processEvents();
-    const auto shade = [&](DPoint p) {
+    const auto pixel = [&](DPoint p) {
         view->refresh(true);
-        return qGray(view->backBuffer().pixel(viewPoint(p)));
+        return view->backBuffer().pixel(viewPoint(p));
     };
+    const auto shade = [&](DPoint p) { return qGray(pixel(p)); };
     struct Case {
         const char* name;
         DPoint from;
@@ -449,7 +459,7 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
     };
     const Case cases[] = {
         {"drawing on empty space", {100, 100}, {200, 100}, Qt::NoModifier, true},
-        {"erasing in the ink", {250, 342}, {250, 358}, Qt::ShiftModifier, false},
+        {"erasing in the open drawing", {250, 340}, {250, 360}, Qt::ShiftModifier, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -461,10 +471,105 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
             QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, c.keys,
                               viewPoint({c.from.x + step * (c.to.x - c.from.x) / 4, c.from.y + step * (c.to.y - c.from.y) / 4}));
         EXPECT_EQ(shade(middle) < 128, c.dark) << "mid-stroke";
+        const Rect16 drawn = strokeRecording().layerDirty;
+        const QRgb edge = pixel({double(drawn.left), (drawn.top + drawn.bottom) / 2.0});
+        const bool framed = qBlue(edge) > 150 && qRed(edge) < 100;
+        EXPECT_EQ(framed, c.keys == Qt::ShiftModifier) << "the eraser frames the drawn area";
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.to));
         QApplication::processEvents();
-        EXPECT_EQ(shade(middle) < 128, c.dark) << "what the stroke made";
+        EXPECT_EQ(shade(middle) < 128, c.dark) << "what the stroke left";
     }
+    commitDrawing();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shade({(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2}) < 128, c.dark) << "what the commit made";
+    }
+}
+
+// The open drawing is committed once, as one picture, by whatever ends it:
+// Escape, another tool, or a press that starts something other than a
+// stroke; one undo takes the whole drawing back.
+TEST_F(MarkerToolTest, EachWayOfEndingTheDrawingCommitsItAsOnePicture) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool undoable;  // the picture is the last step
+    };
+    const Case cases[] = {
+        {"Escape", [this] { commitDrawing(); }, true},
+        {"another tool",
+         [this] {
+             QTest::mouseClick(app->toolbox()->buttonOfSlot(1), Qt::LeftButton);
+             EXPECT_NE(currentToolId(), kMarkerTool);
+             QTest::mouseClick(app->toolbox()->buttonOfSlot(kMarkerSlot), Qt::LeftButton);
+         },
+         true},
+        {"a click that adds a tick mark",
+         [this] {
+             {
+                 CurrentSketchScope scope(sketch);
+                 constructInSketch(k::Segment, {freePointInSketch(150, 400), freePointInSketch(350, 400)});
+             }
+             gesture(Figure{{250, 400}, {250, 400}});
+             EXPECT_EQ(count(kind::PathMarker), 1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stroke({100, 100}, {200, 150});
+        stroke({120, 200}, {220, 180});
+        ASSERT_TRUE(drawingOpen());
+        EXPECT_EQ(count(kind::Picture), 0);
+        c.end();
+        EXPECT_FALSE(drawingOpen());
+        EXPECT_EQ(count(kind::Picture), 1);
+        if (c.undoable) {
+            undo();
+            EXPECT_EQ(count(kind::Picture), 0) << "one undo takes both strokes back";
+        }
+        endActiveMode(active_mode::MarkerStroke);
+        EXPECT_EQ(count(kind::Picture), c.undoable ? 0 : 1) << "committing nothing makes no picture";
+        openEmptyPage();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// Two strokes, one of them a dot, committed as one picture, against the
+// reference kept in the repository.
+TEST_F(MarkerToolTest, ATwoStrokeDrawingCommitsToItsReferencePicture) {
+    stroke({100, 100}, {180, 140});
+    stroke({150, 90}, {150, 90});
+    stroke({110, 150}, {190, 120});
+    commitDrawing();
+    GObj* drawing = newest(kind::Picture);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->genus, genus::Drawing);
+    const ImageRecord* record = imageFromStore(pictureData(drawing).imageIndex);
+    ASSERT_NE(record, nullptr);
+    const QImage shot = record->pixels().convertToFormat(QImage::Format_ARGB32);
+    shot.save(QDir::current().filePath("marker_two_strokes.png"), "PNG");
+    const QImage expected = testing::referenceImage("tests/shell/reference/marker_two_strokes.png", shot);
+    ASSERT_FALSE(expected.isNull()) << "missing tests/shell/reference/marker_two_strokes.png";
+    ASSERT_EQ(shot.size(), expected.size());
+    EXPECT_LE(testing::differingPixels(shot, expected.convertToFormat(QImage::Format_ARGB32), 24), shot.width() * shot.height() / 100)
+        << "compare marker_two_strokes.png in the test's working directory with the reference";
+}
+
+// A scroll in the middle of a stroke carries it on to where the still
+// pointer now is in the sketch.
+TEST_F(MarkerToolTest, AScrollDuringAStrokeCarriesItToThePointersNewPlace) {
+    const QPoint at = viewPoint({150, 120});
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, viewPoint({100, 120}));
+    QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, {}, at);
+    const int top = sketch->window.top;
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    ASSERT_EQ(sketch->window.top, top + kScrollLine);
+    const StrokeBuffer& stroke = strokeBuffer();
+    ASSERT_GT(stroke.count, 0);
+    EXPECT_EQ(stroke[stroke.count - 1].x, float(sketch->window.left + at.x()));
+    EXPECT_EQ(stroke[stroke.count - 1].y, float(sketch->window.top + at.y()));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 // More pen packets between two pointer moves than the ring holds: the
@@ -473,6 +578,9 @@ TEST_F(MarkerToolTest, AFullInkRingKeepsTheNewestPoints) {
     QPointingDevice pen(QStringLiteral("pen"), 903, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
                         QInputDevice::Capability::Position, 1, 2);
     QWidget* viewport = view->viewport();
+    // A smooth stroke keeps its points until it stops.
+    const PreferencesRecord saved = globalPreferences();
+    globalPreferences().markerInk = 0;
     const auto packet = [&](QEvent::Type type, QPoint at) {
         const Qt::MouseButtons held = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
         QTabletEvent event(type, &pen, at, viewport->mapToGlobal(QPointF(at)), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
@@ -501,6 +609,7 @@ TEST_F(MarkerToolTest, AFullInkRingKeepsTheNewestPoints) {
     EXPECT_EQ(stroke[stroke.count - 1].y, float(sketch->window.top + last.y()));
     packet(QEvent::TabletRelease, last);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, last);
+    globalPreferences() = saved;
 }
 
 }  // namespace
