@@ -237,6 +237,20 @@ void showAndEnable(QWidget* scope, QWidget* control, int id, const ControlRecord
 
 }  // namespace
 
+ControlRecord makeControlRecord(std::int32_t type, std::int32_t flags, std::int32_t maximum,
+                                std::int32_t minimum) {
+    ControlRecord made;
+    made.type = type;
+    made.flags = flags;
+    made.maximum = maximum;
+    made.minimum = minimum;
+    if (type == record_type::Real)
+        made.value = 0.0;
+    if (type == record_type::OwnedText)
+        made.value = std::u16string();
+    return made;
+}
+
 std::int32_t ControlRecord::integer() const {
     return std::holds_alternative<std::int32_t>(value) ? std::get<std::int32_t>(value) : 0;
 }

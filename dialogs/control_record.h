@@ -44,6 +44,11 @@ struct ControlRecord {
     const std::u16string& text() const;
 };
 
+// A record of `type` with its flags and bounds; a real starts as 0.0 and an
+// owned text as an empty text, so the exchange sees the right kind of value.
+ControlRecord makeControlRecord(std::int32_t type, std::int32_t flags, std::int32_t maximum = 0,
+                                std::int32_t minimum = 0);
+
 // Exchanges one record with control `id` of `scope` in the exchange's
 // direction. A record whose control is missing succeeds untouched; when
 // saving, a disabled control is skipped. A real field that does not parse

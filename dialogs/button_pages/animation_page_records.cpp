@@ -45,15 +45,6 @@ constexpr std::array<ShownControl, 17> kShownControls = {{
     {1332, bit(31)},
 }};
 
-ControlRecord record(std::int32_t type, std::int32_t flags) {
-    ControlRecord made;
-    made.type = type;
-    made.flags = flags;
-    if (type == record_type::Real)
-        made.value = 0.0;
-    return made;
-}
-
 std::int32_t shownWhen(std::uint32_t controls, std::uint32_t bits) {
     return (controls & bits) != 0 ? kRecordEnabled | kRecordShown : 0;
 }
@@ -117,20 +108,20 @@ GObj* selectedAnimationTarget(const ControlRecord* records) {
 
 std::vector<ControlRecord> animationPageDefaults() {
     using namespace record_type;
-    std::vector<ControlRecord> records = {record(kListRecordType, 0),
-                                          record(Integer, 0),
-                                          record(kListRecordType, 0),
-                                          record(Integer, 0),
-                                          record(Integer, 3),
-                                          record(Choice, 0),
-                                          record(Choice, 0),
-                                          record(Real, 0),
-                                          record(Check, 3),
-                                          record(RadioGroup, 3),
-                                          record(Real, 0),
-                                          record(Real, 0),
-                                          record(Real, 0),
-                                          record(Real, 0)};
+    std::vector<ControlRecord> records = {makeControlRecord(kListRecordType, 0),
+                                          makeControlRecord(Integer, 0),
+                                          makeControlRecord(kListRecordType, 0),
+                                          makeControlRecord(Integer, 0),
+                                          makeControlRecord(Integer, 3),
+                                          makeControlRecord(Choice, 0),
+                                          makeControlRecord(Choice, 0),
+                                          makeControlRecord(Real, 0),
+                                          makeControlRecord(Check, 3),
+                                          makeControlRecord(RadioGroup, 3),
+                                          makeControlRecord(Real, 0),
+                                          makeControlRecord(Real, 0),
+                                          makeControlRecord(Real, 0),
+                                          makeControlRecord(Real, 0)};
     records[rec::ChangeMode].maximum = 1;
     records[rec::Once].maximum = 1;
     return records;

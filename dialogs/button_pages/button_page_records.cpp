@@ -21,18 +21,6 @@ constexpr int kDefaultAddressItem = 10;
 constexpr double kLongestPresentation = 300;
 constexpr double kSequentialPause = 10;
 
-ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum = 0) {
-    ControlRecord made;
-    made.type = type;
-    made.flags = flags;
-    made.maximum = maximum;
-    if (type == record_type::Real)
-        made.value = 0.0;
-    if (type == record_type::OwnedText)
-        made.value = std::u16string();
-    return made;
-}
-
 void setInteger(ControlRecord& rec, std::int32_t value) {
     rec.value = value;
 }
@@ -255,18 +243,20 @@ std::vector<ControlRecord> buttonPageDefaults(int row) {
         case property_row::Animate:
             return animationPageDefaults();
         case property_row::HideShow:
-            return {record(RadioGroup, 3, 2), record(Check, 3, 1), record(Check, 3, 1)};
+            return {makeControlRecord(RadioGroup, 3, 2), makeControlRecord(Check, 3, 1),
+                    makeControlRecord(Check, 3, 1)};
         case property_row::Move:
-            return {record(ChoiceToo, 7, 3), record(RadioGroup, 3, 1)};
+            return {makeControlRecord(ChoiceToo, 7, 3), makeControlRecord(RadioGroup, 3, 1)};
         case property_row::Scroll:
-            return {record(RadioGroup, 3, 1)};
+            return {makeControlRecord(RadioGroup, 3, 1)};
         case property_row::Link:
-            return {record(RadioGroup, 7, 1), record(Choice, 7), record(Choice, 3),
-                    record(OwnedText, 3)};
+            return {makeControlRecord(RadioGroup, 7, 1), makeControlRecord(Choice, 7),
+                    makeControlRecord(Choice, 3), makeControlRecord(OwnedText, 3)};
         case property_row::Presentation:
-            return {record(RadioGroup, 7, 1), record(Check, 3, 1),      record(Check, 3, 1),
-                    record(Check, 3, 1),      record(RadioGroup, 7, 2), record(Real, 3),
-                    record(Real, 3)};
+            return {makeControlRecord(RadioGroup, 7, 1), makeControlRecord(Check, 3, 1),
+                    makeControlRecord(Check, 3, 1),      makeControlRecord(Check, 3, 1),
+                    makeControlRecord(RadioGroup, 7, 2), makeControlRecord(Real, 3),
+                    makeControlRecord(Real, 3)};
         default:
             return {};
     }

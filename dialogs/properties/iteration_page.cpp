@@ -67,15 +67,6 @@ const DialogTemplate& iterationTemplate() {
     return t;
 }
 
-ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum, std::int32_t minimum) {
-    ControlRecord r;
-    r.type = type;
-    r.flags = flags;
-    r.maximum = maximum;
-    r.minimum = minimum;
-    return r;
-}
-
 // What the iteration had at load, for Cancel.
 struct Remembered {
     std::int32_t finalOnly = 0;
@@ -157,8 +148,9 @@ std::int32_t iterationDepthMaximum(std::int32_t mapCount, std::int32_t pointLimi
 
 std::vector<ControlRecord> iterationRowDefaults() {
     using namespace record_type;
-    std::vector<ControlRecord> block = {record(Integer, 7, 0, 1), record(RadioGroup, 7, 1, 0),
-                                        record(RadioGroup, 7, 1, 0), record(Check, 7, 1, 0)};
+    std::vector<ControlRecord> block = {
+        makeControlRecord(Integer, 7, 0, 1), makeControlRecord(RadioGroup, 7, 1, 0),
+        makeControlRecord(RadioGroup, 7, 1, 0), makeControlRecord(Check, 7, 1, 0)};
     for (ControlRecord& r : block) r.value = std::int32_t{0};
     return block;
 }

@@ -59,21 +59,6 @@ constexpr std::size_t kTitleCapacity = 128;
 
 PlotDomainInfo gDomain;
 
-ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum = 0, std::int32_t minimum = 0) {
-    ControlRecord r;
-    r.type = type;
-    r.flags = flags;
-    r.maximum = maximum;
-    r.minimum = minimum;
-    return r;
-}
-
-ControlRecord realRecord(std::int32_t flags) {
-    ControlRecord r = record(record_type::Real, flags);
-    r.value = 0.0;
-    return r;
-}
-
 GObj* parentOf(const GObj* obj, int index) {
     int count = 0;
     listCount(obj->parents, &count);
@@ -326,15 +311,21 @@ const PlotDomainInfo& plotDomainInfo() {
 
 std::vector<ControlRecord> plotRowDefaults() {
     using namespace record_type;
-    return {record(Integer, 3, 0, 20),        record(RadioGroup, kLive, 1), record(kObjectRecordType, 0),
-            realRecord(3),                    realRecord(3),                record(kObjectRecordType, 0),
-            record(Check, kShownOnly, 1),     record(Choice, 0, 3)};
+    return {makeControlRecord(Integer, 3, 0, 20),
+            makeControlRecord(RadioGroup, kLive, 1),
+            makeControlRecord(kObjectRecordType, 0),
+            makeControlRecord(Real, 3),
+            makeControlRecord(Real, 3),
+            makeControlRecord(kObjectRecordType, 0),
+            makeControlRecord(Check, kShownOnly, 1),
+            makeControlRecord(Choice, 0, 3)};
 }
 
 std::vector<ControlRecord> valueRowDefaults() {
     using namespace record_type;
-    return {record(ChoiceToo, 3, 5), record(RadioGroup, 3, 3), realRecord(0), record(RadioGroup, 0, 2),
-            record(Check, 0, 1)};
+    return {makeControlRecord(ChoiceToo, 3, 5), makeControlRecord(RadioGroup, 3, 3),
+            makeControlRecord(Real, 0), makeControlRecord(RadioGroup, 0, 2),
+            makeControlRecord(Check, 0, 1)};
 }
 
 void runPlotRow(int mode, GObj* obj, ControlRecord* records) {

@@ -51,15 +51,6 @@ constexpr int kMatchCoordinateSystem = 98;
 constexpr std::int32_t kFlagsShownOnly = kRecordShown;
 constexpr std::int32_t kEnabledShown = kRecordEnabled | kRecordShown;
 
-ControlRecord record(std::int32_t type, std::int32_t flags, std::int32_t maximum = 0, std::int32_t minimum = 0) {
-    ControlRecord r;
-    r.type = type;
-    r.flags = flags;
-    r.maximum = maximum;
-    r.minimum = minimum;
-    return r;
-}
-
 void markDirty(std::uint32_t groups) {
     if (auto mark = modelServices().markCommandGroupsDirty) {
         mark(groups);
@@ -387,37 +378,46 @@ std::vector<ControlRecord> propertyRowDefaults(int row) {
     using namespace record_type;
     switch (row) {
     case property_row::Object:
-        return {record(11, 0),          record(11, 0),          record(Check, 3, 1), record(Check, 0, 1),
-                record(Choice, 3),      record(Choice, 3),      record(Check, 3, 1),
+        return {makeControlRecord(11, 0),
+                makeControlRecord(11, 0),
+                makeControlRecord(Check, 3, 1),
+                makeControlRecord(Check, 0, 1),
+                makeControlRecord(Choice, 3),
+                makeControlRecord(Choice, 3),
+                makeControlRecord(Check, 3, 1),
                 [] {
-                    ControlRecord r = record(StaticText, 3);
+                    ControlRecord r = makeControlRecord(StaticText, 3);
                     r.value = std::u16string();
                     return r;
                 }()};
     case property_row::Label: {
-        std::vector<ControlRecord> block = {record(TextBuffer, 7, kLabelCapacity), record(Check, 3, 1),
-                                            record(3, 3), record(Check, 3, 1), record(RadioGroup, 0)};
+        std::vector<ControlRecord> block = {makeControlRecord(TextBuffer, 7, kLabelCapacity),
+                                            makeControlRecord(Check, 3, 1), makeControlRecord(3, 3),
+                                            makeControlRecord(Check, 3, 1),
+                                            makeControlRecord(RadioGroup, 0)};
         block[0].value = std::u16string();
         return block;
     }
     case property_row::Opacity: {
-        std::vector<ControlRecord> block = {record(Real, 15, 100), record(Check, 7, 1)};
+        std::vector<ControlRecord> block = {makeControlRecord(Real, 15, 100),
+                                            makeControlRecord(Check, 7, 1)};
         block[0].value = 0.0;
         return block;
     }
     case property_row::Table:
-        return {record(Check, 3, 1)};
+        return {makeControlRecord(Check, 3, 1)};
     case property_row::Function:
-        return {record(Integer, 3, kMostSmoothing), record(Check, 3, 1)};
+        return {makeControlRecord(Integer, 3, kMostSmoothing), makeControlRecord(Check, 3, 1)};
     case property_row::Marker:
-        return {record(RadioGroup, 3, 3), record(ChoiceToo, 3, 3), record(Check, 3, 1), record(RadioGroup, 7, 3),
-                record(RadioGroup, 3, 1)};
+        return {makeControlRecord(RadioGroup, 3, 3), makeControlRecord(ChoiceToo, 3, 3),
+                makeControlRecord(Check, 3, 1), makeControlRecord(RadioGroup, 7, 3),
+                makeControlRecord(RadioGroup, 3, 1)};
     case property_row::Plot:
         return plotRowDefaults();
     case property_row::Value:
         return valueRowDefaults();
     case property_row::Axis: {
-        std::vector<ControlRecord> block = {record(RadioGroup, 3, 1)};
+        std::vector<ControlRecord> block = {makeControlRecord(RadioGroup, 3, 1)};
         block[0].value = std::int32_t{0};
         return block;
     }

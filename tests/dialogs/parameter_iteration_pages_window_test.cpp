@@ -29,6 +29,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/update/propagation.h"
+#include "property_sheet_support.h"
 #include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -36,41 +37,6 @@
 
 namespace trellion {
 namespace {
-
-void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
-    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
-                return act(sheet);
-        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
-    });
-}
-
-QStringList tabTexts(CPropDlg* sheet) {
-    QStringList texts;
-    for (int i = 0; i < sheet->tabBar()->count(); ++i) texts << sheet->tabBar()->tabText(i);
-    return texts;
-}
-
-void clickTab(CPropDlg* sheet, const QString& text) {
-    for (int i = 0; i < sheet->tabBar()->count(); ++i)
-        if (sheet->tabBar()->tabText(i) == text)
-            QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
-}
-
-void click(QWidget* page, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dialogControl(page, id));
-    ASSERT_NE(button, nullptr) << id;
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-void retype(QWidget* page, int id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(dialogControl(page, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
 
 QString labelText(QWidget* page, int id) {
     auto* label = qobject_cast<QLabel*>(dialogControl(page, id));
@@ -126,13 +92,13 @@ TEST_F(ParameterIterationPagesTest, AParametersAnimationIsStoredOnOkWithItsChang
             clickTab(sheet, "Parameter");
             QWidget* page = sheet->activePage();
             units << labelText(page, 1308);
-            click(page, 1267);
+            clickBox(page, 1267);
             units << labelText(page, 1308);
-            retype(page, 1253, "-5");
-            retype(page, 1254, "7");
-            retype(page, 1307, "3");
-            retype(page, 1257, "2");
-            retype(page, 1258, "0.5");
+            typeInto(page, 1253, "-5");
+            typeInto(page, 1254, "7");
+            typeInto(page, 1307, "3");
+            typeInto(page, 1257, "2");
+            typeInto(page, 1258, "0.5");
             press(sheet, c.button);
         });
         open(parameter);
@@ -213,16 +179,16 @@ TEST_F(ParameterIterationPagesTest, TheIterationPageAppliesAtOnceAndCancelGivesE
             clickTab(sheet, "Iteration");
             QWidget* page = sheet->activePage();
             randomizeEnabled[0] = dialogControl(page, 1297)->isEnabled();
-            retype(page, 1281, "3");
-            click(page, 1267);
-            click(page, 1295);
+            typeInto(page, 1281, "3");
+            clickBox(page, 1267);
+            clickBox(page, 1295);
             randomizeEnabled[1] = dialogControl(page, 1297)->isEnabled();
             setRandomSeed(4321);
             const auto d1 = static_cast<std::uint32_t>(nextRandom());
             const auto d2 = static_cast<std::uint32_t>(nextRandom());
             expectedSeed = d1 * 65536u + d2;
             setRandomSeed(4321);
-            click(page, 1297);
+            clickBox(page, 1297);
             live = mapRecord(map);
             press(sheet, button);
         });

@@ -44,6 +44,7 @@
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "property_sheet_support.h"
 #include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -54,28 +55,6 @@ namespace {
 
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
-
-void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
-    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
-                return act(sheet);
-        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
-    });
-}
-
-QStringList tabTexts(CPropDlg* sheet) {
-    QStringList texts;
-    for (int i = 0; i < sheet->tabBar()->count(); ++i) texts << sheet->tabBar()->tabText(i);
-    return texts;
-}
-
-QWidget* showTab(CPropDlg* sheet, const QString& text) {
-    for (int i = 0; i < sheet->tabBar()->count(); ++i)
-        if (sheet->tabBar()->tabText(i) == text)
-            QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
-    return sheet->activePage();
-}
 
 // Notes the message of the program's next error dialog and closes it.
 void whenErrorDialog(QObject* owner, QString* message, int triesLeft = 500) {
@@ -89,26 +68,8 @@ void whenErrorDialog(QObject* owner, QString* message, int triesLeft = 500) {
     });
 }
 
-void press(CPropDlg* sheet, int id) {
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
-}
-
 QAbstractButton* buttonOf(QWidget* page, int id) {
     return qobject_cast<QAbstractButton*>(dialogControl(page, id));
-}
-
-void clickBox(QWidget* page, int id) {
-    QAbstractButton* box = buttonOf(page, id);
-    ASSERT_NE(box, nullptr) << id;
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
-
-void typeInto(QWidget* page, int id, const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(dialogControl(page, id));
-    ASSERT_NE(edit, nullptr) << id;
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
 }
 
 QString plainText(const MfsNode* tree) {
@@ -232,7 +193,7 @@ TEST_F(PlotValuePagesWindowTest, APolarPlotsDomainIsShownInTheDocumentsAngleUnit
         QString variable;
         whenSheet(frame, [&](CPropDlg* sheet) {
             tabs = tabTexts(sheet);
-            QWidget* page = showTab(sheet, "Plot");
+            QWidget* page = clickTab(sheet, "Plot");
             if (auto* group = qobject_cast<QGroupBox*>(dialogControl(page, kDomainGroup))) title = group->title();
             start = fieldText(page, kDomainStart);
             end = fieldText(page, kDomainEnd);
@@ -274,8 +235,9 @@ TEST_F(PlotValuePagesWindowTest, AToolsPlotShowsNotApplicableAndKeepsItsSettings
     QStringList fields;
     bool samplesEnabled = true;
     whenSheet(frame, [&](CPropDlg* sheet) {
-        QWidget* page = showTab(sheet, "Plot");
-        for (int id : {1075, kDomainStart, kDomainEnd}) fields << fieldText(page, id);
+        QWidget* page = clickTab(sheet, "Plot");
+        for (int id : {1075, kDomainStart, kDomainEnd})
+            fields << fieldText(page, id);
         samplesEnabled = dialogControl(page, 1075)->isEnabled();
         press(sheet, kOk);
     });
@@ -304,7 +266,7 @@ TEST_F(PlotValuePagesWindowTest, ACurvesSamplesHaveAMinimumAndContinuousDrawingR
     bool stillOpen = false;
     Rect16 invalidAfterOk{};
     whenSheet(frame, [&](CPropDlg* sheet) {
-        QWidget* page = showTab(sheet, "Plot");
+        QWidget* page = clickTab(sheet, "Plot");
         endsWhileDiscrete = dialogControl(page, 1159)->isEnabled();
         clickBox(page, 1073);
         endsWhenContinuous = dialogControl(page, 1159)->isEnabled();
@@ -372,8 +334,9 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
         bool parameterShown = false;
         whenSheet(frame, [&](CPropDlg* sheet) {
             tabs = tabTexts(sheet);
-            if (!c.label.isEmpty()) typeInto(showTab(sheet, "Label"), 1064, c.label);
-            QWidget* page = showTab(sheet, "Value");
+            if (!c.label.isEmpty())
+                typeInto(clickTab(sheet, "Label"), 1064, c.label);
+            QWidget* page = clickTab(sheet, "Value");
             firstText = buttonOf(page, 1266)->text();
             firstEnabled = buttonOf(page, 1266)->isEnabled();
             for (int id : {1266, 1267, 1268}) checked.push_back(buttonOf(page, id)->isChecked());
@@ -418,10 +381,11 @@ TEST_F(PlotValuePagesWindowTest, AParametersValueAndPrecisionAreStoredOnOk) {
     QString unit = "?";
     QStringList precisions;
     whenSheet(frame, [&](CPropDlg* sheet) {
-        QWidget* page = showTab(sheet, "Value");
+        QWidget* page = clickTab(sheet, "Value");
         unit = qobject_cast<QLabel*>(dialogControl(page, 1289))->text();
         auto* combo = qobject_cast<QComboBox*>(dialogControl(page, 1078));
-        for (int i = 0; i < combo->count(); ++i) precisions << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            precisions << combo->itemText(i);
         combo->setCurrentIndex(4);
         typeInto(page, 1252, "7.5");
         clickBox(page, 1715);

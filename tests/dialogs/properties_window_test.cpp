@@ -25,76 +25,45 @@
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "core/list_arena.h"
-#include "model/creation/create_gobj.h"
-#include "model/creation/new_gobj.h"
-#include "model/update/propagation.h"
 #include "core/status_prompt.h"
 #include "dialogs/dialogs_startup.h"
-#include "draw/font_list.h"
-#include "support/fixed_font_source.h"
 #include "dialogs/mfs_object_window.h"
 #include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/prop_dlg.h"
-#include "mathtext/markup/mfs_plain_text.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/vqd_prop_page.h"
+#include "draw/font_list.h"
 #include "interact/interact_services.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/choose_coord_sys.h"
+#include "model/creation/create_gobj.h"
+#include "model/creation/new_gobj.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/path_marker_geometry.h"
 #include "model/kinds/path_marker_kind.h"
-#include "model/sketch/preferences.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "property_sheet_support.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/fixed_font_source.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
 
-// Calls `act` with the sheet once it shows; the waiting ends with `owner`.
-void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft = 500) {
-    QTimer::singleShot(10, owner, [owner, act, triesLeft] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* sheet = dynamic_cast<CPropDlg*>(window); sheet != nullptr && sheet->isVisible())
-                return act(sheet);
-        if (triesLeft > 0) whenSheet(owner, act, triesLeft - 1);
-    });
-}
-
-QStringList tabTexts(CPropDlg* sheet) {
-    QStringList texts;
-    for (int i = 0; i < sheet->tabBar()->count(); ++i) texts << sheet->tabBar()->tabText(i);
-    return texts;
-}
-
 QString currentTab(CPropDlg* sheet) {
     return sheet->tabBar()->tabText(sheet->tabBar()->currentIndex());
-}
-
-void clickTab(CPropDlg* sheet, const QString& text) {
-    for (int i = 0; i < sheet->tabBar()->count(); ++i)
-        if (sheet->tabBar()->tabText(i) == text)
-            QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, sheet->tabBar()->tabRect(i).center());
-}
-
-void press(CPropDlg* sheet, int id) {
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, id)), Qt::LeftButton);
-}
-
-void clickBox(QWidget* page, int id) {
-    auto* box = qobject_cast<QAbstractButton*>(dialogControl(page, id));
-    ASSERT_NE(box, nullptr) << id;
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
 }
 
 constexpr int kOk = 1;
