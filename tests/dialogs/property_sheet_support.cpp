@@ -11,6 +11,7 @@
 
 #include "dialogs/dialog_template.h"
 #include "dialogs/properties/prop_dlg.h"
+#include "dialogs/vqd_prop_page.h"
 
 namespace trellion {
 

@@ -23,15 +23,16 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "selected_caption_fixture.h"
+#include "shell/art.h"
 #include "shell/format_bar.h"
 #include "shell/format_bar_tables.h"
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
 #include "shell/text_style_commands.h"
-#include "shell/art.h"
-#include "shell/vqd_tool_bar.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/saved_page.h"
 
@@ -117,25 +118,12 @@ TEST(TextStyleCommands, RecordsAndChecks) {
     EXPECT_FALSE(textStyleCommandRecord(32894, current, &record, &step));
 }
 
-class FormatBarTest : public testing::ProgramTest {
+class FormatBarTest : public testing::SelectedCaptionTest {
   protected:
-    // Text Style, which the bar's controls follow, stands ready as in the
-    // program; its dialog is never opened here.
-    void beforeStart(CVQDApp& program) override {
-        program.setDialogServices([] { commandServices().runTextStyleDialog = [](MfsTextStyle*) { return false; }; });
-    }
-    void afterExit() override { commandServices().runTextStyleDialog = nullptr; }
     void SetUp() override {
-        ProgramTest::SetUp();
-        placed = newActiveDocument();
-        ASSERT_NE(placed.sketch, nullptr);
-        CurrentSketchScope scope(placed.sketch);
-        ASSERT_EQ(createCaption(0, 60, 80, true, &caption), 0);
-        typeIntoTextEdit(u"Words", 5);
-        commitInPlaceEdit();
-        deselectAll();
-        selectGObj(caption);
-        activateFrontSketch();
+        SelectedCaptionTest::SetUp();
+        if (HasFatalFailure())
+            return;
         bar = app->formatBar();
         ASSERT_NE(bar, nullptr);
     }
@@ -155,8 +143,6 @@ class FormatBarTest : public testing::ProgramTest {
     }
     MfsTextStyle captionDefault() const { return placed.sketch->prefs.textTypeStyles[kTextTexts]; }
 
-    PlacedDocument placed;
-    GObj* caption = nullptr;
     CFormatBar* bar = nullptr;
 };
 

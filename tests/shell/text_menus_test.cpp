@@ -17,6 +17,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "selected_caption_fixture.h"
 #include "shell/main_frame.h"
 #include "shell/text_style_commands.h"
 #include "shell/vqd_app.h"
@@ -26,25 +27,12 @@
 namespace trellion {
 namespace {
 
-class TextMenusTest : public testing::ProgramTest {
+class TextMenusTest : public testing::SelectedCaptionTest {
   protected:
-    // Text Style stands ready as in the program (text styles can be
-    // applied); its dialog is never opened here.
-    void beforeStart(CVQDApp& program) override {
-        program.setDialogServices([] { commandServices().runTextStyleDialog = [](MfsTextStyle*) { return false; }; });
-    }
-    void afterExit() override { commandServices().runTextStyleDialog = nullptr; }
     void SetUp() override {
-        ProgramTest::SetUp();
-        placed = newActiveDocument();
-        ASSERT_NE(placed.sketch, nullptr);
-        CurrentSketchScope scope(placed.sketch);
-        ASSERT_EQ(createCaption(0, 60, 80, true, &caption), 0);
-        typeIntoTextEdit(u"Words", 5);
-        commitInPlaceEdit();
-        deselectAll();
-        selectGObj(caption);
-        activateFrontSketch();
+        SelectedCaptionTest::SetUp();
+        if (HasFatalFailure())
+            return;
         flushCommandStates();
     }
 
@@ -83,9 +71,6 @@ class TextMenusTest : public testing::ProgramTest {
         QApplication::processEvents();
     }
     std::string page() const { return testing::writtenPage(placed.sketch); }
-
-    PlacedDocument placed;
-    GObj* caption = nullptr;
 };
 
 TEST_F(TextMenusTest, StyleItemsToggleTheCaptionAsOneUndoStepAndShowTheirMarks) {
