@@ -26,6 +26,9 @@
 #include "model/update/propagation.h"
 #include "core/alert_presenter.h"
 #include "document/document_record.h"
+#include "document/engine_startup.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/object_kind.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -207,7 +210,58 @@ TEST_F(PrintWindowTest, ASketchWithOnlyACoordinateSystemPrintsItsItems) {
     }
     choose(QStringLiteral("&Print…"));
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u'\n').toStdString();
-    EXPECT_GE(pdfPages(), 1);
+    ASSERT_GE(pdfPages(), 1);
+    // The axes are on the page: whole rows and columns of ink.
+    const QImage page = pdfPage(1);
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
+    EXPECT_GT(inked, 400) << "the printed page is blank";
+}
+
+// What leaving print mode after a print saw: the program's hook and each
+// point's relayout, the scale each found and whether the pages were out.
+struct LeftPrintMode {
+    int hookRuns = 0;
+    int pointRelayouts = 0;
+    double scaleSeen = 0;
+    bool pagesOut = false;
+    QString pdf;
+    void (*hook)() = nullptr;
+};
+LeftPrintMode leftPrintMode;
+
+TEST_F(PrintWindowTest, LeavingPrintModeRunsTheHookAndEachObjectsRelayout) {
+    drawSegment(100, 100, 400, 300);
+    leftPrintMode = {.pdf = pdf, .hook = engineStartHooks().leavePrintMode};
+    const EngineStartHooks savedHooks = engineStartHooks();
+    EngineStartHooks spy = savedHooks;
+    spy.leavePrintMode = [] {
+        ++leftPrintMode.hookRuns;
+        leftPrintMode.scaleSeen = drawingState().print.scale;
+        leftPrintMode.pagesOut = QFile::exists(leftPrintMode.pdf);
+        if (leftPrintMode.hook != nullptr)
+            leftPrintMode.hook();
+    };
+    setEngineStartHooks(spy);
+    KindClass& points = kindClassForSetup(kind::Point);
+    void (*const savedRelayout)(GObj*) = points.leavePrintMode;
+    points.leavePrintMode = [](GObj*) {
+        ++leftPrintMode.pointRelayouts;
+        leftPrintMode.scaleSeen = drawingState().print.scale;
+    };
+    choose(QStringLiteral("&Print…"));
+    points.leavePrintMode = savedRelayout;
+    setEngineStartHooks(savedHooks);
+
+    ASSERT_EQ(pdfPages(), 1);
+    EXPECT_GE(leftPrintMode.hookRuns, 1);
+    EXPECT_TRUE(leftPrintMode.pagesOut) << "the last leave comes after the pages were printed";
+    // Both ends of the segment, at least once per leave.
+    EXPECT_GE(leftPrintMode.pointRelayouts, 2 * leftPrintMode.hookRuns);
+    EXPECT_DOUBLE_EQ(leftPrintMode.scaleSeen, 1.0);
 }
 
 TEST_F(PrintWindowTest, PageSetupPaperReachesTheNextPrint) {
