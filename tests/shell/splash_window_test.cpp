@@ -3,16 +3,22 @@
 // and closing by a key or a click.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
+#include <QUrl>
+#include <functional>
 #include <string>
 
 #include "core/task_list.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "shell/document_url_routes.h"
 #include "shell/main_frame.h"
-#include "shell/vqd_app.h"
+#include "shell/shell_alert_presenter.h"
+#include "shell/shell_state.h"
 #include "shell/splash_window.h"
+#include "shell/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 
@@ -89,6 +95,12 @@ TEST(SplashLayout, TheFadedTextIsBlackWithAlphaFromItsDarknessOverThePicture) {
 
 class SplashWindowTest : public testing::ProgramTest {
   protected:
+    void beforeStart(CVQDApp& program) override {
+        program.setProgramAlertBox([this](const AlertBox& box) {
+            alerts << box.title + u'|' + box.text;
+            return kAlertButtonOk;
+        });
+    }
     void TearDown() override {
         closeSplash();
         setSplashAllowed(true);
@@ -100,6 +112,7 @@ class SplashWindowTest : public testing::ProgramTest {
         writeMfsPlainText(tree, bytes.data(), options);
         return bytes;
     }
+    QStringList alerts;
 };
 
 TEST_F(SplashWindowTest, CreditBlocksFillTheirPlaceholdersAndRefuseOthers) {
@@ -154,6 +167,16 @@ TEST_F(SplashWindowTest, AboutScrollsAfterSixSecondsAndAKeyClosesIt) {
     }
     EXPECT_EQ(splash->blockIndex(), 1);
     EXPECT_EQ(splash->blockTop(), 310 + 1);
+    // Each later block enters the same way; block 0 follows block 5.
+    for (const int nextBlock : {2, 3, 4, 5, 0}) {
+        const int current = splash->blockIndex();
+        for (int step = 0; step < 2000 && splash->blockIndex() == current; ++step) {
+            clock.advance(30);
+            runDueTasks();
+        }
+        EXPECT_EQ(splash->blockIndex(), nextBlock);
+        EXPECT_EQ(splash->blockTop(), 310 + 1) << nextBlock;
+    }
 
     QTest::keyClick(frame, Qt::Key_Space);
     EXPECT_EQ(openSplashWindow(), nullptr);
@@ -179,6 +202,40 @@ TEST_F(SplashWindowTest, AClickOnTheLinkAreaClosesTheSplashAndAsksForTheLink) {
         EXPECT_EQ(takeSplashLinkRequest(), c.link);
         QApplication::processEvents();
     }
+}
+
+// The page behind the link is opened only once the program is idle again,
+// after the click has closed the splash.
+TEST_F(SplashWindowTest, TheLinkOpensTheLearningCenterAtTheNextIdle) {
+    struct RestoreRoutes {
+        DocumentUrlRoutes saved = shellState().documentUrl;
+        ~RestoreRoutes() { shellState().documentUrl = saved; }
+    } restore;
+    // The program's help pages, with the Learning Center among them.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Trellion Help/Learning Center")));
+    QFile page(dir.filePath(QStringLiteral("Trellion Help/Learning Center/index2.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    shellState().documentUrl.programFolder = dir.path();
+    QStringList opened;
+    shellState().documentUrl.openOnDesktop = [&opened](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    };
+    shellState().lastHelpTopic = 0;
+    openSplash(frame, kSplashStartup);
+    CSplashWnd* splash = openSplashWindow();
+    ASSERT_NE(splash, nullptr);
+    QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(40, 320));
+    EXPECT_EQ(openSplashWindow(), nullptr);
+    EXPECT_TRUE(opened.isEmpty()) << "not while the click is handled";
+    QApplication::processEvents();
+    EXPECT_EQ(shellState().lastHelpTopic, 67);
+    ASSERT_EQ(opened.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        opened.front().endsWith(QStringLiteral("Trellion Help/Learning Center/index2.html")))
+        << opened.front().toStdString();
+    EXPECT_FALSE(takeSplashLinkRequest()) << "the request was used";
 }
 
 }  // namespace
