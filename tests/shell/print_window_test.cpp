@@ -439,6 +439,11 @@ TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
         testing::spinEventLoopUntil([&] { return preview.pageCount() == pages[0]; });
         EXPECT_EQ(preview.pageCount(), pages[0]);
     });
+    // The sketch keeps the choice: the next preview opens with the box ticked.
+    inPreview([&](CVqdPreview& preview) {
+        EXPECT_TRUE(preview.largePlotsBox()->isChecked());
+        EXPECT_EQ(preview.pageCount(), pages[0]);
+    });
 }
 
 }  // namespace
