@@ -27,11 +27,14 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
 #include "interact/picking/object_pick.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
@@ -44,6 +47,16 @@ namespace trellion {
 namespace {
 
 using namespace calc_dialog_id;
+
+// The calculator or the Parameter dialog, whichever is open.
+CVQDDialog* openValueDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CVQDDialog*>(widget);
+            dialog != nullptr && dialog->isVisible() &&
+            (dynamic_cast<CCalcDialog*>(dialog) != nullptr || dynamic_cast<ParameterDlg*>(dialog) != nullptr))
+            return dialog;
+    return nullptr;
+}
 
 CCalcDialog* openCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -176,6 +189,105 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
         for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Undo"));
         EXPECT_EQ(state(), before);
         for (int step = 0; step < row.undoSteps; ++step) choose(QStringLiteral("&Redo"));
+        EXPECT_EQ(state(), after);
+    }
+}
+
+// A double click with the arrow on a calculation or a function opens it in
+// the calculator, on a parameter the value-entry dialog: Cancel changes
+// nothing, OK changes the definition as one step that Undo takes back and
+// Redo brings again.
+TEST_F(CalcDialogWindowTest, ADoubleClickInTheSketchEditsADefinitionOrAParameterValue) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("1+2"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* calculation = lastExpression();
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("x*2"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* function = lastExpression();
+    ASSERT_NE(calculation, nullptr);
+    ASSERT_NE(function, nullptr);
+    ASSERT_NE(calculation, function);
+    {
+        // New values all start at the sketch's top left: stack them apart.
+        CurrentSketchScope scope(sketch);
+        int below = 40;
+        for (GObj* obj : {calculation, function}) {
+            obj->screenBox.top = static_cast<std::int16_t>(obj->screenBox.top + below);
+            obj->screenBox.bottom = static_cast<std::int16_t>(obj->screenBox.bottom + below);
+            refreshGObj(obj);
+            below += 40;
+        }
+        QApplication::processEvents();
+    }
+    struct Row {
+        GObj* object;
+        QString title;
+        // Types into the dialog that opens and presses OK or Cancel.
+        std::function<void(CVQDDialog*, bool ok)> edit;
+    };
+    const auto inCalculator = [](CVQDDialog* dialog, bool ok) {
+        auto* calc = dynamic_cast<CCalcDialog*>(dialog);
+        ASSERT_NE(calc, nullptr);
+        QTest::keyClick(calc->line(), Qt::Key_End);
+        type(calc, QStringLiteral("+1"));
+        QTest::mouseClick(button(calc, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+    };
+    const Row rows[] = {
+        {calculation, QStringLiteral("Edit Calculation"), inCalculator},
+        {function, QStringLiteral("Edit Function"), inCalculator},
+        {value, QStringLiteral("Edit Parameter Value"),
+         [](CVQDDialog* dialog, bool ok) {
+             auto* parameter = dynamic_cast<ParameterDlg*>(dialog);
+             ASSERT_NE(parameter, nullptr);
+             parameter->valueEdit()->selectAll();
+             QTest::keyClicks(parameter->valueEdit(), QStringLiteral("7"));
+             QTest::mouseClick(button(parameter, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title.toStdString());
+        GObj* obj = row.object;
+        const auto state = [obj] { return std::pair(tokensOf(obj), expressionData(obj).measure.value); };
+        const auto before = state();
+        for (bool ok : {false, true}) {
+            {
+                CurrentSketchScope scope(sketch);
+                deselectAll();
+                QApplication::processEvents();
+            }
+            // Near the left end: off a parameter's value, which a click edits in place.
+            const Rect16 box = obj->screenBox;
+            const QPoint at(box.left + 4 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
+            auto opened = std::make_shared<QString>();
+            const auto edit = row.edit;
+            testing::closeWhen(
+                frame, [] { return openValueDialog() != nullptr; },
+                [opened, edit, ok] {
+                    CVQDDialog* dialog = openValueDialog();
+                    if (dialog == nullptr || !opened->isEmpty()) return;
+                    *opened = dialog->windowTitle();
+                    edit(dialog, ok);
+                    if (dialog->isVisible()) dialog->reject();
+                });
+            // As the window system gives it: press, release, press, release.
+            QWidget* viewport = view->viewport();
+            QTest::mouseDClick(viewport->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               viewport->mapTo(viewport->window(), at));
+            QApplication::processEvents();
+            EXPECT_EQ(*opened, row.title);
+            if (!ok) {
+                EXPECT_EQ(state(), before) << "Cancel changes nothing";
+            }
+        }
+        const auto after = state();
+        EXPECT_NE(after, before) << "OK changes the definition";
+        choose(QStringLiteral("&Undo"));
+        EXPECT_EQ(state(), before);
+        choose(QStringLiteral("&Redo"));
         EXPECT_EQ(state(), after);
     }
 }
