@@ -9,12 +9,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "compute/calculations/expression_object.h"
@@ -336,6 +338,87 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
     });
 }
 
+// The backspace key deletes as the Backspace key does; the key flashes when
+// the keyboard deletes, for a tenth of a second. Up and Down move the caret
+// between a fraction's numerator and denominator.
+TEST_F(CalcDialogWindowTest, BackspaceFlashesItsKeyForATenthOfASecondAndUpAndDownCrossAFraction) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("123"));
+        QTest::mouseClick(dialog->key(Backspace), Qt::LeftButton);
+        EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1, 2}));
+        QElapsedTimer shown;
+        shown.start();
+        QTest::keyClick(dialog->line(), Qt::Key_Backspace);
+        EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1}));
+        ASSERT_TRUE(dialog->key(Backspace)->flashing());
+        while (dialog->key(Backspace)->flashing() && shown.elapsed() < 2000) QTest::qWait(5);
+        EXPECT_GE(shown.elapsed(), 100);
+        EXPECT_LT(shown.elapsed(), 1000);
+
+        type(dialog, QStringLiteral("2/34"));
+        QTest::keyClick(dialog->line(), Qt::Key_Up);
+        EXPECT_LE(calcCaret(), 2) << "up into the numerator";
+        QTest::keyClick(dialog->line(), Qt::Key_Down);
+        const int below = calcCaret();
+        EXPECT_GT(below, 3) << "down into the denominator";
+        QTest::keyClick(dialog->line(), Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_LE(calcCaret(), 2);
+        EXPECT_EQ(calcAnchor(), below) << "Shift keeps the anchor";
+    });
+}
+
+// Growing the calculator moves the keys, the menu buttons and the push
+// buttons down and half as far right, widens the expression line and moves
+// it down, and gives the height to the preview; shrinking it back puts
+// every control back.
+TEST_F(CalcDialogWindowTest, TheLayoutFollowsAResizeAndComesBackWithIt) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        std::vector<int> moving;
+        for (int id = FirstDigit; id <= Variable; ++id) moving.push_back(id);
+        for (int id : {ValuesMenu, FunctionsMenu, UnitsMenu, EquationMenu, int(dialog_id::Help), int(dialog_id::Cancel),
+                       int(dialog_id::Ok)})
+            moving.push_back(id);
+        std::vector<int> all = moving;
+        for (int id : {Line, LineFrame, Preview, PreviewFrame, Message}) all.push_back(id);
+        const auto geometries = [dialog, &all] {
+            std::map<int, QRect> at;
+            for (int id : all) at[id] = dialogControl(dialog, id)->geometry();
+            return at;
+        };
+        const auto first = geometries();
+        const QSize size = dialog->size();
+        dialog->resize(size + QSize(40, 60));
+        const auto grown = geometries();
+        for (int id : moving) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id).size(), first.at(id).size());
+            EXPECT_NEAR(grown.at(id).left() - first.at(id).left(), 20, 1);
+            EXPECT_EQ(grown.at(id).top() - first.at(id).top(), 60);
+        }
+        for (int id : {Line, LineFrame}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id), first.at(id).translated(0, 60).adjusted(0, 0, 40, 0));
+        }
+        for (int id : {Preview, PreviewFrame}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id), first.at(id).adjusted(0, 0, 40, 60));
+        }
+        EXPECT_NEAR(grown.at(Message).left() - first.at(Message).left(), 20, 1);
+        EXPECT_EQ(grown.at(Message).top(), first.at(Message).top());
+        EXPECT_EQ(grown.at(Message).height(), first.at(Message).height() + 60);
+        // Back to the first size: centred controls may keep the pixel the
+        // halving of an even change rounds by.
+        dialog->resize(size);
+        const auto back = geometries();
+        for (int id : all) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(back.at(id).size(), first.at(id).size());
+            EXPECT_EQ(back.at(id).top(), first.at(id).top());
+            EXPECT_NEAR(back.at(id).left(), first.at(id).left(), 1);
+        }
+    });
+}
+
 TEST_F(CalcDialogWindowTest, ThePreviewExplainsAnEmptyOrTooComplexExpression) {
     calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
         EXPECT_FALSE(dialog->preview()->isVisible());
@@ -423,9 +506,9 @@ TEST_F(CalcDialogWindowTest, TheDividerKeepsThirtySixPixelsOnEachSide) {
         dialog->moveDivider(-10);
         EXPECT_EQ(dialog->line()->geometry().top(), lineTop - 10);
         dialog->moveDivider(-1000);
-        EXPECT_EQ(frame->height(), kCalcDividerMinimum);
+        EXPECT_EQ(frame->height(), 36);
         dialog->moveDivider(1000);
-        EXPECT_EQ(dialog->line()->height(), kCalcDividerMinimum);
+        EXPECT_EQ(dialog->line()->height(), 36);
         // Dragging in the band between them moves it too.
         dialog->moveDivider(-20);
         const QPoint band((frame->geometry().left() + frame->geometry().right()) / 2,
@@ -458,11 +541,40 @@ TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
         selectGObj(made);
         QApplication::processEvents();
     }
-    calculate(QStringLiteral("&Edit Calculation…"), [made](CCalcDialog* dialog) {
+    // A calculation that uses it.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("Calc&ulate…"), [made](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(made));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* dependent = lastExpression();
+    ASSERT_NE(dependent, made);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(made);
+        QApplication::processEvents();
+    }
+    // The calculator's beep, counted.
+    const CalcEditorServices program = calcEditorServices();
+    static int beeped = 0;
+    beeped = 0;
+    CalcEditorServices counting = program;
+    counting.beep = [] { ++beeped; };
+    setCalcEditorServices(counting);
+    calculate(QStringLiteral("&Edit Calculation…"), [made, dependent](CCalcDialog* dialog) {
         const int count = calcTokenCount();
         EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
+        EXPECT_EQ(beeped, 1);
+        EXPECT_FALSE(dialog->insertPicked(dependent)) << "nor what depends on it";
+        EXPECT_EQ(beeped, 2);
         EXPECT_EQ(calcTokenCount(), count);
     });
+    setCalcEditorServices(program);
 }
 
 // The program's own picking: the value under the pointer is highlighted as
