@@ -395,8 +395,8 @@ TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
         dialog->field(0)->focus();
         ASSERT_TRUE(dialog->pick(a));
         EXPECT_GT(dialog->width(), first.width());
-        EXPECT_LE(dialog->width(), kPlotDialogLimit.width());
-        EXPECT_LE(dialog->height(), kPlotDialogLimit.height());
+        EXPECT_EQ(dialog->width(), 800) << "300 letters reach the widest the dialog grows";
+        EXPECT_LE(dialog->height(), 600);
         dialog->field(0)->focus();
         QTest::keyClick(dialog->field(0)->activeControl(), Qt::Key_Delete);
         EXPECT_EQ(dialog->size(), first) << "never below its first size, back to it once the name goes";
