@@ -301,10 +301,12 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
             ExprToken token;
         };
         // Each key after a token that takes it; "(" brings its ")" along.
-        const Case cases[] = {{1081, 1},         {1090, kTokenDecimalPoint}, {1085, 5},     {1093, kOpAdd},
-                              {1091, kTokenOpenParen}, {1099, kTokenVariable}, {1094, kOpSubtract},
-                              {1089, 9},         {1092, kTokenCloseParen}, {1095, kOpMultiply}, {1080, 0},
-                              {1096, kOpDivide}, {1087, 7},         {1097, kOpPower},   {1083, 3}};
+        // Digits, the point and the brackets enter id - 1080, the operators
+        // 0x1000 to 0x1004, the variable 15.
+        const Case cases[] = {{1081, 1},      {1082, 2},      {1090, 10},     {1085, 5},      {1086, 6},
+                              {1093, 0x1000}, {1091, 11},     {1099, 15},     {1094, 0x1001}, {1089, 9},
+                              {1088, 8},      {1092, 12},     {1095, 0x1002}, {1080, 0},      {1084, 4},
+                              {1096, 0x1003}, {1087, 7},      {1097, 0x1004}, {1083, 3}};
         for (const Case& c : cases) {
             QTest::mouseClick(dialog->key(c.key), Qt::LeftButton);
             ASSERT_GT(calcCaret(), 0);
