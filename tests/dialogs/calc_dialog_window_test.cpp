@@ -561,22 +561,15 @@ TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
         selectGObj(made);
         QApplication::processEvents();
     }
-    // The calculator's beep, counted.
-    const CalcEditorServices program = calcEditorServices();
-    static int beeped = 0;
-    beeped = 0;
-    CalcEditorServices counting = program;
-    counting.beep = [] { ++beeped; };
-    setCalcEditorServices(counting);
-    calculate(QStringLiteral("&Edit Calculation…"), [made, dependent](CCalcDialog* dialog) {
+    calculate(QStringLiteral("&Edit Calculation…"), [this, made, dependent](CCalcDialog* dialog) {
         const int count = calcTokenCount();
+        int beeped = beeps();
         EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
-        EXPECT_EQ(beeped, 1);
+        EXPECT_EQ(beeps(), ++beeped);
         EXPECT_FALSE(dialog->insertPicked(dependent)) << "nor what depends on it";
-        EXPECT_EQ(beeped, 2);
+        EXPECT_EQ(beeps(), ++beeped);
         EXPECT_EQ(calcTokenCount(), count);
     });
-    setCalcEditorServices(program);
 }
 
 // The program's own picking: the value under the pointer is highlighted as
