@@ -15,7 +15,9 @@ QFont calcLineFont() {
     return font;
 }
 
-void installCalcEditorServices() {
+namespace {
+
+CalcEditorServices lineServices() {
     CalcEditorServices services;
     services.beep = dialogBeep;
     services.doubleClickMs = [] { return QApplication::doubleClickInterval(); };
@@ -31,7 +33,21 @@ void installCalcEditorServices() {
         const QString shown = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
         return CalcTokenMetrics{metrics.horizontalAdvance(shown), metrics.ascent(), metrics.descent()};
     };
-    setCalcEditorServices(services);
+    return services;
+}
+
+}  // namespace
+
+void installCalcEditorServices() {
+    setCalcEditorServices(lineServices());
+}
+
+CalcLineServicesScope::CalcLineServicesScope() : previous_(calcEditorServices()) {
+    setCalcEditorServices(lineServices());
+}
+
+CalcLineServicesScope::~CalcLineServicesScope() {
+    setCalcEditorServices(previous_);
 }
 
 }  // namespace trellion

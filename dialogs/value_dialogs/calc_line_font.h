@@ -4,11 +4,27 @@
 
 #include <QFont>
 
+#include "compute/calculator/calc_editor.h"
+
 namespace trellion {
 
 QFont calcLineFont();
 // The calculator editor's platform services: beep, double-click time,
 // background colour and token sizes on the line's font.
 void installCalcEditorServices();
+
+// While the calculator is open the editor measures on the line's font (the
+// program's own services measure expressions drawn elsewhere); the services
+// in place before come back when the scope ends.
+class CalcLineServicesScope {
+  public:
+    CalcLineServicesScope();
+    ~CalcLineServicesScope();
+    CalcLineServicesScope(const CalcLineServicesScope&) = delete;
+    CalcLineServicesScope& operator=(const CalcLineServicesScope&) = delete;
+
+  private:
+    CalcEditorServices previous_;
+};
 
 }  // namespace trellion

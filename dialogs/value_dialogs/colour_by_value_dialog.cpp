@@ -60,11 +60,13 @@ DialogTemplate colorizeTemplate(bool three) {
         {.id = To, .kind = ControlKind::NumberEdit, .text = {}, .bounds = {110, 36, 50, 13}},
     };
     constexpr std::array<int, 3> repeatTexts{text::DontRepeat, text::RepeatOneWay, text::RepeatBothWays};
-    for (int mode = 0; mode < 3; ++mode) {
-        const int y = repeatTop + mode * step;
+    // The three repeat choices follow one another: a control between them
+    // would split them into groups of their own, each ticked on its own.
+    for (int mode = 0; mode < 3; ++mode)
         t.controls.push_back(radio(DontRepeat + mode, repeatTexts[static_cast<std::size_t>(mode)],
-                                   {8, y + 2, 90, 10}, mode == 0));
-        if (rampRows == 0) continue;
+                                   {8, repeatTop + mode * step + 2, 90, 10}, mode == 0));
+    for (int mode = 0; mode < 3 * rampRows; ++mode) {
+        const int y = repeatTop + mode * step;
         const auto at = static_cast<std::size_t>(mode);
         t.controls.push_back(label(kLeftLabels[at], text::From, {kRampLeft + 28, y + 15, 40, 9}));
         t.controls.push_back(label(kRightLabels[at], text::To, {kRampLeft + 82, y + 15, 40, 9}));

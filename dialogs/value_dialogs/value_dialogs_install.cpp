@@ -54,6 +54,7 @@ bool runColourByValue(ColorByValueChoice& choice, bool threeValues) {
 bool QtCalculatorDialogs::runCalculator(int titleItem) {
     const ActiveDialogPause pause;
     const PickingDialogRun picking;
+    const CalcLineServicesScope lineServices;
     CCalcDialog dialog(titleItem);
     return dialog.doModal() == dialog_result::Ok;
 }

@@ -9,12 +9,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "compute/calculations/expression_object.h"
@@ -27,11 +29,14 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
 #include "interact/picking/object_pick.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
@@ -44,6 +49,16 @@ namespace trellion {
 namespace {
 
 using namespace calc_dialog_id;
+
+// The calculator or the Parameter dialog, whichever is open.
+CVQDDialog* openValueDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CVQDDialog*>(widget);
+            dialog != nullptr && dialog->isVisible() &&
+            (dynamic_cast<CCalcDialog*>(dialog) != nullptr || dynamic_cast<ParameterDlg*>(dialog) != nullptr))
+            return dialog;
+    return nullptr;
+}
 
 CCalcDialog* openCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -180,6 +195,105 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
     }
 }
 
+// A double click with the arrow on a calculation or a function opens it in
+// the calculator, on a parameter the value-entry dialog: Cancel changes
+// nothing, OK changes the definition as one step that Undo takes back and
+// Redo brings again.
+TEST_F(CalcDialogWindowTest, ADoubleClickInTheSketchEditsADefinitionOrAParameterValue) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("1+2"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* calculation = lastExpression();
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("x*2"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* function = lastExpression();
+    ASSERT_NE(calculation, nullptr);
+    ASSERT_NE(function, nullptr);
+    ASSERT_NE(calculation, function);
+    {
+        // New values all start at the sketch's top left: stack them apart.
+        CurrentSketchScope scope(sketch);
+        int below = 40;
+        for (GObj* obj : {calculation, function}) {
+            obj->screenBox.top = static_cast<std::int16_t>(obj->screenBox.top + below);
+            obj->screenBox.bottom = static_cast<std::int16_t>(obj->screenBox.bottom + below);
+            refreshGObj(obj);
+            below += 40;
+        }
+        QApplication::processEvents();
+    }
+    struct Row {
+        GObj* object;
+        QString title;
+        // Types into the dialog that opens and presses OK or Cancel.
+        std::function<void(CVQDDialog*, bool ok)> edit;
+    };
+    const auto inCalculator = [](CVQDDialog* dialog, bool ok) {
+        auto* calc = dynamic_cast<CCalcDialog*>(dialog);
+        ASSERT_NE(calc, nullptr);
+        QTest::keyClick(calc->line(), Qt::Key_End);
+        type(calc, QStringLiteral("+1"));
+        QTest::mouseClick(button(calc, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+    };
+    const Row rows[] = {
+        {calculation, QStringLiteral("Edit Calculation"), inCalculator},
+        {function, QStringLiteral("Edit Function"), inCalculator},
+        {value, QStringLiteral("Edit Parameter Value"),
+         [](CVQDDialog* dialog, bool ok) {
+             auto* parameter = dynamic_cast<ParameterDlg*>(dialog);
+             ASSERT_NE(parameter, nullptr);
+             parameter->valueEdit()->selectAll();
+             QTest::keyClicks(parameter->valueEdit(), QStringLiteral("7"));
+             QTest::mouseClick(button(parameter, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title.toStdString());
+        GObj* obj = row.object;
+        const auto state = [obj] { return std::pair(tokensOf(obj), expressionData(obj).measure.value); };
+        const auto before = state();
+        for (bool ok : {false, true}) {
+            {
+                CurrentSketchScope scope(sketch);
+                deselectAll();
+                QApplication::processEvents();
+            }
+            // Near the left end: off a parameter's value, which a click edits in place.
+            const Rect16 box = obj->screenBox;
+            const QPoint at(box.left + 4 - sketch->window.left, (box.top + box.bottom) / 2 - sketch->window.top);
+            auto opened = std::make_shared<QString>();
+            const auto edit = row.edit;
+            testing::closeWhen(
+                frame, [] { return openValueDialog() != nullptr; },
+                [opened, edit, ok] {
+                    CVQDDialog* dialog = openValueDialog();
+                    if (dialog == nullptr || !opened->isEmpty()) return;
+                    *opened = dialog->windowTitle();
+                    edit(dialog, ok);
+                    if (dialog->isVisible()) dialog->reject();
+                });
+            // As the window system gives it: press, release, press, release.
+            QWidget* viewport = view->viewport();
+            QTest::mouseDClick(viewport->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               viewport->mapTo(viewport->window(), at));
+            QApplication::processEvents();
+            EXPECT_EQ(*opened, row.title);
+            if (!ok) {
+                EXPECT_EQ(state(), before) << "Cancel changes nothing";
+            }
+        }
+        const auto after = state();
+        EXPECT_NE(after, before) << "OK changes the definition";
+        choose(QStringLiteral("&Undo"));
+        EXPECT_EQ(state(), before);
+        choose(QStringLiteral("&Redo"));
+        EXPECT_EQ(state(), after);
+    }
+}
+
 TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
     calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
         struct Case {
@@ -187,10 +301,12 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
             ExprToken token;
         };
         // Each key after a token that takes it; "(" brings its ")" along.
-        const Case cases[] = {{1081, 1},         {1090, kTokenDecimalPoint}, {1085, 5},     {1093, kOpAdd},
-                              {1091, kTokenOpenParen}, {1099, kTokenVariable}, {1094, kOpSubtract},
-                              {1089, 9},         {1092, kTokenCloseParen}, {1095, kOpMultiply}, {1080, 0},
-                              {1096, kOpDivide}, {1087, 7},         {1097, kOpPower},   {1083, 3}};
+        // Digits, the point and the brackets enter id - 1080, the operators
+        // 0x1000 to 0x1004, the variable 15.
+        const Case cases[] = {{1081, 1},      {1082, 2},      {1090, 10},     {1085, 5},      {1086, 6},
+                              {1093, 0x1000}, {1091, 11},     {1099, 15},     {1094, 0x1001}, {1089, 9},
+                              {1088, 8},      {1092, 12},     {1095, 0x1002}, {1080, 0},      {1084, 4},
+                              {1096, 0x1003}, {1087, 7},      {1097, 0x1004}, {1083, 3}};
         for (const Case& c : cases) {
             QTest::mouseClick(dialog->key(c.key), Qt::LeftButton);
             ASSERT_GT(calcCaret(), 0);
@@ -221,6 +337,87 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
         QTest::keyClick(dialog->line(), Qt::Key_End);
         QTest::keyClicks(dialog->line(), QStringLiteral("4"));
         EXPECT_TRUE(dialog->key(1084)->flashing());
+    });
+}
+
+// The backspace key deletes as the Backspace key does; the key flashes when
+// the keyboard deletes, for a tenth of a second. Up and Down move the caret
+// between a fraction's numerator and denominator.
+TEST_F(CalcDialogWindowTest, BackspaceFlashesItsKeyForATenthOfASecondAndUpAndDownCrossAFraction) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("123"));
+        QTest::mouseClick(dialog->key(Backspace), Qt::LeftButton);
+        EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1, 2}));
+        QElapsedTimer shown;
+        shown.start();
+        QTest::keyClick(dialog->line(), Qt::Key_Backspace);
+        EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1}));
+        ASSERT_TRUE(dialog->key(Backspace)->flashing());
+        while (dialog->key(Backspace)->flashing() && shown.elapsed() < 2000) QTest::qWait(5);
+        EXPECT_GE(shown.elapsed(), 100);
+        EXPECT_LT(shown.elapsed(), 1000);
+
+        type(dialog, QStringLiteral("2/34"));
+        QTest::keyClick(dialog->line(), Qt::Key_Up);
+        EXPECT_LE(calcCaret(), 2) << "up into the numerator";
+        QTest::keyClick(dialog->line(), Qt::Key_Down);
+        const int below = calcCaret();
+        EXPECT_GT(below, 3) << "down into the denominator";
+        QTest::keyClick(dialog->line(), Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_LE(calcCaret(), 2);
+        EXPECT_EQ(calcAnchor(), below) << "Shift keeps the anchor";
+    });
+}
+
+// Growing the calculator moves the keys, the menu buttons and the push
+// buttons down and half as far right, widens the expression line and moves
+// it down, and gives the height to the preview; shrinking it back puts
+// every control back.
+TEST_F(CalcDialogWindowTest, TheLayoutFollowsAResizeAndComesBackWithIt) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        std::vector<int> moving;
+        for (int id = FirstDigit; id <= Variable; ++id) moving.push_back(id);
+        for (int id : {ValuesMenu, FunctionsMenu, UnitsMenu, EquationMenu, int(dialog_id::Help), int(dialog_id::Cancel),
+                       int(dialog_id::Ok)})
+            moving.push_back(id);
+        std::vector<int> all = moving;
+        for (int id : {Line, LineFrame, Preview, PreviewFrame, Message}) all.push_back(id);
+        const auto geometries = [dialog, &all] {
+            std::map<int, QRect> at;
+            for (int id : all) at[id] = dialogControl(dialog, id)->geometry();
+            return at;
+        };
+        const auto first = geometries();
+        const QSize size = dialog->size();
+        dialog->resize(size + QSize(40, 60));
+        const auto grown = geometries();
+        for (int id : moving) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id).size(), first.at(id).size());
+            EXPECT_NEAR(grown.at(id).left() - first.at(id).left(), 20, 1);
+            EXPECT_EQ(grown.at(id).top() - first.at(id).top(), 60);
+        }
+        for (int id : {Line, LineFrame}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id), first.at(id).translated(0, 60).adjusted(0, 0, 40, 0));
+        }
+        for (int id : {Preview, PreviewFrame}) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(grown.at(id), first.at(id).adjusted(0, 0, 40, 60));
+        }
+        EXPECT_NEAR(grown.at(Message).left() - first.at(Message).left(), 20, 1);
+        EXPECT_EQ(grown.at(Message).top(), first.at(Message).top());
+        EXPECT_EQ(grown.at(Message).height(), first.at(Message).height() + 60);
+        // Back to the first size: centred controls may keep the pixel the
+        // halving of an even change rounds by.
+        dialog->resize(size);
+        const auto back = geometries();
+        for (int id : all) {
+            SCOPED_TRACE(id);
+            EXPECT_EQ(back.at(id).size(), first.at(id).size());
+            EXPECT_EQ(back.at(id).top(), first.at(id).top());
+            EXPECT_NEAR(back.at(id).left(), first.at(id).left(), 1);
+        }
     });
 }
 
@@ -311,9 +508,9 @@ TEST_F(CalcDialogWindowTest, TheDividerKeepsThirtySixPixelsOnEachSide) {
         dialog->moveDivider(-10);
         EXPECT_EQ(dialog->line()->geometry().top(), lineTop - 10);
         dialog->moveDivider(-1000);
-        EXPECT_EQ(frame->height(), kCalcDividerMinimum);
+        EXPECT_EQ(frame->height(), 36);
         dialog->moveDivider(1000);
-        EXPECT_EQ(dialog->line()->height(), kCalcDividerMinimum);
+        EXPECT_EQ(dialog->line()->height(), 36);
         // Dragging in the band between them moves it too.
         dialog->moveDivider(-20);
         const QPoint band((frame->geometry().left() + frame->geometry().right()) / 2,
@@ -346,9 +543,31 @@ TEST_F(CalcDialogWindowTest, APickedValueGoesInAndTheEditedObjectIsRefused) {
         selectGObj(made);
         QApplication::processEvents();
     }
-    calculate(QStringLiteral("&Edit Calculation…"), [made](CCalcDialog* dialog) {
+    // A calculation that uses it.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("Calc&ulate…"), [made](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(made));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* dependent = lastExpression();
+    ASSERT_NE(dependent, made);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(made);
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("&Edit Calculation…"), [this, made, dependent](CCalcDialog* dialog) {
         const int count = calcTokenCount();
+        int beeped = beeps();
         EXPECT_FALSE(dialog->insertPicked(made)) << "an expression cannot use itself";
+        EXPECT_EQ(beeps(), ++beeped);
+        EXPECT_FALSE(dialog->insertPicked(dependent)) << "nor what depends on it";
+        EXPECT_EQ(beeps(), ++beeped);
         EXPECT_EQ(calcTokenCount(), count);
     });
 }

@@ -150,6 +150,49 @@ TEST_F(ColorizeDialogTest, TypedEndsShowUnderEveryRampAndARampClickChoosesItsRep
     EXPECT_TRUE(qRed(middle) == qGreen(middle) && qGreen(middle) == qBlue(middle)) << "repainted in grey";
 }
 
+// Every text of the two dialogs as written, and each ramp's click ticking
+// its own repeat choice and clearing the others.
+TEST_F(ColorizeDialogTest, TheTextsReadAsWrittenAndEachRampTicksItsRepeat) {
+    struct Case {
+        bool three;
+        QStringList texts;
+    };
+    const QStringList repeats{QStringLiteral("&Don't Repeat"), QStringLiteral("Repeat &One-Way"),
+                              QStringLiteral("Repeat &Bidirectionally"), QStringLiteral("&From:"),
+                              QStringLiteral("&To:")};
+    const Case cases[] = {
+        {false, QStringList{QStringLiteral("&Color"), QStringLiteral("&Grayscale"), QStringLiteral("Show Object In:"),
+                            QStringLiteral("Show Objects In:")} +
+                    repeats},
+        {true, QStringList{QStringLiteral("&Red, Green, Blue"), QStringLiteral("&Hue, Saturation, Value"),
+                           QStringLiteral("Show Object Using:"), QStringLiteral("Show Objects Using:")} +
+                   repeats},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.three);
+        ColorizeDialog dialog(options, c.three);
+        dialog.show();
+        QStringList shown;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) shown << label->text();
+        for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) shown << b->text();
+        for (const QString& text : c.texts) EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    }
+    ColorizeDialog dialog(options, false);
+    dialog.show();
+    struct Ramp {
+        int ramp;
+        int repeat;
+    };
+    for (const Ramp r : {Ramp{RampOneWay, DontRepeat + 1}, Ramp{RampDontRepeat, DontRepeat},
+                         Ramp{RampBothWays, DontRepeat + 2}}) {
+        SCOPED_TRACE(r.ramp);
+        QTest::mouseClick(dialogControl(&dialog, r.ramp), Qt::LeftButton);
+        for (int id = DontRepeat; id <= DontRepeat + 2; ++id)
+            EXPECT_EQ(button(&dialog, id)->isChecked(), id == r.repeat) << "one repeat choice at a time";
+        EXPECT_EQ(options[1].integer(), r.repeat - DontRepeat);
+    }
+}
+
 TEST_F(ColorizeDialogTest, OkTakesAStartAboveTheEndAndABadNumberKeepsTheDialogOpen) {
     bool answered = false;
     QTimer::singleShot(0, [&] {

@@ -6,6 +6,9 @@
 // picked names within its limits.
 #include <gtest/gtest.h>
 
+// Before Qt, whose "slots" keyword the extra data layout uses as a name.
+#include "model/transform/transform_extra.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/coordinates/plotted_point_edit.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -239,6 +243,51 @@ TEST_F(PlotDialogsWindowTest, PlotPointsPlotsOnEachPressAndStaysOpenUntilDone) {
     EXPECT_EQ(objects(), plotted);
 }
 
+// With one plotted point selected, Plot Points edits it: the fields show its
+// coordinates, Plot reads "Edi&t", Cancel changes nothing, and each press
+// is one undo step.
+TEST_F(PlotDialogsWindowTest, PlotPointsEditsASelectedPlottedPoint) {
+    run<CPlotPoint>(QStringLiteral("&Plot Points…"), [](CPlotPoint* dialog) {
+        typeInto(dialog, 0, QStringLiteral("1"));
+        typeInto(dialog, 1, QStringLiteral("2"));
+        QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
+    });
+    GObj* point = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+        if (isEditablePlottedPoint(obj)) point = obj;
+    ASSERT_NE(point, nullptr);
+    const auto coordinates = [this, point] {
+        CurrentSketchScope scope(sketch);
+        return std::pair(transformExtraValue(point->constructionData, 0), transformExtraValue(point->constructionData, 1));
+    };
+    ASSERT_EQ(coordinates(), std::pair(1.0, 2.0));
+    const int count = objects();
+    for (bool ok : {false, true}) {
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(point);
+            QApplication::processEvents();
+        }
+        run<CPlotPoint>(QStringLiteral("&Plot Points…"), [ok](CPlotPoint* dialog) {
+            EXPECT_EQ(dialog->plotButton()->text(), QStringLiteral("Edi&t"));
+            EXPECT_EQ(dialog->field(0)->edit()->text().toDouble(), 1.0);
+            EXPECT_EQ(dialog->field(1)->edit()->text().toDouble(), 2.0);
+            dialog->field(0)->focus();
+            dialog->field(0)->edit()->selectAll();
+            QTest::keyClicks(dialog->field(0)->edit(), QStringLiteral("5"));
+            if (ok) QTest::mouseClick(dialog->plotButton(), Qt::LeftButton);
+            QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(objects(), count) << "editing makes no new point";
+        EXPECT_EQ(coordinates(), ok ? std::pair(5.0, 2.0) : std::pair(1.0, 2.0));
+    }
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(coordinates(), std::pair(1.0, 2.0));
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(coordinates(), std::pair(5.0, 2.0));
+}
+
 TEST_F(PlotDialogsWindowTest, PlotPointsPicksByTheFocusedFieldAndMovesTheFocusOn) {
     run<CPlotPoint>(QStringLiteral("&Plot Points…"), [this](CPlotPoint* dialog) {
         EXPECT_EQ(dialog->plotButton()->text(), QStringLiteral("Plo&t"));
@@ -346,8 +395,8 @@ TEST_F(PlotDialogsWindowTest, PickedNamesGrowTheDialogWithinItsLimits) {
         dialog->field(0)->focus();
         ASSERT_TRUE(dialog->pick(a));
         EXPECT_GT(dialog->width(), first.width());
-        EXPECT_LE(dialog->width(), kPlotDialogLimit.width());
-        EXPECT_LE(dialog->height(), kPlotDialogLimit.height());
+        EXPECT_EQ(dialog->width(), 800) << "300 letters reach the widest the dialog grows";
+        EXPECT_LE(dialog->height(), 600);
         dialog->field(0)->focus();
         QTest::keyClick(dialog->field(0)->activeControl(), Qt::Key_Delete);
         EXPECT_EQ(dialog->size(), first) << "never below its first size, back to it once the name goes";

@@ -331,6 +331,30 @@ TEST_F(ValueDialogsWindowTest, WithoutTheUnitChoiceTheGroupHidesAndTheDialogIsSh
     EXPECT_EQ(shorter.nameEdit()->selectedText(), QStringLiteral("t"));
 }
 
+// The table data dialogs' captions and texts as written.
+TEST_F(ValueDialogsWindowTest, TheTableDataDialogsReadAsWritten) {
+    const auto texts = [](QWidget* dialog) {
+        QStringList shown{dialog->windowTitle()};
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) shown << label->text();
+        for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) shown << b->text();
+        return shown;
+    };
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(addTableEntry(table), 1);
+    }
+    QStringList add;
+    run<TableAddDlg>(QStringLiteral("&Add Table Data…"), [&](TableAddDlg* dialog) { add = texts(dialog); });
+    for (const char16_t* text : {u"Add Table Data", u"Add One Entry Now", u"Add", u"Adding 1 Entry Every",
+                                 u"Second(s)", u"Shortcut: To Add One Entry, double-click a table."})
+        EXPECT_TRUE(add.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+    selectOnlyTable();
+    QStringList remove;
+    run<TableRemoveDlg>(QStringLiteral("R&emove Table Data…"), [&](TableRemoveDlg* dialog) { remove = texts(dialog); });
+    for (const char16_t* text : {u"Remove Table Data", u"Remove Last Entry", u"Remove All Table Entries"})
+        EXPECT_TRUE(remove.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+}
+
 TEST_F(ValueDialogsWindowTest, AddTableDataEnablesItsEditsWithAddAndTakesDigitsOnly) {
     run<TableAddDlg>(QStringLiteral("&Add Table Data…"), [](TableAddDlg* dialog) {
         EXPECT_TRUE(button(dialog, table_dialog_id::AddNow)->isChecked());
