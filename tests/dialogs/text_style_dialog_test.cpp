@@ -178,6 +178,9 @@ TEST_F(TextStyleDialogTest, SizesBoxesAndColourShowTheStyle) {
     EXPECT_EQ(sizes->itemText(2), QStringLiteral("12"));
     EXPECT_EQ(sizes->itemText(4), QStringLiteral("14"));
     EXPECT_EQ(sizes->currentIndex(), 3);
+    QStringList listed;
+    for (int i = 0; i < sizes->count(); ++i) listed << sizes->itemText(i);
+    EXPECT_EQ(listed.join(u' '), QStringLiteral("9 10 12 13 14 16 18 24 36 48 64 72"));
     // Only leading digits survive typing.
     sizes->lineEdit()->selectAll();
     QTest::keyClicks(sizes->lineEdit(), QStringLiteral("12a"));

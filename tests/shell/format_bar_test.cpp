@@ -551,6 +551,7 @@ TEST_F(FormatBarTest, HighContrastDrawsTheToolboxInTheTextColourAndLeavesTheText
     ASSERT_NE(toolbox, nullptr);
     ToolboxButton* first = toolbox->buttonOfSlot(1);
     ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(highContrastImages()) << "off as the program starts";
     const std::set<QRgb> normal = opaqueColours(first->icon());
     const QIcon bold = bar->commandAction(format_bar_id::Bold)->icon();
     ASSERT_GT(normal.size(), 1u);
