@@ -13,6 +13,7 @@
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -73,6 +74,11 @@ class BarOverCaptions {
     BarOverCaptions(const BarOverCaptions&) = delete;
     BarOverCaptions& operator=(const BarOverCaptions&) = delete;
     CFormatBar& bar() { return *bar_; }
+    int selectedCount() const {
+        int count = 0;
+        for (const GObj* obj = sketch_->firstSelected; obj != nullptr; obj = obj->nextSelected) ++count;
+        return count;
+    }
 
   private:
     testing::FixedFontSource source_;
@@ -95,6 +101,10 @@ BENCHMARK(BM_RefillFontList)->Unit(benchmark::kMillisecond);
 void BM_RefreshControls(benchmark::State& state) {
     BarOverCaptions scene;
     scene.bar().refillFontList();
+    // The measure holds only over the whole selection, with its style shown.
+    scene.bar().refreshControls(true);
+    if (scene.selectedCount() != kCaptions || scene.bar().sizeCombo()->currentText().isEmpty())
+        state.SkipWithError("the captions are not all selected with one style");
     for (auto _ : state) {
         scene.bar().refreshControls(true);
         benchmark::DoNotOptimize(scene.bar().controlsEnabled());

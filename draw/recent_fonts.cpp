@@ -68,8 +68,15 @@ RegisteredCallback* newRegisteredCallback(void* context, RecentFontCallback func
     return &recent.callbacks.front();
 }
 
+// Each listener still live hears code 0, its last word, before the list goes.
 void freeRegisteredCallbacks() {
-    fontState().recent.callbacks.clear();
+    RecentFonts& recent = fontState().recent;
+    for (RegisteredCallback& entry : recent.callbacks) {
+        if (entry.done || entry.function == nullptr) continue;
+        entry.done = true;
+        entry.function(nullptr, entry.context, 0);
+    }
+    recent.callbacks.clear();
 }
 
 }  // namespace trellion

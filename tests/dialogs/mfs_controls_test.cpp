@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 
 #include "button_page_fixture.h"
 #include "core/font_lookup.h"
@@ -155,6 +156,18 @@ TEST_F(MfsControlsTest, ButtonsLookLikeTheirReference) {
     EXPECT_EQ(focused.pixelColor(100, 56), highlight);
     EXPECT_NE(focused.pixelColor(100, 2), highlight);
     EXPECT_EQ(focused.pixelColor(2, 30), QColor(255, 208, 208));
+    // ... behind the text, w + 4 wide and centred.
+    const MfsNode* shown = window->text();
+    const int band = shown->width + shown->overhang + 4;
+    int bandLeft = -1;
+    int bandWidth = 0;
+    for (int x = 0; x < focused.width(); ++x) {
+        if (focused.pixelColor(x, 3) != highlight) continue;
+        if (bandLeft < 0) bandLeft = x;
+        ++bandWidth;
+    }
+    EXPECT_EQ(bandWidth, band);
+    EXPECT_EQ(bandLeft, (focused.width() - band) / 2);
 }
 
 TEST_F(MfsControlsTest, ObjectWindowShowsTheObjectInItsSlot) {
@@ -172,6 +185,14 @@ TEST_F(MfsControlsTest, ObjectWindowShowsTheObjectInItsSlot) {
     window.clearObject();
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(window.text(), nullptr);
+
+    // Its text is drawn in font 1 at size 13: as a button set so.
+    window.setText(treeOf(u"<T'AB'>"));
+    CMfsButton* same = button(0, window.geometry(), u"<T'AB'>", kMfsAlignCentre, true);
+    same->setFontAndSize(1, 13);
+    EXPECT_EQ(window.renderItem(), same->renderItem());
+    same->setFontAndSize(1, 16);
+    EXPECT_NE(window.renderItem(), same->renderItem());
 }
 
 // The pointer over the widget, with the left button held or not.
@@ -370,6 +391,20 @@ TEST_F(MfsMenuTest, ItemsAreMeasuredAndDrawnFromTheirTrees) {
         for (int x = grey.left() + 2; x < grey.left() + kMenuCheckWidth; ++x)
             markPixels += shot.pixelColor(x, y) == QColor(kMenuGrayText) ? 1 : 0;
     EXPECT_GT(markPixels, 5);
+    // The text sits on the baseline top + ascent + 1, from the check column + 3.
+    const MfsNode* cd = CMfsMenu::treeOf(greyed);
+    int lowest = -1;
+    int leftmost = grey.right();
+    for (int y = grey.top(); y <= grey.bottom(); ++y) {
+        for (int x = grey.left() + kMenuCheckWidth; x <= grey.right(); ++x) {
+            if (shot.pixelColor(x, y) != QColor(kMenuGrayText)) continue;
+            lowest = y;
+            leftmost = std::min(leftmost, x);
+        }
+    }
+    EXPECT_EQ(lowest, grey.top() + cd->ascent + 1 - 1) << "the stems end on the baseline";
+    EXPECT_GE(leftmost, grey.left() + kMenuCheckWidth + 3);
+    EXPECT_LE(leftmost, grey.left() + kMenuCheckWidth + 3 + 2) << "C's side bearing";
     const QImage expected = testing::referenceImage("tests/dialogs/reference/mfs_menu.png", shot);
     ASSERT_FALSE(expected.isNull()) << "missing tests/dialogs/reference/mfs_menu.png";
     EXPECT_LE(testing::differingPixels(shot, expected, 8), 20)

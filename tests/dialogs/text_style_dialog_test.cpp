@@ -29,6 +29,7 @@
 #include "mathtext/markup/mfs_markup.h"
 #include "shell/main_frame.h"
 #include "shell/notation_bar.h"
+#include "shell/string_group_text.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/recording_alert_presenter.h"
@@ -177,6 +178,9 @@ TEST_F(TextStyleDialogTest, SizesBoxesAndColourShowTheStyle) {
     EXPECT_EQ(sizes->itemText(2), QStringLiteral("12"));
     EXPECT_EQ(sizes->itemText(4), QStringLiteral("14"));
     EXPECT_EQ(sizes->currentIndex(), 3);
+    QStringList listed;
+    for (int i = 0; i < sizes->count(); ++i) listed << sizes->itemText(i);
+    EXPECT_EQ(listed.join(u' '), QStringLiteral("9 10 12 13 14 16 18 24 36 48 64 72"));
     // Only leading digits survive typing.
     sizes->lineEdit()->selectAll();
     QTest::keyClicks(sizes->lineEdit(), QStringLiteral("12a"));
@@ -222,6 +226,42 @@ TEST_F(TextStyleDialogTest, SizesBoxesAndColourShowTheStyle) {
     ASSERT_EQ(alerts->questions.size(), 1u);
     EXPECT_EQ(alerts->questions[0].message, u"You must enter a valid number.");
     EXPECT_TRUE(sizes->hasFocus() || sizes->lineEdit()->hasFocus());
+    dialog.reject();
+}
+
+// The preview writes "Example" on white in the style as the controls show it.
+TEST_F(TextStyleDialogTest, ThePreviewFollowsTheControls) {
+    EXPECT_EQ(groupText(3, 28), QStringLiteral("Example"));
+    CVqdFontDialog dialog(&style, QString());
+    dialog.show();
+    dialog.updateData(false);
+    // The box around the preview's ink, and whether any of it is red.
+    const auto ink = [&dialog](bool* red) {
+        const QImage shot = dialog.preview()->grab().toImage();
+        QRect box;
+        *red = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c == QColor(Qt::white)) continue;
+                box |= QRect(x, y, 1, 1);
+                *red = *red || (c.red() > 200 && c.green() < 60 && c.blue() < 60);
+            }
+        }
+        return box;
+    };
+    bool red = true;
+    const QRect small = ink(&red);
+    ASSERT_FALSE(small.isEmpty());
+    EXPECT_FALSE(red);
+    EXPECT_LT(small.left(), 4) << "drawn from the top-left";
+    dialog.applyColourCommand(32860);
+    dialog.sizeList()->setEditText(QStringLiteral("20"));
+    const QRect large = ink(&red);
+    EXPECT_TRUE(red);
+    EXPECT_GT(large.height(), small.height());
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_EQ(style.size, 20) << "the paint read the controls into the style";
     dialog.reject();
 }
 

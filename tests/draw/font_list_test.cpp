@@ -9,6 +9,7 @@
 #include "core/font_lookup.h"
 #include "draw/font_list.h"
 #include "draw/font_menu.h"
+#include "draw/font_state.h"
 #include "draw/missing_glyphs.h"
 #include "draw/recent_fonts.h"
 #include "draw/stored_text_style.h"
@@ -306,6 +307,18 @@ TEST_F(FontListTest, CallbacksHearOfNewRecentFontsUntilTheyAreDone) {
     touchRecentFont(2, 2, u"B");
     touchRecentFont(3, 3, u"Tahoma");
     EXPECT_EQ(heard.indexes, (std::vector<int>{1, 2}));
+
+    // The shut-down tells each live listener 0 once and empties the list.
+    RegisteredCallback* done = newRegisteredCallback(&heard, [](const RecentFonts*, void* context, int) {
+        static_cast<Heard*>(context)->indexes.push_back(-1);
+    });
+    done->done = true;
+    heard.node = newRegisteredCallback(&heard, [](const RecentFonts*, void* context, int index) {
+        static_cast<Heard*>(context)->indexes.push_back(index);
+    });
+    freeRegisteredCallbacks();
+    EXPECT_EQ(heard.indexes, (std::vector<int>{1, 2, 0}));
+    EXPECT_TRUE(fontState().recent.callbacks.empty());
 }
 
 TEST_F(FontListTest, StoredTextStylesKeepSizeFacesAndTheFont) {

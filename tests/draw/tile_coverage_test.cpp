@@ -97,7 +97,7 @@ const std::vector<CoverageCase>& coverageCases() {
         {"TextMoved",
          [](QPainter& p, int s) {
              p.setPen(Qt::black);
-             p.setFont(QFont(QStringLiteral("Sans"), 18, QFont::Bold, true));
+             p.setFont(QFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold, true));
              p.drawText(QPointF(40.0 + 5 * s, 100), QStringLiteral("Wfg|j"));
          },
          false},

@@ -12,7 +12,9 @@
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/undo_list.h"
+#include "document/engine_startup.h"
 #include "draw/font_list.h"
+#include "draw/font_state.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
@@ -267,6 +269,12 @@ TEST_F(FormatBarTest, EachAppliedChangeIsOneUndoStep) {
     typeInto(bar->sizeCombo(), QStringLiteral("24"));
     QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
     pages.push_back(page());
+    const int symbol = findFontInList(u"Symbol");
+    ASSERT_GT(symbol, 0);
+    typeInto(bar->fontCombo(), QStringLiteral("Symbol"));
+    QTest::keyClick(bar->fontCombo()->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(caption->labelStyle.font, symbol + 1);
+    pages.push_back(page());
     bar->commandAction(format_bar_id::Bold)->trigger();
     pages.push_back(page());
     bar->trackColourMenu = [](QPoint) { return 32860; };
@@ -290,6 +298,7 @@ TEST_F(FormatBarTest, EachAppliedChangeIsOneUndoStep) {
         EXPECT_EQ(page(), pages[i]) << "redo to " << i;
     }
     EXPECT_EQ(caption->labelStyle.size, 24);
+    EXPECT_EQ(caption->labelStyle.font, symbol + 1);
     EXPECT_EQ(caption->labelStyle.bold, 2);
 
     // The same size again changes nothing and records nothing.
@@ -407,6 +416,29 @@ TEST_F(FormatBarTest, TheFontListHasASeparatorOnlyAfterRecentFonts) {
     EXPECT_EQ(bar->fontCombo()->count(), static_cast<int>(items.size()));
 }
 
+// The bar listens to the recent fonts while the program runs; its window
+// goes before the engine's shut-down, which empties the list.
+TEST_F(FormatBarTest, TheBarStopsHearingOfRecentFontsWhenTheProgramEnds) {
+    const auto live = [] {
+        std::vector<void*> contexts;
+        for (const RegisteredCallback& entry : fontState().recent.callbacks)
+            if (!entry.done) contexts.push_back(entry.context);
+        return contexts;
+    };
+    EXPECT_EQ(live(), std::vector<void*>{bar});
+    app->exitInstance();
+    app.reset();
+    bar = nullptr;
+    EXPECT_TRUE(live().empty());
+    // A font used now tells no one (the bar is gone).
+    const int tahoma = findFontInList(u"Tahoma");
+    touchRecentFont(static_cast<std::uint32_t>(tahoma), static_cast<std::uint32_t>(tahoma), u"Tahoma");
+    const EngineStartHooks hooks = engineStartHooks();
+    ASSERT_NE(hooks.closeRecentFontListeners, nullptr);
+    hooks.closeRecentFontListeners();
+    EXPECT_TRUE(fontState().recent.callbacks.empty());
+}
+
 TEST(NotationBar, SlotsAndWhatTheirCommandsDo) {
     EXPECT_EQ(kNotationSlots[16], 32815) << "Degrees before Pi and Congruent";
     EXPECT_EQ(kNotationSlots[17], 32813);
@@ -490,11 +522,36 @@ std::set<QRgb> opaqueColours(const QIcon& icon) {
     return colours;
 }
 
+TEST_F(FormatBarTest, EveryButtonOfBothBarsHasItsImage) {
+    // Thin strokes are drawn soft, so any clearly visible pixel counts.
+    const auto drawn = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) > 64 ? 1 : 0;
+        return count;
+    };
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_NE(notation, nullptr);
+    for (int command : kNotationSlots) {
+        if (command == 0) continue;
+        QToolButton* button = notation->button(command);
+        ASSERT_NE(button, nullptr) << command;
+        EXPECT_GT(drawn(button->icon()), 4) << command;
+    }
+    for (int command : {format_bar_id::Bold, format_bar_id::Italic, format_bar_id::Underline, format_bar_id::Notation}) {
+        QAction* action = bar->commandAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        EXPECT_GT(drawn(action->icon()), 4) << command;
+    }
+}
+
 TEST_F(FormatBarTest, HighContrastDrawsTheToolboxInTheTextColourAndLeavesTheTextBars) {
     VQDToolBar* toolbox = app->toolbox();
     ASSERT_NE(toolbox, nullptr);
     ToolboxButton* first = toolbox->buttonOfSlot(1);
     ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(highContrastImages()) << "off as the program starts";
     const std::set<QRgb> normal = opaqueColours(first->icon());
     const QIcon bold = bar->commandAction(format_bar_id::Bold)->icon();
     ASSERT_GT(normal.size(), 1u);
