@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
@@ -34,6 +35,8 @@
 #include "dialogs/vqd_prop_page.h"
 #include "draw/font_list.h"
 #include "interact/interact_services.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
@@ -55,6 +58,7 @@
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/fixed_font_source.h"
 #include "support/sketch_construction.h"
@@ -130,6 +134,43 @@ TEST_F(PropertiesWindowTest, ThePropertiesItemOpensTheSelectedObjectsPages) {
     chooseProperties();
     EXPECT_EQ(title, "Properties of Point A");
     EXPECT_EQ(tabs, (QStringList{"Object", "Label"}));
+}
+
+// A double click with the Text tool opens the sheet on the Label page of an
+// object that was there before: its Hidden box is offered and hiding it is
+// one undo step.
+TEST_F(PropertiesWindowTest, ATextToolDoubleClickOpensTheLabelPageOfAnExistingObject) {
+    GObj* a = point(200, 200, u"A");
+    VQDToolBar* toolbox = app->toolbox();
+    ToolboxButton* textTool = nullptr;
+    for (int slot = 0; slot < 16 && textTool == nullptr; ++slot) {
+        ToolboxButton* button = toolbox->buttonOfSlot(slot);
+        textTool = button != nullptr && button->tool() == tool::Text ? button : nullptr;
+    }
+    ASSERT_NE(textTool, nullptr);
+    QTest::mouseClick(textTool, Qt::LeftButton);
+    ASSERT_EQ(currentToolId(), tool::Text);
+    QString page;
+    bool hiddenOffered = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        page = currentTab(sheet);
+        QWidget* hidden = dialogControl(sheet->page(0), 1066);
+        hiddenOffered = hidden->isEnabled();
+        clickTab(sheet, "Object");
+        clickBox(sheet->activePage(), 1066);
+        press(sheet, kOk);
+    });
+    QWidget* viewport = view->viewport();
+    QTest::mouseMove(viewport, at(a));
+    QTest::mouseDClick(viewport->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       viewport->mapTo(viewport->window(), at(a)));
+    QApplication::processEvents();
+    EXPECT_EQ(page, "Label");
+    EXPECT_TRUE(hiddenOffered);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(a->hidden, kShown) << "hiding it is one undo step";
 }
 
 TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) {
