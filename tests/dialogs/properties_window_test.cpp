@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSlider>
@@ -380,6 +381,50 @@ TEST_F(PropertiesWindowTest, RelativesButtonsAndABlankLabel) {
     CurrentSketchScope scope(sketch);
     EXPECT_FALSE(isObjectLabelShown(a));
     EXPECT_EQ(getObjectLabel(a, 0), u"A") << "a blank text keeps the label";
+}
+
+// The Parents menu lists each parent by kind and label in at most 40
+// characters, "&" shown as itself; the item under the pointer highlights its
+// object and choosing it switches the sheet to it.
+TEST_F(PropertiesWindowTest, TheParentsMenuHighlightsAndSwitchesToAParent) {
+    GObj* a = point(100, 100, u"A&B");
+    GObj* far = point(300, 100, std::u16string(45, u'x').c_str());
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, far});
+    }
+    QStringList items;
+    bool titleGreyed = false;
+    bool highlightedWhileHovered = false;
+    QString title;
+    QString page;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        testing::closeWhen(
+            sheet, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr) return;
+                const QList<QAction*> actions = menu->actions();
+                for (QAction* action : actions) items << action->text();
+                titleGreyed = !actions.front()->isEnabled();
+                menu->setActiveAction(actions[2]);
+                highlightedWhileHovered = (a->highlightBits & 1) != 0;
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1015)), Qt::LeftButton);
+        QApplication::processEvents();
+        title = sheet->windowTitle();
+        page = currentTab(sheet);
+        press(sheet, kCancel);
+    });
+    openFromEngine(segment, 0);
+    EXPECT_EQ(items, (QStringList{"Parents", "", "Point A&&B", "Point " + QString(34, u'x')}));
+    EXPECT_TRUE(titleGreyed);
+    EXPECT_TRUE(highlightedWhileHovered);
+    EXPECT_EQ(a->highlightBits & 1, 0) << "the highlight goes with the menu";
+    EXPECT_EQ(title, "Properties of Point A&B");
+    EXPECT_EQ(page, "Object");
 }
 
 TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
