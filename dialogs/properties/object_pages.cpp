@@ -231,7 +231,7 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
         }
         // A tool given's description names no objects of a sketch.
         if (description_ != nullptr && obj_ != nullptr) {
-            if (isToolGiven(obj_)) {
+            if (isToolSketchGiven(obj_)) {
                 const std::u16string& text = records_[object_record::Description].text();
                 description_->setText(newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size())));
             } else {

@@ -85,7 +85,7 @@ void loadObjectRow(GObj* obj, ControlRecord* r) {
     r[object_record::Children].flags = state.children.empty() ? kFlagsShownOnly : kEnabledShown;
     r[object_record::Selectable].value = std::int32_t{obj->selectable != 0 ? 1 : 0};
     r[object_record::Selectable].flags = kEnabledShown;
-    if (isToolGiven(obj)) {
+    if (isToolSketchGiven(obj)) {
         r[object_record::Description].value =
             gobjDescriptionText(kToolGivenDescriptionGroup, kToolGivenDescriptionItem, obj);
         r[object_record::Hidden].flags = kFlagsShownOnly;
@@ -149,7 +149,7 @@ void loadLabelRow(GObj* obj, ControlRecord* r) {
     if (inToolSketch()) {
         r[label_record::Style].flags = 0;
         r[label_record::UseLabelText].value = std::int32_t{kUseLabelInSketches};
-        if (isToolGiven(obj)) {
+        if (isToolSketchGiven(obj)) {
             r[label_record::Shown].flags = kFlagsShownOnly;
             r[label_record::UseLabelText].value = std::int32_t{
                 obj->kind == kind::CoordSys ? kMatchCoordinateSystem : kMatchSketchObject};
@@ -245,7 +245,7 @@ void storeTableRow(GObj* obj, ControlRecord* r) {
         return;
     }
     tableData(obj).liveLastRow = live;
-    if (!isToolGiven(obj)) {
+    if (!isToolSketchGiven(obj)) {
         invalidateGObj(obj);
         recomputeGObj(obj, nullptr, false);
         invalidateGObj(obj);

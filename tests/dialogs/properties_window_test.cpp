@@ -38,6 +38,7 @@
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
@@ -688,6 +689,60 @@ TEST_F(PropertiesWindowTest, TheLabelFieldShowsEscapesForWhatItsFontLacks) {
     startFontList(installed);
     EXPECT_EQ(opened, QStringLiteral("{alpha}"));
     EXPECT_EQ(std::u16string(labelText(p->label)), u"\u03b1\u03b2");
+}
+
+// In a custom tool's sketch a given shows the Object and Label pages only,
+// whatever it is, and its use-label box says how the tool matches it; the
+// tool's other objects and the objects of a sketch say where their label
+// is used.
+TEST_F(PropertiesWindowTest, AToolsGivensShowTheirObjectAndLabelPagesOnly) {
+    GObj* parameter = nullptr;
+    GObj* system = nullptr;
+    GObj* step = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        parameter = newParameterFromValue(2.0);
+        bool made = false;
+        system = chooseCoordSys({}, true, &made, false);
+        step = testing::freePointInSketch(100, 100);
+    }
+    ASSERT_NE(parameter, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->kind, kind::CoordSys);
+    const std::vector<GObj*> objects = {parameter, system, step};
+    const std::vector<ToolGivenGenus> givens = {{parameter, parameter->genus}, {system, system->genus}};
+    ASSERT_EQ(installToolArrays(sketch, objects, givens), 0);
+    struct Case {
+        GObj* obj;
+        bool tool;
+        QStringList tabs;
+        QString useLabel;
+        bool showLabelEnabled;
+    };
+    const Case cases[] = {
+        {parameter, true, {"Object", "Label"}, "Automatically Match Sketch Object", false},
+        {system, true, {"Object", "Label"}, "Automatically Match Marked Coordinate System", false},
+        {step, true, {"Object", "Label"}, "Use Label in Sketches", true},
+        {parameter, false, {"Object", "Label", "Value", "Parameter"}, "Use Label in Custom Tools", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useLabel.toStdString());
+        if (!c.tool) dropToolArrays(sketch);
+        QStringList tabs;
+        QString useLabel;
+        bool showLabelEnabled = false;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            QWidget* page = clickTab(sheet, "Label");
+            useLabel = qobject_cast<QAbstractButton*>(dialogControl(page, 1100))->text();
+            showLabelEnabled = dialogControl(page, 1065)->isEnabled();
+            press(sheet, kCancel);
+        });
+        openFromEngine(c.obj, 1);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(useLabel, c.useLabel);
+        EXPECT_EQ(showLabelEnabled, c.showLabelEnabled);
+    }
 }
 
 // The rows that apply, by the kind table and the further rules.
