@@ -302,6 +302,50 @@ TEST_F(PropertiesWindowTest, AFramedInteriorMayBecomeFullyTransparent) {
     EXPECT_EQ(interior->frameFlags, frameBits);
 }
 
+// A percentage typed into the opacity field moves the slider to the nearest
+// step once the field is left, and applies; below the unframed minimum the
+// field shows 10 instead.
+TEST_F(PropertiesWindowTest, LeavingTheOpacityFieldMovesTheSliderToIt) {
+    GObj* p1 = point(100, 100, u"P");
+    GObj* p2 = point(300, 100, u"R");
+    GObj* p3 = point(200, 300, u"S");
+    GObj* interior = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        interior = testing::constructInSketch(constraint::PolygonFromPoints, {p1, p2, p3});
+    }
+    ASSERT_NE(interior, nullptr);
+    selectOnly(interior);
+    struct Case {
+        QString typed;
+        QString shown;
+        int position;
+        float applied;
+    };
+    const Case cases[] = {{"37.5", "37.5", 38, 0.375f}, {"37.4", "37.4", 37, 0.374f}, {"5", "10.0", 10, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QString shown;
+        int position = -1;
+        float applied = -1;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            QWidget* page = clickTab(sheet, "Opacity");
+            auto* slider = qobject_cast<QSlider*>(dialogControl(page, 1286));
+            typeInto(page, 1440, c.typed);
+            slider->setFocus();
+            QApplication::processEvents();
+            shown = qobject_cast<QLineEdit*>(dialogControl(page, 1440))->text();
+            position = slider->value();
+            applied = interior->opacity;
+            press(sheet, kCancel);
+        });
+        chooseProperties();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(position, c.position);
+        EXPECT_FLOAT_EQ(applied, c.applied);
+    }
+}
+
 TEST_F(PropertiesWindowTest, ShowingAHiddenObjectIsOneUndoStep) {
     GObj* p = point(100, 100, u"P");
     {
@@ -586,11 +630,14 @@ TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
         recomputeGObj(path, nullptr, true);
         angle = testing::constructInSketch(constraint::AngleMarker_Simple, {b, a, c});
     }
+    QStringList strokeTexts;
     bool directionAtFirst = true;
     bool directionAfterArrow = false;
     whenSheet(frame, [&](CPropDlg* sheet) {
         clickTab(sheet, "Marker");
         QWidget* page = sheet->activePage();
+        auto* strokes = qobject_cast<QComboBox*>(dialogControl(page, 1384));
+        for (int i = 0; i < strokes->count(); ++i) strokeTexts << strokes->itemText(i);
         directionAtFirst = dialogControl(page, 1340)->isEnabled();
         clickBox(page, 1387);
         directionAfterArrow = dialogControl(page, 1340)->isEnabled();
@@ -599,6 +646,7 @@ TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
         press(sheet, kOk);
     });
     openFromEngine(path, 0);
+    EXPECT_EQ(strokeTexts, (QStringList{"1", "2", "3", "4"}));
     EXPECT_FALSE(directionAtFirst) << "crossbars have no direction";
     EXPECT_TRUE(directionAfterArrow) << "an arrow style enables it at once";
     const PathMarkerProperties stored = pathMarkerData(path).properties;
