@@ -27,6 +27,7 @@
 #include "model/sketch/preferences.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
+#include "model/objects/effective_genus.h"
 #include "model/objects/gobj_description.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
@@ -152,7 +153,7 @@ void loadLabelRow(GObj* obj, ControlRecord* r) {
         if (isToolSketchGiven(obj)) {
             r[label_record::Shown].flags = kFlagsShownOnly;
             r[label_record::UseLabelText].value = std::int32_t{
-                obj->kind == kind::CoordSys ? kMatchCoordinateSystem : kMatchSketchObject};
+                genusIsA(effectiveGenus(obj), genus::CoordSys) ? kMatchCoordinateSystem : kMatchSketchObject};
         }
     } else {
         r[label_record::UseLabelText].value = std::int32_t{kUseLabelInCustomTools};
