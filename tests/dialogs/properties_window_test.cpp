@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -173,6 +174,27 @@ TEST_F(PropertiesWindowTest, ATextToolDoubleClickOpensTheLabelPageOfAnExistingOb
     CurrentSketchScope scope(sketch);
     OnUndoRedo(0);
     EXPECT_EQ(a->hidden, kShown) << "hiding it is one undo step";
+}
+
+// A dialog running when the sheet opens takes no input until the sheet
+// closes.
+TEST_F(PropertiesWindowTest, ADialogBelowTheSheetIsDisabledWhileItRuns) {
+    GObj* a = point(200, 200, u"A");
+    QDialog below(frame);
+    bool enabledWhileSheet = true;
+    bool enabledAfter = false;
+    QTimer::singleShot(0, &below, [&] {
+        whenSheet(&below, [&](CPropDlg* sheet) {
+            enabledWhileSheet = below.isEnabled();
+            press(sheet, kCancel);
+        });
+        openFromEngine(a, 0);
+        enabledAfter = below.isEnabled();
+        below.reject();
+    });
+    below.exec();
+    EXPECT_FALSE(enabledWhileSheet);
+    EXPECT_TRUE(enabledAfter);
 }
 
 TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) {
