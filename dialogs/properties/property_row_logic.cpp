@@ -8,12 +8,14 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/calculations/picture_function.h"
 #include "compute/derivatives/radians_question.h"
+#include "compute/measurements/measurement.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
 #include "interact/tools/tool_sketch.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -173,6 +175,13 @@ void storeLabelRow(GObj* obj, ControlRecord* r) {
     const bool blank = isBlank(text);
     if (!blank && text != getObjectLabel(obj, label_origin::FromSequence20)) {
         setUserLabel(obj, text, !inToolSketch());
+        // A value already named by its label names it by the new one: its
+        // caption is built again when the Value row recomputes it.
+        const ControlRecord* value = propertiesState().records.row(property_row::Value);
+        if (!inToolSketch() && !isToolSketchGiven(obj) && value != nullptr &&
+            value[value_record::DisplayWith].integer() == kCurrentLabel && measureData(obj).nameMode == kCurrentLabel) {
+            resetCaptionRefs(obj);
+        }
     }
     // A label cleared to blanks hides the label the object had.
     if (blank && obj->label.originLevel > label_origin::Derived) {
