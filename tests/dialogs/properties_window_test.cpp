@@ -251,6 +251,37 @@ TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) 
     EXPECT_EQ(getObjectLabel(a, 0), u"Q") << "the edits stored by a switch survive Cancel";
 }
 
+// From a value's Value page a click with Shift on another value keeps the
+// Value page; a plain click shows the Object page.
+TEST_F(PropertiesWindowTest, ShiftKeepsTheValuePageWhenTheNextObjectHasOne) {
+    GObj* first = nullptr;
+    GObj* second = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        first = newParameterFromValue(1.0);
+        second = newParameterFromValue(2.0);
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    QStringList pages;
+    QList<GObj*> objects;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        pages << currentTab(sheet);
+        clickInSketch(second, Qt::ShiftModifier);
+        pages << currentTab(sheet);
+        objects << propertiesObject();
+        clickInSketch(first);
+        pages << currentTab(sheet);
+        objects << propertiesObject();
+        press(sheet, kCancel);
+    });
+    openFromEngine(first, 5);
+    EXPECT_EQ(pages, (QStringList{"Value", "Value", "Object"}));
+    EXPECT_EQ(objects, (QList<GObj*>{second, first}));
+}
+
 TEST_F(PropertiesWindowTest, CancelGivesBackTheOpacityAndTheHiddenState) {
     GObj* p1 = point(100, 100, u"P");
     GObj* p2 = point(300, 100, u"R");
