@@ -197,6 +197,30 @@ TEST_F(PropertiesWindowTest, ADialogBelowTheSheetIsDisabledWhileItRuns) {
     EXPECT_TRUE(enabledAfter);
 }
 
+// The Label item on one object shows the label it has and opens the sheet
+// on its Label page.
+TEST_F(PropertiesWindowTest, TheLabelItemOnOneObjectOpensItsLabelPage) {
+    GObj* a = point(200, 200, u"A");
+    {
+        CurrentSketchScope scope(sketch);
+        showObjectLabel(a, false, nullptr, false);
+    }
+    selectOnly(a);
+    QAction* item = testing::menuItemStartingWith(frame, QStringLiteral("&Label"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    QString page;
+    bool shownWhileOpen = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        page = currentTab(sheet);
+        shownWhileOpen = isObjectLabelShown(a);
+        press(sheet, kCancel);
+    });
+    item->trigger();
+    EXPECT_EQ(page, "Label");
+    EXPECT_TRUE(shownWhileOpen);
+}
+
 TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) {
     struct Case {
         std::u16string label;
