@@ -139,6 +139,37 @@ TEST_F(PropertiesWindowTest, ThePropertiesItemOpensTheSelectedObjectsPages) {
     EXPECT_EQ(tabs, (QStringList{"Object", "Label"}));
 }
 
+// The sketch's context menu on an object offers Properties, which opens the
+// sheet on that object.
+TEST_F(PropertiesWindowTest, TheContextMenusPropertiesItemOpensTheSheet) {
+    GObj* a = point(200, 200, u"A");
+    QString offered;
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* action : menu->actions()) {
+                if (!action->text().startsWith(QStringLiteral("Pr&operties"))) continue;
+                offered = action->text();
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            menu->close();
+        });
+    QString title;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        title = sheet->windowTitle();
+        press(sheet, kCancel);
+    });
+    QTest::mouseMove(view->viewport(), at(a));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at(a));
+    QApplication::processEvents();
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(title, "Properties of Point A");
+}
+
 // A double click with the Text tool opens the sheet on the Label page of an
 // object that was there before: its Hidden box is offered and hiding it is
 // one undo step.
