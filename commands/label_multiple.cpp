@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/command_entries.h"
 #include "commands/undo_list.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/string_groups.h"
+#include "interact/interact_services.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/command_groups.h"
 #include "model/update/selection.h"
 
 namespace trellion {
@@ -190,11 +193,23 @@ LabelMultipleDialogs* labelMultipleDialogs() {
     return installedDialogs;
 }
 
+// One object: its label shown when it has one, then the Properties sheet on
+// its Label page.
+void labelOneObject(GObj* obj) {
+    if (obj->label.originLevel > 2 && !isObjectLabelShown(obj)) showObjectLabel(obj, true, nullptr, true);
+    invalidateCommandGroups(commandGroupBit(1) | commandGroupBit(14));
+    if (const auto open = interactServices().openProperties) open(obj, kPropertiesLabelRow);
+}
+
 std::int32_t labelMultipleCommand(std::int32_t) {
     Sketch* sketch = currentSketch();
-    if (sketch == nullptr || installedDialogs == nullptr) return 0;
+    if (sketch == nullptr) return 0;
     const std::vector<GObj*> objects = selectionOldestFirst();
-    if (objects.size() < 2) return 0;
+    if (objects.size() == 1) {
+        labelOneObject(objects.front());
+        return 0;
+    }
+    if (installedDialogs == nullptr || objects.size() < 2) return 0;
     LabelMultipleState state;
     state.firstLabel = startingPattern(objects.front()).substr(0, kFirstLabelCapacity);
     state.showLabels = true;

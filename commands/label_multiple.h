@@ -31,7 +31,8 @@ class LabelMultipleDialogs {
 void setLabelMultipleDialogs(LabelMultipleDialogs* dialogs);
 LabelMultipleDialogs* labelMultipleDialogs();
 
-// Handler 65 with several objects selected.
+// Handler 65 with objects selected: one opens the Properties sheet on its
+// label, several run the Label Multiple Objects dialog.
 std::int32_t labelMultipleCommand(std::int32_t argument);
 
 }  // namespace trellion

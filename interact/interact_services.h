@@ -32,6 +32,10 @@ struct PopupMenuItem {
     bool enabled = true;
 };
 
+// The Properties sheet's first rows, for the engine's openers.
+inline constexpr int kPropertiesObjectRow = 0;
+inline constexpr int kPropertiesLabelRow = 1;
+
 struct InteractServices {
     // The pen points the front view has gathered since the last take, added
     // to the stroke (mode -1 a stroke starts, 0 it goes on, 1 it stops);
@@ -142,8 +146,11 @@ struct InteractServices {
     bool (*pressButton)(GObj* button);
     bool (*heldArrowKeys)(int* dx, int* dy);
 
-    // The Properties sheet on an object, on the given page (-1: the sheet
-    // chooses); true when it was closed with OK. The Text tool's text
+    // The Properties sheet on an object, on the page of the given row (0
+    // Object, 1 Label, ...); -1 (a just-made button, on its own page) and 4
+    // (a just-made plot) open it on an object that was just made, whose
+    // hidden state and domain then record no undo step. True when it was
+    // closed with OK. The Text tool's text
     // object into which a link can be inserted under a point, and its choice
     // menu, which installs its own tracker (false when declined; *shape its
     // pointer).

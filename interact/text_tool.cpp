@@ -7,6 +7,7 @@
 #include "draw/translucent_frames.h"
 #include "interact/hit_test.h"
 #include "interact/hover.h"
+#include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/marquee.h"
 #include "interact/pointer_tracking.h"
@@ -49,9 +50,11 @@ void markGroupsDirty(std::uint32_t groups) {
     }
 }
 
+// On the Label page: the object is not new, so its hidden state keeps its
+// undo step.
 void openProperties(GObj* obj) {
     if (auto open = interactServices().openProperties) {
-        open(obj, -1);
+        open(obj, kPropertiesLabelRow);
     }
 }
 

@@ -181,7 +181,7 @@ void CScriptStepListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     if (const auto open = interactServices().openProperties) {
         CurrentSketchScope scope(tool);
-        open(bar_->texts_.row(row).object, -1);
+        open(bar_->texts_.row(row).object, kPropertiesLabelRow);
     }
     (void)event;
 }
@@ -587,7 +587,7 @@ QMenu* CScriptView::rowMenu(int row) {
     connect(properties, &QAction::triggered, this, [tool, obj] {
         if (const auto open = interactServices().openProperties) {
             CurrentSketchScope scope(tool);
-            open(obj, -1);
+            open(obj, kPropertiesObjectRow);
         }
     });
     menu->addSeparator();

@@ -38,11 +38,13 @@ bool customTransformDialogsInstalled(std::int32_t) {
     return customTransformDialogs() != nullptr;
 }
 
-// Labelling one object, and resetting the labels, are not built yet.
+// One object needs the Properties sheet, several the Label Multiple Objects
+// dialog; resetting the labels is not built yet.
 bool labelMultipleInstalled(std::int32_t) {
     const Sketch* sketch = currentSketch() != nullptr ? currentSketch() : frontSketch();
-    return labelMultipleDialogs() != nullptr && sketch != nullptr && sketch->firstSelected != nullptr &&
-           sketch->firstSelected->nextSelected != nullptr;
+    if (sketch == nullptr || sketch->firstSelected == nullptr) return false;
+    if (sketch->firstSelected->nextSelected == nullptr) return interactServices().openProperties != nullptr;
+    return labelMultipleDialogs() != nullptr;
 }
 
 bool iterateDialogInstalled(std::int32_t) {

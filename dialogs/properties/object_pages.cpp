@@ -32,6 +32,11 @@ using K = ControlKind;
 
 constexpr QSize kPageSize{230, 170};
 constexpr int kMenuTextLimit = 40;
+// The Parents and Children buttons arrive as commands; their menus' items
+// carry the listed object's index above the first item id.
+constexpr int kParentsCommand = 3015;
+constexpr int kChildrenCommand = 3016;
+constexpr int kFirstRelativeItem = 4096;
 // The number field and slider of the Opacity page.
 constexpr int kOpacityEdit = 1440;
 constexpr int kOpacitySlider = 1286;
@@ -196,9 +201,8 @@ PropObjectPage::PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject
     for (const bool parents : {true, false}) {
         auto* button = qobject_cast<QPushButton*>(dialogControl(this, parents ? 1015 : 1016));
         if (button == nullptr) continue;
-        QObject::connect(button, &QPushButton::clicked, this, [this, parents] {
-            if (GObj* target = runRelativesMenu(parents); target != nullptr && switchTo_) switchTo_(target);
-        });
+        QObject::connect(button, &QPushButton::clicked, this,
+                         [this, parents] { relativesCommand(parents ? kParentsCommand : kChildrenCommand); });
     }
     if (QWidget* control = dialogControl(this, 1071)) {
         description_ = new CMFSGObjWnd(control, &obj_, kObjectWindowDescription, 0);
@@ -227,7 +231,7 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
         }
         // A tool given's description names no objects of a sketch.
         if (description_ != nullptr && obj_ != nullptr) {
-            if (isToolGiven(obj_)) {
+            if (isToolSketchGiven(obj_)) {
                 const std::u16string& text = records_[object_record::Description].text();
                 description_->setText(newMfsText(nullptr, text.data(), static_cast<std::int32_t>(text.size())));
             } else {
@@ -236,6 +240,11 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
         }
     }
     return VQDPropPage::exchangeRecords(exchange);
+}
+
+void PropObjectPage::relativesCommand(int command) {
+    if (command != kParentsCommand && command != kChildrenCommand) return;
+    if (GObj* target = runRelativesMenu(command == kParentsCommand); target != nullptr && switchTo_) switchTo_(target);
 }
 
 GObj* PropObjectPage::runRelativesMenu(bool parents) {
@@ -248,13 +257,18 @@ GObj* PropObjectPage::runRelativesMenu(bool parents) {
     menu.addSeparator();
     for (std::size_t i = 0; i < list.size(); ++i) {
         QAction* item = menu.addAction(relativeMenuText(list[i]));
-        item->setData(static_cast<int>(i));
+        item->setData(kFirstRelativeItem + static_cast<int>(i));
     }
+    // An item's object, by its id.
+    const auto listed = [&list](QAction* action) -> GObj* {
+        const int index = action != nullptr && action->data().isValid() ? action->data().toInt() - kFirstRelativeItem : -1;
+        return index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                                             : nullptr;
+    };
     const bool highlight = !inToolSketch();
-    QObject::connect(&menu, &QMenu::hovered, &menu, [&list, highlight](QAction* action) {
+    QObject::connect(&menu, &QMenu::hovered, &menu, [listed, highlight](QAction* action) {
         if (!highlight) return;
-        const QVariant index = action->data();
-        setHighlightedObject(index.isValid() ? list[static_cast<std::size_t>(index.toInt())] : nullptr);
+        setHighlightedObject(listed(action));
         requestViewRedraw(false);
     });
     QAction* chosen = menu.exec(button->mapToGlobal(QPoint(0, 0)));
@@ -262,8 +276,7 @@ GObj* PropObjectPage::runRelativesMenu(bool parents) {
         setHighlightedObject(nullptr);
         requestViewRedraw(false);
     }
-    if (chosen == nullptr || !chosen->data().isValid()) return nullptr;
-    return list[static_cast<std::size_t>(chosen->data().toInt())];
+    return listed(chosen);
 }
 
 PropLabelPage::PropLabelPage(ControlRecord* records, GObj* obj)

@@ -23,6 +23,9 @@ class PropObjectPage : public VQDPropPage, public CHyperMfsLinkActor {
   public:
     PropObjectPage(ControlRecord* records, GObj* obj, SwitchToObject switchTo);
     bool exchangeRecords(DataExchange& exchange) override;
+    // Command 3015 (Parents) or 3016 (Children): the menu, then a switch to
+    // the chosen object.
+    void relativesCommand(int command);
     // The Parents (true) or Children menu; answers the chosen object or none.
     GObj* runRelativesMenu(bool parents);
     // A click on an object the description names switches the sheet to it.

@@ -10,6 +10,7 @@
 #include "core/status_prompt.h"
 #include "core/string_groups.h"
 #include "core/wide_text.h"
+#include "dialogs/active_dialog_pause.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/properties/iteration_page.h"
@@ -263,6 +264,8 @@ bool openPropertiesDialog(bool justCreated, GObj* obj, int row, bool* nothingSto
         }
         state.nothingStored = true;
         {
+            // A dialog the sheet opens over takes no input until it closes.
+            const ActiveDialogPause pause;
             CPropDlg sheet(picking);
             ok = sheet.doModal() == dialog_result::Ok;
             if (VQDPropPage* shown = sheet.activePage()) state.records.pageToShow = shown->pageRow();

@@ -98,11 +98,18 @@ bool inToolSketch() {
     return sketch != nullptr && isCustomToolSketch(*sketch);
 }
 
+bool isToolSketchGiven(const GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    const std::int32_t index = obj != nullptr ? givenIndexOf(*obj) : kNotAGiven;
+    return sketch != nullptr && isCustomToolSketch(*sketch) && index != kNotAGiven && index >= 0 &&
+           index < sketch->toolGivenCount;
+}
+
 bool propertyPageApplies(int row, GObj* obj) {
     if (obj == nullptr || row < 0 || row >= property_row::Count) {
         return false;
     }
-    if (isToolGiven(obj)) {
+    if (isToolSketchGiven(obj)) {
         return row == property_row::Object || row == property_row::Label;
     }
     if (kindTableApplies(row, obj->kind)) {

@@ -85,5 +85,8 @@ void freePropertyRecords();
 int applyPropertiesLive(void* records);
 // Whether the current sketch is a custom tool's.
 bool inToolSketch();
+// Whether the object is one of the givens of the custom tool whose sketch
+// is current (the tool's other objects are not).
+bool isToolSketchGiven(const GObj* obj);
 
 }  // namespace trellion

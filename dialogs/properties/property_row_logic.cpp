@@ -8,12 +8,14 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/calculations/picture_function.h"
 #include "compute/derivatives/radians_question.h"
+#include "compute/measurements/measurement.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
 #include "interact/tools/tool_sketch.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -27,6 +29,7 @@
 #include "model/sketch/preferences.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
+#include "model/objects/effective_genus.h"
 #include "model/objects/gobj_description.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
@@ -85,7 +88,7 @@ void loadObjectRow(GObj* obj, ControlRecord* r) {
     r[object_record::Children].flags = state.children.empty() ? kFlagsShownOnly : kEnabledShown;
     r[object_record::Selectable].value = std::int32_t{obj->selectable != 0 ? 1 : 0};
     r[object_record::Selectable].flags = kEnabledShown;
-    if (isToolGiven(obj)) {
+    if (isToolSketchGiven(obj)) {
         r[object_record::Description].value =
             gobjDescriptionText(kToolGivenDescriptionGroup, kToolGivenDescriptionItem, obj);
         r[object_record::Hidden].flags = kFlagsShownOnly;
@@ -149,10 +152,10 @@ void loadLabelRow(GObj* obj, ControlRecord* r) {
     if (inToolSketch()) {
         r[label_record::Style].flags = 0;
         r[label_record::UseLabelText].value = std::int32_t{kUseLabelInSketches};
-        if (isToolGiven(obj)) {
+        if (isToolSketchGiven(obj)) {
             r[label_record::Shown].flags = kFlagsShownOnly;
             r[label_record::UseLabelText].value = std::int32_t{
-                obj->kind == kind::CoordSys ? kMatchCoordinateSystem : kMatchSketchObject};
+                genusIsA(effectiveGenus(obj), genus::CoordSys) ? kMatchCoordinateSystem : kMatchSketchObject};
         }
     } else {
         r[label_record::UseLabelText].value = std::int32_t{kUseLabelInCustomTools};
@@ -172,6 +175,13 @@ void storeLabelRow(GObj* obj, ControlRecord* r) {
     const bool blank = isBlank(text);
     if (!blank && text != getObjectLabel(obj, label_origin::FromSequence20)) {
         setUserLabel(obj, text, !inToolSketch());
+        // A value already named by its label names it by the new one: its
+        // caption is built again when the Value row recomputes it.
+        const ControlRecord* value = propertiesState().records.row(property_row::Value);
+        if (!inToolSketch() && !isToolSketchGiven(obj) && value != nullptr &&
+            value[value_record::DisplayWith].integer() == kCurrentLabel && measureData(obj).nameMode == kCurrentLabel) {
+            resetCaptionRefs(obj);
+        }
     }
     // A label cleared to blanks hides the label the object had.
     if (blank && obj->label.originLevel > label_origin::Derived) {
@@ -245,7 +255,7 @@ void storeTableRow(GObj* obj, ControlRecord* r) {
         return;
     }
     tableData(obj).liveLastRow = live;
-    if (!isToolGiven(obj)) {
+    if (!isToolSketchGiven(obj)) {
         invalidateGObj(obj);
         recomputeGObj(obj, nullptr, false);
         invalidateGObj(obj);

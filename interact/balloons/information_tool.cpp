@@ -134,7 +134,7 @@ void releaseOnLink(InfoBalloon* balloon, LiveRegion* link) {
         case kRegionDescribedObject:
             fadeAllBalloons();
             if (const auto open = interactServices().openProperties; open && balloon->target) {
-                open(balloon->target, -1);
+                open(balloon->target, kPropertiesObjectRow);
             }
             break;
         case kRegionHiddenTag:
@@ -271,7 +271,7 @@ void runBalloonMenuItem(InfoBalloon* balloon, int item) {
         case balloon_menu::Properties:
             fadeAllBalloons();
             if (const auto open = interactServices().openProperties; open && balloon->target) {
-                open(balloon->target, -1);
+                open(balloon->target, kPropertiesObjectRow);
             }
             break;
         case balloon_menu::DescribeParents:

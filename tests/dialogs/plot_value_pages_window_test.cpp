@@ -21,6 +21,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"
+#include "mathtext/labels/object_labels.h"
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
@@ -366,6 +367,26 @@ TEST_F(PlotValuePagesWindowTest, TheValuePageShowsAndStoresHowTheValueIsNamed) {
     openOn(function);
     EXPECT_FALSE(tabs.isEmpty());
     EXPECT_FALSE(tabs.contains("Value")) << tabs.join(',').toStdString();
+}
+
+// A value shown by its label shows the label typed on the Label page.
+TEST_F(PlotValuePagesWindowTest, AValueNamedByItsLabelShowsTheNewLabel) {
+    GObj* calculation = expression(constraint::Calculation, genus::UniMeasure, kFormPlainCalculation, {1, kOpAdd, 2});
+    ASSERT_NE(calculation, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(setUserLabel(calculation, u"Sum", false), 0);
+        setValueNameMode(calculation, kCurrentLabel);
+    }
+    const QString before = plainText(measureData(calculation).caption);
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        typeInto(clickTab(sheet, "Label"), 1064, "Total");
+        press(sheet, kOk);
+    });
+    openOn(calculation);
+    EXPECT_TRUE(before.startsWith("Sum")) << before.toStdString();
+    EXPECT_TRUE(plainText(measureData(calculation).caption).startsWith("Total"))
+        << plainText(measureData(calculation).caption).toStdString();
 }
 
 // A parameter's value is typed in its own unit and stored on OK with the

@@ -8,13 +8,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
@@ -34,6 +37,9 @@
 #include "dialogs/vqd_prop_page.h"
 #include "draw/font_list.h"
 #include "interact/interact_services.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
@@ -55,6 +61,7 @@
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/fixed_font_source.h"
 #include "support/sketch_construction.h"
@@ -132,6 +139,119 @@ TEST_F(PropertiesWindowTest, ThePropertiesItemOpensTheSelectedObjectsPages) {
     EXPECT_EQ(tabs, (QStringList{"Object", "Label"}));
 }
 
+// The sketch's context menu on an object offers Properties, which opens the
+// sheet on that object.
+TEST_F(PropertiesWindowTest, TheContextMenusPropertiesItemOpensTheSheet) {
+    GObj* a = point(200, 200, u"A");
+    QString offered;
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* action : menu->actions()) {
+                if (!action->text().startsWith(QStringLiteral("Pr&operties"))) continue;
+                offered = action->text();
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            menu->close();
+        });
+    QString title;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        title = sheet->windowTitle();
+        press(sheet, kCancel);
+    });
+    QTest::mouseMove(view->viewport(), at(a));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at(a));
+    QApplication::processEvents();
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(title, "Properties of Point A");
+}
+
+// A double click with the Text tool opens the sheet on the Label page of an
+// object that was there before: its Hidden box is offered and hiding it is
+// one undo step.
+TEST_F(PropertiesWindowTest, ATextToolDoubleClickOpensTheLabelPageOfAnExistingObject) {
+    GObj* a = point(200, 200, u"A");
+    VQDToolBar* toolbox = app->toolbox();
+    ToolboxButton* textTool = nullptr;
+    for (int slot = 0; slot < 16 && textTool == nullptr; ++slot) {
+        ToolboxButton* button = toolbox->buttonOfSlot(slot);
+        textTool = button != nullptr && button->tool() == tool::Text ? button : nullptr;
+    }
+    ASSERT_NE(textTool, nullptr);
+    QTest::mouseClick(textTool, Qt::LeftButton);
+    ASSERT_EQ(currentToolId(), tool::Text);
+    QString page;
+    bool hiddenOffered = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        page = currentTab(sheet);
+        QWidget* hidden = dialogControl(sheet->page(0), 1066);
+        hiddenOffered = hidden->isEnabled();
+        clickTab(sheet, "Object");
+        clickBox(sheet->activePage(), 1066);
+        press(sheet, kOk);
+    });
+    QWidget* viewport = view->viewport();
+    QTest::mouseMove(viewport, at(a));
+    QTest::mouseDClick(viewport->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       viewport->mapTo(viewport->window(), at(a)));
+    QApplication::processEvents();
+    EXPECT_EQ(page, "Label");
+    EXPECT_TRUE(hiddenOffered);
+    EXPECT_EQ(a->hidden, kHiddenByUser);
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(a->hidden, kShown) << "hiding it is one undo step";
+}
+
+// A dialog running when the sheet opens takes no input until the sheet
+// closes.
+TEST_F(PropertiesWindowTest, ADialogBelowTheSheetIsDisabledWhileItRuns) {
+    GObj* a = point(200, 200, u"A");
+    QDialog below(frame);
+    bool enabledWhileSheet = true;
+    bool enabledAfter = false;
+    QTimer::singleShot(0, &below, [&] {
+        whenSheet(&below, [&](CPropDlg* sheet) {
+            enabledWhileSheet = below.isEnabled();
+            press(sheet, kCancel);
+        });
+        openFromEngine(a, 0);
+        enabledAfter = below.isEnabled();
+        below.reject();
+    });
+    below.exec();
+    EXPECT_FALSE(enabledWhileSheet);
+    EXPECT_TRUE(enabledAfter);
+}
+
+// The Label item on one object shows the label it has and opens the sheet
+// on its Label page.
+TEST_F(PropertiesWindowTest, TheLabelItemOnOneObjectOpensItsLabelPage) {
+    GObj* a = point(200, 200, u"A");
+    {
+        CurrentSketchScope scope(sketch);
+        showObjectLabel(a, false, nullptr, false);
+    }
+    selectOnly(a);
+    QAction* item = testing::menuItemStartingWith(frame, QStringLiteral("&Label"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    QString page;
+    bool shownWhileOpen = false;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        page = currentTab(sheet);
+        shownWhileOpen = isObjectLabelShown(a);
+        press(sheet, kCancel);
+    });
+    item->trigger();
+    EXPECT_EQ(page, "Label");
+    EXPECT_TRUE(shownWhileOpen);
+}
+
 TEST_F(PropertiesWindowTest, LongNamesFallBackToTheLabelAndThenToTheLabelAlone) {
     struct Case {
         std::u16string label;
@@ -184,6 +304,37 @@ TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) 
     EXPECT_EQ(pages, (QStringList{"Object", "Label"}));
     CurrentSketchScope scope(sketch);
     EXPECT_EQ(getObjectLabel(a, 0), u"Q") << "the edits stored by a switch survive Cancel";
+}
+
+// From a value's Value page a click with Shift on another value keeps the
+// Value page; a plain click shows the Object page.
+TEST_F(PropertiesWindowTest, ShiftKeepsTheValuePageWhenTheNextObjectHasOne) {
+    GObj* first = nullptr;
+    GObj* second = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        first = newParameterFromValue(1.0);
+        second = newParameterFromValue(2.0);
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    QStringList pages;
+    QList<GObj*> objects;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        pages << currentTab(sheet);
+        clickInSketch(second, Qt::ShiftModifier);
+        pages << currentTab(sheet);
+        objects << propertiesObject();
+        clickInSketch(first);
+        pages << currentTab(sheet);
+        objects << propertiesObject();
+        press(sheet, kCancel);
+    });
+    openFromEngine(first, 5);
+    EXPECT_EQ(pages, (QStringList{"Value", "Value", "Object"}));
+    EXPECT_EQ(objects, (QList<GObj*>{second, first}));
 }
 
 TEST_F(PropertiesWindowTest, CancelGivesBackTheOpacityAndTheHiddenState) {
@@ -257,6 +408,50 @@ TEST_F(PropertiesWindowTest, AFramedInteriorMayBecomeFullyTransparent) {
     EXPECT_EQ(framedWhileOpen, kFramePerimeter) << "the frame option applies at once";
     EXPECT_FLOAT_EQ(lowest, 0.0f);
     EXPECT_EQ(interior->frameFlags, frameBits);
+}
+
+// A percentage typed into the opacity field moves the slider to the nearest
+// step once the field is left, and applies; below the unframed minimum the
+// field shows 10 instead.
+TEST_F(PropertiesWindowTest, LeavingTheOpacityFieldMovesTheSliderToIt) {
+    GObj* p1 = point(100, 100, u"P");
+    GObj* p2 = point(300, 100, u"R");
+    GObj* p3 = point(200, 300, u"S");
+    GObj* interior = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        interior = testing::constructInSketch(constraint::PolygonFromPoints, {p1, p2, p3});
+    }
+    ASSERT_NE(interior, nullptr);
+    selectOnly(interior);
+    struct Case {
+        QString typed;
+        QString shown;
+        int position;
+        float applied;
+    };
+    const Case cases[] = {{"37.5", "37.5", 38, 0.375f}, {"37.4", "37.4", 37, 0.374f}, {"5", "10.0", 10, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QString shown;
+        int position = -1;
+        float applied = -1;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            QWidget* page = clickTab(sheet, "Opacity");
+            auto* slider = qobject_cast<QSlider*>(dialogControl(page, 1286));
+            typeInto(page, 1440, c.typed);
+            slider->setFocus();
+            QApplication::processEvents();
+            shown = qobject_cast<QLineEdit*>(dialogControl(page, 1440))->text();
+            position = slider->value();
+            applied = interior->opacity;
+            press(sheet, kCancel);
+        });
+        chooseProperties();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(position, c.position);
+        EXPECT_FLOAT_EQ(applied, c.applied);
+    }
 }
 
 TEST_F(PropertiesWindowTest, ShowingAHiddenObjectIsOneUndoStep) {
@@ -339,6 +534,50 @@ TEST_F(PropertiesWindowTest, RelativesButtonsAndABlankLabel) {
     CurrentSketchScope scope(sketch);
     EXPECT_FALSE(isObjectLabelShown(a));
     EXPECT_EQ(getObjectLabel(a, 0), u"A") << "a blank text keeps the label";
+}
+
+// The Parents menu lists each parent by kind and label in at most 40
+// characters, "&" shown as itself; the item under the pointer highlights its
+// object and choosing it switches the sheet to it.
+TEST_F(PropertiesWindowTest, TheParentsMenuHighlightsAndSwitchesToAParent) {
+    GObj* a = point(100, 100, u"A&B");
+    GObj* far = point(300, 100, std::u16string(45, u'x').c_str());
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, far});
+    }
+    QStringList items;
+    bool titleGreyed = false;
+    bool highlightedWhileHovered = false;
+    QString title;
+    QString page;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        testing::closeWhen(
+            sheet, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr) return;
+                const QList<QAction*> actions = menu->actions();
+                for (QAction* action : actions) items << action->text();
+                titleGreyed = !actions.front()->isEnabled();
+                menu->setActiveAction(actions[2]);
+                highlightedWhileHovered = (a->highlightBits & 1) != 0;
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet->page(0), 1015)), Qt::LeftButton);
+        QApplication::processEvents();
+        title = sheet->windowTitle();
+        page = currentTab(sheet);
+        press(sheet, kCancel);
+    });
+    openFromEngine(segment, 0);
+    EXPECT_EQ(items, (QStringList{"Parents", "", "Point A&&B", "Point " + QString(34, u'x')}));
+    EXPECT_TRUE(titleGreyed);
+    EXPECT_TRUE(highlightedWhileHovered);
+    EXPECT_EQ(a->highlightBits & 1, 0) << "the highlight goes with the menu";
+    EXPECT_EQ(title, "Properties of Point A&B");
+    EXPECT_EQ(page, "Object");
 }
 
 TEST_F(PropertiesWindowTest, ATablesPageSetsWhetherItsLastRowFollowsTheValues) {
@@ -499,11 +738,14 @@ TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
         recomputeGObj(path, nullptr, true);
         angle = testing::constructInSketch(constraint::AngleMarker_Simple, {b, a, c});
     }
+    QStringList strokeTexts;
     bool directionAtFirst = true;
     bool directionAfterArrow = false;
     whenSheet(frame, [&](CPropDlg* sheet) {
         clickTab(sheet, "Marker");
         QWidget* page = sheet->activePage();
+        auto* strokes = qobject_cast<QComboBox*>(dialogControl(page, 1384));
+        for (int i = 0; i < strokes->count(); ++i) strokeTexts << strokes->itemText(i);
         directionAtFirst = dialogControl(page, 1340)->isEnabled();
         clickBox(page, 1387);
         directionAfterArrow = dialogControl(page, 1340)->isEnabled();
@@ -512,6 +754,7 @@ TEST_F(PropertiesWindowTest, TheMarkerPageRestylesPathAndAngleMarkers) {
         press(sheet, kOk);
     });
     openFromEngine(path, 0);
+    EXPECT_EQ(strokeTexts, (QStringList{"1", "2", "3", "4"}));
     EXPECT_FALSE(directionAtFirst) << "crossbars have no direction";
     EXPECT_TRUE(directionAfterArrow) << "an arrow style enables it at once";
     const PathMarkerProperties stored = pathMarkerData(path).properties;
@@ -602,6 +845,60 @@ TEST_F(PropertiesWindowTest, TheLabelFieldShowsEscapesForWhatItsFontLacks) {
     startFontList(installed);
     EXPECT_EQ(opened, QStringLiteral("{alpha}"));
     EXPECT_EQ(std::u16string(labelText(p->label)), u"\u03b1\u03b2");
+}
+
+// In a custom tool's sketch a given shows the Object and Label pages only,
+// whatever it is, and its use-label box says how the tool matches it; the
+// tool's other objects and the objects of a sketch say where their label
+// is used.
+TEST_F(PropertiesWindowTest, AToolsGivensShowTheirObjectAndLabelPagesOnly) {
+    GObj* parameter = nullptr;
+    GObj* system = nullptr;
+    GObj* step = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        parameter = newParameterFromValue(2.0);
+        bool made = false;
+        system = chooseCoordSys({}, true, &made, false);
+        step = testing::freePointInSketch(100, 100);
+    }
+    ASSERT_NE(parameter, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_EQ(system->kind, kind::CoordSys);
+    const std::vector<GObj*> objects = {parameter, system, step};
+    const std::vector<ToolGivenGenus> givens = {{parameter, parameter->genus}, {system, system->genus}};
+    ASSERT_EQ(installToolArrays(sketch, objects, givens), 0);
+    struct Case {
+        GObj* obj;
+        bool tool;
+        QStringList tabs;
+        QString useLabel;
+        bool showLabelEnabled;
+    };
+    const Case cases[] = {
+        {parameter, true, {"Object", "Label"}, "Automatically Match Sketch Object", false},
+        {system, true, {"Object", "Label"}, "Automatically Match Marked Coordinate System", false},
+        {step, true, {"Object", "Label"}, "Use Label in Sketches", true},
+        {parameter, false, {"Object", "Label", "Value", "Parameter"}, "Use Label in Custom Tools", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useLabel.toStdString());
+        if (!c.tool) dropToolArrays(sketch);
+        QStringList tabs;
+        QString useLabel;
+        bool showLabelEnabled = false;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            tabs = tabTexts(sheet);
+            QWidget* page = clickTab(sheet, "Label");
+            useLabel = qobject_cast<QAbstractButton*>(dialogControl(page, 1100))->text();
+            showLabelEnabled = dialogControl(page, 1065)->isEnabled();
+            press(sheet, kCancel);
+        });
+        openFromEngine(c.obj, 1);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(useLabel, c.useLabel);
+        EXPECT_EQ(showLabelEnabled, c.showLabelEnabled);
+    }
 }
 
 // The rows that apply, by the kind table and the further rules.

@@ -26,6 +26,7 @@
 #include "mathtext/tree/mfs_node.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/smart_edit.h"
+#include "draw/font_list.h"
 #include "dialogs/value_dialogs/colour_by_value_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/mfs_button.h"
@@ -40,6 +41,7 @@
 #include "shell/menu_button.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
+#include "support/fixed_font_source.h"
 #include "support/sketch_building.h"
 #include "support/sketch_construction.h"
 
@@ -353,6 +355,25 @@ TEST_F(ValueDialogsWindowTest, TheTableDataDialogsReadAsWritten) {
     run<TableRemoveDlg>(QStringLiteral("R&emove Table Data…"), [&](TableRemoveDlg* dialog) { remove = texts(dialog); });
     for (const char16_t* text : {u"Remove Table Data", u"Remove Last Entry", u"Remove All Table Entries"})
         EXPECT_TRUE(remove.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+}
+
+// A name the field's font cannot show opens as its escape.
+TEST_F(ValueDialogsWindowTest, AParameterNameTheFontCannotShowOpensAsItsEscape) {
+    FontSource* installed = fontSource();
+    testing::FixedFontSource lacking;
+    ParameterEntry entry;
+    entry.name = u"\u03b1";
+    ParameterRecords records = parameterRecordsOf(entry, QStringLiteral("Edit Parameter Value"), false, true);
+    {
+        ParameterDlg dialog(records);
+        lacking.faces = {{dialog.nameEdit()->font().family().toStdU16String(), 0, kFontTypeTrueType, u"DejaVu Sans",
+                          u"\u03b1"}};
+        startFontList(&lacking);
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("{alpha}"));
+    }
+    startFontList(installed);
 }
 
 TEST_F(ValueDialogsWindowTest, AddTableDataEnablesItsEditsWithAddAndTakesDigitsOnly) {

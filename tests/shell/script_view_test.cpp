@@ -29,6 +29,7 @@
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
+#include "interact/interact_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -197,6 +198,39 @@ TEST_F(ScriptViewTest, TextSizeButtonsStopAtTheirLimits) {
     const int tall = bar->rows().size(0).height();
     QTest::mouseClick(smaller, Qt::LeftButton);
     EXPECT_LT(bar->rows().size(0).height(), tall) << "the rows are measured again";
+}
+
+// A double click on a row with an object opens the Properties sheet on its
+// Label page with the tool's sketch current; the row menu's item opens it
+// on the Object page.
+TEST_F(ScriptViewTest, ARowOpensItsObjectsPropertiesOnTheLabelPage) {
+    Sketch* tool = makeTool(0);
+    choose(tool);
+    struct Opened {
+        GObj* obj = nullptr;
+        int row = -2;
+        Sketch* current = nullptr;
+    };
+    static std::vector<Opened> opened;
+    opened.clear();
+    const auto saved = interactServices().openProperties;
+    interactServices().openProperties = [](GObj* obj, int row) {
+        opened.push_back({obj, row, currentSketch()});
+        return false;
+    };
+    QTest::mouseDClick(bar->list()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    std::unique_ptr<QMenu> menu(bar->rowMenu(1));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text() == "Pr&operties…") action->trigger();
+    interactServices().openProperties = saved;
+    ASSERT_EQ(opened.size(), 2u);
+    GObj* given = toolObjectArray(*tool)[0];
+    EXPECT_EQ(opened[0].obj, given);
+    EXPECT_EQ(opened[0].row, kPropertiesLabelRow);
+    EXPECT_EQ(opened[0].current, tool);
+    EXPECT_EQ(opened[1].obj, given);
+    EXPECT_EQ(opened[1].row, kPropertiesObjectRow);
 }
 
 TEST_F(ScriptViewTest, RowMenusOfAGivenAndOfAStep) {

@@ -4,10 +4,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "commands/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
 #include "core/task_list.h"
+#include "interact/value_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"
@@ -82,6 +84,49 @@ TEST_F(ValueTrackerWindowTest, AFlickUpStepsTheValueAndAClickOpensIt) {
     QApplication::processEvents();
     EXPECT_NE(sketch->activeTextEdit, nullptr) << "a click opens the value for typing";
     EXPECT_DOUBLE_EQ(value(), once);
+    CurrentSketchScope scope(sketch);
+    commitInPlaceEdit();
+}
+
+// Held far above the value the parameter keeps stepping on the clock; one
+// Undo takes every step back. A press held still for 300 ms opens the value.
+TEST_F(ValueTrackerWindowTest, AHeldFlickIsOneUndoStepAndAStillPressOpensTheValue) {
+    const double before = value();
+    QWidget* viewport = view->viewport();
+    QTest::mouseMove(viewport, onValue());
+    QApplication::processEvents();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onValue());
+    const QPoint far = onValue() - QPoint(0, 150);
+    moveHeld(far);
+    const double first = value();
+    for (int elapsed = 0; elapsed < 1000; elapsed += kValueTrackerTickMs) {
+        clock.advance(kValueTrackerTickMs);
+        runDueTasks();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, far);
+    QApplication::processEvents();
+    EXPECT_GT(first, before);
+    EXPECT_GT(value(), first) << "the held pointer repeats the step";
+    {
+        CurrentSketchScope scope(sketch);
+        OnUndoRedo(0);
+    }
+    EXPECT_DOUBLE_EQ(value(), before);
+
+    QTest::mouseMove(viewport, onValue());
+    QApplication::processEvents();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onValue());
+    for (int elapsed = 0; elapsed < 297; elapsed += kValueTrackerTickMs) {
+        clock.advance(kValueTrackerTickMs);
+        runDueTasks();
+    }
+    EXPECT_EQ(sketch->activeTextEdit, nullptr) << "not yet a hold";
+    clock.advance(kValueTrackerTickMs);
+    runDueTasks();
+    EXPECT_NE(sketch->activeTextEdit, nullptr);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, onValue());
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(value(), before);
     CurrentSketchScope scope(sketch);
     commitInPlaceEdit();
 }
