@@ -5,6 +5,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/undo_list.h"
+#include "core/alert_presenter.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/string_groups.h"
@@ -24,6 +25,9 @@ namespace {
 
 LabelMultipleDialogs* installedDialogs = nullptr;
 
+constexpr int kResetTextGroup = 17;
+constexpr int kResetTitleItem = 144;
+constexpr int kResetMessageItem = 145;
 constexpr int kMarkerGroup = 3;
 constexpr int kMarkerItem = 52;
 constexpr std::size_t kPatternLimit = 75;
@@ -201,10 +205,27 @@ void labelOneObject(GObj* obj) {
     if (const auto open = interactServices().openProperties) open(obj, kPropertiesLabelRow);
 }
 
+void resetNextLabelsCommand() {
+    Sketch* sketch = currentSketch();
+    AlertPresenter* presenter = alertPresenter();
+    if (sketch == nullptr || presenter == nullptr)
+        return;
+    const MessageBoxRequest question{groupStringView(kResetTextGroup, kResetTitleItem),
+                                     groupStringView(kResetTextGroup, kResetMessageItem),
+                                     kAlertButtonYes | kAlertButtonNo, false};
+    if (presenter->showPlainMessageBox(question) == kAlertButtonYes)
+        resetLabelCounters(sketch);
+    invalidateCommandGroups(commandGroupBit(1) | commandGroupBit(14));
+}
+
 std::int32_t labelMultipleCommand(std::int32_t) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr) return 0;
     const std::vector<GObj*> objects = selectionOldestFirst();
+    if (objects.empty()) {
+        resetNextLabelsCommand();
+        return 0;
+    }
     if (objects.size() == 1) {
         labelOneObject(objects.front());
         return 0;

@@ -31,8 +31,13 @@ class LabelMultipleDialogs {
 void setLabelMultipleDialogs(LabelMultipleDialogs* dialogs);
 LabelMultipleDialogs* labelMultipleDialogs();
 
-// Handler 65 with objects selected: one opens the Properties sheet on its
-// label, several run the Label Multiple Objects dialog.
+// Handler 65: with nothing selected it asks whether the label sequences
+// should start afresh (Reset Next Labels); one selected object opens the
+// Properties sheet on its label, several run the Label Multiple Objects dialog.
 std::int32_t labelMultipleCommand(std::int32_t argument);
+
+// Reset Next Labels: a Yes/No question; on Yes the current sketch's label
+// sequences start again. Objects already labelled keep their labels.
+void resetNextLabelsCommand();
 
 }  // namespace trellion

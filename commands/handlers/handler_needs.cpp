@@ -5,17 +5,18 @@
 #include "commands/commands_state.h"
 #include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
-#include "compute/calculator/calc_commands.h"
-#include "document/clipboard/clipboard_platform.h"
-#include "compute/coordinates/graph_dialogs.h"
-#include "compute/iteration/iterate_command.h"
 #include "commands/label_multiple.h"
 #include "commands/transform/custom_transform_commands.h"
+#include "commands/transform/transform_command.h"
+#include "compute/calculator/calc_commands.h"
+#include "compute/coordinates/graph_dialogs.h"
+#include "compute/iteration/iterate_command.h"
+#include "core/alert_presenter.h"
+#include "document/clipboard/clipboard_platform.h"
+#include "interact/interact_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "commands/transform/transform_command.h"
-#include "interact/interact_services.h"
 
 namespace trellion {
 
@@ -38,11 +39,14 @@ bool customTransformDialogsInstalled(std::int32_t) {
     return customTransformDialogs() != nullptr;
 }
 
-// One object needs the Properties sheet, several the Label Multiple Objects
-// dialog; resetting the labels is not built yet.
+// Resetting the labels asks through the alert presenter; one object needs the
+// Properties sheet, several the Label Multiple Objects dialog.
 bool labelMultipleInstalled(std::int32_t) {
     const Sketch* sketch = currentSketch() != nullptr ? currentSketch() : frontSketch();
-    if (sketch == nullptr || sketch->firstSelected == nullptr) return false;
+    if (sketch == nullptr)
+        return false;
+    if (sketch->firstSelected == nullptr)
+        return alertPresenter() != nullptr;
     if (sketch->firstSelected->nextSelected == nullptr) return interactServices().openProperties != nullptr;
     return labelMultipleDialogs() != nullptr;
 }

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 #include <string>
 
@@ -84,6 +86,44 @@ TEST_F(LabelMultipleWindowTest, TheTypedFirstLabelCountsOnOverTheSelection) {
         EXPECT_EQ(std::u16string(labelText(points[static_cast<std::size_t>(i)]->label)), expected[i]);
         EXPECT_NE(points[static_cast<std::size_t>(i)]->label.showLabel, 0);
     }
+}
+
+// With nothing selected and Shift held the item asks first: No keeps the label sequences
+// where they were, Yes starts them afresh.
+TEST_F(LabelMultipleWindowTest, ResetNextLabelsAsksAndOnlyYesStartsTheSequencesAfresh) {
+    const PlacedDocument placed = newActiveDocument();
+    ASSERT_NE(placed.window, nullptr);
+    Sketch* sketch = placed.sketch;
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    const auto advance = [sketch] {
+        for (LabelCounter& counter : sketch->labelCounters)
+            counter = {.position = 5, .round = 2, .numbered = 9};
+    };
+    advance();
+    // Shift held on the window, as the user holds it while opening the menu.
+    QTest::keyPress(frame->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+    for (const auto& [button, reset] :
+         {std::pair{QMessageBox::No, false}, std::pair{QMessageBox::Yes, true}}) {
+        QAction* item = testing::menuItemStartingWith(frame, QStringLiteral("&Reset Next &Labels"));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        QString text;
+        testing::answerMessageBox(button, &text);
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(
+            text,
+            QStringLiteral(
+                "Resetting next labels does not affect objects already labeled, but will make "
+                "objects you label in the future receive labels in a fresh sequence."));
+        const LabelCounter& uppercase = sketch->labelCounters[1];
+        EXPECT_EQ(uppercase.position, reset ? 0 : 5) << button;
+        EXPECT_EQ(uppercase.numbered, reset ? 1 : 9) << button;
+    }
+    QTest::keyRelease(frame->windowHandle(), Qt::Key_Shift);
 }
 
 }  // namespace
