@@ -54,7 +54,9 @@ class ViewShellServices final : public ShellServices {
         return static_cast<CVQDView*>(window)->logicalClientRect();
     }
     void sendMainWindowCommand(int id) override { runFrameCommand(id); }
-    // The format bar is not part of the program yet.
+    // The caption editor shows and hides the format bar through its own
+    // service (see the in-place edit services), so no drawing-port request
+    // asks for it here.
     void showFormatBarIfWanted() override {}
 };
 
