@@ -15,8 +15,9 @@
 #include "actions/entries/animation_entry.h"
 #include "commands/command_entries.h"
 #include "dialogs/button_pages/animation_page.h"
-#include "dialogs/properties/prop_dlg.h"
 #include "dialogs/dialogs_startup.h"
+#include "dialogs/properties/prop_dlg.h"
+#include "dialogs_program_test.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -43,10 +44,8 @@ void whenSheet(QObject* owner, std::function<void(CPropDlg*)> act, int triesLeft
     });
 }
 
-class ButtonPropertiesWindowTest : public testing::ProgramTest {
+class ButtonPropertiesWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         app->newDocument();

@@ -25,12 +25,14 @@
 
 #include "core/task_list.h"
 #include "dialogs/dialogs_startup.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_options_dialog.h"
 #include "dialogs/error_dialog.h"
+#include "dialogs/mfs_button.h"
 #include "dialogs/tool_dialogs.h"
+#include "dialogs_program_test.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_palette.h"
@@ -38,11 +40,10 @@
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
-#include "dialogs/mfs_button.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
-#include "model/constraints/genus.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -69,10 +70,8 @@ Dialog* openDialog() {
 
 // A Script View that is only a flag, so the New Tool box has something to switch.
 
-class CustomToolMenuWindowTest : public testing::ProgramTest {
+class CustomToolMenuWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         window = newDocumentWindow(600, 420);

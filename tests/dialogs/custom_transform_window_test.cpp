@@ -19,6 +19,7 @@
 #include "dialogs/custom_transform_dialogs.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs_program_test.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -43,10 +44,8 @@ Dialog* openDialog() {
     return nullptr;
 }
 
-class CustomTransformWindowTest : public testing::ProgramTest {
+class CustomTransformWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

@@ -25,12 +25,12 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_opt_list_box.h"
 #include "dialogs/doc_options/doc_options_dialog.h"
+#include "dialogs_program_test.h"
 #include "document/document_file.h"
+#include "document/document_record.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/objects/effective_genus.h"
-#include "support/sketch_building.h"
-#include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/child_frame.h"
@@ -40,6 +40,7 @@
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell_test_support.h"
+#include "support/sketch_building.h"
 
 namespace trellion {
 namespace {
@@ -73,10 +74,8 @@ void answerQuestions(QObject* owner, std::shared_ptr<Questions> questions, int t
     });
 }
 
-class DocumentOptionsWindowTest : public testing::ProgramTest {
+class DocumentOptionsWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     // A document of pages with these names in the active window, tabs shown.
     CChildFrame* openPages(const QStringList& names) {
         const PlacedDocument placed = newActiveDocument();

@@ -20,13 +20,14 @@
 
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
+#include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"
-#include "compute/iteration/iterate_setup.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/iterate_dialog.h"
 #include "dialogs/iterate_table_painter.h"
+#include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
@@ -55,10 +56,8 @@ CIterateDlg* openIterateDialog() {
     return nullptr;
 }
 
-class IterateWindowTest : public testing::ProgramTest {
+class IterateWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         window = newDocumentWindow(600, 420);

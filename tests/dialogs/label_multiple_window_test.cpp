@@ -18,6 +18,7 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/label_multiple_dialog.h"
+#include "dialogs_program_test.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
@@ -39,10 +40,8 @@ CLabelMultiple* openLabelDialog() {
     return nullptr;
 }
 
-class LabelMultipleWindowTest : public testing::ProgramTest {
+class LabelMultipleWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
 };
 
 TEST_F(LabelMultipleWindowTest, TheTypedFirstLabelCountsOnOverTheSelection) {

@@ -18,6 +18,7 @@
 
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/page_tab_control.h"
+#include "dialogs_program_test.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
 #include "model/sketch/sketch.h"
@@ -35,10 +36,8 @@
 namespace trellion {
 namespace {
 
-class PageTabsWindowTest : public testing::ProgramTest {
+class PageTabsWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     // A document of pages with these names, in a window of that width.
     CChildFrame* openPages(const QStringList& names, int width) {
         CVQDAppDoc* document = app->newDocument();

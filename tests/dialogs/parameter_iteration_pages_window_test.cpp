@@ -22,6 +22,7 @@
 #include "dialogs/properties/prop_dlg.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/vqd_prop_page.h"
+#include "dialogs_program_test.h"
 #include "interact/interact_services.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
@@ -46,10 +47,8 @@ QString labelText(QWidget* page, int id) {
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
-class ParameterIterationPagesTest : public testing::ProgramTest {
+class ParameterIterationPagesTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

@@ -27,6 +27,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
 #include "dialogs/value_dialogs/plot_dialogs.h"
+#include "dialogs_program_test.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -63,11 +64,9 @@ void clickRadio(QWidget* dialog, int id) {
     QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
 }
 
-class PlotDialogsWindowTest : public testing::ProgramTest {
+class PlotDialogsWindowTest : public testing::DialogsProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

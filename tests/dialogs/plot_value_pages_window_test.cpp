@@ -21,7 +21,6 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"
-#include "mathtext/labels/object_labels.h"
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
@@ -32,7 +31,9 @@
 #include "dialogs/mfs_button.h"
 #include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/prop_dlg.h"
+#include "dialogs_program_test.h"
 #include "interact/interact_services.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -86,10 +87,8 @@ QString fieldText(QWidget* page, int id) {
     return edit != nullptr ? edit->text() : QString();
 }
 
-class PlotValuePagesWindowTest : public testing::ProgramTest {
+class PlotValuePagesWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

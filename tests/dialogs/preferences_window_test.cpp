@@ -25,21 +25,22 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
-#include "dialogs/text_style_dialog.h"
-#include "dialogs/vqd_prop_page.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_records.h"
 #include "dialogs/preferences/pref_session.h"
+#include "dialogs/text_style_dialog.h"
+#include "dialogs/vqd_prop_page.h"
+#include "dialogs_program_test.h"
 #include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "draw/color_utilities.h"
 #include "draw/gl_back_buffer.h"
 #include "draw/software_back_buffer.h"
-#include "shell/sketch_view.h"
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/main_frame.h"
+#include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
@@ -79,10 +80,8 @@ void whenColorPicker(QObject* owner, std::function<void(QColorDialog*)> act, int
     });
 }
 
-class PreferencesWindowTest : public testing::ProgramTest {
+class PreferencesWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         // Installing the command again keeps the program's open documents.

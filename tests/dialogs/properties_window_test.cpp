@@ -35,6 +35,7 @@
 #include "dialogs/properties/prop_dlg.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/vqd_prop_page.h"
+#include "dialogs_program_test.h"
 #include "draw/font_list.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
@@ -76,10 +77,8 @@ QString currentTab(CPropDlg* sheet) {
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 
-class PropertiesWindowTest : public testing::ProgramTest {
+class PropertiesWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

@@ -17,16 +17,17 @@
 #include "dialogs/mfs_menu.h"
 #include "dialogs/symbol_menu.h"
 #include "dialogs/text_style_dialog.h"
+#include "dialogs_program_test.h"
 #include "draw/font_list.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "mathtext/editor/mfs_edit_session.h"
-#include "mathtext/markup/mfs_markup.h"
 #include "shell/main_frame.h"
 #include "shell/notation_bar.h"
 #include "shell/string_group_text.h"
@@ -51,10 +52,8 @@ void answerFontDialog(const std::function<void(CVqdFontDialog*)>& act) {
     timer->start(10);
 }
 
-class TextStyleWindowTest : public testing::ProgramTest {
+class TextStyleWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         placed = newActiveDocument();

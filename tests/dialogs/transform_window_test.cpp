@@ -21,6 +21,7 @@
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/transform_dialogs.h"
+#include "dialogs_program_test.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -49,10 +50,8 @@ CTransformDlg* openTransformDialog() {
     return nullptr;
 }
 
-class TransformWindowTest : public testing::ProgramTest {
+class TransformWindowTest : public testing::DialogsProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         window = newDocumentWindow(600, 420);

@@ -20,20 +20,21 @@
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
-#include "model/constraints/genus.h"
 #include "dialogs/dialogs_startup.h"
-#include "interact/interact_services.h"
-#include "mathtext/tree/mfs_node.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/smart_edit.h"
-#include "draw/font_list.h"
-#include "dialogs/value_dialogs/colour_by_value_dialog.h"
-#include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/mfs_button.h"
 #include "dialogs/mfs_menu.h"
+#include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/colour_by_value_dialog.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
+#include "dialogs_program_test.h"
+#include "draw/font_list.h"
+#include "interact/interact_services.h"
+#include "mathtext/tree/mfs_node.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -65,11 +66,9 @@ void clickRadio(QWidget* dialog, int id) {
     QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
 }
 
-class ValueDialogsWindowTest : public testing::ProgramTest {
+class ValueDialogsWindowTest : public testing::DialogsProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();

@@ -26,6 +26,7 @@
 #include "dialogs/value_dialogs/plot_dialogs.h"
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
+#include "dialogs_program_test.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -52,11 +53,9 @@ void pressOk(QWidget* dialog) {
     QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
 }
 
-class ValueRowsWindowTest : public testing::ProgramTest {
+class ValueRowsWindowTest : public testing::DialogsProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         const PlacedDocument placed = newActiveDocument();
