@@ -68,10 +68,4 @@ GObj* findMarkerToolObject(Point16 point) {
     return hitTestSketch(point, nullptr, false, nullptr, &filter);
 }
 
-GObj* drawingAt(Point16 point) {
-    PickFilter filter;
-    filter.genus = genus::Drawing;
-    return hitTestSketch(point, nullptr, false, nullptr, &filter);
-}
-
 }  // namespace trellion

@@ -10,8 +10,5 @@ namespace trellion {
 struct GObj;
 
 GObj* findMarkerToolObject(Point16 point);
-// The topmost drawing (a picture of a freehand stroke) under the point, or
-// null: what a Shift-drag erases in.
-GObj* drawingAt(Point16 point);
 
 }  // namespace trellion
