@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -439,9 +440,13 @@ TEST_F(PropertiesWindowTest, LeavingTheOpacityFieldMovesTheSliderToIt) {
             QWidget* page = clickTab(sheet, "Opacity");
             auto* slider = qobject_cast<QSlider*>(dialogControl(page, 1286));
             typeInto(page, 1440, c.typed);
-            slider->setFocus();
+            // Leaving the field, told to it directly: whether the window holds
+            // the focus is up to the platform.
+            auto* edit = qobject_cast<QLineEdit*>(dialogControl(page, 1440));
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(edit, &leave);
             QApplication::processEvents();
-            shown = qobject_cast<QLineEdit*>(dialogControl(page, 1440))->text();
+            shown = edit->text();
             position = slider->value();
             applied = interior->opacity;
             press(sheet, kCancel);
