@@ -28,9 +28,10 @@
 #include "core/list_arena.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/smart_edit.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs_program_test.h"
 #include "interact/picking/object_pick.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
@@ -39,8 +40,8 @@
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "shell/main_frame.h"
-#include "shell/sketch_view.h"
 #include "shell/menu_button.h"
+#include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
@@ -70,13 +71,12 @@ QPushButton* button(QWidget* dialog, int id) {
     return static_cast<QPushButton*>(dialogControl(dialog, id));
 }
 
-class CalcDialogWindowTest : public testing::ProgramTest {
+class CalcDialogWindowTest : public testing::DialogsProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
     void afterExit() override {
         setCalculatorObjectFinder({});
-        removeDialogs();
+        DialogsProgramTest::afterExit();
     }
     void SetUp() override {
         ProgramTest::SetUp();
@@ -112,12 +112,6 @@ class CalcDialogWindowTest : public testing::ProgramTest {
                 act(dialog);
                 if (dialog->isVisible()) dialog->reject();
             });
-    }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
     }
     int objects() const {
         int count = 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "dialog_clicks.h"
 #include "dialog_fixture.h"
 #include "dialogs/smart_edit.h"
 #include "dialogs/value_dialogs/colour_by_value_dialog.h"
@@ -31,11 +32,6 @@ QAbstractButton* button(QWidget* dialog, int id) {
 
 QString labelText(QWidget* dialog, int id) {
     return static_cast<QLabel*>(dialogControl(dialog, id))->text();
-}
-
-void clickRadio(QWidget* dialog, int id) {
-    QAbstractButton* radio = button(dialog, id);
-    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
 }
 
 TEST(ColorRamp, EveryColumnShowsItsValuesColourWithBlackMarksAndOutline) {
@@ -143,7 +139,7 @@ TEST_F(ColorizeDialogTest, TypedEndsShowUnderEveryRampAndARampClickChoosesItsRep
     EXPECT_TRUE(button(&dialog, DontRepeat + 1)->isChecked());
     EXPECT_EQ(options[1].integer(), 1);
 
-    clickRadio(&dialog, Colour + 1);
+    testing::clickRadio(&dialog, Colour + 1);
     EXPECT_EQ(options[0].integer(), 1);
     const QImage shown = dialog.ramp(2)->grab().toImage();
     const QRgb middle = shown.pixel(shown.width() / 5, shown.height() / 2);

@@ -37,13 +37,6 @@ namespace {
 
 namespace id = custom_transform_dialog_id;
 
-template <typename Dialog>
-Dialog* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 class CustomTransformWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -56,24 +49,6 @@ class CustomTransformWindowTest : public testing::DialogsProgramTest {
         a = testing::freePointInSketch(100, 100);
         c = testing::freePointInSketch(300, 140);
         segment = testing::constructInSketch(constraint::Segment, {a, c});
-        QApplication::processEvents();
-    }
-    template <typename Dialog>
-    void choose(QAction* action, const std::function<void(Dialog*)>& act) {
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openDialog<Dialog>() != nullptr; },
-            [acted, act] {
-                Dialog* dialog = openDialog<Dialog>();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted);
         QApplication::processEvents();
     }
     // The midpoint made by the menu command, so that it can be undone.
@@ -103,20 +78,21 @@ class CustomTransformWindowTest : public testing::DialogsProgramTest {
             QAction* define = menuBarItem(QStringLiteral("Define &Custom Transform…"));
             return define != nullptr && define->isEnabled();
         });
-        choose<CCustToolDialog>(menuBarItem(QStringLiteral("Define &Custom Transform…")), [](CCustToolDialog* dialog) {
-            auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, id::NameEdit));
-            auto* ok = static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok));
-            EXPECT_EQ(edit->text(), QStringLiteral("Transform 1"));
-            EXPECT_TRUE(ok->isEnabled());
-            edit->selectAll();
-            QTest::keyClicks(edit, QStringLiteral("  "));
-            EXPECT_FALSE(ok->isEnabled()) << "only spaces";
-            edit->clear();
-            EXPECT_FALSE(ok->isEnabled());
-            QTest::keyClicks(edit, QStringLiteral("Half"));
-            EXPECT_TRUE(ok->isEnabled());
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
+        actOn<CCustToolDialog>(
+            menuBarItem(QStringLiteral("Define &Custom Transform…")), [](CCustToolDialog* dialog) {
+                auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, id::NameEdit));
+                auto* ok = static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok));
+                EXPECT_EQ(edit->text(), QStringLiteral("Transform 1"));
+                EXPECT_TRUE(ok->isEnabled());
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("  "));
+                EXPECT_FALSE(ok->isEnabled()) << "only spaces";
+                edit->clear();
+                EXPECT_FALSE(ok->isEnabled());
+                QTest::keyClicks(edit, QStringLiteral("Half"));
+                EXPECT_TRUE(ok->isEnabled());
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
     }
 
     Sketch* sketch = nullptr;
@@ -148,11 +124,11 @@ TEST_F(CustomTransformWindowTest, ANamedTransformationEndsTheMenuAndCtrl1Applies
     ASSERT_NE(sketch->firstSelected, nullptr);
     EXPECT_EQ(sketch->firstSelected->constraint, constraint::CustomTransformedPoint);
 
-    choose<CEditCustTransDialog>(menuBarItem(QStringLiteral("&Edit Custom Transforms…")),
-                                 [](CEditCustTransDialog* dialog) {
-                                     ASSERT_EQ(dialog->listBox()->count(), 1);
-                                     EXPECT_EQ(dialog->listBox()->item(0)->text(), QStringLiteral("Half"));
-                                 });
+    actOn<CEditCustTransDialog>(
+        menuBarItem(QStringLiteral("&Edit Custom Transforms…")), [](CEditCustTransDialog* dialog) {
+            ASSERT_EQ(dialog->listBox()->count(), 1);
+            EXPECT_EQ(dialog->listBox()->item(0)->text(), QStringLiteral("Half"));
+        });
     EXPECT_EQ(customTransformCount(sketch), 1) << "Cancel";
 }
 

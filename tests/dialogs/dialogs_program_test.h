@@ -1,17 +1,75 @@
 // The program's window with every dialog installed as the program's start-up
-// installs them, and taken away again when the program ends.
+// installs them, and taken away again when the program ends; with the steps
+// the dialog window tests share: choosing a menu item and acting on the
+// dialog it opens.
 #pragma once
 
+#include <QAction>
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
 #include "dialogs/dialogs_startup.h"
+#include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion::testing {
 
+// The visible top-level dialog of type Dialog, or null.
+template <typename Dialog>
+Dialog* shownDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
 class DialogsProgramTest : public ProgramTest {
   protected:
     void beforeStart(CVQDApp& program) override { installDialogs(program); }
     void afterExit() override { removeDialogs(); }
+
+  public:
+    // Chooses the enabled `action` and runs `act` on the dialog of type
+    // Dialog it opens; a dialog still open afterwards is cancelled.
+    template <typename Dialog>
+    void actOn(QAction* action, const std::function<void(Dialog*)>& act) {
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        auto acted = std::make_shared<bool>(false);
+        closeWhen(
+            frame, [] { return shownDialog<Dialog>() != nullptr; },
+            [acted, act] {
+                Dialog* dialog = shownDialog<Dialog>();
+                if (dialog == nullptr || *acted)
+                    return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        action->trigger();
+        EXPECT_TRUE(*acted) << action->text().toStdString();
+        QApplication::processEvents();
+    }
+    // The same for the menu item starting with `item`.
+    template <typename Dialog>
+    void run(const QString& item, const std::function<void(Dialog*)>& act) {
+        QAction* action = menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        actOn<Dialog>(action, act);
+    }
+    // Chooses the menu item starting with `item`.
+    void choose(const QString& item) {
+        QAction* action = menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
 };
 
 }  // namespace trellion::testing

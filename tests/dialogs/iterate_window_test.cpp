@@ -50,12 +50,6 @@
 namespace trellion {
 namespace {
 
-CIterateDlg* openIterateDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<CIterateDlg*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 class IterateWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -78,23 +72,7 @@ class IterateWindowTest : public testing::DialogsProgramTest {
     }
     // Chooses the item (Iterate… unless told) and runs `act` on the open dialog.
     void iterate(const std::function<void(CIterateDlg*)>& act, const QString& text = QStringLiteral("&Iterate…")) {
-        QAction* action = menuBarItem(text);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        // Shared with the watch, which may still fire after this returns.
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openIterateDialog() != nullptr; },
-            [acted, act] {
-                CIterateDlg* dialog = openIterateDialog();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted);
-        QApplication::processEvents();
+        actOn<CIterateDlg>(menuBarItem(text), act);
     }
     void clickInView(GObj* point) {
         const DPoint at = pointData(point).location;

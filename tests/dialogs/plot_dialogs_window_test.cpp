@@ -23,6 +23,7 @@
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
+#include "dialog_clicks.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/error_dialog.h"
@@ -48,20 +49,8 @@ namespace {
 
 using namespace plot_dialog_id;
 
-template <typename Dialog>
-Dialog* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 QPushButton* button(QWidget* dialog, int id) {
     return static_cast<QPushButton*>(dialogControl(dialog, id));
-}
-
-void clickRadio(QWidget* dialog, int id) {
-    auto* radio = static_cast<QAbstractButton*>(dialogControl(dialog, id));
-    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
 }
 
 class PlotDialogsWindowTest : public testing::DialogsProgramTest {
@@ -90,31 +79,6 @@ class PlotDialogsWindowTest : public testing::DialogsProgramTest {
     }
 
   public:
-    template <typename Dialog>
-    void run(const QString& item, const std::function<void(Dialog*)>& act) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openDialog<Dialog>() != nullptr; },
-            [acted, act] {
-                Dialog* dialog = openDialog<Dialog>();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted) << item.toStdString();
-        QApplication::processEvents();
-    }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     int objects() const {
         int count = 0;
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) count += obj->preview == 0 ? 1 : 0;
@@ -203,9 +167,9 @@ TEST_F(PlotDialogsWindowTest, PlotPointsPlotsOnEachPressAndStaysOpenUntilDone) {
     // A number still being typed ("-") is no reason for an alert.
     auto alerted = std::make_shared<bool>(false);
     testing::closeWhen(
-        frame, [] { return openDialog<ErrorDialog>() != nullptr; },
+        frame, [] { return testing::shownDialog<ErrorDialog>() != nullptr; },
         [alerted] {
-            if (ErrorDialog* alert = openDialog<ErrorDialog>()) {
+            if (ErrorDialog* alert = testing::shownDialog<ErrorDialog>()) {
                 *alerted = true;
                 alert->reject();
             }
@@ -377,7 +341,8 @@ TEST_F(PlotDialogsWindowTest, PlotPointsClosesItsRowByTheCoordinatesAndTheAngleU
             refreshDisplayUnits();
         }
         run<CPlotPoint>(QStringLiteral("&Plot Points…"), [c](CPlotPoint* dialog) {
-            if (c.polar) clickRadio(dialog, Rectangular + 1);
+            if (c.polar)
+                testing::clickRadio(dialog, Rectangular + 1);
             EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, Closing))->text(), QString::fromUtf16(c.closing));
         });
     }

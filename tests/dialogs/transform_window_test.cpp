@@ -44,12 +44,6 @@ namespace {
 
 namespace id = transform_dialog_id;
 
-CTransformDlg* openTransformDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<CTransformDlg*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 class TransformWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -70,22 +64,7 @@ class TransformWindowTest : public testing::DialogsProgramTest {
         QApplication::processEvents();
     }
     void transform(const QString& text, const std::function<void(CTransformDlg*)>& act) {
-        QAction* action = menuBarItem(text);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openTransformDialog() != nullptr; },
-            [acted, act] {
-                CTransformDlg* dialog = openTransformDialog();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted);
-        QApplication::processEvents();
+        actOn<CTransformDlg>(menuBarItem(text), act);
     }
     QPoint pixelOf(Rect16 box) const {
         return sketchPointToViewPoint(view->mapping(), {static_cast<std::int16_t>((box.left + box.right) / 2),

@@ -20,6 +20,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
+#include "dialog_clicks.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/mfs_button.h"
@@ -49,21 +50,8 @@
 namespace trellion {
 namespace {
 
-template <typename Dialog>
-Dialog* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<Dialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 QAbstractButton* button(QWidget* dialog, int id) {
     return static_cast<QAbstractButton*>(dialogControl(dialog, id));
-}
-
-// A radio button takes clicks on its circle and text only.
-void clickRadio(QWidget* dialog, int id) {
-    QAbstractButton* radio = button(dialog, id);
-    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(4, radio->height() / 2));
 }
 
 class ValueDialogsWindowTest : public testing::DialogsProgramTest {
@@ -84,33 +72,6 @@ class ValueDialogsWindowTest : public testing::DialogsProgramTest {
     }
 
   public:
-    // Chooses the item and runs `act` on the dialog of type Dialog it opens;
-    // a dialog still open afterwards is cancelled.
-    template <typename Dialog>
-    void run(const QString& item, const std::function<void(Dialog*)>& act) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame, [] { return openDialog<Dialog>() != nullptr; },
-            [acted, act] {
-                Dialog* dialog = openDialog<Dialog>();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        EXPECT_TRUE(*acted) << item.toStdString();
-        QApplication::processEvents();
-    }
-    void choose(const QString& item) {
-        QAction* action = testing::menuItemStartingWith(frame, item);
-        ASSERT_NE(action, nullptr) << item.toStdString();
-        action->trigger();
-        QApplication::processEvents();
-    }
     void selectOnlyTable() {
         CurrentSketchScope scope(sketch);
         deselectAll();
@@ -212,7 +173,7 @@ TEST_F(ValueDialogsWindowTest, ColourParametricMakesTheColouredImageOnOk) {
         selectPointAndValue();
         run<ColorizeDialog>(item, [&](ColorizeDialog* dialog) {
             EXPECT_FALSE(dialog->threeValues());
-            clickRadio(dialog, colour_dialog_id::Colour + 1);
+            testing::clickRadio(dialog, colour_dialog_id::Colour + 1);
             EXPECT_EQ(objects(), before) << "nothing changes before OK";
             QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
         });
@@ -238,10 +199,11 @@ TEST_F(ValueDialogsWindowTest, ADoubleClickOnAParameterEditsItsValue) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         auto acted = std::make_shared<bool>(false);
         testing::closeWhen(
-            frame, [] { return openDialog<ParameterDlg>() != nullptr; },
+            frame, [] { return testing::shownDialog<ParameterDlg>() != nullptr; },
             [acted, ok] {
-                ParameterDlg* dialog = openDialog<ParameterDlg>();
-                if (dialog == nullptr || *acted) return;
+                ParameterDlg* dialog = testing::shownDialog<ParameterDlg>();
+                if (dialog == nullptr || *acted)
+                    return;
                 *acted = true;
                 EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Parameter Value"));
                 EXPECT_FALSE(dialogControl(dialog, parameter_dialog_id::UnitsGroup)->isVisible());
@@ -249,7 +211,8 @@ TEST_F(ValueDialogsWindowTest, ADoubleClickOnAParameterEditsItsValue) {
                 dialog->valueEdit()->selectAll();
                 QTest::keyClicks(dialog->valueEdit(), QStringLiteral("7"));
                 QTest::mouseClick(button(dialog, ok ? dialog_id::Ok : dialog_id::Cancel), Qt::LeftButton);
-                if (dialog->isVisible()) dialog->reject();
+                if (dialog->isVisible())
+                    dialog->reject();
             });
         {
             CurrentSketchScope scope(sketch);
@@ -273,7 +236,7 @@ TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
         EXPECT_TRUE(dialog->valueEdit()->hasFocus());
         EXPECT_EQ(dialog->valueEdit()->selectedText(), dialog->valueEdit()->text()) << "fully selected";
         EXPECT_TRUE(dialogControl(dialog, parameter_dialog_id::UnitsGroup)->isVisible());
-        clickRadio(dialog, parameter_dialog_id::Unit1 + 2);
+        testing::clickRadio(dialog, parameter_dialog_id::Unit1 + 2);
         EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, parameter_dialog_id::UnitText))->text(),
                   QStringLiteral("inches"));
         dialog->valueEdit()->setFocus();
@@ -382,16 +345,16 @@ TEST_F(ValueDialogsWindowTest, AddTableDataEnablesItsEditsWithAddAndTakesDigitsO
         EXPECT_FALSE(dialog->secondsEdit()->isEnabled());
         EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, table_dialog_id::Shortcut))->text(),
                   QStringLiteral("Shortcut: To Add One Entry, double-click a table."));
-        clickRadio(dialog, table_dialog_id::AddNow + 1);
+        testing::clickRadio(dialog, table_dialog_id::AddNow + 1);
         EXPECT_TRUE(dialog->countEdit()->isEnabled());
         EXPECT_TRUE(dialog->secondsEdit()->isEnabled());
         dialog->countEdit()->setFocus();
         dialog->countEdit()->selectAll();
         QTest::keyClicks(dialog->countEdit(), QStringLiteral("1a.-4"));
         EXPECT_EQ(dialog->countEdit()->text(), QStringLiteral("14"));
-        clickRadio(dialog, table_dialog_id::AddNow);
+        testing::clickRadio(dialog, table_dialog_id::AddNow);
         EXPECT_FALSE(dialog->countEdit()->isEnabled()) << "one entry now disables them again at once";
-        clickRadio(dialog, table_dialog_id::AddNow + 1);
+        testing::clickRadio(dialog, table_dialog_id::AddNow + 1);
         QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(tableData(table).periodicCount, 14);
@@ -408,7 +371,7 @@ TEST_F(ValueDialogsWindowTest, RemoveTableDataTakesAllEntries) {
         EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, table_dialog_id::Shortcut))->text(),
                   QStringLiteral("Shortcut: To Remove Last Entry, hold down the Shift key while double-clicking a "
                                  "table."));
-        clickRadio(dialog, table_dialog_id::RemoveLast + 1);
+        testing::clickRadio(dialog, table_dialog_id::RemoveLast + 1);
         QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
     });
     EXPECT_LT(rows(), full);
@@ -434,7 +397,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
         };
         for (const Case c : {Case{false, kFirstColumnMenu, u"x"}, Case{false, kSecondColumnMenu, u"y"},
                              Case{true, kFirstColumnMenu, u"r"}, Case{true, kSecondColumnMenu, u"θ"}}) {
-            clickRadio(dialog, plot_table_id::Rectangular + (c.polar ? 1 : 0));
+            testing::clickRadio(dialog, plot_table_id::Rectangular + (c.polar ? 1 : 0));
             const std::unique_ptr<CMfsMenu> menu = dialog->columnMenu(c.command);
             const QList<QAction*> items = menu->actions();
             ASSERT_GE(items.size(), 3);
@@ -447,7 +410,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
             EXPECT_NE(CMfsMenu::treeOf(items[2]), nullptr);
             EXPECT_TRUE(items[2]->isChecked()) << "the current column is ticked";
         }
-        clickRadio(dialog, plot_table_id::Rectangular);
+        testing::clickRadio(dialog, plot_table_id::Rectangular);
         // The heading and the current column change nothing.
         for (int chosen : {0, 2}) {
             dialog->execMenu = [chosen](QMenu* shown, QPoint) { return shown->actions()[chosen]; };
@@ -455,7 +418,7 @@ TEST_F(ValueDialogsWindowTest, PlotTableDataLabelsItsColumnButtonsAndGreysColumn
             EXPECT_EQ(formattedTextAsPlain(dialog->sample()->text()), pair);
         }
 
-        clickRadio(dialog, plot_table_id::Rectangular + 1);
+        testing::clickRadio(dialog, plot_table_id::Rectangular + 1);
         EXPECT_EQ(first->text(), QStringLiteral("r"));
         EXPECT_EQ(second->text(), QStringLiteral("θ"));
         QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);

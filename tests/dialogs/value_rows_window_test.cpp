@@ -43,12 +43,6 @@
 namespace trellion {
 namespace {
 
-CVQDDialog* openDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = dynamic_cast<CVQDDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-    return nullptr;
-}
-
 void pressOk(QWidget* dialog) {
     QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
 }
@@ -163,24 +157,8 @@ TEST_F(ValueRowsWindowTest, EveryEnabledRowChangesTheSketchOnOk) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.item.toStdString());
         select(row.selected);
-        QAction* action = testing::menuItemStartingWith(frame, row.item);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
         const auto before = state();
-        auto acted = std::make_shared<bool>(false);
-        const std::function<void(CVQDDialog*)> act = row.act;
-        testing::closeWhen(
-            frame, [] { return openDialog() != nullptr; },
-            [acted, act] {
-                CVQDDialog* dialog = openDialog();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
-        action->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(*acted) << "the row opens its dialog";
+        run<CVQDDialog>(row.item, row.act);
         EXPECT_NE(state(), before) << "an enabled row changes the sketch";
     }
 }
