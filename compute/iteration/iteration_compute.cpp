@@ -31,7 +31,6 @@ namespace trellion {
 
 namespace {
 
-constexpr std::int32_t kSeveralMapsDepthLimit = 20;
 // Failures to make room after which the depth drops to 2 at once.
 constexpr int kFailuresBeforeDepthTwo = 2;
 

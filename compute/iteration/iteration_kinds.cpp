@@ -21,7 +21,6 @@ namespace trellion {
 
 namespace {
 
-constexpr std::int32_t kSeveralMapsDepthLimit = 20;
 constexpr int kImageColourClass = 9;
 // Polygons' images take no fill of their own.
 constexpr int kPolygonStyleLeftOut = 0x28;
@@ -197,15 +196,8 @@ bool isToolGiven(const GObj* map) {
 void settleMapDepth(GObj* map) {
     MapRecord& record = mapRecord(map);
     const std::int32_t limit = pointLimit();
-    std::int32_t depth = std::max(0, record.depth);
-    if (record.mapCount <= 1) {
-        depth = std::min(depth, limit);
-    } else {
-        depth = std::min(depth, kSeveralMapsDepthLimit);
-        while (depth > 1 && iterationImageCount(record.mapCount, depth) > limit) {
-            --depth;
-        }
-    }
+    const std::int32_t depth =
+        std::min(std::max(0, record.depth), deepestIterationDepth(record.mapCount, limit));
     record.depth = depth;
     record.imageCount = iterationImageCount(record.mapCount, depth);
 }

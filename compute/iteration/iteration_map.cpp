@@ -137,6 +137,18 @@ std::int32_t iterationImageCount(std::int32_t mapCount, std::int32_t depth) {
     return static_cast<std::int32_t>(sum);
 }
 
+std::int32_t deepestIterationDepth(std::int32_t mapCount, std::int32_t limit) {
+    if (mapCount < 2) {
+        return limit;
+    }
+    for (std::int32_t depth = kSeveralMapsDepthLimit; depth >= 2; --depth) {
+        if (iterationImageCount(mapCount, depth) <= limit) {
+            return depth;
+        }
+    }
+    return 1;
+}
+
 bool mapParentsFit(const GObj* map, std::int32_t preImageCount, std::int32_t mapCount) {
     if (preImageCount <= 0 || mapCount <= 0) {
         return false;

@@ -86,6 +86,13 @@ std::int32_t chainStartIndex(const GObj* map);
 // m + m^2 + ... + m^depth, or depth when m is 1; saturates at INT32_MAX.
 std::int32_t iterationImageCount(std::int32_t mapCount, std::int32_t depth);
 
+// The deepest an iteration of several maps goes.
+inline constexpr std::int32_t kSeveralMapsDepthLimit = 20;
+// The greatest depth whose images stay within `limit`: the limit itself for
+// one map; for several, the largest n up to 20 with m + ... + m^n within the
+// limit, and at least 1.
+std::int32_t deepestIterationDepth(std::int32_t mapCount, std::int32_t limit);
+
 // Whether the parent list can hold n pre-images and m*n images (after the
 // depth parameter, when there is one), each a point or a value.
 bool mapParentsFit(const GObj* map, std::int32_t preImageCount, std::int32_t mapCount);

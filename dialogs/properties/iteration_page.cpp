@@ -27,7 +27,6 @@ constexpr int kSamePlaces = 1294;
 constexpr int kRandomPlaces = 1295;
 constexpr int kPointsOnPaths = 1296;
 constexpr int kRandomizeNow = 1297;
-constexpr std::int32_t kDeepestWithSeveralMaps = 20;
 
 namespace text {
 constexpr int Caption = 4;
@@ -113,7 +112,8 @@ void loadIterationRow(GObj* obj, ControlRecord* r) {
     r[Display].value = std::int32_t{record.finalOnly != 0 ? 1 : 0};
     r[Depth].value = record.depth;
     r[Depth].flags = depthEditable(map) ? 7 : kRecordShown;
-    r[Depth].maximum = iterationDepthMaximum(record.mapCount, globalPreferences().maxIterationSamples);
+    r[Depth].maximum =
+        deepestIterationDepth(record.mapCount, globalPreferences().maxIterationSamples);
     const bool onPaths = hasPointsOnPaths(map);
     r[Placement].value = std::int32_t{record.randomize != 0 ? 1 : 0};
     r[NewSeed].value = std::int32_t{0};
@@ -136,14 +136,6 @@ GObj* iterationOfObject(GObj* obj) {
     if (obj == nullptr) return nullptr;
     if (isIterationMap(obj)) return obj;
     return iterationMapOf(obj);
-}
-
-std::int32_t iterationDepthMaximum(std::int32_t mapCount, std::int32_t pointLimit) {
-    if (mapCount < 2) return pointLimit;
-    for (std::int32_t n = kDeepestWithSeveralMaps; n >= 2; --n) {
-        if (iterationImageCount(mapCount, n) <= pointLimit) return n;
-    }
-    return 1;
 }
 
 std::vector<ControlRecord> iterationRowDefaults() {

@@ -25,10 +25,6 @@ inline constexpr int NewSeed = 3;    // 1 asks for a new random placement
 // The iteration the page edits: the object itself, an image's second
 // parent or a table's first; null when it has none.
 GObj* iterationOfObject(GObj* obj);
-// The most iterations the page offers: the point limit with fewer than two
-// maps, else the largest n from 20 down to 2 for which maps + maps^2 + ...
-// + maps^n stays within the limit, else 1.
-std::int32_t iterationDepthMaximum(std::int32_t mapCount, std::int32_t pointLimit);
 
 std::vector<ControlRecord> iterationRowDefaults();
 // Load remembers what Cancel gives back; store has nothing left to do.

@@ -139,7 +139,8 @@ TEST(IterationDepthMaximumTest, SeveralMapsStopWhereTheImagesWouldPassTheLimit) 
         {200, 100, 1},      // not even two levels fit
     };
     for (const auto& c : cases)
-        EXPECT_EQ(iterationDepthMaximum(c.maps, c.limit), c.deepest) << c.maps << " maps, limit " << c.limit;
+        EXPECT_EQ(deepestIterationDepth(c.maps, c.limit), c.deepest)
+            << c.maps << " maps, limit " << c.limit;
 }
 
 // An iteration moving a point on a circle: depth, final-only display and
