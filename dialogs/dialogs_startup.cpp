@@ -55,40 +55,34 @@ bool locateSketchView(QWidget* widget, QPoint global, QPointF* sketch) {
     return false;
 }
 
-}  // namespace
-
-void installDialogs(CVQDApp& app) {
-    resetDialogsState();
-    dialogsState().mainWindow = [&app]() -> QWidget* { return app.mainFrame(); };
-    app.setProgramAlertBox(runErrorDialog);
+// What the engine keeps (command handlers, dialog tables, services) goes in
+// once the engine's start-up has run: that start-up begins the engine's
+// tables afresh and would empty anything put in before it.
+void installEngineDialogs(CVQDApp& app) {
     setPageTabsFactory([](QWidget* parent) -> QTabBar* { return new CPageTabCtrl(parent); });
     setCollectionBrowser(runRemoteDocumentBrowser);
     setCollectionCodeAsker(askCollectionCode);
-    app.setDialogServices([&app] {
-        installPropertiesSheet();
-        installMissingGivensPrompt();
-        setMfsReferenceHighlight(highlightReferencedObject);
-        installPreferencesCommand();
-        installDocumentOptionsCommand();
-        setDocOptionsServices({.openDocuments =
-                                   [&app] {
-                                       std::vector<OpenDocumentEntry> open;
-                                       if (app.documents() == nullptr) return open;
-                                       for (const auto& document : app.documents()->documents())
-                                           open.push_back({document->title().toStdU16String(), document->record()});
-                                       return open;
-                                   },
-                               .scriptViewShown = isScriptViewShown,
-                               .showScriptView = showScriptView});
-        prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
-            if (app.documents() == nullptr) return;
-            for (const auto& document : app.documents()->documents())
-                if (document->record() != nullptr) visit(document->record());
-        };
-        commandServices().runTextStyleDialog = runTextStyleDialog;
-    });
-    dialogsState().sketchView = locateSketchView;
-    app.setSymbolMenu(runSymbolMenu);
+    installPropertiesSheet();
+    installMissingGivensPrompt();
+    setMfsReferenceHighlight(highlightReferencedObject);
+    installPreferencesCommand();
+    installDocumentOptionsCommand();
+    setDocOptionsServices({.openDocuments =
+                               [&app] {
+                                   std::vector<OpenDocumentEntry> open;
+                                   if (app.documents() == nullptr) return open;
+                                   for (const auto& document : app.documents()->documents())
+                                       open.push_back({document->title().toStdU16String(), document->record()});
+                                   return open;
+                               },
+                           .scriptViewShown = isScriptViewShown,
+                           .showScriptView = showScriptView});
+    prefApplyServices().forEachOpenDocument = [&app](const std::function<void(DocumentRecord*)>& visit) {
+        if (app.documents() == nullptr) return;
+        for (const auto& document : app.documents()->documents())
+            if (document->record() != nullptr) visit(document->record());
+    };
+    commandServices().runTextStyleDialog = runTextStyleDialog;
     setIterateDialogs(&iterateDialogsOfProgram);
     // Custom tools: a new tool is named in New Tool; the Custom Tool menu
     // chooses the tool folder with the folder picker.
@@ -98,6 +92,17 @@ void installDialogs(CVQDApp& app) {
     setCustomTransformDialogs(&customTransformDialogsOfProgram);
     setLabelMultipleDialogs(&labelMultipleDialogsOfProgram);
     installValueDialogs();
+}
+
+}  // namespace
+
+void installDialogs(CVQDApp& app) {
+    resetDialogsState();
+    dialogsState().mainWindow = [&app]() -> QWidget* { return app.mainFrame(); };
+    dialogsState().sketchView = locateSketchView;
+    app.setProgramAlertBox(runErrorDialog);
+    app.setSymbolMenu(runSymbolMenu);
+    app.setDialogServices([&app] { installEngineDialogs(app); });
 }
 
 void removeDialogs() {

@@ -2,24 +2,20 @@
 #include <QApplication>
 #include <QDir>
 
-#include "dialogs/dialogs_startup.h"
+#include "dialogs/program_startup.h"
 #include "shell/main_frame.h"
 #include "shell/splash_window.h"
 #include "shell/vqd_app.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quarnel, Inc."));
-    QApplication::setApplicationName(QStringLiteral("Trellion"));
+    trellion::nameProgram();
     trellion::CVQDApp app;
-    trellion::installDialogs(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (app.initInstance(arguments, QDir::currentPath())) {
+    if (trellion::startProgram(app, arguments, QDir::currentPath())) {
         trellion::openSplash(app.mainFrame(), trellion::kSplashStartup);
         QApplication::exec();
     }
-    const int code = app.exitInstance();
-    trellion::removeDialogs();
-    return code;
+    return trellion::endProgram(app);
 }

@@ -1,7 +1,6 @@
-// The program's window with every dialog installed as the program's start-up
-// installs them, and taken away again when the program ends; with the steps
-// the dialog window tests share: choosing a menu item and acting on the
-// dialog it opens.
+// The program's window (every dialog is in, as the program's one start-up
+// puts them) with the steps the dialog window tests share: choosing a menu
+// item and acting on the dialog it opens.
 #pragma once
 
 #include <QAction>
@@ -12,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/dialogs_startup.h"
 #include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 #include "shell_test_support.h"
@@ -29,10 +27,6 @@ Dialog* shownDialog() {
 }
 
 class DialogsProgramTest : public ProgramTest {
-  protected:
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
-
   public:
     // Chooses the enabled `action` and runs `act` on the dialog of type
     // Dialog it opens; a dialog still open afterwards is cancelled.

@@ -22,6 +22,7 @@
 #include "dialogs/dialog_template.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/error_dialog.h"
+#include "shell_test_support.h"
 #include "dialogs/page_tab_control.h"
 #include "shell/page_tab_factory.h"
 #include "shell/shell_state.h"
@@ -174,26 +175,10 @@ TEST_F(ErrorDialogTest, EscapeAnswersCancelOrElseNo) {
     }
 }
 
-// After start-up the application's alerts are the error dialog.
-TEST_F(ErrorDialogTest, ReplacesTheStartUpBoxOnceTheProgramRuns) {
-    alerts.reset();
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir dir;
-    const QString name = QStringLiteral("trellion-dialogs-test-%1").arg(QCoreApplication::applicationPid());
-    QLocalServer::removeServer(name);
-    const StartupStepEntries steps{
-        .bindThreads = [] { return true; },
-        .buildFontList = [] { return true; },
-        .startPainting = [] { return true; },
-        .startEngine = [] { return true; },
-        .initNumericLocale = [] { return true; },
-        .initDefaultFonts = [] { return true; },
-        .shutDownEngine = [] {},
-        .releaseDisplayResources = [] {},
-    };
-    CVQDApp app(steps, name);
-    installDialogs(app);
-    ASSERT_TRUE(app.initInstance({}, dir.path()));
+// After start-up the program's alerts are the error dialog.
+class ErrorDialogProgramTest : public testing::ProgramTest {};
+
+TEST_F(ErrorDialogProgramTest, ReplacesTheStartUpBoxOnceTheProgramRuns) {
     // Child frames get the owner-drawn page tabs.
     std::unique_ptr<QTabBar> tabs(makePageTabs(nullptr));
     EXPECT_NE(dynamic_cast<CPageTabCtrl*>(tabs.get()), nullptr);
@@ -211,11 +196,6 @@ TEST_F(ErrorDialogTest, ReplacesTheStartUpBoxOnceTheProgramRuns) {
         {.kind = kAlertKindNotice, .title = u"Oops", .message = message, .helpTopic = 0, .keepTicking = false});
     EXPECT_EQ(seen, QString::fromStdU16String(message));
     EXPECT_EQ(answer, 1);
-    app.exitInstance();
-    removeDialogs();
-    QSettings().clear();
-    QLocalServer::removeServer(name);
-    resetShellState();
 }
 
 }  // namespace

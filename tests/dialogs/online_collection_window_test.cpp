@@ -44,13 +44,11 @@ class OnlineCollectionWindowTest : public testing::ProgramTest {
   protected:
     // The Roomcode service lives on the test's server; the Bazaar Key one
     // has no template.
-    void beforeStart(CVQDApp& program) override {
-        installDialogs(program);
+    void beforeStart(CVQDApp&) override {
         QSettings().setValue("OnlineCollections/RoomcodeLocation",
                              QString::fromStdString("duv://127.0.0.1:" + std::to_string(server.port()) +
                                                     "/room/^A_index.duv"));
     }
-    void afterExit() override { removeDialogs(); }
 
     QAction* fileItem(const QString& prefix) const {
         flushCommandStates();

@@ -15,13 +15,9 @@ namespace trellion::testing {
 
 class SelectedCaptionTest : public ProgramTest {
   protected:
-    void beforeStart(CVQDApp& program) override {
-        program.setDialogServices(
-            [] { commandServices().runTextStyleDialog = [](MfsTextStyle*) { return false; }; });
-    }
-    void afterExit() override { commandServices().runTextStyleDialog = nullptr; }
     void SetUp() override {
         ProgramTest::SetUp();
+        commandServices().runTextStyleDialog = [](MfsTextStyle*) { return false; };
         placed = newActiveDocument();
         ASSERT_NE(placed.sketch, nullptr);
         CurrentSketchScope scope(placed.sketch);

@@ -14,12 +14,17 @@
 #include <QEventLoop>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "commands/command_entries.h"
+#include "dialogs/dialog_template.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/error_dialog.h"
+#include "dialogs/program_startup.h"
 #include "draw/font_list.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"
@@ -108,11 +113,33 @@ void answerFileDialog(const QString& path) {
     });
 }
 
-void answerMessageBox(int button, QString* text) {
-    whenModal<QMessageBox>([button, text](QMessageBox* box) {
-        *text = box->text();
-        if (QAbstractButton* chosen = box->button(static_cast<QMessageBox::StandardButton>(button))) chosen->click();
+namespace {
+// Answers the program's own error dialog, or a plain box where none is
+// installed, once one is the active modal widget; looks every 10 ms for a
+// few seconds.
+void answerAlert(int button, QString* text, int triesLeft) {
+    QTimer::singleShot(10, [button, text, triesLeft] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *text = box->text();
+            if (QAbstractButton* chosen = box->button(static_cast<QMessageBox::StandardButton>(button)))
+                chosen->click();
+        } else if (auto* dialog = dynamic_cast<ErrorDialog*>(modal)) {
+            *text = static_cast<QLabel*>(dialogControl(dialog, error_dialog_id::Message))->text();
+            const int id = button == QMessageBox::Yes      ? dialog_id::Yes
+                           : button == QMessageBox::No     ? dialog_id::No
+                           : button == QMessageBox::Cancel ? dialog_id::Cancel
+                                                           : dialog_id::Ok;
+            if (auto* chosen = qobject_cast<QAbstractButton*>(dialogControl(dialog, id))) chosen->click();
+        } else if (triesLeft > 0) {
+            answerAlert(button, text, triesLeft - 1);
+        }
     });
+}
+}  // namespace
+
+void answerMessageBox(int button, QString* text) {
+    answerAlert(button, text, 500);
 }
 
 void ShellTest::SetUp() {
@@ -120,12 +147,15 @@ void ShellTest::SetUp() {
     EngineTest::SetUp();
     fonts.faces = {{u"Tahoma"}, {u"Symbol"}};
     startFontList(&fonts);
-    beepCount = 0;
-    mathTextState().beep = [] { ++beepCount; };
+    countBeeps();
 }
 
 void ShellTest::TearDown() {
     EngineTest::TearDown();
+}
+
+int countedBeeps() {
+    return beepCount;
 }
 
 int ShellTest::beeps() const {
@@ -145,8 +175,16 @@ StartupStepEntries countedStartupSteps() {
     };
 }
 
+void countBeeps() {
+    beepCount = 0;
+    mathTextState().beep = [] { ++beepCount; };
+}
+
 void ProgramTest::SetUp() {
-    ShellTest::SetUp();
+    // The program starts its engine itself, as it does for users: nothing of
+    // the engine is started before it.
+    ensureWidgetApplication();
+    nameProgram();
     QStandardPaths::setTestModeEnabled(true);
     QSettings().clear();
     oldStyle_ = QApplication::style()->name();
@@ -156,9 +194,11 @@ void ProgramTest::SetUp() {
     name = QStringLiteral("trellion-program-test-%1").arg(QCoreApplication::applicationPid());
     QLocalServer::removeServer(name);
     ASSERT_TRUE(dir.isValid());
-    app = std::make_unique<CVQDApp>(countedStartupSteps(), name);
-    beforeStart(*app);
-    ASSERT_TRUE(app->initInstance({}, dir.path()));
+    app = std::make_unique<CVQDApp>(defaultStartupSteps(), name);
+    // Test programs run side by side: each keeps its preferences file in its own folder.
+    const QStringList arguments{QStringLiteral("-pref"), dir.filePath(QStringLiteral("Trellion.prefs"))};
+    ASSERT_TRUE(startProgram(*app, arguments, dir.path(), [this](CVQDApp& program) { beforeStart(program); }));
+    countBeeps();
     frame = app->mainFrame();
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     if (!keepsStartupSketch()) frame->mdiArea()->subWindowList().front()->close();
@@ -170,7 +210,7 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     if (app) {
         for (auto& document : app->documents()->documents()) document->setModified(false);
-        app->exitInstance();
+        endProgram(*app);
         app.reset();
     }
     afterExit();
@@ -179,7 +219,8 @@ void ProgramTest::TearDown() {
     QSettings().clear();
     QLocalServer::removeServer(name);
     resetShellState();
-    ShellTest::TearDown();
+    // The seams every engine test leaves clean.
+    stopTestEngine();
 }
 
 CChildFrame* ProgramTest::newDocumentWindow(int width, int height) {

@@ -64,8 +64,9 @@ QAction* findMenuItem(QMenu* menu, const QString& text);
 
 // Answers the next modal file dialog with `path`, or gives up after a few seconds.
 void answerFileDialog(const QString& path);
-// Answers the next modal message box with `button` (a QMessageBox standard
-// button) and notes its text in *text, or gives up after a few seconds.
+// Answers the next alert (the program's error dialog, or a plain message box
+// where the program has none) with `button` (a QMessageBox standard button)
+// and notes its text in *text, or gives up after a few seconds.
 void answerMessageBox(int button, QString* text);
 
 // The first command item of the window's menu bar (submenus searched in
@@ -83,9 +84,16 @@ class ShellTest : public EngineTest {
     int beeps() const;
 };
 
-// The program as it starts, on a fresh settings file and instance name,
-// with the Fusion style and DejaVu Sans 9 pinned so that shots compare.
-// `beforeStart` puts in what the program adds before it starts (dialogs).
+// Beeps are counted from here on; countedBeeps() tells how many there were.
+void countBeeps();
+int countedBeeps();
+
+// The program as it starts for users (the shared start-up of main(): the
+// dialogs, then the engine and the main window), on a fresh settings file,
+// preferences file and instance name, with the Fusion style and DejaVu Sans 9
+// pinned so that shots compare. `beforeStart` puts a test's stand-ins in
+// place of the user's answers (an alert box that records), after the
+// dialogs are in and before the application starts.
 class ProgramTest : public ShellTest {
   protected:
     void SetUp() override;

@@ -14,6 +14,7 @@
 #include "commands/command_handlers.h"
 #include "compute/calculator/calc_editor.h"
 #include "core/alert_presenter.h"
+#include "dialogs/program_startup.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/shell_state.h"
@@ -26,27 +27,30 @@
 namespace trellion {
 namespace {
 
-class AppTest : public testing::ShellTest {
+// The application started through the program's one start-up, its engine
+// included, as main() starts it.
+class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        testing::ensureWidgetApplication();
+        nameProgram();
         QStandardPaths::setTestModeEnabled(true);
         QSettings().clear();
         name = QStringLiteral("trellion-app-test-%1").arg(QCoreApplication::applicationPid());
         QLocalServer::removeServer(name);
         ASSERT_TRUE(dir.isValid());
         // A document to open.
-        CVQDApp maker(testing::countedStartupSteps(), name + "-maker");
-        ASSERT_TRUE(maker.initInstance({}, dir.path()));
+        CVQDApp maker(defaultStartupSteps(), name + "-maker");
+        ASSERT_TRUE(startProgram(maker, {}, dir.path()));
         CVQDAppDoc* document = maker.newDocument();
         ASSERT_TRUE(document->doSave(dir.filePath("a.vqd"), true));
-        maker.exitInstance();
+        endProgram(maker);
     }
     void TearDown() override {
         QSettings().clear();
         QLocalServer::removeServer(name);
         resetShellState();
-        ShellTest::TearDown();
+        testing::stopTestEngine();
     }
     static QStringList titles(const CVQDApp& app) {
         QStringList list;
@@ -60,15 +64,15 @@ class AppTest : public testing::ShellTest {
 };
 
 TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
-    CVQDApp app(testing::countedStartupSteps(), name);
-    ASSERT_TRUE(app.initInstance({"-ma", "a.vqd", "-pref", "prefs.dat"}, dir.path()));
+    CVQDApp app(defaultStartupSteps(), name);
+    ASSERT_TRUE(startProgram(app, {"-ma", "a.vqd", "-pref", "prefs.dat"}, dir.path()));
     EXPECT_TRUE(shellState().started);
     EXPECT_EQ(shellState().startupStepCount, 5);
     EXPECT_TRUE(app.mainFrame()->isMaximized());
     EXPECT_EQ(titles(app), QStringList{"a.vqd"});
     EXPECT_EQ(app.settings().preferencesPath, dir.filePath("prefs.dat"));
     EXPECT_NE(calcEditorServices().beep, nullptr);  // the calculator's desktop entries
-    app.exitInstance();
+    endProgram(app);
     EXPECT_EQ(shellState().startupStepCount, 0);
     EXPECT_EQ(calcEditorServices().beep, nullptr);
     QSettings settings;
@@ -77,47 +81,50 @@ TEST_F(AppTest, StartsWithTheCommandLinesDocumentsAndSavesWindowSettings) {
 }
 
 TEST_F(AppTest, SecondStartHandsItsDocumentsToTheRunningCopy) {
-    CVQDApp running(testing::countedStartupSteps(), name);
-    ASSERT_TRUE(running.initInstance({}, dir.path()));
+    CVQDApp running(defaultStartupSteps(), name);
+    ASSERT_TRUE(startProgram(running, {}, dir.path()));
     ASSERT_EQ(titles(running).size(), 1) << "no document named: a new sketch";
     EXPECT_TRUE(titles(running).front().startsWith("Untitled "));
 
     bool secondEnded = false;
     QTimer::singleShot(0, [&] {
-        CVQDApp second(testing::countedStartupSteps(), name);
+        CVQDApp second(defaultStartupSteps(), name);
+        // The second start hands its files over before anything of it starts;
+        // in one test process it must not end what the running copy started.
         secondEnded = !second.initInstance({"a.vqd"}, dir.path());
     });
     testing::spinEventLoopUntil([&] { return titles(running).size() == 2; });
     EXPECT_TRUE(secondEnded);
     EXPECT_EQ(titles(running).back(), "a.vqd");
-    running.exitInstance();
+    endProgram(running);
 }
 
 TEST_F(AppTest, FailedEngineStartEndsStartUp) {
-    StartupStepEntries steps = testing::countedStartupSteps();
+    StartupStepEntries steps = defaultStartupSteps();
     steps.startEngine = [] { return false; };
     CVQDApp app(steps, name);
-    EXPECT_FALSE(app.initInstance({}, dir.path()));
+    EXPECT_FALSE(startProgram(app, {}, dir.path()));
     EXPECT_EQ(shellState().startupStepCount, 3);
     EXPECT_EQ(app.mainFrame(), nullptr);
-    app.exitInstance();
+    endProgram(app);
 }
 
 TEST_F(AppTest, ClosingTheWindowClosesItsDocuments) {
-    CVQDApp app(testing::countedStartupSteps(), name);
-    ASSERT_TRUE(app.initInstance({"a.vqd"}, dir.path()));
+    CVQDApp app(defaultStartupSteps(), name);
+    ASSERT_TRUE(startProgram(app, {"a.vqd"}, dir.path()));
     CVQDAppDoc* document = app.documents()->documents().front().get();
     document->setModified(false);
     EXPECT_TRUE(app.mainFrame()->close());
     EXPECT_TRUE(app.documents()->documents().empty());
-    app.exitInstance();
+    endProgram(app);
 }
 
 // Start-up fills the handler slots of the frame's commands that exist, so the
 // engine's New and Close items work and Print's stays disabled.
 TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
-    CVQDApp app(testing::countedStartupSteps(), name);
-    ASSERT_TRUE(app.initInstance({}, dir.path()));
+    CVQDApp app(defaultStartupSteps(), name);
+    ASSERT_TRUE(startProgram(app, {}, dir.path()));
+    testing::countBeeps();
     for (int slot : {handler_slot::Print, handler_slot::PrintPreview, handler_slot::PageSetup})
         EXPECT_NE(commandHandler(slot), nullptr) << slot;
     const CommandHandler make = commandHandler(handler_slot::NewSketch);
@@ -141,14 +148,14 @@ TEST_F(AppTest, StartUpFillsTheFrameCommandHandlers) {
         });
     commandHandler(handler_slot::Save)(2);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(beeps(), 0);
+    EXPECT_EQ(testing::countedBeeps(), 0);
     EXPECT_TRUE(QDir(dir.path()).entryList(QStringList{"*.htm"}, QDir::Files).isEmpty());
     close(0);
     // The window closes once the command has returned.
     EXPECT_EQ(app.documents()->documents().size(), 2u);
     QCoreApplication::processEvents();
     EXPECT_EQ(app.documents()->documents().size(), 1u);
-    app.exitInstance();
+    endProgram(app);
     EXPECT_EQ(commandHandler(handler_slot::NewSketch), nullptr);
 }
 

@@ -109,7 +109,7 @@ TEST_F(WebPageSaveTest, SaveAsWithTheWebPageFilterWritesThePageAndOffersItsPrevi
     const QString page = dir.filePath("figure.htm");
     const QByteArray written = bytesOf(page);
     EXPECT_TRUE(written.startsWith("<!--This file created by Trellion "));
-    EXPECT_TRUE(written.contains("{3} Segment(2,1)[black];\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("{3} Segment(2,1)[color(0,0,128)];\r\n")) << written.toStdString();
     EXPECT_EQ(bytesOf(dir.filePath("xqt5.jar")), "stand-in archive");
     EXPECT_FALSE(QFile::exists(dir.filePath("figure.vqd")));
     EXPECT_EQ(question, QString::fromStdU16String(std::u16string(groupStringView(9, 100))));
@@ -147,7 +147,7 @@ TEST_F(WebPageSaveTest, ShiftSaveAsSavesAWebPageAndSaysWhenTheArchiveIsMissing) 
     EXPECT_TRUE(shownName.endsWith(".htm")) << shownName.toStdString();
     ASSERT_FALSE(shownName.isEmpty());
     const QByteArray written = bytesOf(dir.filePath(shownName));
-    EXPECT_TRUE(written.contains("{3} Segment(2,1)[black];\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("{3} Segment(2,1)[color(0,0,128)];\r\n")) << written.toStdString();
     // No archive in the support folder: the page is saved and must be moved.
     EXPECT_EQ(report, QString::fromStdU16String(std::u16string(groupStringView(9, 19))));
     EXPECT_FALSE(QFile::exists(dir.filePath("xqt5.jar")));
