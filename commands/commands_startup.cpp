@@ -10,6 +10,7 @@
 #include "actions/actions_startup.h"
 #include "actions/actions_state.h"
 #include "actions/buttons/button_services.h"
+#include "actions/pictures/builtin_bitmaps.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/commands_state.h"
@@ -24,7 +25,9 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
+#include "commands/handlers/delete_command.h"
 #include "compute/calculator/calc_commands.h"
+#include "compute/coordinates/plotted_points.h"
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
@@ -34,6 +37,8 @@
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
+#include "interact/interact_state.h"
+#include "mathtext/mathtext_state.h"
 #include "interact/tools/tool_folder.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -97,6 +102,10 @@ void registerCommandLayer() {
     if (hooks.leavePrintMode == nullptr) {
         hooks.leavePrintMode = [] { setPrintScale(nullptr); };
     }
+    // The button pictures go before the image table they live in.
+    if (hooks.releaseBuiltinBitmaps == nullptr) {
+        hooks.releaseBuiltinBitmaps = releaseBuiltinBitmaps;
+    }
     setEngineStartHooks(hooks);
 }
 
@@ -121,6 +130,11 @@ void startUpCommands() {
     state.services.activeModes = currentActiveModes;
     state.services.endActiveModes = endActiveModesExcept;
     state.services.runningMotionCount = [] { return actionsState().runningMotions; };
+    // A command waits while the pointer is pressed, dragging or picking.
+    state.services.trackingMode = [] { return static_cast<std::int32_t>(pointerState().trackingMode); };
+    state.undo.programs = {.chooseCoordSys = sketchCoordSysForForm, .valuePlottable = valuePlottableOnPath};
+    // An emptied caption leaves the sketch as Delete would take it.
+    mathTextState().inPlaceEditServices.deleteSelection = deleteSelection;
     installUndoServices();
     installUndoCommandServices(state.services);
     state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
@@ -136,6 +150,7 @@ void startUpCommands() {
         return getSelectionSummary(common, plural);
     };
     interact.showToolHint = showToolHint;
+    interact.flushCommandStates = flushCommandStates;
     interact.joinUndoRecordsSince = joinUndoRecordsSince;
     // A double click on a calculation or a function opens it in the calculator;
     // on a parameter, the value-entry dialog.

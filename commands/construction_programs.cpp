@@ -351,19 +351,6 @@ bool ofGenus(const GObj* obj, std::int32_t genus) {
     return genusIsA(obj->genus, genus);
 }
 
-// Without a chooser of its own a program takes the sketch's: the marked
-// system, else the best fitting one, else a new one. Form values 1 and 2 ask
-// for trigonometric x and y axes.
-GObj* defaultCoordSys(const std::int32_t* formValues, GObj*, GObj*) {
-    CoordSysWish wish;
-    if (formValues != nullptr) {
-        wish.xTrig = formValues[1] != 0 ? 1 : -1;
-        wish.yTrig = formValues[2] != 0 ? 1 : -1;
-    }
-    bool made = false;
-    return chooseCoordSys(wish, true, &made, false);
-}
-
 // Every match after the first leaves the list; the first keeps its place.
 Build eachMatch(std::vector<GObj*>& list, bool (*fits)(const GObj*, std::int32_t),
                 std::int32_t operand, std::int32_t constraint) {
@@ -578,9 +565,19 @@ GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
     return finish(nullptr);
 }
 
+GObj* sketchCoordSysForForm(const std::int32_t* formValues, GObj*, GObj*) {
+    CoordSysWish wish;
+    if (formValues != nullptr) {
+        wish.xTrig = formValues[1] != 0 ? 1 : -1;
+        wish.yTrig = formValues[2] != 0 ? 1 : -1;
+    }
+    bool made = false;
+    return chooseCoordSys(wish, true, &made, false);
+}
+
 GObj* commandCoordSys(const std::int32_t* formValues, GObj* unitX, GObj* unitY) {
     const auto choose = commandsState().undo.programs.chooseCoordSys;
-    return (choose != nullptr ? choose : defaultCoordSys)(formValues, unitX, unitY);
+    return (choose != nullptr ? choose : sketchCoordSysForForm)(formValues, unitX, unitY);
 }
 
 }  // namespace trellion

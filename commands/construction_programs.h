@@ -48,6 +48,9 @@ struct ConstructionProgramServices {
     bool (*valuePlottable)(GObj* value, GObj* path);
 };
 void setConstructionProgramServices(const ConstructionProgramServices& services);
+// The sketch's own choice: the marked system, else the best fitting one, else
+// a new one. Form values 1 and 2 ask for trigonometric x and y axes.
+GObj* sketchCoordSysForForm(const std::int32_t* formValues, GObj* unitX, GObj* unitY);
 
 // The coordinate system a command builds on, through the installed chooser
 // (with the form values and unit hints) or the sketch's choice.

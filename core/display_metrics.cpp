@@ -60,6 +60,10 @@ void setDisplayServices(const DisplayServices& table) {
     services = table;
 }
 
+const DisplayServices& displayServices() {
+    return services;
+}
+
 void initDisplayMetrics() {
     metrics = kDefaultDisplayMetrics;
     metricsScale = 1.0;

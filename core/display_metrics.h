@@ -70,6 +70,7 @@ struct DisplayServices {
     void (*releaseDrawingPortResources)();
 };
 void setDisplayServices(const DisplayServices& services);
+const DisplayServices& displayServices();
 
 // Every metric back to its default.
 void initDisplayMetrics();

@@ -9,6 +9,7 @@
 
 namespace trellion {
 
+inline constexpr int kProgressDifferentiating = 0;
 inline constexpr int kProgressOpeningDocument = 1;
 inline constexpr int kProgressSaving = 2;
 inline constexpr int kProgressOpeningTools = 4;

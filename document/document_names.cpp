@@ -61,6 +61,10 @@ void setDocumentNameServices(const DocumentNameServices& services) {
     state.services = services;
 }
 
+const DocumentNameServices& documentNameServices() {
+    return state.services;
+}
+
 void resetDocumentNames() {
     state.untitledCounter = 0;
 }

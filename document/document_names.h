@@ -18,6 +18,7 @@ struct DocumentNameServices {
     bool (*isDocumentNameUnused)(std::u16string_view name);
 };
 void setDocumentNameServices(const DocumentNameServices& services);
+const DocumentNameServices& documentNameServices();
 
 // "Untitled N" with the next N that no open document uses.
 std::u16string makeUntitledDocumentName();

@@ -105,6 +105,10 @@ void setUpperLayerEntries(const UpperLayerEntries& entries) {
     state.upperLayers = entries;
 }
 
+const UpperLayerEntries& upperLayerEntries() {
+    return state.upperLayers;
+}
+
 void exitOutOfMemory() {
     std::_Exit(1);
 }

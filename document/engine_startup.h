@@ -44,6 +44,7 @@ struct UpperLayerEntries {
     void (*shutDown)();
 };
 void setUpperLayerEntries(const UpperLayerEntries& entries);
+const UpperLayerEntries& upperLayerEntries();
 
 // Nonzero on success; 0 after undoing everything made so far.
 int startUpEngine();

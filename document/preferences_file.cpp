@@ -147,6 +147,10 @@ void setPreferenceFontServices(const PreferenceFontServices& services) {
     state.fonts = services;
 }
 
+const PreferenceFontServices& preferenceFontServices() {
+    return state.fonts;
+}
+
 void setPreferencesPath(std::u16string path) {
     state.path = std::move(path);
 }

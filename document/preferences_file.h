@@ -72,5 +72,6 @@ struct PreferenceFontServices {
     int (*fontIdFromStoredName)(std::string_view utf8Name);
 };
 void setPreferenceFontServices(const PreferenceFontServices& services);
+const PreferenceFontServices& preferenceFontServices();
 
 }  // namespace trellion

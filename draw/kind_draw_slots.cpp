@@ -13,6 +13,8 @@
 #include "model/kinds/kind_data.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/model_services.h"
+#include "model/sketch/sketch.h"
+#include "model/sketch/current_sketch.h"
 #include "model/update/output_placement.h"
 
 namespace trellion {
@@ -258,6 +260,12 @@ void installKindDrawing() {
     ModelServices& services = modelServices();
     services.penWidth = penWidthMetric;
     services.pointMetrics = pointMetricsOfStyle;
+    // A thick line is picked out to its drawn edge: half its pen, in sketch units.
+    services.lineWidthAllowance = [](const GObj* obj) {
+        const Sketch* sketch = currentSketch();
+        const double zoom = sketch != nullptr && sketch->zoom > 0 ? sketch->zoom : 1.0;
+        return penWidthMetric(obj) / 2 / zoom;
+    };
 }
 
 }  // namespace trellion

@@ -1,4 +1,5 @@
 #include "interact/interact_startup.h"
+#include "interact/drop_tracking.h"
 
 #include "actions/actions_state.h"
 #include "actions/pictures/picture_handle_drag.h"
@@ -62,6 +63,12 @@ void startUpInteraction() {
     resetInteractServices();
     modelServices().stopPointerActivity = stopSketchInteraction;
     modelServices().noteCreatedObjects = findDuplicateConstructions;
+    // The heartbeat follows a drag from another program while it lasts.
+    modelServices().trackDrop = [](Sketch*) {
+        if (pointerState().trackingMode != kTrackDrop) return 0;
+        GObj* target = nullptr;
+        return retrackDrop(&target);
+    };
     installToolConstruction();
     installToolPlayback();
     // The Text tool and its caption frames.

@@ -8,7 +8,9 @@
 #include <climits>
 
 #include "core/string_groups.h"
+#include "compute/compute_services.h"
 #include "core/wide_text.h"
+#include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/online/remote_download.h"
 #include "shell/shell_state.h"
@@ -22,6 +24,7 @@ constexpr int kDelayDialogMs = 1000;
 
 QWidget* mainWindow = nullptr;
 // The one period the document layer runs at a time.
+BusyRecord* computePeriod = nullptr;
 BusyRecord* documentPeriod = nullptr;
 
 bool elapsed(const BusyRecord* record, int ms) {
@@ -154,6 +157,10 @@ void removeDocumentBusyProgress() {
     services.endBusyProgress = nullptr;
     setDocumentShellServices(services);
     setDownloadWaitServices({});
+    ComputeServices compute = computeServices();
+    compute.stepBusyProgress = nullptr;
+    compute.endBusyProgress = nullptr;
+    setComputeServices(compute);
     mainWindow = nullptr;
 }
 
@@ -179,6 +186,17 @@ void installDocumentBusyProgress() {
         .endProgress = [](void* progress) { endBusyProgress(static_cast<BusyRecord*>(progress)); },
         .refreshViews = [] { if (mainWindow) mainWindow->update(); },
     });
+    // A long differentiation: the wait cursor, then a progress window with Cancel.
+    ComputeServices compute = computeServices();
+    compute.stepBusyProgress = [] {
+        if (computePeriod == nullptr) computePeriod = newBusyProgress(kProgressDifferentiating, 0, true);
+        return stepBusyProgress(computePeriod, 0);
+    };
+    compute.endBusyProgress = [] {
+        if (computePeriod) endBusyProgress(computePeriod);
+        computePeriod = nullptr;
+    };
+    setComputeServices(compute);
 }
 
 }  // namespace trellion

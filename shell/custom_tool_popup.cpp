@@ -252,12 +252,14 @@ void rescanToolFolder(bool showSummary) {
 
 void installCustomToolPopup() {
     interactServices().chooseLastCustomTool = chooseLastCustomTool;
+    customToolPopupHooks().execMenu = [](QMenu* menu, QPoint at) { return menu->exec(at); };
 }
 
 void removeCustomToolPopup() {
     if (interactServices().chooseLastCustomTool == chooseLastCustomTool)
         interactServices().chooseLastCustomTool = nullptr;
     customToolPopupHooks().documents = nullptr;
+    customToolPopupHooks().execMenu = nullptr;
 }
 
 }  // namespace trellion

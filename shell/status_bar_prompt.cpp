@@ -2,6 +2,7 @@
 
 #include "core/status_prompt.h"
 #include "core/task_list.h"
+#include "model/model_services.h"
 
 namespace trellion {
 
@@ -42,9 +43,14 @@ void showStatusPrompt(int now) {
 
 void installStatusPromptService() {
     setShowStatusPrompt(showStatusPrompt);
+    // A sketch coming to the front shows a prompt still waiting for its idle pass at once.
+    modelServices().showPendingStatusPrompt = [] {
+        if (promptTask.active) showStatusPrompt(1);
+    };
 }
 
 void removeStatusPromptService() {
+    modelServices().showPendingStatusPrompt = nullptr;
     unlinkTask(&promptTask);
     setShowStatusPrompt(nullptr);
     textSink = nullptr;

@@ -2,10 +2,14 @@
 
 #include "shell/frame_commands.h"
 
+#include <QTimer>
+#include <cstdint>
+
 #include "document/document_record.h"
 #include "draw/view_redraw.h"
 #include "draw/view_services.h"
 #include "interact/interact_services.h"
+#include "mathtext/mathtext_state.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -62,6 +66,23 @@ class ViewShellServices final : public ShellServices {
 
 ViewShellServices services;
 
+// Scroll-bar refreshes queued for the next pass of the event loop; a sketch
+// coming to the front cancels those still waiting.
+std::uint64_t refreshGeneration = 0;
+
+void scheduleScrollRefresh(Sketch* sketch) {
+    CVQDAppDoc* document = shellDocumentOf(sketch);
+    if (document == nullptr) return;
+    const std::uint64_t generation = refreshGeneration;
+    for (DocumentView* view : document->views().all()) {
+        CVQDView* sketchView = sketchViewOf(view);
+        if (sketchView == nullptr) continue;
+        QTimer::singleShot(0, sketchView, [sketchView, generation] {
+            if (generation == refreshGeneration) sketchView->updateScrollLayout();
+        });
+    }
+}
+
 void redrawSketchViews(Sketch* sketch, bool now) {
     if (shellDocumentOf(sketch) == nullptr) return;
     CurrentSketchScope scope(sketch);
@@ -100,7 +121,33 @@ void installViewServices() {
     model.invalidateDocumentViews = [](Sketch* sketch) {
         if (CVQDAppDoc* document = shellDocumentOf(sketch)) document->views().invalidateAll();
     };
+    model.scheduleDeferredRefresh = scheduleScrollRefresh;
+    model.cancelShellRefresh = [] { ++refreshGeneration; };
+    // A page's new name shows on its tab.
+    model.sketchNameChanged = [](Sketch* sketch) {
+        CVQDAppDoc* document = shellDocumentOf(sketch);
+        if (document != nullptr && document->views().pagesChanged) document->views().pagesChanged();
+    };
+    // Over a live reference in a caption the pointer becomes the link hand.
+    model.setLinkCursor = [](bool link) {
+        CVQDView* view = mainSketchView(shellDocumentOf(frontSketch()));
+        if (view == nullptr) return;
+        if (link)
+            view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            view->setViewCursor();
+    };
+    // The caption editor keeps its caret in sight by scrolling the main view.
+    mathTextState().inPlaceEditServices.scrollMainView = [](Point16 shift) {
+        Sketch* sketch = currentSketch();
+        if (sketch == nullptr || interactServices().scrollMainView == nullptr) return;
+        interactServices().scrollMainView(
+            sketch, Point16{clampToInt16(sketch->window.left + shift.x), clampToInt16(sketch->window.top + shift.y)});
+    };
     DocumentShellServices documents = documentShellServices();
+    documents.syncVisibleRectFromMainView = [](Sketch* sketch) {
+        if (sketch != nullptr) services.syncVisibleRectFromMainView(sketch->document);
+    };
     documents.refreshViewsForDocument = [](DocumentRecord* record) {
         CVQDAppDoc* document = shellDocument(record);
         if (document == nullptr) return;
@@ -132,8 +179,15 @@ void removeViewServices() {
     model.requestViewRedraw = nullptr;
     model.clearViewLayers = nullptr;
     model.invalidateDocumentViews = nullptr;
+    model.scheduleDeferredRefresh = nullptr;
+    model.cancelShellRefresh = nullptr;
+    model.sketchNameChanged = nullptr;
+    model.setLinkCursor = nullptr;
+    mathTextState().inPlaceEditServices.scrollMainView = nullptr;
+    ++refreshGeneration;
     DocumentShellServices documents = documentShellServices();
     documents.refreshViewsForDocument = nullptr;
+    documents.syncVisibleRectFromMainView = nullptr;
     setDocumentShellServices(documents);
     InteractServices& interact = interactServices();
     interact.refreshDocumentViews = nullptr;

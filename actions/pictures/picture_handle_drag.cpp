@@ -341,6 +341,10 @@ void setPictureDragHooks(const PictureDragHooks& hooks) {
     gHooks = hooks;
 }
 
+const PictureDragHooks& pictureDragHooks() {
+    return gHooks;
+}
+
 bool pictureClickTracker(GObj* picture, Point16 point, int, void** tracker) {
     const int corner = cornerUnder(picture, point);
     if (corner < 0) {

@@ -33,6 +33,7 @@ struct PictureDragHooks {
     void (*repeatMove)() = nullptr;
 };
 void setPictureDragHooks(const PictureDragHooks& hooks);
+const PictureDragHooks& pictureDragHooks();
 
 // Kind slot 30: true when the press falls on a handle not being dragged;
 // with a `tracker` it then makes the drag record, which

@@ -12,6 +12,7 @@
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"
+#include "mathtext/object_text/object_text_services.h"
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
@@ -22,6 +23,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/object_kind.h"
 
 namespace trellion {
 
@@ -359,6 +361,13 @@ void computeCoordinateText(GObj* obj, GObj* const* parents) {
 }
 
 void installCoordinateTexts() {
+    // The x and y of a system's texts name its horizontal and vertical axes.
+    ObjectTextServices texts = objectTextServices();
+    texts.axisHorizontal = [](const GObj* obj) -> std::int32_t {
+        if (obj == nullptr || obj->kind != kind::Axis) return -1;
+        return axisData(obj).horizontal != 0 ? 1 : 0;
+    };
+    setObjectTextServices(texts);
     for (ConstraintId c : {constraint::MeasurementRectCoordinates, constraint::LinearEquation,
                            constraint::QuadraticEquation,
                            constraint::MeasurementPolarCoordinates}) {

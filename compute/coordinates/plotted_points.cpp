@@ -51,6 +51,16 @@ void computePlotValueOnPath(GObj* point, GObj* const* parents) {
     plotOnPath(point, parents[1], value);
 }
 
+}  // namespace
+
+bool valuePlottableOnPath(GObj* value, GObj* path) {
+    double at = 0;
+    DPoint point{};
+    return usableValue(value, &at) && placeOnPath(path, at, &point) == kFractionOnPath;
+}
+
+namespace {
+
 void computePlotFixedValueOnPath(GObj* point, GObj* const* parents) {
     plotOnPath(point, parents[0], transformExtraValue(point->constructionData, 0));
 }

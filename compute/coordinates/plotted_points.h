@@ -13,6 +13,9 @@ struct GObj;
 // the path's range, 17 at a discontinuity; 0 for other objects.
 std::int32_t plottedPointReasonOf(const GObj* point);
 
+// Whether the path has a point at the value's current value.
+bool valuePlottableOnPath(GObj* value, GObj* path);
+
 void installPlottedPoints();
 
 }  // namespace trellion

@@ -4,8 +4,11 @@
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/iteration/iteration_map.h"
 #include "core/list_arena.h"
+#include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
 #include "model/paths/random_generator.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -174,6 +177,12 @@ void invalidateIterationImages(GObj* map, bool recompute) {
 
 void installIterations() {
     installIterationKinds();
+    // The lists in an iteration's texts pair its pre-images with their images.
+    ObjectTextServices texts = objectTextServices();
+    texts.iterationMapSize = [](const GObj* obj) -> std::int32_t {
+        return obj != nullptr && obj->kind == kind::Map ? mapRecord(obj).preImageCount : 0;
+    };
+    setObjectTextServices(texts);
     setConstraintCompute(constraint::IterateMap, computeIteration);
     setConstraintCompute(constraint::IterateMapByParametricDepth, computeIterationByParameter);
     setConstraintCompute(constraint::IterateImage, publishIterateImage);

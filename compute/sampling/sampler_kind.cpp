@@ -15,6 +15,7 @@
 #include "compute/sampling/sampler_settings.h"
 #include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
@@ -405,6 +406,13 @@ void installSamplers() {
     c.hitTest = samplerHitTest;
     c.meetsRect = samplerMeetsRect;
     modelServices().samplerLayer = samplerLayerOf;
+    // Captions and names of function plots read the plot's form.
+    ObjectTextServices texts = objectTextServices();
+    texts.plotForm = [](const GObj* obj) -> std::int32_t {
+        if (!isSampler(obj) || !isPlotConstruction(obj->constraint)) return kNoForm;
+        return samplerData(obj).settings.plotForm;
+    };
+    setObjectTextServices(texts);
     installLocusUndo();
     installFunctionPlotCaption();
     setConstraintCompute(constraint::FunctionPlot, sampleFunctionPlot);

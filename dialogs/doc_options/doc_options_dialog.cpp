@@ -90,6 +90,10 @@ void setDocOptionsServices(DocOptionsServices installed) {
     services = std::move(installed);
 }
 
+const DocOptionsServices& docOptionsServices() {
+    return services;
+}
+
 CDocOptions::CDocOptions(DocumentRecord* document, PageWorkingCopy& pages, ToolWorkingCopy& tools, bool pagesView)
     : CVQDDialog(docOptionsTemplate()),
       document_(document),

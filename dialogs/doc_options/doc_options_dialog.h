@@ -48,6 +48,7 @@ struct DocOptionsServices {
     std::function<void(bool shown)> showScriptView;
 };
 void setDocOptionsServices(DocOptionsServices services);
+const DocOptionsServices& docOptionsServices();
 
 class CDocOptions : public CVQDDialog {
   public:

@@ -21,6 +21,8 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -139,14 +141,38 @@ bool dropDeadReferences(GObj* caption) {
     return rebuilt;
 }
 
+namespace {
+
+// The object a live reference node of a caption in the current sketch
+// stands for, found through the captions' reference records.
+GObj* referenceNodeTarget(MfsNode* node) {
+    Sketch* sketch = currentSketch();
+    if (sketch == nullptr || node == nullptr) {
+        return nullptr;
+    }
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (!holdsReferences(obj)) {
+            continue;
+        }
+        const ListRef parts = textData(obj).referenceParts;
+        for (int i = 0, n = referencePartCount(parts); i < n; ++i) {
+            const ReferencePart record = referencePartAt(parts, i);
+            if (record.node == node) {
+                return listPointer<GObj>(obj->parents, record.position - 1);
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void installLiveReferences() {
     setReferenceHostOf(captionHost);
     kindClassForSetup(kind::Text).partOps = [](const GObj*) { return &kTextPartOps; };
     TextReferenceHooks& hooks = textReferenceHooks();
     hooks.referenceWordCount = [](GObj* caption) { return countRefWords(textData(caption).tree); };
     hooks.storeReferenceNodes = storeNodes;
-    // Reference boxes are found from the laid-out tree when asked for.
-    hooks.refreshReferenceBoxes = nullptr;
     hooks.rebuildCompositeText = [](GObj* caption, GObj* const*) { rebuildCompositeText(caption); };
     hooks.drawHighlightedReferences = [](GObj* caption, DrawPort* port, float) {
         drawHighlightedRefs(caption, port);
@@ -166,12 +192,15 @@ void installLiveReferences() {
         return insertReferenceAtCaret(edit.editor, &edit.references, part, target, centre) ? 1 : 0;
     };
     hooks.choosePart = choosePartFromMenu;
+    hooks.detachReferences = detachPastedReferences;
+    hooks.rebindReferences = [](MfsNode* tree, ListRef* references) { rebindPastedReferences(tree, *references); };
     hooks.finishCaptionReferences = [](ListRef* parents, MfsNode* tree, ListRef* parts) {
         return finishCaptionReferences(parents, tree, parts) ? 1 : 0;
     };
     ModelServices& services = modelServices();
     services.drawReferenceNode = drawReferenceNode;
     services.setHighlightedObject = setReferenceTargetHighlight;
+    services.referenceNodeObject = referenceNodeTarget;
 }
 
 }  // namespace trellion

@@ -265,6 +265,24 @@ bool rebuildReferences(ListRef oldParents, MfsNode* tree, ListRef* newParents) {
     return true;
 }
 
+void detachPastedReferences(MfsNode* tree) {
+    killAll(tree);
+}
+
+void rebindPastedReferences(MfsNode* tree, ListRef references) {
+    forEachRefNode(
+        tree,
+        [](MfsNode* node, void* data) {
+            const ListRef list = *static_cast<ListRef*>(data);
+            GObj* target = parentAt(list, referencePosition(node->value));
+            if (target == nullptr || !isInSketchChain(*target) ||
+                !refreshRefNode(target, referencePart(node->value), true, node)) {
+                node->value = 0;
+            }
+        },
+        &references);
+}
+
 bool finishCaptionReferences(ListRef* parents, MfsNode* tree, ListRef* parts) {
     ListRef rebuilt = 0;
     const bool built = rebuildReferences(*parents, tree, &rebuilt);

@@ -71,6 +71,12 @@ bool rebuildReferences(ListRef oldParents, MfsNode* tree, ListRef* newParents);
 // At the end of an edit: the parents rebuilt from the tree (the old list is
 // freed) and a fresh part-record list. False when memory runs out: every
 // reference is dead and both lists are empty.
+// Pasted text: its references made plain text (the copy came from another
+// sketch, whose objects this one lacks), or bound to the edit's references,
+// whose positions the copy's nodes hold; a node whose target is gone or
+// cannot be shown becomes plain text.
+void detachPastedReferences(MfsNode* tree);
+void rebindPastedReferences(MfsNode* tree, ListRef references);
 bool finishCaptionReferences(ListRef* parents, MfsNode* tree, ListRef* parts);
 
 // What a caption's references live in; the text kind supplies it.

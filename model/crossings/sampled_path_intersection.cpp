@@ -167,6 +167,10 @@ void installSampledCurveHooks(const SampledCurveHooks& hooks) {
     curveHooks = hooks;
 }
 
+const SampledCurveHooks& sampledCurveHooks() {
+    return curveHooks;
+}
+
 void resetSampledCurveHooks() {
     curveHooks = SampledCurveHooks{};
 }

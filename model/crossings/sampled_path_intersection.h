@@ -22,6 +22,7 @@ struct SampledCurveHooks {
     void (*crossSampledCurves)(PathPairSolver& solver, GObj* first, GObj* second) = nullptr;
 };
 void installSampledCurveHooks(const SampledCurveHooks& hooks);
+const SampledCurveHooks& sampledCurveHooks();
 void resetSampledCurveHooks();
 
 // A locus, plot or parametric curve.

@@ -139,6 +139,8 @@ TEST_F(InPlaceEditTest, EditingAnExistingCaptionSwapsItsTextUndoably) {
 }
 
 TEST_F(InPlaceEditTest, EmptyingAnExistingCaptionDeletesItUndoably) {
+    // The editor's own removal, as without the command layer's Delete.
+    mathTextState().inPlaceEditServices.deleteSelection = nullptr;
     GObj* obj = caption(u"<T3xabc>");
     ASSERT_EQ(beginCaptionEdit(obj, false, false, 0), 0);
     textEditSpecialKey(kMfsKeySelectAll, 0);
