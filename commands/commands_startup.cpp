@@ -29,12 +29,17 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
 #include "draw/recent_fonts.h"
+#include "draw/view_redraw.h"
+#include "document/document_record.h"
 #include "document/engine_startup.h"
 #include "document/page_switching.h"
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "interact/tools/tool_folder.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -105,6 +110,37 @@ int startUpEngineWithCommands() {
     return startUpEngine();
 }
 
+namespace {
+
+// What commands ask of the open text edit and of the pointer: the edit's
+// style and clipboard rows while a caption is edited, a command ending the
+// edit or an armed tracker first, and the front views brought up to date
+// after a command.
+void installTextEditCommandServices(CommandServices& services) {
+    services.commitTextEdit = commitInPlaceEdit;
+    // Style commands reach the edit only while a caption (not a value) is edited.
+    services.textEditHasTarget = [] {
+        return isTextEditActive() && inPlaceEdit().editor != nullptr && inPlaceEdit().textMode == 1;
+    };
+    services.textEditHasSelection = [] {
+        const MfsEditSession* editor = isTextEditActive() ? inPlaceEdit().editor : nullptr;
+        return editor != nullptr && editor->start != editor->end;
+    };
+    services.trackingMode = [] { return std::int32_t{pointerState().trackingMode}; };
+    services.endCallbackTracker = [] {
+        CurrentSketchScope scope(frontSketch());
+        endTrackingCallback(nullptr);
+    };
+    services.refreshFrontViews = [] {
+        if (Sketch* front = frontSketch()) {
+            CurrentSketchScope scope(front);
+            requestViewRedraw(true);
+        }
+    };
+}
+
+}  // namespace
+
 void startUpCommands() {
     resetCommandsState();
     CommandsState& state = commandsState();
@@ -124,6 +160,7 @@ void startUpCommands() {
     installUndoServices();
     installUndoCommandServices(state.services);
     state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
+    installTextEditCommandServices(state.services);
     startUpInteraction();
     installCustomTransformRecords();
     InteractServices& interact = interactServices();
@@ -149,6 +186,11 @@ void startUpCommands() {
     // The sketch's keyboard commands.
     installKeyboardCommandServices();
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
+    // The document layer and the tool records mark command groups through
+    // the same table as everything else (a tool edit refreshes the tool group).
+    DocumentShellServices documents = documentShellServices();
+    documents.invalidateCommandGroup = invalidateCommandGroup;
+    setDocumentShellServices(documents);
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;
     setPageSwitchServices(pages);
