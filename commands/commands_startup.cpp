@@ -32,14 +32,18 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_entries.h"
 #include "draw/recent_fonts.h"
+#include "draw/view_redraw.h"
+#include "document/document_record.h"
 #include "document/engine_startup.h"
 #include "document/page_switching.h"
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
 #include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
 #include "mathtext/mathtext_state.h"
 #include "interact/tools/tool_folder.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 
@@ -114,6 +118,37 @@ int startUpEngineWithCommands() {
     return startUpEngine();
 }
 
+namespace {
+
+// What commands ask of the open text edit and of the pointer: the edit's
+// style and clipboard rows while a caption is edited, a command ending the
+// edit or an armed tracker first, and the front views brought up to date
+// after a command.
+void installTextEditCommandServices(CommandServices& services) {
+    services.commitTextEdit = commitInPlaceEdit;
+    // Style commands reach the edit only while a caption (not a value) is edited.
+    services.textEditHasTarget = [] {
+        return isTextEditActive() && inPlaceEdit().editor != nullptr && inPlaceEdit().textMode == 1;
+    };
+    services.textEditHasSelection = [] {
+        const MfsEditSession* editor = isTextEditActive() ? inPlaceEdit().editor : nullptr;
+        return editor != nullptr && editor->start != editor->end;
+    };
+    services.trackingMode = [] { return std::int32_t{pointerState().trackingMode}; };
+    services.endCallbackTracker = [] {
+        CurrentSketchScope scope(frontSketch());
+        endTrackingCallback(nullptr);
+    };
+    services.refreshFrontViews = [] {
+        if (Sketch* front = frontSketch()) {
+            CurrentSketchScope scope(front);
+            requestViewRedraw(true);
+        }
+    };
+}
+
+}  // namespace
+
 void startUpCommands() {
     resetCommandsState();
     CommandsState& state = commandsState();
@@ -130,14 +165,13 @@ void startUpCommands() {
     state.services.activeModes = currentActiveModes;
     state.services.endActiveModes = endActiveModesExcept;
     state.services.runningMotionCount = [] { return actionsState().runningMotions; };
-    // A command waits while the pointer is pressed, dragging or picking.
-    state.services.trackingMode = [] { return static_cast<std::int32_t>(pointerState().trackingMode); };
     state.undo.programs = {.chooseCoordSys = sketchCoordSysForForm, .valuePlottable = valuePlottableOnPath};
     // An emptied caption leaves the sketch as Delete would take it.
     mathTextState().inPlaceEditServices.deleteSelection = deleteSelection;
     installUndoServices();
     installUndoCommandServices(state.services);
     state.services.colorSelection = [](std::uint32_t color) { colorSelection(color, shiftMenuMode()); };
+    installTextEditCommandServices(state.services);
     startUpInteraction();
     installCustomTransformRecords();
     InteractServices& interact = interactServices();
@@ -164,6 +198,11 @@ void startUpCommands() {
     // The sketch's keyboard commands.
     installKeyboardCommandServices();
     modelServices().defaultObjectStyle = applyDefaultObjectStyle;
+    // The document layer and the tool records mark command groups through
+    // the same table as everything else (a tool edit refreshes the tool group).
+    DocumentShellServices documents = documentShellServices();
+    documents.invalidateCommandGroup = invalidateCommandGroup;
+    setDocumentShellServices(documents);
     PageSwitchServices pages = pageSwitchServices();
     pages.installMenuDescription = installMenus;
     setPageSwitchServices(pages);

@@ -1,5 +1,7 @@
 #include "draw/engine_services.h"
 
+#include <algorithm>
+
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
 #include "compute/expression_kind.h"
@@ -15,6 +17,7 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 
+#include "draw/color_utilities.h"
 #include "draw/drawing_state.h"
 #include "draw/model_sketch_services.h"
 #include "draw/picture_mesh_drawing.h"
@@ -43,6 +46,16 @@ void installEngineServices() {
     services.intersectionMatches = intersectionMatches;
     services.sameTransformationData = sameImageExtra;
     services.fixedRotationAngle = fixedRotationRadians;
+    // Random interior colours come from the colour list the preferences keep.
+    services.colourListCount = [] {
+        const ColorList* list = customColorList();
+        return list != nullptr ? std::max(list->count, 0) : 0;
+    };
+    services.colourListEntry = [](int index) -> std::uint32_t {
+        const ColorList* list = customColorList();
+        if (list == nullptr || index < 0 || index >= list->count) return 0;
+        return colorListColors(list)[index];
+    };
     installComputedObjects();
     // After the computed kinds, which take the text kind's slots as theirs.
     installTextBearingDrawing();

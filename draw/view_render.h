@@ -10,6 +10,8 @@ namespace trellion {
 
 inline constexpr std::uint8_t kTraceDrawFlag = 0x80;
 inline constexpr int kTraceFadeStart = 40;
+// Each fading step scales the trace layers' bytes by this.
+inline constexpr float kTraceFadeFactor = 0.9375f;
 
 // Without a rectangle the port's buffer extent is rendered.
 void beginViewRender(const std::optional<Rect16>& rect, const DeviceRect* clip, DrawPort* port);

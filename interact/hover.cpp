@@ -30,6 +30,7 @@ constexpr int kRightObjectShape = 5;
 constexpr int kLabelShape = 11;
 constexpr int kEditTextShape = 12;
 constexpr int kAltShape = 14;
+constexpr int kInsertLinkShape = 34;
 constexpr int kRightBalloonShape = 22;
 constexpr int kHorizontalAxisShape = 35;
 constexpr int kVerticalAxisShape = 36;
@@ -113,7 +114,7 @@ void hoverArmed(int flags) {
     setPointerShape(shape);
 }
 
-void hoverTextEdit() {
+void hoverTextEdit(int flags) {
     bool inside = false;
     if (hitActiveTextEdit(pointerState().lastPoint, &inside)) {
         if (inside) {
@@ -122,6 +123,12 @@ void hoverTextEdit() {
         } else {
             showShapeAndHint(kIdleShape, hover_hint::LabelGrip);
         }
+        return;
+    }
+    // Over an object the caption may refer to, a press puts a link to it in.
+    const auto pick = interactServices().pickTextObject;
+    if (pick != nullptr && pick(pointerState().lastPoint, flags) != nullptr) {
+        showShapeAndHint(kInsertLinkShape, hover_hint::InsertLink);
         return;
     }
     showShapeAndHint(kIdleShape, hover_hint::StopEditing);
@@ -242,7 +249,7 @@ void updatePointerHover(int flags) {
     } else if (state.trackingMode == kTrackArmed) {
         hoverArmed(flags);
     } else if (isTextEditActive()) {
-        hoverTextEdit();
+        hoverTextEdit(flags);
     } else if (tool >= tool::TranslateArrow && tool <= tool::DilateArrow) {
         hoverArrow(flags);
     } else if (isToolWithOwnHover(tool)) {

@@ -155,8 +155,8 @@ struct InteractServices {
     // menu, which installs its own tracker (false when declined; *shape its
     // pointer).
     bool (*openProperties)(GObj* obj, int page);
-    GObj* (*pickTextObject)(Point16 point);
-    bool (*popupTextChoiceMenu)(GObj* obj, Point16 point, int* shape);
+    GObj* (*pickTextObject)(Point16 point, int flags);
+    bool (*popupTextChoiceMenu)(GObj* obj, Point16 point, int flags, int* shape);
 
     // A tool's labelled givens found no match: tells the user which objects
     // the tool assumes. `givens` are the tool sketch's givens in order and

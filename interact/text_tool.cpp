@@ -9,14 +9,17 @@
 #include "interact/hover.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
+#include "interact/kind_trackers.h"
 #include "interact/marquee.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/caption_references.h"
+#include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/references/reference_targets.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
@@ -43,6 +46,15 @@ constexpr int kCoordinateTextWarning = 3;
 constexpr int kPeggedTextWarning = 1;
 constexpr VqdErrTag kAlertFixedText = 131;
 constexpr int kNoShape = 0;
+// The Text tool's pointer shapes (each below 34 shows the hint of its
+// number) and the hints shown by number.
+constexpr int kNewCaptionShape = 9;
+constexpr int kLabelToggleShape = 10;
+constexpr int kLabelShape = 11;
+constexpr int kEditTextShape = 12;
+constexpr int kInsertLinkShape = 34;
+constexpr int kEditTextHint = 34;
+constexpr int kFixedTextHint = 37;
 
 void markGroupsDirty(std::uint32_t groups) {
     if (auto mark = modelServices().markCommandGroupsDirty) {
@@ -151,6 +163,119 @@ void endTextEditTracking(MfsEditSession*, std::intptr_t) {
     }
 }
 
+// A press on an object while a caption is edited: the edit's click tracker
+// follows the pointer and, released over an object, puts a reference to it
+// at the caret (or a marker dragged out of a point).
+int followEditClick(Point16 point, int, int message, void** record, int* shape) {
+    auto* tracker = static_cast<TextTracker*>(*record);
+    if (tracker == nullptr) {
+        return 0;
+    }
+    switch (message) {
+        case kTrackerMove:
+            moveTextTracker(tracker, point);
+            *shape = kInsertLinkShape;
+            return 1;
+        case kTrackerRelease:
+        case kTrackerEnd:
+            *record = nullptr;
+            endTextTracker(tracker, point, message == kTrackerRelease);
+            return 0;
+        default:
+            return 1;
+    }
+}
+
+struct ReferencePick {
+    const GObj* caption = nullptr;
+    bool captions = false;
+};
+
+int acceptReferenceTarget(GObj* obj, Point16, void* data) {
+    const auto* pick = static_cast<const ReferencePick*>(data);
+    return obj->hidden == kShown && (pick->captions || !genusIsA(obj->genus, genus::Caption)) &&
+                   canReferenceFromCaption(obj, pick->caption)
+               ? 1
+               : 0;
+}
+
+// The object under the point that the edited caption may refer to, the
+// topmost as drawn (a point over the lines through it).
+GObj* pickTextObject(Point16 point, int flags) {
+    if (!isTextEditActive() || inPlaceEdit().mode != kEditingCaption) {
+        return nullptr;
+    }
+    ReferencePick pick{inPlaceEdit().object, (flags & kPickCaptionsFlags) == kPickCaptionsFlags};
+    PickFilter filter;
+    filter.accept = acceptReferenceTarget;
+    filter.data = &pick;
+    if (GObj* hit = hitTestSketch(point, nullptr, true, nullptr, &filter)) {
+        return hit;
+    }
+    return pickReferenceTarget(point, flags);
+}
+
+// Installs the edit's click tracker for the press; false when there is none
+// to follow (no caption edit, no memory, or the part menu already put the
+// reference in).
+bool popupTextChoiceMenu(GObj* obj, Point16 point, int flags, int* shape) {
+    TextTracker* tracker = textEditClickTracker(point, obj, flags, nullptr);
+    if (tracker == nullptr) {
+        return false;
+    }
+    PointerTrackState& state = pointerState();
+    state.trackCallback = followEditClick;
+    state.trackData = tracker;
+    *shape = kInsertLinkShape;
+    return true;
+}
+
+void showShape(int shape, int hint) {
+    setPointerShape(shape);
+    if (hint >= 0) {
+        showStatusHint(hint);
+    }
+}
+
+// Which press the Text tool would make where the pointer rests.
+void textHover(int flags, Point16 point) {
+    if (labelAt(point) != nullptr) {
+        showShape(kLabelShape, kLabelShape);
+        return;
+    }
+    int hitFlags = 0;
+    GObj* obj = hitTestSketch(point, nullptr, true, &hitFlags, nullptr);
+    const int role = obj != nullptr ? kindClass(obj->kind).textCategory : kTextNone;
+    if (obj == nullptr || (hitFlags & (kHitLabel | kHitAxisBand)) != 0 || role == kTextTables ||
+        role == kTextNone) {
+        showShape(kNewCaptionShape, kNewCaptionShape);
+        return;
+    }
+    switch (role) {
+        case kTextGeometric:
+        case kTextAxes: showShape(kLabelToggleShape, kLabelToggleShape); break;
+        case kTextTexts:
+            if (hitCaptionMargin(obj, point) && armClickTracker(kindOwnTracker, flags, obj)) {
+                break;
+            }
+            if (genusIsA(obj->genus, genus::MultiMeasure) || obj->constraint == constraint::Pegged) {
+                showShape(kNewCaptionShape, kFixedTextHint);
+            } else {
+                showShape(kEditTextShape, kEditTextHint);
+            }
+            break;
+        case kTextValues:
+            if (genusIsA(obj->genus, genus::UniMeasure) || genusIsA(obj->genus, genus::Function)) {
+                showShape(kEditTextShape, kEditTextHint);
+            } else {
+                showShape(kNewCaptionShape, kFixedTextHint);
+            }
+            break;
+        case kTextButtons: showShape(kEditTextShape, kEditTextHint); break;
+        default: break;
+    }
+}
+
 void linkFrameOverlay() {
     TextToolState& text = interactState().text;
     if (!text.frameLinked) {
@@ -249,11 +374,11 @@ void textEditPress(int flags, Point16 point) {
         return;
     }
     const InteractServices& services = interactServices();
-    GObj* text = services.pickTextObject != nullptr ? services.pickTextObject(point) : nullptr;
+    GObj* text = services.pickTextObject != nullptr ? services.pickTextObject(point, flags) : nullptr;
     if (text != nullptr && services.popupTextChoiceMenu != nullptr) {
         const std::uint32_t prompts = promptChangeCount();
         int shape = kNoShape;
-        if (!services.popupTextChoiceMenu(text, point, &shape)) {
+        if (!services.popupTextChoiceMenu(text, point, flags, &shape)) {
             setPointerShape(kNoShape);
             state.buttonDown = false;
             return;
@@ -337,6 +462,9 @@ void installTextToolServices() {
     services.textEditPress = textEditPress;
     services.captionFrameMove = captionFrameMove;
     services.captionFrameRelease = captionFrameRelease;
+    services.textHover = textHover;
+    services.pickTextObject = pickTextObject;
+    services.popupTextChoiceMenu = popupTextChoiceMenu;
 }
 
 }  // namespace trellion

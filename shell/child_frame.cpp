@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -96,6 +97,23 @@ void CChildFrame::resizeEvent(QResizeEvent* event) {
         record->window.height = clampToInt16(
             windowSizeInSketch(view_->height(), view_->horizontalScrollBar()->height(), mapping.zy));
     }
+}
+
+void CChildFrame::fitToDocumentWindow() {
+    QSize& pending = document_->views().pendingFrameFit;
+    if (view_ == nullptr || pending.isEmpty()) return;
+    const QSize sketchSize = pending;
+    pending = QSize();
+    if (isMaximized()) return;
+    const ViewMapping mapping = view_->mapping();
+    const double zx = mapping.zx != 0.0 ? mapping.zx : 1.0;
+    const double zy = mapping.zy != 0.0 ? mapping.zy : 1.0;
+    // The inverse of what resizing stores as the document's window size.
+    const QSize viewSize(static_cast<int>(std::lround(sketchSize.width() * zx)) + view_->verticalScrollBar()->width(),
+                         static_cast<int>(std::lround(sketchSize.height() * zy)) +
+                             view_->horizontalScrollBar()->height());
+    resize(size() + (viewSize - view_->size()));
+    if (Sketch* sketch = document_->sketch()) view_->scrollToSketchOrigin(sketch, false);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

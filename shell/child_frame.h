@@ -31,6 +31,9 @@ class CChildFrame : public QMdiSubWindow {
     // One tab per page, shown only with several pages and the document's tabs setting on.
     void rebuildPageTabs();
     PageTabStrip* pageTabs() const { return tabs_; }
+    // Takes the window size the document keeps, once: the view shows that
+    // much of the sketch at its zoom. Nothing when none is pending.
+    void fitToDocumentWindow();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,9 @@ class DocumentViews {
     std::function<void()> pagesChanged;
     // The document took another name (Save As): the window's title follows.
     std::function<void()> titleChanged;
+    // The window size, in sketch units, that a document read from a file
+    // keeps: its window takes it when made (an empty size: none pending).
+    QSize pendingFrameFit;
 
     void refreshAll(bool now) const;
     void invalidateAll() const;

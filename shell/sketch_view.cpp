@@ -259,6 +259,28 @@ void CVQDView::eraseTraceLayers() {
     clearPortLayers(&port_);
 }
 
+bool CVQDView::fadeTraceLayers() {
+    Sketch* shown = sketch();
+    if (shown == nullptr || port_.traceFadeCountdown < 1) return false;
+    --port_.traceFadeCountdown;
+    CurrentSketchScope scope(shown);
+    for (int i = 0; i < 2; ++i) {
+        VQDPixelBuffer* layer = port_.layers[static_cast<std::size_t>(i)].bitmap;
+        if (layer == nullptr || !layer->bitmap || layer->dirtyIsEmpty()) continue;
+        // What the layer held is drawn again, faded or gone.
+        sketchInvalidateRect({clampToInt16(layer->dirtyX), clampToInt16(layer->dirtyY),
+                              clampToInt16(layer->dirtyX + layer->dirtyWidth),
+                              clampToInt16(layer->dirtyY + layer->dirtyHeight)});
+        if (port_.traceFadeCountdown >= 1) {
+            fadePixelBufferRect(layer, kTraceFadeFactor);
+        } else {
+            clearPixelBuffer(layer);
+        }
+    }
+    viewport()->update();
+    return port_.traceFadeCountdown >= 1;
+}
+
 void CVQDView::dropDragPicturesOnceStill() {
     // A drag that ended where its last tick drew leaves nothing to redraw,
     // and so no redraw to let the pictures go.

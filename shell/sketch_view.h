@@ -67,6 +67,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     bool renderPendingRect();
     // Clears the trace layers: the traces are erased.
     void eraseTraceLayers();
+    // One step of trace fading: the trace layers fade, or are cleared when
+    // the countdown runs out. False when the view has no countdown left.
+    bool fadeTraceLayers();
     // Scrolls so that the sketch's visible rectangle's top-left is the view's.
     void scrollToSketchOrigin(Sketch* sketch, bool smooth);
     void updateScrollLayout();

@@ -14,6 +14,8 @@
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "shell/child_frame.h"
 #include "shell/covering_windows.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app_doc.h"
@@ -144,6 +146,18 @@ void installViewServices() {
         interactServices().scrollMainView(
             sketch, Point16{clampToInt16(sketch->window.left + shift.x), clampToInt16(sketch->window.top + shift.y)});
     };
+    // The heartbeat's trace fading: each view fades its layers one step;
+    // once no view has a step left the traces are gone for good, and the
+    // sketch stops asking to fade them.
+    model.fadeTraces = [](Sketch* sketch) {
+        CVQDAppDoc* document = shellDocumentOf(sketch);
+        if (document == nullptr || document->sketch() != sketch) return;
+        bool fading = false;
+        for (DocumentView* view : document->views().all()) {
+            if (CVQDView* sketchView = sketchViewOf(view)) fading = sketchView->fadeTraceLayers() || fading;
+        }
+        if (!fading) eraseSketchTraces(sketch);
+    };
     DocumentShellServices documents = documentShellServices();
     documents.syncVisibleRectFromMainView = [](Sketch* sketch) {
         if (sketch != nullptr) services.syncVisibleRectFromMainView(sketch->document);
@@ -153,6 +167,21 @@ void installViewServices() {
         if (document == nullptr) return;
         if (document->views().pagesChanged) document->views().pagesChanged();
         document->views().invalidateAll();
+    };
+    // A document just read keeps its window size for the window made for it;
+    // windows it has already take it at once.
+    documents.fitFramesToDocument = [](void* owner, DocumentRecord* record) {
+        auto* document = static_cast<CVQDAppDoc*>(owner);
+        if (document == nullptr || record == nullptr) return;
+        document->views().pendingFrameFit = QSize(record->window.width, record->window.height);
+        for (DocumentView* view : document->views().all()) {
+            for (QWidget* up = sketchViewOf(view); up != nullptr; up = up->parentWidget()) {
+                if (auto* frame = dynamic_cast<CChildFrame*>(up)) {
+                    frame->fitToDocumentWindow();
+                    break;
+                }
+            }
+        }
     };
     setDocumentShellServices(documents);
     InteractServices& interact = interactServices();
@@ -185,8 +214,10 @@ void removeViewServices() {
     model.setLinkCursor = nullptr;
     mathTextState().inPlaceEditServices.scrollMainView = nullptr;
     ++refreshGeneration;
+    model.fadeTraces = nullptr;
     DocumentShellServices documents = documentShellServices();
     documents.refreshViewsForDocument = nullptr;
+    documents.fitFramesToDocument = nullptr;
     documents.syncVisibleRectFromMainView = nullptr;
     setDocumentShellServices(documents);
     InteractServices& interact = interactServices();

@@ -296,6 +296,8 @@ void CVQDApp::documentAdded(CVQDAppDoc* document) {
         window->showMaximized();
     else
         window->show();
+    // A document read from a file comes back in the window size it was saved with.
+    window->fitToDocumentWindow();
     frame_->mdiArea()->setActiveSubWindow(window);
 }
 

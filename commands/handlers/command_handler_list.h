@@ -95,6 +95,7 @@ std::int32_t quitCommand(std::int32_t argument);
 std::int32_t markCommandHandler(std::int32_t slot);
 std::int32_t splitCommandHandler(std::int32_t operation);
 std::int32_t mergeCommandHandler(std::int32_t operation);
+std::int32_t mergeTextToPointHandler(std::int32_t argument);
 std::int32_t gridCommandHandler(std::int32_t argument);
 std::int32_t snapPointsHandler(std::int32_t argument);
 std::int32_t defineCoordSysHandler(std::int32_t argument);

@@ -30,6 +30,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[ShowAllHidden] = showAllHiddenCommand;
     table[Split] = splitCommandHandler;
     table[Merge] = mergeCommandHandler;
+    table[MergeTextToPoint] = mergeTextToPointHandler;
     table[Trace] = traceCommand;
     table[Delete] = deleteCommand;
     table[SelectAll] = selectAllCommand;

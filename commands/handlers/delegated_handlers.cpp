@@ -5,6 +5,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/construction_programs.h"
+#include "commands/undo_list.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/coordinates/graph_commands.h"
@@ -13,6 +14,9 @@
 #include "compute/coordinates/plot_value_command.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/parameters/parameters.h"
+#include "mathtext/captions/caption_creation.h"
+#include "model/objects/object_kind.h"
+#include "model/objects/hidden_state.h"
 #include "model/marks/mark_command.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
@@ -60,6 +64,31 @@ std::int32_t splitCommandHandler(std::int32_t argument) {
 
 std::int32_t mergeCommandHandler(std::int32_t argument) {
     return mergeCommand(argument & 0xF);
+}
+
+// The selected caption moves onto the selected point: a pegged text at the
+// point shows it, and the caption itself is hidden until the user returns
+// to it (a second Text tool press on the pegged text). One undo step.
+std::int32_t mergeTextToPointHandler(std::int32_t) {
+    Sketch* sketch = currentSketch();
+    GObj* first = sketch != nullptr ? sketch->firstSelected : nullptr;
+    GObj* second = first != nullptr ? first->nextSelected : nullptr;
+    if (second == nullptr || second->nextSelected != nullptr) {
+        return 1;
+    }
+    GObj* caption = first->kind == kind::Point ? second : first;
+    GObj* point = caption == first ? second : first;
+    if (point->kind != kind::Point || caption->kind != kind::Text) {
+        return 1;
+    }
+    UndoRecord* const before = currentUndoRecord(sketch);
+    setGObjHidden(caption, kHiddenByUser, true);
+    if (createPeggedText(caption, point) == nullptr) {
+        takeBackUndoRecordsSince(sketch, before);
+        return 1;
+    }
+    joinUndoRecordsSince(sketch, before);
+    return 0;
 }
 
 // Bit 0 hide, bit 1 the whole system (axes and points too).

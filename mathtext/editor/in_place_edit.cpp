@@ -439,6 +439,8 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
         return kEditorNotMade;
     }
     editor->callbacks.ended = onEditorEnded;
+    // Cut, Copy and Clear follow whether the edit has text selected.
+    editor->callbacks.selectionChanged = [](MfsEditSession*, std::intptr_t) { markGroups(commandGroupBit(14)); };
 
     deselectAll();
     state = InPlaceEdit{};

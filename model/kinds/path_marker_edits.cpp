@@ -9,6 +9,7 @@
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/path_marker_kind.h"
 #include "model/objects/hidden_state.h"
@@ -205,9 +206,16 @@ GObj* placePathMarker(GObj* path, Point16 screen, int flags) {
     if (marker == nullptr) {
         return nullptr;
     }
-    auto* record = static_cast<PathMarkerRecord*>(newPathMarkerRecord(marker, kPathMarkerCreated));
-    if (record == nullptr || pushRecords({record}, kCreateMarkerName) != 0) {
-        return marker;
+    // A marker found already there is not the click's to take away: undo
+    // leaves a shown one alone and hides again one the click showed.
+    if (status == kCreatedNew || (status & kShownByCreation) != 0) {
+        const std::uint16_t recordFlags =
+            status == kCreatedNew ? kPathMarkerCreated : kPathMarkerChanged | kPathMarkerShownByChange;
+        auto* record = static_cast<PathMarkerRecord*>(newPathMarkerRecord(marker, recordFlags));
+        if (record == nullptr ||
+            pushRecords({record}, status == kCreatedNew ? kCreateMarkerName : kChangeMarkerName) != 0) {
+            return marker;
+        }
     }
     if ((flags & kKeepSelection) == 0) {
         deselectAll();

@@ -8,6 +8,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/position_record.h"
+#include "model/model_services.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
 #include "model/paths/path_methods.h"
@@ -100,6 +101,14 @@ void installPathMarkerKind() {
     c.colourClass = pathMarkerColourClass;
     setConstraintCompute(constraint::PathMarker, computePathMarker);
     resetPathMarkerDefaults();
+    // A marker placed again with the same properties on the same path is the
+    // one already there. The block is compared as the initialiser would store it.
+    modelServices().sameMarkerProperties = [](const GObj* marker, void* argument) {
+        return argument != nullptr &&
+               samePathMarkerProperties(
+                   clampedPathMarkerProperties(*static_cast<const PathMarkerProperties*>(argument)),
+                   marker);
+    };
 }
 
 }  // namespace trellion

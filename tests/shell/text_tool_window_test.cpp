@@ -1,0 +1,243 @@
+// The Text tool in the program's window: what the pointer at rest over a
+// label, a point, a caption, values and empty space says a press would do;
+// and while a caption is edited, a click on an object puts a live reference
+// to it at the caret (a drag from a vertex makes an angle marker and puts
+// that in), while the edit's state shows in the Edit menu.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <string>
+
+#include "commands/selection_predicates.h"
+#include "core/list_arena.h"
+#include "core/status_prompt.h"
+#include "core/string_groups.h"
+#include "core/task_list.h"
+#include "interact/current_tool.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/labels/object_labels.h"
+#include "model/constraints/constraint.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/main_frame.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+constexpr int kHintGroup = 16;
+
+class TextToolWindowTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const PlacedDocument placed = newActiveDocument();
+        ASSERT_NE(placed.window, nullptr);
+        view = placed.view;
+        sketch = placed.sketch;
+        VQDToolBar* toolbox = app->toolbox();
+        ToolboxButton* textTool = nullptr;
+        for (int slot = 0; slot < 16 && textTool == nullptr; ++slot) {
+            ToolboxButton* button = toolbox->buttonOfSlot(slot);
+            textTool = button != nullptr && button->tool() == tool::Text ? button : nullptr;
+        }
+        ASSERT_NE(textTool, nullptr);
+        QTest::mouseClick(textTool, Qt::LeftButton);
+        ASSERT_EQ(currentToolId(), tool::Text);
+    }
+    QPoint viewPoint(int x, int y) const { return QPoint(x - sketch->window.left, y - sketch->window.top); }
+    QPoint centreOf(const Rect16& box) const {
+        return viewPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    }
+    // The pointer comes to rest from just beside the point, so that the
+    // hover is worked out there anew; the status text it left.
+    std::u16string restAt(QPoint at) {
+        for (const QPoint p : {at + QPoint(3, 3), at, at + QPoint(0, 1), at}) {
+            QTest::mouseMove(view->viewport(), p);
+            QApplication::processEvents();
+        }
+        const char16_t* text = nullptr;
+        getStatusPrompt(&text);
+        return text != nullptr ? std::u16string(text) : std::u16string();
+    }
+    static std::u16string hint(int item) { return std::u16string(groupStringView(kHintGroup, item)); }
+    void beat() {
+        clock.advance(33);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    // Lets a reference's flight into the text land.
+    void settle() {
+        for (int i = 0; i < 60 && nextTaskDueTime(nullptr) != 0; ++i) beat();
+    }
+    // A new caption opened by a double click on empty space, "See " typed.
+    GObj* openCaptionAt(int x, int y) {
+        QWidget* viewport = view->viewport();
+        QWindow* handle = viewport->window()->windowHandle();
+        if (handle == nullptr) return nullptr;
+        QTest::mouseDClick(handle, Qt::LeftButton, Qt::NoModifier, viewport->mapTo(viewport->window(), viewPoint(x, y)));
+        if (!isTextEditActive()) return nullptr;
+        view->setFocus();
+        QTest::keyClicks(view, "See ");
+        return inPlaceEdit().object;
+    }
+    void click(QPoint at) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    bool hasParent(GObj* obj, GObj* parent) const {
+        CurrentSketchScope scope(sketch);
+        for (GObj* p : listPointers<GObj>(obj->parents))
+            if (p == parent) return true;
+        return false;
+    }
+
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+TEST_F(TextToolWindowTest, HoverShowsWhatAPressWouldDo) {
+    GObj* labelled = nullptr;
+    GObj* caption = nullptr;
+    GObj* distance = nullptr;
+    Rect16 label{};
+    {
+        CurrentSketchScope scope(sketch);
+        const int left = sketch->window.left;
+        const int top = sketch->window.top;
+        labelled = testing::freePointInSketch(left + 100, top + 300);
+        GObj* other = testing::freePointInSketch(left + 400, top + 300);
+        showObjectLabel(labelled, true, nullptr, false);
+        ASSERT_TRUE(getLabelRect(labelled, &label));
+        ASSERT_EQ(createCaption(0, static_cast<std::int16_t>(left + 250), static_cast<std::int16_t>(top + 220), true,
+                                &caption),
+                  0);
+        typeIntoTextEdit(u"A caption", 9);
+        commitInPlaceEdit();
+        distance = testing::constructInSketch(constraint::MeasurementDistance, {labelled, other});
+        deselectAll();
+    }
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(distance, nullptr);
+    // Values and captions sit where the creation put them; each is rested on
+    // in the middle of its box.
+    struct Case {
+        const char* what;
+        QPoint at;
+        int shape;
+        int hintItem;
+    };
+    const Case cases[] = {
+        {"empty space", viewPoint(sketch->window.left + 300, sketch->window.top + 150), 9, 9},
+        {"a label", centreOf(label), 11, 11},
+        {"a point", viewPoint(sketch->window.left + 400, sketch->window.top + 300), 10, 10},
+        {"a caption", centreOf(caption->screenBox), 12, 34},
+        {"a measured value", centreOf(distance->screenBox), 12, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string status = restAt(c.at);
+        EXPECT_EQ(pointerShape(), c.shape);
+        EXPECT_EQ(status, hint(c.hintItem));
+    }
+}
+
+// A click on a segment while a new caption is edited does not end the edit:
+// the segment's reference goes in at the caret, and the committed caption
+// refers to it. Meanwhile the Edit menu's text rows follow the edit.
+TEST_F(TextToolWindowTest, ClickingASegmentWhileEditingInsertsItsReference) {
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        const int left = sketch->window.left;
+        const int top = sketch->window.top;
+        segment = testing::constructInSketch(constraint::Segment, {testing::freePointInSketch(left + 300, top + 300),
+                                                                   testing::freePointInSketch(left + 450, top + 300)});
+    }
+    ASSERT_NE(segment, nullptr);
+    GObj* caption = openCaptionAt(sketch->window.left + 60, sketch->window.top + 60);
+    ASSERT_NE(caption, nullptr);
+
+    EXPECT_TRUE(selectionPredicate(9, 0)) << "a caption's text takes style commands";
+    EXPECT_FALSE(selectionPredicate(10, 0)) << "only a caret";
+    QAction* cut = testing::menuItemStartingWith(frame, QStringLiteral("Cu&t"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->isEnabled());
+    {
+        CurrentSketchScope scope(sketch);
+        textEditSpecialKey(kMfsKeySelectAll, 0);
+    }
+    EXPECT_TRUE(selectionPredicate(10, 0));
+    cut = testing::menuItemStartingWith(frame, QStringLiteral("Cu&t"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->isEnabled()) << "Cut takes the edit's selection";
+    {
+        CurrentSketchScope scope(sketch);
+        textEditSpecialKey(kMfsKeyEnd, 0);
+    }
+
+    const QPoint onSegment = viewPoint(sketch->window.left + 375, sketch->window.top + 300);
+    EXPECT_EQ(restAt(onSegment), hint(36)) << "the hover offers the link";
+    EXPECT_EQ(pointerShape(), 34);
+    click(onSegment);
+    settle();
+    ASSERT_TRUE(isTextEditActive()) << "the click went into the caption, not past it";
+    click(viewPoint(sketch->window.left + 500, sketch->window.top + 150));
+    EXPECT_FALSE(isTextEditActive());
+    EXPECT_EQ(caption->constraint, constraint::CompositeText);
+    EXPECT_TRUE(hasParent(caption, segment));
+}
+
+// From inside a caption edit a drag from where two lines meet makes an angle
+// marker, which goes into the caption as a reference.
+TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
+    {
+        CurrentSketchScope scope(sketch);
+        const int left = sketch->window.left;
+        const int top = sketch->window.top;
+        GObj* vertex = testing::freePointInSketch(left + 300, top + 250);
+        testing::constructInSketch(constraint::Line, {vertex, testing::freePointInSketch(left + 450, top + 250)});
+        testing::constructInSketch(constraint::Line, {vertex, testing::freePointInSketch(left + 300, top + 400)});
+    }
+    GObj* caption = openCaptionAt(sketch->window.left + 40, sketch->window.top + 40);
+    ASSERT_NE(caption, nullptr);
+    const QPoint from = viewPoint(sketch->window.left + 300, sketch->window.top + 250);
+    restAt(from);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint by : {QPoint(15, 15), QPoint(30, 30), QPoint(60, 60)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + by), QPointF(view->viewport()->mapToGlobal(from + by)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        beat();
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 60));
+    QApplication::processEvents();
+    settle();
+    GObj* marker = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next)
+        if (obj->kind == kind::AngleMarker) marker = obj;
+    ASSERT_NE(marker, nullptr) << "the drag made an angle marker";
+    ASSERT_TRUE(isTextEditActive());
+    click(viewPoint(sketch->window.left + 550, sketch->window.top + 80));
+    EXPECT_FALSE(isTextEditActive());
+    EXPECT_TRUE(hasParent(caption, marker));
+}
+
+}  // namespace
+}  // namespace trellion
