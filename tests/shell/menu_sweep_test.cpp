@@ -152,13 +152,13 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
     {21, u"Locus"},                    // the point does not depend on the driver
 };
 
-// Items whose effect the sweep does not see, each with why: program faults
-// reported to be mended (to leave this list then), and effects the pictures
-// do not hold yet. Their findings are printed, not failed.
+// Items whose effect the sweep does not see, each with why: findings reported
+// to be looked into (each leaves this list once mended), and effects the
+// pictures do not hold yet. Their findings are printed, not failed.
 const std::map<int, const char*> kEffectsNotSeen = {
-    {117, "fault: Undo of Define Derivative Function leaves the document changed"},
-    {136, "fault: Define Custom Transform on a point and its image does nothing"},
-    {78, "fault: Mark Distance on a distance measurement changes no mark"},
+    {117, "reported: after Define Derivative Function, Undo leaves the document changed"},
+    {136, "reported: Define Custom Transform on a point and its image shows and changes nothing"},
+    {78, "reported: Mark Distance on a distance measurement changes no mark"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
 };
