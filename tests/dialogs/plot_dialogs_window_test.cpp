@@ -70,6 +70,23 @@ class PlotDialogsWindowTest : public testing::DialogsProgramTest {
         deselectAll();
         QApplication::processEvents();
     }
+    // A field has the focus (and the pick mode follows it) only in the active
+    // window: a dialog is acted on once it has become it, which the window
+    // system tells a little after the dialog shows, later on a busy machine.
+    static void waitUntilActive(QWidget* dialog) {
+        testing::spinEventLoopUntil([dialog] { return dialog->isActiveWindow(); }, 60000);
+    }
+
+  public:
+    template <typename Dialog>
+    void run(const QString& item, const std::function<void(Dialog*)>& act) {
+        DialogsProgramTest::run<Dialog>(item, [act](Dialog* dialog) {
+            waitUntilActive(dialog);
+            act(dialog);
+        });
+    }
+
+  protected:
     static GObj* function(std::vector<ExprToken> tokens) {
         StagedExpression staged;
         staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
@@ -384,7 +401,7 @@ TEST_F(PlotDialogsWindowTest, PlotValueAndPlotCurvePickByTheirFieldsModes) {
     PlotCurveRecord record;
     CPlotCurve dialog(record);
     dialog.show();
-    QApplication::processEvents();
+    waitUntilActive(&dialog);
     dialog.field(0)->focus();
     EXPECT_EQ(dialog.pickMode(), 1);
     EXPECT_FALSE(dialog.pick(a)) << "a value is no function";

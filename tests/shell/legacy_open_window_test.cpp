@@ -3,8 +3,11 @@
 // drawn, and File > Save asks for a name and writes the current format.
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "document/document_record.h"
 #include "document/legacy/legacy_bytes.h"
@@ -39,6 +42,27 @@ int pixelsOfColour(QWidget* viewport, std::uint32_t colour) {
     return n;
 }
 
+// Answers the next file dialog with `path`, typed into its name field as a
+// user types it. Choosing the file (QFileDialog::selectFile) would not do:
+// it leaves a name field that has the focus as it is, so once the dialog had
+// become the active window a Save would keep the name the dialog offered,
+// and whether it had was a matter of timing.
+void typeIntoNextFileDialog(const QString& path) {
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [watch, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (name == nullptr) return;
+        watch->stop();
+        watch->deleteLater();
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    watch->start(10);
+    // A dialog that never comes leaves no watch behind for later tests.
+    QTimer::singleShot(60000, watch, &QObject::deleteLater);
+}
+
 class LegacyOpenWindowTest : public testing::ProgramTest {
   protected:
     void beforeStart(CVQDApp& program) override {
@@ -67,11 +91,12 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         QFile::remove(file);
         ASSERT_TRUE(QFile::copy(fixtures + c.file, file));
         const std::size_t before = app->documents()->documents().size();
-        testing::answerFileDialog(file);
+        typeIntoNextFileDialog(file);
         QAction* open = testing::menuItemStartingWith(frame, "&Open");
         ASSERT_NE(open, nullptr);
         open->trigger();
-        testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > before; });
+        // Waits for what the dialog's answer brings, however long a busy machine takes.
+        testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > before; }, 60000);
         ASSERT_EQ(app->documents()->documents().size(), before + 1);
         EXPECT_EQ(titles, QStringList{"Imported Document"});
 
@@ -91,11 +116,11 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         // A copy has no name of its own: Save asks for one and writes the
         // current format, never the old one.
         const QString saved = dir.filePath(QString(c.file) + ".saved.vqd");
-        testing::answerFileDialog(saved);
+        typeIntoNextFileDialog(saved);
         QAction* save = testing::menuItemStartingWith(frame, "&Save");
         ASSERT_NE(save, nullptr);
         save->trigger();
-        testing::spinEventLoopUntil([&] { return QFile::exists(saved); });
+        testing::spinEventLoopUntil([&] { return QFile::exists(saved); }, 60000);
         EXPECT_EQ(document->saveFormat(), kSaveDocument);
         EXPECT_TRUE(bytesOf(saved).startsWith("VQD4"));
         EXPECT_EQ(document->pathName(), saved);
