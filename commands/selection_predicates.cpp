@@ -10,6 +10,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/iteration/iteration.h"
 #include "compute/tables/table_data.h"
+#include "model/kinds/coord_sys_kind.h"
 #include "model/constraints/constraint.h"
 #include "model/crossings/sampled_path_intersection.h"
 #include "model/geometry/points_and_lines.h"
@@ -281,6 +282,8 @@ bool selectionPredicate(int p, int row) {
             const GObj* system = sketch != nullptr ? sketch->markSlots[kMarkSlotCount - 1].object : nullptr;
             return system != nullptr && system->hidden == kShown;
         }
+        case 12:
+            return !objects.empty() && findCoordinateSystem(objects[0]) != nullptr;
         case 13:
             for (const GObj* obj : objects) {
                 if (!isPointIterationImage(obj)) {
@@ -337,8 +340,6 @@ bool selectionPredicate(int p, int row) {
         case 23:
             return pairsOfPointsOrMeasureParameter(objects);
         default:
-            // 12 and 14 ask for coordinate systems and iterations, which
-            // this layer cannot reach yet.
             return false;
     }
 }

@@ -54,7 +54,6 @@
 #include "compute/tables/table_commands.h"
 #include "commands/transform/custom_transforms.h"
 #include "compute/iteration/iteration_map.h"
-#include "dialogs/dialogs_startup.h"
 #include "document/document_record.h"
 #include "interact/current_tool.h"
 #include "interact/hit_test.h"
@@ -382,8 +381,6 @@ class ModalWatch {
 class MenuSweepFixture : public testing::ProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
-    void beforeStart(CVQDApp& program) override { installDialogs(program); }
-    void afterExit() override { removeDialogs(); }
     void SetUp() override {
         ProgramTest::SetUp();
         if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "the sweep runs on the X11 platform";
@@ -1138,10 +1135,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, MenuSweepTest, ::testing::ValuesIn(kCorpus),
 // menu is enabled in some case, or is listed here with why no case of the
 // corpus can enable it. A listed row that some case enables fails too, so
 // that the list stays true.
-const std::map<int, const char*> kRowsTheCorpusCannotEnable = {
-    {58, "fault: selection predicate 12 (a coordinate system's object) is not built, so Mark Coordinate System "
-         "is always grey; reported"},
-};
+const std::map<int, const char*> kRowsTheCorpusCannotEnable = {};
 
 using MenuSweepRowsTest = MenuSweepFixture;
 
