@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "commands/command_execution.h"
 #include "core/deferred_callbacks.h"
 #include "core/task_list.h"
 #include "document/engine_startup.h"
@@ -356,6 +357,14 @@ TEST_F(IdleProgramTest, SleepsWhileNothingIsDueAndHoverFollowsMoves) {
     testing::spinEventLoopUntil([&] { return frame->statusText() != overNothing; }, 2000);
     EXPECT_NE(frame->statusText(), overNothing);
     EXPECT_TRUE(frame->statusText().contains(QStringLiteral("Point"))) << frame->statusText().toStdString();
+
+    // The menus' Shift mode follows the key as its presses and releases come in.
+    QTest::keyPress(viewport, Qt::Key_Shift, Qt::ShiftModifier);
+    testing::spinEventLoopUntil([] { return shiftMenuMode(); }, 2000);
+    EXPECT_TRUE(shiftMenuMode());
+    QTest::keyRelease(viewport, Qt::Key_Shift, Qt::NoModifier);
+    testing::spinEventLoopUntil([] { return !shiftMenuMode(); }, 2000);
+    EXPECT_FALSE(shiftMenuMode());
 }
 
 }  // namespace
