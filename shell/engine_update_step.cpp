@@ -16,8 +16,10 @@ namespace {
 constexpr int kExtentCheckIntervalMs = 16;
 constexpr int kWakeBeforeDeadlineMs = 15;
 
+// The modifiers as the last input event left them: asking the window system
+// at every pass would make each pass a round trip to it.
 void syncShiftMenuMode() {
-    const bool shiftDown = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool shiftDown = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
     if (shiftDown != shiftMenuMode()) setShiftMenuMode(shiftDown);
 }
 

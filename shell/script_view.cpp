@@ -294,9 +294,16 @@ CScriptView::CScriptView(QWidget* parent)
     });
     printRequested = [this] { printScriptWithDialog(this); };
     pageSetup = [this] { pageSetupCommand(window()); };
+    // The repeat timer runs only while a size button is held: an idle
+    // program has no reason to wake.
     repeat_.setInterval(kRepeatMs);
     connect(&repeat_, &QTimer::timeout, this, [this] { repeatHeldSizeButton(); });
-    repeat_.start();
+    for (QPushButton* button : {larger_, smaller_}) {
+        connect(button, &QPushButton::pressed, &repeat_, qOverload<>(&QTimer::start));
+        connect(button, &QPushButton::released, this, [this] {
+            if (!larger_->isDown() && !smaller_->isDown()) repeat_.stop();
+        });
+    }
     showToolState(0, {});
     QDockWidget::hide();
 }
@@ -467,12 +474,16 @@ void CScriptView::shrinkText() {
 }
 
 void CScriptView::repeatHeldSizeButton() {
+    if (!larger_->isDown() && !smaller_->isDown()) {
+        repeat_.stop();
+        return;
+    }
     if (!isVisible()) {
         return;
     }
     if (larger_->isDown()) {
         growText();
-    } else if (smaller_->isDown()) {
+    } else {
         shrinkText();
     }
 }

@@ -76,8 +76,10 @@ class CScriptView : public QDockWidget, public ScriptViewPort {
     // least 9).
     void growText();
     void shrinkText();
-    // The repeat of a held "+" or "-" (the 250 ms timer calls it).
+    // The repeat of a held "+" or "-" (the 250 ms timer calls it while one
+    // of them is held).
     void repeatHeldSizeButton();
+    bool sizeRepeatRunning() const { return repeat_.isActive(); }
 
     // The row's menu as it opens at the point (the caller runs it).
     QMenu* rowMenu(int row);

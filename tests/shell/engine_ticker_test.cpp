@@ -1,17 +1,27 @@
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <thread>
 
+#include "commands/command_execution.h"
 #include "core/deferred_callbacks.h"
 #include "core/task_list.h"
 #include "document/engine_startup.h"
 #include "shell/engine_ticker.h"
+#include "shell/child_frame.h"
 #include "shell/engine_update_step.h"
+#include "shell/main_frame.h"
 #include "shell/shell_state.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/engine_fixture.h"
 #include "support/manual_clock.h"
@@ -219,6 +229,142 @@ TEST_F(EngineTickerTest, SlowTickSkipsTheNextTimerTick) {
     testing::spinEventLoopUntil([] { return slowRuns == 4; }, 5000);
     EXPECT_EQ(slowRuns, 4);
     EXPECT_GE(ticker.skippedTicks(), 1);
+}
+
+// The program as it starts, with its start-up document, left alone on the
+// real clock: it must sleep until something is due.
+class IdleProgramTest : public testing::ProgramTest {
+  protected:
+    bool keepsStartupSketch() const override { return true; }
+
+    // Voluntary context switches of every thread of this process: each is a
+    // thread that went to sleep, so each counts one wake-up.
+    static std::map<QString, long> voluntarySwitches() {
+        std::map<QString, long> counts;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(tasks.filePath(id + QStringLiteral("/status")));
+            if (!status.open(QIODevice::ReadOnly)) continue;
+            QString name = id;
+            long switches = 0;
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Name:")) name += u' ' + QString::fromUtf8(line.mid(5).trimmed());
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    switches = line.mid(line.indexOf(':') + 1).trimmed().toLong();
+            }
+            counts[name] = switches;
+        }
+        return counts;
+    }
+
+    // How long no event but the waiting loop's own timers has come.
+    class QuietWatch : public QObject {
+      public:
+        QuietWatch() {
+            since_.start();
+            qApp->installEventFilter(this);
+        }
+        ~QuietWatch() override { qApp->removeEventFilter(this); }
+        qint64 quietFor() const { return since_.elapsed(); }
+
+      protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            switch (event->type()) {
+                case QEvent::Timer:
+                case QEvent::ChildAdded:
+                case QEvent::ChildRemoved:
+                case QEvent::DeferredDelete: break;
+                default: since_.restart();
+            }
+            return false;
+        }
+
+      private:
+        QElapsedTimer since_;
+    };
+
+    struct Wakes {
+        int passes = 0;
+        long busiestThread = 0;
+        QString thread;
+    };
+    // Ticker passes and the most wake-ups of any one thread while the loop
+    // waits `ms` for its own timer, after the program has settled.
+    Wakes wakesWhileIdle(int ms) {
+        EngineTicker* ticker = app->ticker();
+        // What the last move set off (the window system's own events, the
+        // tooltip's wait) is over once no event has come for a second.
+        QuietWatch quiet;
+        testing::spinEventLoopUntil([&] {
+            return quiet.quietFor() >= 1000 && nextTaskDueTime(nullptr) == 0 && !idleTaskWaiting() &&
+                   !ticker->timerActive();
+        }, 20000);
+        EXPECT_FALSE(ticker->timerActive()) << "nothing is due, yet the ticker keeps a timer";
+        const int passes = ticker->passes();
+        const std::map<QString, long> before = voluntarySwitches();
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        const std::map<QString, long> after = voluntarySwitches();
+        Wakes wakes;
+        wakes.passes = ticker->passes() - passes;
+        for (const auto& [id, count] : after) {
+            const auto old = before.find(id);
+            const long woke = count - (old != before.end() ? old->second : 0);
+            if (woke > wakes.busiestThread) {
+                wakes.busiestThread = woke;
+                wakes.thread = id;
+            }
+        }
+        return wakes;
+    }
+};
+
+// At most one wake-up a second of any thread, wherever the pointer rests; the
+// hover prompt still follows the pointer's moves as the window system reports them.
+TEST_F(IdleProgramTest, SleepsWhileNothingIsDueAndHoverFollowsMoves) {
+    setTimeSource(nullptr, 0);
+    CChildFrame* window = activeWindow();
+    ASSERT_NE(window, nullptr);
+    window->showNormal();
+    window->setGeometry(0, 0, 600, 420);
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(2), Qt::LeftButton);
+    QWidget* viewport = window->view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(1), Qt::LeftButton);
+
+    constexpr int kWaitMs = 3000;
+    // One wake-up a second, and the wait's own timer.
+    constexpr int kAllowed = kWaitMs / 1000 + 1;
+    struct Place {
+        const char* name;
+        std::function<void()> put;
+    } places[] = {
+        {"outside the window",
+         [&] { QCursor::setPos(frame->geometry().bottomRight() + QPoint(40, 40)); }},
+        {"over the sketch", [&] { QTest::mouseMove(viewport, QPoint(300, 200)); }},
+    };
+    for (const Place& place : places) {
+        place.put();
+        const Wakes wakes = wakesWhileIdle(kWaitMs);
+        EXPECT_LE(wakes.passes, kAllowed) << place.name;
+        EXPECT_LE(wakes.busiestThread, kAllowed) << place.name << ": thread " << wakes.thread.toStdString();
+    }
+
+    // Over the point the prompt offers it; nothing polled the pointer to find it.
+    const QString overNothing = frame->statusText();
+    QTest::mouseMove(viewport, QPoint(61, 61));
+    testing::spinEventLoopUntil([&] { return frame->statusText() != overNothing; }, 2000);
+    EXPECT_NE(frame->statusText(), overNothing);
+    EXPECT_TRUE(frame->statusText().contains(QStringLiteral("Point"))) << frame->statusText().toStdString();
+
+    // The menus' Shift mode follows the key as its presses and releases come in.
+    QTest::keyPress(viewport, Qt::Key_Shift, Qt::ShiftModifier);
+    testing::spinEventLoopUntil([] { return shiftMenuMode(); }, 2000);
+    EXPECT_TRUE(shiftMenuMode());
+    QTest::keyRelease(viewport, Qt::Key_Shift, Qt::NoModifier);
+    testing::spinEventLoopUntil([] { return !shiftMenuMode(); }, 2000);
+    EXPECT_FALSE(shiftMenuMode());
 }
 
 }  // namespace

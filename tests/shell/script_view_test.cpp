@@ -190,11 +190,14 @@ TEST_F(ScriptViewTest, TextSizeButtonsStopAtTheirLimits) {
     ASSERT_TRUE(smaller && larger);
     for (int i = 0; i < 10; ++i) QTest::mouseClick(smaller, Qt::LeftButton);
     EXPECT_EQ(bar->textSize(), 8);
+    EXPECT_FALSE(bar->sizeRepeatRunning()) << "no button held, no timer";
     // Held down, "+" repeats on every tick of the 250 ms timer.
     QTest::mousePress(larger, Qt::LeftButton);
+    EXPECT_TRUE(bar->sizeRepeatRunning());
     for (int i = 0; i < 300; ++i) bar->repeatHeldSizeButton();
     QTest::mouseRelease(larger, Qt::LeftButton);
     EXPECT_EQ(bar->textSize(), 257);
+    EXPECT_FALSE(bar->sizeRepeatRunning());
     const int tall = bar->rows().size(0).height();
     QTest::mouseClick(smaller, Qt::LeftButton);
     EXPECT_LT(bar->rows().size(0).height(), tall) << "the rows are measured again";
