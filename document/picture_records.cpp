@@ -158,8 +158,7 @@ VqdErrTag writePictureData(int imageIndex, StreamRef ref) {
 }
 
 void keyMetafileBackground(MemoryImage& image) {
-    const std::vector<std::uint8_t>& bytes = image.encoded();
-    if (metafileKindOf(bytes.data(), bytes.size()) != MetafileKind::None) {
+    if (holdsMetafile(image)) {
         applyTransparentColorKey(globalPreferences().pictureBackground, image);
     }
 }

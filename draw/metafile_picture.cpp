@@ -369,16 +369,18 @@ QByteArray windowsDrawing(const Metafile& metafile) {
                 unsigned long length = 0;
                 wmf_stream_destroy(api, device->out, &out, &length);
                 device->out = nullptr;
+                // The text stays the player's, freed with it.
                 if (out != nullptr && length <= kMostDrawingBytes) {
                     drawing = QByteArray(out, static_cast<qsizetype>(length));
                 }
-                std::free(out);
             }
         }
         wmf_mem_close(api);
     }
     if (device->out != nullptr) {
-        wmf_stream_destroy(api, device->out, nullptr, nullptr);
+        char* unused = nullptr;
+        unsigned long unusedLength = 0;
+        wmf_stream_destroy(api, device->out, &unused, &unusedLength);
         device->out = nullptr;
     }
     wmf_api_destroy(api);
@@ -510,6 +512,11 @@ QImage renderEmfToBitmap(int width, int height, const Metafile& metafile) {
     player.render(&painter, drawingTarget(metafile, bitmap.size()));
     painter.end();
     return bitmap;
+}
+
+bool holdsMetafile(const MemoryImage& image) {
+    const std::vector<std::uint8_t>& bytes = image.encoded();
+    return metafileKindOf(bytes.data(), bytes.size()) != MetafileKind::None;
 }
 
 std::unique_ptr<MemoryImage> memoryImageFromEmfSized(const Metafile& metafile, int width,

@@ -66,4 +66,7 @@ std::unique_ptr<MemoryImage> memoryImageFromEmfSized(const Metafile& metafile, i
 std::unique_ptr<MemoryImage> memoryImageFromMetafile(const Metafile& metafile, bool keepSize,
                                                      std::uint32_t referenceDpi);
 
+// Whether the image's kept bytes are a metafile.
+bool holdsMetafile(const MemoryImage& image);
+
 }  // namespace trellion

@@ -67,7 +67,7 @@ class EmfBuilder {
   public:
     // bounds in device pixels; the reference device `devW` × `devH` pixels
     // over `mmW` × `mmH` millimetres; the frame in 0.01 mm.
-    EmfBuilder(int w, int h, int devW = 1024, int devH = 768, int mmW = 320, int mmH = 240)
+    EmfBuilder(int w, int h, int devW = 960, int devH = 960, int mmW = 254, int mmH = 254)
         : w_(w), h_(h), devW_(devW), devH_(devH), mmW_(mmW), mmH_(mmH) {}
 
     EmfBuilder& frame(int l, int t, int r, int b) {
