@@ -4,10 +4,13 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <new>
 
 #include "draw/image_decoding.h"
@@ -330,6 +333,27 @@ QByteArray enhancedDrawing(const Metafile& metafile) {
     return drawing;
 }
 
+// The player sizes its buffers by what the header announces: the copy it
+// plays announces the file's own size and its largest record.
+std::vector<std::uint8_t> playableWindowsBytes(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> copy = bytes;
+    const std::size_t start = u32(copy.data()) == kPlaceableKey ? kPlaceableHeaderBytes : 0;
+    std::uint32_t largest = 3;
+    for (std::size_t at = start + kWmfHeaderBytes; at + 6 <= copy.size();) {
+        const std::uint32_t words = u32(copy.data() + at);
+        largest = std::max(largest, words);
+        at += std::size_t{words} * 2;
+    }
+    const auto put32 = [&copy](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            copy[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    };
+    put32(start + 6, static_cast<std::uint32_t>((copy.size() - start) / 2));
+    put32(start + 12, largest);
+    return copy;
+}
+
 // The Windows metafile as a drawing of its placeable box (or of what it
 // draws, without one).
 QByteArray windowsDrawing(const Metafile& metafile) {
@@ -349,13 +373,13 @@ QByteArray windowsDrawing(const Metafile& metafile) {
     device->flags |= WMF_SVG_INLINE_IMAGES;
     QByteArray drawing;
     wmfD_Rect box{};
-    auto* bytes = const_cast<unsigned char*>(metafile.bytes.data());
+    std::vector<std::uint8_t> bytes = playableWindowsBytes(metafile.bytes);
     if (device->out != nullptr &&
-        wmf_mem_open(api, bytes, static_cast<long>(metafile.bytes.size())) == wmf_E_None) {
+        wmf_mem_open(api, bytes.data(), static_cast<long>(bytes.size())) == wmf_E_None) {
         if (wmf_scan(api, 0, &box) == wmf_E_None) {
             if (!metafile.bounds.isEmpty()) {
                 // The player measures in points from the placeable box.
-                const double inch = u16(metafile.bytes.data() + 14);
+                const double inch = u16(bytes.data() + 14);
                 box.TL.x = 0;
                 box.TL.y = 0;
                 box.BR.x = static_cast<float>(metafile.bounds.width() * kPointsPerInch / inch);
@@ -417,6 +441,240 @@ QRectF drawingTarget(const Metafile& metafile, QSize size) {
     return QRectF((b.left() - left) * sx, (b.top() - top) * sy,
                   (static_cast<double>(b.right()) - b.left()) * sx,
                   (static_cast<double>(b.bottom()) - b.top()) * sy);
+}
+
+// The drawings carry clipping as SVG clip paths, which the SVG painter
+// passes over: a drawing is painted run by run instead (a run is the
+// elements in a row under one clip), each run into a layer that its clip
+// path, painted as a mask, cuts out. A drawing of many runs is painted
+// whole, unclipped, rather than spend a layer on each.
+constexpr int kMostClipRuns = 64;
+
+struct SvgNode {
+    QString name;  // empty for text
+    QXmlStreamAttributes attributes;
+    QString text;
+    bool cdata = false;
+    int parent = -1;
+    std::vector<int> children;
+};
+
+struct SvgTree {
+    std::vector<SvgNode> nodes;
+    std::vector<int> drawn;  // the drawing elements, in order
+    std::vector<QString> clipOf;
+    std::map<QString, int> clipPaths;
+};
+
+bool isStructure(const QString& name) {
+    return name == QLatin1String("svg") || name == QLatin1String("g");
+}
+
+std::optional<SvgTree> parseSvg(const QByteArray& drawing) {
+    SvgTree tree;
+    QXmlStreamReader reader(drawing);
+    int current = -1;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement: {
+                SvgNode node;
+                node.name = reader.name().toString();
+                node.attributes = reader.attributes();
+                node.parent = current;
+                tree.nodes.push_back(std::move(node));
+                const int index = static_cast<int>(tree.nodes.size()) - 1;
+                if (current >= 0) {
+                    tree.nodes[static_cast<std::size_t>(current)].children.push_back(index);
+                }
+                current = index;
+                break;
+            }
+            case QXmlStreamReader::EndElement:
+                current = current >= 0 ? tree.nodes[static_cast<std::size_t>(current)].parent : -1;
+                break;
+            case QXmlStreamReader::Characters:
+                if (current >= 0 && !reader.isWhitespace()) {
+                    SvgNode text;
+                    text.text = reader.text().toString();
+                    text.cdata = reader.isCDATA();
+                    text.parent = current;
+                    tree.nodes.push_back(std::move(text));
+                    tree.nodes[static_cast<std::size_t>(current)].children.push_back(
+                        static_cast<int>(tree.nodes.size()) - 1);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (reader.hasError() || tree.nodes.empty()) {
+        return std::nullopt;
+    }
+    // Clip paths by name; drawing elements are the children of the svg and
+    // g elements that are neither themselves nor definitions.
+    const auto clipReference = [](const SvgNode& node) {
+        const QString value = node.attributes.value(QLatin1String("clip-path")).toString();
+        if (value.startsWith(QLatin1String("url(#")) && value.endsWith(QLatin1Char(')'))) {
+            return value.mid(5, value.size() - 6);
+        }
+        return QString();
+    };
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        const SvgNode& node = tree.nodes[i];
+        if (node.name == QLatin1String("clipPath")) {
+            tree.clipPaths[node.attributes.value(QLatin1String("id")).toString()] =
+                static_cast<int>(i);
+        }
+        if (node.name.isEmpty() || isStructure(node.name) || node.name == QLatin1String("defs") ||
+            node.parent < 0 || !isStructure(tree.nodes[static_cast<std::size_t>(node.parent)].name)) {
+            continue;
+        }
+        QString clip;
+        for (int at = static_cast<int>(i); at >= 0 && clip.isEmpty();
+             at = tree.nodes[static_cast<std::size_t>(at)].parent) {
+            clip = clipReference(tree.nodes[static_cast<std::size_t>(at)]);
+        }
+        tree.drawn.push_back(static_cast<int>(i));
+        tree.clipOf.push_back(clip);
+    }
+    return tree;
+}
+
+// Writes the drawing with only the drawing elements in [first, last), or,
+// for a mask, with the clip path filled in their place.
+void writeNode(const SvgTree& tree, int index, QXmlStreamWriter& out, const std::vector<bool>& keep,
+               int maskAt, int maskPath) {
+    const SvgNode& node = tree.nodes[static_cast<std::size_t>(index)];
+    if (node.name.isEmpty()) {
+        if (node.cdata) {
+            out.writeCDATA(node.text);
+        } else {
+            out.writeCharacters(node.text);
+        }
+        return;
+    }
+    if (node.name == QLatin1String("defs") || node.name == QLatin1String("clipPath")) {
+        return;
+    }
+    if (index == maskAt) {
+        for (int child : tree.nodes[static_cast<std::size_t>(maskPath)].children) {
+            const SvgNode& shape = tree.nodes[static_cast<std::size_t>(child)];
+            if (shape.name.isEmpty()) {
+                continue;
+            }
+            out.writeStartElement(shape.name);
+            for (const QXmlStreamAttribute& a : shape.attributes) {
+                const QStringView name = a.qualifiedName();
+                if (name != QLatin1String("fill") && name != QLatin1String("stroke") &&
+                    name != QLatin1String("style") && name != QLatin1String("clip-rule")) {
+                    out.writeAttribute(a);
+                }
+            }
+            out.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+            out.writeAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
+            const QStringView rule = shape.attributes.value(QLatin1String("clip-rule"));
+            if (!rule.isEmpty()) {
+                out.writeAttribute(QStringLiteral("fill-rule"), rule.toString());
+            }
+            out.writeEndElement();
+        }
+        return;
+    }
+    if (!isStructure(node.name) && !keep[static_cast<std::size_t>(index)]) {
+        return;
+    }
+    out.writeStartElement(node.name);
+    for (const QXmlStreamAttribute& a : node.attributes) {
+        if (a.qualifiedName() != QLatin1String("clip-path")) {
+            out.writeAttribute(a);
+        }
+    }
+    for (int child : node.children) {
+        writeNode(tree, child, out, keep, maskAt, maskPath);
+    }
+    out.writeEndElement();
+}
+
+QByteArray partOfDrawing(const SvgTree& tree, std::size_t first, std::size_t last, int maskPath) {
+    std::vector<bool> keep(tree.nodes.size(), false);
+    // Inside a kept element everything is kept.
+    for (std::size_t i = first; i < last && maskPath < 0; ++i) {
+        std::vector<int> stack{tree.drawn[i]};
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            keep[static_cast<std::size_t>(at)] = true;
+            for (int child : tree.nodes[static_cast<std::size_t>(at)].children) {
+                stack.push_back(child);
+            }
+        }
+    }
+    QByteArray part;
+    QXmlStreamWriter out(&part);
+    out.writeStartDocument();
+    writeNode(tree, 0, out, keep, maskPath >= 0 ? tree.drawn[first] : -1, maskPath);
+    out.writeEndDocument();
+    return part;
+}
+
+void paintDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target) {
+    QSvgRenderer player(drawing);
+    if (!player.isValid()) {
+        return;
+    }
+    QPainter painter(&onto);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setClipRect(QRect(QPoint(0, 0), onto.size()));
+    player.render(&painter, target);
+}
+
+// Paints the drawing run by run under its clip paths; false when it has
+// none to honour (or too many runs), for the caller to paint it whole.
+bool paintClippedDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target) {
+    if (!drawing.contains("clip-path")) {
+        return false;
+    }
+    const std::optional<SvgTree> tree = parseSvg(drawing);
+    if (!tree.has_value() || tree->drawn.empty()) {
+        return false;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < tree->drawn.size(); ++i) {
+        if (runs.empty() || tree->clipOf[i] != tree->clipOf[runs.back().first]) {
+            if (runs.size() == kMostClipRuns) {
+                return false;
+            }
+            runs.emplace_back(i, i + 1);
+        } else {
+            runs.back().second = i + 1;
+        }
+    }
+    for (const auto& [first, last] : runs) {
+        const auto clip = tree->clipPaths.find(tree->clipOf[first]);
+        if (clip == tree->clipPaths.end()) {
+            paintDrawing(partOfDrawing(*tree, first, last, -1), onto, target);
+            continue;
+        }
+        QImage layer(onto.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage mask(onto.size(), QImage::Format_ARGB32_Premultiplied);
+        if (layer.isNull() || mask.isNull()) {
+            return true;
+        }
+        layer.fill(Qt::transparent);
+        mask.fill(Qt::transparent);
+        paintDrawing(partOfDrawing(*tree, first, last, -1), layer, target);
+        paintDrawing(partOfDrawing(*tree, first, last, clip->second), mask, target);
+        {
+            QPainter cut(&layer);
+            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            cut.drawImage(0, 0, mask);
+        }
+        QPainter painter(&onto);
+        painter.drawImage(0, 0, layer);
+    }
+    return true;
 }
 
 }  // namespace
@@ -495,8 +753,7 @@ QImage renderEmfToBitmap(int width, int height, const Metafile& metafile) {
     if (drawing.isEmpty()) {
         return {};
     }
-    QSvgRenderer player(drawing);
-    if (!player.isValid()) {
+    if (!QSvgRenderer(drawing).isValid()) {
         return {};
     }
     QImage bitmap(width, height, QImage::Format_ARGB32);
@@ -504,13 +761,10 @@ QImage renderEmfToBitmap(int width, int height, const Metafile& metafile) {
         return {};
     }
     bitmap.fill(Qt::white);
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(QRect(0, 0, width, height));
-    player.render(&painter, drawingTarget(metafile, bitmap.size()));
-    painter.end();
+    const QRectF target = drawingTarget(metafile, bitmap.size());
+    if (!paintClippedDrawing(drawing, bitmap, target)) {
+        paintDrawing(drawing, bitmap, target);
+    }
     return bitmap;
 }
 

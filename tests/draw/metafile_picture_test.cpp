@@ -103,6 +103,17 @@ std::vector<Sample> samples() {
     }
     {
         EmfBuilder e(100, 80);
+        e.brush(1, 0, rgb(150, 0, 150)).select(1).record(33, {});  // save the state
+        e.box(30, 20, 20, 60, 60);  // clip to a square
+        e.box(42, 0, 0, 100, 80);   // the ellipse under it fills the picture
+        // Painted after the state before the clip is given back: unclipped.
+        e.u32(34, static_cast<std::uint32_t>(-1)).box(43, 0, 70, 10, 80);
+        table.push_back({"emf_clip", e.finish(),
+                         {{40, 40, qRgb(150, 0, 150)}, {10, 40, white}, {80, 40, white},
+                          {5, 75, qRgb(150, 0, 150)}}});
+    }
+    {
+        EmfBuilder e(100, 80);
         e.pen(1, 0, 5, rgb(0, 0, 0)).select(1).brush(2, 0, rgb(200, 0, 0)).select(2);
         e.box(43, 10, 10, 90, 70);
         table.push_back({"emf_pen_brush", e.finish(),
