@@ -59,8 +59,10 @@ std::int16_t i16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p
 
 // Checks a device-independent bitmap of `size` bytes at `dib`: a header
 // that lies inside, a sane depth, and pixels within the caps. Adds the
-// pixel count to `total`.
-bool bitmapFits(const std::uint8_t* dib, std::size_t size, std::uint64_t* total) {
+// pixel count to `total`. Rows stored top down (a negative height) only
+// where `topDown` allows them.
+bool bitmapFits(const std::uint8_t* dib, std::size_t size, std::uint64_t* total,
+                bool topDown = true) {
     if (size < 12) {
         return false;
     }
@@ -77,7 +79,10 @@ bool bitmapFits(const std::uint8_t* dib, std::size_t size, std::uint64_t* total)
             return false;
         }
         width = i32(dib + 4);
-        height = std::llabs(static_cast<long long>(i32(dib + 8)));
+        height = i32(dib + 8);
+        if (height < 0 && topDown) {
+            height = -height;
+        }
         bits = u16(dib + 14);
         const std::uint32_t compression = u32(dib + 16);
         // Run-length, bit fields and plain rows only; no embedded JPEG or PNG.
@@ -286,9 +291,11 @@ std::optional<Metafile> readWindows(const std::uint8_t* data, std::size_t size) 
         if (!wmfPointsFit(function, data + at + 6, length - 6)) {
             return std::nullopt;
         }
+        // This player takes bitmaps stored bottom up only.
         if (const std::size_t bitmap = wmfBitmapStart(function, words);
             bitmap != 0 &&
-            (bitmap >= length || !bitmapFits(data + at + bitmap, length - bitmap, &bitmapPixels))) {
+            (bitmap >= length ||
+             !bitmapFits(data + at + bitmap, length - bitmap, &bitmapPixels, false))) {
             return std::nullopt;
         }
         if (function == 0x020C && length >= 10 && extent.isEmpty()) {
