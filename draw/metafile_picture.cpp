@@ -624,10 +624,11 @@ QByteArray partOfDrawing(const SvgTree& tree, std::size_t first, std::size_t las
     return part;
 }
 
-void paintDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target) {
+// False when the drawing cannot be read.
+bool paintDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target) {
     QSvgRenderer player(drawing);
     if (!player.isValid()) {
-        return;
+        return false;
     }
     QPainter painter(&onto);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -635,6 +636,7 @@ void paintDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setClipRect(QRect(QPoint(0, 0), onto.size()));
     player.render(&painter, target);
+    return true;
 }
 
 // Paints the drawing run by run under its clip paths; false when it has
@@ -754,23 +756,26 @@ QImage renderEmfToBitmap(int width, int height, const Metafile& metafile) {
         !imagePixelsFit(width, height)) {
         return {};
     }
+    QImage bitmap(width, height, QImage::Format_ARGB32);
+    if (bitmap.isNull()) {
+        return {};
+    }
+    bitmap.fill(Qt::white);
+    // An enhanced metafile that draws nothing has empty bounds.
+    if (metafile.kind == MetafileKind::Enhanced &&
+        (metafile.bounds.right() <= metafile.bounds.left() ||
+         metafile.bounds.bottom() <= metafile.bounds.top())) {
+        return bitmap;
+    }
     const QByteArray drawing = metafile.kind == MetafileKind::Enhanced ? enhancedDrawing(metafile)
                                : metafile.kind == MetafileKind::Windows ? windowsDrawing(metafile)
                                                                         : QByteArray();
     if (drawing.isEmpty()) {
         return {};
     }
-    if (!QSvgRenderer(drawing).isValid()) {
-        return {};
-    }
-    QImage bitmap(width, height, QImage::Format_ARGB32);
-    if (bitmap.isNull()) {
-        return {};
-    }
-    bitmap.fill(Qt::white);
     const QRectF target = drawingTarget(metafile, bitmap.size());
-    if (!paintClippedDrawing(drawing, bitmap, target)) {
-        paintDrawing(drawing, bitmap, target);
+    if (!paintClippedDrawing(drawing, bitmap, target) && !paintDrawing(drawing, bitmap, target)) {
+        return {};
     }
     return bitmap;
 }

@@ -216,16 +216,26 @@ TEST_F(MetafilePictureTest, TheHeaderSizesThePictureWithTheDisplayReferenceAsNin
 }
 
 TEST_F(MetafilePictureTest, AMetafileThatDrawsNothingGivesWhiteAndSizesOutOfRangeNothing) {
+    // Recorded with no records, and by the program's writer with nothing
+    // drawn (its bounds then empty).
+    EmfPaintDevice device(QSize(40, 30), 96, QRect(0, 0, 1058, 794),
+                          EmfReference{QSize(1024, 768), QSize(320, 240)});
+    { QPainter painter(&device); }
+    const QByteArray own = device.metafile();
+    for (const Bytes& bytes : {EmfBuilder(40, 30).finish(), Bytes(own.begin(), own.end())}) {
+        const std::optional<Metafile> metafile = readMetafile(bytes.data(), bytes.size());
+        ASSERT_TRUE(metafile.has_value());
+        const QImage played = renderEmfToBitmap(40, 30, *metafile);
+        ASSERT_EQ(played.size(), QSize(40, 30));
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(played.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+            }
+        }
+    }
     const Bytes bytes = EmfBuilder(40, 30).finish();
     const std::optional<Metafile> metafile = readMetafile(bytes.data(), bytes.size());
     ASSERT_TRUE(metafile.has_value());
-    const QImage played = renderEmfToBitmap(40, 30, *metafile);
-    ASSERT_EQ(played.size(), QSize(40, 30));
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            ASSERT_EQ(played.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
-        }
-    }
     for (const QSize size : {QSize(0, 30), QSize(40, -1), QSize(kMetafileMostSide + 1, 30)}) {
         EXPECT_TRUE(renderEmfToBitmap(size.width(), size.height(), *metafile).isNull())
             << size.width() << "x" << size.height();
