@@ -319,6 +319,27 @@ std::optional<Metafile> readWindows(const std::uint8_t* data, std::size_t size) 
     return m;
 }
 
+// Text given as glyph numbers sends the player to the system's font
+// configuration, which it then shuts down under the program's own feet: the
+// copy it plays leaves such text out.
+constexpr std::uint32_t kGlyphIndexText = 0x10;
+
+std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> copy = bytes;
+    // Text records: count at 44, options at 52.
+    constexpr std::uint32_t kTextOptions = 52;
+    for (std::size_t at = 0; at + 8 <= copy.size();) {
+        const std::uint32_t type = u32(copy.data() + at);
+        const std::uint32_t length = u32(copy.data() + at + 4);
+        if ((type == 83 || type == 84) && length >= kTextOptions + 4 &&
+            (u32(copy.data() + at + kTextOptions) & kGlyphIndexText) != 0) {
+            std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(at + 44), 4, 0);
+        }
+        at += length;
+    }
+    return copy;
+}
+
 // The enhanced metafile as a drawing.
 QByteArray enhancedDrawing(const Metafile& metafile) {
     generatorOptions options{};
@@ -328,10 +349,11 @@ QByteArray enhancedDrawing(const Metafile& metafile) {
     // Files that carry both kinds of records are drawn from their classic
     // ones, which every writer of such files keeps complete.
     options.emfplus = false;
+    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes);
     char* out = nullptr;
     std::size_t length = 0;
-    const int ok = emf2svg(reinterpret_cast<char*>(const_cast<std::uint8_t*>(metafile.bytes.data())),
-                           metafile.bytes.size(), &out, &length, &options);
+    const int ok = emf2svg(reinterpret_cast<char*>(bytes.data()), bytes.size(), &out, &length,
+                           &options);
     QByteArray drawing;
     if (ok != 0 && out != nullptr && length <= kMostDrawingBytes) {
         drawing = QByteArray(out, static_cast<qsizetype>(length));
