@@ -294,6 +294,13 @@ TEST_F(MetafilePictureTest, DamagedAndOversizedMetafilesAreRefusedBeforeAnyPlaye
         b[15] = 0;  // no units per inch
         damaged.emplace_back("placeable box without units", b);
     }
+    {
+        Bytes dib = rampDib(8, 6);
+        setU32(dib, 8, static_cast<std::uint32_t>(-6));  // rows top down
+        WmfBuilder w(1440, 1440);
+        w.stretchDib(0, 0, 100, 100, dib, 8, 6);
+        damaged.emplace_back("a Windows metafile's bitmap stored top down", w.finish());
+    }
     for (const auto& [name, bytes] : damaged) {
         EXPECT_FALSE(readMetafile(bytes.data(), bytes.size()).has_value()) << name;
     }
@@ -303,6 +310,44 @@ TEST_F(MetafilePictureTest, DamagedAndOversizedMetafilesAreRefusedBeforeAnyPlaye
     const std::optional<Metafile> metafile = readMetafile(trailing.data(), trailing.size());
     ASSERT_TRUE(metafile.has_value());
     EXPECT_EQ(metafile->bytes, good);
+}
+
+TEST_F(MetafilePictureTest, ThePlayersSeeNeitherAnnouncedBuffersNorTextByGlyphNumbers) {
+    // A header announcing a record of 4 GB plays as the file's own records.
+    WmfBuilder w(1440, 1440, 1440);
+    w.record(0x020B, {0, 0}).record(0x020C, {1440, 1440}).brush(0, rgb(0, 150, 0)).select(0);
+    w.poly(0x0324, {{0, 0}, {1440, 0}, {1440, 1440}, {0, 1440}});
+    const Bytes plain = w.finish();
+    Bytes announcing = plain;
+    setU32(announcing, 22 + 12, 0x7FFFFFFF);
+    for (const Bytes& bytes : {plain, announcing}) {
+        const std::optional<Metafile> metafile = readMetafile(bytes.data(), bytes.size());
+        ASSERT_TRUE(metafile.has_value());
+        const QImage played = renderEmfToBitmap(96, 96, *metafile);
+        ASSERT_FALSE(played.isNull());
+        EXPECT_TRUE(near(played.pixel(48, 48), qRgb(0, 150, 0)));
+        EXPECT_EQ(metafile->bytes, bytes) << "the bytes kept are the bytes read";
+    }
+    // Text by glyph numbers is left out; text by characters shows.
+    for (const bool glyphs : {false, true}) {
+        EmfBuilder e(100, 40);
+        e.font(1, -30, 700, false, "DejaVu Sans").select(1).text(5, 5, u"MMMM");
+        Bytes bytes = e.finish();
+        if (glyphs) {
+            setU32(bytes, 108 + 104 + 12 + 52, 0x10);  // after the header, the font and its selection
+        }
+        const std::optional<Metafile> metafile = readMetafile(bytes.data(), bytes.size());
+        ASSERT_TRUE(metafile.has_value());
+        const QImage played = renderEmfToBitmap(100, 40, *metafile);
+        ASSERT_FALSE(played.isNull());
+        int ink = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                ink += qGray(played.pixel(x, y)) < 128;
+            }
+        }
+        EXPECT_EQ(ink > 100, !glyphs) << ink;
+    }
 }
 
 }  // namespace
