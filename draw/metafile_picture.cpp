@@ -333,7 +333,9 @@ std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>&
         const std::uint32_t length = u32(copy.data() + at + 4);
         if ((type == 83 || type == 84) && length >= kTextOptions + 4 &&
             (u32(copy.data() + at + kTextOptions) & kGlyphIndexText) != 0) {
+            // No characters, and read as characters.
             std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(at + 44), 4, 0);
+            copy[at + kTextOptions] &= static_cast<std::uint8_t>(~kGlyphIndexText);
         }
         at += length;
     }
