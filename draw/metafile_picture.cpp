@@ -46,6 +46,7 @@ constexpr int kDisplayReferenceWidthMm = 320;
 constexpr int kDisplayReferenceHeightMm = 240;
 constexpr double kDisplayDpi = 96.0;
 constexpr double kPointsPerInch = 72.0;
+constexpr std::size_t kPlayerSlack = 256;
 
 std::uint16_t u16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -142,6 +143,52 @@ std::uint32_t emfBitmapField(std::uint32_t type) {
     }
 }
 
+// The fixed part of each record the player reads: a shorter record would
+// have it read the next record's bytes (or past the file) as its fields.
+std::uint32_t emfRecordLeast(std::uint32_t type) {
+    static constexpr std::uint8_t kLeast[] = {
+        0,   88,  28,  28,  28,  28,  28,  32,  32,  16,  16,  16,  16,  16,  20,  20,   // 0-15
+        12,  12,  12,  12,  12,  12,  12,  32,  12,  12,  16,  16,  8,   24,  24,  24,   // 16-31
+        24,  8,   12,  32,  36,  12,  28,  24,  12,  28,  24,  24,  32,  40,  40,  40,   // 32-47
+        12,  16,  20,  16,  8,   24,  16,  40,  28,  12,  12,  8,   8,   8,   24,  24,   // 48-63
+        24,  8,   8,   12,  8,   8,   12,  32,  40,  28,  28,  16,  100, 108, 128, 140,  // 64-79
+        76,  80,  104, 76,  76,  28,  28,  28,  28,  28,  32,  32,  28,  32,  32,  52,   // 80-95
+        40,  40,  12,  20,  12,  12,  12,  8,   8,   8,   8,   8,   36,  8,   8,   8,    // 96-111
+        8,   8,   108, 12,  108, 8,   36,  8,   16,  24,  24};                          // 112-122
+    return type < sizeof kLeast ? kLeast[type] : 8;
+}
+
+// Poly records: their points (and polygon counts) within the record.
+bool emfPointsFit(std::uint32_t type, const std::uint8_t* record, std::uint32_t length) {
+    std::uint64_t pointBytes = 0;
+    std::uint64_t fixed = 28;
+    std::uint64_t points = 0;
+    switch (type) {
+        case 2: case 3: case 4: case 5: case 6:  // 32-bit points
+            pointBytes = 8;
+            points = u32(record + 24);
+            break;
+        case 85: case 86: case 87: case 88: case 89:  // 16-bit points
+            pointBytes = 4;
+            points = u32(record + 24);
+            break;
+        case 7: case 8: case 90: case 91: {  // several polygons
+            pointBytes = type < 90 ? 8 : 4;
+            const std::uint64_t polygons = u32(record + 24);
+            points = u32(record + 28);
+            fixed = 32 + 4 * polygons;
+            break;
+        }
+        case 56: case 92:  // points with a type byte each
+            pointBytes = type == 56 ? 9 : 5;
+            points = u32(record + 24);
+            break;
+        default:
+            return true;
+    }
+    return fixed + points * pointBytes <= length;
+}
+
 std::optional<Metafile> readEnhanced(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t headerSize = u32(data + 4);
     if (headerSize < kEmfHeaderLeast || headerSize > size || headerSize % 4 != 0) {
@@ -173,7 +220,8 @@ std::optional<Metafile> readEnhanced(const std::uint8_t* data, std::size_t size)
         const std::uint32_t type = u32(data + at);
         const std::uint32_t length = u32(data + at + 4);
         if (length < 8 || length % 4 != 0 || length > size - at || (records == 1 && type != 1) ||
-            (records > 1 && type == 1)) {
+            (records > 1 && type == 1) || length < emfRecordLeast(type) ||
+            !emfPointsFit(type, data + at, length)) {
             return std::nullopt;
         }
         if (const std::uint32_t field = emfBitmapField(type);
@@ -352,10 +400,13 @@ QByteArray enhancedDrawing(const Metafile& metafile) {
     // ones, which every writer of such files keeps complete.
     options.emfplus = false;
     std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes);
+    const std::size_t size = bytes.size();
+    // Zeros after the end, for any field the player reads a little past it.
+    bytes.resize(size + kPlayerSlack, 0);
     char* out = nullptr;
     std::size_t length = 0;
-    const int ok = emf2svg(reinterpret_cast<char*>(bytes.data()), bytes.size(), &out, &length,
-                           &options);
+    const int ok =
+        emf2svg(reinterpret_cast<char*>(bytes.data()), size, &out, &length, &options);
     QByteArray drawing;
     if (ok != 0 && out != nullptr && length <= kMostDrawingBytes) {
         drawing = QByteArray(out, static_cast<qsizetype>(length));
