@@ -301,6 +301,15 @@ TEST_F(MetafilePictureTest, DamagedAndOversizedMetafilesAreRefusedBeforeAnyPlaye
         w.stretchDib(0, 0, 100, 100, dib, 8, 6);
         damaged.emplace_back("a Windows metafile's bitmap stored top down", w.finish());
     }
+    damaged.emplace_back("a text record shorter than its fields",
+                         EmfBuilder(40, 30).record(84, Bytes(24, 0)).finish());
+    {
+        EmfBuilder e(40, 30);
+        e.poly16(86, {{1, 1}, {20, 1}, {10, 20}});
+        Bytes b = e.finish();
+        setU32(b, 108 + 24, 1000);  // a thousand points in a record of three
+        damaged.emplace_back("a polygon's points past its record", b);
+    }
     for (const auto& [name, bytes] : damaged) {
         EXPECT_FALSE(readMetafile(bytes.data(), bytes.size()).has_value()) << name;
     }
