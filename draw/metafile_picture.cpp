@@ -372,20 +372,54 @@ std::optional<Metafile> readWindows(const std::uint8_t* data, std::size_t size) 
 // copy it plays leaves such text out.
 constexpr std::uint32_t kGlyphIndexText = 0x10;
 
+// The player draws every pen of the classic kind one pixel wide; the same
+// pen in the extended kind keeps its width.
+constexpr std::uint32_t kGeometricPen = 0x10000;
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+
 std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t> copy = bytes;
+    std::vector<std::uint8_t> copy;
+    copy.reserve(bytes.size());
     // Text records: count at 44, options at 52.
     constexpr std::uint32_t kTextOptions = 52;
-    for (std::size_t at = 0; at + 8 <= copy.size();) {
-        const std::uint32_t type = u32(copy.data() + at);
-        const std::uint32_t length = u32(copy.data() + at + 4);
-        if ((type == 83 || type == 84) && length >= kTextOptions + 4 &&
-            (u32(copy.data() + at + kTextOptions) & kGlyphIndexText) != 0) {
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::uint8_t* record = bytes.data() + at;
+        const std::uint32_t type = u32(record);
+        const std::uint32_t length = u32(record + 4);
+        const std::size_t start = copy.size();
+        if (type == 38 && i32(record + 16) > 1) {
+            // ihPen, no bitmap (four fields), style, width, solid brush, colour,
+            // no hatch, no dashes.
+            putU32(copy, 95);
+            putU32(copy, 52);
+            putU32(copy, u32(record + 8));
+            for (int i = 0; i < 4; ++i) {
+                putU32(copy, 0);
+            }
+            putU32(copy, u32(record + 12) | kGeometricPen);
+            putU32(copy, u32(record + 16));
+            putU32(copy, 0);
+            putU32(copy, u32(record + 24));
+            putU32(copy, 0);
+            putU32(copy, 0);
+        } else {
+            copy.insert(copy.end(), record, record + length);
+        }
+        if ((type == 83 || type == 84) && (u32(record + kTextOptions) & kGlyphIndexText) != 0) {
             // No characters, and read as characters.
-            std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(at + 44), 4, 0);
-            copy[at + kTextOptions] &= static_cast<std::uint8_t>(~kGlyphIndexText);
+            std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(start + 44), 4, 0);
+            copy[start + kTextOptions] &= static_cast<std::uint8_t>(~kGlyphIndexText);
         }
         at += length;
+    }
+    // The header's count of bytes.
+    for (int i = 0; i < 4; ++i) {
+        copy[48 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(copy.size() >> (8 * i));
     }
     return copy;
 }
@@ -505,11 +539,20 @@ QRectF drawingTarget(const Metafile& metafile, QSize size) {
     if (metafile.kind != MetafileKind::Enhanced || metafile.bounds.isEmpty()) {
         return QRectF(0, 0, size.width(), size.height());
     }
-    // The frame in device units.
-    const double perX = static_cast<double>(metafile.referencePixels.width()) /
-                        (metafile.referenceMillimetres.width() * 100.0);
-    const double perY = static_cast<double>(metafile.referencePixels.height()) /
-                        (metafile.referenceMillimetres.height() * 100.0);
+    // The frame in device units, by the reference device's pixels and
+    // millimetres. Writers that measured the frame with the display's
+    // reference taken as 96 dpi drew past that: theirs is the 96 dpi.
+    const QRect& b = metafile.bounds;
+    double perX = static_cast<double>(metafile.referencePixels.width()) /
+                  (metafile.referenceMillimetres.width() * 100.0);
+    double perY = static_cast<double>(metafile.referencePixels.height()) /
+                  (metafile.referenceMillimetres.height() * 100.0);
+    if (metafile.referenceMillimetres ==
+            QSize(kDisplayReferenceWidthMm, kDisplayReferenceHeightMm) &&
+        (b.right() > (metafile.frame.right() + 1) * perX + 1 ||
+         b.bottom() > (metafile.frame.bottom() + 1) * perY + 1)) {
+        perX = perY = kDisplayDpi / kHundredthsPerInch;
+    }
     const double left = metafile.frame.left() * perX;
     const double top = metafile.frame.top() * perY;
     const double width = metafile.frame.width() * perX;
@@ -519,7 +562,6 @@ QRectF drawingTarget(const Metafile& metafile, QSize size) {
     }
     const double sx = size.width() / width;
     const double sy = size.height() / height;
-    const QRect& b = metafile.bounds;
     return QRectF((b.left() - left) * sx, (b.top() - top) * sy,
                   (static_cast<double>(b.right()) - b.left()) * sx,
                   (static_cast<double>(b.bottom()) - b.top()) * sy);

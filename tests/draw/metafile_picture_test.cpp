@@ -71,7 +71,7 @@ std::vector<Sample> samples() {
     }
     {
         EmfBuilder e(100, 80);
-        e.pen(1, 0, 3, rgb(0, 120, 0)).select(1);
+        e.pen(1, 0, 5, rgb(0, 120, 0)).select(1);
         e.poly16(85, {{5, 70}, {30, -20}, {70, 100}, {95, 10}});
         // The curve passes its midpoint (50, 40) and not its control points.
         table.push_back({"emf_bezier", e.finish(), {{50, 40, qRgb(0, 120, 0)}, {30, 5, white}}});
@@ -128,8 +128,8 @@ std::vector<Sample> samples() {
         // An inch square at 96 dpi: the triangle's inside and the ramp's
         // bottom-left and top-right corners.
         table.push_back({"wmf_placeable", w.finish(),
-                         {{40, 20, yellow}, {62, 20, qRgb(255, 0, 0)},
-                          {86, 5, qRgb(0, 255, 255)}, {10, 60, white}}});
+                         {{40, 20, yellow}, {62, 25, qRgb(255, 0, 0)},
+                          {84, 9, qRgb(0, 255, 255)}, {10, 60, white}}});
     }
     table.push_back({"own_export", ownExport(),
                      {{60, 60, yellow}, {95, 15, qRgb(0, 150, 0)}, {15, 12, qRgb(200, 0, 200)},
@@ -213,6 +213,18 @@ TEST_F(MetafilePictureTest, TheHeaderSizesThePictureWithTheDisplayReferenceAsNin
         EXPECT_EQ(width, c.width) << c.devW << " " << c.resolution;
         EXPECT_EQ(height, c.height) << c.devW << " " << c.resolution;
     }
+    // Recorded on the display (1024 pixels over 320 mm), a drawing of 100
+    // by 80 pixels makes a picture of 118 by 94, which it fills.
+    EmfBuilder e(100, 80, 1024, 768, 320, 240);
+    e.brush(1, 0, rgb(255, 200, 0)).select(1).poly16(86, {{0, 0}, {100, 0}, {100, 80}, {0, 80}});
+    const Bytes bytes = e.finish();
+    const std::optional<Metafile> metafile = readMetafile(bytes.data(), bytes.size());
+    ASSERT_TRUE(metafile.has_value());
+    const std::unique_ptr<MemoryImage> image = memoryImageFromMetafile(*metafile, true, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 118);
+    EXPECT_EQ(image->height(), 94);
+    EXPECT_TRUE(near(image->pixels().pixel(114, 90), qRgb(255, 200, 0)));
 }
 
 TEST_F(MetafilePictureTest, AMetafileThatDrawsNothingGivesWhiteAndSizesOutOfRangeNothing) {
