@@ -11,11 +11,14 @@
 #include "core/stream_codes.h"
 #include "document/document_file.h"
 #include "draw/image_table.h"
+#include "draw/memory_image.h"
+#include "draw/metafile_picture.h"
 #include "draw/packed_dib_image.h"
 #include "document/document_record.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -154,6 +157,12 @@ VqdErrTag writePictureData(int imageIndex, StreamRef ref) {
     return writeImageData(ref, *image, kPictureDataTag, true);
 }
 
+void keyMetafileBackground(MemoryImage& image) {
+    if (holdsMetafile(image)) {
+        applyTransparentColorKey(globalPreferences().pictureBackground, image);
+    }
+}
+
 VqdErrTag writeImageData(StreamRef ref, const ImageRecord& image, std::uint32_t tag,
                          bool withSize) {
     // An image made from pixels alone gets its PNG bytes here; one read from
@@ -244,6 +253,7 @@ VqdErrTag readPictureData(StreamRef ref, const StreamFormatInfo& info) {
     if (image == nullptr) {
         return kResultDocumentDamaged;
     }
+    keyMetafileBackground(*image->memoryImage);
     const int index = addImageToStore(image, false);
     if (index == 0) {
         delete image;

@@ -18,6 +18,7 @@ namespace trellion {
 struct DocumentRecord;
 struct GObj;
 struct ImageRecord;
+class MemoryImage;
 struct Sketch;
 
 inline constexpr std::uint32_t kPictureRefTag = 8004;
@@ -39,6 +40,11 @@ VqdErrTag writePictureData(int imageIndex, StreamRef ref);
 // is PNG-encoded first (101 when it cannot be).
 VqdErrTag writeImageData(StreamRef ref, const ImageRecord& image, std::uint32_t tag,
                          bool withSize);
+// A metafile picture is played over white, which the sketch's picture
+// background key takes out as it does for stored bitmaps; the metafile's
+// bytes stay, so that reading them again gives the same pixels.
+void keyMetafileBackground(MemoryImage& image);
+
 // Writes the 8004 record naming the image's position; false (nothing
 // written) when the image is not listed.
 bool writePictureRef(int imageIndex, StreamRef ref, VqdErrTag* code);

@@ -1,9 +1,12 @@
 #include "draw/image_table.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <new>
 
 #include "draw/image_decoding.h"
+#include "draw/metafile_picture.h"
 
 namespace trellion {
 
@@ -44,6 +47,15 @@ ImageTableSlot* slotAt(int index) {
 
 ImageRecord* newImageRecordFromData(std::uint32_t width, std::uint32_t height,
                                     std::vector<std::uint8_t> data) {
+    // A metafile is played at the size it was shown at.
+    if (metafileKindOf(data.data(), data.size()) != MetafileKind::None) {
+        const std::optional<Metafile> metafile = readMetafile(data.data(), data.size());
+        if (!metafile.has_value() || width > INT32_MAX || height > INT32_MAX) {
+            return nullptr;
+        }
+        return newImageRecord(memoryImageFromEmfSized(*metafile, static_cast<int>(width),
+                                                      static_cast<int>(height)));
+    }
     ImageRecord* record = newImageRecordFromBytes(std::move(data));
     if (record != nullptr && (record->width != width || record->height != height)) {
         delete record;

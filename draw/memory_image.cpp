@@ -17,6 +17,7 @@
 #include "draw/image_decoding.h"
 #include "draw/image_encoders.h"
 #include "draw/locked_image_bits.h"
+#include "draw/metafile_picture.h"
 #include "draw/packed_dib_image.h"
 #include "draw/pixel_statistics.h"
 
@@ -126,6 +127,13 @@ std::unique_ptr<MemoryImage> memoryImageFromImage(const QImage& image, bool keep
 
 std::unique_ptr<MemoryImage> memoryImageFromBytes(const std::uint8_t* data, std::size_t size,
                                                   bool keepPixelSize, std::uint32_t referenceDpi) {
+    // Metafiles are played at the size their header gives, and keep their
+    // bytes to be written back.
+    if (metafileKindOf(data, size) != MetafileKind::None) {
+        const std::optional<Metafile> metafile = readMetafile(data, size);
+        return metafile.has_value() ? memoryImageFromMetafile(*metafile, keepPixelSize, referenceDpi)
+                                    : nullptr;
+    }
     return memoryImageFromImage(decodeImageBytes(data, size), keepPixelSize, referenceDpi);
 }
 
@@ -359,9 +367,12 @@ bool isImageFileName(const QString& fileName) {
             return true;
         }
     }
-    // Formats this platform reads but cannot write (GIF) are images all the same:
-    // a dropped GIF opens as a picture.
+    // Formats this platform reads but cannot write (GIF, metafiles) are
+    // images all the same: a dropped GIF opens as a picture.
     const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) {
+        return true;
+    }
     return !suffix.isEmpty() && QImageReader::supportedImageFormats().contains(suffix.toLatin1());
 }
 

@@ -134,7 +134,8 @@ ClipboardSummary summarizeClipboard(const QMimeData* data) {
     if (has(kMfsClipboardFormat)) {
         summary.flags |= clipboard_flag::FormattedText;
     }
-    if (has(kMetafileMimeType) || has(kDibMimeType) || has(kPngImageFormatName) || data->hasImage()) {
+    if (has(kMetafileMimeType) || has("image/x-wmf") || has(kDibMimeType) ||
+        has(kPngImageFormatName) || data->hasImage()) {
         summary.flags |= clipboard_flag::Picture;
     }
     if (const std::optional<std::uint16_t> genus = clipboardPictureKind(*data)) {

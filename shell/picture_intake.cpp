@@ -20,6 +20,17 @@ constexpr qsizetype kShortcutPrefixBytes = sizeof kShortcutPrefix - 1;
 // A shortcut is a few lines of text; a longer file is not read whole.
 constexpr qint64 kMostShortcutBytes = 64 * 1024;
 constexpr char kShortcutSuffix[] = ".url";
+// Metafiles on the clipboard: the enhanced form, then the Windows form.
+constexpr const char* kMetafileMimeTypes[] = {kMetafileMimeType, "image/x-wmf"};
+
+bool hasMetafile(const QMimeData* data) {
+    for (const char* type : kMetafileMimeTypes) {
+        if (data->hasFormat(QString::fromLatin1(type))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 QString localFileOf(const QUrl& url) {
     return url.isLocalFile() ? url.toLocalFile() : QString();
@@ -106,7 +117,8 @@ int droppableItemCount(const QMimeData* data) {
         return files;
     }
     const bool bytesOrPixels = data->hasFormat(QString::fromLatin1(kPngImageMimeType)) ||
-                               data->hasFormat(QStringLiteral("image/png")) || data->hasImage();
+                               data->hasFormat(QStringLiteral("image/png")) || data->hasImage() ||
+                               hasMetafile(data);
     return bytesOrPixels ? 1 : 0;
 }
 
@@ -139,6 +151,11 @@ bool enumerateDropImages(const QMimeData* data, bool actualSize, std::uint32_t r
     }
     if (image == nullptr && data->hasImage()) {
         image = memoryImageFromImage(qvariant_cast<QImage>(data->imageData()), true, referenceDpi);
+    }
+    for (const char* type : kMetafileMimeTypes) {
+        if (image == nullptr) {
+            image = imageFromMimeBytes(data, type, actualSize, referenceDpi);
+        }
     }
     if (image == nullptr) {
         return false;

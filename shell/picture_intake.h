@@ -1,8 +1,8 @@
 // Images handed to the program from outside, dropped on a view or pasted:
 // image files and internet shortcuts to them in a file list, PNG bytes in
-// the program's own format or as image/png, and images in the platform's
-// bitmap form. Nothing is downloaded: a shortcut to a web address gives no
-// image.
+// the program's own format or as image/png, images in the platform's
+// bitmap form, and metafiles ("image/x-emf", "image/x-wmf"). Nothing is
+// downloaded: a shortcut to a web address gives no image.
 #pragma once
 
 #include <QByteArray>
@@ -45,8 +45,8 @@ std::unique_ptr<MemoryImage> imageFromUrl(const QString& url, bool actualSize,
 int droppableItemCount(const QMimeData* data);
 
 // Decodes the data's images in order (files, the program's PNG format,
-// image/png bytes, the platform's image) and hands each to `take`; the first
-// source that yields anything is the only one read, and `take` returning
+// image/png bytes, the platform's image, metafiles) and hands each to
+// `take`; the first source that yields anything is the only one read, and `take` returning
 // false stops the walk. Encoded images are scaled from their resolution to
 // `referenceDpi` unless `actualSize`; platform images keep their pixel size.
 // Whether any image was handed over.

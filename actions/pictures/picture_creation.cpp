@@ -34,6 +34,7 @@
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
 #include "draw/image_table.h"
+#include "draw/metafile_picture.h"
 
 namespace trellion {
 
@@ -60,13 +61,21 @@ ImageRecord* decodeSource(const PictureImageSource& source, bool keyColour) {
     if (record == nullptr) {
         return nullptr;
     }
+    // A metafile's bytes go with its picture, to be saved as they came.
+    if (source.image != nullptr && holdsMetafile(*source.image)) {
+        record->memoryImage->setEncoded(source.image->encoded());
+    }
     if (source.formatCode == kDrawingPictureGenus) {
         record->memoryImage->setGenus(kDrawingPictureGenus);
     }
     if (keyColour && applyTransparentColorKey(globalPreferences().pictureBackground,
                                               *record->memoryImage) == 0) {
-        // The pixels may have changed: bytes kept from a decode no longer hold them.
-        record->memoryImage->dropEncoded();
+        // The pixels may have changed: bytes kept from a decode no longer
+        // hold them. A metafile's do: its background is keyed out whenever
+        // it is read.
+        if (!holdsMetafile(*record->memoryImage)) {
+            record->memoryImage->dropEncoded();
+        }
     }
     return record;
 }

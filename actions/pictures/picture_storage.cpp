@@ -14,6 +14,7 @@
 #include "document/stream_format_info.h"
 #include "draw/memory_image.h"
 #include "draw/image_table.h"
+#include "draw/metafile_picture.h"
 #include "draw/view_services.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
@@ -35,6 +36,7 @@ constexpr std::int32_t kLastRepairedFormat = 4;
 constexpr std::int32_t kFirstPlacementFormat = 5;
 constexpr std::int32_t kOlderRepairLimit = 5000;
 constexpr std::uint32_t kMetafileTag = 8000;
+constexpr std::uint32_t kWindowsMetafileTag = 8001;
 constexpr std::uint32_t kEncodedImageTag = 8003;
 constexpr ColorRef kWhite = 0xFFFFFF;
 
@@ -132,6 +134,51 @@ VqdErrTag readEncodedImage(GObj* picture, StreamRef ref) {
     return record != nullptr ? addReadRecord(picture, record) : kResultDocumentDamaged;
 }
 
+// A metafile record (8000 or 8001): played at the picture's stored size, or
+// at the size its header gives; the record's bytes stay with the image. A
+// metafile that cannot be read leaves the picture without an image.
+VqdErrTag readMetafileImage(GObj* picture, StreamRef ref) {
+    std::uint32_t length = 0;
+    std::uint32_t tag = 0;
+    const unsigned char* body = nullptr;
+    if (const VqdErrTag read = streamReadChunk(ref, &length, &tag, &body); read != 0) {
+        return read;
+    }
+    const std::optional<Metafile> metafile = readMetafile(body, length);
+    if (!metafile.has_value() ||
+        (tag == kMetafileTag) != (metafile->kind == MetafileKind::Enhanced)) {
+        return kResultReadWithWarning;
+    }
+    const PictureKindData& data = pictureData(picture);
+    std::unique_ptr<MemoryImage> image =
+        data.imageWidth > 0 && data.imageHeight > 0
+            ? memoryImageFromEmfSized(*metafile, data.imageWidth, data.imageHeight)
+            : memoryImageFromMetafile(*metafile, false,
+                                      static_cast<std::uint32_t>(globalPreferences().screenResolution));
+    if (image == nullptr) {
+        return kResultReadWithWarning;
+    }
+    keyMetafileBackground(*image);
+    ImageRecord* record = newImageRecord(std::move(image));
+    return record != nullptr ? addReadRecord(picture, record) : kResultOutOfMemory;
+}
+
+// The record an image writes itself as: its metafile's, or encoded data.
+std::uint32_t imageDataTag(const ImageRecord& image) {
+    if (image.memoryImage != nullptr) {
+        const std::vector<std::uint8_t>& bytes = image.memoryImage->encoded();
+        switch (metafileKindOf(bytes.data(), bytes.size())) {
+            case MetafileKind::Enhanced:
+                return kMetafileTag;
+            case MetafileKind::Windows:
+                return kWindowsMetafileTag;
+            case MetafileKind::None:
+                break;
+        }
+    }
+    return kEncodedImageTag;
+}
+
 }  // namespace
 
 int streamPictureKindData(RecordTransfer& transfer, GObj* picture) {
@@ -215,7 +262,7 @@ VqdErrTag pictureWriteHook(GObj* picture, KindWriteCall& call) {
     if (writePictureRef(index, call.stream, &code)) {
         return code;
     }
-    return writeImageData(call.stream, *image, kEncodedImageTag, false);
+    return writeImageData(call.stream, *image, imageDataTag(*image), false);
 }
 
 VqdErrTag readPictureImageRecord(GObj* picture, StreamRef ref, const StreamFormatInfo&) {
@@ -245,10 +292,10 @@ VqdErrTag readPictureImageRecord(GObj* picture, StreamRef ref, const StreamForma
             }
             return worseResult(code, addReadRecord(picture, record));
         }
+        case kMetafileTag:
+        case kWindowsMetafileTag:
+            return readMetafileImage(picture, ref);
         default:
-            // Metafiles (8000, 8001) have no reader here: the picture keeps
-            // no image and the document opens as a copy.
-            (void)kMetafileTag;
             return worseResult(kResultReadWithWarning, passOverRecord(ref));
     }
 }

@@ -32,6 +32,7 @@
 #include "model/objects/record_transfer.h"
 #include "model/sketch/preferences.h"
 #include "motion_fixture.h"
+#include "support/metafile_samples.h"
 #include "support/picture_building.h"
 #include "support/recording_alert_presenter.h"
 #include "support/saved_page.h"
@@ -358,7 +359,7 @@ TEST_F(PictureImageRecordTest, AStoredSizeThatDisagreesWithTheImageIsDamage) {
         EXPECT_EQ(data(copy).imageWidth, c.readWidth);
         EXPECT_EQ(data(copy).imageIndex != 0, c.code == 0);
     }
-    // A metafile has no reader: passed over with a warning.
+    // A damaged metafile: passed over with a warning.
     StreamRef metafile = stream();
     const std::uint8_t body[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(streamWriteChunk(metafile, sizeof body, 8001, body), 0);
@@ -366,6 +367,84 @@ TEST_F(PictureImageRecordTest, AStoredSizeThatDisagreesWithTheImageIsDamage) {
     GObj* copy = pictureInSketch(constraint::Free, {}, 1, 1);
     EXPECT_EQ(readPictureImageRecord(copy, metafile, StreamFormatInfo{}), kResultReadWithWarning);
     EXPECT_EQ(streamPeekChunkTag(metafile), 0u);
+}
+
+TEST_F(PictureImageRecordTest, MetafileRecordsShowTheirImageAndAreWrittenBackAsTheyCame) {
+    EmfBuilder emf(60, 40);
+    emf.brush(1, 0, rgb(255, 200, 0)).select(1).poly16(86, {{10, 5}, {50, 5}, {30, 35}});
+    WmfBuilder wmf(60, 40, 96);  // 96 units an inch: one unit a pixel
+    wmf.record(0x020B, {0, 0}).record(0x020C, {40, 60}).brush(0, rgb(255, 200, 0)).select(0);
+    wmf.poly(0x0324, {{10, 5}, {50, 5}, {30, 35}});
+    // The Windows-metafile player names its colours: the nearest named one
+    // stands for the yellow.
+    struct Case {
+        std::uint32_t tag;
+        Bytes bytes;
+        QRgb shown;
+    };
+    const Case cases[] = {{8000, emf.finish(), 0xFFFFC800}, {8001, wmf.finish(), 0xFFFFD700}};
+    // Pictures read without a size take it at the screen's resolution.
+    const std::int32_t resolution = globalPreferences().screenResolution;
+    globalPreferences().screenResolution = 96;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        StreamRef ref = stream();
+        ASSERT_EQ(streamWriteChunk(ref, static_cast<std::uint32_t>(c.bytes.size()), c.tag,
+                                   c.bytes.data()),
+                  0);
+        ASSERT_EQ(streamSeek(ref, 0, 0), 0);
+        GObj* p = pictureInSketch(constraint::Free, {}, 1, 1);
+        releaseImage(data(p).imageIndex);
+        data(p).imageIndex = 0;
+        data(p).imageWidth = data(p).imageHeight = 0;
+        ASSERT_EQ(readPictureImageRecord(p, ref, StreamFormatInfo{}), 0);
+        // The size the header gives; the triangle's inside shows, and the
+        // white round it is keyed out as a stored bitmap's background is.
+        EXPECT_EQ(data(p).imageWidth, 60);
+        EXPECT_EQ(data(p).imageHeight, 40);
+        const ImageRecord* image = imageFromStore(data(p).imageIndex);
+        ASSERT_NE(image, nullptr);
+        const QImage pixels = image->pixels();
+        EXPECT_EQ(pixels.pixel(30, 12), c.shown);
+        EXPECT_EQ(qAlpha(pixels.pixel(3, 36)), 0);
+
+        // Written back, the record is the one that was read.
+        StreamRef out = stream();
+        KindWriteCall call{.phase = 1, .stream = out, .entryVersion = 4, .formatVersion = 5};
+        ASSERT_EQ(pictureWriteHook(p, call), 0);
+        ASSERT_EQ(streamSeek(out, 0, 0), 0);
+        std::uint32_t length = 0;
+        std::uint32_t tag = 0;
+        const unsigned char* body = nullptr;
+        ASSERT_EQ(streamReadChunk(out, &length, &tag, &body), 0);
+        EXPECT_EQ(tag, c.tag);
+        EXPECT_EQ(Bytes(body, body + length), c.bytes);
+
+        // A stored size is the size it is played at; cut short, or under the
+        // other metafile's tag, it is a warning and a picture without image.
+        ASSERT_EQ(streamSeek(out, 0, 0), 0);
+        GObj* sized = pictureInSketch(constraint::Free, {}, 1, 1);
+        data(sized).imageWidth = 120;
+        data(sized).imageHeight = 80;
+        ASSERT_EQ(readPictureImageRecord(sized, out, StreamFormatInfo{}), 0);
+        EXPECT_EQ(imageFromStore(data(sized).imageIndex)->pixels().pixel(60, 24), c.shown);
+        for (const auto& [damagedTag, damaged] :
+             {std::pair{c.tag, Bytes(c.bytes.begin(), c.bytes.end() - 8)},
+              std::pair{c.tag ^ 1, c.bytes}}) {
+            StreamRef bad = stream();
+            ASSERT_EQ(streamWriteChunk(bad, static_cast<std::uint32_t>(damaged.size()), damagedTag,
+                                       damaged.data()),
+                      0);
+            ASSERT_EQ(streamSeek(bad, 0, 0), 0);
+            GObj* none = pictureInSketch(constraint::Free, {}, 1, 1);
+            releaseImage(data(none).imageIndex);
+            data(none).imageIndex = 0;
+            EXPECT_EQ(readPictureImageRecord(none, bad, StreamFormatInfo{}), kResultReadWithWarning);
+            EXPECT_EQ(data(none).imageIndex, 0);
+            EXPECT_EQ(streamPeekChunkTag(bad), 0u);
+        }
+    }
+    globalPreferences().screenResolution = resolution;
 }
 
 TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {

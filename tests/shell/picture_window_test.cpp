@@ -33,12 +33,14 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
+#include "model/kinds/kind_data.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell_test_support.h"
+#include "support/metafile_samples.h"
 #include "support/picture_building.h"
 #include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
@@ -343,6 +345,100 @@ TEST_F(PictureWindowTest, PicturesOfEveryConstructionDrawSaveAndOpenAsTheyWere) 
     const QString last = dir.filePath("last.vqd");
     ASSERT_TRUE(third->doSave(last, false));
     EXPECT_EQ(fileBytes(last), fileBytes(copy));
+}
+
+// The first picture of the sketch hung between two points.
+GObj* pictureBetweenPoints(Sketch* sketch) {
+    for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+        if (o->kind == kind::Picture && o->constraint == constraint::PictureBetweenTwoPoints) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+// A picture whose image is a metafile opens showing it, follows its points
+// when one is dragged, and saves and opens again with the metafile's bytes
+// as they came.
+TEST_F(PictureWindowTest, AMetafilePictureOpensFollowsItsDraggedPointAndSavesItsBytes) {
+    testing::EmfBuilder emf(60, 40);
+    emf.brush(1, 0, testing::rgb(255, 200, 0)).select(1);
+    emf.poly16(86, {{0, 0}, {60, 0}, {60, 40}, {0, 40}});
+    emf.brush(2, 0, testing::rgb(0, 0, 200)).select(2).box(43, 40, 4, 56, 16);
+    const testing::Bytes metafile = emf.finish();
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* a = testing::freePointInSketch(sketch->window.left + 300, sketch->window.top + 220);
+        GObj* b = testing::freePointInSketch(sketch->window.left + 420, sketch->window.top + 300);
+        GObj* hung = testing::pictureInSketch(constraint::PictureBetweenTwoPoints, {a, b}, 60, 40);
+        ASSERT_NE(hung, nullptr);
+        ImageRecord* record = newImageRecordFromBytes(metafile);
+        ASSERT_NE(record, nullptr);
+        setPictureImage(hung, addImageToStore(record, false));
+        deselectAll();
+    }
+    // Saved and opened, the picture shows the metafile: yellow, with a blue
+    // box in its top right.
+    const auto reopen = [&](const QString& path) {
+        ASSERT_TRUE(window->document()->doSave(path, true));
+        window->close();
+        QApplication::processEvents();
+        CVQDAppDoc* opened = app->openDocumentFile(path);
+        ASSERT_NE(opened, nullptr);
+        window = placedWindow();
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = opened->sketch();
+    };
+    const auto shows = [&](GObj* hung) {
+        const PictureKindData& data = pictureData(hung);
+        const ImageRecord* image = imageFromStore(data.imageIndex);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->memoryImage->encoded(), metafile);
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        // The picture spans corner 0 to corner 2; the box lies at 4/5 of
+        // its width and a quarter of its height.
+        const DPoint c0 = data.corners[0];
+        const DPoint c2 = data.corners[2];
+        const auto at = [&](double fx, double fy) {
+            return viewPoint({c0.x + fx * (c2.x - c0.x), c0.y + fy * (c2.y - c0.y)});
+        };
+        EXPECT_EQ(shot.pixel(at(0.3, 0.6)), qRgb(255, 200, 0));
+        EXPECT_EQ(shot.pixel(at(0.8, 0.25)), qRgb(0, 0, 200));
+    };
+    reopen(dir.filePath("metafile.vqd"));
+    GObj* hung = pictureBetweenPoints(sketch);
+    ASSERT_NE(hung, nullptr);
+    shows(hung);
+
+    // Its second point dragged 40 right and 30 down: the picture follows.
+    GObj* b = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        b = listPointer<GObj>(hung->parents, 1);
+    }
+    ASSERT_NE(b, nullptr);
+    const DPoint start = pointData(b).location;
+    const QPoint from = viewPoint(start);
+    rest(from);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    moveHeld(from + QPoint(20, 15), Qt::NoModifier);
+    beat();
+    moveHeld(from + QPoint(40, 30), Qt::NoModifier);
+    beat();
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
+    beat();
+    EXPECT_DOUBLE_EQ(pointData(b).location.x, start.x + 40);
+    EXPECT_DOUBLE_EQ(pointData(b).location.y, start.y + 30);
+    const std::string dragged = describePictures(sketch);
+    shows(hung);
+
+    reopen(dir.filePath("dragged.vqd"));
+    EXPECT_EQ(describePictures(sketch), dragged);
+    hung = pictureBetweenPoints(sketch);
+    ASSERT_NE(hung, nullptr);
+    shows(hung);
 }
 
 TEST_F(PictureWindowTest, DefineFunctionFromDrawingAsksFirstAboutAPlainRectangle) {

@@ -24,7 +24,9 @@
 #include "shell/picture_intake.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
+#include "draw/image_table.h"
 #include "shell_test_support.h"
+#include "support/metafile_samples.h"
 #include "support/picture_building.h"
 
 namespace trellion {
@@ -239,6 +241,53 @@ TEST_F(ViewDropsTest, ShortcutsToImagesDropAndOtherItemsAreRefused) {
             EXPECT_EQ(imageSize(pictures().back()), QSize(24, 12));
         }
     }
+}
+
+// A dropped metafile file and metafiles on the clipboard become pictures
+// of the size their header gives, keeping their bytes.
+TEST_F(ViewDropsTest, MetafilesDroppedOrPastedBecomePicturesWithTheirBytes) {
+    testing::EmfBuilder emf(60, 40);
+    emf.brush(1, 0, testing::rgb(255, 200, 0)).select(1);
+    emf.poly16(86, {{0, 0}, {60, 0}, {60, 40}, {0, 40}});
+    const testing::Bytes enhanced = emf.finish();
+    testing::WmfBuilder wmf(60, 40, 96);
+    wmf.record(0x020B, {0, 0}).record(0x020C, {40, 60}).brush(0, testing::rgb(255, 200, 0)).select(0);
+    wmf.poly(0x0324, {{0, 0}, {60, 0}, {60, 40}, {0, 40}});
+    const testing::Bytes windows = wmf.finish();
+    const auto bytesOf = [](const testing::Bytes& b) {
+        return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    };
+
+    const QString file = textFile("picture.emf", bytesOf(enhanced));
+    const std::unique_ptr<QMimeData> data = filesData({file});
+    EXPECT_EQ(droppableItemCount(data.get()), 1);
+    const DropResult result = drop(*data, QPoint(200, 150));
+    EXPECT_TRUE(result.dropped);
+    const std::vector<GObj*> made = pictures();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(imageSize(made[0]), QSize(60, 40));
+    const ImageRecord* record = imageFromStore(pictureData(made[0]).imageIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->memoryImage->encoded(), enhanced);
+    EXPECT_EQ(imageOf(made[0]).pixel(30, 20), 0xFFFFC800u);
+
+    for (const auto& [type, bytes] : {std::pair{"image/x-emf", enhanced}, std::pair{"image/x-wmf", windows}}) {
+        SCOPED_TRACE(type);
+        auto* pasted = new QMimeData;
+        pasted->setData(QString::fromLatin1(type), bytesOf(bytes));
+        QGuiApplication::clipboard()->setMimeData(pasted);
+        PastedPicture picture;
+        ASSERT_EQ(pasteFromOleClipboard(nullptr, &picture), 1);
+        EXPECT_EQ(QSize(picture.width, picture.height), QSize(60, 40));
+        EXPECT_EQ(picture.image->encoded(), bytes);
+    }
+    // A damaged one gives nothing.
+    auto* damaged = new QMimeData;
+    damaged->setData(QStringLiteral("image/x-emf"), bytesOf(enhanced).left(100));
+    QGuiApplication::clipboard()->setMimeData(damaged);
+    PastedPicture none;
+    EXPECT_EQ(pasteFromOleClipboard(nullptr, &none), 0);
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
 }
 
 TEST_F(ViewDropsTest, TheClipboardsPictureIsPastedWithItsGenus) {
