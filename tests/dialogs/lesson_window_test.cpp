@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QImage>
 #include <QMenu>
@@ -284,10 +285,11 @@ TEST_F(LessonWindowTest, ATracedPointLeavesItsTrail) {
     const QPoint from = viewPointOf(a);
     drag(a, QPoint(240, 0));
     const QImage shot = viewShot();
+    shot.save(QDir::current().filePath("lesson_trace.png"), "PNG");
     for (int x : {40, 80, 120, 160, 200}) EXPECT_TRUE(drawnNear(shot, from + QPoint(x, 0))) << "trail at " << x;
     EXPECT_FALSE(drawnNear(shot, from + QPoint(120, 60))) << "nothing off the path";
     (void)b;
-    QAction* erase = menuBarItem(QStringLiteral("&Erase Traces"));
+    QAction* erase = testing::menuItemStartingWith(frame, QStringLiteral("&Erase Traces"));
     ASSERT_NE(erase, nullptr);
     EXPECT_TRUE(erase->isEnabled());
     erase->trigger();
@@ -551,7 +553,7 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
     GObj* rim = point(400, 220);
     GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
-    GObj* driver = measure({circle}, QStringLiteral("&Point On Circumference"));
+    GObj* driver = measure({circle}, QStringLiteral("&Point on "));
     ASSERT_NE(driver, nullptr);
     GObj* fixed = point(120, 100);
     GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
@@ -587,10 +589,10 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
 TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
-    GObj* midpoint = measure({segment(a, b)}, QStringLiteral("&Midpoint"));
-    ASSERT_NE(midpoint, nullptr);
-    selectOnly({midpoint});
-    actOn<CIterateDlg>(menuBarItem(QStringLiteral("&Iterate…")), [](CIterateDlg* dialog) {
+    GObj* onSide = measure({segment(a, b)}, QStringLiteral("&Point on "));
+    ASSERT_NE(onSide, nullptr);
+    selectOnly({onSide});
+    actOn<CIterateDlg>(testing::menuItemStartingWith(frame, QStringLiteral("&Iterate…")), [](CIterateDlg* dialog) {
         const std::u16string name = iterateCellText(dialog->setup(), 1, 0);
         EXPECT_FALSE(name.empty());
         EXPECT_NE(name.front(), u'#') << QString::fromStdU16String(name).toStdString();
