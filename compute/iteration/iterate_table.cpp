@@ -5,8 +5,6 @@
 
 #include "core/string_groups.h"
 #include "mathtext/labels/label_reading.h"
-#include "mathtext/labels/label_text.h"
-#include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_names.h"
 
 namespace trellion {
@@ -38,9 +36,7 @@ std::u16string decimalText(std::int32_t number) {
 }
 
 std::u16string objectName(const GObj* obj) {
-    // The table names what the user maps: an object with only a numbered
-    // stand-in label ("#9") takes its sequence label first.
-    std::u16string name(getObjectLabel(const_cast<GObj*>(obj), label_origin::SequenceWanted));
+    std::u16string name(objectLabelText(obj));
     return name.empty() ? kindAndLabelText(obj, kNounTitle) : name;
 }
 
