@@ -256,6 +256,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     for (GObj* obj : made) ASSERT_NE(obj, nullptr);
     EXPECT_EQ(textObjects().size(), made.size());
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    frame->grab().save(QDir::current().filePath("lesson_captions.png"), "PNG");
     // A column: each below the one before, at its left edge.
     for (std::size_t i = 1; i < made.size(); ++i) {
         EXPECT_EQ(made[i]->screenBox.left, made[0]->screenBox.left) << i;
@@ -316,6 +317,7 @@ TEST_F(LessonWindowTest, ASquareGridMeasuresRectangularCoordinates) {
     GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
     EXPECT_EQ(coordinates->constraint, constraint::MeasurementRectCoordinates);
+    frame->grab().save(QDir::current().filePath("lesson_coordinates.png"), "PNG");
     const std::string text = plainText(textData(coordinates).tree);
     EXPECT_EQ(text.find("°"), std::string::npos) << text;
     EXPECT_EQ(textData(coordinates).textStyle.font, measureData(x).captionStyle.font)
