@@ -12,6 +12,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj_relations.h"
 #include "model/objects/kind_class.h"
@@ -106,7 +107,10 @@ void countObject(SelectionCensus& c, GObj* obj, const GObj*& firstPoint, const G
     if (!hasLabel && givenIndexOf(*obj) == kNotAGiven) {
         setFlag(c, AllLabellable, false);
     }
-    const bool showsText = labelShown || kc.shapeClass == kShapeText;
+    // Texts, values, buttons, tables and axes are text themselves: their
+    // kind's text category says so, whatever their label shows.
+    const bool textKind = kc.textCategory >= kTextTexts && kc.textCategory < kTextCategoryCount;
+    const bool showsText = labelShown || textKind;
     setFlag(c, SomeShowsText, c.flag(SomeShowsText) || showsText);
     if (!showsText) {
         setFlag(c, AllShowText, false);
@@ -218,7 +222,10 @@ void computeSelectionCensus() {
     setFlag(c, MotionsAnywhere,
             services.runningMotionCount != nullptr && services.runningMotionCount() != 0);
     const MarkSlot& system = sketch->markSlots[kMarkSlotCount - 1];
-    setFlag(c, RectangularOrNoSystem, system.object == nullptr || system.object->hidden != kShown);
+    // A square grid counts as rectangular: only a polar grid asks for polar coordinates.
+    setFlag(c, RectangularOrNoSystem,
+            system.object == nullptr || system.object->hidden != kShown ||
+                system.object->kind != kind::CoordSys || coordSysData(system.object).gridForm != kPolarGrid);
     setFlag(c, NoSketch, false);
     c.sketch = sketch;
     c.selectionCounter = sketch->selectionCounter;

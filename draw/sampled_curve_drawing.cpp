@@ -62,6 +62,9 @@ struct SampleDrawContext {
     bool dots = false;
     DeviceRect visible;
     int previousOutcode = 0;
+    // The first sample of the walk, which a closed curve's last piece joins.
+    CurveSample first{};
+    bool firstSeen = false;
 };
 
 QPen curvePen(const SampleDrawContext& c, ColorRef colour, float width, int style) {
@@ -126,6 +129,10 @@ bool visitDot(const CurveSample& sample, void* context) {
 
 bool visitCurveSample(const CurveSample& sample, void* context) {
     auto& c = *static_cast<SampleDrawContext*>(context);
+    if (!c.firstSeen) {
+        c.first = sample;
+        c.firstSeen = true;
+    }
     if (sample.state == 0 || sample.state == 1) {
         if (c.buffer.size() > 1) {
             flush(c);
@@ -252,6 +259,11 @@ void drawSampledRegion(DrawPort* port, GObj* obj, const SampledCurve& curve, boo
         return;
     }
     curve.walk(curve.data, visitCurveSample, &c);
+    // Where a closed curve's parameter wraps, its first sample is joined to
+    // the last: the piece between them closes the curve.
+    if (curve.closed && c.firstSeen && c.first.state == 2 && !c.buffer.empty()) {
+        visitCurveSample(c.first, &c);
+    }
     if (!curve.pointImages) {
         flush(c);
     }

@@ -57,21 +57,30 @@ void PageTabStrip::setPages(const QStringList& names, int current) {
 }
 
 void PageTabStrip::showTabs(bool show) {
-    if (show && tabs_->count() > 0) {
-        const QRect last = tabs_->tabRect(tabs_->count() - 1);
-        tabWidth_ = std::min(last.right() + 1 + 8, room_ - 50);
-    } else {
-        tabWidth_ = kTabsCollapsed;
-    }
+    fitPending_ = show;
+    if (!show || !fitTabs()) tabWidth_ = kTabsCollapsed;
     layoutStrip();
+}
+
+bool PageTabStrip::fitTabs() {
+    // Tabs not laid out yet (a window still being made) and a strip without
+    // room yet are fitted once they are.
+    if (tabs_->count() < 2 || room_ <= 50 || !isVisible()) return false;
+    const QRect last = tabs_->tabRect(tabs_->count() - 1);
+    if (last.right() <= 0) return false;
+    tabWidth_ = std::min(last.right() + 1 + 8, room_ - 50);
+    fitPending_ = false;
+    return true;
 }
 
 void PageTabStrip::setRoom(int width) {
     room_ = width;
+    if (fitPending_) fitTabs();
     layoutStrip();
 }
 
 void PageTabStrip::dragDivider(int x) {
+    fitPending_ = false;
     tabWidth_ = dividerDragWidth(x, room_);
     layoutStrip();
 }
@@ -93,6 +102,16 @@ void PageTabStrip::layoutStrip() {
     divider_->setGeometry(tabsWidth, 0, kDividerWidth, height());
     const int width = tabs_->count() < 2 ? 0 : tabsWidth + kDividerWidth;
     setFixedWidth(width);
+}
+
+void PageTabStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitPending_ && fitTabs()) layoutStrip();
+}
+
+void PageTabStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (fitPending_ && fitTabs()) layoutStrip();
 }
 
 void PageTabStrip::mousePressEvent(QMouseEvent* event) {

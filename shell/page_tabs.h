@@ -36,12 +36,16 @@ class PageTabStrip : public QWidget {
     std::function<void(bool)> tabsShownChanged;
 
   protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void layoutStrip();
+    // Widens the tabs to the last one's right edge + 8; false while that cannot be known.
+    bool fitTabs();
 
     QTabBar* tabs_;
     QWidget* divider_;
@@ -49,6 +53,8 @@ class PageTabStrip : public QWidget {
     int room_ = 400;
     bool dragging_ = false;
     bool filling_ = false;
+    // Shown tabs wait for their width.
+    bool fitPending_ = false;
 };
 
 }  // namespace trellion

@@ -331,6 +331,9 @@ bool QtMenuHost::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
+    // A menu brings its states up to date as it opens; a shortcut must too,
+    // or it runs what the item did for the selection its menu last saw.
+    flushCommandStates();
     run(id, kCommandFromAccelerator);
     return true;
 }

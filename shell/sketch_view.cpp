@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actions/buttons/button_use.h"
+#include "document/document_record.h"
 #include "draw/band_render.h"
 #include "draw/color_utilities.h"
 #include "draw/view_redraw.h"
@@ -120,6 +121,11 @@ CVQDView::CVQDView(CVQDAppDoc* document, QWidget* parent)
 }
 
 CVQDView::~CVQDView() {
+    // The pages it showed have no view to place new objects in any more.
+    if (DocumentRecord* record = document_->record()) {
+        for (Sketch* page : record->pages)
+            if (page != nullptr && page->view == asSketchView()) page->view = nullptr;
+    }
     document_->views().remove(this);
     if (memoryDC_) memoryDC_->surface()->finish();
 }
@@ -383,6 +389,8 @@ void CVQDView::updateScrollLayout() {
 bool CVQDView::storeVisibleRect() {
     if (!initialised_ || document_->views().mainView() != this || sketch() == nullptr) return false;
     sketch()->window = visibleArea();
+    // The page is shown: new captions find free room in its window.
+    sketch()->view = asSketchView();
     return true;
 }
 

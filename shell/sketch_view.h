@@ -28,6 +28,7 @@ namespace trellion {
 class CVQDAppDoc;
 struct GObj;
 struct Sketch;
+struct SketchView;
 
 class CVQDView : public QAbstractScrollArea, public DocumentView {
   public:
@@ -100,6 +101,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // What the model keeps of the view of a shown page: only whether there is one.
+    SketchView* asSketchView() { return reinterpret_cast<SketchView*>(this); }
     Sketch* sketch() const;
     void initialUpdate();
     // One pen packet on the viewport into the ring.

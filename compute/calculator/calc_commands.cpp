@@ -14,6 +14,7 @@
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -403,6 +404,8 @@ std::int32_t OnCalculate(std::int32_t argument) {
     } else if ((mode & kCalcModeFunction) != 0) {
         begin.row.form = polarSystemChosen() ? kFormROfTheta : kFormYOfX;
         begin.notation = state.calcSettings.notation;
+        // The preview names the function as it will be labelled: f(x) =.
+        begin.functionName = peekFunctionLabel();
     } else {
         begin.row.form = kFormPlainCalculation;
     }

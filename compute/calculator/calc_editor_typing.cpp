@@ -74,14 +74,16 @@ std::vector<CalcCandidate> collectCandidates(std::u16string_view buffer) {
     const CalcKeyStates& keys = e.keys;
     Collector c{buffer, {}};
     if (keys.names) {
-        for (int f = 0; f < kBuiltinFunctionCount; ++f) {
-            c.offer(groupStringView(kVocabularyGroup, f), functionToken(f));
-        }
+        // The sketch's own names first: with four functions starting with
+        // "a", a parameter a would otherwise never be offered.
         for (std::size_t i = 0; i < e.references.size(); ++i) {
             GObj* obj = e.references[i];
             const int index = static_cast<int>(i);
             c.offer(getObjectLabel(obj, 1),
                     isFunctionObject(obj) ? callToken(index) : referenceToken(index));
+        }
+        for (int f = 0; f < kBuiltinFunctionCount; ++f) {
+            c.offer(groupStringView(kVocabularyGroup, f), functionToken(f));
         }
         c.offerAlternatives(groupStringView(kNamesGroup, kPiNamesItem), kTokenPi);
         if (e.form == kFormROfTheta) {

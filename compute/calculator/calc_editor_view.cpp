@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/token_text.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -96,7 +100,45 @@ void selectLiteralAtCaret() {
     recomputeCalcKeyStates();
 }
 
+// UTF-8 from the plain-text writer as UTF-16; a broken sequence ends it.
+std::u16string widenUtf8(const std::string& bytes) {
+    std::u16string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= bytes.size()) {
+            break;
+        }
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
 }  // namespace
+
+std::u16string calcReferenceName(GObj* obj) {
+    // A value is read by the name its caption shows ("m CA" for a length
+    // named after its segment); an object without one by its label.
+    std::u16string name;
+    if (MfsNode* tree = buildObjectNameMfs(obj, nullptr, kNoNoun, false)) {
+        std::string bytes(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+        writeMfsPlainText(tree, bytes.data(), nullptr);
+        freeMfsTree(tree);
+        name = widenUtf8(bytes);
+    }
+    return name.empty() ? std::u16string(getObjectLabel(obj, 1)) : name;
+}
 
 void setCalcTextArea(const CalcRect& area) {
     calcEditor().area = area;
@@ -117,7 +159,7 @@ std::u16string calcCellText(int index) {
         const std::size_t i = static_cast<std::size_t>(tokenIndex(t));
         std::u16string text;
         if (i < e.references.size()) {
-            text = std::u16string(getObjectLabel(e.references[i], 1));
+            text = calcReferenceName(e.references[i]);
         }
         return c == kClassCall ? text + u"(" : text;
     }

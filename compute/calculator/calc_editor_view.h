@@ -12,6 +12,8 @@
 
 namespace trellion {
 
+struct GObj;
+
 struct CalcRect {
     int left = 0;
     int top = 0;
@@ -37,6 +39,8 @@ CalcRect calcCellRect(int index);
 // The display text of cell i: operators with a space each side, functions
 // and calls with "(", references by label, the variable by its name.
 std::u16string calcCellText(int index);
+// The text a reference to the object is drawn with: the name its value shows.
+std::u16string calcReferenceName(GObj* obj);
 // The token boundary (0…count) nearest a point.
 int calcPositionAt(int x, int y);
 

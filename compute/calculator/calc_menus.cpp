@@ -5,6 +5,7 @@
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/token_text.h"
 #include "core/string_groups.h"
+#include "compute/calculator/calc_editor_view.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -82,7 +83,7 @@ void buildValues(MenuBuilder& b) {
     for (std::size_t i = 0; i < e.references.size(); ++i) {
         GObj* obj = e.references[i];
         if (genusIsA(obj->genus, genus::UniMeasure)) {
-            b.add(referenceToken(static_cast<int>(i)), textMarkup(getObjectLabel(obj, 1))).object = obj;
+            b.add(referenceToken(static_cast<int>(i)), textMarkup(calcReferenceName(obj))).object = obj;
         }
     }
     b.endGroup();
@@ -91,7 +92,8 @@ void buildValues(MenuBuilder& b) {
     b.endGroup();
     bool named = false;
     b.add(kTokenPi, u"<S" + textMarkup(tokenToText(kTokenPi, false, &named)) + u">");
-    b.add(kTokenE, u"<I" + textMarkup(tokenToText(kTokenE, false, &named)) + u">");
+    // The menu shows e in italics itself.
+    b.add(kTokenE, textMarkup(tokenToText(kTokenE, false, &named)));
 }
 
 void buildFunctions(MenuBuilder& b) {

@@ -227,6 +227,17 @@ bool initTextKindData(GObj* obj, void* creationData) {
             return false;
         }
         data.textStyle = defaultCaptionStyle();
+        if (genusIsA(obj->genus, genus::MultiMeasure)) {
+            // Coordinates and equations are values the sketch computes: they
+            // read in the face of the measurements beside them, not of typed text.
+            const SketchPreferences* prefs = sketchPrefs();
+            const MfsTextStyle& values =
+                (prefs != nullptr ? prefs : &globalPreferences().sketch)->textTypeStyles[kTextValues];
+            data.textStyle.font = values.font;
+            data.textStyle.size = values.size;
+            data.textStyle.bold = values.bold;
+            data.textStyle.italic = values.italic;
+        }
         const Point16 origin = defaultNewGObjPosition(obj->kind);
         obj->screenBox.left = origin.x;
         obj->screenBox.top = origin.y;

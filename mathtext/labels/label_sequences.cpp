@@ -117,4 +117,13 @@ std::u16string nextNumberedLabel(int sequence) {
     return label;
 }
 
+std::u16string peekFunctionLabel() {
+    LabelCounter scratch;
+    LabelCounter* counter = counterOf(kFunctionSequence, scratch);
+    const LabelCounter kept = *counter;
+    std::u16string label = nextAutoLabel(kFunctionSequence);
+    *counter = kept;
+    return label;
+}
+
 }  // namespace trellion

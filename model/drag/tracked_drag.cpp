@@ -218,7 +218,12 @@ bool planHolds(const GObj* obj) {
 // once, parents first.
 void recomputeDependants() {
     for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
-        if (entry.flags & (kPlanRepositioned | kPlanValueObject)) {
+        // A caption dragged along with what it measures moves in screen
+        // units, but its text still follows its parents.
+        const GObj* obj = entry.object;
+        const bool movedCaption = (entry.flags & kPlanRepositioned) && obj->parents != 0 &&
+                                  kindClass(obj->kind).placementRow != kNotPlaced;
+        if ((entry.flags & (kPlanRepositioned | kPlanValueObject)) && !movedCaption) {
             continue;
         }
         invalidateGObj(entry.object);

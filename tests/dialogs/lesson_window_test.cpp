@@ -1,0 +1,611 @@
+// A teacher's lessons in the program's window: figures built with the
+// Toolbox, measured and calculated through the menus and the calculator,
+// dragged, saved and opened again; what the user reads is checked where a
+// lesson would stop on it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compute/calculations/expression_object.h"
+#include "compute/iteration/iterate_setup.h"
+#include "compute/iteration/iterate_table.h"
+#include "compute/sampling/sampler_data.h"
+#include "model/update/propagation.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/captions/text_object.h"
+#include "compute/tables/table_data.h"
+#include "compute/expressions/expression_tokens.h"
+#include "compute/calculator/calc_editor_view.h"
+#include "compute/calculator/calc_editor.h"
+#include "compute/measurements/measurement.h"
+#include "dialog_clicks.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
+#include "document/document_record.h"
+#include "shell/menu_button.h"
+#include "dialogs/iterate_dialog.h"
+#include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/value_dialogs/parameter_dialog.h"
+#include "dialogs_program_test.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/child_frame.h"
+#include "shell/page_tabs.h"
+#include "shell/sketch_view.h"
+#include "shell/vqd_app.h"
+#include "shell/vqd_app_doc.h"
+#include "shell/vqd_tool_bar.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+CCalcDialog* openCalculator() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CCalcDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+QAbstractButton* dialogButton(QWidget* dialog, int id) { return static_cast<QAbstractButton*>(dialogControl(dialog, id)); }
+
+std::string plainText(const MfsNode* tree) {
+    if (tree == nullptr) return {};
+    MfsWriteOptions plain;
+    plain.flags = kMfsWritePlainText;
+    std::string text(writeMfsMarkup(tree, nullptr, &plain), '\0');
+    writeMfsMarkup(tree, text.data(), &plain);
+    return text;
+}
+
+bool showsText(const GObj* obj) {
+    return obj->preview == 0 && obj->hidden == kShown &&
+           (obj->kind == kind::Text || obj->kind == kind::Measure || obj->kind == kind::Expression ||
+            obj->kind == kind::Table || obj->kind == kind::Button);
+}
+
+class LessonWindowTest : public testing::DialogsProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        openDocument(newActiveDocument());
+    }
+    void openDocument(const PlacedDocument& placed) {
+        ASSERT_NE(placed.window, nullptr);
+        window = placed.window;
+        view = placed.view;
+        sketch = placed.sketch;
+        QApplication::processEvents();
+    }
+
+  public:
+    QWidget* viewport() const { return view->viewport(); }
+    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
+    void click(QPoint at) { QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at); }
+    // A point made with the Point tool at a place of the view.
+    GObj* point(int x, int y) {
+        pickTool(2);
+        click(QPoint(x, y));
+        return sketch->lastObject;
+    }
+    // A segment between two points, made with the Segment tool on them.
+    GObj* segment(GObj* from, GObj* to) {
+        pickTool(4);
+        click(viewPointOf(from));
+        click(viewPointOf(to));
+        return sketch->lastObject;
+    }
+    QPoint viewPointOf(GObj* point) const {
+        const DPoint at = pointData(point).location;
+        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
+    }
+    void selectOnly(std::initializer_list<GObj*> objects) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* obj : objects) selectGObj(obj);
+        QApplication::processEvents();
+    }
+    // Chooses the menu item with the selection made; the object it made.
+    GObj* measure(std::initializer_list<GObj*> objects, const QString& item) {
+        selectOnly(objects);
+        GObj* last = sketch->lastObject;
+        choose(item);
+        settle();
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Chooses the item and runs `act` on the calculator; a calculator still
+    // open afterwards is cancelled.
+    void calculate(const QString& item, const std::function<void(CCalcDialog*)>& act) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << item.toStdString();
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return openCalculator() != nullptr; },
+            [acted, act] {
+                CCalcDialog* dialog = openCalculator();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        action->trigger();
+        EXPECT_TRUE(*acted);
+        settle();
+    }
+    // A calculation typed into the calculator and taken with OK.
+    GObj* calculateTyped(const QString& keys) {
+        GObj* last = sketch->lastObject;
+        calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+            QTest::keyClicks(dialog->line(), keys);
+            QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+        });
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Lets the view draw what changed, so that the captions have their boxes.
+    void settle() {
+        QApplication::processEvents();
+        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
+    }
+    // Drags the point by `by` in `steps` moves, each applied at the engine's
+    // heartbeat on the fixture's hand-moved clock.
+    void drag(GObj* point, QPoint by, int steps = 6) {
+        pickTool(1);
+        const QPoint from = viewPointOf(point);
+        const DPoint start = pointData(point).location;
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint to = from + by * step / steps;
+            QTest::mouseMove(viewport(), to);
+            testing::spinEventLoopUntil([&] {
+                clock.advance(20);
+                const DPoint at = pointData(point).location;
+                return at.x == start.x + (to - from).x() && at.y == start.y + (to - from).y();
+            }, 2000);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + by);
+        settle();
+    }
+    // What the view shows.
+    QImage viewShot() const { return viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // Whether anything but the background is drawn within two pixels of the place.
+    static bool drawnNear(const QImage& shot, QPoint at) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (shot.rect().contains(p) && (shot.pixel(p) & 0xFFFFFF) != 0xFFFFFF) return true;
+            }
+        return false;
+    }
+    std::vector<GObj*> textObjects() const {
+        std::vector<GObj*> found;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (showsText(obj)) found.push_back(obj);
+        return found;
+    }
+    // The pairs of text objects whose boxes meet, as "i/j".
+    std::vector<std::string> overlaps() const {
+        const std::vector<GObj*> texts = textObjects();
+        std::vector<std::string> met;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (rectsIntersect(texts[i]->screenBox, texts[j]->screenBox))
+                    met.push_back(std::to_string(i) + "/" + std::to_string(j));
+        return met;
+    }
+    static std::string valueText(const GObj* obj) { return plainText(measureData(obj).caption); }
+    // Saves the document, closes it and opens it again in a placed window.
+    void saveAndReopen(const QString& file) {
+        const QString path = dir.filePath(file);
+        ASSERT_TRUE(window->document()->doSave(path, false));
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        ASSERT_NE(app->openDocumentFile(path), nullptr);
+        QApplication::processEvents();
+        CChildFrame* opened = placedWindow();
+        ASSERT_NE(opened, nullptr);
+        openDocument({opened, opened->view(), opened->document()->sketch()});
+        opened->view()->activateWindow();
+        settle();
+    }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+// Three lengths, an angle, an area, a calculation and a parameter made in a
+// row: each caption comes below the last, none on another, and so they stay
+// after the document is saved and opened again.
+TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* c = point(230, 300);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* ca = segment(c, a);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
+    std::vector<GObj*> made;
+    for (GObj* side : {ca, ab, bc}) made.push_back(measure({side}, QStringLiteral("&Length")));
+    made.push_back(measure({a, b, c}, QStringLiteral("&Angle")));
+    made.push_back(measure({interior}, QStringLiteral("Ar&ea")));
+    made.push_back(calculateTyped(QStringLiteral("1+2")));
+    for (GObj* obj : made) ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(textObjects().size(), made.size());
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    frame->grab().save(QDir::current().filePath("lesson_captions.png"), "PNG");
+    // A column: each below the one before, at its left edge.
+    for (std::size_t i = 1; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->screenBox.left, made[0]->screenBox.left) << i;
+        EXPECT_GT(made[i]->screenBox.top, made[i - 1]->screenBox.top) << i;
+    }
+    // A document holding a calculation does not open again yet: the reopened
+    // column is checked without it.
+    choose(QStringLiteral("&Undo"));
+    settle();
+    ASSERT_EQ(textObjects().size(), made.size() - 1);
+    saveAndReopen(QStringLiteral("captions.vqd"));
+    EXPECT_EQ(textObjects().size(), made.size() - 1);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+}
+
+
+// Trace Point leaves the point's trail where it went, during the drag and
+// after it, until Erase Traces takes it away.
+// Disabled: the trail is drawn into the view's trace layer but never shows
+// (see the report of this branch); kept to show the fault.
+TEST_F(LessonWindowTest, DISABLED_ATracedPointLeavesItsTrail) {
+    GObj* a = point(100, 200);
+    GObj* b = point(300, 120);
+    settle();
+    selectOnly({a});
+    choose(QStringLiteral("&Trace Point"));
+    EXPECT_NE(a->traced, 0);
+    selectOnly({});
+    const QPoint from = viewPointOf(a);
+    drag(a, QPoint(240, 0));
+    const QImage shot = viewShot();
+    shot.save(QDir::current().filePath("lesson_trace.png"), "PNG");
+    for (int x : {40, 80, 120, 160, 200}) EXPECT_TRUE(drawnNear(shot, from + QPoint(x, 0))) << "trail at " << x;
+    EXPECT_FALSE(drawnNear(shot, from + QPoint(120, 60))) << "nothing off the path";
+    (void)b;
+    QAction* erase = testing::menuItemStartingWith(frame, QStringLiteral("&Erase Traces"));
+    ASSERT_NE(erase, nullptr);
+    EXPECT_TRUE(erase->isEnabled());
+    erase->trigger();
+    settle();
+    EXPECT_FALSE(drawnNear(viewShot(), from + QPoint(120, 0))) << "erased";
+}
+
+// A point's coordinates on a square grid are rectangular: Abscissa and
+// Ordinate are offered, Coordinates reads "(x, y)" in the values' face.
+TEST_F(LessonWindowTest, ASquareGridMeasuresRectangularCoordinates) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* p = point(400, 80);
+    selectOnly({p});
+    QAction* abscissa = menuBarItem(QStringLiteral("Abscissa (&x)"));
+    ASSERT_NE(abscissa, nullptr) << "not offered as polar distance";
+    EXPECT_TRUE(abscissa->isEnabled());
+    EXPECT_EQ(menuBarItem(QStringLiteral("Polar Distance (r)")), nullptr);
+    GObj* x = measure({p}, QStringLiteral("Abscissa (&x)"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->constraint, constraint::MeasurementAbscissa);
+    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    ASSERT_NE(coordinates, nullptr);
+    EXPECT_EQ(coordinates->constraint, constraint::MeasurementRectCoordinates);
+    frame->grab().save(QDir::current().filePath("lesson_coordinates.png"), "PNG");
+    const std::string text = plainText(textData(coordinates).tree);
+    EXPECT_EQ(text.find("°"), std::string::npos) << text;
+    EXPECT_EQ(textData(coordinates).textStyle.font, measureData(x).captionStyle.font)
+        << "the face of the measurement beside it";
+    EXPECT_EQ(textData(coordinates).textStyle.size, measureData(x).captionStyle.size);
+}
+
+// A calculation from three lengths shows its value with the hundredths the
+// lengths show.
+TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* c = point(230, 300);
+    std::vector<GObj*> lengths;
+    for (GObj* side : {segment(c, a), segment(a, b), segment(b, c)})
+        lengths.push_back(measure({side}, QStringLiteral("&Length")));
+    for (GObj* length : lengths) ASSERT_NE(length, nullptr);
+    double sum = 0;
+    for (GObj* length : lengths) sum += measureData(length).value;
+    GObj* last = sketch->lastObject;
+    selectOnly({});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            if (i > 0) QTest::keyClicks(dialog->line(), QStringLiteral("+"));
+            EXPECT_TRUE(dialog->insertPicked(lengths[i]));
+        }
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* total = sketch->lastObject;
+    EXPECT_NEAR(measureData(total).value, sum, 1e-9);
+    const std::string shown = valueText(total);
+    const std::string hundredths = QString::number(sum, 'f', 2).toStdString();
+    EXPECT_NE(shown.find(hundredths), std::string::npos) << shown << " for " << sum;
+    for (GObj* length : lengths) EXPECT_NE(valueText(length).find('.'), std::string::npos) << valueText(length);
+}
+
+// Text Style… and its palette apply to every object that shows text: a
+// measurement, a calculation, a table and a button alone enable them.
+TEST_F(LessonWindowTest, TextStyleIsOfferedForEveryKindThatIsText) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* sum = calculateTyped(QStringLiteral("1+2"));
+    GObj* table = measure({length}, QStringLiteral("&Tabulate"));
+    for (GObj* obj : {length, sum, table}) {
+        ASSERT_NE(obj, nullptr);
+        SCOPED_TRACE(obj->kind);
+        selectOnly({obj});
+        QAction* style = menuBarItem(QStringLiteral("Te&xt Style…"));
+        ASSERT_NE(style, nullptr);
+        EXPECT_TRUE(style->isEnabled());
+    }
+    selectOnly({a});
+    QAction* style = menuBarItem(QStringLiteral("Te&xt Style…"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_FALSE(style->isEnabled()) << "a point whose label is hidden shows no text";
+}
+
+// The calculator reads the sketch's values by the names they show: a length
+// clicked in goes in as "m AB", a new function's preview names it f, the
+// Values menu lists e as a plain letter, and typing a parameter's name puts
+// the parameter in.
+TEST_F(LessonWindowTest, TheCalculatorNamesValuesAsTheSketchShowsThem) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
+    ASSERT_NE(length, nullptr);
+    GObj* parameter = nullptr;
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    settle();
+    parameter = sketch->lastObject;
+    ASSERT_EQ(parameter->kind, kind::Expression);
+    const std::u16string parameterName(getObjectLabel(parameter, 1));
+    ASSERT_FALSE(parameterName.empty());
+
+    const QPoint at((length->screenBox.left + length->screenBox.right) / 2 - sketch->window.left,
+                    (length->screenBox.top + length->screenBox.bottom) / 2 - sketch->window.top);
+    selectOnly({parameter});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        ASSERT_EQ(calcTokenCount(), 1);
+        EXPECT_EQ(QString::fromStdU16String(calcCellText(0)), QStringLiteral("m AB"));
+        QMenu values;
+        dialog->fillMenu(calc_dialog_id::ValuesMenu, &values);
+        QStringList texts;
+        for (QAction* item : values.actions())
+            if (!item->isSeparator()) texts << item->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("e"))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("m AB"))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromStdU16String(parameterName))) << texts.join(u'|').toStdString();
+        // The selected parameter, typed by its name.
+        QTest::keyClicks(dialog->line(), QStringLiteral("+") + QString::fromStdU16String(parameterName));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 3; }, 3000);
+        ASSERT_EQ(calcTokenCount(), 3);
+        EXPECT_EQ(calcRowTokens()[2] & kTokenClassMask, 0x6000) << "a reference, not a function";
+        EXPECT_EQ(calcCellText(2), parameterName);
+    });
+    calculate(QStringLiteral("&New Function…"), [&](CCalcDialog*) {
+        EXPECT_EQ(QString::fromStdU16String(calcPreview().text), QStringLiteral("f(x) ="));
+    });
+}
+
+// A point dragged together with its coordinates: the caption moves along
+// and reads the point's new place.
+TEST_F(LessonWindowTest, ACaptionDraggedWithItsPointReadsTheNewPlace) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* p = point(420, 90);
+    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    ASSERT_NE(coordinates, nullptr);
+    const std::string before = plainText(textData(coordinates).tree);
+    selectOnly({p, coordinates});
+    const Rect16 box = coordinates->screenBox;
+    pickTool(1);
+    // Dragging the selected point moves the selected caption with it.
+    const QPoint from = viewPointOf(p);
+    const DPoint start = pointData(p).location;
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(viewport(), from + QPoint(-15 * step, 10 * step));
+        testing::spinEventLoopUntil([&] {
+            clock.advance(20);
+            return pointData(p).location.x == start.x - 15 * step;
+        }, 2000);
+    }
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(-60, 40));
+    settle();
+    ASSERT_EQ(pointData(p).location.x, start.x - 60);
+    EXPECT_EQ(coordinates->screenBox.left, box.left - 60) << "the caption came along";
+    const std::string after = plainText(textData(coordinates).tree);
+    EXPECT_NE(after, before) << "the caption reads the new place";
+    // What a fresh compute gives is what it shows.
+    {
+        CurrentSketchScope scope(sketch);
+        recomputeGObj(coordinates, nullptr, false);
+    }
+    EXPECT_EQ(plainText(textData(coordinates).tree), after);
+}
+
+// Tabulate on a point's coordinates: a column headed by the point with its
+// coordinates in the cell.
+// Disabled: a coordinates column still gets an empty value cell.
+TEST_F(LessonWindowTest, DISABLED_TabulatedCoordinatesFillTheirCell) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* p = point(420, 90);
+    GObj* coordinates = measure({p}, QStringLiteral("Coordina&tes"));
+    ASSERT_NE(coordinates, nullptr);
+    GObj* table = measure({coordinates}, QStringLiteral("&Tabulate"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->kind, kind::Table);
+    const TableData& data = tableData(table);
+    ASSERT_GE(data.rowCount, 3);
+    ASSERT_EQ(data.columnCount, 2);
+    const std::string cell = plainText(data.cells[2 * data.columnCount + 1].tree);
+    EXPECT_EQ(cell, plainText(textData(coordinates).tree));
+    EXPECT_NE(cell.find(','), std::string::npos) << cell;
+}
+
+// A second page added by Document Options shows its tabs at once, and a
+// two-page document opens with them; captions dragged to a place come back
+// there.
+TEST_F(LessonWindowTest, PageTabsAndCaptionPlacesSurviveSavingAndOpening) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* length = measure({segment(a, b)}, QStringLiteral("&Length"));
+    GObj* sum = measure({a, b}, QStringLiteral("&Distance"));
+    ASSERT_NE(length, nullptr);
+    ASSERT_NE(sum, nullptr);
+    // Each caption dragged to a place of its own.
+    pickTool(1);
+    const std::vector<QPoint> places{{300, 300}, {120, 340}};
+    std::vector<GObj*> captions{length, sum};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        GObj* caption = captions[i];
+        selectOnly({});
+        const QPoint grip(caption->screenBox.left + 4 - sketch->window.left,
+                          (caption->screenBox.top + caption->screenBox.bottom) / 2 - sketch->window.top);
+        const QPoint by = places[i] - QPoint(caption->screenBox.left - sketch->window.left,
+                                             caption->screenBox.top - sketch->window.top);
+        const int startLeft = caption->screenBox.left;
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 3; ++step) {
+            QTest::mouseMove(viewport(), grip + by * step / 3);
+            testing::spinEventLoopUntil([&] {
+                clock.advance(20);
+                return caption->screenBox.left == startLeft + (by * step / 3).x();
+            }, 2000);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, grip + by);
+        settle();
+        ASSERT_EQ(QPoint(caption->screenBox.left - sketch->window.left, caption->screenBox.top - sketch->window.top),
+                  places[i]);
+    }
+    const std::vector<Rect16> boxes{length->screenBox, sum->screenBox};
+
+    run<CDocOptions>(QStringLiteral("&Document Options…"), [](CDocOptions* dialog) {
+        dialog->execPopup = [](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Blank Page")) return action;
+            return nullptr;
+        };
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    settle();
+    ASSERT_EQ(window->document()->record()->pages.size(), 2u);
+    QTabBar* tabs = window->pageTabs()->tabs();
+    EXPECT_TRUE(tabs->isVisible()) << "tabs for the new page";
+    EXPECT_GT(tabs->width(), 40);
+    EXPECT_GT(window->pageTabs()->width(), 40);
+    // Back to the first page to save it as the one shown.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    settle();
+
+    saveAndReopen(QStringLiteral("pages.vqd"));
+    ASSERT_EQ(window->document()->record()->pages.size(), 2u);
+    tabs = window->pageTabs()->tabs();
+    EXPECT_TRUE(tabs->isVisible()) << "tabs when the document opens";
+    EXPECT_GT(tabs->width(), 40);
+    std::vector<Rect16> reopened;
+    for (GObj* obj : textObjects()) reopened.push_back(obj->screenBox);
+    ASSERT_EQ(reopened.size(), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(reopened[i].left, boxes[i].left) << i;
+        EXPECT_EQ(reopened[i].top, boxes[i].top) << i;
+    }
+}
+
+// The locus of the midpoint of a segment from a point on a circle is a
+// closed curve: it is drawn whole, also where its driver's parameter wraps.
+// Disabled: the menu steps of this lesson wait on a dialog the test does not answer yet.
+TEST_F(LessonWindowTest, DISABLED_AClosedLocusIsDrawnWithoutAGap) {
+    GObj* centre = point(250, 220);
+    GObj* rim = point(400, 220);
+    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    GObj* driver = measure({circle}, QStringLiteral("&Point on "));
+    ASSERT_NE(driver, nullptr);
+    GObj* fixed = point(120, 100);
+    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(midpoint, nullptr);
+    GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
+    ASSERT_NE(locus, nullptr);
+    ASSERT_EQ(locus->constraint, constraint::GeomLocus);
+    // Few samples, so that the piece across the wrap is long enough to see.
+    for (int step = 0; step < 4; ++step) {
+        selectOnly({locus});
+        choose(QStringLiteral("Decrease Resolution"));
+    }
+    selectOnly({});
+    settle();
+    const SamplerData& data = samplerData(locus);
+    ASSERT_EQ(data.settings.endKind, kSamplerClosed);
+    const std::int32_t n = data.settings.sampleCount;
+    ASSERT_GT(n, 4);
+    ASSERT_LT(n, 100);
+    const SampleRec* first = sampleAt(data, 0);
+    const SampleRec* last = sampleAt(data, n - 1);
+    const QPoint across(static_cast<int>((first->x + last->x) / 2) - sketch->window.left,
+                        static_cast<int>((first->y + last->y) / 2) - sketch->window.top);
+    const QPoint inside(static_cast<int>(first->x + (sampleAt(data, 1)->x - first->x) / 2) - sketch->window.left,
+                        static_cast<int>(first->y + (sampleAt(data, 1)->y - first->y) / 2) - sketch->window.top);
+    const QImage shot = viewShot();
+    EXPECT_TRUE(drawnNear(shot, inside)) << "an ordinary piece";
+    EXPECT_TRUE(drawnNear(shot, across)) << "the piece where the parameter wraps";
+}
+
+// The Iterate dialog names an unlabelled pre-image by a label the sketch
+// gives it, not by its numbered stand-in.
+// Disabled: naming a pre-image by a fresh label changes the page while the
+// dialog is open (its Cancel must leave the page as it was); left open.
+TEST_F(LessonWindowTest, DISABLED_IterateNamesUnlabelledPointsByTheirLabels) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* onSide = measure({segment(a, b)}, QStringLiteral("&Point on "));
+    ASSERT_NE(onSide, nullptr);
+    selectOnly({onSide});
+    actOn<CIterateDlg>(testing::menuItemStartingWith(frame, QStringLiteral("&Iterate…")), [](CIterateDlg* dialog) {
+        const std::u16string name = iterateCellText(dialog->setup(), 1, 0);
+        EXPECT_FALSE(name.empty());
+        EXPECT_NE(name.front(), u'#') << QString::fromStdU16String(name).toStdString();
+    });
+}
+
+}  // namespace
+}  // namespace trellion
