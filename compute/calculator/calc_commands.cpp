@@ -14,6 +14,7 @@
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -101,6 +102,9 @@ GObj* makeParameter(const ParameterEntry& entry, const std::u16string& offeredNa
 ParameterEntry newParameterEntry(int titleItem) {
     ParameterEntry entry;
     entry.titleItem = titleItem;
+    // The label the new parameter gets unless the user types another.
+    constexpr int kParameterLabelSequence = 0;
+    entry.name = peekAutoLabel(kParameterLabelSequence);
     entry.precision = computeState().calcSettings.parameterPrecision;
     entry.unitClass = static_cast<ParameterUnitClass>(computeState().calcSettings.parameterUnitClass);
     return entry;

@@ -68,11 +68,11 @@ void copyLabelCounters(Sketch* to, const Sketch* from) {
     to->labelCounters = from->labelCounters;
 }
 
-std::u16string nextAutoLabel(int sequence) {
+namespace {
+
+std::u16string advanceAutoLabel(int sequence, LabelCounter& counter) {
     const std::u16string_view text = labelSequenceText(sequence);
     const auto length = static_cast<std::int32_t>(text.size());
-    LabelCounter scratch;
-    LabelCounter& counter = *counterOf(sequence, scratch);
     // A stored position at or beyond the end (the resources may have
     // shortened the sequence) falls back to the last character.
     if (counter.position >= length) {
@@ -99,6 +99,19 @@ std::u16string nextAutoLabel(int sequence) {
         counter.position = 0;
     }
     return label;
+}
+
+}  // namespace
+
+std::u16string nextAutoLabel(int sequence) {
+    LabelCounter scratch;
+    return advanceAutoLabel(sequence, *counterOf(sequence, scratch));
+}
+
+std::u16string peekAutoLabel(int sequence) {
+    LabelCounter scratch;
+    LabelCounter copy = *counterOf(sequence, scratch);
+    return advanceAutoLabel(sequence, copy);
 }
 
 std::u16string nextNumberedLabel(int sequence) {

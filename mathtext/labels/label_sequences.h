@@ -28,6 +28,8 @@ void copyLabelCounters(Sketch* to, const Sketch* from);
 // The next label of the sequence; advances the current sketch's counter
 // (without a current sketch, the first label of a fresh counter).
 std::u16string nextAutoLabel(int sequence);
+// The label nextAutoLabel would give now, leaving the counter as it is.
+std::u16string peekAutoLabel(int sequence);
 // "#" and the sequence's numbered counter, which advances.
 std::u16string nextNumberedLabel(int sequence);
 
