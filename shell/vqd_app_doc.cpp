@@ -241,7 +241,8 @@ void CVQDAppDoc::becomeCopy(const QString& name) {
 
 bool CVQDAppDoc::saveModified() {
     if (!isModified()) return true;
-    QString name = boundToFile_ && !pathName_.isEmpty() ? pathName_ : title_;
+    // The document as its window names it, not the folders it sits in.
+    QString name = title_;
     if (name.isEmpty()) name = shell_texts::kUntitled;
     const int answer = prompts_->askSaveChanges(name);
     if (answer == kAlertButtonCancel) return false;

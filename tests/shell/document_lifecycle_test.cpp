@@ -196,6 +196,34 @@ TEST_F(DocumentLifecycleTest, SaveAsRenamesTheWindowAndUndoFindsTheSavedState) {
     EXPECT_TRUE(saveEnabled());
 }
 
+// The window's title marks a changed document with "*", and takes the mark
+// away when Undo goes back to the saved state; the question on closing
+// names the document by its title, not by the folders it sits in.
+TEST_F(DocumentLifecycleTest, TheTitleMarksChangesAndTheQuestionNamesTheTitle) {
+    clickPoint({60, 60});
+    const auto title = [this] {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return activeWindow()->windowTitle();
+    };
+    EXPECT_EQ(title(), "*Untitled 1");
+    const QString saved = dir.filePath("named.vqd");
+    answerFileDialog(saved);
+    fileItem("Save &As")->trigger();
+    EXPECT_EQ(title(), "named.vqd");
+    clickPoint({120, 90});
+    EXPECT_EQ(title(), "*named.vqd");
+    QTest::keyClick(activeWindow()->view()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title(), "named.vqd");
+    clickPoint({140, 100});
+    EXPECT_EQ(title(), "*named.vqd");
+
+    QString asked;
+    answerSaveChanges(QMessageBox::No, &asked);
+    activeWindow()->close();
+    testing::spinEventLoopUntil([&] { return !asked.isEmpty(); });
+    EXPECT_EQ(asked, "Save changes to named.vqd?");
+}
+
 // The status line tells of the front document's sketch; once that document
 // has closed it tells nothing.
 TEST_F(DocumentLifecycleTest, ClosingTheDocumentClearsItsPrompt) {
