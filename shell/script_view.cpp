@@ -279,7 +279,8 @@ CScriptView::CScriptView(QWidget* parent)
     bottom->addWidget(smaller_);
     layout->addLayout(bottom);
     setWidget(body);
-    resize(300, 320);
+    // Room for a tool's givens and its first steps below the comment.
+    resize(360, 520);
 
     connect(nextStep_, &QPushButton::clicked, this, [this] { applyStep(false); });
     connect(allSteps_, &QPushButton::clicked, this, [this] { applyStep(true); });

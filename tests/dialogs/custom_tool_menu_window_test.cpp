@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -224,6 +225,31 @@ class CustomToolMenuWindowTest : public testing::DialogsProgramTest {
 };
 
 using Lines = std::vector<std::string>;
+
+// Before any custom tool has been chosen, a plain click on the button opens
+// its menu; nothing else could come of it.
+TEST_F(CustomToolMenuWindowTest, APlainClickOpensTheMenuWhileNoToolWasChosen) {
+    ASSERT_FALSE(hasRememberedCustomTool());
+    lines.clear();
+    choice.clear();
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(lines.empty()) << "the click opened the menu";
+}
+
+// The Script View opens large enough to show a short tool's givens and
+// steps, none cut off.
+TEST_F(CustomToolMenuWindowTest, TheScriptViewOpensShowingEveryRowOfAShortTool) {
+    createToolOne();
+    useMenu(Qt::NoModifier, QStringLiteral("Show Script View"));
+    ASSERT_TRUE(isScriptViewShown());
+    QApplication::processEvents();
+    QListWidget* rows = app->scriptView()->list();
+    ASSERT_GE(rows->count(), 3);
+    for (int i = 0; i < rows->count(); ++i)
+        EXPECT_LE(rows->visualItemRect(rows->item(i)).bottom(), rows->viewport()->height())
+            << "row " << i << " of " << rows->count() << " in a list " << rows->height() << " px high";
+}
 
 TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAbout) {
     useMenu(Qt::NoModifier, {});
