@@ -1,6 +1,7 @@
 #include "shell/splash_window.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -243,6 +244,9 @@ CSplashWnd::CSplashWnd(int mode, QWidget* owner)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(picture_.size());
+    // Without a compositing window manager a translucent window's clear
+    // pixels are drawn black; the mask leaves the rounded corners out.
+    setMask(QBitmap::fromImage(picture_.createAlphaMask()));
     if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }
