@@ -186,6 +186,15 @@ int templateKind(int command) {
 }
 
 void insertTemplate(MfsEditSession* edit, int kind) {
+    // A script typed after a character (x, then superscript) takes that
+    // character as its base, so that typing goes on in the script: as
+    // though the character had been selected.
+    if ((kind == kMfsSuperscript || kind == kMfsSubscript) && edit->start == edit->end) {
+        const std::int32_t base = mfsScriptBaseStart(edit->tree, edit->context, edit->start);
+        if (base < edit->start) {
+            edit->start = base;
+        }
+    }
     MfsNode* first = nullptr;
     MfsNode* last = nullptr;
     MfsNode* caret = nullptr;
