@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <set>
+#include <vector>
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
@@ -19,7 +20,9 @@
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
@@ -510,6 +513,116 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     floating.move(floating.pos() + QPoint(15, 10));
     QApplication::processEvents();
     EXPECT_TRUE(floating.moved());
+}
+
+// Formatted text typed into a new caption as a user types it: keys on the
+// sketch and the notation bar's buttons. Each case gives the editor's text
+// before the edit ends, and the caption's plain text after it, where an
+// empty box shows nothing.
+struct TypingStep {
+    const char* keys = nullptr;  // typed text
+    int button = 0;              // a notation bar command
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = {};
+};
+TypingStep typed(const char* keys) {
+    return {keys, 0, Qt::Key_unknown, {}};
+}
+TypingStep pressed(int command) {
+    return {nullptr, command, Qt::Key_unknown, {}};
+}
+TypingStep key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    return {nullptr, 0, k, modifiers};
+}
+
+constexpr int kFractionButton = 32804;
+constexpr int kRootButton = 32805;
+constexpr int kExponentButton = 32806;
+constexpr int kSubscriptButton = 32807;
+constexpr int kParenthesesButton = 32808;
+
+std::u16string markupOf(const MfsNode* tree) {
+    std::u16string out(writeMfsMarkup(tree, nullptr, nullptr), u'\0');
+    writeMfsMarkup(tree, out.data(), nullptr);
+    return out;
+}
+
+std::string plainTextOf(const MfsNode* tree) {
+    MfsWriteOptions options;
+    std::string out(writeMfsPlainText(tree, nullptr, &options), '\0');
+    writeMfsPlainText(tree, out.data(), &options);
+    return out;
+}
+
+TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
+    struct Case {
+        const char* name;
+        std::vector<TypingStep> steps;
+        const char16_t* markup;  // the editor's tree before the edit ends
+        const char* plain;       // the caption's text after it
+    } cases[] = {
+        {"x squared", {typed("x"), pressed(kExponentButton), typed("2")}, u"<+<T1xx><T1x2>>", "x^2"},
+        {"a sub 1", {typed("a"), pressed(kSubscriptButton), typed("1")}, u"<-<T1xa><T1x1>>", "a_1"},
+        {"a selection squared",
+         {typed("x"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kExponentButton), typed("2")},
+         u"<+<T1xx><T1x2>>",
+         "x^2"},
+        {"half b h",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Right), typed("bh")},
+         u"<H</<T1x1><T1x2>><T2xbh>>",
+         "1/2bh"},
+        {"down into the denominator, right out of it",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Down), typed("2"), key(Qt::Key_Right), typed("x")},
+         u"<H</<T1x1><T1x2>><T1xx>>",
+         "1/2x"},
+        {"left back into the numerator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Left), key(Qt::Key_Left),
+          typed("0")},
+         u"</<T2x10><T1x2>>",
+         "10/2"},
+        {"root of a sum of squares",
+         {pressed(kRootButton), typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed(" + y"),
+          pressed(kExponentButton), typed("2")},
+         u"<R<H<+<T1xx><T1x2>><T3x + ><+<T1xy><T1x2>>>>",
+         "sqrt(x^2 + y^2)"},
+        {"parentheses around a selection",
+         {typed("ab"), key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Left, Qt::ShiftModifier),
+          pressed(kParenthesesButton)},
+         u"<(<T2xab>>",
+         "(ab)"},
+        {"an empty denominator", {pressed(kFractionButton), typed("1")}, u"</<T1x1><T1x?>>", "1/"},
+    };
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_NE(notation, nullptr);
+    QWidget* viewport = placed.view->viewport();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* made = nullptr;
+        {
+            CurrentSketchScope scope(placed.sketch);
+            deselectAll();
+            ASSERT_EQ(createCaption(0, 60, 140 + 40 * row++, true, &made), 0);
+        }
+        flushCommandStates();
+        if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+        ASSERT_TRUE(notation->isVisible());
+        for (const TypingStep& step : c.steps) {
+            if (step.keys != nullptr) QTest::keyClicks(viewport, QString::fromUtf8(step.keys));
+            if (step.button != 0) QTest::mouseClick(notation->button(step.button), Qt::LeftButton);
+            if (step.key != Qt::Key_unknown) QTest::keyClick(viewport, step.key, step.modifiers);
+            QApplication::processEvents();
+        }
+        ASSERT_NE(inPlaceEdit().editor, nullptr);
+        EXPECT_EQ(markupOf(inPlaceEdit().editor->tree), std::u16string(c.markup));
+        {
+            CurrentSketchScope scope(placed.sketch);
+            commitInPlaceEdit();
+        }
+        flushCommandStates();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(plainTextOf(textData(made).tree), c.plain);
+    }
 }
 
 // Colours of an icon's opaque pixels.
