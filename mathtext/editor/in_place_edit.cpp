@@ -19,6 +19,7 @@
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_lines.h"
+#include "mathtext/tree/mfs_template_slots.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
@@ -407,6 +408,11 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     } else {
         const TextData& data = textData(obj);
         tree = data.tree != nullptr ? copyMfsTree(data.tree) : newMfsNode(kMfsEmpty, nullptr, 0);
+        // Empty boxes show "?" while they can be typed into.
+        if (tree != nullptr && !swapMfsTemplatePlaceholders(tree, false)) {
+            freeMfsTree(tree);
+            return kResultOutOfMemory;
+        }
         if (tree == nullptr || (findMfsLineNode(tree) == nullptr && ensureMfsLines(&tree, 0, 0) == 0)) {
             freeMfsTree(tree);
             return kResultOutOfMemory;
@@ -506,6 +512,10 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
     }
     if (tree != nullptr) {
         tree = normalizeMfsTree(tree, nullptr);
+    }
+    // A box left unfilled shows nothing once the edit has ended.
+    if (tree != nullptr && state.mode != kEditingValue) {
+        swapMfsTemplatePlaceholders(tree, true);
     }
     if (state.mode == kEditingValue) {
         endValueEdit(tree, commit);

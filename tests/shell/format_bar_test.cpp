@@ -541,12 +541,6 @@ constexpr int kExponentButton = 32806;
 constexpr int kSubscriptButton = 32807;
 constexpr int kParenthesesButton = 32808;
 
-std::u16string markupOf(const MfsNode* tree) {
-    std::u16string out(writeMfsMarkup(tree, nullptr, nullptr), u'\0');
-    writeMfsMarkup(tree, out.data(), nullptr);
-    return out;
-}
-
 std::string plainTextOf(const MfsNode* tree) {
     MfsWriteOptions options;
     std::string out(writeMfsPlainText(tree, nullptr, &options), '\0');
@@ -558,44 +552,46 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
     struct Case {
         const char* name;
         std::vector<TypingStep> steps;
-        const char16_t* markup;  // the editor's tree before the edit ends
-        const char* plain;       // the caption's text after it
+        const char* editing;  // the editor's text before the edit ends ("?" an empty box)
+        const char* ended;    // the caption's text after it
     } cases[] = {
-        {"x squared", {typed("x"), pressed(kExponentButton), typed("2")}, u"<+<T1xx><T1x2>>", "x^2"},
-        {"a sub 1", {typed("a"), pressed(kSubscriptButton), typed("1")}, u"<-<T1xa><T1x1>>", "a_1"},
+        {"x squared", {typed("x"), pressed(kExponentButton), typed("2")}, "(x^2)", "(x^2)"},
+        {"a sub 1", {typed("a"), pressed(kSubscriptButton), typed("1")}, "a[1]", "a[1]"},
         {"a selection squared",
          {typed("x"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kExponentButton), typed("2")},
-         u"<+<T1xx><T1x2>>",
-         "x^2"},
+         "(x^2)",
+         "(x^2)"},
         {"half b h",
          {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Right), typed("bh")},
-         u"<H</<T1x1><T1x2>><T2xbh>>",
-         "1/2bh"},
+         "(1/2)bh",
+         "(1/2)bh"},
         {"down into the denominator, right out of it",
          {pressed(kFractionButton), typed("1"), key(Qt::Key_Down), typed("2"), key(Qt::Key_Right), typed("x")},
-         u"<H</<T1x1><T1x2>><T1xx>>",
-         "1/2x"},
+         "(1/2)x",
+         "(1/2)x"},
         {"left back into the numerator",
          {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Left), key(Qt::Key_Left),
           typed("0")},
-         u"</<T2x10><T1x2>>",
-         "10/2"},
+         "(10/2)",
+         "(10/2)"},
         {"root of a sum of squares",
          {pressed(kRootButton), typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed(" + y"),
           pressed(kExponentButton), typed("2")},
-         u"<R<H<+<T1xx><T1x2>><T3x + ><+<T1xy><T1x2>>>>",
-         "sqrt(x^2 + y^2)"},
+         "\u221A((x^2) + (y^2))",
+         "\u221A((x^2) + (y^2))"},
         {"parentheses around a selection",
          {typed("ab"), key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Left, Qt::ShiftModifier),
           pressed(kParenthesesButton)},
-         u"<(<T2xab>>",
+         "(ab)",
          "(ab)"},
-        {"an empty denominator", {pressed(kFractionButton), typed("1")}, u"</<T1x1><T1x?>>", "1/"},
+        {"an empty denominator", {pressed(kFractionButton), typed("1")}, "(1/?)", "(1/)"},
+        {"an empty exponent", {typed("x"), pressed(kExponentButton)}, "(x^?)", "(x^)"},
     };
     CMfsEditBar* notation = app->notationBar();
     ASSERT_NE(notation, nullptr);
     QWidget* viewport = placed.view->viewport();
     int row = 0;
+    GObj* last = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GObj* made = nullptr;
@@ -614,15 +610,22 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
             QApplication::processEvents();
         }
         ASSERT_NE(inPlaceEdit().editor, nullptr);
-        EXPECT_EQ(markupOf(inPlaceEdit().editor->tree), std::u16string(c.markup));
+        EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), c.editing);
         {
             CurrentSketchScope scope(placed.sketch);
             commitInPlaceEdit();
         }
         flushCommandStates();
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(plainTextOf(textData(made).tree), c.plain);
+        EXPECT_EQ(plainTextOf(textData(made).tree), c.ended);
+        last = made;
     }
+    // Edited again, the empty box shows "?" to be typed into.
+    CurrentSketchScope scope(placed.sketch);
+    ASSERT_EQ(beginCaptionEdit(last, false, false, 0), 0);
+    ASSERT_NE(inPlaceEdit().editor, nullptr);
+    EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), "(x^?)");
+    commitInPlaceEdit();
 }
 
 // Colours of an icon's opaque pixels.
