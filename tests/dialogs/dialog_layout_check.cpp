@@ -54,7 +54,9 @@ void collect(QWidget* scope, QWidget* at, std::vector<QWidget*>& out) {
         if (widget != scope && isPage(widget)) continue;
         if (isControl(widget)) {
             out.push_back(widget);
-            if (!qobject_cast<QGroupBox*>(widget)) continue;
+            // A sheet's tab control holds its tab bar.
+            if (!qobject_cast<QGroupBox*>(widget) && widget->findChild<QTabBar*>(Qt::FindDirectChildrenOnly) == nullptr)
+                continue;
         }
         collect(scope, widget, out);
     }
@@ -158,7 +160,8 @@ QStringList layoutFaults(QWidget* scope) {
     };
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         for (std::size_t j = i + 1; j < drawn.size(); ++j)
-            if (overlapping(drawn[i].second, drawn[j].second))
+            if (!drawn[i].first->isAncestorOf(drawn[j].first) && !drawn[j].first->isAncestorOf(drawn[i].first) &&
+                overlapping(drawn[i].second, drawn[j].second))
                 faults << describe(drawn[i].first) + QStringLiteral(" overlaps ") + describe(drawn[j].first);
         for (const auto& [group, title] : titles)
             if (overlapping(drawn[i].second, title))

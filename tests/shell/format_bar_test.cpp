@@ -489,7 +489,19 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     }
     flushCommandStates();
     EXPECT_FALSE(bar->isVisible()) << "and its end hides it";
+    EXPECT_FALSE(notation->isVisible()) << "the notation bar as well";
     EXPECT_FALSE(pi->isEnabled());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_TRUE(notation->isVisible()) << "the next edit brings it back";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
     EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu in this program";
 
     // The Symbol button sends its command on the press, once.
