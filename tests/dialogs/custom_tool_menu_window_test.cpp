@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +47,7 @@
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
+#include "model/objects/object_kind.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
@@ -249,6 +251,30 @@ TEST_F(CustomToolMenuWindowTest, TheScriptViewOpensShowingEveryRowOfAShortTool) 
     for (int i = 0; i < rows->count(); ++i)
         EXPECT_LE(rows->visualItemRect(rows->item(i)).bottom(), rows->viewport()->height())
             << "row " << i << " of " << rows->count() << " in a list " << rows->height() << " px high";
+}
+
+// Givens keep the labels typed for them; the tool's steps are named after
+// them, never like them.
+TEST_F(CustomToolMenuWindowTest, StepsAreNotNamedLikeTheGivens) {
+    {
+        CurrentSketchScope scope(sketch);
+        setUserLabel(a, u"A", false);
+        setUserLabel(b, u"B", false);
+    }
+    select({a, b, m});
+    createToolOne();
+    ASSERT_FALSE(sketch->document->tools.empty());
+    Sketch* tool = sketch->document->tools[0].sketch;
+    ASSERT_NE(tool, nullptr);
+    CurrentSketchScope scope(tool);
+    std::vector<std::u16string> points;
+    for (GObj* o = tool->firstObject; o != nullptr; o = o->next)
+        if (o->kind == kind::Point) points.emplace_back(getObjectLabel(o, 1));
+    ASSERT_EQ(points.size(), 3u);
+    std::vector<std::u16string> distinct = points;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), points.size());
 }
 
 TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAbout) {

@@ -35,6 +35,7 @@
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
+#include "shell/sketch_view.h"
 #include "shell/text_style_commands.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_tool_bar.h"
