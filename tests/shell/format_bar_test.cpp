@@ -561,6 +561,26 @@ std::string plainTextOf(const MfsNode* tree) {
     return out;
 }
 
+// While a caption is edited the font and size boxes name the face and size
+// the typed text takes, as they do for the selected caption.
+TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_TRUE(bar->isVisible());
+    const QString face = bar->fontCombo()->currentText();
+    const QString size = bar->sizeCombo()->currentText();
+    ASSERT_FALSE(face.isEmpty()) << "the selected caption's face";
+    ASSERT_FALSE(size.isEmpty());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_EQ(bar->fontCombo()->currentText(), face);
+    EXPECT_EQ(bar->sizeCombo()->currentText(), size);
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
 TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
     struct Case {
         const char* name;
