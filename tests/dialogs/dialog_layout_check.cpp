@@ -55,7 +55,7 @@ void collect(QWidget* scope, QWidget* at, std::vector<QWidget*>& out) {
         if (isControl(widget)) {
             out.push_back(widget);
             // A sheet's tab control holds its tab bar.
-            if (!qobject_cast<QGroupBox*>(widget) && widget->findChild<QTabBar*>(Qt::FindDirectChildrenOnly) == nullptr)
+            if (!qobject_cast<QGroupBox*>(widget) && widget->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
                 continue;
         }
         collect(scope, widget, out);
