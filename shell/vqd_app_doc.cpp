@@ -50,11 +50,10 @@ CVQDAppDoc::~CVQDAppDoc() {
 
 void CVQDAppDoc::freeRecord() {
     if (record_ == nullptr) return;
-    if (frontDocument() == record_) {
-        dropFrontSketch();
-        // The prompt told of this document's sketch.
-        clearStatusPrompt(1);
-    }
+    if (frontDocument() == record_) dropFrontSketch();
+    // The prompt may tell of this document's sketch even when closing its
+    // window already brought another window to the front.
+    clearStatusPrompt(1);
     if (currentDocument() == record_) setCurrentSketch(nullptr);
     // The Custom Tool button must not keep naming a tool of this document.
     releaseCurrentToolEntry(&record_->tools);

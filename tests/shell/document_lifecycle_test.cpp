@@ -243,5 +243,27 @@ TEST_F(DocumentLifecycleTest, ClosingTheDocumentClearsItsPrompt) {
     EXPECT_EQ(frame->statusText(), QString());
 }
 
+// With another window left open, closing the front window clears the
+// prompt it showed: the other window coming to the front first does not
+// keep it.
+TEST_F(DocumentLifecycleTest, ClosingTheFrontOfTwoDocumentsClearsItsPrompt) {
+    app->newDocument();
+    QApplication::processEvents();
+    ASSERT_EQ(documentCount(), 2u);
+    clickPoint({60, 60});
+    QWidget* viewport = activeWindow()->view()->viewport();
+    QTest::mouseMove(viewport, QPoint(200, 150));
+    QTest::mouseMove(viewport, QPoint(62, 61));
+    testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); }, 2000);
+    ASSERT_FALSE(frame->statusText().isEmpty());
+    const QString shown = frame->statusText();
+    activeWindow()->document()->setModified(false);
+    activeWindow()->close();
+    testing::spinEventLoopUntil([&] { return documentCount() == 1; });
+    ASSERT_EQ(documentCount(), 1u);
+    QApplication::processEvents();
+    EXPECT_NE(frame->statusText(), shown);
+}
+
 }  // namespace
 }  // namespace trellion
