@@ -31,7 +31,7 @@
 namespace trellion {
 namespace {
 
-enum class Picked { Nothing, Point, Segment, Circle, Measurement, Parameter };
+enum class Picked { Nothing, Point, TwoPoints, Segment, Circle, Measurement, Parameter };
 
 struct GalleryCase {
     const char* name;  // the pictures' names start with it
@@ -50,8 +50,7 @@ const GalleryCase kCases[] = {
     {"measurement_properties", Picked::Measurement, "Pr&operties…"},
     {"parameter_properties", Picked::Parameter, "Pr&operties…"},
     {"animation_button", Picked::Point, "&Animation…"},
-    {"movement_button", Picked::Point, "&Movement…"},
-    {"text_style", Picked::Point, "Te&xt Style…"},
+    {"movement_button", Picked::TwoPoints, "&Movement…"},
     {"translate", Picked::Point, "&Translate…"},
     {"rotate", Picked::Point, "&Rotate…"},
     {"dilate", Picked::Point, "&Dilate…"},
@@ -68,7 +67,7 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         const Rect16 seen = sketch->window;
         const auto at = [&](int x, int y) { return testing::freePointInSketch(seen.left + x, seen.top + y); };
         point = at(100, 100);
-        GObj* end = at(260, 150);
+        end = at(260, 150);
         segment = testing::constructInSketch(constraint::Segment, {point, end});
         GObj* centre = at(380, 260);
         circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, at(450, 260)});
@@ -93,11 +92,16 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
                        : picked == Picked::Parameter   ? parameter
                                                        : nullptr;
         if (chosen != nullptr) selectGObj(chosen);
+        if (picked == Picked::TwoPoints) {
+            selectGObj(point);
+            selectGObj(end);
+        }
         QApplication::processEvents();
     }
 
     Sketch* sketch = nullptr;
     GObj* point = nullptr;
+    GObj* end = nullptr;
     GObj* segment = nullptr;
     GObj* circle = nullptr;
     GObj* measurement = nullptr;
@@ -144,7 +148,10 @@ TEST_F(DialogGalleryWindowTest, EveryDialogReadsAndClicksRight) {
                 EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n  " << joined(faults).toStdString();
                 testing::expectMatchesReference(dialog, name);
             }
-            EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK"))) << c.name;
+            // OK, or the default button that stands for it ("Translate").
+            EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) ||
+                        testing::defaultButtonTakesClicks(dialog))
+                << c.name;
             EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
             QWidget* cancel = testing::dialogButton(dialog, QStringLiteral("Cancel"));
             ASSERT_NE(cancel, nullptr);

@@ -176,12 +176,25 @@ QWidget* dialogButton(QWidget* dialog, const QString& text) {
     return nullptr;
 }
 
-bool buttonTakesClicks(QWidget* dialog, const QString& text) {
-    QWidget* button = dialogButton(dialog, text);
+namespace {
+
+bool takesClicks(QWidget* dialog, QWidget* button) {
     if (button == nullptr) return false;
     const QPoint centre = button->mapTo(dialog, button->rect().center());
     QWidget* hit = dialog->childAt(centre);
     return hit == button || (hit != nullptr && button->isAncestorOf(hit));
+}
+
+}  // namespace
+
+bool buttonTakesClicks(QWidget* dialog, const QString& text) {
+    return takesClicks(dialog, dialogButton(dialog, text));
+}
+
+bool defaultButtonTakesClicks(QWidget* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisibleTo(dialog) && button->isDefault()) return takesClicks(dialog, button);
+    return false;
 }
 
 void expectMatchesReference(QWidget* widget, const QString& name) {

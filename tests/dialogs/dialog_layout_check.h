@@ -20,6 +20,8 @@ QStringList layoutFaults(QWidget* scope);
 // Whether a click at the centre of the dialog's button reading `text` (OK,
 // Cancel) reaches that button.
 bool buttonTakesClicks(QWidget* dialog, const QString& text);
+// The same for the dialog's default button.
+bool defaultButtonTakesClicks(QWidget* dialog);
 // The visible push button of `dialog` reading `text`, "&" left out.
 QWidget* dialogButton(QWidget* dialog, const QString& text);
 
