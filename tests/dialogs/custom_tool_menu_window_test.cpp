@@ -42,6 +42,9 @@
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "interact/tools/script_rows.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -275,6 +278,35 @@ TEST_F(CustomToolMenuWindowTest, StepsAreNotNamedLikeTheGivens) {
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_EQ(distinct.size(), points.size());
+}
+
+// Every step of a tool says what it constructs: a circle, which has no
+// description text of its own, is not left at "Let c1 =".
+TEST_F(CustomToolMenuWindowTest, EveryStepSaysWhatItConstructs) {
+    GObj* circle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {a, b});
+    }
+    select({a, b, circle});
+    createToolOne();
+    Sketch* tool = sketch->document->tools[0].sketch;
+    ASSERT_NE(tool, nullptr);
+    int steps = 0;
+    for (const ScriptRow& row : scriptRows(*tool)) {
+        if (row.kind != ScriptRowKind::Step) continue;
+        ++steps;
+        MfsNode* tree = scriptRowMfs(tool, row);
+        ASSERT_NE(tree, nullptr);
+        MfsWriteOptions options;
+        std::string text(writeMfsPlainText(tree, nullptr, &options), '\0');
+        writeMfsPlainText(tree, text.data(), &options);
+        freeMfsTree(tree);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        EXPECT_FALSE(text.empty() || text.back() == '=') << text;
+        EXPECT_GT(text.size(), 6u) << text;
+    }
+    EXPECT_GE(steps, 1);
 }
 
 TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAbout) {
