@@ -259,7 +259,13 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         }
         freeList(&data.referenceParts);
         data.referenceParts = parts;
-        const int shift = refitEditedTree(&tree, data.textStyle);
+        const int shift = state.keepsWidth ? 0 : refitEditedTree(&tree, data.textStyle);
+        if (state.keepsWidth) {
+            const DrawContext context = measuringContext(data.textStyle);
+            markMfsTreeDirty(tree);
+            layoutMfsTree(context, tree);
+            releaseContext(context);
+        }
         freeMfsTree(data.tree);
         data.tree = tree;
         obj->screenBox.left = clampToInt16(obj->screenBox.left + shift);
@@ -353,6 +359,12 @@ bool startNextParameterEdit() {
     }
     mfsEditKey(edit().editor, kMfsKeySelectAll, false);
     return true;
+}
+
+void keepTextEditWidth() {
+    if (isTextEditActive() && edit().newCaption) {
+        edit().keepsWidth = true;
+    }
 }
 
 const InPlaceEdit& inPlaceEdit() {
@@ -467,6 +479,7 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     } else {
         state.references = references;
         state.newCaption = newCaption;
+        state.keepsWidth = false;
         if (auto mark = textReferenceHooks().markReferenceTargets) {
             mark(obj);
         }

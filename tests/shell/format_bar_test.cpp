@@ -14,6 +14,8 @@
 #include "commands/command_services.h"
 #include "commands/undo_list.h"
 #include "document/engine_startup.h"
+#include "core/task_list.h"
+#include "interact/interact_state.h"
 #include "draw/font_list.h"
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
@@ -579,6 +581,42 @@ TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
     EXPECT_EQ(bar->sizeCombo()->currentText(), size);
     CurrentSketchScope scope(placed.sketch);
     commitInPlaceEdit();
+}
+
+// A text box drawn with the Text tool keeps the width it was drawn with,
+// however short its text.
+TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
+    ToolboxButton* textTool = nullptr;
+    for (int slot = 1; slot <= 16 && textTool == nullptr; ++slot) {
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(slot);
+        if (button != nullptr && button->tool() == tool::Text) textTool = button;
+    }
+    ASSERT_NE(textTool, nullptr);
+    QTest::mouseClick(textTool, Qt::LeftButton);
+    QWidget* viewport = placed.view->viewport();
+    const QPoint from(60, 220);
+    const QPoint to(360, 280);
+    QTest::mouseMove(viewport, from);
+    QApplication::processEvents();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint at : {QPoint(120, 240), QPoint(250, 260), to}) {
+        QTest::mouseMove(viewport, at);
+        clock.advance(33);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    ASSERT_TRUE(isTextEditActive()) << "the drawn box opened for typing";
+    GObj* made = inPlaceEdit().object;
+    ASSERT_NE(made, nullptr);
+    QTest::keyClicks(viewport, QStringLiteral("Hi"));
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    EXPECT_GE(textWrapWidth(made), (to.x() - from.x()) * 3 / 4);
+    EXPECT_GE(made->screenBox.right - made->screenBox.left, (to.x() - from.x()) * 3 / 4);
 }
 
 TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
