@@ -155,6 +155,19 @@ TEST_F(MfsEditTest, CommandScripts) {
          {key(3), key(3), typed(u"\n")},
          u"</<T2xa ><T1xb>>",
          {3, 3}},
+        // An arrow that brings the caret to an empty box from outside selects
+        // its "?", so typing fills it; the next arrows leave the box.
+        {"right into an empty box selects it", u"</<T1x1><T1x?>>", {key(3), key(3), key(3)}, u"</<T1x1><T1x?>>", {3, 4}},
+        {"typing fills the box and right leaves it",
+         u"</<T1x1><T1x?>>",
+         {key(3), key(3), key(3), typed(u"2"), key(3)},
+         u"</<T1x1><T1x2>>",
+         {5, 5}},
+        {"right from a selected box goes past it",
+         u"</<T1x1><T1x?>>",
+         {key(3), key(3), key(3), key(3), key(3)},
+         u"</<T1x1><T1x?>>",
+         {5, 5}},
         // Tab selects the next "?", wrapping round; with Shift the previous.
         {"tab", u"<H</<T1x?><T1x?>><T1xa>>", {key(9)}, u"<H</<T1x?><T1x?>><T1xa>>", {1, 2}},
         {"tab twice",
