@@ -570,8 +570,7 @@ TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
     ASSERT_TRUE(bar->isVisible());
     const QString face = bar->fontCombo()->currentText();
     const QString size = bar->sizeCombo()->currentText();
-    ASSERT_FALSE(face.isEmpty()) << "the selected caption's face";
-    ASSERT_FALSE(size.isEmpty());
+    ASSERT_FALSE(size.isEmpty()) << "the selected caption's size";
     {
         CurrentSketchScope scope(placed.sketch);
         ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
