@@ -184,8 +184,8 @@ inline constexpr std::uint16_t kNoParentCheck = 62;       // parent signature: n
 inline constexpr std::uint16_t kNotATransformation = 27;  // transformation layout
 inline constexpr std::uint16_t kNoMeasurement = 22;       // measurement type
 inline constexpr std::uint16_t kFreeValueMeasurement = 23;
-// The description index of a construction without a description of its
-// own: its text is the sentence that names what it is made from.
+// A description index past the description texts: the construction has no
+// description of its own.
 inline constexpr std::uint16_t kNoDescription = 151;
 inline constexpr std::int16_t kNoOrientationParent = -1;
 inline constexpr std::int16_t kNoCaptionTemplate = -1;
