@@ -201,21 +201,22 @@ TEST_F(DocumentLifecycleTest, SaveAsRenamesTheWindowAndUndoFindsTheSavedState) {
 // names the document by its title, not by the folders it sits in.
 TEST_F(DocumentLifecycleTest, TheTitleMarksChangesAndTheQuestionNamesTheTitle) {
     clickPoint({60, 60});
-    const auto title = [this] {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The title follows while the program waits for input.
+    const auto title = [this](const QString& expected) {
+        testing::spinEventLoopUntil([&] { return activeWindow()->windowTitle() == expected; }, 2000);
         return activeWindow()->windowTitle();
     };
-    EXPECT_EQ(title(), "*Untitled 1");
+    EXPECT_EQ(title("*Untitled 1"), "*Untitled 1");
     const QString saved = dir.filePath("named.vqd");
     answerFileDialog(saved);
     fileItem("Save &As")->trigger();
-    EXPECT_EQ(title(), "named.vqd");
+    EXPECT_EQ(title("named.vqd"), "named.vqd");
     clickPoint({120, 90});
-    EXPECT_EQ(title(), "*named.vqd");
+    EXPECT_EQ(title("*named.vqd"), "*named.vqd");
     QTest::keyClick(activeWindow()->view()->viewport(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(title(), "named.vqd");
+    EXPECT_EQ(title("named.vqd"), "named.vqd");
     clickPoint({140, 100});
-    EXPECT_EQ(title(), "*named.vqd");
+    EXPECT_EQ(title("*named.vqd"), "*named.vqd");
 
     QString asked;
     answerSaveChanges(QMessageBox::No, &asked);
@@ -257,7 +258,8 @@ TEST_F(DocumentLifecycleTest, ClosingTheFrontOfTwoDocumentsClearsItsPrompt) {
     testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); }, 2000);
     ASSERT_FALSE(frame->statusText().isEmpty());
     const QString shown = frame->statusText();
-    activeWindow()->document()->setModified(false);
+    QString asked;
+    answerSaveChanges(QMessageBox::No, &asked);
     activeWindow()->close();
     testing::spinEventLoopUntil([&] { return documentCount() == 1; });
     ASSERT_EQ(documentCount(), 1u);
