@@ -1,7 +1,6 @@
 #include "shell/splash_window.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -246,7 +245,9 @@ CSplashWnd::CSplashWnd(int mode, QWidget* owner)
     resize(picture_.size());
     // Without a compositing window manager a translucent window's clear
     // pixels are drawn black; the mask leaves the rounded corners out.
-    setMask(QBitmap::fromImage(picture_.createAlphaMask()));
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 25, 25);
+    setMask(QRegion(panel.toFillPolygon().toPolygon()));
     if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }

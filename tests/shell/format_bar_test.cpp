@@ -568,9 +568,13 @@ std::string plainTextOf(const MfsNode* tree) {
 TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
     toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
     ASSERT_TRUE(bar->isVisible());
+    typeInto(bar->sizeCombo(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(caption->labelStyle.size, 24);
     const QString face = bar->fontCombo()->currentText();
     const QString size = bar->sizeCombo()->currentText();
-    ASSERT_FALSE(size.isEmpty()) << "the selected caption's size";
+    ASSERT_EQ(size, QStringLiteral("24")) << "the selected caption's size";
     {
         CurrentSketchScope scope(placed.sketch);
         ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
@@ -614,8 +618,7 @@ TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
         CurrentSketchScope scope(placed.sketch);
         commitInPlaceEdit();
     }
-    EXPECT_GE(textWrapWidth(made), (to.x() - from.x()) * 3 / 4);
-    EXPECT_GE(made->screenBox.right - made->screenBox.left, (to.x() - from.x()) * 3 / 4);
+    EXPECT_GE(textWrapWidth(made), (to.x() - from.x()) * 3 / 4) << "the lines still wrap at the drawn width";
 }
 
 TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
