@@ -16,10 +16,7 @@
 #include "draw/font_list.h"
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
-#include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
-#include "mathtext/editor/mfs_edit_session.h"
-#include "mathtext/tree/text_style.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/art.h"
 #include "shell/engine_update_step.h"
@@ -50,22 +47,11 @@ QColor qColorOf(ColorRef colour) {
 }
 
 // The selection's style as the bar sees it: with the front sketch current.
-// While text is edited it is the style at the caret (the caption's own, what
-// the text there sets and what the next typed text takes), so that the font
-// and size boxes name what the user types in.
 bool selectionStyle(MfsTextStyle* style) {
     Sketch* front = frontSketch();
     if (front == nullptr) return false;
     CurrentSketchScope scope(front);
-    if (!getSelectionTextStyle(style)) return false;
-    const InPlaceEdit& state = inPlaceEdit();
-    if (isTextEditActive() && state.textMode == 1 && state.editor != nullptr) {
-        MfsTextStyle atCaret = state.object != nullptr ? textData(state.object).textStyle : MfsTextStyle{};
-        overlayTextStyle(state.editor->currentStyle, &atCaret);
-        overlayTextStyle(state.editor->pendingStyle, &atCaret);
-        *style = atCaret;
-    }
-    return true;
+    return getSelectionTextStyle(style);
 }
 
 // Font items: the scalable glyph at the left, the name 22 pixels in; the

@@ -563,29 +563,6 @@ std::string plainTextOf(const MfsNode* tree) {
     return out;
 }
 
-// While a caption is edited the font and size boxes name the face and size
-// the typed text takes, as they do for the selected caption.
-TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
-    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
-    ASSERT_TRUE(bar->isVisible());
-    typeInto(bar->sizeCombo(), QStringLiteral("24"));
-    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_EQ(caption->labelStyle.size, 24);
-    const QString face = bar->fontCombo()->currentText();
-    const QString size = bar->sizeCombo()->currentText();
-    ASSERT_EQ(size, QStringLiteral("24")) << "the selected caption's size";
-    {
-        CurrentSketchScope scope(placed.sketch);
-        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
-    }
-    flushCommandStates();
-    EXPECT_EQ(bar->fontCombo()->currentText(), face);
-    EXPECT_EQ(bar->sizeCombo()->currentText(), size);
-    CurrentSketchScope scope(placed.sketch);
-    commitInPlaceEdit();
-}
-
 // A text box drawn with the Text tool keeps the width it was drawn with,
 // however short its text.
 TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
