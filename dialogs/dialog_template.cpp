@@ -81,10 +81,23 @@ QRect dialogUnitsToPixels(const QRect& units, const QFont& font) {
 void buildDialogTemplate(QWidget* host, const DialogTemplate& dialogTemplate) {
     const QFont font = host->font();
     QButtonGroup* radios = nullptr;
+    std::vector<QLabel*> waitingForBuddy;
     for (const TemplateControl& entry : dialogTemplate.controls) {
         QWidget* control = makeControl(entry, host);
+        // A label's mnemonic moves the focus to the control after it; a
+        // label with a buddy also draws its "&" as an underline.
+        if (entry.kind == ControlKind::Label) {
+            waitingForBuddy.push_back(static_cast<QLabel*>(control));
+        } else if (entry.kind != ControlKind::GroupBox) {
+            for (QLabel* label : waitingForBuddy) label->setBuddy(control);
+            waitingForBuddy.clear();
+        }
         setControlId(control, entry.id);
-        control->setGeometry(dialogUnitsToPixels(entry.bounds, font));
+        QRect bounds = dialogUnitsToPixels(entry.bounds, font);
+        // A drop-down's template height is that of its dropped list; the
+        // control itself is one field high.
+        if (entry.kind == ControlKind::ComboBox) bounds.setHeight(control->sizeHint().height());
+        control->setGeometry(bounds);
         if (entry.kind == ControlKind::RadioButton) {
             if (radios == nullptr || entry.groupStart) {
                 radios = new QButtonGroup(host);
@@ -95,6 +108,10 @@ void buildDialogTemplate(QWidget* host, const DialogTemplate& dialogTemplate) {
             radios = nullptr;
         }
     }
+    // A trailing label with a mnemonic has no control to hand the focus to;
+    // its mnemonic is still drawn as one.
+    for (QLabel* label : waitingForBuddy)
+        if (label->text().contains(u'&')) label->setBuddy(host);
     if (!dialogTemplate.size.isEmpty())
         host->resize(dialogUnitsToPixels(QRect(QPoint(), dialogTemplate.size), font).size());
     if (!dialogTemplate.caption.isEmpty()) host->setWindowTitle(dialogTemplate.caption);

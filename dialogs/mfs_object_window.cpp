@@ -40,6 +40,9 @@ bool CMFSGObjWnd::refresh() {
     if (mode_ == kObjectWindowDescription) {
         LiveRegion* references = nullptr;
         MfsNode* tree = buildDescriptionMfs(obj, &references, true, false);
+        // A construction without a description text of its own is described
+        // as its Information balloon describes it.
+        if (tree == nullptr) tree = describeBalloonObject(obj, &references, true, false);
         setTextWithRefs(tree, references);
     } else if (mode_ == kObjectWindowLabelEqualsT) {
         setText(labelEqualsTMfs(obj));

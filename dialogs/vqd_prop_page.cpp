@@ -84,6 +84,14 @@ void VQDPropPage::resizeSheetBy(QSize delta) {
 void VQDPropPage::onSetActive() {
     DataExchange load{.save = false};
     doDataExchange(load);
+    // Before its first layout the sheet's sizes mean nothing; the layout
+    // fits the page then.
+    CVQDPropSheet* owner = sheet();
+    if (owner != nullptr && owner->laidOut()) fitSheetToExtent();
+}
+
+void VQDPropPage::fitSheetToExtent() {
+    growth_ = QSize(0, 0);
     CVQDPropSheet* owner = sheet();
     QWidget* extent = extentControlId_ != 0 ? dialogControl(this, extentControlId_) : nullptr;
     if (owner == nullptr || extent == nullptr) return;
@@ -102,7 +110,7 @@ bool VQDPropPage::onKillActive() {
     }
     if (!growth_.isNull()) {
         resizeSheetBy(QSize(-growth_.width(), -growth_.height()));
-        growth_ = {};
+        growth_ = QSize(0, 0);
     }
     return true;
 }

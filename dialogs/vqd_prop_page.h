@@ -44,6 +44,10 @@ class VQDPropPage : public QWidget, public ValidatingParent {
     // keeps this page).
     void onSetActive();
     bool onKillActive();
+    // Grows the sheet, laid out afresh, until the extent control fits.
+    void fitSheetToExtent();
+    // The sheet's layout was made afresh: nothing is grown any more.
+    void forgetGrowth() { growth_ = QSize(0, 0); }
     void onOK();
     void onCancel();
 
@@ -67,7 +71,7 @@ class VQDPropPage : public QWidget, public ValidatingParent {
     void* object_;
     ControlIdMap idMap_;
     bool suppressValidation_ = false;
-    QSize growth_;
+    QSize growth_{0, 0};
     int extentControlId_;
 };
 

@@ -108,10 +108,14 @@ void CVQDPropSheet::relayOut() {
 }
 
 // The tab control holds the tab bar and frames the pages, sized for the
-// largest; the buttons sit below it on the right, OK, Cancel, Help.
+// largest; the buttons sit below it on the right, Help, Cancel, OK. The
+// shown page then grows the sheet when it needs more room.
 void CVQDPropSheet::layOut() {
     QSize largest(0, 0);
-    for (VQDPropPage* page : pages_) largest = largest.expandedTo(page->size());
+    for (VQDPropPage* page : pages_) {
+        largest = largest.expandedTo(page->size() - page->growth());
+        page->forgetGrowth();
+    }
     const int barHeight = tabBar_->sizeHint().height();
     tabBar_->setGeometry(0, 0, largest.width() + 2 * kPageInset, barHeight);
     tabControl_->setGeometry(kMargin, kMargin, largest.width() + 2 * kPageInset,
@@ -122,12 +126,13 @@ void CVQDPropSheet::layOut() {
     }
     const int top = tabControl_->geometry().bottom() + 1 + kMargin;
     int right = tabControl_->geometry().right() + 1;
-    for (int id : {dialog_id::SheetHelp, dialog_id::Cancel, dialog_id::Ok}) {
+    for (int id : {dialog_id::Ok, dialog_id::Cancel, dialog_id::SheetHelp}) {
         QWidget* button = dialogControl(this, id);
         button->setGeometry(right - kButtonSize.width(), top, kButtonSize.width(), kButtonSize.height());
         right -= kButtonSize.width() + kButtonGap;
     }
     resize(tabControl_->geometry().right() + 1 + kMargin, top + kButtonSize.height() + kMargin);
+    if (VQDPropPage* page = activePage(); page != nullptr && initialized_) page->fitSheetToExtent();
 }
 
 void CVQDPropSheet::initialize() {
@@ -135,12 +140,6 @@ void CVQDPropSheet::initialize() {
     registerSketchDialog(this, worksInSketch_, &previousSketchDialog_);
     exchangeGuard_ = false;
     layOut();
-    // OK and Help trade places.
-    QWidget* ok = dialogControl(this, dialog_id::Ok);
-    QWidget* help = dialogControl(this, dialog_id::SheetHelp);
-    const QPoint okAt = ok->pos();
-    ok->move(help->pos());
-    help->move(okAt);
     placeRemembered(this, [this](bool store, QPoint* point) { return rememberedPosition(store, point); });
     if (active_ < 0 && !pages_.empty()) setActivePage(0);
 }

@@ -33,6 +33,8 @@ class CVQDPropSheet : public QDialog {
     void removePagesFrom(int index);
     // Lays the sheet out again after its pages changed.
     void relayOut();
+    // Whether the pages and buttons have their places yet.
+    bool laidOut() const { return initialized_; }
 
     // 1 OK, 2 Cancel (also without a visible main window).
     int doModal();

@@ -1,5 +1,6 @@
 #include "shell/child_frame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -47,6 +48,8 @@ CChildFrame::CChildFrame(CVQDAppDoc* document, QWidget* parent)
     document_->views().titleChanged = [this] { updateTitle(); };
     rebuildPageTabs();
     updateTitle();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { followModified(); });
 }
 
 void CChildFrame::releaseView() {
@@ -65,7 +68,15 @@ void CChildFrame::updateTitle() {
         const QString name = page->name ? QString::fromUtf16(page->name) : QString();
         pagePart = pageTitlePart(name, currentPageIndex(record) + 1, static_cast<int>(record->pages.size()));
     }
-    setWindowTitle(composeFrameTitle(document_->title(), 0, pagePart));
+    markedModified_ = document_->isModified();
+    const QString mark = markedModified_ ? QStringLiteral("*") : QString();
+    setWindowTitle(mark + composeFrameTitle(document_->title(), 0, pagePart));
+}
+
+void CChildFrame::followModified() {
+    // A frame whose view went outlives its document.
+    if (view_ == nullptr) return;
+    if (document_->isModified() != markedModified_) updateTitle();
 }
 
 void CChildFrame::rebuildPageTabs() {

@@ -26,7 +26,8 @@ class CChildFrame : public QMdiSubWindow {
     std::function<bool(CVQDAppDoc*)> canClose;
     // The document is going: its view goes at once, the frame later.
     void releaseView();
-    // Recomputes the title from the document.
+    // Recomputes the title from the document; a changed document's title
+    // starts with "*".
     void updateTitle();
     // One tab per page, shown only with several pages and the document's tabs setting on.
     void rebuildPageTabs();
@@ -41,7 +42,12 @@ class CChildFrame : public QMdiSubWindow {
     void changeEvent(QEvent* event) override;
 
   private:
+    // Follows the document's changed state, looked at whenever the program
+    // waits for input: changes come from everywhere in the engine.
+    void followModified();
+
     CVQDAppDoc* document_;
+    bool markedModified_ = false;
     CVQDView* view_;
     PageTabStrip* tabs_;
 };

@@ -7,6 +7,7 @@
 #include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "document/locations/help_link_query.h"
+#include "document/locations/location_scheme.h"
 #include "shell/document_url.h"
 #include "shell/shell_state.h"
 
@@ -25,7 +26,9 @@ void openHelpLink(std::u16string_view link) {
     if (address.starts_with(u'?'))
         expandQueryParameters(address,
                               programQueryParameterValues(QSysInfo::prettyProductName().toStdU16String()));
-    const std::int32_t result = resolveDocumentUrl(std::nullopt, address);
+    std::int32_t result = resolveDocumentUrl(std::nullopt, address);
+    // The user asked for help, not for an address: say what did not open.
+    if (result == kErrLinkRefused) result = kErrHelpNotShown;
     if (result != kResultSuccess && result != kResultCancelled) alertError(result, 1);
 }
 

@@ -48,6 +48,7 @@ constexpr int kExtentMargin = 20;
 constexpr int kResizeGrip = 4;
 constexpr int kMinCommentHeight = 18;
 constexpr int kMinListHeight = 36;
+constexpr int kOpeningCommentHeight = 48;
 constexpr int kInsertionLine = 4;
 constexpr int kMenuNameUnits = 40;
 // While a given is dragged the row under the pointer is read at this x.
@@ -258,7 +259,7 @@ CScriptView::CScriptView(QWidget* parent)
     layout->addWidget(split_, 1);
     help_->setObjectName(QStringLiteral("help"));
     help_->setWordWrap(true);
-    layout->addWidget(help_, 1);
+    layout->addWidget(help_);
     auto* bottom = new QHBoxLayout;
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
@@ -279,7 +280,9 @@ CScriptView::CScriptView(QWidget* parent)
     bottom->addWidget(smaller_);
     layout->addLayout(bottom);
     setWidget(body);
-    resize(300, 320);
+    // Room for a tool's givens and its first steps below a short comment.
+    resize(360, 520);
+    split_->setSizes({kOpeningCommentHeight, 520});
 
     connect(nextStep_, &QPushButton::clicked, this, [this] { applyStep(false); });
     connect(allSteps_, &QPushButton::clicked, this, [this] { applyStep(true); });

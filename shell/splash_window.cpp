@@ -243,6 +243,11 @@ CSplashWnd::CSplashWnd(int mode, QWidget* owner)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(picture_.size());
+    // Without a compositing window manager a translucent window's clear
+    // pixels are drawn black; the mask leaves the rounded corners out.
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 25, 25);
+    setMask(QRegion(panel.toFillPolygon().toPolygon()));
     if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
         move(screen->geometry().center() - rect().center());
     }

@@ -212,7 +212,8 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     };
     formatBar_->toggleNotationBar = [this] {
         notationBar_->clearMoved();
-        notationBar_->setVisible(!notationBar_->isVisible());
+        notationWanted_ = !notationBar_->isVisible();
+        notationBar_->setVisible(notationWanted_);
     };
     followTextControls(false);
     // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
@@ -445,6 +446,8 @@ void CVQDApp::followTextControls(bool enabled) {
     const bool editing = isTextEditActive();
     if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
     notationBar_->setButtonsEnabled(editing);
+    // Notation goes only into an open editor: the bar shows with one only.
+    if (notationBar_->isVisible() != (editing && notationWanted_)) notationBar_->setVisible(editing && notationWanted_);
     if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand))
         symbol->setEnabled(editing && symbolMenu_ != nullptr);
 }

@@ -120,6 +120,8 @@ class CVQDApp {
     CScriptView* scriptView_ = nullptr;
     CFormatBar* formatBar_ = nullptr;
     CMfsEditBar* notationBar_ = nullptr;
+    // The user showed the notation bar: it comes back with each text edit.
+    bool notationWanted_ = false;
     void followTextControls(bool enabled);
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;

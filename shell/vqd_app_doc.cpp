@@ -50,11 +50,10 @@ CVQDAppDoc::~CVQDAppDoc() {
 
 void CVQDAppDoc::freeRecord() {
     if (record_ == nullptr) return;
-    if (frontDocument() == record_) {
-        dropFrontSketch();
-        // The prompt told of this document's sketch.
-        clearStatusPrompt(1);
-    }
+    if (frontDocument() == record_) dropFrontSketch();
+    // The prompt may tell of this document's sketch even when closing its
+    // window already brought another window to the front.
+    clearStatusPrompt(1);
     if (currentDocument() == record_) setCurrentSketch(nullptr);
     // The Custom Tool button must not keep naming a tool of this document.
     releaseCurrentToolEntry(&record_->tools);
@@ -241,7 +240,8 @@ void CVQDAppDoc::becomeCopy(const QString& name) {
 
 bool CVQDAppDoc::saveModified() {
     if (!isModified()) return true;
-    QString name = boundToFile_ && !pathName_.isEmpty() ? pathName_ : title_;
+    // The document as its window names it, not the folders it sits in.
+    QString name = title_;
     if (name.isEmpty()) name = shell_texts::kUntitled;
     const int answer = prompts_->askSaveChanges(name);
     if (answer == kAlertButtonCancel) return false;

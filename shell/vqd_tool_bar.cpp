@@ -221,9 +221,13 @@ void VQDToolBar::chooseSlotTool(int slot) {
     const std::vector<ToolboxSlot> entries = palette_->entries();
     if (slot < 1 || slot > static_cast<int>(entries.size())) return;
     const ToolboxSlot& entry = entries[static_cast<std::size_t>(slot - 1)];
-    // The Custom Tool button stands for the custom tool chosen last.
+    // The Custom Tool button stands for the custom tool chosen last; with
+    // none chosen yet a click opens the menu of tools, as holding it does.
     if (entry.tool == kCustomTool) {
-        chooseLastCustomTool();
+        if (!chooseLastCustomTool()) {
+            if (ToolboxButton* button = buttonOfSlot(slot)) openCustomToolMenu(button);
+            return;
+        }
         currentToolChanged();
         return;
     }

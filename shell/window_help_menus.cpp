@@ -5,6 +5,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
 
 #include "commands/command_execution.h"
 #include "commands/command_handlers.h"
@@ -30,6 +33,31 @@ QMenu* barMenu(QMenuBar* bar, const QString& title) {
     for (QAction* action : bar->actions())
         if (action->menu() != nullptr && action->text() == title) return action->menu();
     return nullptr;
+}
+
+// Cascades the document windows so that each shows a good part of its
+// figure: every window as large as the area allows once the steps of the
+// windows in front of it are taken off, and never below two thirds of it;
+// a row of steps that would leave the area starts again at the top.
+void cascadeDocumentWindows(QMdiArea* area) {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : area->subWindowList(QMdiArea::StackingOrder))
+        if (window->isVisible() && !window->isMinimized()) windows.push_back(window);
+    if (windows.empty()) return;
+    const QSize room = area->viewport()->size();
+    const int step = std::max(16, windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()));
+    const int count = static_cast<int>(windows.size());
+    const QSize size(std::max(room.width() * 2 / 3, room.width() - (count - 1) * step),
+                     std::max(room.height() * 2 / 3, room.height() - (count - 1) * step));
+    const int steps = std::max(1, std::min((room.width() - size.width()) / step, (room.height() - size.height()) / step) + 1);
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* window = windows[static_cast<std::size_t>(i)];
+        if (window->isMaximized()) window->showNormal();
+        const int at = (i % steps) * step;
+        window->setGeometry(at, at, size.width(), size.height());
+        window->raise();
+    }
+    area->setActiveSubWindow(windows.back());
 }
 
 bool helpPagesOpen() {
@@ -65,7 +93,7 @@ WindowHelpMenus::WindowHelpMenus(QMenuBar* bar, QMdiArea* documents)
         window_->setObjectName(QStringLiteral("windowMenu"));
         window_->clear();
         window_->addAction(groupText(kMenuWordGroup, kCascadeWord), this, [this] {
-            if (documents_) documents_->cascadeSubWindows();
+            if (documents_) cascadeDocumentWindows(documents_);
         });
         window_->addAction(groupText(kMenuWordGroup, kTileWord), this, [this] {
             if (documents_) documents_->tileSubWindows();

@@ -102,6 +102,8 @@ GObj* makeParameter(const ParameterEntry& entry, const std::u16string& offeredNa
 ParameterEntry newParameterEntry(int titleItem) {
     ParameterEntry entry;
     entry.titleItem = titleItem;
+    // The label the new parameter gets unless the user types another.
+    entry.name = peekAutoLabel(kParameterLabelSequence);
     entry.precision = computeState().calcSettings.parameterPrecision;
     entry.unitClass = static_cast<ParameterUnitClass>(computeState().calcSettings.parameterUnitClass);
     return entry;
@@ -405,7 +407,7 @@ std::int32_t OnCalculate(std::int32_t argument) {
         begin.row.form = polarSystemChosen() ? kFormROfTheta : kFormYOfX;
         begin.notation = state.calcSettings.notation;
         // The preview names the function as it will be labelled: f(x) =.
-        begin.functionName = peekFunctionLabel();
+        begin.functionName = peekAutoLabel(kFunctionLabelSequence);
     } else {
         begin.row.form = kFormPlainCalculation;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/alerts.h"
 #include "core/list_arena.h"
@@ -14,6 +15,7 @@
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
+#include "commands/undo_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/label_mfs.h"
@@ -169,12 +171,57 @@ bool isBlank(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\t'; });
 }
 
+// A label typed on the Label page, undone to the label (and its origin) the
+// object had and redone to the typed one.
+struct LabelChange {
+    GObj* obj;
+    std::u16string other;
+    std::int32_t otherOrigin;
+};
+
+constexpr std::int32_t kRelabelUndoName = 34;
+
+int labelChangeUndo(void* data, int message, UndoCallbackName* name) {
+    auto* change = static_cast<LabelChange*>(data);
+    switch (message) {
+        case 0:
+        case 1:
+            delete change;
+            return 0;
+        case 2:
+        case 3: {
+            GObj* obj = change->obj;
+            std::u16string shown(getObjectLabel(obj, label_origin::FromSequence20));
+            const std::int32_t origin = obj->label.originLevel;
+            if (obj->label.showLabel) invalidateLabelRect(obj);
+            obj->label.originLevel = change->otherOrigin;
+            setObjectLabel(change->other, obj, true);
+            change->other = std::move(shown);
+            change->otherOrigin = origin;
+            invalidateGObj(obj);
+            return 0;
+        }
+        case 4:
+            if (name != nullptr) {
+                name->action = kRelabelUndoName;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
 void storeLabelRow(GObj* obj, ControlRecord* r) {
     std::u16string text = r[label_record::Text].text();
     expandLabelEscapes(text, kLabelCapacity);
     const bool blank = isBlank(text);
     if (!blank && text != getObjectLabel(obj, label_origin::FromSequence20)) {
+        auto* change = inToolSketch() ? nullptr
+                                      : new (std::nothrow) LabelChange{
+                                            obj, std::u16string(getObjectLabel(obj, label_origin::FromSequence20)),
+                                            obj->label.originLevel};
         setUserLabel(obj, text, !inToolSketch());
+        if (change != nullptr) pushCallbackUndo(labelChangeUndo, false, change);
         // A value already named by its label names it by the new one: its
         // caption is built again when the Value row recomputes it.
         const ControlRecord* value = propertiesState().records.row(property_row::Value);

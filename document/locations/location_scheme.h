@@ -40,6 +40,8 @@ inline constexpr std::int32_t kLocationClassCollection = 9;
 inline constexpr std::int32_t kErrLinkRefused = 403;
 inline constexpr std::int32_t kErrSketchDocUnsaved = 412;
 inline constexpr std::int32_t kErrHelpNotFound = 416;
+// A help page that nothing on the desktop would show.
+inline constexpr std::int32_t kErrHelpNotShown = 417;
 
 struct LocationSchemeRow {
     std::u16string_view scheme;

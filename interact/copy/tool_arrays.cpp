@@ -1,5 +1,7 @@
 #include "interact/copy/tool_arrays.h"
 
+#include <algorithm>
+
 #include "interact/copy/copy_context.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/label_sequences.h"
@@ -47,6 +49,19 @@ void labelToolGivens(const std::vector<GObj*>& givens) {
         }
         setUserLabel(given, label, false);
         given->label.originLevel = kTypedLabelLevel;
+    }
+    // The steps take their labels from the same sequences after the givens:
+    // a sequence whose next labels the givens already hold moves past them,
+    // so that no step is named like a given.
+    for (GObj* given : givens) {
+        const int sequence = labelSequenceOf(given);
+        for (int guard = 0; guard < 1000; ++guard) {
+            const std::u16string next = peekAutoLabel(sequence);
+            const bool held = std::any_of(givens.begin(), givens.end(),
+                                          [&next](const GObj* other) { return labelText(other->label) == next; });
+            if (!held) break;
+            nextAutoLabel(sequence);
+        }
     }
 }
 

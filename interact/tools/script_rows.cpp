@@ -11,6 +11,8 @@
 #include "mathtext/object_text/object_descriptions.h"
 #include "mathtext/object_text/object_templates.h"
 #include "mathtext/tree/mfs_text_run.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_description.h"
 #include "model/sketch/current_sketch.h"
@@ -103,18 +105,32 @@ MfsNode* scriptRowMfs(Sketch* tool, const ScriptRow& row) {
             if (row.object == nullptr) {
                 return nullptr;
             }
+            // The index that marks a construction without a description
+            // of its own names a text of the step group too (the "Let ... ="
+            // head every step shares): it is no step text.
             const std::int32_t index = gobjDescriptionIndex(row.object, false);
-            if (!groupStringView(kFormattedDescriptionGroup, index).empty()) {
+            if (index != kNoDescription && !groupStringView(kFormattedDescriptionGroup, index).empty()) {
                 if (MfsNode* step = constructionStepMfs(row.object, index, row.number)) {
                     return step;
                 }
             }
             // A construction without a formatted step text shows its plain
-            // sentence after the number.
+            // sentence after the number, or else what its balloon says.
             const std::string number = std::to_string(row.number);
             std::u16string text(number.begin(), number.end());
             text += u". ";
-            text += gobjDescription(row.object);
+            const std::u16string sentence = gobjDescription(row.object);
+            if (sentence.empty()) {
+                if (MfsNode* described = describeBalloonObject(row.object, nullptr, false, false)) {
+                    MfsNode* head = newMfsText(text);
+                    if (head != nullptr && joinIntoMfsRow(head, described, true) != 0) {
+                        return normalizeMfsTree(described->parent, nullptr);
+                    }
+                    freeMfsTree(head);
+                    return described;
+                }
+            }
+            text += sentence;
             return newMfsText(text);
         }
         case ScriptRowKind::Given: {

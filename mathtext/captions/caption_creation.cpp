@@ -100,6 +100,10 @@ VqdErrTag createCaption(std::int32_t width, std::int16_t x, std::int16_t y, bool
             destroyGObj(caption, true, true);
             return begun;
         }
+        // A width drawn with the Text tool stays the text's width.
+        if (width != 0) {
+            keepTextEditWidth();
+        }
     }
     if (made != nullptr) {
         *made = caption;

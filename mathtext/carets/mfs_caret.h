@@ -40,6 +40,11 @@ bool mfsCaretFromPoint(MfsNode* tree, const DrawContext& context, Point16 point,
 // node whose own step it is.
 void mfsUnitAt(MfsNode* tree, const DrawContext& context, std::int32_t position,
                std::int32_t* start, std::int32_t* end);
+// Where the base of a script typed at the position starts: the character or
+// symbol just before it, or the whole structured node (brackets, a fraction,
+// a radical) that ends there; the position itself after a space, at a line's
+// or slot's start and at the text's start.
+std::int32_t mfsScriptBaseStart(MfsNode* tree, const DrawContext& context, std::int32_t position);
 // Splits a text run that the position falls strictly inside, then gives the
 // innermost node at the position (the last leaf at the end of the tree) and
 // answers its first position, or its last when the position is its end.

@@ -77,6 +77,28 @@ void mfsUnitAt(MfsNode* tree, const DrawContext& context, std::int32_t position,
     }
 }
 
+std::int32_t mfsScriptBaseStart(MfsNode* tree, const DrawContext& context, std::int32_t position) {
+    const std::vector<Step> steps = collectSteps(tree, context);
+    if (position <= 0 || position > static_cast<std::int32_t>(steps.size())) {
+        return position;
+    }
+    const Step& before = steps[static_cast<std::size_t>(position - 1)];
+    if (before.kind == kMfsUnitStep) {
+        return before.unit == u' ' || before.unit == 0 ? position : position - 1;
+    }
+    if (before.kind == kMfsItemStep) {
+        return position - 1;
+    }
+    // The step out of a structured node: the whole node is the base.
+    if (before.node->kind != kMfsLines) {
+        const std::int32_t start = mfsNodeCaretStart(before.node);
+        if (start + before.node->caretStops == position) {
+            return start;
+        }
+    }
+    return position;
+}
+
 void drawMfsSelection(const DrawContext& context, MfsNode* tree, std::int32_t start,
                       std::int32_t end, bool) {
     if (tree == nullptr || start >= end || drawPortServices() == nullptr) {

@@ -19,6 +19,7 @@
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_lines.h"
+#include "mathtext/tree/mfs_template_slots.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
@@ -258,7 +259,13 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         }
         freeList(&data.referenceParts);
         data.referenceParts = parts;
-        const int shift = refitEditedTree(&tree, data.textStyle);
+        const int shift = state.keepsWidth ? 0 : refitEditedTree(&tree, data.textStyle);
+        if (state.keepsWidth) {
+            const DrawContext context = measuringContext(data.textStyle);
+            markMfsTreeDirty(tree);
+            layoutMfsTree(context, tree);
+            releaseContext(context);
+        }
         freeMfsTree(data.tree);
         data.tree = tree;
         obj->screenBox.left = clampToInt16(obj->screenBox.left + shift);
@@ -354,6 +361,12 @@ bool startNextParameterEdit() {
     return true;
 }
 
+void keepTextEditWidth() {
+    if (isTextEditActive() && edit().newCaption) {
+        edit().keepsWidth = true;
+    }
+}
+
 const InPlaceEdit& inPlaceEdit() {
     return edit();
 }
@@ -407,6 +420,11 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     } else {
         const TextData& data = textData(obj);
         tree = data.tree != nullptr ? copyMfsTree(data.tree) : newMfsNode(kMfsEmpty, nullptr, 0);
+        // Empty boxes show "?" while they can be typed into.
+        if (tree != nullptr && !swapMfsTemplatePlaceholders(tree, false)) {
+            freeMfsTree(tree);
+            return kResultOutOfMemory;
+        }
         if (tree == nullptr || (findMfsLineNode(tree) == nullptr && ensureMfsLines(&tree, 0, 0) == 0)) {
             freeMfsTree(tree);
             return kResultOutOfMemory;
@@ -463,6 +481,7 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     } else {
         state.references = references;
         state.newCaption = newCaption;
+        state.keepsWidth = false;
         if (auto mark = textReferenceHooks().markReferenceTargets) {
             mark(obj);
         }
@@ -508,6 +527,10 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
     }
     if (tree != nullptr) {
         tree = normalizeMfsTree(tree, nullptr);
+    }
+    // A box left unfilled shows nothing once the edit has ended.
+    if (tree != nullptr && state.mode != kEditingValue) {
+        swapMfsTemplatePlaceholders(tree, true);
     }
     if (state.mode == kEditingValue) {
         endValueEdit(tree, commit);

@@ -57,6 +57,9 @@ struct InPlaceEdit {
     // Objects made during the edit, committed at its end.
     ListRef candidates = 0;
     bool newCaption = false;
+    // The new caption's width was drawn with the Text tool: its text wraps
+    // at that width, however short it is.
+    bool keepsWidth = false;
     // The frame of the edited text (the editor's rectangle).
     Rect16 frame{};
     OverlayListener hook;
@@ -80,6 +83,8 @@ bool addTextEditCandidate(GObj* obj);
 
 bool isTextEditActive();
 const InPlaceEdit& inPlaceEdit();
+// The new caption being edited keeps the width it was made with.
+void keepTextEditWidth();
 
 // Keys from the keyboard dispatcher: typed characters, and the engine's key
 // codes 1 Escape, 8 Enter and 9 Tab (every other goes to the editor).

@@ -38,6 +38,26 @@ void moveTo(MfsEditSession* edit, std::int32_t position, bool extend) {
     setMfsSelection(start, edit, end);
 }
 
+std::vector<std::int32_t> placeholderPositions(MfsEditSession* edit);
+
+// An arrow that brings the caret to an empty box from outside it selects
+// the box's "?", so that typing fills the box, as Tab does.
+void landOnPlaceholder(MfsEditSession* edit, std::int32_t from) {
+    if (edit->start != edit->end) {
+        return;
+    }
+    const std::int32_t to = edit->start;
+    for (const std::int32_t at : placeholderPositions(edit)) {
+        const bool landed = to == at || to == at + 1;
+        const bool wasThere = from == at || from == at + 1;
+        if (landed && !wasThere) {
+            edit->activeEnd = 1;
+            setMfsSelection(at, edit, at + 1);
+            return;
+        }
+    }
+}
+
 void stepSideways(MfsEditSession* edit, int direction, bool extend) {
     const std::int32_t count = mfsEditCaretCount(edit);
     if (!extend && edit->start != edit->end) {
@@ -46,6 +66,9 @@ void stepSideways(MfsEditSession* edit, int direction, bool extend) {
     }
     const std::int32_t from = extend ? movingEnd(edit) : edit->start;
     moveTo(edit, std::clamp(from + direction, 0, count), extend);
+    if (!extend) {
+        landOnPlaceholder(edit, from);
+    }
 }
 
 void stepVertically(MfsEditSession* edit, int direction, bool extend) {
@@ -72,6 +95,10 @@ void stepVertically(MfsEditSession* edit, int direction, bool extend) {
     }
     edit->rememberedCaret = found;
     moveTo(edit, found, extend);
+    if (!extend) {
+        landOnPlaceholder(edit, from);
+        edit->rememberedCaret = edit->start;
+    }
 }
 
 void stepByWord(MfsEditSession* edit, int direction, bool extend) {
@@ -186,6 +213,15 @@ int templateKind(int command) {
 }
 
 void insertTemplate(MfsEditSession* edit, int kind) {
+    // A script typed after a character (x, then superscript) takes that
+    // character as its base, so that typing goes on in the script: as
+    // though the character had been selected.
+    if ((kind == kMfsSuperscript || kind == kMfsSubscript) && edit->start == edit->end) {
+        const std::int32_t base = mfsScriptBaseStart(edit->tree, edit->context, edit->start);
+        if (base < edit->start) {
+            edit->start = base;
+        }
+    }
     MfsNode* first = nullptr;
     MfsNode* last = nullptr;
     MfsNode* caret = nullptr;

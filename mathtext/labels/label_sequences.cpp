@@ -13,8 +13,8 @@ namespace trellion {
 namespace {
 
 constexpr int kSequenceGroup = 10;
-constexpr int kFunctionSequence = 11;
-constexpr int kParameterSequence = 0;
+constexpr int kFunctionSequence = kFunctionLabelSequence;
+constexpr int kParameterSequence = kParameterLabelSequence;
 constexpr int kCalculationSequence = 7;
 
 LabelCounter freshCounter(int sequence) {
@@ -68,11 +68,11 @@ void copyLabelCounters(Sketch* to, const Sketch* from) {
     to->labelCounters = from->labelCounters;
 }
 
-std::u16string nextAutoLabel(int sequence) {
+namespace {
+
+std::u16string advanceAutoLabel(int sequence, LabelCounter& counter) {
     const std::u16string_view text = labelSequenceText(sequence);
     const auto length = static_cast<std::int32_t>(text.size());
-    LabelCounter scratch;
-    LabelCounter& counter = *counterOf(sequence, scratch);
     // A stored position at or beyond the end (the resources may have
     // shortened the sequence) falls back to the last character.
     if (counter.position >= length) {
@@ -101,6 +101,19 @@ std::u16string nextAutoLabel(int sequence) {
     return label;
 }
 
+}  // namespace
+
+std::u16string nextAutoLabel(int sequence) {
+    LabelCounter scratch;
+    return advanceAutoLabel(sequence, *counterOf(sequence, scratch));
+}
+
+std::u16string peekAutoLabel(int sequence) {
+    LabelCounter scratch;
+    LabelCounter copy = *counterOf(sequence, scratch);
+    return advanceAutoLabel(sequence, copy);
+}
+
 std::u16string nextNumberedLabel(int sequence) {
     LabelCounter scratch;
     LabelCounter& counter = *counterOf(sequence, scratch);
@@ -114,15 +127,6 @@ std::u16string nextNumberedLabel(int sequence) {
         label.append(format.substr(mark + 2));
     }
     ++counter.numbered;
-    return label;
-}
-
-std::u16string peekFunctionLabel() {
-    LabelCounter scratch;
-    LabelCounter* counter = counterOf(kFunctionSequence, scratch);
-    const LabelCounter kept = *counter;
-    std::u16string label = nextAutoLabel(kFunctionSequence);
-    *counter = kept;
     return label;
 }
 

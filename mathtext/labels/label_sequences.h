@@ -11,6 +11,8 @@ namespace trellion {
 struct GObj;
 struct Sketch;
 
+inline constexpr int kParameterLabelSequence = 0;
+inline constexpr int kFunctionLabelSequence = 11;
 inline constexpr int kNumberedSequence = 20;  // "#%d": origin 0 and numbered labels
 inline constexpr std::size_t kSequenceTextLimit = 39;
 
@@ -28,8 +30,8 @@ void copyLabelCounters(Sketch* to, const Sketch* from);
 // The next label of the sequence; advances the current sketch's counter
 // (without a current sketch, the first label of a fresh counter).
 std::u16string nextAutoLabel(int sequence);
-// The label the next new function will take, leaving the counter as it is.
-std::u16string peekFunctionLabel();
+// The label nextAutoLabel would give now, leaving the counter as it is.
+std::u16string peekAutoLabel(int sequence);
 // "#" and the sequence's numbered counter, which advances.
 std::u16string nextNumberedLabel(int sequence);
 

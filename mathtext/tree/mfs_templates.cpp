@@ -4,6 +4,7 @@
 #include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_export_copy.h"
 #include "mathtext/tree/mfs_kind_table.h"
+#include "mathtext/tree/mfs_template_slots.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 
@@ -138,6 +139,35 @@ MfsNode* makeMfsRadicalTemplate(MfsNode** first, MfsNode** last, MfsNode** caret
 }
 MfsNode* makeMfsOverMarkTemplate(MfsNode** first, MfsNode** last, MfsNode** caret) {
     return templateOf(kMfsOverMark, 1, first, last, caret);
+}
+
+bool swapMfsTemplatePlaceholders(MfsNode* tree, bool toEmpty) {
+    if (tree == nullptr) {
+        return true;
+    }
+    const bool slots = tree->kind >= 0 && tree->kind < kMfsKindCount && mfsKindTable[tree->kind].makeTemplate != nullptr;
+    bool ok = true;
+    for (MfsNode* child = tree->firstChild; child != nullptr;) {
+        MfsNode* next = child->nextSibling;
+        std::int32_t length = 0;
+        const char16_t* text = child->kind == kMfsText ? getMfsText(child, &length) : nullptr;
+        const bool question = text != nullptr && length == 1 && text[0] == u'?';
+        if (slots && (toEmpty ? question : child->kind == kMfsEmpty)) {
+            MfsNode* replacement = toEmpty ? newMfsNode(kMfsEmpty, nullptr, 0) : newMfsQuestionText(nullptr);
+            if (replacement == nullptr) {
+                ok = false;
+            } else {
+                replaceMfsChild(child, replacement, tree);
+                freeMfsTree(child);
+                markMfsStale(replacement);
+                markMfsDirty(replacement);
+            }
+        } else {
+            ok = swapMfsTemplatePlaceholders(child, toEmpty) && ok;
+        }
+        child = next;
+    }
+    return ok;
 }
 
 MfsNode* copyMfsForExport(const MfsNode* tree) {

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <algorithm>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,11 +42,15 @@
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "interact/tools/script_rows.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
+#include "model/objects/object_kind.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
@@ -224,6 +230,84 @@ class CustomToolMenuWindowTest : public testing::DialogsProgramTest {
 };
 
 using Lines = std::vector<std::string>;
+
+// Before any custom tool has been chosen, a plain click on the button opens
+// its menu; nothing else could come of it.
+TEST_F(CustomToolMenuWindowTest, APlainClickOpensTheMenuWhileNoToolWasChosen) {
+    ASSERT_FALSE(hasRememberedCustomTool());
+    lines.clear();
+    choice.clear();
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(kCustomToolSlot), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(lines.empty()) << "the click opened the menu";
+}
+
+// The Script View opens large enough to show a short tool's givens and
+// steps, none cut off.
+TEST_F(CustomToolMenuWindowTest, TheScriptViewOpensShowingEveryRowOfAShortTool) {
+    createToolOne();
+    useMenu(Qt::NoModifier, QStringLiteral("Show Script View"));
+    ASSERT_TRUE(isScriptViewShown());
+    QApplication::processEvents();
+    QListWidget* rows = app->scriptView()->list();
+    ASSERT_GE(rows->count(), 3);
+    for (int i = 0; i < rows->count(); ++i)
+        EXPECT_LE(rows->visualItemRect(rows->item(i)).bottom(), rows->viewport()->height())
+            << "row " << i << " of " << rows->count() << " in a list " << rows->height() << " px high";
+}
+
+// Givens keep the labels typed for them; the tool's steps are named after
+// them, never like them.
+TEST_F(CustomToolMenuWindowTest, StepsAreNotNamedLikeTheGivens) {
+    {
+        CurrentSketchScope scope(sketch);
+        setUserLabel(a, u"A", false);
+        setUserLabel(b, u"B", false);
+    }
+    select({a, b, m});
+    createToolOne();
+    ASSERT_FALSE(sketch->document->tools.empty());
+    Sketch* tool = sketch->document->tools[0].sketch;
+    ASSERT_NE(tool, nullptr);
+    CurrentSketchScope scope(tool);
+    std::vector<std::u16string> points;
+    for (GObj* o = tool->firstObject; o != nullptr; o = o->next)
+        if (o->kind == kind::Point) points.emplace_back(getObjectLabel(o, 1));
+    ASSERT_EQ(points.size(), 3u);
+    std::vector<std::u16string> distinct = points;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), points.size());
+}
+
+// Every step of a tool says what it constructs: a circle, which has no
+// description text of its own, is not left at "Let c1 =".
+TEST_F(CustomToolMenuWindowTest, EveryStepSaysWhatItConstructs) {
+    GObj* circle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {a, b});
+    }
+    select({a, b, circle});
+    createToolOne();
+    Sketch* tool = sketch->document->tools[0].sketch;
+    ASSERT_NE(tool, nullptr);
+    int steps = 0;
+    for (const ScriptRow& row : scriptRows(*tool)) {
+        if (row.kind != ScriptRowKind::Step) continue;
+        ++steps;
+        MfsNode* tree = scriptRowMfs(tool, row);
+        ASSERT_NE(tree, nullptr);
+        MfsWriteOptions options;
+        std::string text(writeMfsPlainText(tree, nullptr, &options), '\0');
+        writeMfsPlainText(tree, text.data(), &options);
+        freeMfsTree(tree);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        EXPECT_FALSE(text.empty() || text.back() == '=') << text;
+        EXPECT_GT(text.size(), 6u) << text;
+    }
+    EXPECT_GE(steps, 1);
+}
 
 TEST_F(CustomToolMenuWindowTest, CreateNewToolNamesToolOneAndATakenNameIsAskedAbout) {
     useMenu(Qt::NoModifier, {});

@@ -36,6 +36,7 @@
 #include "dialogs/properties/prop_dlg.h"
 #include "dialogs/properties/property_records.h"
 #include "dialogs/vqd_prop_page.h"
+#include "dialog_layout_check.h"
 #include "dialogs_program_test.h"
 #include "draw/font_list.h"
 #include "interact/interact_services.h"
@@ -205,6 +206,87 @@ TEST_F(PropertiesWindowTest, ATextToolDoubleClickOpensTheLabelPageOfAnExistingOb
     CurrentSketchScope scope(sketch);
     OnUndoRedo(0);
     EXPECT_EQ(a->hidden, kShown) << "hiding it is one undo step";
+}
+
+// Leaving the first page and coming back keeps the sheet's size and its
+// whole tab bar, and a click on OK, where the window takes it, closes the
+// sheet with OK.
+TEST_F(PropertiesWindowTest, TheSheetKeepsItsSizeAndItsButtonsTakeClicks) {
+    GObj* a = point(200, 200, u"A");
+    selectOnly(a);
+    QSize opened, back;
+    QStringList faults;
+    bool okTakesClicks = false;
+    bool cancelTakesClicks = false;
+    int result = -1;
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        QObject::connect(sheet, &QDialog::finished, [&result](int r) { result = r; });
+        opened = sheet->size();
+        clickTab(sheet, "Label");
+        clickTab(sheet, "Object");
+        back = sheet->size();
+        faults = testing::layoutFaults(sheet);
+        okTakesClicks = testing::buttonTakesClicks(sheet, QStringLiteral("OK"));
+        cancelTakesClicks = testing::buttonTakesClicks(sheet, QStringLiteral("Cancel"));
+        QWidget* ok = testing::dialogButton(sheet, QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(sheet->windowHandle(), Qt::LeftButton, {}, ok->mapTo(sheet, ok->rect().center()));
+        if (sheet->isVisible()) press(sheet, kCancel);
+    });
+    chooseProperties();
+    EXPECT_EQ(back, opened);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(okTakesClicks);
+    EXPECT_TRUE(cancelTakesClicks);
+    EXPECT_EQ(result, kOk) << "the click on OK reached it";
+}
+
+// The Object page describes every kind of object.
+TEST_F(PropertiesWindowTest, TheObjectPageDescribesTheObject) {
+    GObj* a = point(100, 100, u"A");
+    GObj* b = point(200, 120, u"B");
+    GObj* segment = nullptr;
+    GObj* circle = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {a, b});
+    }
+    for (GObj* obj : {a, segment, circle}) {
+        selectOnly(obj);
+        QString description;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+            ASSERT_NE(page, nullptr);
+            CMFSGObjWnd* text = page->description();
+            ASSERT_NE(text, nullptr);
+            MfsWriteOptions options;
+            std::string plain(writeMfsPlainText(text->text(), nullptr, &options), '\0');
+            writeMfsPlainText(text->text(), plain.data(), &options);
+            description = QString::fromStdString(plain);
+            press(sheet, kCancel);
+        });
+        chooseProperties();
+        EXPECT_FALSE(description.trimmed().isEmpty()) << "kind " << obj->kind;
+    }
+}
+
+// A label typed on the Label page is one undo step, and Redo brings it back.
+TEST_F(PropertiesWindowTest, ALabelTypedOnTheLabelPageIsOneUndoStep) {
+    GObj* a = point(200, 200, u"A");
+    selectOnly(a);
+    whenSheet(frame, [&](CPropDlg* sheet) {
+        clickTab(sheet, "Label");
+        typeInto(sheet->activePage(), 1064, QStringLiteral("Q"));
+        press(sheet, kOk);
+    });
+    chooseProperties();
+    EXPECT_EQ(std::u16string(labelText(a->label)), u"Q");
+    CurrentSketchScope scope(sketch);
+    OnUndoRedo(0);
+    EXPECT_EQ(std::u16string(labelText(a->label)), u"A");
+    OnUndoRedo(1);
+    EXPECT_EQ(std::u16string(labelText(a->label)), u"Q");
 }
 
 // A dialog running when the sheet opens takes no input until the sheet

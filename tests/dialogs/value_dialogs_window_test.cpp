@@ -33,6 +33,7 @@
 #include "dialogs_program_test.h"
 #include "draw/font_list.h"
 #include "interact/interact_services.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/tree/mfs_node.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -249,6 +250,28 @@ TEST_F(ValueDialogsWindowTest, NewParameterTakesTheTypedNameValueAndUnit) {
     GObj* made = sketch->firstSelected;
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(genusIsA(made->genus, genus::DistanceParameter));
+}
+
+// New Parameter offers the name the parameter will have, the next of its
+// label sequence; kept, it is the new parameter's label, and the next new
+// parameter is offered the one after it.
+TEST_F(ValueDialogsWindowTest, NewParameterOffersTheNextAutomaticName) {
+    QStringList offered;
+    QStringList labels;
+    for (int round = 0; round < 2; ++round) {
+        run<ParameterDlg>(QStringLiteral("New &Parameter…"), [&offered](ParameterDlg* dialog) {
+            offered << dialog->nameEdit()->text();
+            QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+        });
+        CurrentSketchScope scope(sketch);
+        GObj* made = sketch->firstSelected;
+        ASSERT_NE(made, nullptr);
+        labels << QString::fromUtf16(getObjectLabel(made, 1).data(), getObjectLabel(made, 1).size());
+    }
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_FALSE(offered[0].isEmpty());
+    EXPECT_NE(offered[0], offered[1]);
+    EXPECT_EQ(labels, offered);
 }
 
 // The unit text after the value, by the kind of unit and the sketch's units.

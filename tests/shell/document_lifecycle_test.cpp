@@ -196,6 +196,35 @@ TEST_F(DocumentLifecycleTest, SaveAsRenamesTheWindowAndUndoFindsTheSavedState) {
     EXPECT_TRUE(saveEnabled());
 }
 
+// The window's title marks a changed document with "*", and takes the mark
+// away when Undo goes back to the saved state; the question on closing
+// names the document by its title, not by the folders it sits in.
+TEST_F(DocumentLifecycleTest, TheTitleMarksChangesAndTheQuestionNamesTheTitle) {
+    clickPoint({60, 60});
+    // The title follows while the program waits for input.
+    const auto title = [this](const QString& expected) {
+        testing::spinEventLoopUntil([&] { return activeWindow()->windowTitle() == expected; }, 2000);
+        return activeWindow()->windowTitle();
+    };
+    EXPECT_EQ(title("*Untitled 1"), "*Untitled 1");
+    const QString saved = dir.filePath("named.vqd");
+    answerFileDialog(saved);
+    fileItem("Save &As")->trigger();
+    EXPECT_EQ(title("named.vqd"), "named.vqd");
+    clickPoint({120, 90});
+    EXPECT_EQ(title("*named.vqd"), "*named.vqd");
+    QTest::keyClick(activeWindow()->view()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(title("named.vqd"), "named.vqd");
+    clickPoint({140, 100});
+    EXPECT_EQ(title("*named.vqd"), "*named.vqd");
+
+    QString asked;
+    answerSaveChanges(QMessageBox::No, &asked);
+    activeWindow()->close();
+    testing::spinEventLoopUntil([&] { return !asked.isEmpty(); });
+    EXPECT_EQ(asked, "Save changes to named.vqd?");
+}
+
 // The status line tells of the front document's sketch; once that document
 // has closed it tells nothing.
 TEST_F(DocumentLifecycleTest, ClosingTheDocumentClearsItsPrompt) {
@@ -213,6 +242,29 @@ TEST_F(DocumentLifecycleTest, ClosingTheDocumentClearsItsPrompt) {
     ASSERT_EQ(documentCount(), 0u);
     QApplication::processEvents();
     EXPECT_EQ(frame->statusText(), QString());
+}
+
+// With another window left open, closing the front window clears the
+// prompt it showed: the other window coming to the front first does not
+// keep it.
+TEST_F(DocumentLifecycleTest, ClosingTheFrontOfTwoDocumentsClearsItsPrompt) {
+    app->newDocument();
+    QApplication::processEvents();
+    ASSERT_EQ(documentCount(), 2u);
+    clickPoint({60, 60});
+    QWidget* viewport = activeWindow()->view()->viewport();
+    QTest::mouseMove(viewport, QPoint(200, 150));
+    QTest::mouseMove(viewport, QPoint(62, 61));
+    testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); }, 2000);
+    ASSERT_FALSE(frame->statusText().isEmpty());
+    const QString shown = frame->statusText();
+    QString asked;
+    answerSaveChanges(QMessageBox::No, &asked);
+    activeWindow()->close();
+    testing::spinEventLoopUntil([&] { return documentCount() == 1; });
+    ASSERT_EQ(documentCount(), 1u);
+    QApplication::processEvents();
+    EXPECT_NE(frame->statusText(), shown);
 }
 
 }  // namespace

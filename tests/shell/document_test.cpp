@@ -189,7 +189,7 @@ TEST_F(DocumentTest, SaveChangesPromptAndItsAnswers) {
     document->setModified(true);
     prompts.saveChangesAnswer = kAlertButtonYes;
     EXPECT_TRUE(document->saveModified());
-    EXPECT_EQ(prompts.asked, QStringList{file}) << "a bound document is named by its path";
+    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("s.vqd")}) << "named by its title, as its window is";
     EXPECT_FALSE(document->isModified());
 
     document->setModified(true);

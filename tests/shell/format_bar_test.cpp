@@ -8,18 +8,23 @@
 #include <QMenu>
 #include <QTest>
 #include <set>
+#include <vector>
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/undo_list.h"
 #include "document/engine_startup.h"
+#include "core/task_list.h"
+#include "interact/interact_state.h"
 #include "draw/font_list.h"
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
@@ -32,6 +37,7 @@
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
 #include "shell/notation_bar.h"
+#include "shell/sketch_view.h"
 #include "shell/text_style_commands.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_tool_bar.h"
@@ -486,7 +492,19 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     }
     flushCommandStates();
     EXPECT_FALSE(bar->isVisible()) << "and its end hides it";
+    EXPECT_FALSE(notation->isVisible()) << "the notation bar as well";
     EXPECT_FALSE(pi->isEnabled());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_TRUE(notation->isVisible()) << "the next edit brings it back";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    flushCommandStates();
     EXPECT_FALSE(notation->button(kNotationSymbolCommand)->isEnabled()) << "no symbol menu in this program";
 
     // The Symbol button sends its command on the press, once.
@@ -510,6 +528,154 @@ TEST_F(FormatBarTest, TheNotationBarPutsNotationIntoTheOpenCaption) {
     floating.move(floating.pos() + QPoint(15, 10));
     QApplication::processEvents();
     EXPECT_TRUE(floating.moved());
+}
+
+// Formatted text typed into a new caption as a user types it: keys on the
+// sketch and the notation bar's buttons. Each case gives the editor's text
+// before the edit ends, and the caption's plain text after it, where an
+// empty box shows nothing.
+struct TypingStep {
+    const char* keys = nullptr;  // typed text
+    int button = 0;              // a notation bar command
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = {};
+};
+TypingStep typed(const char* keys) {
+    return {keys, 0, Qt::Key_unknown, {}};
+}
+TypingStep pressed(int command) {
+    return {nullptr, command, Qt::Key_unknown, {}};
+}
+TypingStep key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    return {nullptr, 0, k, modifiers};
+}
+
+constexpr int kFractionButton = 32804;
+constexpr int kRootButton = 32805;
+constexpr int kExponentButton = 32806;
+constexpr int kSubscriptButton = 32807;
+constexpr int kParenthesesButton = 32808;
+
+std::string plainTextOf(const MfsNode* tree) {
+    MfsWriteOptions options;
+    std::string out(writeMfsPlainText(tree, nullptr, &options), '\0');
+    writeMfsPlainText(tree, out.data(), &options);
+    return out;
+}
+
+// A text box drawn with the Text tool keeps the width it was drawn with,
+// however short its text.
+TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
+    ToolboxButton* textTool = nullptr;
+    for (int slot = 1; slot <= 16 && textTool == nullptr; ++slot) {
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(slot);
+        if (button != nullptr && button->tool() == tool::Text) textTool = button;
+    }
+    ASSERT_NE(textTool, nullptr);
+    QTest::mouseClick(textTool, Qt::LeftButton);
+    QWidget* viewport = placed.view->viewport();
+    const QPoint from(60, 220);
+    const QPoint to(360, 280);
+    QTest::mouseMove(viewport, from);
+    QApplication::processEvents();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (const QPoint at : {QPoint(120, 240), QPoint(250, 260), to}) {
+        QTest::mouseMove(viewport, at);
+        clock.advance(33);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    ASSERT_TRUE(isTextEditActive()) << "the drawn box opened for typing";
+    GObj* made = inPlaceEdit().object;
+    ASSERT_NE(made, nullptr);
+    QTest::keyClicks(viewport, QStringLiteral("Hi"));
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    EXPECT_GE(textWrapWidth(made), (to.x() - from.x()) * 3 / 4) << "the lines still wrap at the drawn width";
+}
+
+TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
+    struct Case {
+        const char* name;
+        std::vector<TypingStep> steps;
+        const char* editing;  // the editor's text before the edit ends ("?" an empty box)
+        const char* ended;    // the caption's text after it
+    } cases[] = {
+        {"x squared", {typed("x"), pressed(kExponentButton), typed("2")}, "(x^2)", "(x^2)"},
+        {"a sub 1", {typed("a"), pressed(kSubscriptButton), typed("1")}, "a[1]", "a[1]"},
+        {"a selection squared",
+         {typed("x"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kExponentButton), typed("2")},
+         "(x^2)",
+         "(x^2)"},
+        {"half b h",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Right), typed("bh")},
+         "(1/2)bh",
+         "(1/2)bh"},
+        {"down into the denominator, right out of it",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Down), typed("2"), key(Qt::Key_Right), typed("x")},
+         "(1/2)x",
+         "(1/2)x"},
+        {"left back into the numerator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Left), key(Qt::Key_Left),
+          typed("0")},
+         "(10/2)",
+         "(10/2)"},
+        {"root of a sum of squares",
+         {pressed(kRootButton), typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed(" + y"),
+          pressed(kExponentButton), typed("2")},
+         "\u221A((x^2) + (y^2))",
+         "\u221A((x^2) + (y^2))"},
+        {"parentheses around a selection",
+         {typed("ab"), key(Qt::Key_Left, Qt::ShiftModifier), key(Qt::Key_Left, Qt::ShiftModifier),
+          pressed(kParenthesesButton)},
+         "(ab)",
+         "(ab)"},
+        {"an empty denominator", {pressed(kFractionButton), typed("1")}, "(1/?)", "(1/)"},
+        {"an empty exponent", {typed("x"), pressed(kExponentButton)}, "(x^?)", "(x^)"},
+    };
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_NE(notation, nullptr);
+    QWidget* viewport = placed.view->viewport();
+    int row = 0;
+    GObj* last = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GObj* made = nullptr;
+        {
+            CurrentSketchScope scope(placed.sketch);
+            deselectAll();
+            ASSERT_EQ(createCaption(0, 60, 140 + 40 * row++, true, &made), 0);
+        }
+        flushCommandStates();
+        if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+        ASSERT_TRUE(notation->isVisible());
+        for (const TypingStep& step : c.steps) {
+            if (step.keys != nullptr) QTest::keyClicks(viewport, QString::fromUtf8(step.keys));
+            if (step.button != 0) QTest::mouseClick(notation->button(step.button), Qt::LeftButton);
+            if (step.key != Qt::Key_unknown) QTest::keyClick(viewport, step.key, step.modifiers);
+            QApplication::processEvents();
+        }
+        ASSERT_NE(inPlaceEdit().editor, nullptr);
+        EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), c.editing);
+        {
+            CurrentSketchScope scope(placed.sketch);
+            commitInPlaceEdit();
+        }
+        flushCommandStates();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(plainTextOf(textData(made).tree), c.ended);
+        last = made;
+    }
+    // Edited again, the empty box shows "?" to be typed into.
+    CurrentSketchScope scope(placed.sketch);
+    ASSERT_EQ(beginCaptionEdit(last, false, false, 0), 0);
+    ASSERT_NE(inPlaceEdit().editor, nullptr);
+    EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), "(x^?)");
+    commitInPlaceEdit();
 }
 
 // Colours of an icon's opaque pixels.

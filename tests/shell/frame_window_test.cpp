@@ -11,6 +11,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QDir>
+#include <QScopeGuard>
+#include <QUrl>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,6 +23,7 @@
 #include <QTest>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
@@ -157,6 +162,37 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
         EXPECT_FALSE(window->isMaximized());
 }
 
+// Cascade leaves each window large enough to show its figure, steps them by
+// a title bar's height, and keeps the active window in front.
+TEST_F(FrameWindowTest, CascadeLeavesEveryWindowLarge) {
+    frame->resize(1000, 760);
+    for (int i = 0; i < 3; ++i) app->newDocument();
+    QApplication::processEvents();
+    CChildFrame* front = activeWindow();
+    ASSERT_NE(front, nullptr);
+    QMenu* windows = menu("&Window");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QAction* cascade = itemStartingWith(windows, QStringLiteral("&Cascade"));
+    ASSERT_NE(cascade, nullptr);
+    cascade->trigger();
+    QApplication::processEvents();
+    const QSize room = frame->mdiArea()->viewport()->size();
+    std::vector<QPoint> corners;
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+        if (window->isHidden()) continue;
+        EXPECT_GE(window->width(), room.width() * 2 / 3);
+        EXPECT_GE(window->height(), room.height() * 2 / 3);
+        EXPECT_LE(window->geometry().right(), room.width());
+        EXPECT_LE(window->geometry().bottom(), room.height());
+        corners.push_back(window->pos());
+    }
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_LT(corners[0].y(), corners[1].y());
+    EXPECT_LT(corners[1].y(), corners[2].y());
+    EXPECT_EQ(activeWindow(), front);
+}
+
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     const auto programOpens = commandServices().openLocation;
     commandServices().openLocation = nullptr;
@@ -202,6 +238,30 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     topics->trigger();
     EXPECT_EQ(opened, groupStringView(kHelpLocationGroup, 1));
     commandServices().openLocation = nullptr;
+}
+
+// Help Topics when no browser takes the help page: the alert tells that the
+// help could not be shown, not that some address could not be opened.
+TEST_F(FrameWindowTest, HelpTopicsWithoutABrowserSaysTheHelpWasNotShown) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Trellion Help")));
+    DocumentUrlRoutes& routes = shellState().documentUrl;
+    routes.programFolder = dir.path();
+    routes.openOnDesktop = [](const QUrl&) { return false; };
+    const auto restore = qScopeGuard([&routes] {
+        routes.programFolder.clear();
+        routes.openOnDesktop = nullptr;
+    });
+    QMenu* help = menu("&Help");
+    ASSERT_NE(help, nullptr);
+    emit help->aboutToShow();
+    QAction* topics = itemStartingWith(help, QStringLiteral("&Help Topics"));
+    ASSERT_NE(topics, nullptr);
+    ASSERT_TRUE(topics->isEnabled());
+    QString said;
+    testing::answerMessageBox(QMessageBox::Cancel, &said);
+    topics->trigger();
+    testing::spinEventLoopUntil([&] { return !said.isEmpty(); });
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The help could not be shown"))) << said.toStdString();
 }
 
 TEST_F(FrameWindowTest, CtrlWClosesTheDocumentWindowAndTheNextKeepsItMaximised) {

@@ -182,6 +182,21 @@ TEST_F(SplashWindowTest, AboutScrollsAfterSixSecondsAndAKeyClosesIt) {
     EXPECT_EQ(openSplashWindow(), nullptr);
 }
 
+// The About box's window is cut to its rounded panel: without a compositing
+// window manager its clear corners would be drawn as a black square.
+TEST_F(SplashWindowTest, TheAboutBoxWindowLeavesItsRoundedCornersOut) {
+    QAction* about = menuBarItem(QStringLiteral("&About Trellion…"));
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    CSplashWnd* splash = openSplashWindow();
+    ASSERT_NE(splash, nullptr);
+    const QRegion shape = splash->mask();
+    EXPECT_TRUE(shape.contains(splash->rect().center()));
+    for (const QPoint corner : {QPoint(1, 1), QPoint(splash->width() - 2, 1), QPoint(1, splash->height() - 2),
+                                QPoint(splash->width() - 2, splash->height() - 2)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << ',' << corner.y();
+}
+
 TEST_F(SplashWindowTest, WithoutSplashesAboutShowsNothing) {
     setSplashAllowed(false);
     menuBarItem(QStringLiteral("&About Trellion…"))->trigger();

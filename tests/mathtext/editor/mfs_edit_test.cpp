@@ -98,11 +98,21 @@ TEST_F(MfsEditTest, CommandScripts) {
         {"radical", u"<0>", {key(26)}, u"<R<T1x?>>", {1, 2}},
         {"bars", u"<0>", {key(27)}, u"<|<T1x?>>", {1, 2}},
         {"subscript", u"<0>", {key(28)}, u"<-<T1x?><T1x?>>", {0, 1}},
-        {"after text",
-         u"<T1xx>",
+        // A script after a character takes it as its base and typing goes on
+        // in the script: "x", superscript, "2" is x squared. After a space
+        // there is no base and the base's "?" is selected.
+        {"superscript after text", u"<T1xx>", {key(12), key(25), typed(u"2")}, u"<+<T1xx><T1x2>>", {3, 3}},
+        {"subscript after a word's last letter",
+         u"<T2xab>",
+         {key(12), key(28), typed(u"1")},
+         u"<H<T1xa><-<T1xb><T1x1>>>",
+         {4, 4}},
+        {"superscript after a space", u"<T2xa >", {key(12), key(25)}, u"<H<T2xa ><+<T1x?><T1x?>>>", {2, 3}},
+        {"superscript after parentheses",
+         u"<(<T1xa>>",
          {key(12), key(25), typed(u"2")},
-         u"<H<T1xx><+<T1x2><T1x?>>>",
-         {2, 2}},
+         u"<+<(<T1xa>><T1x2>>",
+         {5, 5}},
         // With a selection: it goes into the first slot and the second slot's
         // "?" is selected; brackets keep the moved selection selected.
         {"fraction over a selection", u"<T2xab>", {key(10), key(21)}, u"</<T2xab><T1x?>>", {4, 5}},
@@ -145,6 +155,19 @@ TEST_F(MfsEditTest, CommandScripts) {
          {key(3), key(3), typed(u"\n")},
          u"</<T2xa ><T1xb>>",
          {3, 3}},
+        // An arrow that brings the caret to an empty box from outside selects
+        // its "?", so typing fills it; the next arrows leave the box.
+        {"right into an empty box selects it", u"</<T1x1><T1x?>>", {key(3), key(3), key(3)}, u"</<T1x1><T1x?>>", {3, 4}},
+        {"typing fills the box and right leaves it",
+         u"</<T1x1><T1x?>>",
+         {key(3), key(3), key(3), typed(u"2"), key(3)},
+         u"</<T1x1><T1x2>>",
+         {5, 5}},
+        {"right from a selected box goes past it",
+         u"</<T1x1><T1x?>>",
+         {key(3), key(3), key(3), key(3), key(3)},
+         u"</<T1x1><T1x?>>",
+         {5, 5}},
         // Tab selects the next "?", wrapping round; with Shift the previous.
         {"tab", u"<H</<T1x?><T1x?>><T1xa>>", {key(9)}, u"<H</<T1x?><T1x?>><T1xa>>", {1, 2}},
         {"tab twice",

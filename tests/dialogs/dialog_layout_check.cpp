@@ -1,0 +1,212 @@
+#include "dialog_layout_check.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextDocument>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialogs/dialog_template.h"
+#include "dialogs/vqd_prop_page.h"
+#include "support/image_compare.h"
+
+namespace trellion::testing {
+
+namespace {
+
+bool isPage(const QWidget* widget) {
+    return dynamic_cast<const VQDPropPage*>(widget) != nullptr;
+}
+
+bool isControl(QWidget* widget) {
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget) ||
+        qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+        qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+        qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QGroupBox*>(widget) || qobject_cast<QTabBar*>(widget))
+        return true;
+    // A control of the program's own (a formatted-text window, a table):
+    // it has an id and no widgets of its own with ids.
+    if (controlIdOf(widget) == 0) return false;
+    for (QObject* child : widget->children())
+        if (auto* inner = qobject_cast<QWidget*>(child); inner != nullptr && controlIdOf(inner) != 0) return false;
+    return true;
+}
+
+// The controls of `at`'s subtree, without those of pages other than `scope`.
+void collect(QWidget* scope, QWidget* at, std::vector<QWidget*>& out) {
+    for (QObject* child : at->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget->isWindow() || !widget->isVisibleTo(scope)) continue;
+        if (widget != scope && isPage(widget)) continue;
+        if (isControl(widget)) {
+            out.push_back(widget);
+            // A sheet's tab control holds its tab bar.
+            if (!qobject_cast<QGroupBox*>(widget) && widget->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+                continue;
+        }
+        collect(scope, widget, out);
+    }
+}
+
+QString withoutMnemonics(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+// Whether a label draws its text's "&" as it stands.
+bool drawsRawAmpersand(const QLabel* label) {
+    const QString text = label->text();
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return false;
+    if (label->buddy() != nullptr) return false;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return true;
+        ++i;
+    }
+    return false;
+}
+
+// Where the control draws something, in `scope`'s coordinates: a label its
+// text, a check box or radio button its box and text, others all of it.
+QRect drawnRect(QWidget* scope, QWidget* control) {
+    const QRect whole(control->mapTo(scope, QPoint(0, 0)), control->size());
+    const QFontMetrics metrics(control->font());
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->pixmap().isNull() && label->text().isEmpty()) return {};
+        if (!label->pixmap().isNull() || label->textFormat() == Qt::RichText) return whole;
+        const QRect inside = label->contentsRect();
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect text = metrics.boundingRect(inside, flags, withoutMnemonics(label->text())) & inside;
+        return text.translated(whole.topLeft());
+    }
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+        const int width = std::min(control->sizeHint().width(), control->width());
+        return {whole.topLeft(), QSize(width, whole.height())};
+    }
+    return whole;
+}
+
+QString describe(QWidget* control) {
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+    else if (auto* group = qobject_cast<QGroupBox*>(control)) text = group->title();
+    else if (auto* combo = qobject_cast<QComboBox*>(control)) text = combo->currentText();
+    else if (auto* edit = qobject_cast<QLineEdit*>(control)) text = edit->text();
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QString::fromUtf8(control->metaObject()->className()))
+        .arg(controlIdOf(control))
+        .arg(text.left(30));
+}
+
+}  // namespace
+
+QStringList layoutFaults(QWidget* scope) {
+    std::vector<QWidget*> controls;
+    collect(scope, scope, controls);
+    QStringList faults;
+    std::vector<std::pair<QWidget*, QRect>> drawn;
+    std::vector<std::pair<QGroupBox*, QRect>> titles;
+    for (QWidget* control : controls) {
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (combo->height() > combo->sizeHint().height() + 4)
+                faults << describe(control) + QStringLiteral(" is %1 px high, a field %2")
+                                                  .arg(combo->height())
+                                                  .arg(combo->sizeHint().height());
+            if (combo->count() > 0 && combo->currentText().isEmpty())
+                faults << describe(control) + QStringLiteral(" shows no value");
+        }
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && drawsRawAmpersand(label))
+            faults << describe(control) + QStringLiteral(" draws a raw &");
+        if (auto* tabs = qobject_cast<QTabBar*>(control)) {
+            const int needed = tabs->sizeHint().width();
+            if (needed > tabs->width())
+                faults << describe(control) + QStringLiteral(" clips its tabs: %1 px for %2").arg(tabs->width()).arg(needed);
+            continue;
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(control)) {
+            if (!group->title().isEmpty()) {
+                const QFontMetrics metrics(group->font());
+                const QPoint corner = group->mapTo(scope, QPoint(0, 0));
+                titles.emplace_back(group, QRect(corner.x() + 4, corner.y(),
+                                                 metrics.horizontalAdvance(withoutMnemonics(group->title())) + 8,
+                                                 metrics.height()));
+            }
+            continue;
+        }
+        const QRect rect = drawnRect(scope, control);
+        if (rect.width() > 0 && rect.height() > 0) drawn.emplace_back(control, rect);
+    }
+    const auto overlapping = [](const QRect& a, const QRect& b) {
+        const QRect both = a & b;
+        return both.width() > 1 && both.height() > 1;
+    };
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            if (!drawn[i].first->isAncestorOf(drawn[j].first) && !drawn[j].first->isAncestorOf(drawn[i].first) &&
+                overlapping(drawn[i].second, drawn[j].second))
+                faults << describe(drawn[i].first) + QStringLiteral(" overlaps ") + describe(drawn[j].first);
+        for (const auto& [group, title] : titles)
+            if (overlapping(drawn[i].second, title))
+                faults << describe(drawn[i].first) + QStringLiteral(" covers the title of ") + describe(group);
+    }
+    return faults;
+}
+
+QWidget* dialogButton(QWidget* dialog, const QString& text) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisibleTo(dialog) && withoutMnemonics(button->text()) == text) return button;
+    return nullptr;
+}
+
+namespace {
+
+bool takesClicks(QWidget* dialog, QWidget* button) {
+    if (button == nullptr) return false;
+    const QPoint centre = button->mapTo(dialog, button->rect().center());
+    QWidget* hit = dialog->childAt(centre);
+    return hit == button || (hit != nullptr && button->isAncestorOf(hit));
+}
+
+}  // namespace
+
+bool buttonTakesClicks(QWidget* dialog, const QString& text) {
+    return takesClicks(dialog, dialogButton(dialog, text));
+}
+
+bool defaultButtonTakesClicks(QWidget* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isVisibleTo(dialog) && button->isDefault()) return takesClicks(dialog, button);
+    return false;
+}
+
+void expectMatchesReference(QWidget* widget, const QString& name) {
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(QDir::current().filePath(name + QStringLiteral(".png")), "PNG");
+    const QString path = QStringLiteral("tests/dialogs/reference/dialogs/") + name + QStringLiteral(".png");
+    const QImage expected = referenceImage(path, shot);
+    ASSERT_FALSE(expected.isNull()) << "missing " << path.toStdString();
+    ASSERT_EQ(shot.size(), expected.size()) << path.toStdString();
+    // A blinking caret may be drawn in one and not in the other.
+    EXPECT_LE(differingPixels(shot, expected, 8), 60 + shot.width() * shot.height() / 1000)
+        << "compare " << name.toStdString() << ".png in the test's working directory with " << path.toStdString();
+}
+
+}  // namespace trellion::testing
