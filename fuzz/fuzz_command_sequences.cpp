@@ -41,6 +41,7 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 #include "model/geometry/display_units.h"
+#include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
@@ -471,16 +472,16 @@ bool startEngine() {
     return started;
 }
 
-// Seeds: each sketch with a selection and a construction, a drag, undo and
-// redo; none merges.
+// Seeds: each sketch with a selection and a command, some with a drag,
+// undo and redo; none merges.
 void writeSeeds(const std::filesystem::path& folder) {
     const std::vector<std::vector<std::uint8_t>> seeds{
-        {0, 3, 1, 0, 1, 3, 3, 24, 50, 50, 2, 5, 6},   // a midpoint, a drag, undo, redo
-        {1, 3, 0, 0, 3, 3, 0, 2, 1, 7, 10},           // two points, a segment
-        {2, 3, 0, 3, 0, 38, 5, 6, 4, 0, 0, 1, 9, 9, 3, 3},
-        {3, 3, 3, 1, 2, 3, 0, 34, 5},                 // a measurement
-        {4, 3, 1, 2, 4, 0, 2, 7, 3},                  // an intersection
-        {5, 3, 0, 0, 0, 22, 5, 6},                    // hide
+        {0, 3, 0, 2, 0, 1, 4, 3, 0, 0, 60, 60, 10, 10, 5, 6},  // a midpoint, a drag, undo, redo
+        {1, 3, 1, 0, 3, 0, 3, 7, 10},                        // a segment, time passing
+        {2, 3, 0, 2, 0, 43, 5, 6},                           // a radius
+        {3, 3, 0, 4, 0, 36, 4, 0, 0, 1, 100, 100, 5, 5},     // a perimeter, a drag
+        {4, 3, 1, 2, 5, 2, 2, 7, 3},                         // an intersection
+        {5, 3, 0, 0, 0, 22, 5, 6},                           // hiding
     };
     int n = 0;
     for (const std::vector<std::uint8_t>& seed : seeds) {
