@@ -233,7 +233,6 @@ TEST_F(DocumentUrlTest, ADownloadedDocumentsLinksStayOnTheWeb) {
     EXPECT_EQ(opened[0].host(), "other.org");
 
     // The same links from the saved local document open local files.
-    local->setTitle(local->title());
     frame->mdiArea()->subWindowList().back()->close();
     QApplication::processEvents();
     ASSERT_EQ(frontAppDocument(), local);
