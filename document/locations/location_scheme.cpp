@@ -45,7 +45,6 @@ void appendPathEncoded(std::u16string& out, std::u16string_view path) {
     }
 }
 
-
 // Where the path of an address starts: after the scheme and, for the schemes
 // with "//", after the authority.
 std::size_t pathStart(std::u16string_view address) {
@@ -97,10 +96,9 @@ bool cleanPath(std::u16string& text, std::size_t start) {
 // or backslashes counted: the segments that are empty are passed over, as a
 // file system passes over a doubled slash.
 bool pathClimbs(std::u16string_view path) {
-    const std::u16string decoded = percentDecoded(path);
-    std::u16string_view view(decoded);
-    const std::size_t end = view.find_first_of(u"?#");
-    view = view.substr(0, end);
+    // The query is cut off before decoding: an escaped '?' is part of the path.
+    const std::u16string decoded = percentDecoded(path.substr(0, path.find_first_of(u"?#")));
+    const std::u16string_view view(decoded);
     int depth = 0;
     std::size_t at = 0;
     while (at <= view.size()) {

@@ -114,6 +114,7 @@ TEST(LocationSchemeTest, DotSegmentsAreRemovedBeforeResolving) {
         {u"sketchdoc://%2e%2e/a.vqd", kErrLinkRefused, u""},
         {u"sketchdoc://sub%2F..%2F..%2Fa.vqd", kErrLinkRefused, u""},
         {u"sketchdoc://..\\a.vqd", kErrLinkRefused, u""},
+        {u"sketchdoc://x%3F/../../a.vqd", kErrLinkRefused, u""},
         {u"sketchapp://Samples/../../b.vqd", kErrLinkRefused, u""},
         {u"sketchapp://Samples/x/../b.vqd", 0, u"file:///opt/trellion/Samples/b.vqd"},
         {u"help://../secret.html", kErrLinkRefused, u""},
