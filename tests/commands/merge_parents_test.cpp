@@ -105,19 +105,21 @@ TEST_P(MergeParentsTest, MergingASegmentsEndsWithAPointOnItEnds) {
     }
 }
 
+std::string glideEndName(const ::testing::TestParamInfo<GlideEnd>& end) {
+    switch (end.param) {
+        case GlideEnd::Timer:
+            return "ByTimer";
+        case GlideEnd::NextCommand:
+            return "ByNextCommand";
+        default:
+            return "Directly";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(GlideEnds, MergeParentsTest,
                          ::testing::Values(GlideEnd::Timer, GlideEnd::NextCommand,
                                            GlideEnd::Directly),
-                         [](const ::testing::TestParamInfo<GlideEnd>& info) {
-                             switch (info.param) {
-                                 case GlideEnd::Timer:
-                                     return std::string("ByTimer");
-                                 case GlideEnd::NextCommand:
-                                     return std::string("ByNextCommand");
-                                 default:
-                                     return std::string("Directly");
-                             }
-                         });
+                         glideEndName);
 
 }  // namespace
 }  // namespace trellion::testing
