@@ -11,7 +11,10 @@
 // The input: the first byte picks the sketch, then each step is an operation
 // byte and its arguments. An empty corpus folder is first seeded with a few
 // short sequences.
+#include <pthread.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -87,6 +90,7 @@ struct Watchdog {
     std::uint64_t step = 0;  // odd while a step runs
     const char* what = "";
     int row = -1;
+    pthread_t runner = pthread_self();  // the thread that runs the steps
 
     void begin(const char* name, int commandRow) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -109,15 +113,19 @@ struct Watchdog {
                                [this, started] { return step != started; })) {
                 std::fprintf(stderr, "==watchdog== the step '%s' (row %d) did not end in %d s\n",
                              what, row, kStepSeconds);
+                // Aborted on the stuck thread, the report shows where it spins.
+                pthread_kill(runner, SIGABRT);
+                std::this_thread::sleep_for(std::chrono::seconds(kStepSeconds));
                 std::abort();
             }
         }
     }
 };
 
+// Never destroyed: its thread waits on it until the process ends.
 Watchdog& watchdog() {
-    static Watchdog dog;
-    return dog;
+    static Watchdog* dog = new Watchdog;
+    return *dog;
 }
 
 struct StepScope {
@@ -466,6 +474,7 @@ bool startEngine() {
             }
         }
         setTimeSource([] { return fuzzNow.load(); }, 1000);
+        watchdog().runner = pthread_self();
         std::thread([] { watchdog().watch(); }).detach();
         return true;
     }();
