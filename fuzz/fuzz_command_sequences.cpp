@@ -128,8 +128,20 @@ Watchdog& watchdog() {
     return *dog;
 }
 
+// With FUZZ_TRACE set in the environment every step is written to stderr,
+// for reading a finding's input back as the steps it takes.
+bool tracing() {
+    static const bool on = std::getenv("FUZZ_TRACE") != nullptr;
+    return on;
+}
+
 struct StepScope {
-    StepScope(const char* name, int row = -1) { watchdog().begin(name, row); }
+    StepScope(const char* name, int row = -1) {
+        if (tracing()) {
+            std::fprintf(stderr, "step: %s %d\n", name, row);
+        }
+        watchdog().begin(name, row);
+    }
     ~StepScope() { watchdog().end(); }
 };
 
