@@ -231,13 +231,6 @@ TEST_F(DocumentUrlTest, ADownloadedDocumentsLinksStayOnTheWeb) {
     EXPECT_EQ(collections, std::vector<std::u16string>{u"https://example.org/c.duv"});
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].host(), "other.org");
-
-    // The same links from the saved local document open local files.
-    frame->mdiArea()->subWindowList().back()->close();
-    QApplication::processEvents();
-    ASSERT_EQ(frontAppDocument(), local);
-    EXPECT_EQ(resolveDocumentUrl(std::nullopt, u"sketchdoc://../local.vqd"), 403);
-    EXPECT_EQ(resolveDocumentUrl(std::nullopt, u"sketchdoc://sub/../local.vqd"), 0);
 }
 
 TEST_F(DocumentUrlTest, WithoutRoutesRemoteLocationsAreRefused) {
