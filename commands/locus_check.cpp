@@ -174,6 +174,11 @@ bool tryDriver(LocusCheckState& c, GObj* driver) {
     return true;
 }
 
+// Whether the check was made for this sketch's current selection.
+bool checksSelectionOf(const LocusCheckState& c, const Sketch* sketch) {
+    return c.selectionCounter == sketch->selectionCounter && c.activation == activationCounter();
+}
+
 }  // namespace
 
 void scheduleLocusCheckTask(bool enabled, int entry) {
@@ -181,7 +186,7 @@ void scheduleLocusCheckTask(bool enabled, int entry) {
     Sketch* sketch = currentSketch();
     const CommandEntry* record = commandEntryAt(entry);
     const bool custom = record != nullptr && record->row == kCustomTransformRow;
-    if (c.active != 0 && sketch != nullptr && c.selectionCounter == sketch->selectionCounter) {
+    if (c.active != 0 && sketch != nullptr && checksSelectionOf(c, sketch)) {
         (custom ? c.customEntry : c.locusEntry) = entry;
         return;
     }
@@ -195,6 +200,7 @@ void scheduleLocusCheckTask(bool enabled, int entry) {
     c.locusEntry = custom ? -1 : entry;
     c.customEntry = custom ? entry : -1;
     c.selectionCounter = sketch->selectionCounter;
+    c.activation = activationCounter();
     c.drivers.clear();
     c.traced.clear();
     c.paths.clear();
@@ -208,7 +214,7 @@ std::int32_t locusCheckStep(TaskRecord*, std::int32_t) {
     if (sketch == nullptr) {
         return 0;
     }
-    if (sketch->selectionCounter != c.selectionCounter) {
+    if (!checksSelectionOf(c, sketch)) {
         c.valid = false;
         disableEntries(true);
         return 0;
@@ -242,7 +248,9 @@ bool finishLocusCheck() {
     if (c.active != 0) {
         runTaskNow(&c);
     }
-    return c.valid;
+    // A check of another activation holds objects of a sketch that may be gone.
+    const Sketch* sketch = currentSketch();
+    return c.valid && sketch != nullptr && checksSelectionOf(c, sketch);
 }
 
 bool finishCustomTransformCheck() {
@@ -251,13 +259,13 @@ bool finishCustomTransformCheck() {
     if (sketch == nullptr) {
         return false;
     }
-    if (c.active == 0 && c.selectionCounter != sketch->selectionCounter) {
+    if (c.active == 0 && !checksSelectionOf(c, sketch)) {
         scheduleLocusCheckTask(true, c.customEntry);
     }
     if (c.active != 0) {
         runTaskNow(&c);
     }
-    return c.selectionCounter == sketch->selectionCounter && c.customPair;
+    return checksSelectionOf(c, sketch) && c.customPair;
 }
 
 void stopLocusCheck() {

@@ -19,6 +19,9 @@ struct LocusCheckState : TaskRecord {
     // that may define a custom transformation.
     bool customPair = false;
     std::int32_t selectionCounter = 0;
+    // The front sketch's activation the check began in: the objects it holds
+    // belong to that sketch, which may be gone once another is activated.
+    std::uint32_t activation = 0;
     std::int32_t step = 0;
     std::int32_t locusEntry = -1;
     std::int32_t customEntry = -1;

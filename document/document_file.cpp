@@ -273,6 +273,18 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         header->entryCount = header->formatVersion <= 4 ? sum
                              : storedEntries != 0   ? storedEntries
                                                     : sum + 1;
+        // Every entry the header counts takes at least its header and end
+        // records: counts the rest of the file cannot hold are damage, found
+        // before anything is sized by them.
+        std::uint32_t size = 0;
+        std::uint32_t at = 0;
+        if (streamSize(ref, &size) == 0 && streamTell(ref, &at) == 0 && at <= size) {
+            constexpr std::uint64_t kLeastEntryBytes = 2 * kChunkHeaderBytes + kEntryHeadBytes;
+            const std::uint64_t counted = std::max<std::uint64_t>(sum, header->entryCount);
+            if (counted * kLeastEntryBytes > size - at) {
+                return kResultDocumentDamaged;
+            }
+        }
         if (document != nullptr) {
             document->pageTabsShown = pageTabs;
             if (header->formatVersion >= 2) {

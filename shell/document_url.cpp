@@ -102,7 +102,12 @@ bool openWithShell(std::u16string_view url) {
     return target.isValid() && desktopOpens(target);
 }
 
-std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location) {
+namespace {
+
+// `origin`: where the document that holds the link came from (none when it
+// was read from a file).
+std::int32_t resolveFrom(const std::optional<std::u16string>& name, std::u16string_view location,
+                         const std::optional<std::u16string>& origin) {
     const LocationBases bases{
         .documentFolder = documentFolderUrl(frontAppDocument()),
         .applicationFolder = withClosingSlash(programFolder()),
@@ -110,6 +115,7 @@ std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::
     };
     const ResolvedLocation resolved = resolveDocumentLocation(location, bases);
     if (resolved.result != 0) return resolved.result;
+    if (!linkAllowedFrom(origin, resolved.address, resolved.locationClass)) return kErrLinkRefused;
     const DocumentUrlRoutes& routes = shellState().documentUrl;
     const QUrl url(qtText(resolved.address), QUrl::TolerantMode);
     switch (resolved.locationClass) {
@@ -123,9 +129,17 @@ std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::
     }
 }
 
+}  // namespace
+
+std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location) {
+    const CVQDAppDoc* front = frontAppDocument();
+    return resolveFrom(name, location, front != nullptr ? front->origin() : std::nullopt);
+}
+
 std::int32_t previewSavedPage(const QString& path) {
     shellState().previewPage = path;
-    const std::int32_t result = resolveDocumentUrl(std::nullopt, u"file://" + wideText(path));
+    // The page the user has just saved, whatever document it was saved from.
+    const std::int32_t result = resolveFrom(std::nullopt, u"file://" + wideText(path), std::nullopt);
     shellState().previewPage.clear();
     return result;
 }

@@ -20,7 +20,8 @@ class CVQDAppDoc;
 
 // 0, 105 when cancelled (or when a local document's open reported its own
 // failure), or an error code: 412, 416, 403 and the codes of downloads and
-// collections.
+// collections. A link of a downloaded front document is refused (403) unless
+// it leads to its own origin or to a web page.
 std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location);
 
 // Opens a web page the user has just saved, through the URL service as

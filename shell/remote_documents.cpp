@@ -50,7 +50,7 @@ VqdErrTag openRemoteDocument(const std::optional<std::u16string>& name, const st
     const std::u16string title = downloadedDocumentName(name ? &*name : nullptr, url);
     // The opener reports its own failure.
     if (openStream)
-        openStream(stream, QString::fromStdU16String(title));
+        openStream(stream, QString::fromStdU16String(title), url);
     freeStream(stream);
     return result;
 }

@@ -27,9 +27,10 @@ using CollectionCodeAsker = bool (*)(int row, std::u16string& code, int limit);
 void setCollectionCodeAsker(CollectionCodeAsker asker);
 CollectionCodeAsker collectionCodeAsker();
 
-// Opens the stream as a new document titled by the name; false when the
-// read failed (and reported why).
-using StreamDocumentOpener = std::function<bool(StreamRef stream, const QString& name)>;
+// Opens the stream as a new document titled by the name, remembering the
+// address it came from; false when the read failed (and reported why).
+using StreamDocumentOpener =
+    std::function<bool(StreamRef stream, const QString& name, const std::u16string& origin)>;
 
 // Downloads the document and opens it under the given name (made unique)
 // or the name from its URL: 0, 105 when cancelled, or an error code.

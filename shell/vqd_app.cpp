@@ -500,8 +500,10 @@ void CVQDApp::installShellServices() {
     shellState().documentUrl.openDocumentFile = [this](const QString& path) {
         return openDocumentFile(path) != nullptr;
     };
-    installRemoteDocuments([this](StreamRef stream, const QString& name) {
-        return openStreamAsDocument(stream, name) != nullptr;
+    installRemoteDocuments([this](StreamRef stream, const QString& name, const std::u16string& origin) {
+        CVQDAppDoc* document = openStreamAsDocument(stream, name);
+        if (document != nullptr) document->setOrigin(origin);
+        return document != nullptr;
     });
     // The sketch's special keys and typed characters, and the held arrows a nudge follows.
     setSketchKeyHandler([](int code, bool shift) { return onSketchSpecialKey(code, shift) != 0; });

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/result_codes.h"
@@ -63,6 +65,11 @@ class CVQDAppDoc {
     QString title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
     bool boundToFile() const { return boundToFile_; }
+    // The web address a downloaded document came from: its links may not
+    // reach local files. None for a document read from a file or new; a save
+    // keeps it, since the links are still the ones that came with it.
+    const std::optional<std::u16string>& origin() const { return origin_; }
+    void setOrigin(const std::u16string& origin) { origin_ = origin; }
     bool opensAsCopy() const { return opensAsCopy_; }
     bool isModified() const;
     void setModified(bool modified);
@@ -86,6 +93,7 @@ class CVQDAppDoc {
     DocumentRecord* record_ = nullptr;
     QString pathName_;
     QString title_;
+    std::optional<std::u16string> origin_;
     bool boundToFile_ = false;
     bool opensAsCopy_ = false;
     bool previousVersion_ = false;

@@ -96,7 +96,10 @@ int readMeasureData(RecordTransfer& transfer, GObj* obj) {
     }
     const std::int32_t nameMode = older ? std::int32_t{kNameFromTemplate} : loadU16(format + 2);
     const std::int32_t precision = loadU16(format + (older ? 6 : 4));
-    measure.precision = precision > kLargestPrecision ? kLargestPrecision : precision;
+    // The older layout holds at most its own largest precision: read as more,
+    // it would not read back the same after a save in that layout.
+    const std::int32_t largest = older ? kOlderLargestPrecision : kLargestPrecision;
+    measure.precision = precision > largest ? largest : precision;
     measure.nameMode = nameMode > kCustomName ? kCurrentLabel : nameMode;
     freeMfsTree(measure.customName);
     measure.customName = nullptr;

@@ -1,8 +1,10 @@
 #include "document/locations/location_scheme.h"
 
 #include <array>
+#include <vector>
 
 #include "core/wide_text.h"
+#include "document/locations/dot_segments.h"
 
 namespace trellion {
 namespace {
@@ -41,6 +43,76 @@ void appendPathEncoded(std::u16string& out, std::u16string_view path) {
         default: out += unit;
         }
     }
+}
+
+// Where the path of an address starts: after the scheme and, for the schemes
+// with "//", after the authority.
+std::size_t pathStart(std::u16string_view address) {
+    const std::optional<std::size_t> end = schemeEnd(address);
+    if (!end) return 0;
+    if (*end < 2 || address.substr(*end - 2, 2) != u"//") return *end;
+    std::size_t at = *end;
+    while (at < address.size() && address[at] != u'/' && address[at] != u'?' && address[at] != u'#') ++at;
+    return at;
+}
+
+// The path from `start` up to its query or fragment, with its "." and ".."
+// segments taken out; true when a ".." finds no segment to take away.
+bool cleanPath(std::u16string& text, std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != u'?' && text[end] != u'#') ++end;
+    const std::u16string_view path = std::u16string_view(text).substr(start, end - start);
+    const bool rooted = path.starts_with(u'/');
+    std::vector<std::u16string_view> kept;
+    bool climbed = false;
+    bool closingSlash = false;
+    for (std::size_t at = rooted ? 1 : 0; at <= path.size();) {
+        std::size_t next = path.find(u'/', at);
+        if (next == std::u16string_view::npos) next = path.size();
+        const std::u16string_view segment = path.substr(at, next - at);
+        const bool last = next == path.size();
+        if (segment == u"..") {
+            if (kept.empty())
+                climbed = true;
+            else
+                kept.pop_back();
+        } else if (segment != u".") {
+            kept.push_back(segment);
+        }
+        closingSlash = last && (segment == u"." || segment == u"..");
+        at = next + 1;
+    }
+    std::u16string out = rooted ? u"/" : u"";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) out += u'/';
+        out += kept[i];
+    }
+    if (closingSlash && !kept.empty()) out += u'/';
+    text.replace(start, end - start, out);
+    return climbed;
+}
+
+// Whether a path climbs above its start, dot segments hidden behind escapes
+// or backslashes counted: the segments that are empty are passed over, as a
+// file system passes over a doubled slash.
+bool pathClimbs(std::u16string_view path) {
+    // The query is cut off before decoding: an escaped '?' is part of the path.
+    const std::u16string decoded = percentDecoded(path.substr(0, path.find_first_of(u"?#")));
+    const std::u16string_view view(decoded);
+    int depth = 0;
+    std::size_t at = 0;
+    while (at <= view.size()) {
+        std::size_t next = view.find(u'/', at);
+        if (next == std::u16string_view::npos) next = view.size();
+        const std::u16string_view segment = view.substr(at, next - at);
+        if (segment == u"..") {
+            if (--depth < 0) return true;
+        } else if (!segment.empty() && segment != u".") {
+            ++depth;
+        }
+        at = next + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -122,6 +194,14 @@ ResolvedLocation resolveDocumentLocation(std::u16string_view location, const Loc
     const LocationKind kind = locationScheme(location, &restAt);
     classifyLocation(location, &resolved.locationClass);
     const std::u16string_view rest = location.substr(restAt);
+    // The rest of a location under a folder of this program must stay in
+    // that folder: a link names files beside its document, not above it.
+    const bool underFolder =
+        kind == LocationKind::SketchApp || kind == LocationKind::SketchDoc || kind == LocationKind::Help;
+    if (underFolder && pathClimbs(rest)) {
+        resolved.result = kErrLinkRefused;
+        return resolved;
+    }
     switch (kind) {
     case LocationKind::SketchApp:
         resolved.address = concatLocation({}, fileUrlOfFolder(bases.applicationFolder), rest);
@@ -148,7 +228,48 @@ ResolvedLocation resolveDocumentLocation(std::u16string_view location, const Loc
         resolved.address = std::u16string(location);
         break;
     }
+    if (resolved.result != 0 || kind == LocationKind::Unknown) return resolved;
+    // Dot segments go before anything opens the address. A file address may
+    // not climb above its root; a web address drops what would, as browsers do.
+    const std::size_t path = pathStart(resolved.address);
+    const bool climbs = pathClimbs(std::u16string_view(resolved.address).substr(path));
+    if (cleanPath(resolved.address, path) || climbs) {
+        if (kind == LocationKind::File) {
+            resolved.result = kErrLinkRefused;
+            resolved.address.clear();
+        }
+    }
     return resolved;
+}
+
+std::optional<std::u16string> webOrigin(std::u16string_view address) {
+    const LocationKind kind = locationScheme(address);
+    if (kind != LocationKind::Http && kind != LocationKind::Https) return std::nullopt;
+    const std::optional<std::size_t> start = schemeEnd(address);
+    if (!start || address.substr(*start - 2, 2) != u"//") return std::nullopt;
+    std::u16string host;
+    std::size_t at = *start;
+    for (; at < address.size() && address[at] != u'/' && address[at] != u'?' && address[at] != u'#'; ++at) {
+        const char16_t unit = address[at];
+        // User names, escapes and backslashes are read differently by different
+        // readers of an address: such an origin is no origin.
+        if (unit == u'@' || unit == u'%' || unit == u'\\' || unit <= u' ' || unit >= 0x7F) return std::nullopt;
+        host += wideToLower(unit);
+    }
+    if (host.empty()) return std::nullopt;
+    const std::u16string_view defaultPort = kind == LocationKind::Http ? u":80" : u":443";
+    if (host.ends_with(defaultPort)) host.resize(host.size() - defaultPort.size());
+    return (kind == LocationKind::Http ? u"http://" : u"https://") + host;
+}
+
+bool linkAllowedFrom(const std::optional<std::u16string>& origin, std::u16string_view address,
+                     std::int32_t locationClass) {
+    if (!origin) return true;
+    const std::optional<std::u16string> target = webOrigin(address);
+    if (!target) return false;
+    if (locationClass == kLocationClassDocument || locationClass == kLocationClassCollection)
+        return webOrigin(*origin) == target;
+    return true;
 }
 
 }  // namespace trellion

@@ -77,12 +77,28 @@ struct LocationBases {
 };
 
 struct ResolvedLocation {
-    std::int32_t result = 0;  // 0, 412 or 416
+    std::int32_t result = 0;  // 0, 403, 412 or 416
     std::u16string address;   // empty unless result is 0
     std::int32_t locationClass = 0;
 };
 
+// Dot segments are taken out of the address; 403 when the rest of a location
+// under a folder (sketchapp://, sketchdoc://, help://) climbs out of it, or a
+// file address above its root.
 ResolvedLocation resolveDocumentLocation(std::u16string_view location, const LocationBases& bases);
+
+// The scheme and host (with a port other than the scheme's own) of a web
+// address, lower-cased; none for any other location, and for an address whose
+// host part holds a user name, an escape or a backslash.
+std::optional<std::u16string> webOrigin(std::u16string_view address);
+
+// Whether a document may follow a link to the resolved address of the class.
+// `origin` is where the document was downloaded from, none for a document
+// read from a file or never saved: such a document follows every link. A
+// downloaded document reaches no local file: it opens documents and
+// collections of its own origin only, and other web pages through the desktop.
+bool linkAllowedFrom(const std::optional<std::u16string>& origin, std::u16string_view address,
+                     std::int32_t locationClass);
 
 // The file URL of a folder path: "file://" and the path, with a third slash
 // only when the path does not start with one, and '%', '#' and '?' encoded

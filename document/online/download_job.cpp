@@ -75,10 +75,22 @@ int transferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return downloadState(static_cast<DownloadJob*>(user)) == kDownloadCancelledState ? 1 : 0;
 }
 
-void configure(CURL* handle, DownloadJob* job, const std::string& agent) {
+}  // namespace
+
+bool restrictToWebProtocols(void* handle) {
+    // A library that does not take the setting would allow every scheme it
+    // knows (files among them): then nothing is fetched at all.
+    return curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+}
+
+namespace {
+
+// False when the transfer cannot be held to web addresses.
+bool configure(CURL* handle, DownloadJob* job, const std::string& agent) {
+    if (!restrictToWebProtocols(handle))
+        return false;
     curl_easy_setopt(handle, CURLOPT_URL, job->url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
@@ -96,6 +108,7 @@ void configure(CURL* handle, DownloadJob* job, const std::string& agent) {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, transferProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, job);
+    return true;
 }
 
 void runDownload(DownloadJob* job) {
@@ -106,7 +119,12 @@ void runDownload(DownloadJob* job) {
         raiseDownloadState(job, kDownloadFailed);
         return;
     }
-    configure(handle, job, agent);
+    if (!configure(handle, job, agent)) {
+        curl_easy_cleanup(handle);
+        job->error = kResultUrlInaccessible;
+        raiseDownloadState(job, kDownloadFailed);
+        return;
+    }
     const CURLcode code = curl_easy_perform(handle);
     int next = kDownloadFinished;
     if (code == CURLE_OK) {

@@ -61,6 +61,10 @@ struct DownloadOutcome {
 
 // The agent string every request sends.
 std::string downloadAgent();
+// Holds a transfer handle (the library's easy handle) to http and https, on
+// redirects too; false when the library does not take the setting, and then
+// a download must not start.
+bool restrictToWebProtocols(void* handle);
 // Percent-encodes what may not stand in an address (controls, blanks,
 // quotes, angle brackets, backslash, braces, bar, caret, back quote and
 // every byte of a non-ASCII character in UTF-8); escapes already there stay.

@@ -107,10 +107,14 @@ void refreshPolygonGenus(GObj* obj) {
 void recomputeObjectsAndDependents(const std::vector<GObj*>& objects) {
     GObj* first = nullptr;
     GObj* last = nullptr;
+    // The same object may come twice (two merged objects sharing one
+    // replacement); linking it twice would close the chain on itself.
+    const std::int32_t listed = ++currentSketch()->visitStamp;
     for (GObj* obj : objects) {
-        if (!obj || !isInSketchChain(*obj)) {
+        if (!obj || !isInSketchChain(*obj) || obj->visitStamp == listed) {
             continue;
         }
+        obj->visitStamp = listed;
         obj->chainLink = nullptr;
         (last ? last->chainLink : first) = obj;
         last = obj;

@@ -96,7 +96,9 @@ int collectDependents(GObj** start, bool single) {
         count = 1;
         scan = first->next;
     } else {
-        for (GObj* obj = *start; obj; obj = obj->chainLink) {
+        // A start met again ends the walk: a chain that closes on itself
+        // must not spin.
+        for (GObj* obj = *start; obj && obj->visitStamp != stamp; obj = obj->chainLink) {
             obj->visitStamp = stamp;
         }
         scan = sketch->firstObject;

@@ -130,6 +130,31 @@ TEST_F(LocusCommandTest, WithoutALocusTheCommandAlertsAndAChangedSelectionDisabl
     EXPECT_FALSE(check.valid);
 }
 
+// A check begun in one sketch holds that sketch's objects: once another
+// sketch is activated it ends without reading them, even when the other
+// sketch's selection counter happens to be the same, and the command finds
+// no locus from it.
+TEST_F(LocusCommandTest, AnotherActivatedSketchEndsTheCheck) {
+    select({driver, traced});
+    locusEntry();
+    LocusCheckState& check = commandsState().locusCheck;
+    ASSERT_TRUE(check.active);
+    ASSERT_EQ(locusCheckStep(&check, 0), 1);  // the candidates, from this sketch
+    Sketch* second = newSketch(nullptr);
+    ASSERT_NE(second, nullptr);
+    setCurrentSketch(second);
+    activateFrontSketch();
+    second->selectionCounter = sketch->selectionCounter;
+    check.drivers.assign(1, nullptr);  // read, the check would crash here
+    EXPECT_EQ(locusCheckStep(&check, 0), 0);
+    EXPECT_FALSE(check.valid);
+    EXPECT_FALSE(finishLocusCheck());
+    dropFrontSketch();
+    setCurrentSketch(sketch);
+    freeSketch(second);
+    activateFrontSketch();
+}
+
 TEST_F(LocusCommandTest, ModeTwoWaitsForThePropertiesSheetAndCancelLeavesNoObject) {
     EXPECT_FALSE(commandHandlerCanRun(handler_slot::Locus, 2));
     static int sheetPage = 0;

@@ -97,5 +97,52 @@ TEST_F(DocumentTruncationTest, AChunkLongerThanTheFileIsDamage) {
     }
 }
 
+// Counts in the header that the rest of the file cannot hold (each entry
+// takes at least its header and end records) are damage, refused before
+// anything is sized by them; counts it can hold still open.
+TEST_F(DocumentTruncationTest, HeaderCountsBeyondTheFileAreDamage) {
+    const std::string whole = savedDocument();
+    const std::size_t header = recordOffset(whole, 900);
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t body = header + 8;
+    struct Case {
+        std::size_t field;  // page, tool, menus, reserved, entry count
+        unsigned value;
+        VqdErrTag code;
+    };
+    const Case cases[] = {
+        {2, 0xFFFF, kResultDocumentDamaged}, {4, 0xFFFF, kResultDocumentDamaged},
+        {6, 0xFFFF, kResultDocumentDamaged}, {8, 0xFFFF, kResultDocumentDamaged},
+        {24, 0xFFFF, kResultDocumentDamaged}, {24, 400, kResultDocumentDamaged},
+        {2, 3, 0},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = whole;
+        bytes.replace(body + c.field, 2, testing::le16(c.value));
+        std::u16string message;
+        EXPECT_EQ(openedCode(bytes, &message), c.code) << c.field << " " << c.value;
+    }
+}
+
+// The document ends at its end record: bytes after it are not read, so a
+// file with anything appended opens as the document it holds.
+TEST_F(DocumentTruncationTest, BytesAfterTheEndRecordAreIgnored) {
+    const std::string whole = savedDocument();
+    std::string bytes = whole;
+    for (int i = 0; i < 4096; ++i) {
+        bytes += static_cast<char>((i * 131 + 7) & 0xFF);
+    }
+    StreamRef ref = testing::streamOver(bytes);
+    DocumentRecord* document = nullptr;
+    bool asCopy = false;
+    std::u16string message;
+    EXPECT_EQ(openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false), 0);
+    freeStream(ref);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->pages.size(), 2u);
+    EXPECT_FALSE(asCopy);
+    freeDocument(document);
+}
+
 }  // namespace
 }  // namespace trellion

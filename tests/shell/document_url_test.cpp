@@ -185,6 +185,54 @@ TEST_F(DocumentUrlTest, LinkButtonsOpenDocumentsAndCollections) {
     EXPECT_TRUE(opened.empty());
 }
 
+// A document downloaded from the web reaches no local file through its
+// links, whatever the scheme; documents of its own origin still open.
+TEST_F(DocumentUrlTest, ADownloadedDocumentsLinksStayOnTheWeb) {
+    CVQDAppDoc* local = app->newDocument();
+    ASSERT_NE(local, nullptr);
+    ASSERT_TRUE(local->doSave(dir.filePath("local.vqd"), true));
+    CVQDAppDoc* downloaded = app->newDocument();
+    ASSERT_NE(downloaded, nullptr);
+    downloaded->setOrigin(u"https://example.org/lessons/a.vqd");
+    QApplication::processEvents();
+    ASSERT_EQ(frontAppDocument(), downloaded);
+    std::vector<std::u16string> remote;
+    shellState().documentUrl.openRemoteDocument = [&](const std::optional<std::u16string>&, const std::u16string& url) {
+        remote.push_back(url);
+        return 0;
+    };
+    std::vector<std::u16string> collections;
+    shellState().documentUrl.openCollectionIndex = [&](const std::u16string& url) {
+        collections.push_back(url);
+        return 0;
+    };
+    const int before = documentCount();
+    const std::u16string localUrl = QUrl::fromLocalFile(dir.filePath("local.vqd")).toString().toStdU16String();
+    struct Case {
+        std::u16string location;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {localUrl, 403},
+        {QUrl::fromLocalFile(dir.filePath("index.duv")).toString().toStdU16String(), 403},
+        {u"sketchapp://Samples/b.vqd", 403},
+        {u"sketchdoc://local.vqd", 412},
+        {u"sketchapp://../../../home/b.vqd", 403},
+        {u"https://other.org/b.vqd", 403},
+        {u"https://example.org/lessons/../b.vqd", 0},
+        {u"duv://example.org/c.duv", 403},  // read as http://, another origin
+        {u"https://example.org/c.duv", 0},
+        {u"https://other.org/page.html", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveDocumentUrl(std::nullopt, c.location), c.result) << QString::fromStdU16String(c.location).toStdString();
+    EXPECT_EQ(documentCount(), before);
+    EXPECT_EQ(remote, std::vector<std::u16string>{u"https://example.org/b.vqd"});
+    EXPECT_EQ(collections, std::vector<std::u16string>{u"https://example.org/c.duv"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].host(), "other.org");
+}
+
 TEST_F(DocumentUrlTest, WithoutRoutesRemoteLocationsAreRefused) {
     shellState().documentUrl.openRemoteDocument = nullptr;
     shellState().documentUrl.openCollectionIndex = nullptr;

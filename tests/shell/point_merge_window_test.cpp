@@ -13,6 +13,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
@@ -101,6 +102,52 @@ TEST_F(PointMergeWindowTest, ARestOverAPointMergesAndUndoesAsOneStep) {
     EXPECT_DOUBLE_EQ(pointData(a).location.y, start.y);
     choose("&Redo");
     EXPECT_EQ(firstParent(segment), b);
+}
+
+// Edit > Merge Points on a segment's two end points while a point sits on
+// the segment: the point glides, the merge ends (the segment and the point
+// on it go, what hung on that point follows the merged point), the program
+// answers, and Undo gives the construction back.
+TEST_F(PointMergeWindowTest, MergingASegmentsEndsWithAPointOnItEnds) {
+    GObj* a = nullptr;
+    GObj* b = nullptr;
+    GObj* segment = nullptr;
+    GObj* on = nullptr;
+    GObj* tail = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        const double left = sketch->window.left;
+        const double top = sketch->window.top;
+        a = testing::freePointInSketch(left + 100, top + 100);
+        b = testing::freePointInSketch(left + 300, top + 160);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        on = testing::constructInSketch(constraint::PointOnPath, {segment});
+        tail = testing::constructInSketch(constraint::Segment,
+                                          {on, testing::freePointInSketch(left + 200, top + 300)});
+        deselectAll();
+        selectGObj(a);
+        selectGObj(b);
+    }
+    choose("&Merge Points");
+    // The glide runs on the program's timer, a step each 20 ms.
+    for (int step = 0; step < 40 && isInSketchChain(*a) && isInSketchChain(*b); ++step)
+        beat(25);
+    EXPECT_NE(isInSketchChain(*a), isInSketchChain(*b));
+    EXPECT_FALSE(isInSketchChain(*segment));
+    EXPECT_FALSE(isInSketchChain(*on));
+    GObj* kept = isInSketchChain(*a) ? a : b;
+    EXPECT_EQ(firstParent(tail), kept);
+    int objects = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && objects < 100; obj = obj->next)
+        ++objects;
+    EXPECT_EQ(objects, 3);  // the merged point, the tail and its other end
+
+    choose("&Undo");
+    EXPECT_TRUE(isInSketchChain(*a) && isInSketchChain(*b));
+    EXPECT_TRUE(isInSketchChain(*segment) && isInSketchChain(*on));
+    EXPECT_EQ(firstParent(tail), on);
+    choose("&Redo");
+    EXPECT_EQ(firstParent(tail), kept);
 }
 
 }  // namespace

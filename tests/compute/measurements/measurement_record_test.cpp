@@ -140,6 +140,25 @@ TEST_F(MeasurementRecordTest, OlderLayoutRoundTrips) {
     }
 }
 
+// The fuzzer's finding: an older record that claims a precision past the
+// older layout's 4 decimals read as 5, then was written as 4. It reads as 4,
+// and what it writes reads back the same, in every layout at or below it.
+TEST_F(MeasurementRecordTest, AnOlderRecordReadsAsItWritesBack) {
+    const std::vector<std::uint8_t> found = {0x0a, 0x00, 0xfb, 0xff, 0x00, 0x00, 0xff, 0xff,
+                                             0xff, 0x00, 0x0a, 0x00, 0xfb, 0xfb, 0xbf, 0xbf};
+    for (std::int32_t layout = 0; layout <= kHeaderlessCaptionLayout; ++layout) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(read(found, layout), kResultSuccess);
+        const std::int32_t precision = measureData(distance).precision;
+        const std::int32_t nameMode = measureData(distance).nameMode;
+        EXPECT_EQ(precision, 4);
+        const std::vector<std::uint8_t> again = written(distance, nullptr, layout);
+        ASSERT_EQ(read(again, layout), kResultSuccess);
+        EXPECT_EQ(measureData(distance).precision, precision);
+        EXPECT_EQ(measureData(distance).nameMode, nameMode);
+    }
+}
+
 TEST_F(MeasurementRecordTest, DamagedRecordsAreRefused) {
     const std::vector<std::uint8_t> good = written(distance);
     const std::size_t at = formatAt(good);

@@ -98,6 +98,17 @@ TEST_F(DownloadTest, OnlyWebAddressesAreFetchedAndAClosedPortIsNoNetwork) {
     EXPECT_TRUE(server.requestLines().empty());
 }
 
+// The protocol setting is checked, not assumed: this library takes it, and a
+// handle held by it refuses a file address on its own.
+TEST_F(DownloadTest, TheProtocolSettingIsTakenAndHoldsTheHandle) {
+    CURL* handle = curl_easy_init();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(restrictToWebProtocols(handle));
+    curl_easy_setopt(handle, CURLOPT_URL, "file:///etc/hostname");
+    EXPECT_EQ(curl_easy_perform(handle), CURLE_UNSUPPORTED_PROTOCOL);
+    curl_easy_cleanup(handle);
+}
+
 TEST_F(DownloadTest, TransferCodesMapToDownloadProblems) {
     struct Case {
         int transfer;
