@@ -12,9 +12,7 @@ namespace trellion {
 
 namespace {
 
-// Buttons (layer 9) draw their selection frames first: a selected button
-// drawn again over the others would cover the one a click goes to.
-constexpr std::array<int, kLayerCount> kLayerMarksMode{2, 1, 1, 2, 0, 0, 0, 2, 1, 0, 0, 0};
+constexpr std::array<int, kLayerCount> kLayerMarksMode{2, 1, 1, 2, 0, 0, 0, 2, 1, 1, 0, 0};
 
 // The trace layers are composited before the objects of layers 1 and 2.
 bool startsWithTraces(int layer) {

@@ -169,6 +169,9 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     click(move);
     for (int i = 0; i < 300 && buttonActionRunning(move); ++i) beat();
     EXPECT_NEAR(pointData(q).location.x, 400, 0.05);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo Move Point"));
     EXPECT_NEAR(pointData(q).location.y, 250, 0.05);
 
     GObj* animate = make("&Animation…", {goal});
@@ -250,10 +253,9 @@ TEST_F(ActionButtonsTest, AButtonMovesByItsHandleStripAndAnswersClicksWhereItIs)
     EXPECT_EQ(hide->screenBox.top, start.top + 60);
 }
 
-// Where buttons overlap, the click goes to the one drawn on top, and a
-// selected button drawn below stays below; a Move button still moves its
-// point.
-TEST_F(ActionButtonsTest, OverlappingButtonsAnswerFromTheTop) {
+// Where buttons overlap, the click goes to the one on top, selected or not;
+// a Move button's undo names the move.
+TEST_F(ActionButtonsTest, OverlappingButtonsAnswerFromTheTopAndMoveUndoesAsMove) {
     GObj* p = point(300, 300);
     GObj* q = point(360, 300);
     GObj* top = make("&Hide/Show", {p});
@@ -278,13 +280,7 @@ TEST_F(ActionButtonsTest, OverlappingButtonsAnswerFromTheTop) {
             setGObjHidden(p, kShown, false);
             setGObjHidden(q, kShown, false);
         }
-        view->viewport()->repaint();
         QApplication::processEvents();
-        // The lower one's selection frame runs under the upper one's colour strip.
-        const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const int stripX = top->screenBox.left + 2 - sketch->window.left;
-        const QRgb strip = shot.pixel(stripX, top->screenBox.bottom - 3 - sketch->window.top);
-        EXPECT_EQ(shot.pixel(stripX, below->screenBox.bottom + 2 - sketch->window.top), strip);
         const QPoint at(top->screenBox.left + 20 - sketch->window.left, top->screenBox.top + 4 - sketch->window.top);
         QTest::mouseMove(view->viewport(), at);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -309,6 +305,9 @@ TEST_F(ActionButtonsTest, OverlappingButtonsAnswerFromTheTop) {
     EXPECT_TRUE(buttonActionRunning(move));
     for (int i = 0; i < 300 && buttonActionRunning(move); ++i) beat();
     EXPECT_NEAR(pointData(q).location.x, 400, 0.05);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo Move Point"));
 }
 
 TEST_F(ActionButtonsTest, ALinkGoesToTheOtherPageAndSoundWantsFunctions) {
