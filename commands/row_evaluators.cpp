@@ -123,8 +123,18 @@ bool evalSplitMergeRow(int, std::uint16_t, EvaluatedState* out) {
     // Without a split or merge to offer the item keeps its plain name.
     MergeCommandState merge{.text = text::SplitMerge};
     const bool enabled = hasSketch() && mergeCommandState(merge);
+    // The texts' ^A and ^B: a split names the point and its parents, a
+    // merge the point (or the picture) and what it goes to.
+    const bool merging = merge.row == kMergeCommandRow;
+    int nouns = menu_state::CommonNoun;
+    if (merge.kind == 1) {
+        // A point split alone names its parents; with them selected, those.
+        nouns = merging || c.count > 1 ? menu_state::PointAndOthers : menu_state::ParentNouns;
+    } else if (merge.kind == 2) {
+        nouns = menu_state::PictureAndOthers;
+    }
     *out = {.text = static_cast<std::uint16_t>(merge.text),
-            .state = menu_state::CommonNoun,
+            .state = static_cast<std::uint16_t>(nouns),
             .handler = static_cast<std::uint16_t>(
                 merge.row == kMergeCommandRow ? handler_slot::Merge : handler_slot::Split),
             .argument = merge.operation};

@@ -59,6 +59,7 @@ struct PictureGeometry {
     DrawPort port;
     PrintState print;
     Rect16 rect{};
+    PictureContent content = PictureContent::Everything;
 };
 
 bool preparePictureGeometry(const Rect16& rect, double scale, int width, int height, PictureGeometry* out) {
@@ -101,7 +102,11 @@ void drawSketchIntoPicture(PictureGeometry& geometry, const SurfaceRef& surface)
     context.port = &geometry.port;
     // The geometric kinds are placed as the texts are, by the print mapping.
     OutputPlacement placement{double(geometry.print.origin.x), double(geometry.print.origin.y), geometry.print.scale};
-    drawSketchPrint(&placement, &context, geometry.rect);
+    if (geometry.content == PictureContent::SelectionOnly) {
+        drawSketch(&context, geometry.rect, kExportPass, &placement);
+    } else {
+        drawSketchPrint(&placement, &context, geometry.rect);
+    }
     endViewRender(&geometry.port);
     surface->finish();
     drawingState().print = saved;
@@ -123,7 +128,7 @@ std::optional<QSize> sketchBitmapSize(int factor, const Rect16& rect) {
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
-std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect) {
+std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect, PictureContent content) {
     const std::optional<QSize> size = sketchBitmapSize(factor, rect);
     if (!size) {
         return std::nullopt;
@@ -132,6 +137,7 @@ std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect) {
     if (!preparePictureGeometry(rect, factor, size->width(), size->height(), &geometry)) {
         return std::nullopt;
     }
+    geometry.content = content;
     QImage image(*size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         return std::nullopt;
@@ -166,7 +172,8 @@ MetafileGeometry metafileGeometry(const Rect16& rect) {
     return g;
 }
 
-std::optional<QByteArray> recordPictureMetafile(const Rect16& rect, const QString* fileName) {
+std::optional<QByteArray> recordPictureMetafile(const Rect16& rect, const QString* fileName,
+                                                PictureContent content) {
     const MetafileGeometry g = metafileGeometry(rect);
     if (g.pixels.width() <= 0 || g.pixels.height() <= 0 || g.pixels.width() > kMaxBitmapSide * kMaxBitmapScale ||
         g.pixels.height() > kMaxBitmapSide * kMaxBitmapScale) {
@@ -176,6 +183,7 @@ std::optional<QByteArray> recordPictureMetafile(const Rect16& rect, const QStrin
     if (!preparePictureGeometry(rect, g.scale, g.pixels.width(), g.pixels.height(), &geometry)) {
         return std::nullopt;
     }
+    geometry.content = content;
     EmfPaintDevice device(g.pixels, g.dpi, g.frame,
                           {.pixels = QSize(g.reference.widthPixels, g.reference.heightPixels),
                            .millimetres = QSize(g.reference.widthMm, g.reference.heightMm)});

@@ -22,9 +22,14 @@ inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 26;
 // The bitmap's size at the factor; none for factor 0 and over the caps.
 std::optional<QSize> sketchBitmapSize(int factor, const Rect16& rect);
 
+// What a picture of a rectangle shows: everything drawn there, or only the
+// selected objects (a copy for other programs shows what was copied).
+enum class PictureContent { Everything, SelectionOnly };
+
 // The rectangle at the integer factor as an opaque image over white; none
 // for factor 0, over the caps, without a current sketch or its view.
-std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect);
+std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect,
+                                         PictureContent content = PictureContent::Everything);
 
 // The reference device a metafile is measured on: its resolution and its
 // size in millimetres and pixels.
@@ -60,7 +65,8 @@ MetafileGeometry metafileGeometry(const Rect16& rect);
 // The rectangle as an enhanced metafile, also written to the file when one
 // is named; none without a current sketch or its view, or when the file
 // cannot be written.
-std::optional<QByteArray> recordPictureMetafile(const Rect16& rect, const QString* fileName);
+std::optional<QByteArray> recordPictureMetafile(const Rect16& rect, const QString* fileName,
+                                                PictureContent content = PictureContent::Everything);
 
 // Saves the current sketch as a metafile picture: every shown object's
 // bounds grown by 10 and clipped to the visible rectangle. 0, or 22 when no

@@ -1,5 +1,7 @@
 #include "draw/emf_writer.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPaintEngine>
@@ -22,6 +24,17 @@ constexpr char16_t kDescription[] = u"Trellion";
 constexpr std::uint32_t kNullPen = 0x80000008;
 constexpr std::uint32_t kNullBrush = 0x80000005;
 constexpr std::uint32_t kBrushHandle = 1;
+constexpr std::uint32_t kFontHandle = 2;
+constexpr std::uint16_t kHandleCount = 3;  // the stock objects' slot, the brush and the font
+constexpr std::uint32_t kSystemFont = 0x8000000D;
+constexpr std::uint32_t kTransparent = 1;
+constexpr std::uint32_t kBaselineLeft = 24;  // TA_BASELINE | TA_LEFT
+constexpr std::uint32_t kCompatibleMode = 1;
+constexpr int kFaceNameChars = 32;
+// The extended font record's parts after the plain font: the full name and
+// the style (64 and 32 wide characters), four 32-bit words, the vendor, the
+// culture, the ten bytes of the classification and two bytes of padding.
+constexpr int kFontRecordExtra = 128 + 64 + 16 + 4 + 4 + 10 + 2;
 constexpr std::uint32_t kWinding = 2;
 constexpr std::uint32_t kAlternate = 1;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
@@ -204,6 +217,118 @@ class EmfPaintEngine : public QPaintEngine {
         add(r, to);
     }
 
+    // Text goes in as text: a font, its colour, and the characters at the
+    // baseline with the advance of each, so that readers that have the face
+    // lay it out as it was drawn.
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QString text = item.text();
+        if (text.isEmpty() || pen_.style() == Qt::NoPen || pen_.color().alpha() == 0) {
+            return;
+        }
+        const QFont font = item.font();
+        const double scale = std::sqrt(std::fabs(transform_.determinant()));
+        const double pixelSize =
+            (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize()) * (scale > 0 ? scale : 1.0);
+        const QPointF origin = transform_.map(at);
+        const std::int32_t height = -std::max<std::int32_t>(1, toDevice(pixelSize));
+
+        RecordBytes f;
+        f.u32(emf_record::ExtCreateFontIndirectW);
+        f.u32(12 + 92 + kFontRecordExtra);
+        f.u32(kFontHandle);
+        f.i32(height);
+        f.i32(0);
+        f.i32(0);
+        f.i32(0);
+        f.i32(font.bold() ? 700 : 400);
+        f.bytes().append(static_cast<char>(font.italic() ? 1 : 0));
+        f.bytes().append(static_cast<char>(font.underline() ? 1 : 0));
+        f.bytes().append(static_cast<char>(font.strikeOut() ? 1 : 0));
+        f.bytes().append(static_cast<char>(1));  // the default character set
+        f.bytes().append(static_cast<char>(0));
+        f.bytes().append(static_cast<char>(0));
+        f.bytes().append(static_cast<char>(4));  // antialiased
+        f.bytes().append(static_cast<char>(0));
+        const QString face = font.family().left(kFaceNameChars - 1);
+        for (int i = 0; i < kFaceNameChars; ++i) {
+            f.u16(i < face.size() ? face.at(i).unicode() : 0);
+        }
+        f.bytes().append(QByteArray(kFontRecordExtra, '\0'));
+        add(f);
+        select(kFontHandle);
+        RecordBytes colour;
+        colour.u32(emf_record::SetTextColor);
+        colour.u32(12);
+        colour.u32(colorRefOf(pen_.color()));
+        add(colour);
+        RecordBytes mode;
+        mode.u32(emf_record::SetBkMode);
+        mode.u32(12);
+        mode.u32(kTransparent);
+        add(mode);
+        RecordBytes align;
+        align.u32(emf_record::SetTextAlign);
+        align.u32(12);
+        align.u32(kBaselineLeft);
+        add(align);
+
+        // Each character's advance, scaled so that they add up to the width
+        // the layout gave the run.
+        const QFontMetricsF metrics(font);
+        std::vector<double> advances;
+        double natural = 0;
+        for (const QChar c : text) {
+            advances.push_back(metrics.horizontalAdvance(c));
+            natural += advances.back();
+        }
+        const double stretch = natural > 0 ? item.width() / natural : 1.0;
+        const auto chars = static_cast<std::uint32_t>(text.size());
+        const std::uint32_t stringBytes = ((chars * 2 + 3) / 4) * 4;
+        constexpr std::uint32_t kTextOffset = 76;
+        const std::uint32_t dxOffset = kTextOffset + stringBytes;
+        const QRect box = transform_
+                              .mapRect(QRectF(at.x(), at.y() - item.ascent(), item.width(),
+                                              item.ascent() + item.descent()))
+                              .toAlignedRect();
+        RecordBytes r;
+        r.u32(emf_record::ExtTextOutW);
+        r.u32(dxOffset + 4 * chars);
+        r.rect(box);
+        r.u32(kCompatibleMode);
+        const float unit = 1.0f;
+        r.raw(reinterpret_cast<const char*>(&unit), 4);
+        r.raw(reinterpret_cast<const char*>(&unit), 4);
+        r.i32(toDevice(origin.x()));
+        r.i32(toDevice(origin.y()));
+        r.u32(chars);
+        r.u32(kTextOffset);
+        r.u32(0);  // no options, so no clipping rectangle applies
+        r.rect(QRect(QPoint(0, 0), QPoint(-1, -1)));
+        r.u32(dxOffset);
+        for (const QChar c : text) {
+            r.u16(c.unicode());
+        }
+        if (chars % 2 != 0) {
+            r.u16(0);
+        }
+        // Whole pixels whose running sum keeps to the exact advances.
+        double exact = 0;
+        std::int32_t placed = 0;
+        for (const double advance : advances) {
+            exact += advance * stretch * scale;
+            const std::int32_t next = toDevice(exact);
+            r.i32(next - placed);
+            placed = next;
+        }
+        add(r, box);
+        select(kSystemFont);
+        RecordBytes remove;
+        remove.u32(emf_record::DeleteObject);
+        remove.u32(12);
+        remove.u32(kFontHandle);
+        add(remove);
+    }
+
     const QByteArray& records() const { return records_; }
     std::uint32_t recordCount() const { return count_; }
     QRect bounds() const { return bounds_; }
@@ -356,7 +481,7 @@ QByteArray EmfPaintDevice::metafile() const {
     h.u32(0x00010000);
     h.u32(total);
     h.u32(engine_->recordCount() + 2);
-    h.u16(2);  // the stock objects' slot and the one brush
+    h.u16(kHandleCount);
     h.u16(0);
     h.u32(kDescriptionChars);
     h.u32(kHeaderSize);

@@ -1,7 +1,8 @@
 // A paint device whose painter records an enhanced metafile: the same
 // drawing code that paints a view paints into it, and its records come out
 // as the metafile's bytes. It writes the classic GDI records only (filled
-// polygons for areas, outlines and text, stretched DIBs for images), so
+// polygons for areas and outlines, text records for text, stretched DIBs
+// for images), so
 // every reader of metafiles can play it; transparency is not kept.
 //
 // Coordinates are the device's pixels; the header measures the picture
@@ -52,11 +53,16 @@ namespace emf_record {
 inline constexpr std::uint32_t Header = 1;
 inline constexpr std::uint32_t PolyPolygon = 8;
 inline constexpr std::uint32_t Eof = 14;
+inline constexpr std::uint32_t SetBkMode = 18;
 inline constexpr std::uint32_t SetPolyFillMode = 19;
+inline constexpr std::uint32_t SetTextAlign = 22;
+inline constexpr std::uint32_t SetTextColor = 24;
 inline constexpr std::uint32_t SelectObject = 37;
 inline constexpr std::uint32_t CreateBrushIndirect = 39;
 inline constexpr std::uint32_t DeleteObject = 40;
 inline constexpr std::uint32_t StretchDIBits = 81;
+inline constexpr std::uint32_t ExtCreateFontIndirectW = 82;
+inline constexpr std::uint32_t ExtTextOutW = 84;
 }  // namespace emf_record
 
 inline constexpr std::uint32_t kEmfSignature = 0x464D4520;

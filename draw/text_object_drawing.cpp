@@ -105,6 +105,9 @@ void installTextBearingDrawing() {
         KindClass& c = kindClassForSetup(id);
         c.draw = drawTextBearingGObj;
         c.drawSelection = drawTextBearingSelection;
+        // Printing and pictures draw the text as the screen does: in print
+        // mode its box and its layout take the print origin and scale.
+        c.drawForOutput = [](DrawContext* context, GObj* obj, void*) { drawTextBearingGObj(context, obj); };
     }
 }
 

@@ -170,8 +170,12 @@ void CVqdPreview::setZoom(int zoom) {
         showPageCount();
         return;
     }
+    // Magnified from the whole page: each step in doubles what the view
+    // shows, whatever the size of the window.
     preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    preview_->setZoomFactor(zoom_);
+    preview_->fitInView();
+    const qreal whole = preview_->zoomFactor();
+    preview_->setZoomFactor(whole * (zoom_ == 1 ? 2.0 : 4.0));
 }
 
 void CVqdPreview::showPageCount() {

@@ -18,6 +18,7 @@
 #include "model/creation/create_gobj.h"
 #include "model/creation/default_position.h"
 #include "model/creation/new_gobj.h"
+#include "model/objects/default_kind_methods.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/current_sketch.h"
@@ -48,7 +49,20 @@ bool hitButton(Point16 point, GObj* button) {
     if (button->labelBox.width < 0) {
         layoutButtonFrame(button);
     }
-    return pointInButtonFrame(button, point);
+    // The whole button, its handle strip too; the press itself is the
+    // frame's (the click tracker).
+    return pointInRect16(button->screenBox, point);
+}
+
+// Dragged or nudged, the button's bounds move; its position follows, so
+// that the frame's clicks and the next layout find it where it is drawn.
+void moveButtonBox(GObj* button, GObj* image, const void* params, TransformMath math) {
+    moveBoxWithCentre(button, image, params, math);
+    if (image->kind == kind::Button) {
+        ButtonKindData& data = buttonData(image);
+        data.x = image->screenBox.left;
+        data.y = image->screenBox.top;
+    }
 }
 
 GenusId genusOf(const GObj* obj) {
@@ -156,7 +170,9 @@ std::int32_t layoutButtonFrame(GObj* button) {
 
 bool pointInButtonFrame(const GObj* button, Point16 point) {
     const ButtonKindData& data = buttonData(button);
-    const Rect16 frame{clamp16(data.x + data.frameLeft - buttonSize(kButtonInset)), clamp16(data.y),
+    // The colour strip left of the frame is the button's handle: a press
+    // there selects and drags the button instead of pressing it.
+    const Rect16 frame{clamp16(data.x + data.frameLeft), clamp16(data.y + data.frameTop),
                        clamp16(data.x + data.frameRight), clamp16(data.y + data.frameBottom)};
     return pointInRect16(frame, point);
 }
@@ -358,8 +374,11 @@ void installButtonKind() {
     c.streamData = streamButtonKindData;
     c.writeHook = buttonWriteHook;
     c.hitTest = hitButton;
+    c.transformImage = moveButtonBox;
     c.draw = drawButtonGObj;
     c.drawSelection = drawButtonSelection;
+    // The draw maps the frame through the print origin and scale itself.
+    c.drawForOutput = [](DrawContext* context, GObj* button, void*) { drawButtonGObj(context, button); };
     c.layer = kButtonLayer;
     c.styleFlags = [](const GObj*) { return kStyleHasColour; };
     c.colourClass = [](const GObj*) { return kButtonColourClass; };

@@ -171,7 +171,7 @@ VqdErrTag startMoveButtonMotions(GObj* button, std::int32_t speedIndex, bool fol
                 running.push_back(obj);
             }
         }
-        recordMotionUndo(running, kAnimateUndoAction);
+        recordMotionUndo(running, kMoveUndoAction);
         result = kResultSuccess;
     }
     if (alive < started) {

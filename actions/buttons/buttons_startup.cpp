@@ -105,7 +105,18 @@ GObj* makeLegacyButton(std::int32_t type, ListRef parents, std::span<const Legac
     if (!label.empty() && storeLabelText(&button->label, label, false) == 0) {
         button->label.originLevel = label_origin::Typed;
     }
+    // Its frame where the old document put it, not at the place a new
+    // button takes.
+    layoutButtonFrame(button);
     return button;
+}
+
+constexpr int kStackedButtonGap = 4;
+
+void placeButtonBelow(GObj* button, const GObj* above) {
+    buttonData(button).x = buttonData(above).x;
+    buttonData(button).y = above->screenBox.bottom + kStackedButtonGap;
+    layoutButtonFrame(button);
 }
 
 }  // namespace
@@ -135,7 +146,8 @@ void installButtons() {
                              .setMoveSpeed = [](GObj* button, std::int32_t speed) {
                                  buttonData(button).buttonFlags =
                                      static_cast<std::uint16_t>(speed);
-                             }});
+                             },
+                             .placeBelow = placeButtonBelow});
     PageSwitchServices pages = pageSwitchServices();
     pages.pressLinkedButton = pressLinkedButton;
     setPageSwitchServices(pages);

@@ -28,7 +28,9 @@ int recordMotionUndo(std::span<GObj* const> targets, std::int32_t action);
 // any motion started.
 bool animateSelection();
 
-// Undo action of an Animate or Move start.
+// Undo action of an Animate start.
 inline constexpr std::int32_t kAnimateUndoAction = 21;
+// A Move button's press: its undo reads "Move", as the button does.
+inline constexpr std::int32_t kMoveUndoAction = 35;
 
 }  // namespace trellion

@@ -10,5 +10,8 @@ struct GObj;
 
 void drawPictureGObj(DrawContext* context, GObj* picture);
 void drawPictureSelection(DrawContext* context, GObj* picture);
+// Printing and pictures for other programs: drawn where the pass's
+// placement puts the sketch.
+void drawPictureForOutput(DrawContext* context, GObj* picture, void* extra);
 
 }  // namespace trellion

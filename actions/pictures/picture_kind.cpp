@@ -235,6 +235,7 @@ void installPictureKind() {
     c.meetsRect = pictureMeetsRect;
     c.draw = drawPictureGObj;
     c.drawSelection = drawPictureSelection;
+    c.drawForOutput = drawPictureForOutput;
     c.transferPosition = streamPictureGeometry;
     c.writeHook = pictureWriteHook;
     c.transformImage = [](GObj* source, GObj* image, const void* params, TransformMath math) {

@@ -1,6 +1,7 @@
 #include "commands/edit/clipboard_commands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@
 #include "interact/copy/paste_insert.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/update/invalidate.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -44,6 +48,29 @@ void beep() {
 
 std::int16_t clampToSketch(int v) {
     return static_cast<std::int16_t>(std::clamp(v, int{kWholeSketchRect.left}, int{kWholeSketchRect.right}));
+}
+
+// What the copied objects cover when drawn: their boxes grown by half their
+// pen (a box runs through the middle of a stroke) and their labels, so that
+// the picture of the copy holds every stroke whole.
+Rect16 drawnSelectionBounds(const Sketch* sketch) {
+    Rect16 bounds = kEmptyRect16;
+    const auto penWidth = modelServices().penWidth;
+    for (GObj* obj = sketch->firstSelected; obj != nullptr && obj != kUnlinked; obj = obj->nextSelected) {
+        if (obj->hidden != kShown || !obj->defined) {
+            continue;
+        }
+        const double pen = penWidth != nullptr ? penWidth(obj) : 1.0;
+        const int pad = static_cast<int>(std::ceil(std::clamp(pen, 1.0, 64.0) / 2)) + 1;
+        Rect16 box = gobjBoundsBox(obj);
+        insetRect16(box, static_cast<std::int16_t>(-pad), static_cast<std::int16_t>(-pad));
+        unionRect(bounds, box);
+        Rect16 label{};
+        if (gobjLabelRect(obj, &label)) {
+            unionRect(bounds, label);
+        }
+    }
+    return bounds;
 }
 
 bool textEditClipboard(int operation) {
@@ -171,7 +198,7 @@ std::int32_t copyOrCut(bool cut) {
                   .x = static_cast<std::int16_t>(script.bounds.left - sketch->window.left),
                   .y = static_cast<std::int16_t>(script.bounds.top - sketch->window.top)};
         copy.bounds = sketch->window;
-        copy.renderPictures = intersectRects(script.bounds, copy.bounds);
+        copy.renderPictures = intersectRects(drawnSelectionBounds(sketch), copy.bounds);
     }
     // Every sketch's next paste starts afresh; in this one it cascades from
     // the copied objects.

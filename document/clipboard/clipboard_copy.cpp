@@ -76,16 +76,16 @@ void placeDib(QMimeData& data, const QImage& image) {
 }
 
 // The metafile (unless only bitmaps are exported), then the bitmap at the
-// chosen scale. The metafile picture that would stand beside them is a
+// chosen scale, each of the copied (selected) objects alone. The metafile picture that would stand beside them is a
 // handle to memory with no bytes to place, so none goes.
 void placePictures(QMimeData& data, const Rect16& bounds) {
     const PreferencesRecord& prefs = globalPreferences();
     if (prefs.bitmapOnlyExport != 1) {
-        if (const std::optional<QByteArray> metafile = recordPictureMetafile(bounds, nullptr)) {
+        if (const std::optional<QByteArray> metafile = recordPictureMetafile(bounds, nullptr, PictureContent::SelectionOnly)) {
             data.setData(kMetafileMimeType, *metafile);
         }
     }
-    if (const std::optional<QImage> bitmap = renderSketchBitmap(prefs.bitmapScale, bounds)) {
+    if (const std::optional<QImage> bitmap = renderSketchBitmap(prefs.bitmapScale, bounds, PictureContent::SelectionOnly)) {
         placeDib(data, *bitmap);
     }
 }

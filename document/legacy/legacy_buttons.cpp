@@ -251,6 +251,15 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 return kLegacyObjectsLeftOut;
             }
             made = makeButton(kPresentationButton, members, {}, at, label);
+            // The old button's place is the presentation's; the buttons it
+            // presses go in a column under it rather than on top of it.
+            if (made != nullptr && gServices.placeBelow != nullptr) {
+                const GObj* above = made;
+                for (GObj* member : members) {
+                    gServices.placeBelow(member, above);
+                    above = member;
+                }
+            }
             break;
         }
         case kOldMove:

@@ -29,6 +29,8 @@ struct LegacyButtonServices {
                         Point16 at, std::u16string_view label) = nullptr;
     // Sets a Move button's speed index (0 slow, 1 medium, 2 fast, 3 instant).
     void (*setMoveSpeed)(GObj* button, std::int32_t speed) = nullptr;
+    // Puts the button just below the other one, its left edge on the other's.
+    void (*placeBelow)(GObj* button, const GObj* above) = nullptr;
 };
 void setLegacyButtonServices(const LegacyButtonServices& services);
 const LegacyButtonServices& legacyButtonServices();

@@ -185,7 +185,7 @@ int enterState(int state, Point16 point, int flags, int message, int* shape) {
         case ms::PressedPath:
         case ms::PressedTick:
             s.press = point;
-            s.deadline = timeNow() + kMarkerClickTime;
+            s.deadline = deadlineAfter(kMarkerClickTime);
             return 1;
         case ms::AddTick:
             if (from == ms::PressedStraight) {

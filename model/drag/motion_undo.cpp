@@ -21,7 +21,7 @@ namespace {
 // Body of type 21: count, the objects, then per object its position record
 // (32-bit size, bytes). Type 24: pairs {object, value}, a null object last.
 constexpr std::int32_t kChangeAction = 28;
-constexpr std::int32_t kLastUndoAction = 33;
+constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 

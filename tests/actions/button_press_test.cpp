@@ -160,7 +160,8 @@ TEST_F(ButtonPressTest, MovedPointsArriveOnTheSameTickTheNearerAtHalfTheSpeed) {
     GObj* move = button(button_type::Move, {near, nearGoal, far, farGoal});
     buttonData(move).buttonParam = kMoveToPressPlace;
     ASSERT_EQ(pressButton(move, nullptr), 0);
-    EXPECT_EQ(undoRecordAction(currentUndoRecord(sketch)), static_cast<std::uint16_t>(kAnimateUndoAction));
+    // Undone as "Move", the button's own word.
+    EXPECT_EQ(undoRecordAction(currentUndoRecord(sketch)), static_cast<std::uint16_t>(kMoveUndoAction));
     beat();
     EXPECT_NEAR((at(near).x - 100) * 2, at(far).x - 100, 1e-6);
     int nearArrival = 0;

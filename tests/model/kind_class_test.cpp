@@ -80,9 +80,11 @@ TEST_F(KindClassTest, SharedDefaultsSitInTheirSlots) {
     }
     for (KindId k : {kind::Text, kind::Measure, kind::Button, kind::Expression, kind::Table}) {
         EXPECT_EQ(kindClass(k).transferPosition, &readGObjRecordDefault);
-        EXPECT_EQ(kindClass(k).transformImage, &moveBoxWithCentre);
+        // A button moves its position with its box: it has its own.
+        if (k != kind::Button) EXPECT_EQ(kindClass(k).transformImage, &moveBoxWithCentre);
         EXPECT_EQ(kindClass(k).meetsRect, &boxMeetsRect);
     }
+    EXPECT_NE(kindClass(kind::Button).transformImage, nullptr);
     for (KindId k :
          {kind::Point, kind::Straight, kind::Circle, kind::AngleMarker, kind::PathMarker}) {
         EXPECT_EQ(kindClass(k).shallowCopy, &gobjShallowCopy);

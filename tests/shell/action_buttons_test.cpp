@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <vector>
 
@@ -168,6 +169,9 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     click(move);
     for (int i = 0; i < 300 && buttonActionRunning(move); ++i) beat();
     EXPECT_NEAR(pointData(q).location.x, 400, 0.05);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo Move Point"));
     EXPECT_NEAR(pointData(q).location.y, 250, 0.05);
 
     GObj* animate = make("&Animation…", {goal});
@@ -185,6 +189,125 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     ASSERT_NE(scroll, nullptr);
     click(scroll);
     EXPECT_NE(sketch->window.left, 0);
+}
+
+// A press on the colour strip at a button's left edge selects it and drags
+// it; a press on its face presses it, at the place it was moved to, also
+// after arrow-key nudges and after a presentation.
+TEST_F(ActionButtonsTest, AButtonMovesByItsHandleStripAndAnswersClicksWhereItIs) {
+    GObj* p = point(300, 300);
+    GObj* hide = make("&Hide/Show", {p});
+    ASSERT_NE(hide, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    const QPoint strip(buttonData(hide).x + 2 - sketch->window.left,
+                       (hide->screenBox.top + hide->screenBox.bottom) / 2 - sketch->window.top);
+    const Rect16 start = hide->screenBox;
+    QTest::mouseMove(view->viewport(), strip);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, strip);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = strip + QPoint(25 * step, 15 * step);
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        beat();
+    }
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, strip + QPoint(100, 60));
+    QApplication::processEvents();
+    beat();
+    EXPECT_EQ(hide->screenBox.left, start.left + 100);
+    EXPECT_EQ(hide->screenBox.top, start.top + 60);
+    EXPECT_EQ(buttonData(hide).x, hide->screenBox.left);
+    EXPECT_EQ(buttonData(hide).y, hide->screenBox.top);
+    EXPECT_EQ(p->hidden, kShown) << "a drag by the strip does not press the button";
+    EXPECT_TRUE(isSelectedGObj(*hide));
+
+    // Three presses of the Right arrow: three pixels, the selection kept.
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(view->viewport(), Qt::Key_Right);
+        QApplication::processEvents();
+        // The step lands on the next heartbeat; the nudge ends once the key is up.
+        for (int b = 0; b < 15; ++b) beat();
+    }
+    EXPECT_EQ(hide->screenBox.left, start.left + 103);
+    EXPECT_EQ(buttonData(hide).x, start.left + 103);
+
+    // Its face answers where it is now.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    click(hide);
+    blinkOut();
+    EXPECT_EQ(p->hidden, kHiddenByUser);
+
+    // A presentation lays its member out again: it stays where it was put.
+    GObj* presentation = make("&Presentation…", {hide});
+    ASSERT_NE(presentation, nullptr);
+    click(presentation);
+    blinkOut();
+    for (int i = 0; i < 20; ++i) beat();
+    EXPECT_EQ(hide->screenBox.left, start.left + 103);
+    EXPECT_EQ(hide->screenBox.top, start.top + 60);
+}
+
+// Where buttons overlap, the click goes to the one on top, selected or not;
+// a Move button's undo names the move.
+TEST_F(ActionButtonsTest, OverlappingButtonsAnswerFromTheTopAndMoveUndoesAsMove) {
+    GObj* p = point(300, 300);
+    GObj* q = point(360, 300);
+    GObj* top = make("&Hide/Show", {p});
+    GObj* below = make("&Hide/Show", {q});
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(below, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        // A new button goes to the bottom of the buttons' stack.
+        ASSERT_EQ(sketch->layerRings[9]->ringPrevious, top);
+        buttonData(below).x = buttonData(top).x - 12;
+        buttonData(below).y = buttonData(top).y - 10;
+        layoutButtonFrame(below);
+        invalidateGObj(below);
+    }
+    for (const bool belowSelected : {false, true}) {
+        SCOPED_TRACE(belowSelected ? "the lower one selected" : "nothing selected");
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            if (belowSelected) selectGObj(below);
+            setGObjHidden(p, kShown, false);
+            setGObjHidden(q, kShown, false);
+        }
+        QApplication::processEvents();
+        const QPoint at(top->screenBox.left + 20 - sketch->window.left, top->screenBox.top + 4 - sketch->window.top);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        blinkOut();
+        EXPECT_EQ(p->hidden, kHiddenByUser);
+        EXPECT_EQ(q->hidden, kShown);
+    }
+
+    GObj* goal = point(400, 250);
+    GObj* move = make("&Movement…", {q, goal});
+    ASSERT_NE(move, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        setGObjHidden(q, kShown, false);
+    }
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    click(move);
+    EXPECT_TRUE(buttonActionRunning(move));
+    for (int i = 0; i < 300 && buttonActionRunning(move); ++i) beat();
+    EXPECT_NEAR(pointData(q).location.x, 400, 0.05);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo Move Point"));
 }
 
 TEST_F(ActionButtonsTest, ALinkGoesToTheOtherPageAndSoundWantsFunctions) {

@@ -3,6 +3,7 @@
 // second document, and a cut is one undo step.
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -30,7 +31,10 @@
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "shell_test_support.h"
+#include "support/picture_building.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -182,6 +186,83 @@ TEST_F(EditWindowTest, TheColourPickerAndTheColourItemsColourTheSelection) {
     ASSERT_TRUE(colorItem->isEnabled());
     colorItem->trigger();
     EXPECT_EQ(point->color, standardMenuColor(2));
+}
+
+// The picture a copy places for other programs holds the selection and
+// nothing else, to its edges: the caption's text, every side of the triangle
+// whole, the picture's pixels, and not the points left unselected.
+TEST_F(EditWindowTest, TheCopiedPictureIsExactlyTheSelection) {
+    const PlacedDocument placed = newPlacedDocument();
+    ASSERT_NE(placed.sketch, nullptr);
+    // Room for all of it in the visible area, which the picture is cut to.
+    frame->resize(1400, 1000);
+    placed.window->resize(900, 700);
+    testing::spinEventLoopUntil([&] { return placed.sketch->window.bottom - placed.sketch->window.top >= 300; });
+    const Rect16 seen = placed.sketch->window;
+    ASSERT_GE(seen.bottom - seen.top, 300);
+    const int left = seen.left + 40;
+    const int top = seen.top + 30;
+    GObj* inside = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* a = testing::freePointInSketch(left, top + 80);
+        GObj* b = testing::freePointInSketch(left + 120, top + 80);
+        GObj* c = testing::freePointInSketch(left + 60, top);
+        std::vector<GObj*> chosen = {testing::constructInSketch(constraint::Segment, {a, b}),
+                                     testing::constructInSketch(constraint::Segment, {b, c}),
+                                     testing::constructInSketch(constraint::Segment, {c, a})};
+        inside = testing::freePointInSketch(left + 60, top + 55);
+        chosen.push_back(testing::pictureInSketch(constraint::Free, {}, 20, 14, left + 85, top + 8, 0xFF00AA00));
+        GObj* caption = nullptr;
+        ASSERT_EQ(createCaption(0, static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), true, &caption), 0);
+        typeIntoTextEdit(u"Side", 4);
+        commitInPlaceEdit();
+        chosen.push_back(caption);
+        deselectAll();
+        for (GObj* obj : chosen) selectGObj(obj);
+    }
+    choose("&Copy");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    ASSERT_TRUE(data->hasFormat(kMetafileMimeType));
+    const QImage image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    image.save(QDir::current().filePath(QStringLiteral("copied_selection.png")), "PNG");
+    // The ink's box: it reaches within 3 pixels of every edge and touches none.
+    QRect ink;
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGray(p) < 200) ink |= QRect(x, y, 1, 1);
+            green += qGreen(p) > 140 && qRed(p) < 60 && qBlue(p) < 60;
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 1);
+    EXPECT_GE(ink.top(), 1);
+    EXPECT_LE(ink.right(), image.width() - 2);
+    EXPECT_LE(ink.bottom(), image.height() - 2);
+    EXPECT_LE(ink.left(), 3);
+    EXPECT_LE(ink.top(), 3);
+    EXPECT_GE(ink.right(), image.width() - 4);
+    EXPECT_GE(ink.bottom(), image.height() - 4);
+    // The triangle is 120 by 80; the caption starts at its top-left corner.
+    EXPECT_NEAR(image.width(), 120, 10);
+    EXPECT_NEAR(image.height(), 80, 10);
+    EXPECT_GT(green, 16 * 10);
+    // The caption's text at the top-left.
+    int text = 0;
+    for (int y = ink.top(); y < ink.top() + 14; ++y)
+        for (int x = ink.left() + 4; x < ink.left() + 28; ++x) text += qGray(image.pixel(x, y)) < 160;
+    EXPECT_GT(text, 10) << "the caption is in the picture";
+    // The unselected point inside the triangle is not.
+    const QPoint at = ink.topLeft() + QPoint(60, 55);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            EXPECT_GT(qGray(image.pixel(at + QPoint(dx, dy))), 220) << "an unselected point at " << dx << ", " << dy;
+    EXPECT_EQ(inside->hidden, kShown);
 }
 
 // A copied drawing goes as its own pixels with its genus and no sketch

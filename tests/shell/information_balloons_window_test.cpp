@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "actions/pictures/picture_creation.h"
 #include "core/task_list.h"
+#include "model/constraints/genus.h"
 #include "interact/balloons/balloon_list.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
@@ -159,6 +161,39 @@ TEST_F(InformationWindowTest, ThreeEmptyClicksShowTheHelpBalloon) {
     click({400, 300});
     ASSERT_NE(front(), nullptr);
     EXPECT_EQ(front()->describeMode, describe_mode::Help);
+}
+
+// A picture and a freehand drawing describe themselves like any object.
+TEST_F(InformationWindowTest, PicturesAndDrawingsGetTheirBalloons) {
+    struct Case {
+        const char* name;
+        GenusId genus;
+        Point16 corner;
+    };
+    for (const Case& c : {Case{"a picture", genus::ImportedPicture, {100, 80}},
+                          Case{"a freehand drawing", genus::Drawing, {320, 200}}}) {
+        SCOPED_TRACE(c.name);
+        QImage ink(QSize(80, 60), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::darkBlue);
+        PictureImageSource source;
+        source.pixels = &ink;
+        source.formatCode = genusStoredId(c.genus);
+        constexpr int kTopLeftAtPosition = 3;
+        {
+            CurrentSketchScope scope(sketch);
+            ASSERT_EQ(newPictureFromImage(false, c.corner, source, kTopLeftAtPosition), 1);
+        }
+        GObj* picture = nullptr;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) picture = o;
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->kind, kind::Picture);
+        QTest::mouseClick(toolbox->buttonOfSlot(kInformationSlot), Qt::LeftButton);
+        ASSERT_EQ(currentToolId(), kInformationTool);
+        click(inView({static_cast<std::int16_t>(c.corner.x + 40), static_cast<std::int16_t>(c.corner.y + 30)}));
+        ASSERT_NE(front(), nullptr);
+        EXPECT_EQ(front()->target, picture);
+        EXPECT_NE(front()->text, nullptr);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "actions/buttons/button_data.h"
 #include "document/document_record.h"
+#include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
@@ -125,6 +127,42 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         EXPECT_TRUE(bytesOf(saved).startsWith("VQD4"));
         EXPECT_EQ(document->pathName(), saved);
         EXPECT_EQ(titles, QStringList{"Imported Document"});
+    }
+}
+
+// An older document's buttons come where it put them, each on its own: an
+// old animation button's presentation where the button was, the buttons it
+// presses in a column under it.
+TEST_F(LegacyOpenWindowTest, AnOlderDocumentsButtonsKeepTheirPlacesAndTheCopyIsUnchanged) {
+    const QString file = dir.filePath("le_buttons.vqd");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/tests/document/legacy/le_buttons.vqd", file));
+    const std::size_t before = app->documents()->documents().size();
+    testing::answerFileDialog(file);
+    QAction* open = testing::menuItemStartingWith(frame, "&Open");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > before; });
+    CChildFrame* window = placedWindow();
+    ASSERT_NE(window, nullptr);
+    CVQDAppDoc* document = window->document();
+    ASSERT_TRUE(document->opensAsCopy());
+    // The view has drawn and the engine has run its idle steps.
+    window->view()->viewport()->repaint();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    std::vector<GObj*> buttons;
+    for (GObj* obj = document->sketch()->firstObject; obj != nullptr; obj = obj->next)
+        if (obj->kind == kind::Button) buttons.push_back(obj);
+    ASSERT_GE(buttons.size(), 2u);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Rect16& box = buttons[i]->screenBox;
+        EXPECT_EQ(box.left, buttonData(buttons[i]).x) << i;
+        EXPECT_EQ(box.top, buttonData(buttons[i]).y) << i;
+        for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+            const Rect16& other = buttons[j]->screenBox;
+            const bool overlap = box.left < other.right && other.left < box.right && box.top < other.bottom &&
+                                 other.top < box.bottom;
+            EXPECT_FALSE(overlap) << "buttons " << i << " and " << j << " lie on one another";
+        }
     }
 }
 

@@ -116,8 +116,20 @@ class MarkerToolTest : public testing::ProgramTest {
     // A click when the ends meet, else a drag in four steps.
     void gesture(const Figure& f) {
         const QPoint from = viewPoint(f.from);
+        const bool click = f.to.x == f.from.x && f.to.y == f.from.y;
+        // A click takes a tenth of a second on a clock of a million ticks a
+        // second, as a fine system clock has: its deadline counts in time,
+        // not in ticks.
+        TimeValue micro = clock.now() * 1000;
+        if (click) setTimeSource([&micro] { return micro; }, 1000000);
         QTest::mousePress(view->viewport(), Qt::LeftButton, f.keys, from);
-        if (f.to.x != f.from.x || f.to.y != f.from.y) {
+        if (click) {
+            micro += 100000;
+            QMouseEvent still(QEvent::MouseMove, from, view->viewport()->mapToGlobal(from), Qt::NoButton,
+                              Qt::LeftButton, f.keys);
+            QApplication::sendEvent(view->viewport(), &still);
+            QApplication::processEvents();
+        } else {
             for (int step = 1; step <= 4; ++step) {
                 const double t = step / 4.0;
                 QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, f.keys,
@@ -127,6 +139,7 @@ class MarkerToolTest : public testing::ProgramTest {
         }
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, f.keys, viewPoint(f.to));
         QApplication::processEvents();
+        if (click) setTimeSource([this] { return clock.now(); }, 1000);
     }
     int count(KindId kind) const {
         int n = 0;
@@ -247,6 +260,17 @@ TEST_F(MarkerToolTest, GesturesInTheViewMakeWhatTheyShould) {
              return Figure{{250, 250}, {250, 250}};
          },
          u"Click to add a tick mark", kind::PathMarker, 1, 0, true},
+        {"a click on a triangle's side adds a tick mark, not an angle marker",
+         [] {
+             GObj* a = freePointInSketch(150, 300);
+             GObj* b = freePointInSketch(350, 300);
+             GObj* c = freePointInSketch(250, 150);
+             constructInSketch(k::Segment, {a, b});
+             constructInSketch(k::Segment, {b, c});
+             constructInSketch(k::Segment, {c, a});
+             return Figure{{250, 300}, {250, 300}};
+         },
+         u"Click to add a tick mark, or drag to create an angle marker", kind::PathMarker, 1, 0, true},
         {"a click on a tick mark changes it",
          [] {
              GObj* s = constructInSketch(

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -27,6 +30,8 @@
 #include "core/task_list.h"
 #include "draw/image_table.h"
 #include "interact/current_tool.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "model/objects/hidden_state.h"
@@ -166,6 +171,42 @@ TEST_F(PictureWindowTest, ShiftBlendsTowardTheImagesAspectInThreeStepsWhileThePo
     EXPECT_LT(ratios.front(), ratios.back());
 }
 
+// The Split/Merge item names what it merges: a free picture goes to a point,
+// a point to a segment, a point split from its path names the path.
+TEST_F(PictureWindowTest, TheMergeItemNamesThePictureAndThePoint) {
+    GObj* point = nullptr;
+    GObj* segment = nullptr;
+    GObj* onPath = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(sketch->window.left + 300, sketch->window.top + 250);
+        GObj* a = testing::freePointInSketch(sketch->window.left + 320, sketch->window.top + 320);
+        GObj* b = testing::freePointInSketch(sketch->window.left + 480, sketch->window.top + 320);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        onPath = testing::constructInSketch(constraint::PointOnPath, {segment});
+    }
+    struct Case {
+        std::vector<GObj*> selection;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{picture, point}, "&Merge Picture to Point"},
+        {{point, segment}, "&Merge Point to Segment"},
+        {{onPath}, "&Split Point on Path from Segment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* obj : c.selection) selectGObj(obj);
+        }
+        QAction* item = menuBarItem(QString::fromUtf8(c.text));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+    }
+}
+
 TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
     CurrentSketchScope scope(sketch);
     const Rect16 box = picture->screenBox;
@@ -264,6 +305,60 @@ TEST_F(PictureWindowTest, SavingAsAPictureWritesTheMetafileOrAlerts) {
               u"Changes cannot be saved to that document because the document or destination is locked. "
               u"Please unlock it, or choose Save As to save changes to a different location.");
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// The page saved as a metafile carries its text as text: a record that
+// writes the caption's characters, which a reader of metafiles turns back
+// into text.
+TEST_F(PictureWindowTest, TheSavedMetafileWritesTheCaptionAsText) {
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* caption = nullptr;
+        ASSERT_EQ(createCaption(0, static_cast<std::int16_t>(sketch->window.left + 60),
+                                static_cast<std::int16_t>(sketch->window.top + 40), true, &caption),
+                  0);
+        typeIntoTextEdit(u"Angles of a triangle", 20);
+        commitInPlaceEdit();
+        deselectAll();
+    }
+    CVQDAppDoc* document = window->document();
+    const QString emf = dir.filePath("text.emf");
+    document->setSaveFormat(kSavePicture);
+    ASSERT_TRUE(document->doSave(emf, false));
+    const QByteArray bytes = fileBytes(emf);
+    ASSERT_GE(bytes.size(), 108);
+    std::u16string written;
+    int textRecords = 0;
+    for (qsizetype at = 0; at + 8 <= bytes.size();) {
+        const std::uint32_t type = le32At(bytes, at);
+        const std::uint32_t size = le32At(bytes, at + 4);
+        ASSERT_GE(size, 8u);
+        ASSERT_LE(at + size, bytes.size());
+        constexpr std::uint32_t kExtTextOutW = 84;
+        if (type == kExtTextOutW) {
+            ++textRecords;
+            const std::uint32_t chars = le32At(bytes, at + 44);
+            const std::uint32_t offset = le32At(bytes, at + 48);
+            ASSERT_LE(offset + 2 * chars, size);
+            for (std::uint32_t i = 0; i < chars; ++i) {
+                const auto lo = static_cast<std::uint8_t>(bytes[at + offset + 2 * i]);
+                const auto hi = static_cast<std::uint8_t>(bytes[at + offset + 2 * i + 1]);
+                written.push_back(static_cast<char16_t>(lo | (hi << 8)));
+            }
+        }
+        at += size;
+    }
+    EXPECT_GT(textRecords, 0);
+    EXPECT_NE(written.find(u"triangle"), std::u16string::npos);
+    // An independent reader finds the words.
+    const QString converter = QStandardPaths::findExecutable("emf2svg-conv");
+    ASSERT_FALSE(converter.isEmpty());
+    const QString svg = dir.filePath("text.svg");
+    QProcess process;
+    process.start(converter, {"-i", emf, "-o", svg});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(svg)).contains("triangle"));
 }
 
 // Pictures of every construction in the window draw where they lie, and

@@ -14,7 +14,20 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "actions/buttons/button_data.h"
+#include "actions/buttons/button_kind.h"
+#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/picture_data.h"
+#include "document/clipboard/clipboard_formats.h"
+#include "model/kinds/path_marker_edits.h"
+#include "support/picture_building.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include "compute/calculations/expression_object.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "model/update/selection.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/sampling/sampler_settings.h"
@@ -91,6 +104,37 @@ class PrintWindowTest : public testing::ProgramTest {
         GObj* b = testing::freePointInSketch(right, bottom);
         testing::constructInSketch(constraint::Segment, {a, b});
     }
+    // A caption holding the text, its top-left at (x, y).
+    GObj* caption(const std::u16string& text, std::int16_t x, std::int16_t y) {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* made = nullptr;
+        if (createCaption(0, x, y, true, &made) != 0) return nullptr;
+        typeIntoTextEdit(text.c_str(), static_cast<int>(text.size()));
+        commitInPlaceEdit();
+        deselectAll();
+        return made;
+    }
+    // A picture (or a freehand drawing) of one solid colour, its top-left at the corner.
+    GObj* solidPicture(GenusId genus, QColor colour, Point16 corner, QSize size) {
+        CurrentSketchScope scope(placed.sketch);
+        QImage ink(size, QImage::Format_ARGB32_Premultiplied);
+        ink.fill(colour);
+        PictureImageSource source;
+        source.pixels = &ink;
+        source.formatCode = genusStoredId(genus);
+        constexpr int kTopLeftAtPosition = 3;
+        if (newPictureFromImage(false, corner, source, kTopLeftAtPosition) != 1) return nullptr;
+        GObj* made = nullptr;
+        for (GObj* o = placed.sketch->firstObject; o != nullptr; o = o->next) made = o;
+        deselectAll();
+        return made;
+    }
+    QString pdfText() const {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        text.waitForFinished();
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
     void choose(const QString& text) {
         QAction* item = menuBarItem(text);
         ASSERT_NE(item, nullptr) << text.toStdString();
@@ -166,6 +210,93 @@ TEST_F(PrintWindowTest, AnEmptySketchIsNotPrintable) {
         EXPECT_EQ(alerts, QStringList{"Printing Problem|This sketch contains no printable objects."});
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Pixels near the colour (each channel within 40).
+int pixelsNear(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += std::abs(qRed(p) - colour.red()) < 40 && std::abs(qGreen(p) - colour.green()) < 40 &&
+                 std::abs(qBlue(p) - colour.blue()) < 40;
+        }
+    }
+    return n;
+}
+
+// Text, pictures and drawings are on the printed page and in the preview,
+// not only the geometry: the page's text layer holds the caption.
+TEST_F(PrintWindowTest, CaptionsPicturesAndDrawingsReachThePaper) {
+    drawSegment(100, 300, 400, 300);
+    ASSERT_NE(caption(u"Lesson three triangle", 100, 100), nullptr);
+    const QColor green(0, 170, 0);
+    const QColor violet(150, 0, 200);
+    ASSERT_NE(solidPicture(genus::ImportedPicture, green, {120, 160}, QSize(80, 60)), nullptr);
+    GObj* drawing = solidPicture(genus::Drawing, violet, {260, 160}, QSize(60, 40));
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_EQ(drawing->genus, genus::Drawing);
+
+    choose(QStringLiteral("&Print…"));
+    ASSERT_EQ(pdfPages(), 1);
+    EXPECT_TRUE(pdfText().contains(QStringLiteral("Lesson three triangle"))) << pdfText().toStdString();
+    const QImage page = pdfPage(1);
+    ASSERT_FALSE(page.isNull());
+    // 80 by 60 and 60 by 40 pixels at 96 dpi, less their antialiased rims.
+    EXPECT_GT(pixelsNear(page, green), 70 * 50);
+    EXPECT_GT(pixelsNear(page, violet), 50 * 30);
+
+    inPreview([&](CVqdPreview& preview) {
+        auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(pixelsNear(shown, green), 20);
+        EXPECT_GT(pixelsNear(shown, violet), 10);
+    });
+}
+
+int inkedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 100;
+    return n;
+}
+
+// Zoom In magnifies the pages shown and leaves the print scale alone; Fit To
+// Page changes the print scale and the pages show it.
+TEST_F(PrintWindowTest, PreviewZoomMagnifiesAndFitToPageRescalesThePages) {
+    drawSegment(100, 100, 260, 200);
+    drawSegment(100, 200, 260, 200);
+    inPreview([&](CVqdPreview& preview) {
+        // A large window: its whole page is shown larger than life.
+        preview.resize(1500, 1900);
+        preview.zoomOutAction()->trigger();
+        QApplication::processEvents();
+        auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        const auto shot = [view] {
+            QApplication::processEvents();
+            return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const double whole = view->transform().m11();
+        preview.zoomInAction()->trigger();
+        const double middle = view->transform().m11();
+        EXPECT_GT(middle, whole * 1.5);
+        preview.zoomInAction()->trigger();
+        EXPECT_GT(view->transform().m11(), middle * 1.5);
+        EXPECT_EQ(preview.scaleBox()->text(), QStringLiteral("100"));
+        preview.zoomOutAction()->trigger();
+        preview.zoomOutAction()->trigger();
+        EXPECT_NEAR(view->transform().m11(), whole, whole * 0.01);
+
+        const int before = inkedPixels(shot());
+        ASSERT_GT(before, 0);
+        preview.fitToPageAction()->trigger();
+        EXPECT_GT(preview.scaleBox()->text().toInt(), 200);
+        // The page is painted again at the new scale: the strokes grow.
+        testing::spinEventLoopUntil([&] { return inkedPixels(shot()) > 3 * before / 2; });
+        EXPECT_GT(inkedPixels(shot()), 3 * before / 2);
+    });
 }
 
 struct PrintedCase {
@@ -444,6 +575,104 @@ TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
         EXPECT_TRUE(preview.largePlotsBox()->isChecked());
         EXPECT_EQ(preview.pageCount(), pages[0]);
     });
+}
+
+// A worksheet as a teacher makes it: a triangle with a caption, a measure of
+// one side, a picture across three points, a freehand stroke, an angle
+// marker, a tick mark and three buttons. Printed, its text can be read back
+// from the file and its page looks as it should; saved as a metafile it
+// keeps its text as text; copied, the picture for other programs is the
+// selection and nothing else.
+TEST_F(PrintWindowTest, AWorksheetPrintsExportsAndCopiesWhole) {
+    // Room for all of it in the visible area, which a copied picture is cut to.
+    frame->resize(1400, 1000);
+    placed.window->resize(900, 700);
+    testing::spinEventLoopUntil([&] { return placed.sketch->window.bottom - placed.sketch->window.top >= 300; });
+    ASSERT_GE(placed.sketch->window.bottom - placed.sketch->window.top, 300);
+    GObj* side = nullptr;
+    GObj* measure = nullptr;
+    std::vector<GObj*> buttons;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        // Within the visible area, which a copied picture is cut to.
+        GObj* a = testing::freePointInSketch(40, 150);
+        GObj* b = testing::freePointInSketch(240, 150);
+        GObj* c = testing::freePointInSketch(110, 40);
+        side = testing::constructInSketch(constraint::Segment, {a, b});
+        testing::constructInSketch(constraint::Segment, {b, c});
+        testing::constructInSketch(constraint::Segment, {c, a});
+        measure = testing::constructInSketch(constraint::MeasurementLength, {side});
+        ASSERT_NE(measure, nullptr);
+        testing::constructInSketch(constraint::AngleMarker_Simple, {b, a, c});
+        ASSERT_NE(placePathMarker(side, Point16{140, 150}, 0), nullptr);
+        // Top-left, bottom-right, bottom-left.
+        GObj* p = testing::freePointInSketch(300, 60);
+        GObj* q = testing::freePointInSketch(380, 120);
+        GObj* r = testing::freePointInSketch(300, 120);
+        ASSERT_NE(testing::pictureInSketch(constraint::PictureAcrossThreePoints, {p, q, r}, 50, 40, 0, 0, 0xFF00AA00),
+                  nullptr);
+        for (int i = 0; i < 3; ++i) {
+            ListRef targets = 0;
+            listAppendPointer(&targets, i == 0 ? a : (i == 1 ? b : c));
+            GObj* button = createActionButton(i == 2 ? button_type::Show : button_type::Hide, targets, 0, nullptr, false);
+            ASSERT_NE(button, nullptr);
+            buttonData(button).x = 420;
+            buttonData(button).y = static_cast<std::int16_t>(30 + 30 * i);
+            layoutButtonFrame(button);
+            buttons.push_back(button);
+        }
+    }
+    ASSERT_NE(caption(u"Worksheet: angles of a triangle", 40, 5), nullptr);
+    ASSERT_NE(solidPicture(genus::Drawing, QColor(150, 0, 200), {250, 20}, QSize(40, 10)), nullptr);
+
+    choose(QStringLiteral("&Print…"));
+    ASSERT_EQ(pdfPages(), 1);
+    const QString printed = pdfText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("angles of a triangle"))) << printed.toStdString();
+    // The measure's "… = 7.94 cm" (whatever the units).
+    EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("=\\s*[0-9]+[.,][0-9]+")))) << printed.toStdString();
+    expectPageLike(1, QStringLiteral("print_worksheet.png"));
+
+    // Saved as a metafile: its text goes as text records.
+    CVQDAppDoc* document = app->activeDocument();
+    ASSERT_NE(document, nullptr);
+    const QString emf = dir.filePath(QStringLiteral("worksheet.emf"));
+    document->setSaveFormat(kSavePicture);
+    ASSERT_TRUE(document->doSave(emf, false));
+    QFile file(emf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    int textRecords = 0;
+    for (qsizetype at = 0; at + 8 <= bytes.size();) {
+        const auto u32 = [&bytes](qsizetype i) {
+            return std::uint32_t(std::uint8_t(bytes[i])) | std::uint32_t(std::uint8_t(bytes[i + 1])) << 8 |
+                   std::uint32_t(std::uint8_t(bytes[i + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[i + 3])) << 24;
+        };
+        const std::uint32_t size = u32(at + 4);
+        ASSERT_GE(size, 8u);
+        textRecords += u32(at) == 84;
+        at += size;
+    }
+    EXPECT_GE(textRecords, 2) << "the caption and the measure";
+
+    // Copied: the triangle's sides and the caption, nothing else.
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+        selectGObj(side);
+    }
+    QAction* copy = testing::menuItemStartingWith(frame, QStringLiteral("&Copy"));
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    QApplication::processEvents();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QImage copied = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(copied.isNull());
+    // The side alone: 200 long, a few pixels high; its ends, its tick mark
+    // and its measure are not in it.
+    EXPECT_NEAR(copied.width(), 200, 10);
+    EXPECT_LE(copied.height(), 10);
 }
 
 }  // namespace
