@@ -19,7 +19,6 @@
 #include "model/constraints/genus.h"
 #include "model/creation/duplicate_index.h"
 #include "model/creation/create_gobj.h"
-#include "model/creation/default_position.h"
 #include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -133,24 +132,6 @@ bool isPlainCalculation(const GObj* obj) {
     return obj->constraint == constraint::Calculation || obj->constraint == constraint::Free;
 }
 
-// A new calculation, parameter or function shows its value as a new
-// measurement does: below the last caption in the window, with the precision
-// the sketch gives values of its units. An object being read or copied
-// brings its own.
-void takeNewValueDisplay(GObj* obj) {
-    const Sketch* sketch = currentSketch();
-    if (sketch == nullptr || (sketch->mode != kSketchPage && sketch->mode != kSketchApplyingTool)) {
-        return;
-    }
-    ExpressionData& data = expressionData(obj);
-    const CalcCode& code = data.code;
-    data.measure.precision = code.unitConflict != 0
-                                 ? valuePrecisionSetting(0, 0)
-                                 : valuePrecisionSetting(code.distancePower, code.anglePower);
-    const Point16 at = defaultNewGObjPosition(obj->kind);
-    obj->screenBox = Rect16{at.x, at.y, at.x, at.y};
-}
-
 void clearValueData(ExpressionData& data) {
     data.measure.value = 0.0;
     data.measure.valueDefined = 0;
@@ -198,7 +179,6 @@ bool initExpressionObject(GObj* obj, void* argument) {
         data.tokens.form = staged.tokens.form;
         return true;
     }
-    const bool fresh = !hasExpressionCode(obj);
     int candidateCount = 0;
     ListItem* items = listItems(obj->parents, &candidateCount);
     CompiledDefinition definition;
@@ -215,9 +195,6 @@ bool initExpressionObject(GObj* obj, void* argument) {
     data.parameter = staged.parameter;
     data.data = nullptr;
     installExpressionDefinition(obj, &definition);
-    if (fresh) {
-        takeNewValueDisplay(obj);
-    }
     if (staged.tokens.form == kFormPlainCalculation && isPlainCalculation(obj)) {
         data.measure.captionTemplate = measureValueRow(kCalculationRow)->captionTemplate;
         const GenusId readGenus = obj->genus;

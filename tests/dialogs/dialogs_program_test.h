@@ -35,8 +35,13 @@ class DialogsProgramTest : public ProgramTest {
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
         auto acted = std::make_shared<bool>(false);
+        // A dialog takes the keyboard once it is the active window: act then.
         closeWhen(
-            frame, [] { return shownDialog<Dialog>() != nullptr; },
+            frame,
+            [] {
+                Dialog* dialog = shownDialog<Dialog>();
+                return dialog != nullptr && dialog->isActiveWindow();
+            },
             [acted, act] {
                 Dialog* dialog = shownDialog<Dialog>();
                 if (dialog == nullptr || *acted)

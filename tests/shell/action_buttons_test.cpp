@@ -4,6 +4,7 @@
 // presses it.
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +38,7 @@
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/display_units.h"
 #include "model/sketch/preferences.h"
+#include "dialogs/vqd_prop_sheet.h"
 #include "shell_test_support.h"
 #include "support/fake_sound_output.h"
 #include "support/sketch_construction.h"
@@ -50,6 +52,15 @@ class ActionButtonsTest : public testing::ProgramTest {
     bool keepsStartupSketch() const override { return true; }
     void SetUp() override {
         ProgramTest::SetUp();
+        // A new button opens its Properties sheet, as it does for users; the
+        // tests take its first choices with OK.
+        auto* sheets = new QTimer(frame);
+        QObject::connect(sheets, &QTimer::timeout, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* sheet = dynamic_cast<CVQDPropSheet*>(widget); sheet != nullptr && sheet->isVisible())
+                    sheet->accept();
+        });
+        sheets->start(20);
         app->newDocument();
         QApplication::processEvents();
         ASSERT_TRUE(takeWindow());

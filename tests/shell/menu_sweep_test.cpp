@@ -61,6 +61,7 @@
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/captions/caption_creation.h"
+#include "draw/font_list.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/update/propagation.h"
@@ -903,6 +904,17 @@ class MenuSweepFixture : public testing::ProgramTest {
             for (const QString& format : data->formats()) picture += format.toUtf8() + data->data(format);
         return picture;
     }
+    // Whether the selection's text is in the face of this name.
+    static bool selectionFontIs(const QString& face) {
+        Sketch* front = frontSketch();
+        if (front == nullptr) return false;
+        CurrentSketchScope scope(front);
+        MfsTextStyle style{};
+        if (!getSelectionTextStyle(&style)) return false;
+        // Font 0 is the default face.
+        const FontEntry* entry = fontEntryAt(style.font > 0 ? style.font - 1 : defaultFontIndex());
+        return entry != nullptr && QString::fromStdU16String(entry->face) == face;
+    }
 
     // Judges what the item with `row` (or -1 for an item that is not a
     // command row) did after `before`, and puts things back for the next
@@ -996,7 +1008,9 @@ class MenuSweepFixture : public testing::ProgramTest {
         if (id < kFirstColorId || id > kLastColorId) return false;
         const std::vector<GObj*> selected = selectedObjects(sketch);
         for (const GObj* obj : selected)
-            if ((obj->color & 0xFFFFFF) != standardMenuColor(id - kFirstColorId)) return false;
+            // Pictures keep their own colours; the rest take the item's.
+            if (obj->kind != kind::Picture && (obj->color & 0xFFFFFF) != standardMenuColor(id - kFirstColorId))
+                return false;
         return !selected.empty();
     }
     // A dialog or an alert that left a change behind: take it back.
@@ -1070,8 +1084,11 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
             it != kEffectWithoutUndo.end() && it->second == Effect::Clipboard)
             QGuiApplication::clipboard()->clear();
         Before before = picture(watch);
-        // A colour item of the colour the selection has already changes nothing.
-        before.checked = action->isChecked() || selectionHasColourOf(id);
+        // A colour item of the colour the selection has already changes
+        // nothing, nor does the font it is written in (the Font menu marks
+        // it only as it opens).
+        before.checked = action->isChecked() || selectionHasColourOf(id) ||
+                         (place.menus.contains(QStringLiteral("&Font")) && selectionFontIs(text));
         ++tried;
         action->trigger();
         const QString item = place.menus.join('/') + '|' + QString::number(place.position);

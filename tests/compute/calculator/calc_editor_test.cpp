@@ -173,14 +173,15 @@ TEST_F(CalcEditorTest, TypeAheadOffersFunctionsAndLabelsThenInserts) {
     begin("", kFormPlainCalculation, {cone});
     type(u"co");
     ASSERT_EQ(calcCandidates().size(), 2u);
-    EXPECT_EQ(calcCandidates()[0].name, u"cos");
-    EXPECT_EQ(calcCandidates()[1].name, u"cone");
+    // The sketch's own names come before the built-in functions.
+    EXPECT_EQ(calcCandidates()[0].name, u"cone");
+    EXPECT_EQ(calcCandidates()[1].name, u"cos");
     EXPECT_EQ(calcTokenCount(), 0);
     blinkCalcCaret(clock.now());
     EXPECT_EQ(calcPreview().text, u"");  // the list waits for its timer
     clock.advance(500);
     blinkCalcCaret(clock.now());
-    EXPECT_EQ(calcPreview().text, u"cos   cone");
+    EXPECT_EQ(calcPreview().text, u"cone   cos");
     type(u"s");
     EXPECT_EQ(calcRowTokens(), tokensOf("cos()"));
 
@@ -194,8 +195,8 @@ TEST_F(CalcEditorTest, TypeAheadOffersFunctionsAndLabelsThenInserts) {
     type(u"+");  // after an operator + is not allowed: the beep
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi+"));
-    type(u"co\t");  // Tab takes the first candidate
-    EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi+cos()"));
+    type(u"co\t");  // Tab takes the first candidate, the sketch's own cone
+    EXPECT_EQ(calcRowTokens(), tokensOf("m0+pi+m0"));
 }
 
 TEST_F(CalcEditorTest, UnitAbbreviationsAndTheVariable) {

@@ -176,8 +176,9 @@ TEST_F(WebExportRunTest, StylesLeaveTheDefaultsOut) {
     };
     const Case cases[] = {
         {"1", R"({"hidden":true})"},
-        // An interior at its default opacity, 65535/131072 once stored.
-        {"4", R"({"layerOrder":0})"},
+        // An interior at its default opacity, 65535/131072 once stored, in
+        // the colour the colour list gave it.
+        {"4", R"({"color":"black","layerOrder":0})"},
         // 0.25 as a document stores it.
         {"5", R"({"layerOrder":1,"opacity":0.24998855590820312})"},
         {"6", R"({"line-style":"dashed"})"},
