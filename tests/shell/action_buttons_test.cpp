@@ -213,6 +213,9 @@ TEST_F(ActionButtonsTest, AButtonMovesByItsHandleStripAndAnswersClicksWhereItIs)
         CurrentSketchScope scope(sketch);
         deselectAll();
     }
+    // The new button's Properties sheet had the keyboard: the view takes it back.
+    view->activateWindow();
+    testing::spinEventLoopUntil([this] { return view->isActiveWindow(); });
     const QPoint strip(buttonData(hide).x + 2 - sketch->window.left,
                        (hide->screenBox.top + hide->screenBox.bottom) / 2 - sketch->window.top);
     const Rect16 start = hide->screenBox;

@@ -161,9 +161,13 @@ const std::map<int, const char*> kEffectsNotSeen = {
     {78, "reported: Mark Distance on a distance measurement changes no mark"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
+    {113, "the clipboard holds a copy of the selected picture itself, so the replacement looks the same"},
 };
 // The Text submenu's style items (no command rows): the pictures hold no text styles.
-const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "In&crease Size", "&Decrease Size"};
+// The faces a selection is written in by default: choosing one of them again
+// changes nothing, and the Font menu marks it only as it opens.
+const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "In&crease Size", "&Decrease Size",
+                                             "Arial", "Times New Roman"};
 
 // Rows that may select what is there already instead of making it again (a
 // function's plot, the crossing of two paths, an iteration).
