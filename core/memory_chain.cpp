@@ -82,7 +82,9 @@ VqdErrTag writeMemoryChain(StreamRecord& stream, std::uint32_t position, const v
 
 VqdErrTag readMemoryChain(StreamRecord& stream, std::uint32_t position, void* buffer,
                           std::uint32_t count) {
-    if (std::uint64_t{position} + count > memoryChainCapacity(stream)) {
+    // The blocks are zero-filled beyond the data: only the written (or
+    // given) bytes can be read.
+    if (std::uint64_t{position} + count > stream.size) {
         return kErrEndOfData;
     }
     auto* target = static_cast<unsigned char*>(buffer);

@@ -111,9 +111,6 @@ std::uint64_t streamBytesLeft(const StreamRecord& stream) {
     if (stream.kind == StreamKind::null) {
         return std::numeric_limits<std::uint64_t>::max();
     }
-    if (stream.kind == StreamKind::chainedMemory && end == 0) {
-        end = memoryChainCapacity(stream);
-    }
     return end > stream.position ? end - stream.position : 0;
 }
 

@@ -66,8 +66,7 @@ void restorePosition(StreamRecord& stream, std::uint32_t position);
 // Makes the scratch buffer at least `size` bytes; false when memory runs out.
 bool growScratch(StreamRecord& stream, std::uint64_t size);
 
-// The bytes between the position and the end of the data: the size when it
-// is known, else (for memory) what the blocks hold.
+// The bytes between the position and the end of the data (its size).
 std::uint64_t streamBytesLeft(const StreamRecord& stream);
 
 // Frees what a memory or buffer stream owns (blocks and scratch).

@@ -164,6 +164,34 @@ TEST_F(StreamTest, MemoryStreamOverABlockFailsAReadPastItsEnd) {
     freeStream(ref);
 }
 
+// A memory stream reads only what was written into it, never the zeros of
+// its blocks beyond: an empty one has nothing, a written one ends at its size.
+TEST_F(StreamTest, MemoryStreamReadsStopAtItsSize) {
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
+    unsigned char byte = 7;
+    EXPECT_EQ(streamRead(&byte, ref, 1), kErrEndOfData);
+    EXPECT_EQ(byte, 7);
+    ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
+    const unsigned char* scratch = nullptr;
+    EXPECT_EQ(streamReadToScratch(ref, &scratch, 4), kErrEndOfData);
+    ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
+    void* block = nullptr;
+    EXPECT_EQ(streamReadNew(ref, 16, &block), kErrEndOfData);
+    EXPECT_EQ(block, nullptr);
+
+    ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
+    const std::vector<unsigned char> written = bytesOf("abc");
+    ASSERT_EQ(streamWrite(3, ref, written.data()), 0);
+    ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
+    std::vector<unsigned char> buffer(4, 0);
+    EXPECT_EQ(streamRead(buffer.data(), ref, 4), kErrEndOfData);
+    ASSERT_EQ(streamSeek(ref, 0, kSeekFromStart), 0);
+    ASSERT_EQ(streamRead(buffer.data(), ref, 3), 0);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 3), "abc");
+    freeStream(ref);
+}
+
 TEST_F(StreamTest, BlockGrowth) {
     struct Case {
         std::uint32_t size, needed, expected;
