@@ -1,6 +1,5 @@
 #include "compute/parameters/parameters.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -72,17 +71,6 @@ ExprToken unitSuffix(std::int32_t genus) {
         default:
             return 0;
     }
-}
-
-// The decimal places a number needs, up to the precision's limit.
-int decimalPlacesOf(double value) {
-    int places = 0;
-    double scaled = std::fabs(value);
-    while (places < kMaxPrecision && std::fabs(scaled - std::round(scaled)) > 1e-9 * std::max(1.0, scaled)) {
-        scaled *= 10;
-        ++places;
-    }
-    return places;
 }
 
 }  // namespace
@@ -396,9 +384,7 @@ GObj* newParameterFromValue(double value) {
     GObj* obj = createExpressionObject(constraint::Free, genus::ScalarParameter, &staged, 0);
     if (obj != nullptr) {
         obj->genus = genus::ScalarParameter;
-        // Named by its label, and shown with the decimals the stored number
-        // has (within the precision's limit), not by its literal rounded.
-        updateParameterGenus(obj, true, decimalPlacesOf(value));
+        defaultParameterAnimation(obj, -1);
         recomputeGObj(obj, nullptr, false);
     }
     return obj;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "compute/parameters/parameters.h"
 
 #include "../calculation_sketch.h"
 #include "compute/measurements/measure_caption.h"
@@ -207,22 +206,6 @@ TEST_F(MeasurementCaptionTest, BoldChangesTheCaptionAndTheColour) {
     applyTextStyleToGObj(0, point, bold);
     EXPECT_EQ(point->labelStyle.bold, 2);
     EXPECT_EQ(point->color, pointColour);
-}
-
-
-// A parameter made from a stored number is named by its label and shows the
-// decimals the number has (five at most), not its literal rounded whole.
-TEST_F(MeasurementCaptionTest, AParameterFromAStoredNumberShowsItsDecimals) {
-    for (const auto& [value, text] : {std::pair{2.5, " = 2.5"}, std::pair{3.0, " = 3"},
-                                      std::pair{-0.125, " = \xE2\x80\x93" "0.125"},
-                                      std::pair{1.0 / 3, " = 0.33333"}}) {
-        GObj* p = newParameterFromValue(value);
-        ASSERT_NE(p, nullptr);
-        const std::string caption = shown(p);
-        EXPECT_EQ(caption.rfind("t[", 0), 0u) << value << ": " << caption;
-        ASSERT_GE(caption.size(), std::string(text).size());
-        EXPECT_EQ(caption.substr(caption.size() - std::string(text).size()), text) << value << ": " << caption;
-    }
 }
 
 }  // namespace
