@@ -69,7 +69,12 @@ std::u16string formatUndoMenuText(const Sketch* sketch, int text, int which) {
     std::array<char16_t, kMenuTextUnits + 1> out{};
     const std::size_t length =
         expandCaretMarkers(out.data(), args.data(), pattern.c_str(), 3, out.size());
-    return std::u16string(out.data(), std::min(length, kMenuTextUnits));
+    std::u16string result(out.data(), std::min(length, kMenuTextUnits));
+    // A record without a noun leaves the pattern's last gap empty.
+    while (!result.empty() && result.back() == u' ') {
+        result.pop_back();
+    }
+    return result;
 }
 
 UndoRowState evalUndoRedoRow(int parameter, bool shiftMenuMode) {

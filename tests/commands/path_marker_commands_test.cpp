@@ -89,7 +89,7 @@ TEST_F(PathMarkerCommandsTest, AMarkerLiesOnItsSegmentAndAnywhereOnACircle) {
 TEST_F(PathMarkerCommandsTest, UndoTakesAPlacedMarkerAwayAndRedoBringsTheSameOneBack) {
     GObj* marker = placePathMarker(segment, Point16{200, 100}, 0);
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(undoText(), u"&Undo Create Marker ");
+    EXPECT_EQ(undoText(), u"&Undo Create Marker");
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_FALSE(isInSketchChain(*marker));
     ASSERT_EQ(replayUndoRecord(0), 0);
@@ -98,7 +98,7 @@ TEST_F(PathMarkerCommandsTest, UndoTakesAPlacedMarkerAwayAndRedoBringsTheSameOne
     EXPECT_EQ(selected(sketch), std::vector<GObj*>{marker});
 
     ASSERT_EQ(cyclePathMarkerTicks(marker, 0), 0);
-    EXPECT_EQ(undoText(), u"&Undo Change Marker ");
+    EXPECT_EQ(undoText(), u"&Undo Change Marker");
     EXPECT_EQ(properties(marker).ticks, 2);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(properties(marker).ticks, 1);
@@ -145,7 +145,7 @@ TEST_F(PathMarkerCommandsTest, HandlerSeventySixSetsHeadsAndEndsAndTheRowsReadTh
     EXPECT_EQ(properties(first).style, kSolidArrow);
     EXPECT_EQ(properties(second).style, kSolidArrow);
     EXPECT_EQ(pathMarkerDefaults().style, kSolidArrow);
-    EXPECT_EQ(undoText(), u"&Undo Change Marker ");
+    EXPECT_EQ(undoText(), u"&Undo Change Marker");
     EXPECT_EQ(arrowRow(3), std::make_pair(true, true));
     EXPECT_EQ(arrowRow(4), std::make_pair(true, true));
 

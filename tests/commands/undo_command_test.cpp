@@ -73,7 +73,7 @@ TEST_F(UndoCommandTest, TextsNameTheRecordToReplay) {
     named.noun = kNoNoun;
     std::byte* first = nullptr;
     pushUndoRecord(allocUndoRecord(named, 0, &first), false);
-    EXPECT_EQ(itemText(0, false), u"&Undo Kite ");
+    EXPECT_EQ(itemText(0, false), u"&Undo Kite");
 }
 
 TEST_F(UndoCommandTest, UndoAllStepsEveryFiftyMillisecondsAndStopsOnEscape) {

@@ -67,6 +67,8 @@ class TextMenusTest : public testing::SelectedCaptionTest {
         QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
         ASSERT_NE(undo, nullptr);
         ASSERT_TRUE(undo->text().startsWith(QStringLiteral("&Undo Change"))) << undo->text().toStdString();
+        // A step without a noun names no gap for one.
+        EXPECT_FALSE(undo->text().section('\t', 0, 0).endsWith(' ')) << '"' << undo->text().toStdString() << '"';
         undo->trigger();
         QApplication::processEvents();
     }
