@@ -24,10 +24,13 @@ struct PreferencesFileState {
 };
 PreferencesFileState state;
 
-constexpr std::int32_t kFewestSamples = 22;
+// The fewest samples a locus or a plot takes, as the Sampling page accepts.
+constexpr std::int32_t kFewestSamples = 20;
 // The largest counts the Sampling preferences accept: a stored count is
 // outside data and must not ask a locus or an iteration for more.
 constexpr std::int32_t kMostSamples = 500000;
+// The fading speed that fading turned off keeps.
+constexpr std::uint32_t kKeptTraceFadeTag = 10024;
 constexpr std::int32_t kFewestIterationSamples = 5;
 constexpr std::int32_t kMostIterationSamples = 400000;
 // Record 10044 is left out when its name part reaches this size.
@@ -249,6 +252,12 @@ VqdErrTag writeSketchPreferences(StreamRef ref, const SketchPreferences& prefs) 
         step(streamWriteChunk(ref, 6, 10020, body));
     }
     step(write16Record(ref, 10021, static_cast<std::uint16_t>(std::max(prefs.traceFade, 0))));
+    // Fading turned off keeps its speed for when it is turned on again; a
+    // record of its own, so that record 10021 still reads "off" everywhere.
+    if (prefs.traceFade < 0) {
+        step(write16Record(ref, kKeptTraceFadeTag,
+                           static_cast<std::uint16_t>(std::min(-prefs.traceFade, kFastestTraceFade))));
+    }
     step(writeFlagRecord(ref, 10022, prefs.colorChangeUpdatesObjects));
     step(writeFlagRecord(ref, 10023, prefs.randomInteriorColors));
     step(writeFlagRecord(ref, 10008, prefs.restyleUpdatesObjects));
@@ -294,6 +303,12 @@ VqdErrTag readSketchPreference(StreamRef ref, SketchPreferences* prefs) {
         case 10021:
             if (length == 2) {
                 prefs->traceFade = std::min<std::int32_t>(loadU16(body), kFastestTraceFade);
+            }
+            break;
+        case kKeptTraceFadeTag:
+            // Only beside fading off, which record 10021 (written first) gave.
+            if (length == 2 && prefs->traceFade == 0 && loadU16(body) >= 1) {
+                prefs->traceFade = -std::min<std::int32_t>(loadU16(body), kFastestTraceFade);
             }
             break;
         case 10022:

@@ -129,6 +129,19 @@ TEST_F(PreferencesFileTest, AStyleWhoseNameIsTooLongIsLeftOutAndTheOthersKeepThe
     EXPECT_EQ(findBody(bytes, 10021), le16(0));
 }
 
+// Fading turned off keeps its speed through the file: it reads "off" to
+// any reader of record 10021, and comes back as off with its speed here.
+TEST_F(PreferencesFileTest, FadingOffKeepsItsSpeedThroughTheFile) {
+    for (const std::int32_t fade : {-3, -16, 0, 7}) {
+        SCOPED_TRACE(fade);
+        globalPreferences().sketch.traceFade = fade;
+        const std::string bytes = written();
+        EXPECT_EQ(findBody(bytes, 10021), le16(static_cast<unsigned>(std::max(fade, 0))));
+        readFile(bytes.substr(8));
+        EXPECT_EQ(globalPreferences().sketch.traceFade, fade);
+    }
+}
+
 struct ReaderEdge {
     const char* what;
     std::string records;
@@ -137,10 +150,21 @@ struct ReaderEdge {
 
 TEST_F(PreferencesFileTest, ReaderEdges) {
     const ReaderEdge edges[] = {
-        {"maxSamples 10 is raised to 22", chunk(20008, le32(10)),
-         [](const PreferencesRecord& r) { EXPECT_EQ(r.maxSamples, 22); }},
+        {"maxSamples 10 is raised to 20", chunk(20008, le32(10)),
+         [](const PreferencesRecord& r) { EXPECT_EQ(r.maxSamples, 20); }},
         {"locus 5 with max 400", chunk(20008, le32(400)) + chunk(20006, le32(5)),
-         [](const PreferencesRecord& r) { EXPECT_EQ(r.locusSamples, 22); }},
+         [](const PreferencesRecord& r) { EXPECT_EQ(r.locusSamples, 20); }},
+        // The fewest the Sampling page accepts are read back as they were kept.
+        {"20 samples everywhere", chunk(20008, le32(20)) + chunk(20006, le32(20)) + chunk(20007, le32(20)),
+         [](const PreferencesRecord& r) {
+             EXPECT_EQ(r.maxSamples, 20);
+             EXPECT_EQ(r.locusSamples, 20);
+             EXPECT_EQ(r.plotSamples, 20);
+         }},
+        {"a kept fading speed beside fading off", chunk(10021, le16(0)) + chunk(10024, le16(40)),
+         [](const PreferencesRecord& r) { EXPECT_EQ(r.sketch.traceFade, -16); }},
+        {"a kept fading speed does not turn fading off", chunk(10021, le16(9)) + chunk(10024, le16(3)),
+         [](const PreferencesRecord& r) { EXPECT_EQ(r.sketch.traceFade, 9); }},
         {"plot 900 with max 400", chunk(20008, le32(400)) + chunk(20007, le32(900)),
          [](const PreferencesRecord& r) { EXPECT_EQ(r.plotSamples, 400); }},
         {"huge sample counts are held to what the preferences accept",
