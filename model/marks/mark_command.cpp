@@ -44,11 +44,16 @@ void markCommand(int slot) {
         return;
     }
     std::size_t next = 0;
-    if (slot == kMarkSecondDistance && !selected.empty()) {
-        GObj* first = selected[next++];
-        if (!setMark(kMarkSecondDistance, first, true)) {
+    if (slot == kMarkSecondDistance) {
+        // As for every slot, an object that cannot take it (a point selected
+        // with the distance) is passed over.
+        while (next < selected.size() && !setMark(kMarkSecondDistance, selected[next], true)) {
+            ++next;
+        }
+        if (next == selected.size()) {
             return;
         }
+        GObj* first = selected[next++];
         OptionRecord& by = options[transform_record::TranslateBy];
         if (by.integer == kTranslateMarkedVector) {
             by.integer = kTranslatePolar;

@@ -158,7 +158,6 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
 const std::map<int, const char*> kEffectsNotSeen = {
     {117, "reported: after Define Derivative Function, Undo leaves the document changed"},
     {136, "reported: Define Custom Transform on a point and its image shows and changes nothing"},
-    {78, "reported: Mark Distance on a distance measurement changes no mark"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {113, "the clipboard holds a copy of the selected picture itself, so the replacement looks the same"},
