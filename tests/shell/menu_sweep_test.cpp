@@ -115,7 +115,7 @@ constexpr int kTabulateRow = 124;
 // Rows whose work changes what the user sees without an undo record, by the
 // convention of the command system (styles, colour, tracing and the marks
 // make none) or because they change no document at all.
-enum class Effect { Selection, Bar, Style, Marks, Snap, Clipboard, Traces, Motions, Quit, OpensWindow, ClosesWindow };
+enum class Effect { Selection, Bar, Style, Order, Marks, Snap, Clipboard, Traces, Motions, Quit, OpensWindow, ClosesWindow };
 
 const std::map<int, Effect> kEffectWithoutUndo = {
     {15, Effect::Quit},         {24, Effect::OpensWindow}, {101, Effect::ClosesWindow},
@@ -132,6 +132,8 @@ const std::map<int, Effect> kEffectWithoutUndo = {
     {76, Effect::Marks},        {77, Effect::Marks},       {78, Effect::Marks},
     {79, Effect::Marks},        {60, Effect::Snap},        {112, Effect::Clipboard},  {71, Effect::Traces},
     {28, Effect::Motions},      {30, Effect::Motions},     {31, Effect::Motions},     {72, Effect::Motions},
+    // Bring to Front and Send to Back renumber the drawing order and only mark the document changed.
+    {128, Effect::Order},       {129, Effect::Order},
 };
 
 // The alerts a command may answer with, by row: the title of the alert its
@@ -160,13 +162,9 @@ const std::map<int, const char*> kEffectsNotSeen = {
     {136, "reported: Define Custom Transform on a point and its image shows and changes nothing"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
-    {113, "the clipboard holds a copy of the selected picture itself, so the replacement looks the same"},
 };
 // The Text submenu's style items (no command rows): the pictures hold no text styles.
-// The faces a selection is written in by default: choosing one of them again
-// changes nothing, and the Font menu marks it only as it opens.
-const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "In&crease Size", "&Decrease Size",
-                                             "Arial", "Times New Roman"};
+const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "In&crease Size", "&Decrease Size"};
 
 // Rows that may select what is there already instead of making it again (a
 // function's plot, the crossing of two paths, an iteration).
@@ -560,6 +558,11 @@ class MenuSweepFixture : public testing::ProgramTest {
             }
             case Case::Picture: {
                 CurrentSketchScope scope(sketch);
+                // Another image, for the clipboard to hold when the selected one is
+                // replaced; made first, so the selected one stays in front.
+                otherPicture = testing::pictureInSketch(constraint::Free, {}, 24, 16, figure.seen.left + 500,
+                                                        figure.seen.top + 300, 0xFFCC3300);
+                ASSERT_NE(otherPicture, nullptr);
                 GObj* picture = testing::pictureInSketch(constraint::Free, {}, 40, 30, figure.seen.left + 440,
                                                          figure.seen.top + 60);
                 ASSERT_NE(picture, nullptr);
@@ -985,7 +988,8 @@ class MenuSweepFixture : public testing::ProgramTest {
                        QString::fromStdString(objectsPicture(sketch));
             return {};
         }
-        if (objectsPicture(sketch) != before.objects) return effect(Effect::Style) ? QString() : "changed the document without an undo step";
+        if (objectsPicture(sketch) != before.objects)
+            return effect(Effect::Style) || effect(Effect::Order) ? QString() : "changed the document without an undo step";
         if (marksPicture(sketch) != before.marks) return effect(Effect::Marks) ? QString() : "changed the marks";
         if (sketch->snapToGrid != before.snap) return effect(Effect::Snap) ? QString() : "changed snapping";
         if (motionsPicture(sketch) != before.motions) return effect(Effect::Motions) ? QString() : "changed the motions";
@@ -1003,8 +1007,9 @@ class MenuSweepFixture : public testing::ProgramTest {
             }
             return item.startsWith("&Window") ? QString() : "changed the windows";
         }
-        // Choosing the style the selection has already changes nothing.
-        if (before.checked && effect(Effect::Style)) return {};
+        // Choosing the style or the face (items of no row) the selection has
+        // already changes nothing.
+        if (before.checked && (effect(Effect::Style) || row < 0)) return {};
         return "did nothing";
     }
     bool selectionHasColourOf(int id) const {
@@ -1050,6 +1055,7 @@ class MenuSweepFixture : public testing::ProgramTest {
         QApplication::processEvents();
         if (tool != nullptr) freeToolSketch(tool);
         tool = nullptr;
+        otherPicture = nullptr;
         figure = {};
         selection.clear();
         pressPoints_.clear();
@@ -1063,6 +1069,7 @@ class MenuSweepFixture : public testing::ProgramTest {
     Case current = Case::Nothing;
     std::vector<GObj*> selection;
     Sketch* tool = nullptr;
+    GObj* otherPicture = nullptr;
     mutable std::map<GObj*, Point16> pressPoints_;
 };
 
@@ -1086,6 +1093,19 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
         if (const auto it = kEffectWithoutUndo.find(row);
             it != kEffectWithoutUndo.end() && it->second == Effect::Clipboard)
             QGuiApplication::clipboard()->clear();
+        // Pasting over the selected picture replaces its image with another
+        // one, copied here: an earlier Copy left the selected one's own.
+        if (row == command_row::Paste && otherPicture != nullptr) {
+            const std::vector<GObj*> kept = selection;
+            made({otherPicture}, command_row::Copy);
+            selection = kept;
+            select();
+            action = itemAt(place);
+            if (action == nullptr || !action->isEnabled() || action->text() != text) {
+                failures.append("the Paste item changed with another picture copied");
+                continue;
+            }
+        }
         Before before = picture(watch);
         // A colour item of the colour the selection has already changes
         // nothing, nor does the font it is written in (the Font menu marks
