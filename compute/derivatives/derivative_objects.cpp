@@ -27,13 +27,13 @@ bool isDerivativeOf(const GObj* obj, const GObj* function) {
 
 class DerivativeGObj final : public DerivativeObject {
   public:
-    explicit DerivativeGObj(GObj* obj) : obj_(obj) {}
+    DerivativeGObj(GObj* obj, bool undoable) : obj_(obj), undoable_(undoable) {}
     DerivativeSource function() const override {
         return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
     }
     VqdErrTag redefine(DerivativeDefinition* definition) override {
         const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
-        const int result = redefineObject(obj_, redefinition, true);
+        const int result = redefineObject(obj_, redefinition, undoable_);
         if (result == 0) {
             freeDerivativeDefinition(definition);
         }
@@ -42,6 +42,7 @@ class DerivativeGObj final : public DerivativeObject {
 
   private:
     GObj* obj_;
+    bool undoable_;
 };
 
 struct NewDerivatives {
@@ -120,12 +121,12 @@ void collectDerivativesOf(GObj* function, std::vector<GObj*>& derivatives) {
     }
 }
 
-VqdErrTag rederiveDerivativeObjects(const std::vector<GObj*>& derivatives) {
+VqdErrTag rederiveDerivativeObjects(const std::vector<GObj*>& derivatives, bool undoable) {
     std::vector<DerivativeGObj> objects;
     objects.reserve(derivatives.size());
     std::vector<DerivativeObject*> pointers;
     for (GObj* obj : derivatives) {
-        objects.emplace_back(obj);
+        objects.emplace_back(obj, undoable);
         pointers.push_back(&objects.back());
     }
     return rederiveDerivatives(pointers.data(), static_cast<int>(pointers.size()));
@@ -158,7 +159,9 @@ GObj* newDerivative() {
     if (last == nullptr) {
         return nullptr;
     }
-    rederiveDerivativeObjects(context.made);
+    // The new derivatives' own definitions: their creation's undo step takes
+    // them away whole, so that one Undo gives back the sketch as it was.
+    rederiveDerivativeObjects(context.made, false);
     return last;
 }
 

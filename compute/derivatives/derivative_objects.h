@@ -24,7 +24,7 @@ ExpressionRedefinition derivativeRedefinition(GObj* derivative,
                                               const DerivativeDefinition& definition);
 
 // Differentiates each derivative again (see rederiveDerivatives).
-VqdErrTag rederiveDerivativeObjects(const std::vector<GObj*>& derivatives);
+VqdErrTag rederiveDerivativeObjects(const std::vector<GObj*>& derivatives, bool undoable = true);
 
 // The Derivative command: a derivative of each selected function, made in
 // one undo record, first approximately, then re-derived exactly. When a

@@ -6,6 +6,11 @@
 #include <QTest>
 
 #include "commands/undo_list.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/expressions/expression_tokens.h"
+#include "model/constraints/genus.h"
+#include "model/coordinates/coord_sys_creation.h"
+#include "model/update/propagation.h"
 #include "model/constraints/constraint.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
@@ -50,9 +55,48 @@ class MenuRowEffectsTest : public testing::ProgramTest {
         QApplication::processEvents();
     }
 
+    // y = x·x − 1 on a new coordinate system.
+    GObj* function() const {
+        CurrentSketchScope scope(sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, false, nullptr);
+        EXPECT_NE(system, nullptr);
+        std::vector<ExprToken> tokens = {kTokenVariable, kOpMultiply, kTokenVariable, kOpSubtract, 1};
+        StagedExpression staged;
+        staged.tokens = {kFormYOfX, static_cast<std::int32_t>(tokens.size()), tokens.data()};
+        GObj* made = createExpressionObject(constraint::Function, genus::Function, &staged, 0);
+        if (made != nullptr) recomputeGObj(made, nullptr, false);
+        return made;
+    }
+    std::vector<GObj*> objects() const {
+        std::vector<GObj*> all;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) all.push_back(o);
+        return all;
+    }
+
     CChildFrame* window = nullptr;
     Sketch* sketch = nullptr;
 };
+
+// The derivative is made, and re-derived exactly, in one step: one Undo takes
+// it away and leaves the sketch's last step as it was; Redo brings it back.
+TEST_F(MenuRowEffectsTest, OneUndoTakesADerivativeFunctionAway) {
+    GObj* f = function();
+    ASSERT_NE(f, nullptr);
+    select({f});
+    const std::vector<GObj*> before = objects();
+    UndoRecord* const last = currentUndoRecord(sketch);
+    choose(QStringLiteral("Define Deri&vative Function"));
+    const std::vector<GObj*> made = objects();
+    ASSERT_EQ(made.size(), before.size() + 1);
+    GObj* derivative = made.back();
+    EXPECT_EQ(derivative->constraint, constraint::Derivative_C);
+    choose(QStringLiteral("&Undo"));
+    EXPECT_EQ(objects(), before);
+    EXPECT_EQ(currentUndoRecord(sketch), last);
+    choose(QStringLiteral("&Redo"));
+    EXPECT_EQ(objects(), made);
+    EXPECT_TRUE(derivative->defined);
+}
 
 // A point selected with a distance measurement is passed over: the
 // measurement is marked as the distance.

@@ -158,7 +158,6 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
 // to be looked into (each leaves this list once mended), and effects the
 // pictures do not hold yet. Their findings are printed, not failed.
 const std::map<int, const char*> kEffectsNotSeen = {
-    {117, "reported: after Define Derivative Function, Undo leaves the document changed"},
     {136, "reported: Define Custom Transform on a point and its image shows and changes nothing"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},

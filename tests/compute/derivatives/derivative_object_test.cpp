@@ -46,9 +46,9 @@ TEST_F(DerivativeObjectTest, TheCommandDerivesEachSelectedFunctionExactly) {
     collectDerivativesOf(g, ofG);
     ASSERT_EQ(ofG.size(), 1u);
     EXPECT_EQ(tokens(ofG[0]), tokensOf("1/2"));
-    // One record makes them, one redefinition each makes them exact.
-    ASSERT_EQ(undo.records.size(), 3u);
-    EXPECT_EQ(undo.types(1), std::vector<std::uint32_t>{15});
+    // One record makes them; making them exact records nothing more, so that
+    // one Undo takes the command back.
+    EXPECT_EQ(undo.records.size(), 1u);
     undo.releaseAll();
 }
 
