@@ -226,11 +226,10 @@ std::int32_t locusCheckStep(TaskRecord*, std::int32_t) {
     }
     const std::size_t index = static_cast<std::size_t>(c.step - 1);
     if (index >= c.drivers.size()) {
-        bool pointDriver = false;
-        for (const GObj* driver : c.drivers) {
-            pointDriver = pointDriver || !isParameterDriver(driver);
-        }
-        disableEntries(!pointDriver);
+        // A point and an object depending on it define a transformation
+        // even where they make no locus; without such a pair the item
+        // would do nothing, so it is disabled too.
+        disableEntries(!c.customPair);
         return 0;
     }
     ++c.step;

@@ -304,9 +304,22 @@ bool selectionPredicate(int p, int row) {
             }
             return true;
         case 17:
-        case 18:
             return !objects.empty() &&
                    objects[0]->constraint == (row == 21 ? constraint::PointOnPath : constraint::Free);
+        case 18: {
+            // A colour transformation is defined by a colour-by-value object
+            // whose reference chain starts at a free object: a plain free
+            // point defines none, so the item would do nothing on it.
+            if (objects.empty() || objects[0]->constraint != constraint::ColorizeUnivariate) {
+                return false;
+            }
+            GObj* referred = objects[0];
+            while (referred->constraint == constraint::ColorizeUnivariate &&
+                   listPointers<GObj>(referred->parents).size() > 0) {
+                referred = listPointer<GObj>(referred->parents, 0);
+            }
+            return referred->constraint == constraint::Free;
+        }
         case 19: {
             GObj* ray = nullptr;
             GObj* polygon = firstOfKind(objects, kind::Polygon);

@@ -1,10 +1,14 @@
 // Menu items through the program's window that once showed no effect: each
 // is chosen on the selection a user would make, and what it does is checked.
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QClipboard>
 #include <QImage>
 #include <QTest>
 
+#include "commands/locus_check.h"
+#include "commands/transform/custom_transforms.h"
 #include "commands/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
@@ -113,6 +117,60 @@ TEST_F(MenuRowEffectsTest, MarkDistancePassesOverAPointSelectedWithTheMeasuremen
     choose(QStringLiteral("Mark Di&stance"));
     EXPECT_EQ(sketch->markSlots[kMarkSecondDistance].object, length);
     EXPECT_EQ(sketch->markSlots[kMarkSecondDistance].state, 3);
+}
+
+// A free point alone defines no colour transformation: the item is not
+// offered for it. A point and an image of it define a transformation, named
+// in the dialog, that the Transform menu then lists.
+TEST_F(MenuRowEffectsTest, DefineCustomTransformNeedsAPointAndItsImage) {
+    GObj* centre = point(300, 200);
+    GObj* b = point(100, 100);
+    select({centre});
+    QAction* item = testing::menuItemStartingWith(frame, QStringLiteral("Define &Custom"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    // Two points that do not depend on each other define none either, once
+    // the idle check has looked at them.
+    select({centre, b});
+    testing::menuItemStartingWith(frame, QStringLiteral("Define &Custom"));
+    {
+        CurrentSketchScope scope(sketch);
+        finishLocusCheck();
+    }
+    item = testing::menuItemStartingWith(frame, QStringLiteral("Define &Custom"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isEnabled()) << "two free points";
+
+    GObj* image = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        image = testing::constructInSketch(constraint::Midpoint,
+                                           {testing::constructInSketch(constraint::Segment, {centre, b})});
+    }
+    ASSERT_NE(image, nullptr);
+    select({centre, image});
+    // Whether the two define a transformation is found in idle time.
+    testing::spinEventLoopUntil([&] {
+        item = testing::menuItemStartingWith(frame, QStringLiteral("Define &Custom Transform"));
+        return item != nullptr && item->isEnabled();
+    });
+    ASSERT_TRUE(item != nullptr && item->isEnabled());
+    bool asked = false;
+    testing::closeWhen(
+        frame, [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            if (auto* field = dialog->findChild<QLineEdit*>()) field->setText(QStringLiteral("Halfway"));
+            asked = true;
+            dialog->accept();
+        });
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(customTransformCount(sketch), 1);
+    EXPECT_EQ(customTransformAt(sketch, 0)->name, u"Halfway");
+    EXPECT_NE(testing::menuItemStartingWith(frame, QStringLiteral("Halfway")), nullptr);
 }
 
 }  // namespace

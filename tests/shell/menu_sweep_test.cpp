@@ -43,6 +43,7 @@
 #include "actions/buttons/button_kind.h"
 #include "commands/command_entries.h"
 #include "commands/command_rows.h"
+#include "commands/locus_check.h"
 #include "commands/page_copy.h"
 #include "commands/commands_state.h"
 #include "commands/edit/blink_objects.h"
@@ -158,7 +159,6 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
 // to be looked into (each leaves this list once mended), and effects the
 // pictures do not hold yet. Their findings are printed, not failed.
 const std::map<int, const char*> kEffectsNotSeen = {
-    {136, "reported: Define Custom Transform on a point and its image shows and changes nothing"},
     {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
     {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
 };
@@ -191,7 +191,7 @@ enum class Case {
     Function, FunctionPlot, Parameter, Table, Buttons, Picture, Caption, CaptionAndPoint, Locus,
     Iteration, ToolGivens, SecondPage, Clipboard, TracedPoint, Animation, SegmentAndPoint, TwoSegments,
     SegmentAndCircle, CircleAndPointsOnIt, Arc, CoordinateSystem, PointAndMeasurement, PictureAndPolygon,
-    CustomTransform, Undone, CollectionLocations,
+    CustomTransform, PointAndImage, Undone, CollectionLocations,
 };
 
 struct CorpusCase {
@@ -234,6 +234,7 @@ const CorpusCase kCorpus[] = {
     {"PointAndMeasurement", Case::PointAndMeasurement},
     {"PictureAndPolygon", Case::PictureAndPolygon},
     {"CustomTransform", Case::CustomTransform},
+    {"PointAndImage", Case::PointAndImage},
     {"Undone", Case::Undone},
     {"CollectionLocations", Case::CollectionLocations},
 };
@@ -726,6 +727,15 @@ class MenuSweepFixture : public testing::ProgramTest {
                 selection = {figure.a};
                 break;
             }
+            case Case::PointAndImage: {
+                // The centre and the midpoint between it and b: a point and an image of it.
+                CurrentSketchScope scope(sketch);
+                GObj* side = testing::constructInSketch(constraint::Segment, {figure.centre, figure.b});
+                GObj* image = testing::constructInSketch(constraint::Midpoint, {side});
+                ASSERT_NE(image, nullptr);
+                selection = {figure.centre, image};
+                break;
+            }
             case Case::Undone:
                 // A segment made and taken back: Redo can bring it.
                 made({figure.a, figure.centre}, kSegmentRow);
@@ -1083,6 +1093,14 @@ TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
 
     for (const ItemPlace& place : menuItems()) {
         select();
+        // What the idle check finds about the selection (whether it makes a
+        // locus or defines a transformation) is in place before a user
+        // opens a menu: the items it decides read as it found.
+        {
+            CurrentSketchScope scope(sketch);
+            finishLocusCheck();
+        }
+        flushCommandStates();
         QAction* action = itemAt(place);
         if (action == nullptr || !action->isEnabled()) continue;
         const QString text = action->text();
