@@ -52,6 +52,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/iteration/iteration.h"
+#include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_commands.h"
 #include "commands/transform/custom_transforms.h"
 #include "compute/iteration/iteration_map.h"
@@ -116,7 +117,7 @@ constexpr int kTabulateRow = 124;
 // Rows whose work changes what the user sees without an undo record, by the
 // convention of the command system (styles, colour, tracing and the marks
 // make none) or because they change no document at all.
-enum class Effect { Selection, Bar, Style, Order, Marks, Snap, Clipboard, Traces, Motions, Quit, OpensWindow, ClosesWindow };
+enum class Effect { Selection, Bar, Style, Order, Samples, Marks, Snap, Clipboard, Traces, Motions, Quit, OpensWindow, ClosesWindow };
 
 const std::map<int, Effect> kEffectWithoutUndo = {
     {15, Effect::Quit},         {24, Effect::OpensWindow}, {101, Effect::ClosesWindow},
@@ -135,6 +136,8 @@ const std::map<int, Effect> kEffectWithoutUndo = {
     {28, Effect::Motions},      {30, Effect::Motions},     {31, Effect::Motions},     {72, Effect::Motions},
     // Bring to Front and Send to Back renumber the drawing order and only mark the document changed.
     {128, Effect::Order},       {129, Effect::Order},
+    // Increase and Decrease Resolution change a plot's or a locus's sample count, with no undo step.
+    {132, Effect::Samples},     {133, Effect::Samples},
 };
 
 // The alerts a command may answer with, by row: the title of the alert its
@@ -159,8 +162,6 @@ const std::multimap<int, std::u16string> kAlertsOfRows = {
 // to be looked into (each leaves this list once mended), and effects the
 // pictures do not hold yet. Their findings are printed, not failed.
 const std::map<int, const char*> kEffectsNotSeen = {
-    {132, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
-    {133, "the pictures hold no plot or locus resolution, and the change makes no undo step"},
 };
 // The Text submenu's style items (no command rows): the pictures hold no text styles.
 const std::set<QString> kTextItemsNotSeen = {"&Bold", "&Italic", "&Underline", "In&crease Size", "&Decrease Size"};
@@ -252,6 +253,7 @@ std::string objectsPicture(Sketch* sketch) {
         double value = 0;
         if (valueObjectValue(o, &value)) out << " value " << value;
         if (o->kind == kind::Point) out << " at " << pointData(o).location.x << ',' << pointData(o).location.y;
+        if (o->kind == kind::Sampler) out << " samples " << samplerData(o).settings.sampleCount;
         out << '\n';
     }
     // The objects of each drawing layer's ring. Their order is left out:
@@ -998,7 +1000,9 @@ class MenuSweepFixture : public testing::ProgramTest {
             return {};
         }
         if (objectsPicture(sketch) != before.objects)
-            return effect(Effect::Style) || effect(Effect::Order) ? QString() : "changed the document without an undo step";
+            return effect(Effect::Style) || effect(Effect::Order) || effect(Effect::Samples)
+                       ? QString()
+                       : "changed the document without an undo step";
         if (marksPicture(sketch) != before.marks) return effect(Effect::Marks) ? QString() : "changed the marks";
         if (sketch->snapToGrid != before.snap) return effect(Effect::Snap) ? QString() : "changed snapping";
         if (motionsPicture(sketch) != before.motions) return effect(Effect::Motions) ? QString() : "changed the motions";
