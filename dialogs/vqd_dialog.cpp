@@ -65,13 +65,14 @@ void CVQDDialog::setDialogLayout(bool showGrip, std::vector<LayoutEntry> table) 
     layout_.push_back({0, 0, 0});
 }
 
-// No main window to open over, or a hidden one: nobody confirmed anything,
-// so the answer is Cancel.
+// Without a main window on show (none yet, or a hidden one) the dialog
+// still asks its question, as a window of its own; there is no sketch to
+// work in beside it.
 int runDialogModally(QDialog* dialog, bool worksInSketch) {
     QWidget* main = dialogMainWindow();
-    if (main == nullptr || !main->isVisible()) return 2;
-    if (dialog->parentWidget() == nullptr) dialog->setParent(main, dialog->windowFlags());
-    if (!worksInSketch) return dialog->exec();
+    const bool overMain = main != nullptr && main->isVisible();
+    if (overMain && dialog->parentWidget() == nullptr) dialog->setParent(main, dialog->windowFlags());
+    if (!worksInSketch || !overMain) return dialog->exec();
     // The sketch stays usable: a local loop instead of a modal one, with the
     // pick filter deciding what the other windows get.
     dialog->setResult(0);

@@ -113,6 +113,27 @@ TEST_F(DialogBaseTest, TypingAppliesLiveAndAReloadShowsTheCallbacksChange) {
     EXPECT_TRUE(alerts->alerts.empty());
 }
 
+// With the main window hidden, or with none, a dialog still shows and
+// answers what the user chose, instead of Cancel unasked.
+TEST_F(DialogBaseTest, ADialogRunsWithoutAVisibleMainWindow) {
+    for (const bool none : {false, true}) {
+        for (const bool worksInSketch : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "no main window " << none << ", works in sketch " << worksInSketch);
+            main->hide();
+            if (none) dialogsState().mainWindow = []() -> QWidget* { return nullptr; };
+            Form form;
+            FormDialog dialog(&form, nullptr, worksInSketch);
+            bool shown = false;
+            const int answer = runWith(dialog, [&] {
+                shown = dialog.isVisible();
+                dialog.button(1)->click();
+            });
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(answer, 1);
+        }
+    }
+}
+
 TEST_F(DialogBaseTest, OkWithABadFieldComplainsAndStaysOpen) {
     Form form;
     FormDialog dialog(&form, nullptr);
