@@ -1,8 +1,11 @@
 #include "model/creation/make_batch.h"
 
+#include "core/alerts.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/invalidate.h"
@@ -90,6 +93,7 @@ bool recordBatch(const Batch& batch, std::int32_t undoName) {
 
 GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, GObjMaker maker,
                         GObjUnmaker unmaker, void* context, std::int32_t undoName) {
+    takeChildListFull();
     Batch batch;
     void* block = count > 0 ? allocBatch(count, batch) : nullptr;
     if (!block) {
@@ -111,6 +115,11 @@ GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, 
     GObj* last = nullptr;
     if (batch.madeCount < count) {
         unmakeAll(batch, unmaker, context);
+        // A parent with as many children as a list holds takes no more: the
+        // construction is refused, and the user told.
+        if (takeChildListFull()) {
+            alertError(kResultOutOfMemory, 0);
+        }
     } else {
         if (replaceSelection) {
             deselectAll();

@@ -110,6 +110,16 @@ void insertBeforeClosingRun(GObj* obj, GObj*& entry, std::int32_t layer,
 }
 }  // namespace
 
+namespace {
+bool gChildListFull = false;
+}  // namespace
+
+bool takeChildListFull() {
+    const bool full = gChildListFull;
+    gChildListFull = false;
+    return full;
+}
+
 bool attachParents(GObj* obj, ListRef parents) {
     ++currentSketch()->structureCounter;
     int count = 0;
@@ -123,6 +133,9 @@ bool attachParents(GObj* obj, ListRef parents) {
     for (int i = 0; i < count; ++i) {
         GObj* parent = listPointer<GObj>(parents, i);
         if (!listAppendPointer(&parent->children, obj)) {
+            int children = 0;
+            listCount(parent->children, &children);
+            gChildListFull = gChildListFull || children >= kListMaxCount;
             for (int done = 0; done < i; ++done) {
                 listRemovePointer(listPointer<GObj>(parents, done)->children, obj, 0);
             }

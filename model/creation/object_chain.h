@@ -8,6 +8,10 @@ namespace trellion {
 
 struct GObj;
 
+// Whether an object was refused since the last call because a parent's
+// children list was full (it holds kListMaxCount); the answer is cleared.
+bool takeChildListFull();
+
 // Stores the parent list (ownership passes) and appends the object to each
 // parent's child list. False when memory runs out: the object is then in no
 // child list and has no parents, and the list is freed.

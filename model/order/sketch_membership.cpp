@@ -1,6 +1,7 @@
 #include "model/order/sketch_membership.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "core/list_arena.h"
 #include "model/constraints/genus.h"
@@ -23,6 +24,44 @@ namespace {
 std::unordered_map<const GObj*, GObj*>& chainNeighbours() {
     static std::unordered_map<const GObj*, GObj*> neighbours;
     return neighbours;
+}
+
+// Where each object taken out stood in its parents' children lists, one
+// place per parent in the order of its parents: put back there, the lists
+// read as before (a document saved after the undo is the one saved before).
+std::unordered_map<const GObj*, std::vector<int>>& childPlaces() {
+    static std::unordered_map<const GObj*, std::vector<int>> places;
+    return places;
+}
+
+// Takes the object out of its parents' children lists, keeping the others'
+// order, and remembers where it stood.
+void leaveChildLists(GObj* obj) {
+    std::vector<int> places;
+    for (GObj* parent : listPointers<GObj>(obj->parents)) {
+        const int at = listFindPointer(parent->children, obj);
+        places.push_back(at);
+        if (at >= 0) {
+            listRemovePointer(parent->children, obj, 1);
+        }
+    }
+    childPlaces()[obj] = std::move(places);
+}
+
+// Appends the object to a parent's children, at `at` when that is inside.
+bool joinChildList(GObj* parent, GObj* obj, int at) {
+    if (!listAppendPointer(&parent->children, obj)) {
+        return false;
+    }
+    int count = 0;
+    ListItem* items = listItems(parent->children, &count);
+    if (at >= 0 && at < count - 1) {
+        for (int i = count - 1; i > at; --i) {
+            items[i] = items[i - 1];
+        }
+        items[at] = listItemOf(obj);
+    }
+    return true;
 }
 
 GObj* latestParentInSketch(const GObj* obj) {
@@ -62,6 +101,7 @@ void takeOutOfSketch(GObj* obj) {
         removeGObj(obj);
         // Kept for undo: its marks wait for it.
         updateMarksForGObj(obj, kMarkObjectDetached);
+        leaveChildLists(obj);
     }
     unlinkFromParents(obj);
 }
@@ -74,8 +114,19 @@ bool putBackIntoSketch(GObj* obj) {
     insertGObj(obj, after);
     obj->chainPosition = after ? after->chainPosition : 0;
     bool linked = true;
+    std::vector<int> places;
+    if (const auto found = childPlaces().find(obj); found != childPlaces().end()) {
+        places = std::move(found->second);
+        childPlaces().erase(found);
+    }
+    // Back in the opposite order to leaving, so each place is as it was.
+    std::vector<GObj*> inOrder;
     for (GObj* parent : listPointers<GObj>(obj->parents)) {
-        linked = listAppendPointer(&parent->children, obj) && linked;
+        inOrder.push_back(parent);
+    }
+    for (std::size_t i = inOrder.size(); i-- > 0;) {
+        const int at = i < places.size() ? places[i] : -1;
+        linked = joinChildList(inOrder[i], obj, at) && linked;
     }
     indexObjectParents(obj);
     ++currentSketch()->structureCounter;
@@ -92,6 +143,7 @@ void destroyTakenOut(GObj* const* objects, std::size_t count) {
     for (std::size_t i = count; i-- > 0;) {
         if (!isInSketchChain(*objects[i])) {
             chainNeighbours().erase(objects[i]);
+            childPlaces().erase(objects[i]);
             destroyGObj(objects[i], false, true);
         }
     }
@@ -104,6 +156,7 @@ bool isSelectableAfterUndo(const GObj* obj) {
 
 void forgetChainNeighbours() {
     chainNeighbours().clear();
+    childPlaces().clear();
 }
 
 }  // namespace trellion

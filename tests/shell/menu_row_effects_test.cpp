@@ -25,7 +25,9 @@
 #include "shell/main_frame.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
+#include "core/list_arena.h"
 #include "shell_test_support.h"
+#include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -171,6 +173,39 @@ TEST_F(MenuRowEffectsTest, DefineCustomTransformNeedsAPointAndItsImage) {
     ASSERT_EQ(customTransformCount(sketch), 1);
     EXPECT_EQ(customTransformAt(sketch, 0)->name, u"Halfway");
     EXPECT_NE(testing::menuItemStartingWith(frame, QStringLiteral("Halfway")), nullptr);
+}
+
+// A children list holds at most kListMaxCount objects: one more child of a
+// full hub is refused with an alert, the hub and the sketch left as they were.
+TEST_F(MenuRowEffectsTest, AChildTooManyForAHubIsRefusedWithAnAlert) {
+    GObj* a = point(100, 100);
+    GObj* b = point(300, 100);
+    GObj* segment = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        segment = testing::constructInSketch(constraint::Segment, {a, b});
+        ASSERT_NE(segment, nullptr);
+        int count = 0;
+        listCount(segment->children, &count);
+        while (count < kListMaxCount) {
+            ASSERT_NE(testing::constructInSketch(constraint::PointOnPath, {segment}), nullptr) << count;
+            listCount(segment->children, &count);
+        }
+    }
+    const std::size_t objectsBefore = objects().size();
+    UndoRecord* const last = currentUndoRecord(sketch);
+    testing::RecordingAlertPresenter alerts;
+    select({segment});
+    choose(QStringLiteral("&Midpoint"));
+    EXPECT_EQ(alerts.alerts.size(), 1u);
+    int count = 0;
+    {
+        CurrentSketchScope scope(sketch);
+        listCount(segment->children, &count);
+    }
+    EXPECT_EQ(count, kListMaxCount);
+    EXPECT_EQ(objects().size(), objectsBefore);
+    EXPECT_EQ(currentUndoRecord(sketch), last);
 }
 
 }  // namespace

@@ -253,6 +253,40 @@ TEST_F(SplitMergeTest, MergingPointsCascadesThroughDuplicates) {
     EXPECT_EQ(polygon->genus, genus::Quadrilateral);
 }
 
+// Undone, a merge leaves every children list in the order it had before
+// (the order a document is saved in), not only with the same members.
+TEST_F(SplitMergeTest, UndoingAMergeKeepsTheOrderOfChildren) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* c = point(50, 80);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* bc = construct(constraint::Segment, {b, c});
+    construct(constraint::Midpoint, {ac});
+    construct(constraint::Midpoint, {bc});
+    GObj* ab = construct(constraint::Segment, {a, b});
+    construct(constraint::Midpoint, {ab});
+    GObj* d = point(200, 200);
+    construct(constraint::Segment, {c, d});
+    construct(constraint::PolygonFromPoints, {a, b, c, d});
+    const auto children = [&] {
+        std::vector<std::vector<GObj*>> lists;
+        for (GObj* obj : all) {
+            std::vector<GObj*> list;
+            for (GObj* child : listPointers<GObj>(obj->children)) list.push_back(child);
+            lists.push_back(list);
+        }
+        return lists;
+    };
+    const auto before = children();
+    ASSERT_EQ(mergePointOnto(0, b, a, true), 0);
+    ASSERT_EQ(undo->undo(0), 0);
+    EXPECT_EQ(children(), before);
+    EXPECT_TRUE(chainIsSound());
+    ASSERT_EQ(undo->redo(0), 0);
+    ASSERT_EQ(undo->undo(0), 0);
+    EXPECT_EQ(children(), before);
+}
+
 TEST_F(SplitMergeTest, APointReleasedOntoACrossingMergesIntoTheIntersectionMadeForIt) {
     GObj* across = construct(constraint::Segment, {point(0, 0), point(100, 100)});
     GObj* down = construct(constraint::Segment, {point(0, 100), point(100, 0)});
