@@ -190,13 +190,26 @@ TEST_F(DialogTest, ResizingMovesTheControlsByTheTable) {
     EXPECT_EQ(minimum, QSize(200, 100));
 }
 
-TEST_F(DialogTest, WithoutAVisibleMainWindowNothingIsConfirmed) {
+// Without a visible main window (hidden, or none) the dialog is still shown
+// and answers what the user chose.
+TEST_F(DialogTest, WithoutAVisibleMainWindowTheDialogStillAsks) {
     main->hide();
     PlacedDialog dialog(false);
-    EXPECT_EQ(dialog.doModal(), 2);
+    bool shown = false;
+    const auto answer = [&](int button) {
+        QTimer::singleShot(0, &dialog, [&, button] {
+            shown = dialog.isVisible();
+            button == 1 ? dialog.accept() : dialog.reject();
+        });
+        return dialog.doModal();
+    };
+    EXPECT_EQ(answer(1), 1);
+    EXPECT_TRUE(shown);
     EXPECT_FALSE(dialog.isVisible());
     dialogsState().mainWindow = nullptr;
-    EXPECT_EQ(dialog.doModal(), 2);
+    shown = false;
+    EXPECT_EQ(answer(2), 2);
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
