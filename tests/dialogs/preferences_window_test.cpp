@@ -483,5 +483,34 @@ TEST_F(PreferencesWindowTest, AdvancedSheetRefusesTooFewSamples) {
     EXPECT_EQ(globalPreferences().locusSamples, 30000);
 }
 
+// The fewest samples the Sampling page accepts are the ones the preferences
+// file gives back at the next start.
+TEST_F(PreferencesWindowTest, TheFewestSamplesAcceptedSurviveTheFile) {
+    shift = true;
+    newActiveDocument();
+    QString refusal;
+    whenSheet(frame, [&](CPrefDlg* sheet) {
+        sheet->setActivePage(1);
+        type(on(sheet, 1, 1256), "20");
+        type(on(sheet, 1, 1257), "20");
+        whenErrorDialog(sheet, &refusal);
+        press(sheet, dialog_id::Ok);
+    });
+    open();
+    EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    EXPECT_EQ(globalPreferences().locusSamples, 20);
+    EXPECT_EQ(globalPreferences().plotSamples, 20);
+    setPreferencesPath(dir.filePath("Preferences.dat").toStdU16String());
+    ASSERT_EQ(writePreferencesFile(), 0);
+    StreamRef ref = 0;
+    ASSERT_EQ(openReadFileStream(preferencesPath(), &ref), 0);
+    PreferencesRecord read;
+    EXPECT_GT(readPreferencesStream(ref, &read), 0);
+    closeFileStream(nullptr, ref);
+    setPreferencesPath({});
+    EXPECT_EQ(read.locusSamples, 20);
+    EXPECT_EQ(read.plotSamples, 20);
+}
+
 }  // namespace
 }  // namespace trellion
