@@ -268,10 +268,15 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     engine.sketch->invalidRect = kEmptyRect16;
     double x = 0;
     double tiledTicks = 0;
+    double drawnArea = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
         runTrackedDragTick(engine.sketch);
+        const Rect16 invalid = engine.sketch->invalidRect;
+        drawnArea += static_cast<double>(std::min<int>(invalid.right, kWidth) -
+                                         std::max<int>(invalid.left, 0)) *
+                     (std::min<int>(invalid.bottom, kHeight) - std::max<int>(invalid.top, 0));
         view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
         engine.sketch->invalidRect = kEmptyRect16;
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
@@ -280,6 +285,9 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     // The share of ticks drawn tile by tile rather than over their whole rectangle.
     state.counters["tiledShare"] = tiledTicks / static_cast<double>(state.iterations());
     state.counters["dependents"] = dependents;
+    // The share of the view a tick redraws.
+    state.counters["drawnShare"] =
+        drawnArea / static_cast<double>(state.iterations()) / (kWidth * kHeight);
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }
 

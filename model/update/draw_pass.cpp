@@ -1,7 +1,9 @@
 #include "model/update/draw_pass.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
@@ -55,13 +57,58 @@ bool tracesToComposite(const Sketch* sketch, const DrawContext* context, DrawPor
            !rectIsEmpty(sketch->traceBounds);
 }
 
+// The ranks a pass draws: all of them, or those of sorted runs apart from
+// each other. Stepped through in order, it tells the caller each time the
+// walk comes to the first rank of a stretch between or after the runs.
+class RankFilter {
+  public:
+    RankFilter() = default;
+    RankFilter(const DrawStretch* runs, std::size_t count,
+               const std::function<void(std::int32_t)>* reached)
+        : runs_(runs), count_(count), reached_(reached) {}
+
+    bool holds(std::int32_t rank) const {
+        if (runs_ == nullptr) {
+            return true;
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (runs_[i].holds(rank)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Ranks come one by one from 0.
+    bool step(std::int32_t rank) {
+        if (runs_ == nullptr) {
+            return true;
+        }
+        while (next_ < count_ && runs_[next_].last < rank) {
+            ++next_;
+        }
+        const bool in = next_ < count_ && runs_[next_].first <= rank;
+        if (!in && (rank == 0 || previousIn_) && reached_ != nullptr && *reached_) {
+            (*reached_)(rank);
+        }
+        previousIn_ = in;
+        return in;
+    }
+
+  private:
+    const DrawStretch* runs_ = nullptr;
+    std::size_t count_ = 0;
+    const std::function<void(std::int32_t)>* reached_ = nullptr;
+    std::size_t next_ = 0;
+    bool previousIn_ = false;
+};
+
 // One layer's ring in one pass, or in the stretch of the drawing order that
 // a pass is limited to: the objects outside it are not drawn, but still
 // decide, as in a whole pass, when the layer's marks and trace layers come.
 class LayerPass {
   public:
     LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used,
-              const DrawStretch* stretch, std::int32_t& rank, bool band)
+              RankFilter& ranks, std::int32_t& rank, bool band)
         : context_(context),
           rect_(rect),
           pass_(pass),
@@ -69,22 +116,22 @@ class LayerPass {
           used_(used),
           port_(drawPortServices()),
           sketch_(currentSketch()),
-          stretch_(stretch),
+          ranks_(ranks),
           rank_(rank),
           band_(band) {}
 
     void run(int layer) {
         layer_ = layer;
         mode_ = layerMarksMode(layer);
-        startDrawn_ = holds(rank_++);
+        startDrawn_ = ranks_.step(rank_++);
         if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
             GObj* obj = entry;
             do {
-                visit(obj, holds(rank_++));
+                visit(obj, ranks_.step(rank_++));
                 obj = obj->ringNext;
             } while (obj != entry);
         }
-        if (pass_ == kScreenPass && holds(rank_++)) {
+        if (pass_ == kScreenPass && ranks_.step(rank_++)) {
             for (int i = heldCount_ - 1; i >= 0; --i) {
                 drawOnScreen(context_, held_[static_cast<std::size_t>(i)]);
             }
@@ -95,8 +142,6 @@ class LayerPass {
     }
 
   private:
-    bool holds(std::int32_t rank) const { return stretch_ == nullptr || stretch_->holds(rank); }
-
     void visit(GObj* obj, bool drawn) {
         if (obj->hidden != kShown || !obj->defined) {
             return;
@@ -132,7 +177,7 @@ class LayerPass {
         const bool selected = isSelectedGObj(*obj);
         if (!started_) {
             started_ = true;
-            if (port_ && holds(0)) {
+            if (port_ && ranks_.holds(0)) {
                 port_->compositeLayersAfterPass(context_->port, layer_);
             }
             if (mode_ == kMarksFirst && startDrawn_) {
@@ -186,7 +231,7 @@ class LayerPass {
     Rect16& used_;
     DrawPortServices* port_;
     Sketch* sketch_;
-    const DrawStretch* stretch_;
+    RankFilter& ranks_;
     std::int32_t& rank_;
     bool band_;
     int layer_ = 0;
@@ -211,7 +256,7 @@ namespace {
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
-                                const DrawStretch* stretch, bool band = false) {
+                                RankFilter ranks, bool band = false) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -229,13 +274,14 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
             sketch->drawPassClip = passRect;
         }
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used, stretch, rank, band).run(layer);
+            LayerPass(context, passRect, pass, extra, used, ranks, rank, band).run(layer);
         }
         bandClip = nullptr;
     }
     // The trace layers that no layer's objects brought in.
     DrawPortServices* port = drawPortServices();
-    if ((stretch == nullptr || stretch->holds(rank)) && tracesToComposite(sketch, context, port)) {
+    const bool closingDrawn = visits ? ranks.step(rank) : ranks.holds(rank);
+    if (closingDrawn && tracesToComposite(sketch, context, port)) {
         port->compositePortLayers(context->port, 1);
     }
     return visits ? std::optional<Rect16>(used) : std::nullopt;
@@ -255,7 +301,7 @@ void keepUsedBounds(Sketch* sketch, const Rect16& used) {
 void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra) {
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
-    const std::optional<Rect16> used = runLayers(context, rect, pass, extra, nullptr);
+    const std::optional<Rect16> used = runLayers(context, rect, pass, extra, RankFilter());
     // A screen pass that visited nothing has not gathered the used bounds.
     if (pass == kScreenPass && used) {
         runOverlayListeners(rect, context);
@@ -268,7 +314,25 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
                        bool keepsUsedBounds) {
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
-    const std::optional<Rect16> used = runLayers(context, rect, kScreenPass, nullptr, &stretch);
+    const std::optional<Rect16> used =
+        runLayers(context, rect, kScreenPass, nullptr, RankFilter(&stretch, 1, nullptr));
+    if (keepsUsedBounds && used) {
+        keepUsedBounds(sketch, *used);
+    }
+    sketch->drawPassClip = savedClip;
+}
+
+void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<DrawStretch>& runs,
+                    const std::function<void(std::int32_t)>& reached, bool band,
+                    bool keepsUsedBounds) {
+    const RankFilter ranks(runs.data(), runs.size(), &reached);
+    if (band) {
+        runLayers(context, rect, kScreenPass, nullptr, ranks, true);
+        return;
+    }
+    Sketch* sketch = currentSketch();
+    const Rect16 savedClip = sketch->drawPassClip;
+    const std::optional<Rect16> used = runLayers(context, rect, kScreenPass, nullptr, ranks);
     if (keepsUsedBounds && used) {
         keepUsedBounds(sketch, *used);
     }
@@ -305,7 +369,7 @@ bool prepareSketchBands(const Rect16& rect) {
 }
 
 void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch) {
-    runLayers(context, rect, kScreenPass, nullptr, &stretch, true);
+    runLayers(context, rect, kScreenPass, nullptr, RankFilter(&stretch, 1, nullptr), true);
 }
 
 Rect16 drawPassClip(const Sketch* sketch) {

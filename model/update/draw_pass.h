@@ -4,6 +4,10 @@
 // placed by each layer's rules. The screen pass also gathers the used bounds.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "core/rect16.h"
 
 namespace trellion {
@@ -30,6 +34,14 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
 void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStretch& stretch,
                        bool keepsUsedBounds);
 void drawSketchOverlays(const Rect16& rect, DrawContext* context);
+// A screen pass drawing only the ranks of `runs` (in order, apart from each
+// other). As the walk comes to the first rank of a stretch before, between
+// or after the runs, before anything of it would be drawn, `reached` is
+// given that rank. As a band (drawSketchBand) with `band`; otherwise, with
+// `keepsUsedBounds`, the used bounds are kept as drawSketchStretch does.
+void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<DrawStretch>& runs,
+                    const std::function<void(std::int32_t)>& reached, bool band,
+                    bool keepsUsedBounds);
 
 // A screen pass in bands (draw/band_render.h). Before the bands, on the
 // user-interface thread: the labels are measured and the used bounds kept,
