@@ -28,6 +28,8 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
 constexpr int kMostRuns = 12;
+// Still runs of at most this many ranks are drawn with the moving ones.
+constexpr int kShortStillRun = 16;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -138,8 +140,12 @@ bool DragPictures::Key::operator==(const Key& other) const = default;
 class DragPictures::Layering {
   public:
     Layering(const std::vector<StillPicture>& stills, QImage& image, const QRect& area,
-             std::function<void()> finish)
-        : stills_(stills), image_(image), area_(area), finish_(std::move(finish)) {}
+             std::function<void()> finish, const std::vector<std::uint8_t>* touched = nullptr)
+        : stills_(stills),
+          image_(image),
+          area_(area),
+          finish_(std::move(finish)),
+          touched_(touched) {}
 
     void reached(std::int32_t rank) {
         while (next_ < stills_.size() && stills_[next_].ranks.first <= rank) {
@@ -166,7 +172,8 @@ class DragPictures::Layering {
             int column = firstColumn;
             while (column <= lastColumn) {
                 const auto at = [&](int c) {
-                    return still.tiles[static_cast<std::size_t>(row * still.tilesWide + c)] != 0;
+                    const auto tile = static_cast<std::size_t>(row * still.tilesWide + c);
+                    return still.tiles[tile] != 0 && (touched_ == nullptr || (*touched_)[tile] != 0);
                 };
                 if (!at(column)) {
                     ++column;
@@ -188,13 +195,61 @@ class DragPictures::Layering {
     QImage& image_;
     QRect area_;
     std::function<void()> finish_;
+    const std::vector<std::uint8_t>* touched_;
     std::size_t next_ = 1;
 };
+
+std::vector<std::uint8_t> DragPictures::markRuns(DrawContext* context, const QRect& area) {
+    if (!coverage_ || coverage_->width() != key_.size.width() ||
+        coverage_->height() != key_.size.height()) {
+        coverage_ = std::make_unique<TileCoverageDevice>(stills_.front().image, kTileSize);
+    }
+    coverage_->clear();
+    paintPart(coverage_.get(), key_.size, key_.origin, area, context, PartBase::kKept,
+              [&](DrawContext* drawing, const Rect16& pass) {
+                  drawSketchRuns(drawing, pass, runs_, {}, true, false, index_.get());
+              });
+    const TileMarks marks = coverage_->takeMarks();
+    std::vector<std::uint8_t> touched(marks.crossed.size(), 0);
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        touched[i] = marks.crossed[i] != 0 || marks.inside[i] != 0 ? 1 : 0;
+    }
+    return touched;
+}
+
+void DragPictures::copyBase(QImage& image, const QRect& area,
+                            const std::vector<std::uint8_t>* touched) const {
+    if (touched == nullptr || flat_.isNull()) {
+        copyPixels(stills_.front().image, area.topLeft(), image, area);
+        return;
+    }
+    const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
+    for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+        int column = area.left() / kTileSize;
+        const int last = area.right() / kTileSize;
+        while (column <= last) {
+            const bool drawn = (*touched)[static_cast<std::size_t>(row * columns + column)] != 0;
+            int end = column;
+            while (end + 1 <= last &&
+                   ((*touched)[static_cast<std::size_t>(row * columns + end + 1)] != 0) == drawn) {
+                ++end;
+            }
+            const QRect part =
+                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
+                      kTileSize) &
+                area;
+            copyPixels(drawn ? stills_.front().image : flat_, part.topLeft(), image, part);
+            column = end + 1;
+        }
+    }
+}
 
 void DragPictures::drop() {
     key_ = Key{};
     runs_ = {};
+    index_.reset();
     stills_ = {};
+    flat_ = QImage();
     coverage_.reset();
     drawnMarks_ = {};
     shownPicture_ = QImage();
@@ -208,6 +263,7 @@ std::size_t DragPictures::bytes() const {
     for (const StillPicture& still : stills_) {
         total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity();
     }
+    total += static_cast<std::size_t>(flat_.sizeInBytes());
     return total + drawnMarks_.crossed.capacity() +
            drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }
@@ -269,7 +325,7 @@ void DragPictures::drawPart(QImage& image, const QRect& part, QPoint origin,
                   Layering layering(stills_, image, part, [dc] { dc->surface()->finish(); });
                   drawSketchRuns(
                       drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
-                      true, false);
+                      true, false, index_.get());
                   layering.rest();
               });
 }
@@ -357,12 +413,21 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     if (!rectIsEmpty(sketch->traceBounds)) {
         runs_ = {{0, order.count - 1}};
     }
-    // The stretches between runs, shortest first, are drawn with them each
-    // tick until few enough are left to keep as pictures.
+    // A short stretch between runs costs less drawn with them each tick than
+    // laid as a picture; past the most pictures kept, the shortest are too.
+    const auto gap = [&](std::size_t i) { return runs_[i].first - runs_[i - 1].last - 1; };
+    for (std::size_t i = 1; i < runs_.size();) {
+        if (gap(i) <= kShortStillRun) {
+            runs_[i - 1].last = runs_[i].last;
+            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
     while (runs_.size() > static_cast<std::size_t>(kMostStillPictures) - 1) {
         std::size_t shortest = 1;
         for (std::size_t i = 2; i < runs_.size(); ++i) {
-            if (runs_[i].first - runs_[i - 1].last < runs_[shortest].first - runs_[shortest - 1].last) {
+            if (gap(i) < gap(shortest)) {
                 shortest = i;
             }
         }
@@ -415,6 +480,13 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         }
         still.bounds = QRect(QPoint(left, top), QPoint(right, bottom));
         stills_.push_back(std::move(still));
+    }
+    // After the pictures, which measured the labels of what stands still.
+    index_ = indexDrawRuns(runs_);
+    if (stills_.size() > 1) {
+        flat_ = stills_.front().image.copy();
+        Layering layering(stills_, flat_, all, [] {});
+        layering.rest();
     }
 }
 
@@ -489,12 +561,17 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         }
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {
+        std::vector<std::uint8_t> touched;
+        if (!flat_.isNull()) {
+            touched = markRuns(context, *area);
+        }
+        const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
         const int count = runInBands(rect, context, bands_, [&](Band& band) {
-            copyPixels(stills_.front().image, band.rows.topLeft(), *band.image, band.rows);
-            Layering layering(stills_, *band.image, band.rows, band.finish);
+            copyBase(*band.image, band.rows, drawnTiles);
+            Layering layering(stills_, *band.image, band.rows, band.finish, drawnTiles);
             drawSketchRuns(
                 band.context, band.rect, runs_,
-                [&](std::int32_t rank) { layering.reached(rank); }, true, false);
+                [&](std::int32_t rank) { layering.reached(rank); }, true, false, index_.get());
             band.finish();
             layering.rest();
         });
@@ -505,10 +582,18 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         }
     }
     dc->surface()->finish();
-    copyPixels(stills_.front().image, area->topLeft(), image, *area);
-    Layering layering(stills_, image, *area, [dc] { dc->surface()->finish(); });
+    // Where the runs draw nothing, the still pictures laid over each other
+    // are the pixels; elsewhere they are laid over what the runs draw.
+    std::vector<std::uint8_t> touched;
+    if (!flat_.isNull()) {
+        touched = markRuns(context, *area);
+    }
+    const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
+    copyBase(image, *area, drawnTiles);
+    Layering layering(stills_, image, *area, [dc] { dc->surface()->finish(); }, drawnTiles);
     drawSketchRuns(
-        context, rect, runs_, [&](std::int32_t rank) { layering.reached(rank); }, false, true);
+        context, rect, runs_, [&](std::int32_t rank) { layering.reached(rank); }, false, true,
+        index_.get());
     dc->surface()->finish();
     layering.rest();
     keepShown(image, *area, fresh, context);

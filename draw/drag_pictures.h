@@ -20,10 +20,12 @@
 // changed: other moving runs or structure, a change of a still object (every
 // invalidation but those of the moving objects counts), the selection, the
 // port's colours, a scroll of the view's origin or a new size of its image.
-// A drag that leaves a trace draws the whole order each tick. Still runs
-// close together are drawn each tick with the moving ones, so that at most
-// kMostStillPictures pictures are kept, each 4 bytes a pixel of the view's
-// image (8.3 MB for 1920 x 1080), with the picture of what the view shows.
+// A drag that leaves a trace draws the whole order each tick. Short still
+// runs are drawn each tick with the moving ones, and so are the shortest
+// others past kMostStillPictures pictures, each 4 bytes a pixel of the
+// view's image (8.3 MB for 1920 x 1080). The pictures laid over each other
+// are kept too: a tick copies them where the runs draw nothing. So is the
+// picture of what the view shows.
 #pragma once
 
 #include <QImage>
@@ -41,11 +43,12 @@
 namespace trellion {
 
 struct DrawContext;
+struct DrawRunIndex;
 struct Sketch;
 
 class DragPictures {
   public:
-    static constexpr int kMostStillPictures = 8;
+    static constexpr int kMostStillPictures = 12;
 
     DragPictures();
     ~DragPictures();
@@ -117,6 +120,12 @@ class DragPictures {
     void drawPart(QImage& image, const QRect& part, QPoint origin, DrawContext* context);
     // The tiles the changing objects touch as they are now.
     TileMarks markChanging(DrawContext* context);
+    // The tiles of `area` that what the runs draw may touch, one byte a tile.
+    std::vector<std::uint8_t> markRuns(DrawContext* context, const QRect& area);
+    // The base a tick draws on in `area`: the first still picture in the
+    // tiles of `touched` (all when null), all still pictures laid over each
+    // other in the others, where the runs draw nothing.
+    void copyBase(QImage& image, const QRect& area, const std::vector<std::uint8_t>* touched) const;
     // After a tick drawn whole over `area`: what it shows and what the
     // changing objects touch, for the ticks after it.
     void keepShown(const QImage& image, const QRect& area, bool fresh, DrawContext* context);
@@ -130,7 +139,10 @@ class DragPictures {
     // The runs drawn each tick, and the pictures of what lies before, between
     // and after them: stills_[0] is the base, drawn over the background.
     std::vector<DrawStretch> runs_;
+    std::shared_ptr<const DrawRunIndex> index_;
     std::vector<StillPicture> stills_;
+    // All still pictures laid over each other.
+    QImage flat_;
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,7 +60,7 @@ bool tracesToComposite(const Sketch* sketch, const DrawContext* context, DrawPor
 
 // The ranks a pass draws: all of them, or those of sorted runs apart from
 // each other. Stepped through in order, it tells the caller each time the
-// walk comes to the first rank of a stretch between or after the runs.
+// walk passes the end of each run.
 class RankFilter {
   public:
     RankFilter() = default;
@@ -78,28 +79,29 @@ class RankFilter {
         }
         return false;
     }
-    // Ranks come one by one from 0.
+    // Ranks come in order from 0, some perhaps skipped. Passing the end of
+    // a run reports the stretch after it.
     bool step(std::int32_t rank) {
         if (runs_ == nullptr) {
             return true;
         }
         while (next_ < count_ && runs_[next_].last < rank) {
+            const std::int32_t after = runs_[next_].last + 1;
             ++next_;
+            const bool another = next_ < count_ && runs_[next_].first == after;
+            if (!another && reached_ != nullptr && *reached_) {
+                (*reached_)(after);
+            }
         }
-        const bool in = next_ < count_ && runs_[next_].first <= rank;
-        if (!in && (rank == 0 || previousIn_) && reached_ != nullptr && *reached_) {
-            (*reached_)(rank);
-        }
-        previousIn_ = in;
-        return in;
+        return next_ < count_ && runs_[next_].first <= rank;
     }
+    bool limited() const { return runs_ != nullptr; }
 
   private:
     const DrawStretch* runs_ = nullptr;
     std::size_t count_ = 0;
     const std::function<void(std::int32_t)>* reached_ = nullptr;
     std::size_t next_ = 0;
-    bool previousIn_ = false;
 };
 
 // One layer's ring in one pass, or in the stretch of the drawing order that
@@ -108,7 +110,7 @@ class RankFilter {
 class LayerPass {
   public:
     LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used,
-              RankFilter& ranks, std::int32_t& rank, bool band)
+              RankFilter& ranks, std::int32_t& rank, bool band, const DrawRunIndex* index)
         : context_(context),
           rect_(rect),
           pass_(pass),
@@ -118,11 +120,15 @@ class LayerPass {
           sketch_(currentSketch()),
           ranks_(ranks),
           rank_(rank),
-          band_(band) {}
+          band_(band),
+          index_(index) {}
 
     void run(int layer) {
         layer_ = layer;
         mode_ = layerMarksMode(layer);
+        if (index_ != nullptr && skipsStill(index_->layers[static_cast<std::size_t>(layer)])) {
+            return;
+        }
         startDrawn_ = ranks_.step(rank_++);
         if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
             GObj* obj = entry;
@@ -142,6 +148,24 @@ class LayerPass {
     }
 
   private:
+    // A layer whose steps stand still visits only the members of the runs:
+    // what the others would add to the used bounds is kept in the index.
+    bool skipsStill(const DrawRunIndex::Layer& indexed) {
+        const std::int32_t start = rank_;
+        const std::int32_t end = start + indexed.ringSize + 1;
+        if (!indexed.skippable || ranks_.holds(start) || ranks_.holds(end)) {
+            return false;
+        }
+        startDrawn_ = false;
+        for (const auto& [rank, obj] : indexed.moving) {
+            ranks_.step(rank);
+            visit(obj, true);
+        }
+        unionRect(used_, indexed.stillUsed);
+        rank_ = end + 1;
+        return true;
+    }
+
     void visit(GObj* obj, bool drawn) {
         if (obj->hidden != kShown || !obj->defined) {
             return;
@@ -234,6 +258,7 @@ class LayerPass {
     RankFilter& ranks_;
     std::int32_t& rank_;
     bool band_;
+    const DrawRunIndex* index_;
     int layer_ = 0;
     int mode_ = 0;
     bool startDrawn_ = true;
@@ -256,7 +281,8 @@ namespace {
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
-                                RankFilter ranks, bool band = false) {
+                                RankFilter ranks, bool band = false,
+                                const DrawRunIndex* index = nullptr) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -274,7 +300,7 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
             sketch->drawPassClip = passRect;
         }
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used, ranks, rank, band).run(layer);
+            LayerPass(context, passRect, pass, extra, used, ranks, rank, band, index).run(layer);
         }
         bandClip = nullptr;
     }
@@ -322,17 +348,55 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
     sketch->drawPassClip = savedClip;
 }
 
+std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>& runs) {
+    auto index = std::make_shared<DrawRunIndex>();
+    index->runs = runs;
+    const Sketch* sketch = currentSketch();
+    const RankFilter ranks(runs.data(), runs.size(), nullptr);
+    std::int32_t rank = 0;
+    for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
+        DrawRunIndex::Layer& indexed = index->layers[static_cast<std::size_t>(layer)];
+        ++rank;
+        if (GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)]) {
+            GObj* obj = entry;
+            do {
+                if (ranks.holds(rank)) {
+                    indexed.moving.emplace_back(rank, obj);
+                } else if (obj->hidden == kShown && obj->defined) {
+                    unionRect(indexed.stillUsed, gobjBoundsBox(obj));
+                    Rect16 label;
+                    if (gobjLabelRect(obj, &label)) {
+                        unionRect(indexed.stillUsed, label);
+                    } else if (obj->label.showLabel) {
+                        // A label still to be measured is measured by a walk.
+                        indexed.skippable = false;
+                    }
+                }
+                ++indexed.ringSize;
+                ++rank;
+                obj = obj->ringNext;
+            } while (obj != entry);
+        }
+        ++rank;
+    }
+    return index;
+}
+
 void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<DrawStretch>& runs,
                     const std::function<void(std::int32_t)>& reached, bool band,
-                    bool keepsUsedBounds) {
+                    bool keepsUsedBounds, const DrawRunIndex* index) {
+    if (index != nullptr && !(index->runs == runs)) {
+        index = nullptr;
+    }
     const RankFilter ranks(runs.data(), runs.size(), &reached);
     if (band) {
-        runLayers(context, rect, kScreenPass, nullptr, ranks, true);
+        runLayers(context, rect, kScreenPass, nullptr, ranks, true, index);
         return;
     }
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
-    const std::optional<Rect16> used = runLayers(context, rect, kScreenPass, nullptr, ranks);
+    const std::optional<Rect16> used =
+        runLayers(context, rect, kScreenPass, nullptr, ranks, false, index);
     if (keepsUsedBounds && used) {
         keepUsedBounds(sketch, *used);
     }
