@@ -137,6 +137,13 @@ DragPictures::~DragPictures() = default;
 
 bool DragPictures::Key::operator==(const Key& other) const = default;
 
+bool DragPictures::Key::sameBut(const Key& other) const {
+    Key mine = *this;
+    mine.moving = other.moving;
+    mine.count = other.count;
+    return mine == other;
+}
+
 class DragPictures::Layering {
   public:
     Layering(const std::vector<StillPicture>& stills, QImage& image, const QRect& area,
@@ -526,7 +533,27 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     const QRect askedDevice =
         QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
             .translated(-origin);
-    DragDrawRuns order = measureDragDrawRuns(sketch);
+    Key key{sketch,
+            sketch->structureCounter,
+            sketch->selectionCounter,
+            sketch->stillChangeCounter,
+            {},
+            0,
+            image.size(),
+            origin,
+            {port->backgroundColor, port->selectionFillColor, port->emphasisColor,
+             port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)},
+            sketch->motionCounter,
+            !rectIsEmpty(sketch->traceBounds)};
+    // Finding what moves walks every object: while nothing else changed and
+    // the runs' members move as they did, the runs are those of the last tick.
+    DragDrawRuns order;
+    if (kept() && index_ && key.sameBut(key_) && drawRunMembersUnchanged(*index_)) {
+        order.moving = key_.moving;
+        order.count = key_.count;
+    } else {
+        order = measureDragDrawRuns(sketch);
+    }
     // A redraw that shows nothing keeps the pictures for the ticks to come.
     if (!order.moving.empty() && area && area->isEmpty()) {
         drawSketchScreenInBands(rect, context, bands_);
@@ -537,21 +564,12 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         drawSketchScreenInBands(rect, context, bands_);
         return;
     }
-    const Key key{sketch,
-                  sketch->structureCounter,
-                  sketch->selectionCounter,
-                  sketch->stillChangeCounter,
-                  std::move(order.moving),
-                  order.count,
-                  image.size(),
-                  origin,
-                  {port->backgroundColor, port->selectionFillColor, port->emphasisColor,
-                   port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)}};
+    key.moving = order.moving;
+    key.count = order.count;
     // What overlays drew outside the rectangle stays on the image.
     shownKept_ = shownKept_ && !overlaysListedFor(sketch);
     const bool fresh = !(key == key_);
     if (fresh) {
-        order.moving = key.moving;
         make(key, context, order);
     } else {
         dc->surface()->finish();

@@ -86,7 +86,12 @@ class DragPictures {
         QSize size;
         QPoint origin;
         std::array<std::uint32_t, 6> colors{};
+        std::uint32_t motions = 0;
+        bool traces = false;
         bool operator==(const Key& other) const;
+        // The same but for the runs, which follow from the rest while the
+        // runs' members move as they did.
+        bool sameBut(const Key& other) const;
     };
 
     // One still run's picture, and which of its tiles hold anything.

@@ -348,6 +348,25 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
     sketch->drawPassClip = savedClip;
 }
 
+namespace {
+
+bool changesInDrag(const GObj& obj) {
+    return obj.motionState != 0 || (obj.highlightBits & kHighlighted) != 0;
+}
+
+}  // namespace
+
+bool drawRunMembersUnchanged(const DrawRunIndex& index) {
+    for (const DrawRunIndex::Layer& layer : index.layers) {
+        for (std::size_t i = 0; i < layer.moving.size(); ++i) {
+            if ((changesInDrag(*layer.moving[i].second) ? 1 : 0) != layer.changing[i]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>& runs) {
     auto index = std::make_shared<DrawRunIndex>();
     index->runs = runs;
@@ -362,6 +381,7 @@ std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>
             do {
                 if (ranks.holds(rank)) {
                     indexed.moving.emplace_back(rank, obj);
+                    indexed.changing.push_back(changesInDrag(*obj) ? 1 : 0);
                 } else if (obj->hidden == kShown && obj->defined) {
                     unionRect(indexed.stillUsed, gobjBoundsBox(obj));
                     Rect16 label;

@@ -47,6 +47,8 @@ struct DrawRunIndex {
     struct Layer {
         std::int32_t ringSize = 0;
         std::vector<std::pair<std::int32_t, GObj*>> moving;  // rank, member
+        // Per member of `moving`, whether it moved or was held back.
+        std::vector<std::uint8_t> changing;
         Rect16 stillUsed = kEmptyRect16;
         bool skippable = true;
     };
@@ -54,6 +56,11 @@ struct DrawRunIndex {
     std::array<Layer, kLayerCount> layers;
 };
 std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>& runs);
+// Whether the members of the runs move or are held back as when the index
+// was made: with the sketch's structure, selection, still objects, traces
+// and motion states (Sketch::motionCounter) as they were, the drawing order's
+// runs are those the index was made for.
+bool drawRunMembersUnchanged(const DrawRunIndex& index);
 
 // A screen pass drawing only the ranks of `runs` (in order, apart from each
 // other). As the walk passes the end of each run, before anything after it
