@@ -350,8 +350,10 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
 
 namespace {
 
-bool changesInDrag(const GObj& obj) {
-    return obj.motionState != 0 || (obj.highlightBits & kHighlighted) != 0;
+// Whether the object moves, and whether it is held back to its layer's end.
+std::uint8_t changesInDrag(const GObj& obj) {
+    return static_cast<std::uint8_t>((obj.motionState != 0 ? 1 : 0) |
+                                     ((obj.highlightBits & kHighlighted) != 0 ? 2 : 0));
 }
 
 }  // namespace
@@ -359,7 +361,7 @@ bool changesInDrag(const GObj& obj) {
 bool drawRunMembersUnchanged(const DrawRunIndex& index) {
     for (const DrawRunIndex::Layer& layer : index.layers) {
         for (std::size_t i = 0; i < layer.moving.size(); ++i) {
-            if ((changesInDrag(*layer.moving[i].second) ? 1 : 0) != layer.changing[i]) {
+            if (changesInDrag(*layer.moving[i].second) != layer.changing[i]) {
                 return false;
             }
         }
@@ -381,7 +383,7 @@ std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>
             do {
                 if (ranks.holds(rank)) {
                     indexed.moving.emplace_back(rank, obj);
-                    indexed.changing.push_back(changesInDrag(*obj) ? 1 : 0);
+                    indexed.changing.push_back(changesInDrag(*obj));
                 } else if (obj->hidden == kShown && obj->defined) {
                     unionRect(indexed.stillUsed, gobjBoundsBox(obj));
                     Rect16 label;

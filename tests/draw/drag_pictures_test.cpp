@@ -220,6 +220,19 @@ const std::vector<DragCase>& dragCases() {
              }
              return DragScene{{f.d}, nullptr};
          }},
+        {"MovingObjectHighlightedMidDrag",
+         [](Figure& f) {
+             // Held back to its layer's end, it is drawn in another place
+             // of the order while the same objects move.
+             GObj* segment = f.segment;
+             return DragScene{{f.d}, [segment](int tick) {
+                                  if (tick == 2) {
+                                      invalidateGObj(segment);
+                                      segment->highlightBits = static_cast<std::int16_t>(
+                                          segment->highlightBits | kHighlighted);
+                                  }
+                              }};
+         }},
         {"StillObjectChangesMidDrag",
          [](Figure& f) {
              GObj* still = f.b;
