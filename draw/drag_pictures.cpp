@@ -28,8 +28,6 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
 constexpr int kMostRuns = 12;
-// Still runs of at most this many ranks are drawn with the moving ones.
-constexpr int kShortStillRun = 16;
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -424,7 +422,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     // laid as a picture; past the most pictures kept, the shortest are too.
     const auto gap = [&](std::size_t i) { return runs_[i].first - runs_[i - 1].last - 1; };
     for (std::size_t i = 1; i < runs_.size();) {
-        if (gap(i) <= kShortStillRun) {
+        if (gap(i) <= shortStillRun_) {
             runs_[i - 1].last = runs_[i].last;
             runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

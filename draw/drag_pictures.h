@@ -49,6 +49,7 @@ struct Sketch;
 class DragPictures {
   public:
     static constexpr int kMostStillPictures = 12;
+    static constexpr int kShortStillRun = 16;
 
     DragPictures();
     ~DragPictures();
@@ -72,6 +73,10 @@ class DragPictures {
     // few runs of tiles, and at most half of the rectangle. With `always`
     // they are whenever they can be, however little that saves.
     void setTilesAlways(bool always) { tilesAlways_ = always; }
+    // Still runs of at most `ranks` ranks are drawn with the moving ones each
+    // tick rather than kept as pictures (at first kShortStillRun); with 0
+    // every still run is kept, up to kMostStillPictures.
+    void setShortStillRun(int ranks) { shortStillRun_ = ranks; }
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
     int tilesDrawn() const { return tilesDrawn_; }
 
@@ -159,6 +164,7 @@ class DragPictures {
     bool marksCurrent_ = false;
     bool tilesDontPay_ = false;
     bool tilesAlways_ = false;
+    int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
 };
 
