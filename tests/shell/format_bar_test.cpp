@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "commands/command_entries.h"
@@ -20,6 +21,7 @@
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
+#include "mathtext/carets/mfs_caret.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/captions/text_object.h"
@@ -539,15 +541,19 @@ struct TypingStep {
     int button = 0;              // a notation bar command
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = {};
+    const char* face = nullptr;  // typed into the Text Palette's font box
 };
 TypingStep typed(const char* keys) {
-    return {keys, 0, Qt::Key_unknown, {}};
+    return {keys, 0, Qt::Key_unknown, {}, nullptr};
 }
 TypingStep pressed(int command) {
-    return {nullptr, command, Qt::Key_unknown, {}};
+    return {nullptr, command, Qt::Key_unknown, {}, nullptr};
 }
 TypingStep key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-    return {nullptr, 0, k, modifiers};
+    return {nullptr, 0, k, modifiers, nullptr};
+}
+TypingStep face(const char* name) {
+    return {nullptr, 0, Qt::Key_unknown, {}, name};
 }
 
 constexpr int kFractionButton = 32804;
@@ -636,6 +642,62 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
          "(ab)"},
         {"an empty denominator", {pressed(kFractionButton), typed("1")}, "(1/?)", "(1/)"},
         {"an empty exponent", {typed("x"), pressed(kExponentButton)}, "(x^?)", "(x^)"},
+        // Each template wrapping a selection.
+        {"a selection subscripted",
+         {typed("a"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kSubscriptButton), typed("1"), key(Qt::Key_Right),
+          typed("b")},
+         "a[1]b",
+         "a[1]b"},
+        {"a selection over a denominator",
+         {typed("1"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kFractionButton), typed("2"), key(Qt::Key_Right),
+          typed("bh")},
+         "(1/2)bh",
+         "(1/2)bh"},
+        {"a sum of squares selected under a root",
+         {typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed(" + y"), pressed(kExponentButton),
+          typed("2"), key(Qt::Key_Home, Qt::ShiftModifier), pressed(kRootButton)},
+         "\u221A((x^2) + (y^2))",
+         "\u221A((x^2) + (y^2))"},
+        // Arrows out of each slot and back into it.
+        {"right out of an exponent, left back into it",
+         {typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed("y"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("3")},
+         "(x^23)y",
+         "(x^23)y"},
+        {"right out of a subscript, left back into it",
+         {typed("a"), pressed(kSubscriptButton), typed("1"), key(Qt::Key_Right), typed("b"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("2")},
+         "a[12]b",
+         "a[12]b"},
+        {"up from the denominator into the numerator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Down), typed("2"), key(Qt::Key_Up), typed("0")},
+         "(10/2)",
+         "(10/2)"},
+        {"left from after a fraction into its denominator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Right), typed("x"),
+          key(Qt::Key_Left), key(Qt::Key_Left), typed("0")},
+         "(1/20)x",
+         "(1/20)x"},
+        {"right out of a root, left back into it",
+         {pressed(kRootButton), typed("2"), key(Qt::Key_Right), typed("x"), key(Qt::Key_Left), key(Qt::Key_Left),
+          typed("3")},
+         "\u221A(23)x",
+         "\u221A(23)x"},
+        {"right out of parentheses, left back into them",
+         {pressed(kParenthesesButton), typed("a"), key(Qt::Key_Right), typed("b"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("c")},
+         "(ac)b",
+         "(ac)b"},
+        // A face chosen while typing carries on into the scripts and slots.
+        {"x squared in a chosen face",
+         {face("Symbol"), typed("x"), pressed(kExponentButton), typed("2")},
+         "(x^2)",
+         "(x^2)"},
+        {"half b h in a chosen face",
+         {face("Symbol"), typed("1"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kFractionButton), typed("2"),
+          key(Qt::Key_Right), typed("bh")},
+         "(1/2)bh",
+         "(1/2)bh"},
     };
     CMfsEditBar* notation = app->notationBar();
     ASSERT_NE(notation, nullptr);
@@ -653,14 +715,26 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
         flushCommandStates();
         if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
         ASSERT_TRUE(notation->isVisible());
+        int chosenFont = 0;
         for (const TypingStep& step : c.steps) {
+            if (step.face != nullptr) {
+                typeInto(bar->fontCombo(), QString::fromUtf8(step.face));
+                QTest::keyClick(bar->fontCombo()->lineEdit(), Qt::Key_Return);
+                chosenFont = findFontInList(QString::fromUtf8(step.face).toStdU16String()) + 1;
+            }
             if (step.keys != nullptr) QTest::keyClicks(viewport, QString::fromUtf8(step.keys));
             if (step.button != 0) QTest::mouseClick(notation->button(step.button), Qt::LeftButton);
             if (step.key != Qt::Key_unknown) QTest::keyClick(viewport, step.key, step.modifiers);
             QApplication::processEvents();
         }
-        ASSERT_NE(inPlaceEdit().editor, nullptr);
-        EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), c.editing);
+        MfsEditSession* editor = inPlaceEdit().editor;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(plainTextOf(editor->tree), c.editing);
+        // Every character, scripts and slots included, is in one face: the
+        // one chosen, else the caption's.
+        MfsTextStyle common{};
+        getMfsRangeStyle(&common, editor->tree, editor->context, 0, mfsCaretCount(editor->tree));
+        EXPECT_EQ(common.font, chosenFont != 0 ? chosenFont : editor->context.style.font);
         {
             CurrentSketchScope scope(placed.sketch);
             commitInPlaceEdit();
@@ -668,7 +742,7 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
         flushCommandStates();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(plainTextOf(textData(made).tree), c.ended);
-        last = made;
+        if (std::string_view(c.name) == "an empty exponent") last = made;
     }
     // Edited again, the empty box shows "?" to be typed into.
     CurrentSketchScope scope(placed.sketch);
