@@ -569,6 +569,48 @@ std::string plainTextOf(const MfsNode* tree) {
     return out;
 }
 
+// While a caption is edited the font and size boxes name the face and size
+// of the text at the caret, and follow what is chosen for the next text.
+TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_TRUE(bar->isVisible());
+    typeInto(bar->sizeCombo(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(caption->labelStyle.size, 24);
+    const QString face = bar->fontCombo()->currentText();
+    ASSERT_FALSE(face.isEmpty());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_EQ(bar->fontCombo()->currentText(), face) << "the caption's face";
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("24"));
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    // A new caption typed into after a size is chosen for it.
+    GObj* made = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+        ASSERT_EQ(createCaption(0, 60, 200, true, &made), 0);
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bar->fontCombo()->currentText().isEmpty()) << "a new caption names its face";
+    EXPECT_FALSE(bar->sizeCombo()->currentText().isEmpty()) << "and its size";
+    typeInto(bar->sizeCombo(), QStringLiteral("36"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(placed.view->viewport(), QStringLiteral("x"));
+    QApplication::processEvents();
+    flushCommandStates();
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36")) << "the size the x was typed in";
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
 // A text box drawn with the Text tool keeps the width it was drawn with,
 // however short its text.
 TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
