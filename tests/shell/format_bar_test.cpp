@@ -38,6 +38,7 @@
 #include "shell/format_bar_tables.h"
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
+#include "shell/motion_controller_bar.h"
 #include "shell/notation_bar.h"
 #include "shell/sketch_view.h"
 #include "shell/text_style_commands.h"
@@ -609,6 +610,104 @@ TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
     EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36")) << "the size the x was typed in";
     CurrentSketchScope scope(placed.sketch);
     commitInPlaceEdit();
+}
+
+// The floating Motion Controller stands near the frame's foot, where the
+// text bars dock: when they show it moves up off them, hiding none of them.
+TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
+    frame->resize(1000, 700);
+    QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    CMotionBar* motion = app->motionBar();
+    ASSERT_TRUE(motion->isVisible());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    bar->commandAction(format_bar_id::Notation)->trigger();
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const auto screenRect = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    const auto clear = [&] {
+        QApplication::processEvents();
+        return !motion->frameGeometry().intersects(screenRect(bar)) &&
+               !motion->frameGeometry().intersects(screenRect(notation));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(clear, 2000))
+        << "Motion Controller at y " << motion->frameGeometry().top() << ".." << motion->frameGeometry().bottom()
+        << ", Text Palette at y " << screenRect(bar).top() << ".." << screenRect(bar).bottom();
+    EXPECT_TRUE(motion->isVisible());
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
+// Saving while a caption is edited keeps the two text bars together: both
+// go when the edit ends, and the next edit brings both back whole.
+TEST_F(FormatBarTest, SavingKeepsTheTextBarsTogether) {
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    bar->commandAction(format_bar_id::Notation)->trigger();
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const QSize whole = bar->sizeHint();
+    testing::answerFileDialog(dir.filePath(QStringLiteral("saved.vqd")));
+    QAction* save = testing::menuItemStartingWith(frame, QStringLiteral("&Save"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    QApplication::processEvents();
+    flushCommandStates();
+    EXPECT_EQ(bar->isVisible(), notation->isVisible()) << "editing " << isTextEditActive();
+    EXPECT_EQ(bar->isVisible(), isTextEditActive());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        if (!isTextEditActive()) ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(notation->isVisible());
+    EXPECT_TRUE(bar->fontCombo()->isVisible() && bar->sizeCombo()->isVisible());
+    EXPECT_GE(bar->width(), whole.width()) << "the bar is whole";
+    for (int command : {format_bar_id::Bold, format_bar_id::Italic, format_bar_id::Underline})
+        EXPECT_TRUE(bar->widgetForAction(bar->commandAction(command))->isVisible()) << command;
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
+// The notation bar docks beside the Text Palette where both fit, else one
+// row down: neither is ever squeezed into its overflow.
+TEST_F(FormatBarTest, TheNotationBarGoesOneRowDownWhenItDoesNotFitBeside) {
+    CMfsEditBar* notation = app->notationBar();
+    for (const int width : {1600, 640}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        QApplication::processEvents();
+        {
+            CurrentSketchScope scope(placed.sketch);
+            ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        }
+        flushCommandStates();
+        if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+        ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+        const auto whole = [&] {
+            QApplication::processEvents();
+            return bar->width() >= bar->sizeHint().width() && notation->width() >= notation->sizeHint().width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(whole, 2000))
+            << "Text Palette " << bar->width() << " of " << bar->sizeHint().width() << ", notation "
+            << notation->width() << " of " << notation->sizeHint().width();
+        EXPECT_TRUE(bar->fontCombo()->isVisible() && bar->sizeCombo()->isVisible());
+        const bool beside = bar->geometry().top() == notation->geometry().top();
+        EXPECT_EQ(beside, width == 1600) << "beside where both fit";
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
 }
 
 // A text box drawn with the Text tool keeps the width it was drawn with,
