@@ -223,7 +223,7 @@ TEST_F(FrameWindowTest, TileLeavesNoUnpaintedBand) {
     for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
         auto* child = dynamic_cast<CChildFrame*>(window);
         ASSERT_NE(child, nullptr);
-        QTest::qWaitFor([&] { return greyRows(child) == 0; }, 1000);
+        (void)QTest::qWaitFor([&] { return greyRows(child) == 0; }, 1000);
         EXPECT_EQ(greyRows(child), 0) << child->windowTitle().toStdString() << ": rows of "
                                       << child->view()->viewport()->height() << " show the window area";
     }
