@@ -237,11 +237,7 @@ class LessonWindowTest : public testing::DialogsProgramTest {
 // Three lengths, an angle, an area, a calculation and a parameter made in a
 // row: each caption comes below the last, none on another, and so they stay
 // after the document is saved and opened again.
-// Left out for now: a calculation's place and precision are not stored in
-// its record yet, so a new calculation cannot take them without a save and
-// reopen giving them up.
 TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* c = point(230, 300);
@@ -266,14 +262,25 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
         EXPECT_EQ(made[i]->screenBox.left, made[0]->screenBox.left) << i;
         EXPECT_GT(made[i]->screenBox.top, made[i - 1]->screenBox.top) << i;
     }
-    // A document holding a calculation does not open again yet: the reopened
-    // column is checked without it.
-    choose(QStringLiteral("&Undo"));
-    settle();
-    ASSERT_EQ(textObjects().size(), made.size() - 1);
+    // The calculation of numbers alone opens again with the rest, each where
+    // it was and with its decimals.
+    std::vector<Rect16> boxes;
+    for (GObj* obj : made) boxes.push_back(obj->screenBox);
+    const std::string sumShown = valueText(made.back());
     saveAndReopen(QStringLiteral("captions.vqd"));
-    EXPECT_EQ(textObjects().size(), made.size() - 1);
+    const std::vector<GObj*> reopened = textObjects();
+    ASSERT_EQ(reopened.size(), made.size());
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    for (std::size_t i = 0; i < reopened.size(); ++i) {
+        EXPECT_EQ(reopened[i]->screenBox.left, boxes[i].left) << i;
+        EXPECT_EQ(reopened[i]->screenBox.top, boxes[i].top) << i;
+    }
+    EXPECT_EQ(valueText(reopened.back()), sumShown);
+    // New captions after the reopening come below the column still.
+    GObj* more = calculateTyped(QStringLiteral("2*3"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    EXPECT_GT(more->screenBox.top, reopened.back()->screenBox.top);
 }
 
 
@@ -332,9 +339,7 @@ TEST_F(LessonWindowTest, ASquareGridMeasuresRectangularCoordinates) {
 
 // A calculation from three lengths shows its value with the hundredths the
 // lengths show.
-// Left out for now, as the calculation's place above.
 TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* c = point(230, 300);
