@@ -286,10 +286,7 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
 
 // Trace Point leaves the point's trail where it went, during the drag and
 // after it, until Erase Traces takes it away.
-// Disabled: the trail is drawn into the view's trace layer but never shows
-// (see the report of this branch); kept to show the fault.
 TEST_F(LessonWindowTest, ATracedPointLeavesItsTrail) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(100, 200);
     GObj* b = point(300, 120);
     settle();
@@ -310,6 +307,48 @@ TEST_F(LessonWindowTest, ATracedPointLeavesItsTrail) {
     erase->trigger();
     settle();
     EXPECT_FALSE(drawnNear(viewShot(), from + QPoint(120, 0))) << "erased";
+}
+
+// A traced segment leaves its sweep while its end is dragged, before the
+// button is let go; Erase Traces takes it away.
+TEST_F(LessonWindowTest, ATracedSegmentLeavesItsSweepDuringTheDrag) {
+    GObj* a = point(100, 250);
+    GObj* b = point(300, 250);
+    GObj* ab = segment(a, b);
+    settle();
+    selectOnly({ab});
+    choose(QStringLiteral("&Trace Segment"));
+    EXPECT_NE(ab->traced, 0);
+    selectOnly({});
+    pickTool(1);
+    const QPoint from = viewPointOf(b);
+    const DPoint start = pointData(b).location;
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(viewport(), from + QPoint(0, -30 * step));
+        testing::spinEventLoopUntil([&] {
+            clock.advance(20);
+            return pointData(b).location.y == start.y - 30 * step;
+        }, 2000);
+    }
+    settle();
+    const QImage during = viewShot();
+    during.save(QDir::current().filePath("lesson_trace_segment.png"), "PNG");
+    // Where the segment stood after the first and second step, and no more.
+    for (int step : {1, 2}) {
+        const QPoint middle = (viewPointOf(a) + from + QPoint(0, -30 * step)) / 2;
+        EXPECT_TRUE(drawnNear(during, middle)) << "sweep of step " << step;
+    }
+    EXPECT_FALSE(drawnNear(during, QPoint(200, 320))) << "nothing below the segment";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -120));
+    settle();
+    const QPoint kept = (viewPointOf(a) + from + QPoint(0, -30)) / 2;
+    EXPECT_TRUE(drawnNear(viewShot(), kept)) << "the sweep stays after the drag";
+    QAction* erase = testing::menuItemStartingWith(frame, QStringLiteral("&Erase Traces"));
+    ASSERT_NE(erase, nullptr);
+    erase->trigger();
+    settle();
+    EXPECT_FALSE(drawnNear(viewShot(), kept)) << "erased";
 }
 
 // A point's coordinates on a square grid are rectangular: Abscissa and
