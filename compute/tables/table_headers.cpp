@@ -1,9 +1,11 @@
 #include "compute/tables/table_headers.h"
 
+#include "compute/coordinates/coordinate_text.h"
 #include "compute/measurements/measurement.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
 #include "core/list_arena.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"
 #include "mathtext/references/kind_parts.h"
@@ -113,6 +115,11 @@ MfsNode* tableValueText(const GObj* obj) {
         const UnitPowers powers = getMeasureUnitPowers(obj);
         return valueNumberPartMfs(measure.value, obj->defined != 0 && measure.valueDefined != 0,
                                   measure.precision, powers.anglePower, powers.distancePower);
+    }
+    // Coordinates and equations show their whole text: it is their value.
+    if (isCoordinateText(obj)) {
+        const MfsNode* shown = textData(obj).tree;
+        return shown != nullptr ? copyMfsTree(shown) : nullptr;
     }
     // Other columns show what a caption would show as the object's value.
     const KindPartOps* ops = objectPartOps(obj);

@@ -24,6 +24,7 @@
 #include "compute/iteration/iterate_table.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/update/propagation.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/captions/text_object.h"
 #include "compute/tables/table_data.h"
@@ -56,6 +57,7 @@
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
+#include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
@@ -514,9 +516,7 @@ TEST_F(LessonWindowTest, ACaptionDraggedWithItsPointReadsTheNewPlace) {
 
 // Tabulate on a point's coordinates: a column headed by the point with its
 // coordinates in the cell.
-// Disabled: a coordinates column still gets an empty value cell.
 TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
-    GTEST_SKIP() << "not mended yet";
     choose(QStringLiteral("&Define Coordinate System"));
     settle();
     GObj* p = point(420, 90);
@@ -645,20 +645,26 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
 
 // The Iterate dialog names an unlabelled pre-image by a label the sketch
 // gives it, not by its numbered stand-in.
-// Disabled: naming a pre-image by a fresh label changes the page while the
-// dialog is open (its Cancel must leave the page as it was); left open.
 TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* onSide = measure({segment(a, b)}, QStringLiteral("&Point on "));
     ASSERT_NE(onSide, nullptr);
+    {
+        // A point that depends on it, to be its image.
+        CurrentSketchScope scope(sketch);
+        testing::constructInSketch(constraint::Midpoint,
+                                   {testing::constructInSketch(constraint::Segment, {onSide, b})});
+    }
+    ASSERT_LT(onSide->label.originLevel, label_origin::Derived) << "no label settled yet";
     selectOnly({onSide});
     actOn<CIterateDlg>(testing::menuItemStartingWith(frame, QStringLiteral("&Iterate…")), [](CIterateDlg* dialog) {
         const std::u16string name = iterateCellText(dialog->setup(), 1, 0);
         EXPECT_FALSE(name.empty());
         EXPECT_NE(name.front(), u'#') << QString::fromStdU16String(name).toStdString();
     });
+    // Cancelled, the command leaves the label as unsettled as it found it.
+    EXPECT_LT(onSide->label.originLevel, label_origin::Derived);
 }
 
 }  // namespace
