@@ -23,6 +23,8 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
 #include "compute/sampling/sampler_data.h"
+#include "compute/sampling/sampler_resolution.h"
+#include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -605,25 +607,31 @@ TEST_F(LessonWindowTest, PageTabsAndCaptionPlacesSurviveSavingAndOpening) {
 
 // The locus of the midpoint of a segment from a point on a circle is a
 // closed curve: it is drawn whole, also where its driver's parameter wraps.
-// Disabled: the menu steps of this lesson wait on a dialog the test does not answer yet.
 TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
-    GTEST_SKIP() << "not mended yet";
     GObj* centre = point(250, 220);
     GObj* rim = point(400, 220);
-    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
-    ASSERT_NE(circle, nullptr);
-    GObj* driver = measure({circle}, QStringLiteral("&Point on "));
-    ASSERT_NE(driver, nullptr);
     GObj* fixed = point(120, 100);
-    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    GObj* driver = nullptr;
+    GObj* midpoint = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+        driver = testing::constructInSketch(constraint::PointOnPath, {circle});
+        midpoint = testing::constructInSketch(constraint::Midpoint,
+                                              {testing::constructInSketch(constraint::Segment, {driver, fixed})});
+    }
     ASSERT_NE(midpoint, nullptr);
+    settle();
     GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
     ASSERT_NE(locus, nullptr);
     ASSERT_EQ(locus->constraint, constraint::GeomLocus);
     // Few samples, so that the piece across the wrap is long enough to see.
-    for (int step = 0; step < 4; ++step) {
-        selectOnly({locus});
-        choose(QStringLiteral("Decrease Resolution"));
+    {
+        CurrentSketchScope scope(sketch);
+        while (samplerData(locus).settings.sampleCount > 40 && stepSamplerResolution(locus, false)) {
+        }
+        recomputeGObj(locus, &sketch->invalidRect, true);
+        sketchInvalidateRect(sketch->window);
     }
     selectOnly({});
     settle();
