@@ -651,6 +651,50 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
     EXPECT_TRUE(drawnNear(shot, across)) << "the piece where the parameter wraps";
 }
 
+// Minus signs sit at the height of the digits' middle, in tick labels and in
+// captions alike, not on the baseline.
+TEST_F(LessonWindowTest, MinusSignsStandAtTheMiddleOfTheDigits) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* negative = calculateTyped(QStringLiteral("0-5"));
+    ASSERT_NE(negative, nullptr);
+    selectOnly({});
+    settle();
+    const QImage shot = viewShot();
+    shot.save(QDir::current().filePath("lesson_minus.png"), "PNG");
+    // "0 − 5 = –5.00": the operator's minus and the value's dash are thin
+    // bars, columns with one short run of ink.
+    const Rect16 box = negative->screenBox;
+    const int left = box.left - sketch->window.left;
+    const int top = box.top - sketch->window.top;
+    struct Bar {
+        int from;
+        int to;
+        double middle;
+    };
+    std::vector<Bar> bars;
+    for (int x = left; x < box.right - sketch->window.left; ++x) {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = top; y < box.bottom - sketch->window.top; ++y) {
+            const bool ink = qGray(shot.pixel(x, y)) < 140;
+            if (ink && (runs.empty() || runs.back().second != y - 1)) runs.push_back({y, y});
+            else if (ink) runs.back().second = y;
+        }
+        const bool thin = runs.size() == 1 && runs[0].second - runs[0].first <= 3;
+        const double middle = thin ? (runs[0].first + runs[0].second) / 2.0 : 0;
+        if (thin && !bars.empty() && bars.back().to == x - 1 && std::abs(bars.back().middle - middle) < 1)
+            bars.back().to = x;
+        else if (thin)
+            bars.push_back({x, x, middle});
+    }
+    std::erase_if(bars, [](const Bar& bar) { return bar.to - bar.from < 3; });
+    std::string found;
+    for (const Bar& bar : bars) found += std::to_string(bar.from) + "-" + std::to_string(bar.to) + "@" + std::to_string(bar.middle) + " ";
+    // The operator's minus first, the value's dash last.
+    ASSERT_GE(bars.size(), 2u) << found;
+    EXPECT_NEAR(bars.front().middle, bars.back().middle, 1.0) << "the minus stands where the dash stands: " << found;
+}
+
 // The Iterate dialog names an unlabelled pre-image by a label the sketch
 // gives it, not by its numbered stand-in.
 TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
