@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QComboBox>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -40,6 +42,8 @@
 #include "document/document_record.h"
 #include "shell/menu_button.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/vqd_prop_page.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs_program_test.h"
@@ -408,6 +412,71 @@ TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
     const std::string hundredths = QString::number(sum, 'f', 2).toStdString();
     EXPECT_NE(shown.find(hundredths), std::string::npos) << shown << " for " << sum;
     for (GObj* length : lengths) EXPECT_NE(valueText(length).find('.'), std::string::npos) << valueText(length);
+}
+
+// Preferences give new values their decimals; a caption keeps those it was
+// made with, so that what the user read stays, until its own Properties
+// change it: thousandths then tenths leave the thousandths caption as it is.
+TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTheyWere) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* ab = segment(a, b);
+    const auto setLengthPrecision = [&](int index) {
+        bool acted = false;
+        const std::function<void(int)> when = [&](int triesLeft) {
+            QTimer::singleShot(10, frame, [&, triesLeft] {
+                auto* sheet = dynamic_cast<CPrefDlg*>(QApplication::activeModalWidget());
+                if (sheet == nullptr) {
+                    if (triesLeft > 0) when(triesLeft - 1);
+                    return;
+                }
+                acted = true;
+                sheet->setActivePage(0);
+                auto* combo = qobject_cast<QComboBox*>(dialogControl(sheet->page(0), 1108));
+                ASSERT_NE(combo, nullptr);
+                combo->setCurrentIndex(index);
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, dialog_id::Ok)), Qt::LeftButton);
+            });
+        };
+        when(500);
+        choose(QStringLiteral("Pre&ferences…"));
+        settle();
+        EXPECT_TRUE(acted);
+    };
+    const auto decimals = [](const GObj* obj) {
+        const std::string text = valueText(obj);
+        const std::size_t point = text.find('.');
+        if (point == std::string::npos) return 0;
+        std::size_t end = point + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        return static_cast<int>(end - point - 1);
+    };
+    GObj* hundredths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(hundredths, nullptr);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    setLengthPrecision(3);
+    GObj* thousandths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(thousandths, nullptr);
+    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    selectOnly({});
+    GObj* last = sketch->lastObject;
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(hundredths));
+        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* doubled = sketch->lastObject;
+    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << valueText(doubled);
+    setLengthPrecision(1);
+    GObj* tenths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(tenths, nullptr);
+    EXPECT_EQ(decimals(tenths), 1) << valueText(tenths);
+    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
+    EXPECT_EQ(decimals(doubled), 3) << valueText(doubled);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
 }
 
 // Text Style… and its palette apply to every object that shows text: a
