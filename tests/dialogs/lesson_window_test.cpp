@@ -42,6 +42,8 @@
 #include "document/document_record.h"
 #include "shell/menu_button.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/tool_dialogs.h"
+#include "interact/tool_palette.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/vqd_prop_page.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
@@ -58,6 +60,7 @@
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/page_tabs.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
@@ -67,6 +70,8 @@
 
 namespace trellion {
 namespace {
+
+constexpr int kCustomToolSlot = 9;
 
 CCalcDialog* openCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -291,6 +296,81 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     EXPECT_GT(more->screenBox.top, reopened.back()->screenBox.top);
 }
 
+
+// A custom tool made of two points, their segment, its length and a
+// calculation from it: each playback's captions come below the column of
+// those already there, and so they stay after saving and opening.
+TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
+    GObj* a = point(100, 300);
+    GObj* b = point(220, 320);
+    GObj* ab = segment(a, b);
+    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(length, nullptr);
+    GObj* last = sketch->lastObject;
+    selectOnly({});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(length));
+        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* doubled = sketch->lastObject;
+    selectOnly({a, b, ab, length, doubled});
+    // Create New Tool… from the Custom Tool button's menu, its name taken.
+    QString chosen = QStringLiteral("Create New Tool…");
+    customToolPopupHooks().execMenu = [&chosen](QMenu* menu, QPoint) -> QAction* {
+        std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
+            for (QAction* action : in->actions()) {
+                if (action->menu() != nullptr) {
+                    if (QAction* inner = find(action->menu())) return inner;
+                } else if (action->text() == chosen && action->isEnabled()) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        return find(menu);
+    };
+    const auto useMenu = [&](const QString& item) {
+        chosen = item;
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    auto named = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [named] {
+            auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || *named) return;
+            *named = true;
+            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+        });
+    useMenu(chosen);
+    ASSERT_TRUE(*named);
+    ASSERT_EQ(sketch->document->tools.size(), 1u);
+    useMenu(QStringLiteral("Tool #1"));
+    selectOnly({});
+    for (QPoint at : {QPoint(320, 120), QPoint(420, 160), QPoint(300, 250), QPoint(440, 300)}) {
+        QTest::mouseMove(viewport(), at);
+        QApplication::processEvents();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    customToolPopupHooks().execMenu = nullptr;
+    settle();
+    selectDefaultTool();
+    // Two playbacks: six captions in all.
+    EXPECT_EQ(textObjects().size(), 6u);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    frame->grab().save(QDir::current().filePath("lesson_tool_captions.png"), "PNG");
+    saveAndReopen(QStringLiteral("tool.vqd"));
+    EXPECT_EQ(textObjects().size(), 6u);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+}
 
 // Trace Point leaves the point's trail where it went, during the drag and
 // after it, until Erase Traces takes it away.
