@@ -623,8 +623,15 @@ TEST_F(LessonWindowTest, TheCalculatorNamesValuesAsTheSketchShowsThem) {
         EXPECT_EQ(calcRowTokens()[2] & kTokenClassMask, 0x6000) << "a reference, not a function";
         EXPECT_EQ(calcCellText(2), parameterName);
     });
-    calculate(QStringLiteral("&New Function…"), [&](CCalcDialog*) {
+    calculate(QStringLiteral("&New Function…"), [&](CCalcDialog* dialog) {
         EXPECT_EQ(QString::fromStdU16String(calcPreview().text), QStringLiteral("f(x) ="));
+        // Its definition typed: the preview under it stays the left-hand side.
+        QTest::keyClicks(dialog->line(), QStringLiteral("x^2-2*x"));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 7; }, 3000);
+        EXPECT_EQ(calcTokenCount(), 7);
+        auto* preview = qobject_cast<QAbstractButton*>(dialogControl(dialog, calc_dialog_id::Preview));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->text(), QStringLiteral("f(x) =")) << preview->text().toStdString();
     });
 }
 
