@@ -686,8 +686,11 @@ TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
     const TableData& data = tableData(table);
     ASSERT_GE(data.rowCount, 3);
     ASSERT_EQ(data.columnCount, 2);
+    // The coordinates without the point's name, which heads the column.
     const std::string cell = plainText(data.cells[2 * data.columnCount + 1].tree);
-    EXPECT_EQ(cell, plainText(textData(coordinates).tree));
+    const std::string caption = plainText(textData(coordinates).tree);
+    ASSERT_NE(caption.find(": ("), std::string::npos) << caption;
+    EXPECT_EQ(cell, caption.substr(caption.find('(')));
     EXPECT_NE(cell.find(','), std::string::npos) << cell;
 }
 
