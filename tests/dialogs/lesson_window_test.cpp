@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,8 @@
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs_program_test.h"
+#include "support/image_compare.h"
+#include "model/kinds/axis_data.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
@@ -185,6 +188,10 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         pickTool(1);
         const QPoint from = viewPointOf(point);
         const DPoint start = pointData(point).location;
+        // The pointer comes to the point before it presses, as a hand's does.
+        QApplication::setActiveWindow(frame);
+        QTest::mouseMove(viewport(), from);
+        QApplication::processEvents();
         QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
         for (int step = 1; step <= steps; ++step) {
             const QPoint to = from + by * step / steps;
@@ -240,6 +247,32 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         openDocument({opened, opened->view(), opened->document()->sketch()});
         opened->view()->activateWindow();
         settle();
+    }
+
+    // The view compared with its reference picture, kept beside the test's
+    // working directory as `name` for a look.
+    void compareWithReference(const QString& name) {
+        selectOnly({});
+        settle();
+        const QImage shot = viewShot();
+        shot.save(QDir::current().filePath(name), "PNG");
+        const QString path = QStringLiteral("tests/dialogs/reference/lessons/") + name;
+        const QImage expected = testing::referenceImage(path, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing " << path.toStdString();
+        EXPECT_EQ(shot.size(), expected.size());
+        EXPECT_LE(testing::differingPixels(shot, expected, 24), 40)
+            << "compare " << name.toStdString() << " in the test's working directory with the reference";
+    }
+    // The first object made by the construction `id`.
+    GObj* firstOf(ConstraintId id) const {
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->constraint == id) return obj;
+        return nullptr;
+    }
+    static double distance(GObj* p, GObj* q) {
+        const DPoint a = pointData(p).location;
+        const DPoint b = pointData(q).location;
+        return std::hypot(a.x - b.x, a.y - b.y);
     }
 
     CChildFrame* window = nullptr;
@@ -876,6 +909,220 @@ TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
     });
     // Cancelled, the command leaves the label as unsettled as it found it.
     EXPECT_LT(onSide->label.originLevel, label_origin::Derived);
+}
+
+// Lesson: the circumcircle of a triangle. Sides drawn with the Segment tool,
+// perpendicular bisectors of two sides through their midpoints, their
+// intersection as the centre, the circle through a vertex; the sides and the
+// radius measured and summed; a vertex dragged; saved and opened again.
+TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
+    GObj* a = point(140, 280);
+    GObj* b = point(420, 300);
+    GObj* c = point(250, 90);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* ca = segment(c, a);
+    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(mab, nullptr);
+    ASSERT_NE(mbc, nullptr);
+    GObj* first = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* second = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GObj* centre = measure({first, second}, QStringLiteral("&Intersection"));
+    ASSERT_NE(centre, nullptr);
+    // The command takes the point selected last as the centre.
+    GObj* circle = measure({c, centre}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    std::vector<GObj*> sides;
+    for (GObj* side : {ab, bc, ca}) sides.push_back(measure({side}, QStringLiteral("&Length")));
+    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    ASSERT_NE(radius, nullptr);
+    // A vertex dragged: the circle goes on through all three.
+    const DPoint was = pointData(a).location;
+    selectOnly({});
+    drag(a, QPoint(-40, 50));
+    EXPECT_EQ(pointData(a).location.x, was.x - 40);
+    for (GObj* vertex : {a, b, c}) EXPECT_NEAR(distance(centre, vertex), distance(centre, c), 1e-6);
+    GObj* last = sketch->lastObject;
+    selectOnly({});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (i > 0) QTest::mouseClick(dialogButton(dialog, calc_dialog_id::Plus), Qt::LeftButton);
+            EXPECT_TRUE(dialog->insertPicked(sides[i]));
+        }
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* perimeter = sketch->lastObject;
+    const auto checkFigure = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (GObj* vertex : {a, b, c}) EXPECT_NEAR(distance(centre, vertex), distance(centre, c), 1e-6);
+        double sum = 0;
+        for (GObj* side : sides) sum += measureData(side).value;
+        EXPECT_NEAR(measureData(perimeter).value, sum, 1e-9);
+        EXPECT_NE(valueText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
+            << valueText(perimeter);
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    checkFigure("built and dragged");
+    const std::string radiusShown = valueText(radius);
+    const std::string perimeterShown = valueText(perimeter);
+    saveAndReopen(QStringLiteral("circumcircle.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(valueText(texts[3]), radiusShown);
+    EXPECT_EQ(valueText(texts[4]), perimeterShown);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    compareWithReference(QStringLiteral("circumcircle.png"));
+}
+
+// Lesson: graphing a function. A coordinate system, f(x) = x² − 2x typed
+// into the calculator and plotted, a point put on the plot, its coordinates
+// measured and tabulated, the point dragged along the plot; saved and opened.
+TEST_F(LessonWindowTest, LessonGraphingAFunction) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* system = firstOf(constraint::CoordSys);
+    ASSERT_NE(system, nullptr);
+    GObj* before = sketch->lastObject;
+    calculate(QStringLiteral("Plot New &Function…"), [&](CCalcDialog* dialog) {
+        QTest::keyClicks(dialog->line(), QStringLiteral("x^2-2*x"));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 7; }, 3000);
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, before);
+    settle();
+    const CoordSysData& axes = coordSysData(system);
+    const auto viewOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround(axes.origin.x + x * axes.xUnit)) - sketch->window.left,
+                      static_cast<int>(std::lround(axes.origin.y - y * axes.yUnit)) - sketch->window.top);
+    };
+    // The Point tool on the plot where x is 3.
+    pickTool(2);
+    before = sketch->lastObject;
+    click(viewOf(3, 3));
+    ASSERT_NE(sketch->lastObject, before);
+    GObj* onPlot = sketch->lastObject;
+    ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
+    GObj* coordinates = measure({onPlot}, QStringLiteral("Coordina&tes"));
+    ASSERT_NE(coordinates, nullptr);
+    GObj* table = measure({coordinates}, QStringLiteral("&Tabulate"));
+    ASSERT_NE(table, nullptr);
+    const auto onTheParabola = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const DPoint at = pointData(onPlot).location;
+        const double x = (at.x - axes.origin.x) / axes.xUnit;
+        const double y = (axes.origin.y - at.y) / axes.yUnit;
+        EXPECT_NEAR(y, x * x - 2 * x, 1e-6);
+        const std::string text = plainText(textData(coordinates).tree);
+        EXPECT_NE(text.find(QString::number(x, 'f', 2).toStdString()), std::string::npos) << text;
+        const TableData& data = tableData(table);
+        EXPECT_EQ(plainText(data.cells[2 * data.columnCount + 1].tree), text.substr(text.find('(')));
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    onTheParabola("built");
+    EXPECT_NE(plainText(textData(coordinates).tree).find("(3.00, 3.00)"), std::string::npos);
+    const DPoint was = pointData(onPlot).location;
+    selectOnly({});
+    // Down along the plot, where it falls four units a unit.
+    drag(onPlot, QPoint(-15, 60), 4);
+    EXPECT_LT(pointData(onPlot).location.x, was.x - 8) << "the point went along the plot";
+    onTheParabola("dragged");
+    const std::string shown = plainText(textData(coordinates).tree);
+    saveAndReopen(QStringLiteral("graphing.vqd"));
+    GObj* reopened = firstOf(constraint::MeasurementRectCoordinates);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(plainText(textData(reopened).tree), shown);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    compareWithReference(QStringLiteral("graphing.png"));
+}
+
+// Lesson: a locus. The midpoint of a segment from a fixed point to a point
+// on a circle traces a closed curve, drawn whole; the fixed point dragged
+// moves it; saved and opened again.
+TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
+    GObj* centre = point(260, 200);
+    GObj* rim = point(380, 200);
+    GObj* fixed = point(110, 90);
+    GObj* circle = measure({rim, centre}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    // The Point tool on the circle, a third of a turn round.
+    pickTool(2);
+    click(QPoint(320, 304));
+    GObj* driver = sketch->lastObject;
+    ASSERT_EQ(driver->constraint, constraint::PointOnPath);
+    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(midpoint, nullptr);
+    GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
+    ASSERT_NE(locus, nullptr);
+    ASSERT_EQ(locus->constraint, constraint::GeomLocus);
+    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    ASSERT_NE(radius, nullptr);
+    const auto halfSize = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The locus is the circle halved towards the fixed point.
+        const SamplerData& data = samplerData(locus);
+        ASSERT_EQ(data.settings.endKind, kSamplerClosed);
+        const DPoint c = pointData(centre).location;
+        const DPoint f = pointData(fixed).location;
+        const double r = distance(centre, rim) / 2;
+        const double cx = (c.x + f.x) / 2;
+        const double cy = (c.y + f.y) / 2;
+        for (std::int32_t i = 0; i < data.settings.sampleCount; i += 25) {
+            const SampleRec* s = sampleAt(data, i);
+            EXPECT_NEAR(std::hypot(s->x - cx, s->y - cy), r, 1.0) << i;
+        }
+    };
+    halfSize("built");
+    drag(fixed, QPoint(30, 40));
+    halfSize("dragged");
+    const std::string radiusShown = valueText(radius);
+    saveAndReopen(QStringLiteral("locus.vqd"));
+    locus = firstOf(constraint::GeomLocus);
+    ASSERT_NE(locus, nullptr);
+    EXPECT_EQ(valueText(textObjects().front()), radiusShown);
+    compareWithReference(QStringLiteral("locus.png"));
+}
+
+// Lesson: a reflection. A triangle's interior reflected in a marked mirror;
+// both areas measured stay equal while a vertex is dragged; saved and opened.
+TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
+    GObj* top = point(300, 40);
+    GObj* bottom = point(300, 340);
+    GObj* mirror = segment(top, bottom);
+    GObj* a = point(120, 120);
+    GObj* b = point(240, 180);
+    GObj* c = point(160, 290);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
+    selectOnly({mirror});
+    choose(QStringLiteral("Mark &Mirror"));
+    GObj* image = measure({interior}, QStringLiteral("Re&flect"));
+    ASSERT_NE(image, nullptr);
+    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
+    GObj* imageArea = measure({image}, QStringLiteral("Ar&ea"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(imageArea, nullptr);
+    const auto sameArea = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GT(measureData(area).value, 0);
+        EXPECT_NEAR(measureData(area).value, measureData(imageArea).value, 1e-9);
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    sameArea("built");
+    drag(b, QPoint(-30, 40));
+    sameArea("dragged");
+    const double value = measureData(area).value;
+    saveAndReopen(QStringLiteral("reflection.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NEAR(measureData(texts[0]).value, value, 1e-9);
+    EXPECT_NEAR(measureData(texts[1]).value, value, 1e-9);
+    compareWithReference(QStringLiteral("reflection.png"));
 }
 
 }  // namespace
