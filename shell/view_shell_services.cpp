@@ -23,10 +23,6 @@
 namespace trellion {
 
 namespace {
-constexpr int kViewBoxMargin = 8;
-}  // namespace
-
-namespace {
 
 CVQDAppDoc* shellDocument(const DocumentRecord* record) {
     return record != nullptr ? static_cast<CVQDAppDoc*>(record->owner) : nullptr;
@@ -99,10 +95,6 @@ void redrawSketchViews(Sketch* sketch, bool now) {
 
 void installViewServices() {
     setShellServices(&services);
-    // Boxes grow by this much where a pass or a trace tests them: a point's
-    // box is its place alone, and its dot, a thick pen and the smoothing of
-    // edges reach beyond the boxes of the rest.
-    setBoxMargin(kViewBoxMargin);
     // The pen draws through the front sketch's main view.
     interactServices().takeInkPoints = [](std::int32_t mode) {
         Sketch* front = frontSketch();
