@@ -47,6 +47,8 @@ struct CommandServices {
     void (*updateMotionControllerEntry)(int entry);
     bool (*frontDocumentModified)();
     bool (*frontDocumentHasFile)();
+    // A copy of another file that has no file of its own yet.
+    bool (*frontDocumentIsUnsavedCopy)();
     void (*openLocation)(const std::u16string& location);
     void (*refreshFrontViews)();
     // The undo list's Undo and Redo item (row parameter 0 undo, 1 redo).

@@ -239,7 +239,9 @@ bool evalSaveRow(int, std::uint16_t, EvaluatedState* out) {
             .state = 0,
             .handler = handler_slot::Save,
             .argument = 0};
-    return frontDocument() != nullptr && query(S().services.frontDocumentModified);
+    // An unchanged copy can still be saved: it has no file of its own.
+    return frontDocument() != nullptr && (query(S().services.frontDocumentModified) ||
+                                          query(S().services.frontDocumentIsUnsavedCopy));
 }
 
 bool evalSaveAsRow(int, std::uint16_t, EvaluatedState* out) {

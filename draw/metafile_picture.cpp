@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <set>
 
 #include "draw/image_decoding.h"
 #include "draw/memory_image.h"
@@ -382,17 +383,116 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     }
 }
 
-std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes) {
+// A hatched brush: the players fill with its colour alone, so its fills are
+// found by a colour of their own and hatched here.
+struct Hatch {
+    QColor colour;
+    int style = 0;
+    bool opaque = true;
+    QColor background = Qt::white;
+};
+// The fills (the colour's name) that stand for hatched brushes.
+using HatchFills = std::map<QString, Hatch>;
+
+constexpr std::uint32_t kHatchedBrush = 2;
+constexpr std::uint32_t kOpaqueBackground = 2;
+constexpr std::size_t kMostHatchedBrushes = 256;
+
+QColor colourOf(std::uint32_t ref) {
+    return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                  static_cast<int>((ref >> 16) & 0xFF));
+}
+
+// Colours no record of the file names (no aligned word of the file holds
+// them), one for each hatched brush.
+class HatchColours {
+  public:
+    explicit HatchColours(const std::vector<std::uint8_t>& bytes) : used_(std::size_t{1} << 24) {
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 2) {
+            used_[u32(bytes.data() + at) & 0xFFFFFF] = true;
+        }
+    }
+    std::uint32_t next() {
+        while (used_[candidate_]) {
+            candidate_ = (candidate_ + 0x010101) & 0xFFFFFF;
+        }
+        used_[candidate_] = true;
+        return candidate_;
+    }
+
+  private:
+    std::vector<bool> used_;
+    std::uint32_t candidate_ = 0x07FB03;
+};
+
+std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes,
+                                                HatchFills* hatches) {
     std::vector<std::uint8_t> copy;
     copy.reserve(bytes.size());
     // Text records: count at 44, options at 52.
     constexpr std::uint32_t kTextOptions = 52;
+    std::optional<HatchColours> tags;
+    // Hatched brushes by handle: their fill; the background they are used on.
+    std::map<std::uint32_t, QString> hatchedHandles;
+    std::set<std::uint32_t> brushHandles;
+    constexpr std::uint32_t kStockObject = 0x80000000u;
+    constexpr std::uint32_t kLastStockBrush = 5;
+    QString selectedHatch;
+    Hatch background;
+    const auto noteBackground = [&](const QString& fill) {
+        const auto found = hatches->find(fill);
+        if (found != hatches->end()) {
+            found->second.opaque = background.opaque;
+            found->second.background = background.background;
+        }
+    };
     for (std::size_t at = 0; at + 8 <= bytes.size();) {
         const std::uint8_t* record = bytes.data() + at;
         const std::uint32_t type = u32(record);
         const std::uint32_t length = u32(record + 4);
         const std::size_t start = copy.size();
-        if (type == 38 && i32(record + 16) > 1) {
+        if (type == 18) {
+            background.opaque = u32(record + 8) == kOpaqueBackground;
+            noteBackground(selectedHatch);
+        } else if (type == 25) {
+            background.background = colourOf(u32(record + 8));
+            noteBackground(selectedHatch);
+        } else if (type == 37) {
+            const std::uint32_t handle = u32(record + 8);
+            const auto found = hatchedHandles.find(handle);
+            if (found != hatchedHandles.end()) {
+                selectedHatch = found->second;
+                noteBackground(selectedHatch);
+            } else if (brushHandles.count(handle) != 0 || (handle >= kStockObject &&
+                                                           handle <= kStockObject + kLastStockBrush)) {
+                selectedHatch.clear();
+            }
+        } else if (type == 39 || type == 40 || type == 93 || type == 94) {
+            hatchedHandles.erase(u32(record + 8));
+            if (type == 40) {
+                brushHandles.erase(u32(record + 8));
+            } else {
+                brushHandles.insert(u32(record + 8));
+            }
+        }
+        if (type == 39 && u32(record + 12) == kHatchedBrush &&
+            hatches->size() < kMostHatchedBrushes) {
+            if (!tags.has_value()) {
+                tags.emplace(bytes);
+            }
+            const std::uint32_t tag = tags->next();
+            const QString fill = colourOf(tag).name();
+            Hatch hatch = background;
+            hatch.colour = colourOf(u32(record + 16));
+            hatch.style = static_cast<int>(u32(record + 20));
+            (*hatches)[fill] = hatch;
+            hatchedHandles[u32(record + 8)] = fill;
+            copy.insert(copy.end(), record, record + length);
+            for (int i = 0; i < 4; ++i) {
+                copy[start + 16 + static_cast<std::size_t>(i)] =
+                    static_cast<std::uint8_t>(tag >> (8 * i));
+            }
+        } else if (type == 38 && i32(record + 16) > 1) {
             // ihPen, no bitmap (four fields), style, width, solid brush, colour,
             // no hatch, no dashes.
             putU32(copy, 95);
@@ -424,8 +524,35 @@ std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>&
     return copy;
 }
 
+// Rotated text: the player turns it about its baseline's start and then
+// moves it down by the offset from its reference point to that baseline
+// once more. Turned about the reference point itself, it stands where the
+// file put it.
+QByteArray turnTextAboutItsReference(const QByteArray& drawing) {
+    if (!drawing.contains("rotate(")) {
+        return drawing;
+    }
+    static const QRegularExpression turn(QStringLiteral(
+        "transform=\"rotate\\(([-0-9.eE]+),\\s*([-0-9.eE]+),\\s*([-0-9.eE]+)\\)\\s*"
+        "translate\\(0,\\s*([-0-9.eE]+)\\)\""));
+    QString text = QString::fromUtf8(drawing);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (auto it = turn.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        const double y = m.captured(3).toDouble() - m.captured(4).toDouble();
+        out += QStringLiteral("transform=\"rotate(%1, %2, %3)\"")
+                   .arg(m.captured(1), m.captured(2), QString::number(y, 'f', 4));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out.toUtf8();
+}
+
 // The enhanced metafile as a drawing.
-QByteArray enhancedDrawing(const Metafile& metafile) {
+QByteArray enhancedDrawing(const Metafile& metafile, HatchFills* hatches) {
     generatorOptions options{};
     char emptyNamespace[] = "";
     options.nameSpace = emptyNamespace;
@@ -433,7 +560,7 @@ QByteArray enhancedDrawing(const Metafile& metafile) {
     // Files that carry both kinds of records are drawn from their classic
     // ones, which every writer of such files keeps complete.
     options.emfplus = false;
-    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes);
+    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes, hatches);
     const std::size_t size = bytes.size();
     // Zeros after the end, for any field the player reads a little past it.
     bytes.resize(size + kPlayerSlack, 0);
@@ -446,7 +573,7 @@ QByteArray enhancedDrawing(const Metafile& metafile) {
         drawing = QByteArray(out, static_cast<qsizetype>(length));
     }
     std::free(out);
-    return drawing;
+    return turnTextAboutItsReference(drawing);
 }
 
 // The player sizes its buffers by what the header announces: the copy it
@@ -472,7 +599,10 @@ std::vector<std::uint8_t> playableWindowsBytes(const std::vector<std::uint8_t>& 
 
 // The Windows metafile as a drawing of its placeable box (or of what it
 // draws, without one).
-QByteArray windowsDrawing(const Metafile& metafile) {
+// `fixedBox`, when given, is the box to draw (the whole file's, for a part
+// of it), else the box is measured and handed back in `measured`.
+QByteArray windowsDrawing(const Metafile& metafile, const std::vector<std::uint8_t>& file,
+                          const wmfD_Rect* fixedBox = nullptr, wmfD_Rect* measured = nullptr) {
     wmfAPI* api = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
@@ -489,7 +619,7 @@ QByteArray windowsDrawing(const Metafile& metafile) {
     device->flags |= WMF_SVG_INLINE_IMAGES;
     QByteArray drawing;
     wmfD_Rect box{};
-    std::vector<std::uint8_t> bytes = playableWindowsBytes(metafile.bytes);
+    std::vector<std::uint8_t> bytes = playableWindowsBytes(file);
     if (device->out != nullptr &&
         wmf_mem_open(api, bytes.data(), static_cast<long>(bytes.size())) == wmf_E_None) {
         if (wmf_scan(api, 0, &box) == wmf_E_None) {
@@ -500,6 +630,12 @@ QByteArray windowsDrawing(const Metafile& metafile) {
                 box.TL.y = 0;
                 box.BR.x = static_cast<float>(metafile.bounds.width() * kPointsPerInch / inch);
                 box.BR.y = static_cast<float>(metafile.bounds.height() * kPointsPerInch / inch);
+            }
+            if (fixedBox != nullptr) {
+                box = *fixedBox;
+            }
+            if (measured != nullptr) {
+                *measured = box;
             }
             device->bbox = box;
             device->width = static_cast<unsigned int>(std::max(1.0f, box.BR.x - box.TL.x));
@@ -664,10 +800,33 @@ std::optional<SvgTree> parseSvg(const QByteArray& drawing) {
     return tree;
 }
 
-// Writes the drawing with only the drawing elements in [first, last), or,
-// for a mask, with the clip path filled in their place.
+// How the kept elements are painted: as they are, their fill alone in black
+// (the shape a hatch fills), or without their fill (the hatch's outline).
+enum class Paint { AsDrawn, FillInBlack, WithoutFill };
+
+void writeAttributes(const SvgNode& node, QXmlStreamWriter& out, Paint paint) {
+    for (const QXmlStreamAttribute& a : node.attributes) {
+        const QStringView name = a.qualifiedName();
+        if (name == QLatin1String("clip-path") ||
+            (paint != Paint::AsDrawn && name == QLatin1String("fill")) ||
+            (paint == Paint::FillInBlack &&
+             (name == QLatin1String("stroke") || name == QLatin1String("style")))) {
+            continue;
+        }
+        out.writeAttribute(a);
+    }
+    if (paint == Paint::FillInBlack) {
+        out.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        out.writeAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
+    } else if (paint == Paint::WithoutFill) {
+        out.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+    }
+}
+
+// Writes the drawing with only the kept drawing elements, or, for a mask,
+// with the clip path filled in their place.
 void writeNode(const SvgTree& tree, int index, QXmlStreamWriter& out, const std::vector<bool>& keep,
-               int maskAt, int maskPath) {
+               int maskAt, int maskPath, Paint paint) {
     const SvgNode& node = tree.nodes[static_cast<std::size_t>(index)];
     if (node.name.isEmpty()) {
         if (node.cdata) {
@@ -708,18 +867,15 @@ void writeNode(const SvgTree& tree, int index, QXmlStreamWriter& out, const std:
         return;
     }
     out.writeStartElement(node.name);
-    for (const QXmlStreamAttribute& a : node.attributes) {
-        if (a.qualifiedName() != QLatin1String("clip-path")) {
-            out.writeAttribute(a);
-        }
-    }
+    writeAttributes(node, out, isStructure(node.name) ? Paint::AsDrawn : paint);
     for (int child : node.children) {
-        writeNode(tree, child, out, keep, maskAt, maskPath);
+        writeNode(tree, child, out, keep, maskAt, maskPath, paint);
     }
     out.writeEndElement();
 }
 
-QByteArray partOfDrawing(const SvgTree& tree, std::size_t first, std::size_t last, int maskPath) {
+QByteArray partOfDrawing(const SvgTree& tree, std::size_t first, std::size_t last, int maskPath,
+                         Paint paint = Paint::AsDrawn) {
     std::vector<bool> keep(tree.nodes.size(), false);
     // Inside a kept element everything is kept.
     for (std::size_t i = first; i < last && maskPath < 0; ++i) {
@@ -736,7 +892,7 @@ QByteArray partOfDrawing(const SvgTree& tree, std::size_t first, std::size_t las
     QByteArray part;
     QXmlStreamWriter out(&part);
     out.writeStartDocument();
-    writeNode(tree, 0, out, keep, maskPath >= 0 ? tree.drawn[first] : -1, maskPath);
+    writeNode(tree, 0, out, keep, maskPath >= 0 ? tree.drawn[first] : -1, maskPath, paint);
     out.writeEndDocument();
     return part;
 }
@@ -756,46 +912,498 @@ bool paintDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target)
     return true;
 }
 
-// Paints the drawing run by run under its clip paths; false when it has
-// none to honour (or too many runs), for the caller to paint it whole.
-bool paintClippedDrawing(const QByteArray& drawing, QImage& onto, const QRectF& target) {
-    if (!drawing.contains("clip-path")) {
+// A clear layer of the picture's size; null when there is no memory for it.
+QImage clearLayer(QSize size) {
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    if (!layer.isNull()) {
+        layer.fill(Qt::transparent);
+    }
+    return layer;
+}
+
+// Keeps of `layer` only what `mask` covers.
+void cutOut(QImage& layer, const QImage& mask) {
+    QPainter cut(&layer);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, mask);
+}
+
+Qt::BrushStyle hatchPattern(int style) {
+    switch (style) {
+        case 0: return Qt::HorPattern;
+        case 1: return Qt::VerPattern;
+        case 2: return Qt::FDiagPattern;
+        case 3: return Qt::BDiagPattern;
+        case 4: return Qt::CrossPattern;
+        default: return Qt::DiagCrossPattern;
+    }
+}
+
+// The hatch over the whole picture, its lines in its colour over its
+// background (or over nothing when the background is transparent), kept
+// where `shape` is painted.
+void paintHatch(const Hatch& hatch, const QImage& shape, QImage& onto) {
+    QImage layer = clearLayer(onto.size());
+    if (layer.isNull()) {
+        return;
+    }
+    {
+        QPainter painter(&layer);
+        if (hatch.opaque) {
+            painter.fillRect(layer.rect(), hatch.background);
+        }
+        painter.fillRect(layer.rect(), QBrush(hatch.colour, hatchPattern(hatch.style)));
+    }
+    cutOut(layer, shape);
+    QPainter painter(&onto);
+    painter.drawImage(0, 0, layer);
+}
+
+// The hatch a drawing element fills with, if any.
+const Hatch* hatchOf(const SvgTree& tree, int element, const HatchFills& hatches) {
+    if (hatches.empty()) {
+        return nullptr;
+    }
+    const QString fill = tree.nodes[static_cast<std::size_t>(element)]
+                             .attributes.value(QLatin1String("fill")).toString().toLower();
+    const auto found = hatches.find(fill);
+    return found != hatches.end() ? &found->second : nullptr;
+}
+
+// Paints the drawing run by run under its clip paths, hatching the fills of
+// hatched brushes; false when it has neither (or too many runs), for the
+// caller to paint it whole.
+bool paintRunsOfDrawing(const QByteArray& drawing, const HatchFills& hatches, QImage& onto,
+                        const QRectF& target) {
+    if (!drawing.contains("clip-path") && hatches.empty()) {
         return false;
     }
     const std::optional<SvgTree> tree = parseSvg(drawing);
     if (!tree.has_value() || tree->drawn.empty()) {
         return false;
     }
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    struct Run {
+        std::size_t first, last;
+        const Hatch* hatch;
+    };
+    std::vector<Run> runs;
     for (std::size_t i = 0; i < tree->drawn.size(); ++i) {
-        if (runs.empty() || tree->clipOf[i] != tree->clipOf[runs.back().first]) {
+        const Hatch* hatch = hatchOf(*tree, tree->drawn[i], hatches);
+        if (runs.empty() || hatch != nullptr || runs.back().hatch != nullptr ||
+            tree->clipOf[i] != tree->clipOf[runs.back().first]) {
             if (runs.size() == kMostClipRuns) {
                 return false;
             }
-            runs.emplace_back(i, i + 1);
+            runs.push_back({i, i + 1, hatch});
         } else {
-            runs.back().second = i + 1;
+            runs.back().last = i + 1;
         }
     }
-    for (const auto& [first, last] : runs) {
-        const auto clip = tree->clipPaths.find(tree->clipOf[first]);
-        if (clip == tree->clipPaths.end()) {
-            paintDrawing(partOfDrawing(*tree, first, last, -1), onto, target);
+    for (const Run& run : runs) {
+        const auto clip = tree->clipPaths.find(tree->clipOf[run.first]);
+        const bool clipped = clip != tree->clipPaths.end();
+        if (!clipped && run.hatch == nullptr) {
+            paintDrawing(partOfDrawing(*tree, run.first, run.last, -1), onto, target);
             continue;
         }
-        QImage layer(onto.size(), QImage::Format_ARGB32_Premultiplied);
-        QImage mask(onto.size(), QImage::Format_ARGB32_Premultiplied);
-        if (layer.isNull() || mask.isNull()) {
+        QImage mask;
+        if (clipped) {
+            mask = clearLayer(onto.size());
+            if (mask.isNull()) {
+                return true;
+            }
+            paintDrawing(partOfDrawing(*tree, run.first, run.last, clip->second), mask, target);
+        }
+        if (run.hatch != nullptr) {
+            QImage shape = clearLayer(onto.size());
+            if (shape.isNull()) {
+                return true;
+            }
+            paintDrawing(partOfDrawing(*tree, run.first, run.last, -1, Paint::FillInBlack), shape,
+                         target);
+            if (clipped) {
+                cutOut(shape, mask);
+            }
+            paintHatch(*run.hatch, shape, onto);
+        }
+        QImage layer = clearLayer(onto.size());
+        if (layer.isNull()) {
             return true;
         }
-        layer.fill(Qt::transparent);
-        mask.fill(Qt::transparent);
-        paintDrawing(partOfDrawing(*tree, first, last, -1), layer, target);
-        paintDrawing(partOfDrawing(*tree, first, last, clip->second), mask, target);
-        {
-            QPainter cut(&layer);
-            cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            cut.drawImage(0, 0, mask);
+        paintDrawing(partOfDrawing(*tree, run.first, run.last, -1,
+                                   run.hatch != nullptr ? Paint::WithoutFill : Paint::AsDrawn),
+                     layer, target);
+        if (clipped) {
+            cutOut(layer, mask);
+        }
+        QPainter painter(&onto);
+        painter.drawImage(0, 0, layer);
+    }
+    return true;
+}
+
+// Windows metafiles: the player leaves clipping out and fills hatched
+// brushes with their colour alone. Where a file clips or hatches, its
+// drawing records are painted in runs (a run shares one clip and one
+// brush): each run played on its own from a copy of the file that keeps
+// every other record but draws nothing else, cut out by a mask of its clip
+// (played from a copy that draws the clip in black and white where the run
+// begins), a hatched brush's fill painted as a hatch through a mask of the
+// shapes it fills.
+namespace wmf {
+
+constexpr std::uint16_t kSaveDc = 0x001E;
+constexpr std::uint16_t kRestoreDc = 0x0127;
+constexpr std::uint16_t kIntersectClip = 0x0416;
+constexpr std::uint16_t kExcludeClip = 0x0415;
+constexpr std::uint16_t kOffsetClip = 0x0220;
+constexpr std::uint16_t kSelectClipRegion = 0x012C;
+constexpr std::uint16_t kSelectObject = 0x012D;
+constexpr std::uint16_t kDeleteObject = 0x01F0;
+constexpr std::uint16_t kSetBkMode = 0x0102;
+constexpr std::uint16_t kSetBkColour = 0x0201;
+constexpr std::uint16_t kSetPolyFillMode = 0x0106;
+constexpr std::uint16_t kLineTo = 0x0213;
+constexpr std::uint16_t kMoveTo = 0x0214;
+constexpr std::uint16_t kCreatePen = 0x02FA;
+constexpr std::uint16_t kCreateBrush = 0x02FC;
+constexpr std::uint16_t kRectangle = 0x041B;
+constexpr std::uint16_t kPolyPolygon = 0x0538;
+constexpr std::int16_t kFar = 32000;
+constexpr int kMostSavedStates = 256;
+constexpr std::size_t kMostClipOps = 64;
+
+bool createsObject(std::uint16_t f) {
+    return f == 0x00F7 || f == 0x01F9 || f == kCreatePen || f == 0x02FB || f == kCreateBrush ||
+           f == 0x06FF || f == 0x0142;
+}
+
+// Records that fill shapes with the brush.
+bool fillsShape(std::uint16_t f) {
+    return f == 0x0324 || f == kPolyPolygon || f == kRectangle || f == 0x061C || f == 0x0418 ||
+           f == 0x081A || f == 0x0830;
+}
+
+bool draws(std::uint16_t f) {
+    return fillsShape(f) || f == kLineTo || f == 0x0325 || f == 0x0817 || f == 0x0521 ||
+           f == 0x0A32 || f == 0x0F43 || f == 0x0B41 || f == 0x0940 || f == 0x0922 ||
+           f == 0x0B23 || f == 0x0D33 || f == 0x041F || f == 0x061D || f == 0x0419 ||
+           f == 0x0548 || f == 0x0228 || f == 0x0429 || f == 0x012A || f == 0x012B;
+}
+
+struct ClipOp {
+    bool exclude = false;
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ClipOp&) const = default;
+};
+
+struct Run {
+    std::size_t first = 0;  // records, by index
+    std::size_t last = 0;
+    int clip = 0;           // 0: unclipped
+    std::size_t brush = 0;  // the hatched brush's record + 1; 0: none
+    Hatch hatch;
+    // Free object slots where the run begins, for the clip's own pen and brushes.
+    int freeSlots[3] = {};
+};
+
+struct Record {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    std::uint16_t function = 0;
+};
+
+struct Plan {
+    std::size_t start = 0;  // the first record
+    std::vector<Record> records;
+    std::vector<std::vector<ClipOp>> clips{{}};
+    std::vector<Run> runs;
+};
+
+std::int16_t s16(const std::uint8_t* p) { return i16(p); }
+
+// The runs of the file; none when it neither clips nor hatches, or has too
+// many runs to paint one by one.
+std::optional<Plan> planOf(const std::vector<std::uint8_t>& bytes) {
+    Plan plan;
+    plan.start = (u32(bytes.data()) == kPlaceableKey ? kPlaceableHeaderBytes : 0) + kWmfHeaderBytes;
+    const int declared = u16(bytes.data() + plan.start - kWmfHeaderBytes + 10);
+    // Each slot: the brush record + 1 when it holds a hatched brush.
+    std::vector<std::size_t> hatchedSlots(static_cast<std::size_t>(declared) + 3, 0);
+    std::vector<bool> taken(hatchedSlots.size(), false);
+    std::vector<std::uint16_t> makers(hatchedSlots.size(), 0);
+    std::vector<ClipOp> clip;
+    std::vector<std::vector<ClipOp>> saved;
+    std::size_t brush = 0;
+    Hatch background;
+    bool special = false;
+    for (std::size_t at = plan.start; at + 6 <= bytes.size();) {
+        const std::uint8_t* r = bytes.data() + at;
+        const std::size_t length = std::size_t{u32(r)} * 2;
+        const std::uint16_t f = u16(r + 4);
+        if (f == 0 || length < 6 || length > bytes.size() - at) {
+            break;
+        }
+        const std::uint8_t* p = r + 6;
+        const std::size_t params = length - 6;
+        const std::size_t index = plan.records.size();
+        plan.records.push_back({at, length, f});
+        at += length;
+        if (createsObject(f)) {
+            auto slot = static_cast<std::size_t>(
+                std::find(taken.begin(), taken.begin() + declared, false) - taken.begin());
+            if (slot < static_cast<std::size_t>(declared)) {
+                taken[slot] = true;
+                makers[slot] = f;
+                hatchedSlots[slot] = f == kCreateBrush && params >= 8 && u16(p) == kHatchedBrush
+                                         ? index + 1
+                                         : 0;
+            }
+        } else if (f == kDeleteObject && params >= 2 && u16(p) < declared) {
+            taken[u16(p)] = false;
+            makers[u16(p)] = 0;
+            hatchedSlots[u16(p)] = 0;
+        } else if (f == kSelectObject && params >= 2 && u16(p) < declared) {
+            // A brush selected ends a hatch or begins one; pens and fonts
+            // leave the brush as it is.
+            const std::uint16_t maker = makers[u16(p)];
+            if (maker == kCreateBrush || maker == 0x0142 || maker == 0x01F9) {
+                brush = hatchedSlots[u16(p)];
+            }
+        } else if (f == kSetBkMode && params >= 2) {
+            background.opaque = u16(p) == kOpaqueBackground;
+        } else if (f == kSetBkColour && params >= 4) {
+            background.background = colourOf(u32(p));
+        } else if (f == kSaveDc) {
+            if (saved.size() < kMostSavedStates) {
+                saved.push_back(clip);
+            }
+        } else if (f == kRestoreDc && params >= 2) {
+            // Counted back from the last saved when negative, else the
+            // saved state of that number.
+            const int which = s16(p);
+            const auto count = static_cast<int>(saved.size());
+            const int depth = which < 0 ? -which : count + 1 - which;
+            if (depth >= 1 && depth <= count) {
+                clip = saved[static_cast<std::size_t>(count - depth)];
+                saved.resize(static_cast<std::size_t>(count - depth));
+            }
+        } else if ((f == kIntersectClip || f == kExcludeClip) && params >= 8) {
+            if (clip.size() < kMostClipOps) {
+                clip.push_back({f == kExcludeClip, s16(p + 6), s16(p + 4), s16(p + 2), s16(p)});
+            }
+        } else if (f == kOffsetClip && params >= 4) {
+            for (ClipOp& op : clip) {
+                const int dx = s16(p + 2);
+                const int dy = s16(p);
+                op.left = static_cast<std::int16_t>(std::clamp(op.left + dx, -kFar, +kFar));
+                op.right = static_cast<std::int16_t>(std::clamp(op.right + dx, -kFar, +kFar));
+                op.top = static_cast<std::int16_t>(std::clamp(op.top + dy, -kFar, +kFar));
+                op.bottom = static_cast<std::int16_t>(std::clamp(op.bottom + dy, -kFar, +kFar));
+            }
+        } else if (f == kSelectClipRegion) {
+            clip.clear();
+        }
+        if (!draws(f)) {
+            continue;
+        }
+        auto known = std::find(plan.clips.begin(), plan.clips.end(), clip);
+        if (known == plan.clips.end()) {
+            plan.clips.push_back(clip);
+            known = plan.clips.end() - 1;
+        }
+        const int clipIndex = static_cast<int>(known - plan.clips.begin());
+        const std::size_t runBrush = fillsShape(f) ? brush : 0;
+        special = special || clipIndex != 0 || runBrush != 0;
+        if (!plan.runs.empty() && plan.runs.back().clip == clipIndex &&
+            plan.runs.back().brush == runBrush) {
+            plan.runs.back().last = index + 1;
+            continue;
+        }
+        if (plan.runs.size() == kMostClipRuns) {
+            return std::nullopt;
+        }
+        Run run;
+        run.first = index;
+        run.last = index + 1;
+        run.clip = clipIndex;
+        run.brush = runBrush;
+        if (runBrush != 0) {
+            const std::uint8_t* made = bytes.data() + plan.records[runBrush - 1].at + 6;
+            run.hatch = background;
+            run.hatch.colour = colourOf(u32(made + 2));
+            run.hatch.style = u16(made + 6);
+        }
+        int found = 0;
+        for (std::size_t slot = 0; slot < taken.size() && found < 3; ++slot) {
+            if (slot >= static_cast<std::size_t>(declared) || !taken[slot]) {
+                run.freeSlots[found++] = static_cast<int>(slot);
+            }
+        }
+        plan.runs.push_back(run);
+    }
+    if (!special) {
+        return std::nullopt;
+    }
+    return plan;
+}
+
+enum class Part { Drawn, HatchShape, ClipMask };
+
+void putU16At(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
+    out[at] = static_cast<std::uint8_t>(v);
+    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void putRecord(std::vector<std::uint8_t>& out, std::uint16_t function,
+               std::initializer_list<std::int32_t> words) {
+    putU32(out, static_cast<std::uint32_t>(3 + words.size()));
+    out.push_back(static_cast<std::uint8_t>(function));
+    out.push_back(static_cast<std::uint8_t>(function >> 8));
+    for (std::int32_t w : words) {
+        out.push_back(static_cast<std::uint8_t>(w));
+        out.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+}
+
+// The clip in black (kept) and white (cut away), drawn over everything.
+void drawClip(std::vector<std::uint8_t>& out, const Run& run, const std::vector<ClipOp>& clip) {
+    constexpr std::int32_t kNullPen = 5;
+    constexpr std::int32_t kAlternate = 1;
+    putRecord(out, kSetPolyFillMode, {kAlternate});
+    putRecord(out, kCreatePen, {kNullPen, 0, 0, 0, 0});
+    putRecord(out, kCreateBrush, {0, 0, 0, 0});
+    putRecord(out, kCreateBrush, {0, 0xFFFF, 0x00FF, 0});
+    putRecord(out, kSelectObject, {run.freeSlots[0]});
+    putRecord(out, kSelectObject, {run.freeSlots[1]});
+    putRecord(out, kRectangle, {kFar, kFar, -kFar, -kFar});
+    putRecord(out, kSelectObject, {run.freeSlots[2]});
+    for (const ClipOp& op : clip) {
+        if (op.exclude) {
+            putRecord(out, kRectangle, {op.bottom, op.right, op.top, op.left});
+        } else {
+            // Everything outside the rectangle: the far box with it as a hole.
+            putRecord(out, kPolyPolygon,
+                      {2, 4, 4, -kFar, -kFar, kFar, -kFar, kFar, kFar, -kFar, kFar, op.left, op.top,
+                       op.right, op.top, op.right, op.bottom, op.left, op.bottom});
+        }
+    }
+}
+
+// The file as the run's part of it: every record that draws outside the run
+// left out (a line's move kept), the hatched brush drawn without its fill or
+// as a black fill with no pens, or, for the clip's mask, the file up to the
+// run with the clip drawn there.
+std::vector<std::uint8_t> partOfFile(const std::vector<std::uint8_t>& bytes, const Plan& plan,
+                                     const Run& run, Part part) {
+    constexpr std::uint16_t kNullBrush = 1;
+    constexpr std::uint16_t kNullPen = 5;
+    std::vector<std::uint8_t> out(bytes.begin(),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(plan.start));
+    for (std::size_t i = 0; i < plan.records.size(); ++i) {
+        const Record& r = plan.records[i];
+        if (part == Part::ClipMask && i == run.first) {
+            drawClip(out, run, plan.clips[static_cast<std::size_t>(run.clip)]);
+            break;
+        }
+        const bool inRun = i >= run.first && i < run.last;
+        if (draws(r.function) && (part == Part::ClipMask || !inRun ||
+                                  (part == Part::HatchShape && !fillsShape(r.function)))) {
+            if (r.function == kLineTo) {
+                const std::size_t at = out.size();
+                out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(r.at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(r.at + r.length));
+                putU16At(out, at + 4, kMoveTo);
+            }
+            continue;
+        }
+        const std::size_t at = out.size();
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(r.at),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(r.at + r.length));
+        if (run.brush == i + 1 && part == Part::Drawn) {
+            putU16At(out, at + 6, kNullBrush);
+        } else if (run.brush == i + 1 && part == Part::HatchShape) {
+            putU16At(out, at + 6, 0);
+            putU16At(out, at + 8, 0);
+            putU16At(out, at + 10, 0);
+        } else if (part == Part::HatchShape && r.function == kCreatePen && r.length >= 8) {
+            putU16At(out, at + 6, kNullPen);
+        }
+    }
+    putRecord(out, 0, {});
+    // Room for the clip's own pen and brushes.
+    const std::size_t header = plan.start - kWmfHeaderBytes;
+    putU16At(out, header + 10, static_cast<std::uint16_t>(std::min(0xFFFF, u16(out.data() + header + 10) + 3)));
+    return out;
+}
+
+// Alpha from darkness: black kept, white cut away.
+void maskFromDarkness(QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = (255 - qGray(row[x])) * qAlpha(row[x]) / 255;
+            row[x] = qPremultiply(qRgba(0, 0, 0, alpha));
+        }
+    }
+}
+
+}  // namespace wmf
+
+// Paints a Windows metafile into the bitmap; false when it cannot be read.
+bool paintWindowsMetafile(const Metafile& metafile, QImage& onto, const QRectF& target) {
+    wmfD_Rect box{};
+    const QByteArray whole = windowsDrawing(metafile, metafile.bytes, nullptr, &box);
+    if (whole.isEmpty()) {
+        return false;
+    }
+    const std::optional<wmf::Plan> plan = wmf::planOf(metafile.bytes);
+    // Each run plays the file up to three times: a long file of many runs
+    // is painted whole instead.
+    if (!plan.has_value() ||
+        plan->runs.size() * 3 * metafile.bytes.size() > kMostDrawingBytes) {
+        return paintDrawing(whole, onto, target);
+    }
+    const auto played = [&](const wmf::Run& run, wmf::Part part, QImage& into) {
+        const QByteArray drawing =
+            windowsDrawing(metafile, wmf::partOfFile(metafile.bytes, *plan, run, part), &box);
+        if (!drawing.isEmpty()) {
+            paintDrawing(drawing, into, target);
+        }
+    };
+    for (const wmf::Run& run : plan->runs) {
+        if (run.clip == 0 && run.brush == 0) {
+            played(run, wmf::Part::Drawn, onto);
+            continue;
+        }
+        QImage mask;
+        if (run.clip != 0) {
+            mask = QImage(onto.size(), QImage::Format_ARGB32_Premultiplied);
+            if (mask.isNull()) {
+                return true;
+            }
+            mask.fill(Qt::white);
+            played(run, wmf::Part::ClipMask, mask);
+            wmf::maskFromDarkness(mask);
+        }
+        if (run.brush != 0) {
+            QImage shape = clearLayer(onto.size());
+            if (shape.isNull()) {
+                return true;
+            }
+            played(run, wmf::Part::HatchShape, shape);
+            if (run.clip != 0) {
+                cutOut(shape, mask);
+            }
+            paintHatch(run.hatch, shape, onto);
+        }
+        QImage layer = clearLayer(onto.size());
+        if (layer.isNull()) {
+            return true;
+        }
+        played(run, wmf::Part::Drawn, layer);
+        if (run.clip != 0) {
+            cutOut(layer, mask);
         }
         QPainter painter(&onto);
         painter.drawImage(0, 0, layer);
@@ -884,14 +1492,18 @@ QImage renderEmfToBitmap(int width, int height, const Metafile& metafile) {
          metafile.bounds.bottom() <= metafile.bounds.top())) {
         return bitmap;
     }
-    const QByteArray drawing = metafile.kind == MetafileKind::Enhanced ? enhancedDrawing(metafile)
-                               : metafile.kind == MetafileKind::Windows ? windowsDrawing(metafile)
-                                                                        : QByteArray();
+    const QRectF target = drawingTarget(metafile, bitmap.size());
+    if (metafile.kind == MetafileKind::Windows) {
+        return paintWindowsMetafile(metafile, bitmap, target) ? bitmap : QImage();
+    }
+    HatchFills hatches;
+    const QByteArray drawing =
+        metafile.kind == MetafileKind::Enhanced ? enhancedDrawing(metafile, &hatches) : QByteArray();
     if (drawing.isEmpty()) {
         return {};
     }
-    const QRectF target = drawingTarget(metafile, bitmap.size());
-    if (!paintClippedDrawing(drawing, bitmap, target) && !paintDrawing(drawing, bitmap, target)) {
+    if (!paintRunsOfDrawing(drawing, hatches, bitmap, target) &&
+        !paintDrawing(drawing, bitmap, target)) {
         return {};
     }
     return bitmap;

@@ -38,6 +38,12 @@ constexpr int kLargestFuzzSide = 160;
 
 }  // namespace
 
+// Text in a metafile reaches the system's font configuration, which keeps
+// what it loads until the process ends (as the tests' suppressions say).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > kLargestFuzzInput) {
         return 0;

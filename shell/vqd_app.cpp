@@ -528,6 +528,10 @@ void CVQDApp::installShellServices() {
         const CVQDAppDoc* document = frontAppDocument();
         return document != nullptr && document->isModified();
     };
+    commandServices().frontDocumentIsUnsavedCopy = [] {
+        const CVQDAppDoc* document = frontAppDocument();
+        return document != nullptr && document->opensAsCopy() && !document->boundToFile();
+    };
     commandServices().frontDocumentHasFile = [] {
         const CVQDAppDoc* document = frontAppDocument();
         return document != nullptr && document->boundToFile() && !document->pathName().isEmpty();
@@ -555,6 +559,7 @@ void CVQDApp::removeShellServices() {
     modelServices().checkUserInterrupt = nullptr;
     commandServices().frontDocumentModified = nullptr;
     commandServices().frontDocumentHasFile = nullptr;
+    commandServices().frontDocumentIsUnsavedCopy = nullptr;
 }
 
 }  // namespace trellion

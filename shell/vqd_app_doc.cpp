@@ -231,11 +231,11 @@ bool CVQDAppDoc::doFileSave() {
     return doSave(pathName_, true);
 }
 
-void CVQDAppDoc::becomeCopy(const QString& name) {
+void CVQDAppDoc::becomeCopy(const QString& name, bool modified) {
     pathName_.clear();
     title_ = name;
     boundToFile_ = false;
-    setModified(true);
+    setModified(modified);
 }
 
 bool CVQDAppDoc::saveModified() {

@@ -54,9 +54,10 @@ class CVQDAppDoc {
     bool doFileSave();
     // Asks to save changes before closing; false keeps the document open.
     bool saveModified();
-    // A document opened as a copy of a file open elsewhere: it has only the
-    // copy's name (a Save asks where to write), and counts as modified.
-    void becomeCopy(const QString& name);
+    // A document opened as a copy: it has only the copy's name (a Save asks
+    // where to write). A copy of a file open elsewhere counts as modified;
+    // a copy of an older document only once the user changes it.
+    void becomeCopy(const QString& name, bool modified);
 
     DocumentViews& views() { return views_; }
     DocumentRecord* record() const { return record_; }

@@ -58,11 +58,13 @@ CVQDAppDoc* CVqdDocManager::newDocument() {
 
 CVQDAppDoc* CVqdDocManager::openDocumentFile(const QString& path) {
     auto document = std::make_unique<CVQDAppDoc>(prompts_);
-    if (!document->readDocumentFile(path, isFileOpenElsewhere(path))) return nullptr;
+    const bool openElsewhere = isFileOpenElsewhere(path);
+    if (!document->readDocumentFile(path, openElsewhere)) return nullptr;
     if (document->opensAsCopy()) {
         std::u16string name = QFileInfo(path).completeBaseName().toStdU16String();
         makeCopyDocumentName(&name);
-        document->becomeCopy(QString::fromStdU16String(name));
+        // A copy read from an older format holds no change of the user's.
+        document->becomeCopy(QString::fromStdU16String(name), openElsewhere);
     }
     return add(std::move(document));
 }

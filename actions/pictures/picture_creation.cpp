@@ -1,6 +1,7 @@
 #include "actions/pictures/picture_creation.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "actions/actions_state.h"
@@ -110,10 +111,62 @@ ListRef selectedPointParents() {
 struct NewPicture {
     ListRef parents = 0;
     GenusId genus = genus::ImportedPicture;
+    // Three points clicked as the image's top-left, top-right and bottom-left.
+    GObj* clicked[3] = {};
 };
 
-GObj* makePicture(int, void* context, std::int16_t* status) {
+ListRef pointList(std::initializer_list<GObj*> points) {
+    ListRef list = 0;
+    for (GObj* point : points) {
+        if (listAppendPointer(&list, point) == 0) {
+            freeList(&list);
+            return 0;
+        }
+    }
+    return list;
+}
+
+// Three points become the picture's top-left, top-right and bottom-left
+// corners in the order they were selected. The stored construction spans the
+// image from its top-left over its bottom-right to its bottom-left, so the
+// bottom-right is made: a hidden point, the top-right moved by the left side.
+bool takeClickedCorners(NewPicture& made) {
+    int count = 0;
+    listCount(made.parents, &count);
+    if (count != 3) {
+        return false;
+    }
+    // The selection list holds the last selected first.
+    for (int i = 0; i < 3; ++i) {
+        made.clicked[i] = listPointer<GObj>(made.parents, 2 - i);
+    }
+    freeList(&made.parents);
+    return true;
+}
+
+GObj* makeFourthCorner(NewPicture& made, std::int16_t* status) {
+    GObj* const* c = made.clicked;
+    ListRef parents = pointList({c[1], c[0], c[2]});
+    if (parents == 0) {
+        return nullptr;
+    }
+    GObj* corner = newGObjOfConstraint(kHiddenByUser, parents, constraint::TranslateVector,
+                                       nullptr, 0, true, false, status);
+    if (corner != nullptr) {
+        made.parents = pointList({c[0], corner, c[2]});
+        if (made.parents == 0) {
+            unmakeGObj(0, nullptr, corner, *status);
+            return nullptr;
+        }
+    }
+    return corner;
+}
+
+GObj* makePicture(int index, void* context, std::int16_t* status) {
     auto& made = *static_cast<NewPicture*>(context);
+    if (index == 0 && made.clicked[0] != nullptr) {
+        return makeFourthCorner(made, status);
+    }
     int count = 0;
     listCount(made.parents, &count);
     static constexpr ConstraintId kByCount[] = {
@@ -239,7 +292,9 @@ int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSour
     if (mode == kPictureOnSelectedPoints) {
         made.parents = selectedPointParents();
     }
-    GObj* picture = makeGObjsWithUndo(1, true, false, makePicture, unmakeGObj, &made, kDeriveNoun);
+    const int objects = takeClickedCorners(made) ? 2 : 1;
+    GObj* picture =
+        makeGObjsWithUndo(objects, true, false, makePicture, unmakeGObj, &made, kDeriveNoun);
     freeList(&made.parents);
     if (picture == nullptr) {
         delete record;

@@ -396,7 +396,11 @@ void drawScaledTextObject(DrawContext* context, GObj* obj) {
     if (MfsNode* tree = textData(obj).tree) {
         markMfsTreeDirty(tree);
     }
+    // The lines break where they break on screen: the wrap width counts in
+    // screen pixels, which the pass's scale would have every word outgrow.
+    const bool wrapping = setLineWrapping(false);
     drawTextObject(obj, context->port, context->opacity * obj->opacity, 0);
+    setLineWrapping(wrapping);
     if (MfsNode* tree = textData(obj).tree) {
         markMfsTreeDirty(tree);
     }

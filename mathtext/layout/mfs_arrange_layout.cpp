@@ -90,7 +90,10 @@ int measureMfsFraction(MfsNode* node, DrawContext* context) {
     }
     const DisplayMetrics& metrics = displayMetrics();
     const int size = styleFontSize(context->style);
-    const int rule = size < kLargeFractionSize ? metrics.smallStrokeWidth : size / 12;
+    // Sizes count as the screen shows them: printing scales fonts and the
+    // display metrics alike.
+    const int rule = size < kLargeFractionSize * displayMetricsScale() ? metrics.smallStrokeWidth
+                                                                       : size / 12;
     const int pad = metrics.mediumStrokeWidth;
     const int gap = metrics.largeStrokeWidth;
     const int content = std::max(numerator->width + numerator->overhang,

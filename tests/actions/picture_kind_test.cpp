@@ -27,6 +27,7 @@
 #include "mathtext/references/part_menu.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
+#include "model/kinds/kind_data.h"
 #include "model/order/merge_command.h"
 #include "model/order/point_glide.h"
 #include "model/objects/record_transfer.h"
@@ -447,6 +448,43 @@ TEST_F(PictureImageRecordTest, MetafileRecordsShowTheirImageAndAreWrittenBackAsT
     globalPreferences().screenResolution = resolution;
 }
 
+// Three selected points take the image's top-left, top-right and
+// bottom-left corners in the order they were selected, whatever that order;
+// the fourth corner is a hidden point that follows them.
+TEST_F(PictureKindTest, ThreeSelectedPointsTakeTheCornersInTheOrderSelected) {
+    QImage pixels(20, 10, QImage::Format_ARGB32);
+    pixels.fill(0xFF00FF00);
+    const PictureImageSource source{.pixels = &pixels};
+    GObj* points[3] = {freePointInSketch(100, 100), freePointInSketch(200, 100),
+                       freePointInSketch(100, 150)};
+    const int orders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(::testing::Message() << order[0] << order[1] << order[2]);
+        select({});
+        for (int i : order) {
+            selectGObj(points[i]);
+        }
+        ASSERT_EQ(newPictureFromImage(false, {0, 0}, source, kPictureOnSelectedPoints), 1);
+        GObj* made = sketch->firstSelected;
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->constraint, constraint::PictureAcrossThreePoints);
+        const auto at = [](GObj* p) { return pointData(p).location; };
+        const DPoint* corners = data(made).corners;
+        EXPECT_EQ(corners[0], at(points[order[0]]));
+        EXPECT_EQ(corners[1], at(points[order[1]]));
+        EXPECT_EQ(corners[3], at(points[order[2]]));
+        GObj* fourth = listPointer<GObj>(made->parents, 1);
+        EXPECT_EQ(fourth->hidden, kHiddenByUser);
+        EXPECT_EQ(corners[2], at(fourth));
+    }
+    // The picture follows a dragged corner point and stays a parallelogram.
+    GObj* made = sketch->firstSelected;
+    setPointLocation(nullptr, points[0], true, 90, 80);
+    const DPoint* corners = data(made).corners;
+    EXPECT_EQ(corners[0].x + corners[2].x, corners[1].x + corners[3].x);
+    EXPECT_EQ(corners[0].y + corners[2].y, corners[1].y + corners[3].y);
+}
+
 TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {
     QImage pixels(20, 10, QImage::Format_ARGB32);
     pixels.fill(0xFF00FF00);
@@ -466,8 +504,8 @@ TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {
         {{}, 3, constraint::Free, {40, 40}},
         {{a}, kPictureOnSelectedPoints, constraint::PictureCenteredOnOnePoint, {90, 95}},
         {{a, b}, kPictureOnSelectedPoints, constraint::PictureBetweenTwoPoints, {100, 100}},
-        // The last selected comes first.
-        {{c, b, a}, kPictureOnSelectedPoints, constraint::PictureAcrossThreePoints, {100, 100}},
+        // The first selected takes the top-left corner.
+        {{a, b, c}, kPictureOnSelectedPoints, constraint::PictureAcrossThreePoints, {100, 100}},
         {{a, b, c, d}, kPictureOnSelectedPoints, constraint::Free, {}},
     };
     for (const Case& k : cases) {

@@ -131,6 +131,50 @@ std::vector<Sample> samples() {
                          {{40, 20, yellow}, {62, 25, qRgb(255, 0, 0)},
                           {84, 9, qRgb(0, 255, 255)}, {10, 60, white}}});
     }
+    {
+        // Turned a quarter up about its reference point, its top: the
+        // letters stand right of x = 40 and rise from y = 110.
+        EmfBuilder e(120, 120);
+        e.font(1, -24, 700, false, "DejaVu Sans", 900).select(1).u32(24, rgb(0, 0, 160));
+        e.text(40, 110, u"Turned");
+        table.push_back({"emf_rotated_text", e.finish(), {{30, 100, white}, {50, 115, white}}});
+    }
+    {
+        // The six hatches: over the default white, then over a yellow band
+        // with the background left transparent.
+        EmfBuilder e(200, 100);
+        e.brush(1, 0, rgb(255, 220, 0)).select(1).box(43, 0, 55, 200, 100);
+        for (std::uint32_t h = 0; h < 6; ++h) {
+            if (h == 3) e.u32(18, 1);
+            e.brush(2 + h, 2, rgb(200, 0, 0), h).select(2 + h);
+            e.box(43, 5 + 32 * static_cast<int>(h), 10, 33 + 32 * static_cast<int>(h), 90);
+        }
+        table.push_back({"emf_hatch", e.finish(), {{2, 5, white}, {2, 80, qRgb(255, 220, 0)}}});
+    }
+    {
+        WmfBuilder w(1440, 1080, 1440);
+        w.record(0x020B, {0, 0}).record(0x020C, {1080, 1440});
+        for (int h = 0; h < 6; ++h) {
+            w.brush(2, rgb(0, 0, 200), h).select(0);
+            w.record(0x041B, {900, 220 + 230 * h, 150, 30 + 230 * h});
+            w.record(0x01F0, {0});
+        }
+        table.push_back({"wmf_hatch", w.finish(), {{1, 1, white}}});
+    }
+    {
+        // A square clip over an ellipse that fills the picture, the state
+        // before it given back; then a hole cut in a box.
+        WmfBuilder w(1440, 1080, 1440);
+        w.record(0x020B, {0, 0}).record(0x020C, {1080, 1440});
+        w.brush(0, rgb(150, 0, 150)).select(0);
+        w.record(0x001E, {}).record(0x0416, {800, 800, 300, 300});
+        w.record(0x0418, {1080, 1440, 0, 0});
+        w.record(0x0127, {0xFFFF});
+        w.record(0x0415, {900, 1300, 600, 1000}).record(0x041B, {1000, 1400, 550, 950});
+        table.push_back({"wmf_clip", w.finish(),
+                         {{35, 35, qRgb(150, 0, 150)}, {10, 35, white}, {60, 20, white},
+                          {77, 50, white}, {66, 64, qRgb(150, 0, 150)}}});
+    }
     table.push_back({"own_export", ownExport(),
                      {{60, 60, yellow}, {95, 15, qRgb(0, 150, 0)}, {15, 12, qRgb(200, 0, 200)},
                       {115, 85, white}}});
@@ -185,6 +229,58 @@ TEST_F(MetafilePictureTest, TextKeepsItsFontItsColourAndItsAlignment) {
     EXPECT_GE(top, 10);
     EXPECT_LE(top, 20);
     EXPECT_GT(right - left, 80) << "a 28-pixel bold face spans more than half the width";
+}
+
+const Sample& sampleNamed(const std::vector<Sample>& table, const std::string& name) {
+    for (const Sample& sample : table) {
+        if (name == sample.name) return sample;
+    }
+    ADD_FAILURE() << "no sample " << name;
+    return table.front();
+}
+
+// Hatched brushes fill with lines of their colour and leave the background
+// between them (white, or what lies under them when the background is
+// transparent), in both kinds of metafile.
+TEST_F(MetafilePictureTest, HatchedBrushesFillWithLinesAndLeaveTheBackgroundBetween) {
+    const std::vector<Sample> table = samples();
+    struct Box {
+        const char* sample;
+        QRect inside;
+        QRgb lines;
+        QRgb between;
+    };
+    std::vector<Box> boxes;
+    for (int h = 0; h < 6; ++h) {
+        // Enhanced: 32 apart, the last three over the yellow band below 55.
+        boxes.push_back({"emf_hatch", QRect(8 + 32 * h, h < 3 ? 12 : 60, 22, h < 3 ? 70 : 25),
+                         qRgb(200, 0, 0), h < 3 ? qRgb(255, 255, 255) : qRgb(255, 220, 0)});
+        // Windows: 1440 units to the inch at 96 dpi, 230 units apart.
+        boxes.push_back({"wmf_hatch", QRect(4 + 15 * h, 13, 8, 44), qRgb(0, 0, 200), qRgb(255, 255, 255)});
+    }
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.sample);
+        SCOPED_TRACE(box.inside.x());
+        const Sample& sample = sampleNamed(table, box.sample);
+        const std::optional<Metafile> metafile = readMetafile(sample.bytes.data(), sample.bytes.size());
+        ASSERT_TRUE(metafile.has_value());
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(scaleEmfHeader(&height, &width, *metafile, 96, true));
+        const QImage played = renderEmfToBitmap(width, height, *metafile);
+        ASSERT_FALSE(played.isNull());
+        int lines = 0;
+        int between = 0;
+        for (int y = box.inside.top(); y <= box.inside.bottom(); ++y) {
+            for (int x = box.inside.left(); x <= box.inside.right(); ++x) {
+                lines += near(played.pixel(x, y), box.lines) ? 1 : 0;
+                between += near(played.pixel(x, y), box.between) ? 1 : 0;
+            }
+        }
+        const int all = box.inside.width() * box.inside.height();
+        EXPECT_GT(lines, all / 12);
+        EXPECT_GT(between, all / 3);
+    }
 }
 
 TEST_F(MetafilePictureTest, TheHeaderSizesThePictureWithTheDisplayReferenceAsNinetySixDpi) {

@@ -43,17 +43,15 @@ class PictureKindSheetTest : public testing::SketchRenderTest {
     PictureKindSheetTest() : SketchRenderTest(Rect16{0, 0, 4 * kCell, 2 * kCell}) {}
 
     // A picture of the quadrant image on the points, as pasting one on
-    // selected points makes it (the parents in the order given).
+    // points selected in the order given makes it.
     static GObj* pictureOn(std::initializer_list<DPoint> places) {
         deselectAll();
         std::vector<GObj*> points;
         for (DPoint p : places) {
             points.push_back(testing::freePointInSketch(p.x, p.y));
         }
-        // The last one selected heads the selection and becomes the first
-        // parent.
-        for (auto it = points.rbegin(); it != points.rend(); ++it) {
-            selectGObj(*it);
+        for (GObj* point : points) {
+            selectGObj(point);
         }
         const QImage image = quadrantImage();
         PictureImageSource source;
@@ -90,7 +88,8 @@ TEST_F(PictureKindSheetTest, EachConstructionDrawsWhereItsPlacementSays) {
         setPictureScale(centred, {2.0, 1.5, std::numbers::pi / 6});
         recomputeGObj(centred, nullptr, true);
         GObj* between = pictureOn({{kCell + 8, cy + 16}, {kCell + 70, cy + 60}});
-        GObj* across = pictureOn({{2 * kCell + 14, cy + 8}, {2 * kCell + 72, cy + 66},
+        // Top-left, top-right, bottom-left.
+        GObj* across = pictureOn({{2 * kCell + 14, cy + 8}, {2 * kCell + 80, cy + 18},
                                   {2 * kCell + 6, cy + 56}});
         ASSERT_NE(between, nullptr);
         ASSERT_NE(across, nullptr);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "actions/buttons/button_data.h"
+#include "core/task_list.h"
 #include "document/document_record.h"
 #include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"
@@ -106,6 +107,8 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         ASSERT_NE(window, nullptr);
         CVQDAppDoc* document = window->document();
         EXPECT_TRUE(document->opensAsCopy());
+        // Nothing changed yet: the copy is not marked as changed.
+        EXPECT_FALSE(document->isModified());
         EXPECT_EQ(document->lastCode(), 1);
         ASSERT_EQ(document->record()->pages.size(), 1u);
         int objects = 0;
@@ -164,6 +167,21 @@ TEST_F(LegacyOpenWindowTest, AnOlderDocumentsButtonsKeepTheirPlacesAndTheCopyIsU
             EXPECT_FALSE(overlap) << "buttons " << i << " and " << j << " lie on one another";
         }
     }
+    // Opened, drawn and idle, the copy counts as unchanged until the user
+    // changes it; then it does.
+    EXPECT_FALSE(document->isModified());
+    QTest::keyClick(window->view()->viewport(), Qt::Key_A, Qt::ControlModifier);
+    QAction* hide = testing::menuItemStartingWith(frame, "&Hide ");
+    ASSERT_NE(hide, nullptr);
+    ASSERT_TRUE(hide->isEnabled()) << hide->text().toStdString();
+    hide->trigger();
+    // The objects fade out before they are hidden.
+    for (int i = 0; i < 100 && !document->isModified(); ++i) {
+        clock.advance(40);
+        runDueTasks();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(document->isModified());
 }
 
 }  // namespace

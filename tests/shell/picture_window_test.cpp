@@ -6,6 +6,7 @@
 // Polygon is offered for a picture and a polygon and undone as one step;
 // Define Function from Drawing makes the picture's top edge a function.
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -44,6 +45,7 @@
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
+#include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/metafile_samples.h"
 #include "support/picture_building.h"
@@ -440,6 +442,110 @@ TEST_F(PictureWindowTest, PicturesOfEveryConstructionDrawSaveAndOpenAsTheyWere) 
     const QString last = dir.filePath("last.vqd");
     ASSERT_TRUE(third->doSave(last, false));
     EXPECT_EQ(fileBytes(last), fileBytes(copy));
+}
+
+// Three points clicked top-left, top-right and bottom-left, then Paste
+// Picture: the image lies the right way up with those corners on those
+// points, and opens so again.
+TEST_F(PictureWindowTest, APicturePastedOnThreeClickedPointsLiesTheRightWayUp) {
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(qRgb(220, 0, 0));
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            image.setPixel(x, y, qRgb(0, 0, 220));
+        }
+    }
+    QGuiApplication::clipboard()->setImage(image);
+    const auto selectedCount = [&] {
+        int count = 0;
+        for (GObj* s = sketch->firstSelected; s != nullptr; s = s->nextSelected) {
+            ++count;
+        }
+        return count;
+    };
+    const DPoint clicked[3] = {{200, 200}, {330, 200}, {200, 290}};
+    int before = 0;
+    {
+        CurrentSketchScope scope(sketch);
+        for (const DPoint& at : clicked) {
+            testing::freePointInSketch(sketch->window.left + at.x, sketch->window.top + at.y);
+        }
+        deselectAll();
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            ++before;
+        }
+    }
+    view->invalidateAll();
+    view->viewport()->repaint();
+    QApplication::processEvents();
+    QTest::mouseClick(app->toolbox()->buttonOfSlot(1), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        const QPoint at(int(clicked[i].x), int(clicked[i].y));
+        const Qt::KeyboardModifiers keys = i == 0 ? Qt::NoModifier : Qt::ShiftModifier;
+        rest(at);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, keys, at);
+        beat();
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, keys, at);
+        beat();
+        EXPECT_EQ(selectedCount(), i + 1) << "after the click at " << at.x() << ", " << at.y();
+    }
+    ASSERT_EQ(selectedCount(), 3);
+    QAction* paste = testing::menuItemStartingWith(frame, "&Paste");
+    ASSERT_NE(paste, nullptr);
+    ASSERT_EQ(paste->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0),
+              QStringLiteral("Paste Picture"));
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    QApplication::processEvents();
+    const auto pasted = [&]() -> GObj* {
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            if (o->kind == kind::Picture && o->constraint == constraint::PictureAcrossThreePoints) {
+                return o;
+            }
+        }
+        return nullptr;
+    };
+    const auto liesOnTheClicks = [&](const char* when) {
+        SCOPED_TRACE(when);
+        GObj* made = pasted();
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->defined);
+        const PictureKindData& data = pictureData(made);
+        // Top-left, top-right and bottom-left on the clicks in turn.
+        for (const auto& [corner, click] : {std::pair{0, 0}, {1, 1}, {3, 2}}) {
+            EXPECT_NEAR(data.corners[corner].x, sketch->window.left + clicked[click].x, 1e-9);
+            EXPECT_NEAR(data.corners[corner].y, sketch->window.top + clicked[click].y, 1e-9);
+        }
+        view->viewport()->repaint();
+        const QImage shot = view->viewport()->grab().toImage();
+        EXPECT_EQ(shot.pixel(265, 215), qRgb(220, 0, 0));
+        EXPECT_EQ(shot.pixel(265, 275), qRgb(0, 0, 220));
+    };
+    liesOnTheClicks("pasted");
+    // One step makes it, and one undoes it.
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(replayUndoRecord(1), 0);
+        int after = 0;
+        for (GObj* o = sketch->firstObject; o != nullptr; o = o->next) {
+            ++after;
+        }
+        EXPECT_EQ(after, before);
+        ASSERT_EQ(replayUndoRecord(0), 0);
+    }
+    liesOnTheClicks("redone");
+
+    const QString saved = dir.filePath("clicked.vqd");
+    ASSERT_TRUE(window->document()->doSave(saved, true));
+    window->close();
+    QApplication::processEvents();
+    CVQDAppDoc* reopened = app->openDocumentFile(saved);
+    ASSERT_NE(reopened, nullptr);
+    window = placedWindow();
+    ASSERT_NE(window, nullptr);
+    view = window->view();
+    sketch = reopened->sketch();
+    liesOnTheClicks("opened");
 }
 
 // The first picture of the sketch hung between two points.

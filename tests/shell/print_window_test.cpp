@@ -27,6 +27,9 @@
 #include "compute/calculations/expression_object.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/tree/mfs_node.h"
 #include "model/update/selection.h"
 #include "compute/coordinates/coord_sys_commands.h"
 #include "compute/expressions/expression_tokens.h"
@@ -577,6 +580,14 @@ TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
     });
 }
 
+int nodesOfKind(const MfsNode* node, int kind) {
+    int count = 0;
+    for (; node != nullptr; node = node->nextSibling) {
+        count += (node->kind == kind ? 1 : 0) + nodesOfKind(node->firstChild, kind);
+    }
+    return count;
+}
+
 // A worksheet as a teacher makes it: a triangle with a caption, a measure of
 // one side, a picture across three points, a freehand stroke, an angle
 // marker, a tick mark and three buttons. Printed, its text can be read back
@@ -584,6 +595,9 @@ TEST_F(PrintWindowTest, LargePlotsPrintAtTheirFullExtent) {
 // keeps its text as text; copied, the picture for other programs is the
 // selection and nothing else.
 TEST_F(PrintWindowTest, AWorksheetPrintsExportsAndCopiesWhole) {
+    // A printer's resolution, finer than the screen's: text is laid out at
+    // the print scale, yet its lines break where they do on screen.
+    programPrinter().setResolution(600);
     // Room for all of it in the visible area, which a copied picture is cut to.
     frame->resize(1400, 1000);
     placed.window->resize(900, 700);
@@ -622,13 +636,42 @@ TEST_F(PrintWindowTest, AWorksheetPrintsExportsAndCopiesWhole) {
             buttons.push_back(button);
         }
     }
-    ASSERT_NE(caption(u"Worksheet: angles of a triangle", 40, 5), nullptr);
-    ASSERT_NE(solidPicture(genus::Drawing, QColor(150, 0, 200), {250, 20}, QSize(40, 10)), nullptr);
+    // The caption's math typed as the notation bar's buttons type it: a
+    // fraction (numerator, then down to the denominator) and a power.
+    {
+        CurrentSketchScope scope(placed.sketch);
+        GObj* made = nullptr;
+        ASSERT_EQ(createCaption(0, 40, 175, true, &made), 0);
+        const auto type = [](const std::u16string& text) {
+            typeIntoTextEdit(text.c_str(), static_cast<int>(text.size()));
+        };
+        type(u"Worksheet: angles of a triangle, area ");
+        textEditSpecialKey(kMfsKeyFraction, 0);
+        type(u"bh");
+        textEditSpecialKey(kMfsKeyDown, 0);
+        type(u"2");
+        textEditSpecialKey(kMfsKeyRight, 0);
+        type(u" and c");
+        textEditSpecialKey(kMfsKeySuperscript, 0);
+        type(u"2");
+        textEditSpecialKey(kMfsKeyRight, 0);
+        type(u" = a");
+        commitInPlaceEdit();
+        deselectAll();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(nodesOfKind(textData(made).tree, kMfsFraction), 1);
+        EXPECT_EQ(nodesOfKind(textData(made).tree, kMfsSuperscript), 1);
+    }
+    ASSERT_NE(solidPicture(genus::Drawing, QColor(150, 0, 200), {420, 140}, QSize(40, 10)), nullptr);
 
     choose(QStringLiteral("&Print…"));
     ASSERT_EQ(pdfPages(), 1);
     const QString printed = pdfText();
     EXPECT_TRUE(printed.contains(QStringLiteral("angles of a triangle"))) << printed.toStdString();
+    // The fraction's and the power's parts are text on the page too.
+    for (const char* part : {"bh", "c2 = a"}) {
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << " in " << printed.toStdString();
+    }
     // The measure's "… = 7.94 cm" (whatever the units).
     EXPECT_TRUE(printed.contains(QRegularExpression(QStringLiteral("=\\s*[0-9]+[.,][0-9]+")))) << printed.toStdString();
     expectPageLike(1, QStringLiteral("print_worksheet.png"));
