@@ -42,10 +42,6 @@ constexpr int kSwatchInset = 3;
 const QColor kGrayText(109, 109, 109);
 constexpr int kTextPaletteCommandGroup = 15;
 
-QColor qColorOf(ColorRef colour) {
-    return {colorRefRed(colour), colorRefGreen(colour), colorRefBlue(colour)};
-}
-
 // The selection's style as the bar sees it: with the front sketch current.
 bool selectionStyle(MfsTextStyle* style) {
     Sketch* front = frontSketch();
