@@ -107,9 +107,40 @@ ListRef selectedPointParents() {
     return parents;
 }
 
+// The label counters around a new picture: undoing it gives its label back,
+// redoing it takes it again. Only the sequences the picture advanced change.
+struct PictureLabelCounters {
+    using Counters = decltype(Sketch::labelCounters);
+    Sketch* sketch = nullptr;
+    Counters before{};
+    Counters after{};
+
+    static int replay(void* data, int message, UndoCallbackName*) {
+        auto* self = static_cast<PictureLabelCounters*>(data);
+        if (message == 0 || message == 1) {
+            delete self;
+            return 0;
+        }
+        if (message == 2 || message == 3) {
+            const Counters& from = message == 2 ? self->after : self->before;
+            const Counters& to = message == 2 ? self->before : self->after;
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                const bool advanced = from[i].position != to[i].position ||
+                                      from[i].round != to[i].round ||
+                                      from[i].numbered != to[i].numbered;
+                if (advanced) {
+                    self->sketch->labelCounters[i] = to[i];
+                }
+            }
+        }
+        return 0;
+    }
+};
+
 struct NewPicture {
     ListRef parents = 0;
     GenusId genus = genus::ImportedPicture;
+    PictureLabelCounters* counters = nullptr;
 };
 
 GObj* makePicture(int, void* context, std::int16_t* status) {
@@ -188,6 +219,9 @@ GObj* newPictureObject(std::int32_t construction, ListRef parents, ListRef extra
         picture->genus = genus;
         // Pictures show no label but keep the one they drew.
         keepDrawnLabel(picture);
+        if (made.counters != nullptr && made.counters->sketch != nullptr) {
+            made.counters->after = made.counters->sketch->labelCounters;
+        }
     }
     return picture;
 }
@@ -239,7 +273,15 @@ int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSour
     if (mode == kPictureOnSelectedPoints) {
         made.parents = selectedPointParents();
     }
-    GObj* picture = makeGObjsWithUndo(1, true, false, makePicture, unmakeGObj, &made, kDeriveNoun);
+    Sketch* sketch = currentSketch();
+    UndoCallbackPart counters;
+    if (sketch != nullptr) {
+        made.counters = new (std::nothrow) PictureLabelCounters{sketch, sketch->labelCounters,
+                                                                sketch->labelCounters};
+        counters = {PictureLabelCounters::replay, made.counters};
+    }
+    GObj* picture = makeGObjsWithUndo(1, true, false, makePicture, unmakeGObj, &made, kDeriveNoun,
+                                      made.counters != nullptr ? &counters : nullptr);
     freeList(&made.parents);
     if (picture == nullptr) {
         delete record;
