@@ -143,8 +143,19 @@ struct NewPicture {
     PictureLabelCounters* counters = nullptr;
 };
 
+GObj* makePictureObject(NewPicture& made, std::int16_t* status);
+
 GObj* makePicture(int, void* context, std::int16_t* status) {
     auto& made = *static_cast<NewPicture*>(context);
+    GObj* picture = makePictureObject(made, status);
+    // The counters as the new picture left them: what a redo puts back.
+    if (picture != nullptr && made.counters != nullptr) {
+        made.counters->after = made.counters->sketch->labelCounters;
+    }
+    return picture;
+}
+
+GObj* makePictureObject(NewPicture& made, std::int16_t* status) {
     int count = 0;
     listCount(made.parents, &count);
     static constexpr ConstraintId kByCount[] = {
@@ -219,9 +230,6 @@ GObj* newPictureObject(std::int32_t construction, ListRef parents, ListRef extra
         picture->genus = genus;
         // Pictures show no label but keep the one they drew.
         keepDrawnLabel(picture);
-        if (made.counters != nullptr && made.counters->sketch != nullptr) {
-            made.counters->after = made.counters->sketch->labelCounters;
-        }
     }
     return picture;
 }

@@ -134,7 +134,9 @@ TEST_F(CustomToolMenuTest, DocumentTitlesAndEscapedTexts) {
         EXPECT_EQ(toolMenuDocumentTitle(c.title), c.submenu) << std::string(c.title.begin(), c.title.end());
     }
     EXPECT_EQ(escapeMenuText(u"A & B&&"), u"A && B&&&&");
-    const std::u16string escaped = escapeMenuText(std::u16string(254, u'z') + u"&");
+    std::u16string cut(254, u'z');
+    cut.push_back(u'&');
+    const std::u16string escaped = escapeMenuText(cut);
     EXPECT_EQ(escaped, std::u16string(254, u'z')) << "no '&' is left alone at the cut";
 }
 
