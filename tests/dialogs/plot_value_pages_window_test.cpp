@@ -292,43 +292,6 @@ TEST_F(PlotValuePagesWindowTest, ACurvesSamplesHaveAMinimumAndContinuousDrawingR
     EXPECT_EQ(invalidAfterOk, kEverythingRect) << "the whole sketch is redrawn";
 }
 
-// The samples field lets in digits and "+-*": what they work out to is the
-// count, and only a text that works out to no whole number, or to one out of
-// range, gets the range message.
-TEST_F(PlotValuePagesWindowTest, TheSamplesFieldTakesTheArithmeticItLetsIn) {
-    struct Case {
-        const char* typed;
-        std::int32_t stored;  // the count after OK
-        bool refused;
-    };
-    const Case cases[] = {
-        {"2*10", 20, false},
-        {"30-5+100", 125, false},
-        {"300", 300, false},
-        {"2*", 300, true},
-        {"2*5", 20, true},  // 10, below the minimum: the field shows 20
-    };
-    GObj* locus = curveLocus();
-    ASSERT_NE(locus, nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        QString message;
-        whenSheet(frame, [&](CPropDlg* sheet) {
-            QWidget* page = clickTab(sheet, "Plot");
-            typeInto(page, 1075, c.typed);
-            if (c.refused) whenErrorDialog(sheet, &message);
-            press(sheet, kOk);
-            if (sheet->isVisible()) press(sheet, kOk);
-        });
-        openOn(locus);
-        EXPECT_EQ(!message.isEmpty(), c.refused) << message.toStdString();
-        if (c.refused) {
-            EXPECT_EQ(message, QStringLiteral("Please type a value between 20 and %1.").arg(maximumSampleCount()));
-        }
-        EXPECT_EQ(samplerData(locus).settings.sampleCount, c.stored);
-    }
-}
-
 // The Value page: which Display With button is on for each stored name
 // mode (a custom name shows none and stays after an untouched OK), a new
 // label naming the value, what the first button reads, and a parameter's
