@@ -125,8 +125,8 @@ TEST_F(CustomToolMenuTest, DocumentTitlesAndEscapedTexts) {
         {u"Triangles.VQD", u"Triangles"},
         {u"triangles.vqd", u"Triangles"},
         {u"Notes.txt", u"Notes.txt"},
-        {fifty, u"X" + std::u16string(34, u'x')},
-        {std::u16string(36, u'y') + u".vqd", u"Y" + std::u16string(34, u'y')},
+        {fifty, std::u16string(1, u'X').append(34, u'x')},
+        {std::u16string(36, u'y').append(u".vqd"), std::u16string(1, u'Y').append(34, u'y')},
         {u".vqd", u""},
         {u"", u""},
     };
