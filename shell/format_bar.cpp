@@ -44,10 +44,6 @@ constexpr int kSwatchInset = 3;
 const QColor kGrayText(109, 109, 109);
 constexpr int kTextPaletteCommandGroup = 15;
 
-QColor qColorOf(ColorRef colour) {
-    return {colorRefRed(colour), colorRefGreen(colour), colorRefBlue(colour)};
-}
-
 // The selection's style as the bar sees it: with the front sketch current.
 // While text is edited it is the style in force at the caret (the text's
 // own, with what the next typed text takes laid over it), so that the font

@@ -351,8 +351,11 @@ TEST_F(FormatBarTest, TheColourButtonOpensTheProgramsColourMenu) {
     EXPECT_EQ(caption->labelStyle.red, 256);
     EXPECT_EQ(caption->labelStyle.green, 129);
     EXPECT_EQ(caption->labelStyle.blue, 1);
-    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i)
-        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) EXPECT_TRUE(enabledWhileOpen[i]) << i;
+    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i) {
+        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) {
+            EXPECT_TRUE(enabledWhileOpen[i]) << i;
+        }
+    }
 
     bar->chooseColour = [](ColorRef* colour) {
         *colour = makeColorRef(1, 2, 3);

@@ -86,7 +86,7 @@ class IterateTableTest : public EngineTest {
     // n pre-images named P0, P1 ... and m maps of unassigned images.
     void makeSetup(int n, int m) {
         setup.preImages.clear();
-        for (int i = 0; i < n; ++i) setup.preImages.push_back(labelledPoint(u"P" + std::u16string(1, u'0' + i)));
+        for (int i = 0; i < n; ++i) setup.preImages.push_back(labelledPoint(std::u16string{u'P', static_cast<char16_t>(u'0' + i)}));
         setup.maps.assign(static_cast<std::size_t>(m), std::vector<GObj*>(static_cast<std::size_t>(n), nullptr));
         invalidateIterateTable(setup);
     }
