@@ -33,9 +33,19 @@ ToolElement* referencedEntry() {
     return &(*list)[static_cast<std::size_t>(index)];
 }
 
-// The reference lets go of its entry's use count and names nothing.
+// The reference lets go of its entry's use count and names nothing. A tool
+// held past its document's end is freed by its last release; its list is
+// gone and is not looked at.
 void dropReference() {
-    if (ToolElement* entry = referencedEntry(); entry != nullptr && entry->busy > 0) {
+    const LastCustomTool last = lastCustomTool();
+    if (last.tool != nullptr) {
+        if (Sketch* freed = releaseToolHold(static_cast<ToolEntries*>(last.list), last.tool)) {
+            if (currentCustomTool() == freed) {
+                selectDefaultTool();
+            }
+            freeToolSketch(freed);
+        }
+    } else if (ToolElement* entry = referencedEntry(); entry != nullptr && entry->busy > 0) {
         --entry->busy;
     }
     setLastCustomTool({});
@@ -64,7 +74,7 @@ int chooseListedTool(ToolEntries* list, int index, DocumentRecord* owner) {
     }
     ToolElement& entry = (*list)[static_cast<std::size_t>(index)];
     ++entry.busy;
-    setLastCustomTool({.list = list, .index = index});
+    setLastCustomTool({.list = list, .index = index, .tool = entry.sketch});
     Sketch* tool = entry.sketch;
     if (!activateCustomTool(tool)) {
         return 0;
@@ -98,7 +108,7 @@ void removeToolEntryKeepCurrent(DocumentRecord* document, int index) {
     if (last.list == list && last.index == index) {
         dropReference();
     } else if (last.list == list && last.index > index) {
-        setLastCustomTool({.list = list, .index = last.index - 1});
+        setLastCustomTool({.list = list, .index = last.index - 1, .tool = last.tool});
     }
     Sketch* tool = (*list)[static_cast<std::size_t>(index)].sketch;
     if (tool != nullptr && tool == currentCustomTool()) {

@@ -68,7 +68,8 @@ std::u16string copiedPageTitle(std::u16string_view documentName, int sourcePageC
         title.erase(dot, std::min(kExtensionUnits, title.size() - dot));
     }
     if (sourcePageCount > 1) {
-        const std::string digits = ":" + std::to_string(sourceIndex + 1);
+        std::string digits = ":";
+        digits += std::to_string(sourceIndex + 1);
         if (title.size() + digits.size() <= kPageTitleUnits) {
             title.append(digits.begin(), digits.end());
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/commands_state.h"
+#include "core/alerts.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/motion_undo.h"
@@ -272,6 +273,21 @@ void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
     discardRedoRecords(sketch);
 }
 
+std::int32_t runAsOneUndoStep(std::int32_t (*handler)(std::int32_t), std::int32_t argument) {
+    Sketch* const sketch = currentSketch();
+    UndoRecord* const before = sketch != nullptr ? currentUndoRecord(sketch) : nullptr;
+    const std::int32_t result = handler(argument);
+    // A handler that changed the current sketch left the old list alone.
+    if (sketch != nullptr && currentSketch() == sketch) {
+        if (result == 0) {
+            joinUndoRecordsSince(sketch, before);
+        } else {
+            takeBackUndoRecordsSince(sketch, before);
+        }
+    }
+    return result;
+}
+
 int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bool perform) {
     UndoName named = name;
     if (named.noun == kDeriveNoun && count > 0) {
@@ -298,6 +314,8 @@ int pushCallbackUndo(UndoCallbackProc procedure, bool perform, void* data) {
     UndoRecord* record = allocUndoRecord(name, sizeof(std::uint32_t) + body, &first);
     if (!record) {
         procedure(data, perform ? 0 : 1, nullptr);
+        // The change is not made (perform) or cannot be undone: the user is told.
+        alertError(kResultOutOfMemory, 0);
         return 0;
     }
     const std::uint32_t word =

@@ -46,6 +46,10 @@ int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since);
 // Takes back and frees the records pushed after `since`, for a command that
 // fails after a first step that recorded itself (the sketch must be current).
 void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since);
+// Runs a command handler whose steps may record themselves apart (a
+// coordinate system made on the way, then what is built on it) as one undo
+// step: joined when it answers 0, taken back otherwise.
+std::int32_t runAsOneUndoStep(std::int32_t (*handler)(std::int32_t), std::int32_t argument);
 
 // Records of one object-list sub-record (types 1, 2, 7, 8): named by the
 // action (which is also the sub-record's type) with the objects' noun when

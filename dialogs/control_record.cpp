@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "compute/expressions/number_entry.h"
@@ -49,12 +50,21 @@ QString realText(double value) {
 }
 
 // The unsigned number the text holds, or nothing.
+// Digits, or what a field that lets arithmetic in ("2*10", "30-5") works
+// out to when that is a whole number.
 std::optional<long long> unsignedNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 18) return std::nullopt;
-    for (QChar c : trimmed)
-        if (!c.isDigit()) return std::nullopt;
-    return trimmed.toLongLong();
+    bool digits = true;
+    for (QChar c : trimmed) digits = digits && c.isDigit();
+    if (digits) return trimmed.toLongLong();
+    const std::u16string typed = trimmed.toStdU16String();
+    int decimals = 0;
+    double value = 0;
+    if (parseNumberEntry(typed.data(), typed.size(), &decimals, &value) == 0 ||
+        value != std::trunc(value) || std::fabs(value) > 1e15)
+        return std::nullopt;
+    return static_cast<long long>(value);
 }
 
 bool exchangeIntegerEdit(QLineEdit* edit, DataExchange& exchange, ControlRecord& record) {

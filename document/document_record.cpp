@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "core/memory_reserve.h"
 #include "core/stream_codes.h"
@@ -56,8 +57,14 @@ void freeMenusBlock(MenusDataBlock& block) {
     block = {};
 }
 
+// Tool sketches held past their document's end, with their hold counts.
+std::unordered_map<Sketch*, std::int32_t>& heldPastDocument() {
+    static std::unordered_map<Sketch*, std::int32_t> held;
+    return held;
+}
+
 // The page leaves the front: nothing may still draw or run in it.
-void releaseSketch(Sketch* sketch, DocumentRecord* document) {
+void detachSketch(Sketch* sketch) {
     if (sketch == frontSketch()) {
         CurrentSketchScope scope(sketch);
         dropFrontSketch();
@@ -66,6 +73,10 @@ void releaseSketch(Sketch* sketch, DocumentRecord* document) {
         setCurrentSketch(nullptr);
     }
     sketch->document = nullptr;
+}
+
+void releaseSketch(Sketch* sketch, DocumentRecord* document) {
+    detachSketch(sketch);
     (void)document;
     freeSketch(sketch);
 }
@@ -107,7 +118,14 @@ void freeDocument(DocumentRecord* document) {
     document->pages.clear();
     document->currentPage = nullptr;
     for (ToolElement& tool : document->tools) {
-        if (tool.sketch != nullptr) {
+        if (tool.sketch == nullptr) {
+            continue;
+        }
+        if (tool.busy > 0) {
+            // Its holder still uses it; its last release frees it.
+            detachSketch(tool.sketch);
+            heldPastDocument()[tool.sketch] += tool.busy;
+        } else {
             releaseSketch(tool.sketch, document);
         }
     }
@@ -118,6 +136,33 @@ void freeDocument(DocumentRecord* document) {
     if (wasActive) {
         activateFrontSketch();
     }
+}
+
+Sketch* releaseToolHold(std::vector<ToolElement>* list, Sketch* tool) {
+    if (tool == nullptr) {
+        return nullptr;
+    }
+    auto& held = heldPastDocument();
+    if (const auto found = held.find(tool); found != held.end()) {
+        if (--found->second > 0) {
+            return nullptr;
+        }
+        held.erase(found);
+        return tool;
+    }
+    if (list != nullptr) {
+        for (ToolElement& entry : *list) {
+            if (entry.sketch == tool && entry.busy > 0) {
+                --entry.busy;
+                break;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool toolOutlivesItsDocument(const Sketch* tool) {
+    return heldPastDocument().contains(const_cast<Sketch*>(tool));
 }
 
 VqdErrTag growDocumentList(int list, DocumentRecord* document) {

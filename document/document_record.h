@@ -82,7 +82,17 @@ void setDocumentShellServices(const DocumentShellServices& services);
 const DocumentShellServices& documentShellServices();
 
 VqdErrTag newDocument(DocumentRecord** out, void* owner);
+// A tool sketch still held (its entry's busy count) is not freed with the
+// document: it waits, without a document, for its last release.
 void freeDocument(DocumentRecord* document);
+
+// Lets go of one hold on `tool`, taken on its entry in `list`. When the
+// tool's document was freed while it was held, `list` is not touched (it is
+// gone) and the last release hands the tool back: the caller frees it (null
+// otherwise).
+Sketch* releaseToolHold(std::vector<ToolElement>* list, Sketch* tool);
+// Whether the tool is held on past its document's end.
+bool toolOutlivesItsDocument(const Sketch* tool);
 
 // Room for one more element of lists 1, 3 and 4; list 2 is made when absent.
 VqdErrTag growDocumentList(int list, DocumentRecord* document);

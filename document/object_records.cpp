@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "compute/calculations/expression_object.h"
 #include "compute/calculator/calculation_record.h"
+#include "compute/measurements/measure_kind.h"
 #include "compute/expressions/expression_tokens.h"
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
@@ -39,6 +41,7 @@ constexpr std::uint32_t kPictureRecordsFirst = 8000;
 constexpr std::uint32_t kPictureRecordsLast = 8004;
 constexpr std::uint32_t kUnknownRecordsLast = 8999;
 constexpr std::size_t kTypeWordBytes = 4;
+constexpr std::size_t kValueDisplayBytes = 8;
 
 // Fonts inside an object's own records go by their index in the sketch's
 // font table; the text-object pre-pass enters them first.
@@ -131,6 +134,14 @@ VqdErrTag writeParents(StreamRef ref, GObj* object, const ObjectTable& table) {
     return writeBody(ref, kParentsTag, body);
 }
 
+VqdErrTag writeValueDisplay(StreamRef ref, const GObj* object) {
+    std::vector<std::uint8_t> body(kValueDisplayBytes);
+    storeU16(body.data(), static_cast<std::uint16_t>(object->screenBox.left));
+    storeU16(body.data() + 2, static_cast<std::uint16_t>(object->screenBox.top));
+    storeU16(body.data() + 4, static_cast<std::uint16_t>(expressionData(object).measure.precision));
+    return writeBody(ref, kValueDisplayTag, body);
+}
+
 VqdErrTag writeConstructionData(StreamRef ref, const StreamFormatInfo& info, GObj* object) {
     const ConstructionDataStream stream = constructionDataStream(object->constraint);
     if (stream == nullptr) {
@@ -202,7 +213,10 @@ VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* ob
                                header))) {
         return running;
     }
-    if (object->parents != 0 && !step(writeParents(ref, object, table))) {
+    // Every constructed object has its parents record, an empty one included:
+    // a calculation of numbers alone has no parents but is no free object.
+    if ((object->parents != 0 || object->constraint != constraint::Free) &&
+        !step(writeParents(ref, object, table))) {
         return running;
     }
     const Constraint* construction = constraintRecord(object->constraint);
@@ -244,6 +258,10 @@ VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* ob
         if (!step(code) || !step(writeBody(ref, kFirstGeometryTag + kindCode, body))) {
             return running;
         }
+    }
+    if (info.entryVersion >= 2 && object->kind == kind::Expression &&
+        !step(writeValueDisplay(ref, object))) {
+        return running;
     }
     if (info.entryVersion >= 2 && object->selectable == 0 &&
         !step(streamWriteChunk(ref, 0, kNotSelectableTag, nullptr))) {
@@ -395,6 +413,26 @@ VqdErrTag readParents(StreamRef ref, const ObjectTable& table, StoredObject& sto
     return running;
 }
 
+VqdErrTag readValueDisplay(StreamRef ref, GObj* object) {
+    std::vector<std::uint8_t> body;
+    if (const VqdErrTag code = readBodyOf(ref, kValueDisplayTag, body); code != 0) {
+        return code;
+    }
+    if (body.size() < kValueDisplayBytes) {
+        return kResultReadWithWarning;
+    }
+    const auto left = static_cast<std::int16_t>(loadU16(body.data()));
+    const auto top = static_cast<std::int16_t>(loadU16(body.data() + 2));
+    const std::int32_t precision = loadU16(body.data() + 4);
+    // A tool's step is placed where the sketch it plays in has room.
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr || sketch->mode != kSketchApplyingTool) {
+        object->screenBox = Rect16{left, top, left, top};
+    }
+    expressionData(object).measure.precision = std::min(precision, kLargestPrecision);
+    return 0;
+}
+
 // Reads the label record into `stored.label`; its text then belongs to it.
 VqdErrTag readLabel(StreamRef ref, const StreamFormatInfo& info, StoredObject& stored) {
     std::vector<std::uint8_t> body;
@@ -435,7 +473,13 @@ VqdErrTag readStoredParts(StreamRef ref, const StreamFormatInfo& info, const Obj
         stored.head.kind = kind::Expression;
     }
     const std::uint32_t next = streamPeekChunkTag(ref);
-    if (stored.head.constraint != constraint::Free) {
+    // Documents written before empty parents records were kept hold none for
+    // a construction that may have no parents.
+    const bool parentsLeftOut = next != kParentsTag &&
+                                stored.head.constraint != constraint::Free &&
+                                parentsSatisfyRule(stored.head.constraint, nullptr, 0) &&
+                                parentRolesFit(stored.head.constraint, nullptr, 0);
+    if (stored.head.constraint != constraint::Free && !parentsLeftOut) {
         running = worseResult(running, readParents(ref, table, stored));
         if (running == kResultRecordNotUnderstood || isErrorCode(running)) {
             return running;
@@ -521,6 +565,8 @@ VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj*
                 object->defined = isErrorCode(code) ? 0 : 1;
             }
             geometryRead = true;
+        } else if (tag == kValueDisplayTag && object->kind == kind::Expression) {
+            code = readValueDisplay(ref, object);
         } else if (tag == kNotSelectableTag) {
             object->selectable = 0;
             code = passOverRecord(ref);

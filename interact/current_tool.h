@@ -37,6 +37,9 @@ SelectAllForm selectAllForTool(int tool);
 struct LastCustomTool {
     void* list = nullptr;
     int index = -1;
+    // The tool held through the entry: the hold is let go of by the tool,
+    // which may outlive its document (and so its list).
+    Sketch* tool = nullptr;
 };
 void setLastCustomTool(LastCustomTool last);
 LastCustomTool lastCustomTool();

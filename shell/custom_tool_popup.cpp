@@ -74,12 +74,9 @@ void applyListedTool(ToolEntries* list, int index) {
         const UndoRecordHeader header{kConstructAction, kNoUndoNoun, name};
         if (const int made = applyToolToSelection(tool, header); made < 0) alertError(-made, 0);
     }
-    for (ToolElement& entry : *list) {
-        if (entry.sketch == tool && entry.busy > 0) {
-            --entry.busy;
-            break;
-        }
-    }
+    // The document may have closed while the tool worked: then the tool's
+    // last release frees it.
+    if (Sketch* freed = releaseToolHold(list, tool)) freeToolSketch(freed);
 }
 
 // The copy pop-up: an independent copy joins the target's tools.
@@ -228,6 +225,11 @@ bool hasRememberedCustomTool() {
     const LastCustomTool last = lastCustomTool();
     if (last.list == nullptr) return false;
     if (knownToolList(last.list)) return true;
+    // Its list is gone: a tool held past its document's end is let go of.
+    if (Sketch* freed = releaseToolHold(nullptr, last.tool)) {
+        if (currentCustomTool() == freed) selectDefaultTool();
+        freeToolSketch(freed);
+    }
     setLastCustomTool({});
     return false;
 }

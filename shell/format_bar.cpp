@@ -17,6 +17,8 @@
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/editor/mfs_edit_session.h"
+#include "mathtext/tree/text_style.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/art.h"
 #include "shell/engine_update_step.h"
@@ -42,16 +44,24 @@ constexpr int kSwatchInset = 3;
 const QColor kGrayText(109, 109, 109);
 constexpr int kTextPaletteCommandGroup = 15;
 
-QColor qColorOf(ColorRef colour) {
-    return {colorRefRed(colour), colorRefGreen(colour), colorRefBlue(colour)};
-}
-
 // The selection's style as the bar sees it: with the front sketch current.
+// While text is edited it is the style in force at the caret (the text's
+// own, with what the next typed text takes laid over it), so that the font
+// and size boxes name what is being typed rather than standing empty.
 bool selectionStyle(MfsTextStyle* style) {
     Sketch* front = frontSketch();
     if (front == nullptr) return false;
     CurrentSketchScope scope(front);
-    return getSelectionTextStyle(style);
+    if (!getSelectionTextStyle(style)) return false;
+    const InPlaceEdit& state = inPlaceEdit();
+    if (isTextEditActive() && state.textMode == 1 && state.editor != nullptr) {
+        MfsTextStyle atCaret = state.editor->context.style;
+        overlayTextStyle(state.editor->currentStyle, &atCaret);
+        overlayTextStyle(state.editor->pendingStyle, &atCaret);
+        atCaret.scriptLevel = 0;
+        *style = atCaret;
+    }
+    return true;
 }
 
 // Font items: the scalable glyph at the left, the name 22 pixels in; the

@@ -350,7 +350,25 @@ void CMotionBar::showEvent(QShowEvent* event) {
         }
         for (int entry = 0; entry < motion_control::Count; ++entry) updateButtons(entry);
     }
+    keepClearOfDockedBars();
     invalidateCommandGroups(commandGroupBit(kMotionCommandGroup));
+}
+
+void CMotionBar::keepClearOfDockedBars() {
+    if (!isVisible() || !dockedFoot) return;
+    const std::vector<QRect> bars = dockedFoot();
+    QRect at = frameGeometry();
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (const QRect& bar : bars) {
+            if (bar.isValid() && at.intersects(bar)) {
+                at.moveBottom(bar.top() - 4);
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
+    if (at.top() != frameGeometry().top()) move(pos() + QPoint(0, at.top() - frameGeometry().top()));
 }
 
 void CMotionBar::hideEvent(QHideEvent* event) {

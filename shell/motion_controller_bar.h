@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
+#include <functional>
+#include <vector>
 #include <cstdint>
 
 #include "shell/motion_target_menu.h"
@@ -52,6 +54,12 @@ class CMotionBar : public QToolBar {
     MotionTargetMenu& targetMenu() { return targetMenu_; }
     int spinPosition() const { return spinPosition_; }
     bool editing() const { return editing_; }
+
+    // The bars docked at the frame's foot (screen rectangles of the shown
+    // ones); the floating bar keeps clear of them so that it hides none.
+    std::function<std::vector<QRect>()> dockedFoot;
+    // Moves the bar up off any of them it covers.
+    void keepClearOfDockedBars();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -510,6 +510,9 @@ void CVQDView::resizeEvent(QResizeEvent* event) {
         pending_ = visibleArea();
         requestViewRedraw(true);
     }
+    // The whole view is painted again: a window that grows (Tile after
+    // Maximize) may be asked only for what its old size showed.
+    viewport()->update();
 }
 
 void CVQDView::setViewCursor() {

@@ -72,6 +72,27 @@ namespace trellion {
 
 namespace {
 
+// Tells the floating Motion Controller (its parent) that a watched bar
+// docked at the frame's foot showed, moved or changed size.
+class DockedBarWatch : public QObject {
+  public:
+    explicit DockedBarWatch(CMotionBar* bar) : QObject(bar), bar_(bar) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize: bar_->keepClearOfDockedBars(); break;
+            default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    CMotionBar* bar_;
+};
+
 // The Text Palette of the running program, for the caption edit's service,
 // and how the text bars catch up with the edit.
 QPointer<CFormatBar> textPalette;
@@ -213,8 +234,21 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     formatBar_->toggleNotationBar = [this] {
         notationBar_->clearMoved();
         notationWanted_ = !notationBar_->isVisible();
+        if (notationWanted_) placeNotationBar();
         notationBar_->setVisible(notationWanted_);
     };
+    // The floating Motion Controller keeps clear of the text bars docked at
+    // the foot whenever they show, move or change size.
+    motionBar_->dockedFoot = [this] {
+        std::vector<QRect> bars;
+        for (QToolBar* bar : {static_cast<QToolBar*>(formatBar_), static_cast<QToolBar*>(notationBar_)})
+            if (bar != nullptr && bar->isVisible() && !bar->isFloating())
+                bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        return bars;
+    };
+    auto* watch = new DockedBarWatch(motionBar_);
+    formatBar_->installEventFilter(watch);
+    notationBar_->installEventFilter(watch);
     followTextControls(false);
     // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
     textPalette = formatBar_;
@@ -438,6 +472,18 @@ int CVQDApp::exitInstance() {
     return 0;
 }
 
+void CVQDApp::placeNotationBar() {
+    if (frame_ == nullptr || notationBar_->isFloating() || formatBar_->isFloating() ||
+        frame_->toolBarArea(notationBar_) != frame_->toolBarArea(formatBar_))
+        return;
+    // The bars' handles and the gap between them take a little more.
+    constexpr int kSpare = 24;
+    const bool beside =
+        formatBar_->sizeHint().width() + notationBar_->sizeHint().width() + kSpare <= frame_->width();
+    if (beside && frame_->toolBarBreak(notationBar_)) frame_->removeToolBarBreak(notationBar_);
+    if (!beside && !frame_->toolBarBreak(notationBar_)) frame_->insertToolBarBreak(notationBar_);
+}
+
 // The text bars follow the text style state; notation goes only into an
 // open editor, symbols only while there is a symbol menu.
 void CVQDApp::followTextControls(bool enabled) {
@@ -447,7 +493,10 @@ void CVQDApp::followTextControls(bool enabled) {
     if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
     notationBar_->setButtonsEnabled(editing);
     // Notation goes only into an open editor: the bar shows with one only.
-    if (notationBar_->isVisible() != (editing && notationWanted_)) notationBar_->setVisible(editing && notationWanted_);
+    if (notationBar_->isVisible() != (editing && notationWanted_)) {
+        if (editing && notationWanted_) placeNotationBar();
+        notationBar_->setVisible(editing && notationWanted_);
+    }
     if (QToolButton* symbol = notationBar_->button(kNotationSymbolCommand))
         symbol->setEnabled(editing && symbolMenu_ != nullptr);
 }

@@ -122,6 +122,9 @@ class CVQDApp {
     CMfsEditBar* notationBar_ = nullptr;
     // The user showed the notation bar: it comes back with each text edit.
     bool notationWanted_ = false;
+    // Docks the notation bar beside the Text Palette, or one row down when
+    // the two do not fit side by side.
+    void placeNotationBar();
     void followTextControls(bool enabled);
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;

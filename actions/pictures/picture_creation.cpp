@@ -108,11 +108,42 @@ ListRef selectedPointParents() {
     return parents;
 }
 
+// The label counters around a new picture: undoing it gives its label back,
+// redoing it takes it again. Only the sequences the picture advanced change.
+struct PictureLabelCounters {
+    using Counters = decltype(Sketch::labelCounters);
+    Sketch* sketch = nullptr;
+    Counters before{};
+    Counters after{};
+
+    static int replay(void* data, int message, UndoCallbackName*) {
+        auto* self = static_cast<PictureLabelCounters*>(data);
+        if (message == 0 || message == 1) {
+            delete self;
+            return 0;
+        }
+        if (message == 2 || message == 3) {
+            const Counters& from = message == 2 ? self->after : self->before;
+            const Counters& to = message == 2 ? self->before : self->after;
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                const bool advanced = from[i].position != to[i].position ||
+                                      from[i].round != to[i].round ||
+                                      from[i].numbered != to[i].numbered;
+                if (advanced) {
+                    self->sketch->labelCounters[i] = to[i];
+                }
+            }
+        }
+        return 0;
+    }
+};
+
 struct NewPicture {
     ListRef parents = 0;
     GenusId genus = genus::ImportedPicture;
     // Three points clicked as the image's top-left, top-right and bottom-left.
     GObj* clicked[3] = {};
+    PictureLabelCounters* counters = nullptr;
 };
 
 ListRef pointList(std::initializer_list<GObj*> points) {
@@ -162,11 +193,22 @@ GObj* makeFourthCorner(NewPicture& made, std::int16_t* status) {
     return corner;
 }
 
+GObj* makePictureObject(NewPicture& made, std::int16_t* status);
+
 GObj* makePicture(int index, void* context, std::int16_t* status) {
     auto& made = *static_cast<NewPicture*>(context);
     if (index == 0 && made.clicked[0] != nullptr) {
         return makeFourthCorner(made, status);
     }
+    GObj* picture = makePictureObject(made, status);
+    // The counters as the new picture left them: what a redo puts back.
+    if (picture != nullptr && made.counters != nullptr) {
+        made.counters->after = made.counters->sketch->labelCounters;
+    }
+    return picture;
+}
+
+GObj* makePictureObject(NewPicture& made, std::int16_t* status) {
     int count = 0;
     listCount(made.parents, &count);
     static constexpr ConstraintId kByCount[] = {
@@ -293,8 +335,15 @@ int newPictureFromImage(bool keyColour, Point16 position, const PictureImageSour
         made.parents = selectedPointParents();
     }
     const int objects = takeClickedCorners(made) ? 2 : 1;
-    GObj* picture =
-        makeGObjsWithUndo(objects, true, false, makePicture, unmakeGObj, &made, kDeriveNoun);
+    Sketch* sketch = currentSketch();
+    UndoCallbackPart counters;
+    if (sketch != nullptr) {
+        made.counters = new (std::nothrow) PictureLabelCounters{sketch, sketch->labelCounters,
+                                                                sketch->labelCounters};
+        counters = {PictureLabelCounters::replay, made.counters};
+    }
+    GObj* picture = makeGObjsWithUndo(objects, true, false, makePicture, unmakeGObj, &made, kDeriveNoun,
+                                      made.counters != nullptr ? &counters : nullptr);
     freeList(&made.parents);
     if (picture == nullptr) {
         delete record;

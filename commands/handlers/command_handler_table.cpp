@@ -9,9 +9,17 @@
 #include "commands/locus_check.h"
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
+#include "commands/undo_list.h"
 #include "compute/calculator/calc_commands.h"
 
 namespace trellion {
+
+namespace {
+// A function plotted on a coordinate system made for it is one step.
+std::int32_t calculatorHandler(std::int32_t argument) {
+    return runAsOneUndoStep(OnCalculate, argument);
+}
+}  // namespace
 
 void fillEngineCommandHandlers(CommandHandlerTable& table) {
     using namespace handler_slot;
@@ -57,7 +65,7 @@ void fillEngineCommandHandlers(CommandHandlerTable& table) {
     table[Iterate] = iterateHandler;
     table[Iterations] = iterationsHandler;
     table[StepValue] = stepValueHandler;
-    table[Calculator] = OnCalculate;
+    table[Calculator] = calculatorHandler;
     table[NewParameter] = newParameterCommand;
     table[ArrowHead] = arrowHeadCommand;
     table[CropPicture] = cropPictureCommand;

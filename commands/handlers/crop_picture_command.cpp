@@ -7,6 +7,7 @@
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
@@ -24,7 +25,6 @@ namespace trellion {
 
 namespace {
 constexpr VqdErrTag kPictureProblemAlert = 436;
-constexpr std::int32_t kDeriveNoun = -1;
 constexpr int kCropBlinkStyle = 4;
 }  // namespace
 
@@ -80,8 +80,10 @@ std::int32_t cropPictureCommand(std::int32_t argument) {
         GObj* made = cropped;
         GObj* hidden = picture;
         const ObjectListPart parts[] = {{undo_type::Created, &made, 1}, {undo_type::Hidden, &hidden, 1}};
-        if (pushObjectListRecord({static_cast<std::int32_t>(undo_type::Created), kDeriveNoun}, parts, 2) ==
-            0) {
+        // Named after the new picture alone: "Construct Picture".
+        const UndoRecordHeader name{static_cast<std::int32_t>(undo_type::Created),
+                                    undoNounCode(genus::ImportedPicture, 1)};
+        if (pushObjectListRecord(name, parts, 2) == 0) {
             setGObjHidden(picture, kShown, false);
             destroyGObj(cropped, true, true);
             alertError(kResultOutOfMemory, 0);

@@ -1,6 +1,7 @@
 // The Table data commands (62, 63, 64) run the table operations.
 #include "commands/command_handlers.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/undo_list.h"
 #include "compute/tables/table_commands.h"
 
 namespace trellion {
@@ -13,8 +14,10 @@ std::int32_t removeTableDataHandler(std::int32_t) {
     return removeTableDataCommand() ? 0 : 1;
 }
 
-std::int32_t plotTableDataHandler(std::int32_t) {
-    return plotTableDataCommand() != nullptr ? 0 : 1;
+std::int32_t plotTableDataHandler(std::int32_t argument) {
+    // The coordinate system made for the points is one step with them.
+    return runAsOneUndoStep([](std::int32_t) { return plotTableDataCommand() != nullptr ? 0 : 1; },
+                            argument);
 }
 
 void installTableCommandHandlers() {

@@ -17,6 +17,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/creation/default_position.h"
 #include "model/creation/duplicate_index.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/default_kind_methods.h"
@@ -132,6 +133,26 @@ bool isPlainCalculation(const GObj* obj) {
     return obj->constraint == constraint::Calculation || obj->constraint == constraint::Free;
 }
 
+// A new calculation, parameter or function shows its value as a new
+// measurement does: with the precision the sketch gives values of its units
+// and, made in a page or by a tool, below the last caption in the window. A
+// document's object takes both from its records afterwards.
+void takeNewValueDisplay(GObj* obj) {
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return;
+    }
+    ExpressionData& data = expressionData(obj);
+    const CalcCode& code = data.code;
+    data.measure.precision = code.unitConflict != 0
+                                 ? valuePrecisionSetting(0, 0)
+                                 : valuePrecisionSetting(code.distancePower, code.anglePower);
+    if (sketch->mode == kSketchPage || sketch->mode == kSketchApplyingTool) {
+        const Point16 at = defaultNewGObjPosition(obj->kind);
+        obj->screenBox = Rect16{at.x, at.y, at.x, at.y};
+    }
+}
+
 void clearValueData(ExpressionData& data) {
     data.measure.value = 0.0;
     data.measure.valueDefined = 0;
@@ -179,6 +200,7 @@ bool initExpressionObject(GObj* obj, void* argument) {
         data.tokens.form = staged.tokens.form;
         return true;
     }
+    const bool fresh = !hasExpressionCode(obj);
     int candidateCount = 0;
     ListItem* items = listItems(obj->parents, &candidateCount);
     CompiledDefinition definition;
@@ -195,6 +217,9 @@ bool initExpressionObject(GObj* obj, void* argument) {
     data.parameter = staged.parameter;
     data.data = nullptr;
     installExpressionDefinition(obj, &definition);
+    if (fresh) {
+        takeNewValueDisplay(obj);
+    }
     if (staged.tokens.form == kFormPlainCalculation && isPlainCalculation(obj)) {
         data.measure.captionTemplate = measureValueRow(kCalculationRow)->captionTemplate;
         const GenusId readGenus = obj->genus;

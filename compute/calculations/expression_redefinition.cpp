@@ -203,9 +203,8 @@ class StagedDerivative final : public DerivativeObject {
     VqdErrTag redefine(DerivativeDefinition* definition) override {
         const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
         const int result = stageRedefinition(obj_, redefinition, payload_);
-        if (result == 0) {
-            freeDerivativeDefinition(definition);
-        }
+        // Staged or not, the definition's arrays are this call's to free.
+        freeDerivativeDefinition(definition);
         return result;
     }
 

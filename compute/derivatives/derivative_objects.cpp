@@ -34,9 +34,8 @@ class DerivativeGObj final : public DerivativeObject {
     VqdErrTag redefine(DerivativeDefinition* definition) override {
         const ExpressionRedefinition redefinition = derivativeRedefinition(obj_, *definition);
         const int result = redefineObject(obj_, redefinition, undoable_);
-        if (result == 0) {
-            freeDerivativeDefinition(definition);
-        }
+        // Redefined or not, the definition's arrays are this call's to free.
+        freeDerivativeDefinition(definition);
         return result;
     }
 

@@ -31,8 +31,8 @@ class DerivativeObject {
     virtual DerivativeSource function() const = 0;
     // Replaces its definition through the undoable redefinition, with the
     // genus the definition's exactness gives and the function's notation.
-    // Takes over the definition's arrays (clearing them) on success; 0 or a
-    // result code.
+    // Takes over the definition's arrays, freeing and clearing them whether
+    // it succeeds or not; 0 or a result code.
     virtual VqdErrTag redefine(DerivativeDefinition* definition) = 0;
 };
 

@@ -46,6 +46,12 @@ bool tokenize(const char16_t* text, std::size_t length, std::vector<ExprToken>* 
         if (unit == u' ') {
             continue;
         }
+        // "1e" or "2.5e3" reads as neither a product nor a power of ten the
+        // user can be sure of: an e written onto a number is refused.
+        if (lower(unit) == u'e' && i > 0 &&
+            ((text[i - 1] >= u'0' && text[i - 1] <= u'9') || text[i - 1] == decimalSeparator())) {
+            return false;
+        }
         if (i + 1 < length && lower(unit) == u'p' && lower(text[i + 1]) == u'i') {
             tokens->push_back(kTokenPi);
             ++i;

@@ -1,12 +1,15 @@
 #include "compute/iteration/iterate_command.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "compute/compute_state.h"
 #include "compute/iteration/iterate_setup.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
@@ -36,6 +39,33 @@ void initialRecords(IterateSetup& setup) {
     iterations.minimum = 1;
     iterations.maximum = globalPreferences().maxIterationSamples;
     setup.records[iterate_record::Tabulate].value = computeState().iterateValuesTable ? 1 : 0;
+}
+
+// The labels the sketch has not settled yet: the dialog's table names the
+// objects it shows, which settles theirs; when the command ends they go back
+// with the label sequences, so that it leaves them as they were.
+struct KeptLabel {
+    GObj* obj;
+    std::int32_t origin;
+    std::u16string text;
+};
+
+std::vector<KeptLabel> unsettledLabels(Sketch* sketch) {
+    std::vector<KeptLabel> kept;
+    for (GObj* obj = sketch->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
+        if (obj->label.originLevel < label_origin::Derived) {
+            kept.push_back({obj, obj->label.originLevel, std::u16string(labelText(obj->label))});
+        }
+    }
+    return kept;
+}
+
+void restoreLabels(const std::vector<KeptLabel>& kept) {
+    for (const KeptLabel& label : kept) {
+        if (label.obj->label.originLevel == label.origin && labelText(label.obj->label) == label.text) continue;
+        setObjectLabel(label.text, label.obj, false);
+        label.obj->label.originLevel = label.origin;
+    }
 }
 
 void restoreSelection(const std::vector<GObj*>& oldestFirst) {
@@ -68,6 +98,7 @@ std::int32_t iterateCommand(std::int32_t argument) {
     // they stood, so that a cancelled command leaves no trace and the kept
     // iteration numbers its labels as if made at once.
     const auto labelCounters = sketch->labelCounters;
+    const std::vector<KeptLabel> labels = unsettledLabels(sketch);
     IterateSetup setup;
     if (!beginIterateSetup(setup, (argument & kIterateToDepth) != 0)) return 0;
     initialRecords(setup);
@@ -83,6 +114,7 @@ std::int32_t iterateCommand(std::int32_t argument) {
     if (answer == 1) {
         destroyIteration(setup.preview);
         setup.preview = nullptr;
+        restoreLabels(labels);
         sketch->labelCounters = labelCounters;
         rebuildIteratePreview(setup, true);
         if (setup.preview != nullptr) selectShownImages(setup.preview);
@@ -92,6 +124,7 @@ std::int32_t iterateCommand(std::int32_t argument) {
         return 0;
     }
     endIterateSetup(setup);
+    restoreLabels(labels);
     sketch->labelCounters = labelCounters;
     restoreSelection(selection);
     return 0;

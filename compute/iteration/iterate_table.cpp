@@ -6,6 +6,8 @@
 
 #include "core/string_groups.h"
 #include "mathtext/labels/label_reading.h"
+#include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_text_run.h"
@@ -39,8 +41,10 @@ std::u16string decimalText(std::int32_t number) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// An object's name as the sketch's texts give it: a label that is only a
+// numbered stand-in ("#9") is settled first, as naming an object does.
 std::u16string objectName(const GObj* obj) {
-    std::u16string name(objectLabelText(obj));
+    std::u16string name(getObjectLabel(const_cast<GObj*>(obj), label_origin::Derived));
     return name.empty() ? kindAndLabelText(obj, kNounTitle) : name;
 }
 

@@ -85,7 +85,14 @@ int readMeasureData(RecordTransfer& transfer, GObj* obj) {
     measure.displaySlots = 0;
     RecordTransfer caption = transfer;
     caption.length = captionBytes;
+    const Rect16 placed = obj->screenBox;
     const int result = readCaptionRecord(caption, obj);
+    // A tool's step keeps the place its creation found below the last
+    // caption; where it stood in the tool would put every playback's caption
+    // on the same spot.
+    if (const Sketch* sketch = currentSketch(); sketch != nullptr && sketch->mode == kSketchApplyingTool) {
+        obj->screenBox = placed;
+    }
     MfsNode* stored = measure.caption;
     freeList(&measure.displaySlots);
     measure.caption = keptCaption;

@@ -1,12 +1,15 @@
 #include "compute/tables/table_headers.h"
 
+#include "compute/coordinates/coordinate_text.h"
 #include "compute/measurements/measurement.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
 #include "core/list_arena.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"
 #include "mathtext/references/kind_parts.h"
+#include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
@@ -113,6 +116,18 @@ MfsNode* tableValueText(const GObj* obj) {
         const UnitPowers powers = getMeasureUnitPowers(obj);
         return valueNumberPartMfs(measure.value, obj->defined != 0 && measure.valueDefined != 0,
                                   measure.precision, powers.anglePower, powers.distancePower);
+    }
+    // Coordinates and equations show their text, which is their value; the
+    // name before it is the column's header already.
+    if (isCoordinateText(obj)) {
+        const MfsNode* shown = textData(obj).tree;
+        MfsNode* copy = shown != nullptr ? copyMfsTree(shown) : nullptr;
+        std::int32_t form = 0;
+        const MfsNode* row = copy != nullptr && copy->kind == kMfsChoice ? getMfsChoice(copy, &form) : nullptr;
+        if (row != nullptr && row->firstChild != nullptr && row->firstChild->kind == kMfsChoice) {
+            setMfsChoice(row->firstChild, 0);
+        }
+        return copy;
     }
     // Other columns show what a caption would show as the object's value.
     const KindPartOps* ops = objectPartOps(obj);

@@ -15,6 +15,7 @@
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_view.h"
 #include "compute/calculator/calc_menus.h"
+#include "compute/expressions/token_text.h"
 #include "core/time_base.h"
 #include "dialogs/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
@@ -414,9 +415,23 @@ void CCalcDialog::refreshPreview() {
         message_->setText(groupText(kMessageGroup, status_ == kEmptyStatus ? kEmptyMessage : kTooComplexMessage));
         message_->show();
     } else {
+        // A calculation shows the part of its row that was evaluated and the
+        // value; a function its left-hand side alone, the line above holding
+        // its definition.
+        const CalcPreview& preview = calcPreview();
         QString shown;
-        for (int i = 0; i < calcTokenCount(); ++i) shown += QString::fromStdU16String(calcCellText(i));
-        shown += QString::fromStdU16String(calcPreview().text);
+        if (calcForm() == kPlainCalculationForm) {
+            const int cells = calcTokenCount();
+            for (std::size_t i = 0; i < preview.previewRow.size(); ++i) {
+                if (static_cast<int>(i) < cells) {
+                    shown += QString::fromStdU16String(calcCellText(static_cast<int>(i)));
+                } else {
+                    bool named = false;
+                    shown += QString::fromStdU16String(tokenToText(preview.previewRow[i], false, &named));
+                }
+            }
+        }
+        shown += QString::fromStdU16String(preview.text);
         preview_->setText(shown);
         preview_->show();
         message_->hide();

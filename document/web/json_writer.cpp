@@ -243,7 +243,10 @@ VqdErrTag jsonWriteInt(JsonWriter& writer, std::int32_t value) {
 }
 
 VqdErrTag jsonWriteQuotedInt(JsonWriter& writer, std::int32_t value) {
-    return jsonWriteRaw(writer.stream, "\"" + intText(value) + "\"");
+    std::string quoted = "\"";
+    quoted += intText(value);
+    quoted += '"';
+    return jsonWriteRaw(writer.stream, quoted);
 }
 
 std::string jsonNumberText(double value) {

@@ -84,7 +84,9 @@ VqdErrTag writeWebPicture(WebExportContext& context, int position) {
         if (code == 0) code = jsonWriteRaw(context.stream, "data:image/png;base64,");
         if (code == 0) code = jsonWriteBase64(context.stream, png.data(), png.size());
     } else {
-        const std::string name = "/" + std::to_string(position) + ".png";
+        std::string name = "/";
+        name += std::to_string(position);
+        name += ".png";
         if (code == 0) code = jsonWriteWideText(context.stream, context.pictureFolder);
         if (code == 0) code = jsonWriteEscaped(context.stream, name);
         if (code == 0) {

@@ -3,6 +3,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compute/calculations/expression_redefinition.h"
+#include "compute/derivatives/derivative_objects.h"
+#include "compute/derivatives/rederive_derivatives.h"
+#include "core/list_arena.h"
 #include "core/result_codes.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
@@ -23,6 +27,43 @@ namespace {
 
 bool selectableCopy(const GObj* obj) {
     return obj->defined != 0 && obj->hidden == kShown && obj->selectable != 0;
+}
+
+// A copied derivative that the copy derived anew (approximately) from its
+// new function, derived again, exactly where it can be. The copy is new with
+// this paste, so its definition changes without an undo step of its own.
+class PastedDerivative final : public DerivativeObject {
+  public:
+    explicit PastedDerivative(GObj* obj) : obj_(obj) {}
+    DerivativeSource function() const override {
+        return derivativeSourceOf(listPointer<GObj>(obj_->parents, 0));
+    }
+    VqdErrTag redefine(DerivativeDefinition* definition) override {
+        const int result = redefineObject(obj_, derivativeRedefinition(obj_, *definition), false);
+        freeDerivativeDefinition(definition);
+        return result;
+    }
+
+  private:
+    GObj* obj_;
+};
+
+void rederivePastedDerivatives(const CopyContext& context, const std::vector<PastedObject>& made) {
+    std::vector<PastedDerivative> derivatives;
+    derivatives.reserve(context.createdGivens.size());
+    std::vector<DerivativeObject*> pointers;
+    for (GObj* derivative : context.createdGivens) {
+        for (const PastedObject& pasted : made) {
+            if (pasted.object == derivative) {
+                derivatives.emplace_back(derivative);
+                pointers.push_back(&derivatives.back());
+                break;
+            }
+        }
+    }
+    if (!pointers.empty()) {
+        rederiveDerivatives(pointers.data(), static_cast<int>(pointers.size()));
+    }
 }
 
 }  // namespace
@@ -116,6 +157,9 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GOb
         }
     }
     sketch->mode = modeWas;
+    if (code == 0) {
+        rederivePastedDerivatives(context, made);
+    }
     if (code == 0 && !made.empty() &&
         finishPaste(made.data(), static_cast<int>(made.size()), name) == 0) {
         code = kResultOutOfMemory;

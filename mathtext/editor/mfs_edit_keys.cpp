@@ -11,6 +11,7 @@
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/text_style.h"
 
 namespace trellion {
 
@@ -88,7 +89,16 @@ void stepVertically(MfsEditSession* edit, int direction, bool extend) {
         std::int32_t probe = from;
         mfsCaretFromPoint(edit->tree, edit->context,
                           Point16{clampToInt16(edit->rememberedX), clampToInt16(y)}, &probe);
-        if (probe != from) {
+        if (probe == from) {
+            continue;
+        }
+        // Only a place on a line above (below) the caret's counts: the gap
+        // between a fraction's parts can answer a place beside the caret.
+        Point16 probeTop;
+        Point16 probeBottom;
+        mfsCaretLine(edit->tree, edit->context, probe, &probeTop, &probeBottom);
+        const int middle = (probeTop.y + probeBottom.y) / 2;
+        if (direction < 0 ? middle < top.y : middle > bottom.y) {
             found = probe;
             break;
         }
@@ -229,6 +239,27 @@ void insertTemplate(MfsEditSession* edit, int kind) {
     if (node == nullptr) {
         mfsEditBeep();
         return;
+    }
+    // The template's other boxes take the style of what it wraps: the
+    // exponent of a letter set in another face is typed in that face too.
+    if (edit->start != edit->end) {
+        MfsTextStyle wrapped{};
+        getMfsRangeStyle(&wrapped, edit->tree, edit->context, edit->start, edit->end);
+        wrapped.scriptLevel = 0;
+        if (!reduceTextStyle(edit->context.style, &wrapped)) {
+            std::vector<MfsNode*> boxes;
+            for (MfsNode* box = node->firstChild; box != nullptr; box = box->nextSibling) {
+                if (box != first) {
+                    boxes.push_back(box);
+                }
+            }
+            for (MfsNode* box : boxes) {
+                if (MfsNode* styled = newMfsNode(kMfsStyle, nullptr, 0)) {
+                    mfsTail<MfsStyleTail>(styled)->style = wrapped;
+                    wrapMfsNode(box, styled);
+                }
+            }
+        }
     }
     insertMfsNode(edit, node, caret, last != first ? last : nullptr, first);
 }

@@ -120,13 +120,22 @@ std::size_t printFixedAfter(char16_t* out, std::size_t capacity, std::u16string_
         digitsAreZero(digits, static_cast<std::size_t>(printed.ptr - digits))) {
         prefix = signText(termStyle, false);  // it prints as zero: no negative zero
     }
-    std::size_t count = std::min(prefix.size(), capacity);
-    std::copy_n(prefix.begin(), count, out);
+    // One bounded writer for the sign and the digits: nothing is copied past
+    // `capacity`, however long either is.
+    std::size_t count = 0;
+    const auto put = [&](char16_t unit) {
+        if (count < capacity) {
+            out[count++] = unit;
+        }
+    };
+    for (const char16_t unit : prefix) {
+        put(unit);
+    }
     if (printed.ec != std::errc{}) {
         return count;
     }
-    for (const char* at = digits; at != printed.ptr && count < capacity; ++at) {
-        out[count++] = *at == '.' ? decimalSeparator() : static_cast<char16_t>(*at);
+    for (const char* at = digits; at != printed.ptr; ++at) {
+        put(*at == '.' ? decimalSeparator() : static_cast<char16_t>(*at));
     }
     return count;
 }

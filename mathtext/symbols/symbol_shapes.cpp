@@ -6,6 +6,8 @@ namespace trellion {
 
 namespace {
 
+constexpr double kMinusAxisHeight = 0.3125;
+
 int shapePenWidth(int size) {
     return size / 16 + 1;
 }
@@ -56,9 +58,13 @@ void drawTriangle(DrawPortServices& port, int x, int y, int size, int pen) {
     port.drawPolygonCurrentPen(xy, 3);
 }
 
+// The bar's middle stands on the font's mathematical axis, about a third of
+// the ascent up, where a dash of the text beside it stands; measured down from
+// half the size it fell onto the baseline for every font whose ascent is near
+// its size.
 void drawMinus(DrawPortServices& port, int ascent, int x, int y, int size, int pen) {
     const int left = x + size / 32;
-    const int top = y - static_cast<int>(std::floor(size / 2.0 - ascent * 0.28125 - pen / 2.0));
+    const int top = y - static_cast<int>(std::floor(ascent * kMinusAxisHeight + pen / 2.0));
     port.fillRectCurrentColor(static_cast<float>(left), static_cast<float>(top),
                               static_cast<float>(left + (size + 1) / 2),
                               static_cast<float>(top + pen));

@@ -72,7 +72,9 @@ void showOrSelect(Batch& batch, bool replaceSelection, bool hideFirstParent) {
     }
 }
 
-bool recordBatch(const Batch& batch, std::int32_t undoName) {
+// *carried: whether the record holds the callback part now.
+bool recordBatch(const Batch& batch, std::int32_t undoName, const UndoCallbackPart* callback,
+                 bool* carried) {
     if (undoName == kNoUndoName || (batch.createdCount == 0 && batch.shownCount == 0)) {
         return true;
     }
@@ -81,9 +83,10 @@ bool recordBatch(const Batch& batch, std::int32_t undoName) {
                                     {undo_type::Hidden, batch.hidden, batch.hiddenCount}};
     const auto type =
         static_cast<std::int32_t>(batch.createdCount ? undo_type::Created : undo_type::Shown);
-    if (!pushObjectListRecord({type, undoName}, parts, 3)) {
+    if (!pushObjectListRecord({type, undoName}, parts, 3, callback)) {
         return false;
     }
+    *carried = callback != nullptr;
     if (auto note = modelServices().noteCreatedObjects) {
         note(batch.created, batch.createdCount);
     }
@@ -92,11 +95,20 @@ bool recordBatch(const Batch& batch, std::int32_t undoName) {
 }  // namespace
 
 GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, GObjMaker maker,
-                        GObjUnmaker unmaker, void* context, std::int32_t undoName) {
+                        GObjUnmaker unmaker, void* context, std::int32_t undoName,
+                        const UndoCallbackPart* callback) {
+    bool carried = false;
+    // A callback part no record took is dropped as never done.
+    const auto dropCallback = [&] {
+        if (callback != nullptr && !carried && callback->procedure != nullptr) {
+            callback->procedure(callback->data, 0, nullptr);
+        }
+    };
     takeChildListFull();
     Batch batch;
     void* block = count > 0 ? allocBatch(count, batch) : nullptr;
     if (!block) {
+        dropCallback();
         return nullptr;
     }
     for (int i = 0; i < count; ++i) {
@@ -125,7 +137,7 @@ GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, 
             deselectAll();
         }
         showOrSelect(batch, replaceSelection, hideFirstParent);
-        if (recordBatch(batch, undoName)) {
+        if (recordBatch(batch, undoName, callback, &carried)) {
             last = batch.made[count - 1];
         } else {
             if (replaceSelection) {
@@ -138,6 +150,7 @@ GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, 
         }
     }
     freeWithReserve(block);
+    dropCallback();
     return last;
 }
 

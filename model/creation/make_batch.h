@@ -7,6 +7,7 @@
 namespace trellion {
 
 struct GObj;
+struct UndoCallbackPart;
 
 // Makes result `index`, storing its creation status; null on failure.
 using GObjMaker = GObj* (*)(int index, void* context, std::int16_t* status);
@@ -16,8 +17,11 @@ using GObjUnmaker = void (*)(int index, void* context, GObj* obj, std::int16_t s
 // The last object made, or null with the sketch as it was. With
 // hideFirstParent a shown first parent of each result gets hidden state 4.
 // An undo name of kNoUndoName records nothing.
+// A callback part, when given, joins the record; when no record takes it,
+// its procedure is called with message 0 to free its data.
 GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, GObjMaker maker,
-                        GObjUnmaker unmaker, void* context, std::int32_t undoName);
+                        GObjUnmaker unmaker, void* context, std::int32_t undoName,
+                        const UndoCallbackPart* callback = nullptr);
 
 // The standard unmaker: a new object is destroyed, one that the duplicate
 // search showed is hidden again, any other is left as it was.

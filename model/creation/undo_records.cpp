@@ -33,7 +33,7 @@ GObj* objectListItem(const std::byte* subrecord, int index) {
 }
 
 int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* parts,
-                         int partCount) {
+                         int partCount, const UndoCallbackPart* callback) {
     const ModelServices& services = modelServices();
     if (!services.newUndoRecord || !services.pushUndoRecord) {
         return 1;
@@ -46,6 +46,11 @@ int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* p
             bytes += objectListSubrecordSize(parts[i].count);
         }
     }
+    const std::size_t callbackBody = sizeof(void*) + sizeof(UndoCallbackProc);
+    if (callback != nullptr) {
+        ++subrecords;
+        bytes += sizeof(std::uint32_t) + callbackBody;
+    }
     std::byte* position = nullptr;
     UndoRecord* record = services.newUndoRecord(header, subrecords, bytes, &position);
     if (!record) {
@@ -56,6 +61,14 @@ int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* p
             position =
                 writeObjectListSubrecord(position, parts[i].type, parts[i].objects, parts[i].count);
         }
+    }
+    if (callback != nullptr) {
+        const std::uint32_t word =
+            undoSubrecordWord(undo_type::Callback, static_cast<std::uint32_t>(callbackBody));
+        std::memcpy(position, &word, sizeof word);
+        std::memcpy(position + sizeof word, &callback->data, sizeof(void*));
+        std::memcpy(position + sizeof word + sizeof(void*), &callback->procedure,
+                    sizeof(UndoCallbackProc));
     }
     services.pushUndoRecord(record, 0);
     return 1;

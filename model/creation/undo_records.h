@@ -108,7 +108,13 @@ struct ObjectListPart {
     GObj* const* objects;
     int count;
 };
+// A callback sub-record carried after the object lists (its data is the
+// record's once pushed; the caller keeps it when nothing is pushed).
+struct UndoCallbackPart {
+    UndoCallbackProc procedure = nullptr;
+    void* data = nullptr;
+};
 int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* parts,
-                         int partCount);
+                         int partCount, const UndoCallbackPart* callback = nullptr);
 
 }  // namespace trellion

@@ -1,5 +1,6 @@
 #include "model/update/draw_pass.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ namespace trellion {
 namespace {
 constexpr int kHeldBackLimit = 2;
 constexpr int kPortsWithoutTraces = 3;
+constexpr int kTraceInkMargin = 8;
 
 int gBoxMargin = 0;
 // Set while this thread draws a band: the band's pass clip, kept off the
@@ -509,7 +511,9 @@ void drawLayerSelectionMarks(int layer, DrawContext* context, const Rect16& rect
 
 void drawTracedGObj(GObj* obj, DrawContext* context, int layer) {
     Sketch* sketch = currentSketch();
-    Rect16 box = grownRect(obj->screenBox, gBoxMargin);
+    // A point's box is its place alone: what its dot and the smoothing of a
+    // pen leave in the trace layer reaches beyond it.
+    Rect16 box = grownRect(obj->screenBox, std::max(gBoxMargin, kTraceInkMargin));
     if (DrawPortServices* port = drawPortServices()) {
         port->drawObjectIntoTopLayer(obj, &box, context->port, layer);
     }

@@ -38,6 +38,8 @@
 #include "support/recording_alert_presenter.h"
 #include "support/saved_page.h"
 #include "support/sketch_construction.h"
+#include "mathtext/labels/label_text.h"
+#include "model/sketch/sketch.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
 #include "document/clipboard/clipboard_copy.h"
@@ -534,6 +536,40 @@ TEST_F(PictureKindTest, NewPicturesTakeTheirConstructionFromTheSelectedPoints) {
     const int before = objectCount();
     EXPECT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(objectCount(), before - 1);
+}
+
+// Undoing a new picture or freehand drawing gives its label back: the next
+// one is labelled as the undone one was, and a redo takes the label again.
+TEST_F(PictureKindTest, UndoingANewPictureGivesItsLabelBack) {
+    QImage pixels(6, 4, QImage::Format_ARGB32);
+    pixels.fill(0xFF336699);
+    const PictureImageSource sources[] = {
+        {.pixels = &pixels},
+        {.pixels = &pixels, .formatCode = genusStoredId(genus::Drawing)},
+    };
+    const auto counters = [this] {
+        std::vector<std::int32_t> all;
+        for (const LabelCounter& c : sketch->labelCounters) {
+            all.insert(all.end(), {c.position, c.round, c.numbered});
+        }
+        return all;
+    };
+    for (const PictureImageSource& source : sources) {
+        SCOPED_TRACE(source.formatCode);
+        const auto before = counters();
+        ASSERT_EQ(newPictureFromImage(false, {40, 40}, source, 3), 1);
+        const std::u16string label(labelText(sketch->firstSelected->label));
+        const auto after = counters();
+        ASSERT_NE(after, before) << "a new picture takes a label";
+        ASSERT_EQ(replayUndoRecord(1), 0);
+        EXPECT_EQ(counters(), before);
+        ASSERT_EQ(replayUndoRecord(0), 0);
+        EXPECT_EQ(counters(), after);
+        ASSERT_EQ(replayUndoRecord(1), 0);
+        ASSERT_EQ(newPictureFromImage(false, {40, 40}, source, 3), 1);
+        EXPECT_EQ(labelText(sketch->firstSelected->label), label);
+        ASSERT_EQ(replayUndoRecord(1), 0);
+    }
 }
 
 TEST_F(PictureKindTest, WithTheKeyThePictureBackgroundGoesTransparentInNewAndReplacedImages) {

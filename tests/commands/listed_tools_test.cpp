@@ -13,6 +13,7 @@
 #include "interact/pointer_tracking.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_list.h"
+#include "interact/tools/tool_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/recording_alert_presenter.h"
 
@@ -123,6 +124,32 @@ TEST_F(ListedToolsTest, AnEditedToolFolderToolWarnsOnceThatItsChangesStayUnsaved
     releaseCurrentToolEntry(&folder->entries);
     setCurrentTool(nullptr, nullptr);
     freeToolList(folder);
+}
+
+// A document freed while its tool is the Custom Tool button's: the tool
+// stays whole for its holder (its list is gone and not looked at), and the
+// next choice lets go of it and frees it.
+TEST_F(ListedToolsTest, AToolHeldWhenItsDocumentIsFreedLivesUntilItsLastRelease) {
+    DocumentRecord* other = nullptr;
+    ASSERT_EQ(newDocument(&other, nullptr), 0);
+    Sketch* held = handMadeTool({genus::Point, genus::Point}, {}, 1);
+    forget(held);
+    ASSERT_EQ(setSketchName(u"Held", held), 0);
+    ASSERT_EQ(insertPage(held, other, kToolList, nullptr), 0);
+    setCurrentSketch(sketch);
+    ASSERT_EQ(chooseListedTool(&other->tools, 0, other), 1);
+    ASSERT_EQ(currentCustomTool(), held);
+
+    freeDocument(other);
+    setCurrentSketch(sketch);
+    ASSERT_TRUE(toolOutlivesItsDocument(held));
+    EXPECT_EQ(toolNameText(*held), u"Held") << "the held tool is still whole";
+    EXPECT_EQ(held->document, nullptr);
+
+    addTool(u"Next");
+    ASSERT_EQ(chooseListedTool(&document_->tools, 0, document_), 1);
+    EXPECT_FALSE(toolOutlivesItsDocument(held)) << "the last release freed it";
+    EXPECT_EQ(currentCustomTool(), document_->tools[0].sketch);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "model/model_services.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
+#include "core/memory_reserve.h"
+#include "support/recording_alert_presenter.h"
 #include "undo_test_support.h"
 
 namespace trellion::testing {
@@ -254,6 +256,27 @@ TEST_F(UndoListTest, TheDuplicateSearchNeverFindsAnObjectUndoTookOut) {
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, mid);
     EXPECT_TRUE(isInSketchChain(*again));
+}
+
+// A callback record that cannot be made frees its data (as never done when
+// it was to be performed, as dropped from the undo side when it was done) and
+// tells the user that memory ran out.
+TEST_F(UndoListTest, ACallbackRecordThatCannotBeMadeFreesItsDataAndSaysSo) {
+    for (const bool perform : {true, false}) {
+        SCOPED_TRACE(perform);
+        RecordingAlertPresenter presenter;
+        Callback callback;
+        const UndoRecord* before = currentUndoRecord(sketch);
+        setHeapRefusalHook([](std::size_t) { return true; });
+        const int pushed = pushCallbackUndo(Callback::procedure, perform, &callback);
+        setHeapRefusalHook(nullptr);
+        rearmMemoryReserve();
+        EXPECT_EQ(pushed, 0);
+        EXPECT_EQ(currentUndoRecord(sketch), before);
+        EXPECT_EQ(callback.messages, std::vector<int>{perform ? 0 : 1});
+        ASSERT_EQ(presenter.alerts.size(), 1u);
+        EXPECT_EQ(presenter.alerts[0].title, u"Memory");
+    }
 }
 
 }  // namespace

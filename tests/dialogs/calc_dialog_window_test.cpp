@@ -144,7 +144,7 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
         QString typed;
         bool selectsLast;  // edits the expression made last
         // The Undo steps that take OK's change back: the coordinate system a
-        // plot needs is a step of its own.
+        // plot needs is one step with it.
         int undoSteps = 1;
         // Edits the parameter instead.
         bool selectsValue = false;
@@ -152,7 +152,7 @@ TEST_F(CalcDialogWindowTest, EveryCalculatorRowChangesTheSketchOnOkAndNothingOnC
     const Row rows[] = {
         {QStringLiteral("Calc&ulate…"), QStringLiteral("1+2"), false},
         {QStringLiteral("&New Function…"), QStringLiteral("x*2"), false},
-        {QStringLiteral("Plot New &Function…"), QStringLiteral("x^2"), false, 2},
+        {QStringLiteral("Plot New &Function…"), QStringLiteral("x^2"), false},
         {QStringLiteral("&Edit Function…"), QStringLiteral("+1"), true},
         {QStringLiteral("&Edit Parameter…"), QStringLiteral("+1"), false, 1, true},
     };

@@ -53,7 +53,9 @@ TEST(ColorRamp, EveryColumnShowsItsValuesColourWithBlackMarksAndOutline) {
             const RgbBytes expected = parametricColor(0, 1, t, static_cast<std::uint32_t>(c.mode), !c.grey);
             const QRgb wanted = j == zero || j == one ? qRgb(0, 0, 0) : qRgb(expected.red, expected.green, expected.blue);
             for (int y : {1, c.height / 2, c.height - 2}) ASSERT_EQ(ramp.pixel(j, y), wanted) << j << ',' << y;
-            if (c.grey) EXPECT_TRUE(qRed(wanted) == qGreen(wanted) && qGreen(wanted) == qBlue(wanted));
+            if (c.grey) {
+                EXPECT_TRUE(qRed(wanted) == qGreen(wanted) && qGreen(wanted) == qBlue(wanted));
+            }
         }
         for (int x = 0; x < c.width; ++x) {
             EXPECT_EQ(ramp.pixel(x, 0), qRgb(0, 0, 0));

@@ -9,11 +9,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
 
 #include "compute/parameters/parameters.h"
+#include "mathtext/captions/caption_creation.h"
+#include "mathtext/editor/in_place_edit.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "dialog_layout_check.h"
 #include "dialogs/vqd_prop_page.h"
 #include "dialogs/vqd_prop_sheet.h"
@@ -27,16 +32,18 @@
 #include "shell/main_frame.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace {
 
-enum class Picked { Nothing, Point, TwoPoints, Segment, Circle, Measurement, Parameter };
+enum class Picked { Nothing, Point, TwoPoints, Segment, Circle, Measurement, Parameter, Caption, ToneGraph, Table, TableWithRows };
 
 struct GalleryCase {
     const char* name;  // the pictures' names start with it
     Picked picked;
     const char* item;  // the start of the menu item's text
+    bool cancelOnly = false;  // a message with Cancel alone (nothing to iterate yet)
 };
 
 const GalleryCase kCases[] = {
@@ -54,6 +61,13 @@ const GalleryCase kCases[] = {
     {"translate", Picked::Point, "&Translate…"},
     {"rotate", Picked::Point, "&Rotate…"},
     {"dilate", Picked::Point, "&Dilate…"},
+    {"text_style", Picked::Caption, "Te&xt Style…"},
+    {"sound_button", Picked::ToneGraph, "Sound"},
+    {"iterate", Picked::Point, "&Iterate…", true},  // a free point: what to construct first
+    {"table_properties", Picked::Table, "Pr&operties…"},
+    {"add_table_data", Picked::Table, "&Add Table Data…"},
+    {"remove_table_data", Picked::TableWithRows, "R&emove Table Data…"},
+    {"plot_table_data", Picked::Table, "Plot &Table Data…"},
 };
 
 class DialogGalleryWindowTest : public testing::DialogsProgramTest {
@@ -83,6 +97,41 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
                 if (genusIsA(o->genus, genus::UniMeasure) && o != parameter) measurement = o;
             ASSERT_NE(measurement, nullptr);
         }
+        if (picked == Picked::Table && table == nullptr) {
+            pick(Picked::Measurement);
+            GObj* last = sketch->lastObject;
+            choose(QStringLiteral("&Tabulate"));
+            ASSERT_NE(sketch->lastObject, last) << "Tabulate made a table";
+            table = sketch->lastObject;
+        }
+        if (picked == Picked::TableWithRows && !tableHasRows) {
+            pick(Picked::Table);
+            // One more row, so that there is one to remove.
+            run<QDialog>(QStringLiteral("&Add Table Data…"), [](QDialog* dialog) {
+                QWidget* ok = testing::dialogButton(dialog, QStringLiteral("OK"));
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            tableHasRows = true;
+        }
+        if (picked == Picked::Caption && caption == nullptr) {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            ASSERT_EQ(createCaption(0, 60, 320, true, &caption), 0);
+            typeIntoTextEdit(u"Words", 5);
+            commitInPlaceEdit();
+        }
+        if (picked == Picked::ToneGraph && toneGraph == nullptr) {
+            CurrentSketchScope scope(sketch);
+            GObj* function = testing::functionInSketch("sin(2*pi*440*x)");
+            GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+            ASSERT_NE(system, nullptr);
+            toneGraph = testing::constructInSketch(constraint::FunctionPlot, {function, system});
+        }
+        if (picked == Picked::ToneGraph) {
+            // A tone asks whether its angles should be in radians: yes.
+            testing::answerMessageBox(QMessageBox::Yes, &question);
+        }
         CurrentSketchScope scope(sketch);
         deselectAll();
         GObj* chosen = picked == Picked::Point         ? point
@@ -90,6 +139,9 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
                        : picked == Picked::Circle      ? circle
                        : picked == Picked::Measurement ? measurement
                        : picked == Picked::Parameter   ? parameter
+                       : picked == Picked::Caption     ? caption
+                       : picked == Picked::ToneGraph   ? toneGraph
+                       : picked == Picked::Table || picked == Picked::TableWithRows ? table
                                                        : nullptr;
         if (chosen != nullptr) selectGObj(chosen);
         if (picked == Picked::TwoPoints) {
@@ -106,6 +158,11 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
     GObj* circle = nullptr;
     GObj* measurement = nullptr;
     GObj* parameter = nullptr;
+    GObj* caption = nullptr;
+    GObj* toneGraph = nullptr;
+    QString question;
+    GObj* table = nullptr;
+    bool tableHasRows = false;
 };
 
 QString joined(const QStringList& lines) {
@@ -149,9 +206,15 @@ TEST_F(DialogGalleryWindowTest, EveryDialogReadsAndClicksRight) {
                 testing::expectMatchesReference(dialog, name);
             }
             // OK, or the default button that stands for it ("Translate").
-            EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) ||
-                        testing::defaultButtonTakesClicks(dialog))
-                << c.name;
+            if (c.cancelOnly) {
+                int buttons = 0;
+                for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons += button->isVisible() ? 1 : 0;
+                EXPECT_EQ(buttons, 1) << c.name << ": Cancel alone";
+            } else {
+                EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) ||
+                            testing::defaultButtonTakesClicks(dialog))
+                    << c.name;
+            }
             EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
             QWidget* cancel = testing::dialogButton(dialog, QStringLiteral("Cancel"));
             ASSERT_NE(cancel, nullptr);

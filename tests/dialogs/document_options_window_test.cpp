@@ -290,7 +290,9 @@ TEST_F(DocumentOptionsWindowTest, CopyingAToolFromAnotherDocument) {
         EXPECT_TRUE(copyEnabled);
         EXPECT_EQ(listed, QStringList{"Join"});
         ASSERT_EQ(record->tools.size(), ok ? 1U : 0U) << ok;
-        if (ok) EXPECT_NE(record->tools[0].sketch, tool);
+        if (ok) {
+            EXPECT_NE(record->tools[0].sketch, tool);
+        }
     }
 }
 

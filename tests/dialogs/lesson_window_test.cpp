@@ -12,8 +12,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QComboBox>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +26,10 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
 #include "compute/sampling/sampler_data.h"
+#include "compute/sampling/sampler_resolution.h"
+#include "model/update/invalidate.h"
 #include "model/update/propagation.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/captions/text_object.h"
 #include "compute/tables/table_data.h"
@@ -37,9 +43,15 @@
 #include "document/document_record.h"
 #include "shell/menu_button.h"
 #include "dialogs/iterate_dialog.h"
+#include "dialogs/tool_dialogs.h"
+#include "interact/tool_palette.h"
+#include "dialogs/preferences/pref_dialog.h"
+#include "dialogs/vqd_prop_page.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs_program_test.h"
+#include "support/image_compare.h"
+#include "model/kinds/axis_data.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
@@ -51,14 +63,18 @@
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
 #include "shell/page_tabs.h"
+#include "shell/custom_tool_popup.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
 #include "shell/vqd_app_doc.h"
 #include "shell/vqd_tool_bar.h"
 #include "shell_test_support.h"
+#include "support/sketch_construction.h"
 
 namespace trellion {
 namespace {
+
+constexpr int kCustomToolSlot = 9;
 
 CCalcDialog* openCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -172,6 +188,10 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         pickTool(1);
         const QPoint from = viewPointOf(point);
         const DPoint start = pointData(point).location;
+        // The pointer comes to the point before it presses, as a hand's does.
+        QApplication::setActiveWindow(frame);
+        QTest::mouseMove(viewport(), from);
+        QApplication::processEvents();
         QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
         for (int step = 1; step <= steps; ++step) {
             const QPoint to = from + by * step / steps;
@@ -229,6 +249,32 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         settle();
     }
 
+    // The view compared with its reference picture, kept beside the test's
+    // working directory as `name` for a look.
+    void compareWithReference(const QString& name) {
+        selectOnly({});
+        settle();
+        const QImage shot = viewShot();
+        shot.save(QDir::current().filePath(name), "PNG");
+        const QString path = QStringLiteral("tests/dialogs/reference/lessons/") + name;
+        const QImage expected = testing::referenceImage(path, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing " << path.toStdString();
+        EXPECT_EQ(shot.size(), expected.size());
+        EXPECT_LE(testing::differingPixels(shot, expected, 24), 40)
+            << "compare " << name.toStdString() << " in the test's working directory with the reference";
+    }
+    // The first object made by the construction `id`.
+    GObj* firstOf(ConstraintId id) const {
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->constraint == id) return obj;
+        return nullptr;
+    }
+    static double distance(GObj* p, GObj* q) {
+        const DPoint a = pointData(p).location;
+        const DPoint b = pointData(q).location;
+        return std::hypot(a.x - b.x, a.y - b.y);
+    }
+
     CChildFrame* window = nullptr;
     CVQDView* view = nullptr;
     Sketch* sketch = nullptr;
@@ -237,11 +283,7 @@ class LessonWindowTest : public testing::DialogsProgramTest {
 // Three lengths, an angle, an area, a calculation and a parameter made in a
 // row: each caption comes below the last, none on another, and so they stay
 // after the document is saved and opened again.
-// Left out for now: a calculation's place and precision are not stored in
-// its record yet, so a new calculation cannot take them without a save and
-// reopen giving them up.
 TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* c = point(230, 300);
@@ -266,23 +308,106 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
         EXPECT_EQ(made[i]->screenBox.left, made[0]->screenBox.left) << i;
         EXPECT_GT(made[i]->screenBox.top, made[i - 1]->screenBox.top) << i;
     }
-    // A document holding a calculation does not open again yet: the reopened
-    // column is checked without it.
-    choose(QStringLiteral("&Undo"));
-    settle();
-    ASSERT_EQ(textObjects().size(), made.size() - 1);
+    // The calculation of numbers alone opens again with the rest, each where
+    // it was and with its decimals.
+    std::vector<Rect16> boxes;
+    for (GObj* obj : made) boxes.push_back(obj->screenBox);
+    const std::string sumShown = valueText(made.back());
     saveAndReopen(QStringLiteral("captions.vqd"));
-    EXPECT_EQ(textObjects().size(), made.size() - 1);
+    const std::vector<GObj*> reopened = textObjects();
+    ASSERT_EQ(reopened.size(), made.size());
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    for (std::size_t i = 0; i < reopened.size(); ++i) {
+        EXPECT_EQ(reopened[i]->screenBox.left, boxes[i].left) << i;
+        EXPECT_EQ(reopened[i]->screenBox.top, boxes[i].top) << i;
+    }
+    EXPECT_EQ(valueText(reopened.back()), sumShown);
+    // New captions after the reopening come below the column still.
+    GObj* more = calculateTyped(QStringLiteral("2*3"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    EXPECT_GT(more->screenBox.top, reopened.back()->screenBox.top);
 }
 
 
+// A custom tool made of two points, their segment, its length and a
+// calculation from it: each playback's captions come below the column of
+// those already there, and so they stay after saving and opening.
+TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
+    GObj* a = point(100, 300);
+    GObj* b = point(220, 320);
+    GObj* ab = segment(a, b);
+    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(length, nullptr);
+    GObj* last = sketch->lastObject;
+    selectOnly({});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(length));
+        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* doubled = sketch->lastObject;
+    selectOnly({a, b, ab, length, doubled});
+    // Create New Tool… from the Custom Tool button's menu, its name taken.
+    QString chosen = QStringLiteral("Create New Tool…");
+    customToolPopupHooks().execMenu = [&chosen](QMenu* menu, QPoint) -> QAction* {
+        std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
+            for (QAction* action : in->actions()) {
+                if (action->menu() != nullptr) {
+                    if (QAction* inner = find(action->menu())) return inner;
+                } else if (action->text() == chosen && action->isEnabled()) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        return find(menu);
+    };
+    const auto useMenu = [&](const QString& item) {
+        chosen = item;
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    auto named = std::make_shared<bool>(false);
+    testing::closeWhen(
+        frame, [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [named] {
+            auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || *named) return;
+            *named = true;
+            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+        });
+    useMenu(chosen);
+    ASSERT_TRUE(*named);
+    ASSERT_EQ(sketch->document->tools.size(), 1u);
+    useMenu(QStringLiteral("Tool #1"));
+    selectOnly({});
+    for (QPoint at : {QPoint(320, 120), QPoint(420, 160), QPoint(300, 250), QPoint(440, 300)}) {
+        QTest::mouseMove(viewport(), at);
+        QApplication::processEvents();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    customToolPopupHooks().execMenu = nullptr;
+    settle();
+    selectDefaultTool();
+    // Two playbacks: six captions in all.
+    EXPECT_EQ(textObjects().size(), 6u);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    frame->grab().save(QDir::current().filePath("lesson_tool_captions.png"), "PNG");
+    saveAndReopen(QStringLiteral("tool.vqd"));
+    EXPECT_EQ(textObjects().size(), 6u);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+}
+
 // Trace Point leaves the point's trail where it went, during the drag and
 // after it, until Erase Traces takes it away.
-// Disabled: the trail is drawn into the view's trace layer but never shows
-// (see the report of this branch); kept to show the fault.
 TEST_F(LessonWindowTest, ATracedPointLeavesItsTrail) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(100, 200);
     GObj* b = point(300, 120);
     settle();
@@ -303,6 +428,48 @@ TEST_F(LessonWindowTest, ATracedPointLeavesItsTrail) {
     erase->trigger();
     settle();
     EXPECT_FALSE(drawnNear(viewShot(), from + QPoint(120, 0))) << "erased";
+}
+
+// A traced segment leaves its sweep while its end is dragged, before the
+// button is let go; Erase Traces takes it away.
+TEST_F(LessonWindowTest, ATracedSegmentLeavesItsSweepDuringTheDrag) {
+    GObj* a = point(100, 250);
+    GObj* b = point(300, 250);
+    GObj* ab = segment(a, b);
+    settle();
+    selectOnly({ab});
+    choose(QStringLiteral("&Trace Segment"));
+    EXPECT_NE(ab->traced, 0);
+    selectOnly({});
+    pickTool(1);
+    const QPoint from = viewPointOf(b);
+    const DPoint start = pointData(b).location;
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(viewport(), from + QPoint(0, -30 * step));
+        testing::spinEventLoopUntil([&] {
+            clock.advance(20);
+            return pointData(b).location.y == start.y - 30 * step;
+        }, 2000);
+    }
+    settle();
+    const QImage during = viewShot();
+    during.save(QDir::current().filePath("lesson_trace_segment.png"), "PNG");
+    // Where the segment stood after the first and second step, and no more.
+    for (int step : {1, 2}) {
+        const QPoint middle = (viewPointOf(a) + from + QPoint(0, -30 * step)) / 2;
+        EXPECT_TRUE(drawnNear(during, middle)) << "sweep of step " << step;
+    }
+    EXPECT_FALSE(drawnNear(during, QPoint(200, 320))) << "nothing below the segment";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, -120));
+    settle();
+    const QPoint kept = (viewPointOf(a) + from + QPoint(0, -30)) / 2;
+    EXPECT_TRUE(drawnNear(viewShot(), kept)) << "the sweep stays after the drag";
+    QAction* erase = testing::menuItemStartingWith(frame, QStringLiteral("&Erase Traces"));
+    ASSERT_NE(erase, nullptr);
+    erase->trigger();
+    settle();
+    EXPECT_FALSE(drawnNear(viewShot(), kept)) << "erased";
 }
 
 // A point's coordinates on a square grid are rectangular: Abscissa and
@@ -332,9 +499,7 @@ TEST_F(LessonWindowTest, ASquareGridMeasuresRectangularCoordinates) {
 
 // A calculation from three lengths shows its value with the hundredths the
 // lengths show.
-// Left out for now, as the calculation's place above.
 TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* c = point(230, 300);
@@ -360,6 +525,71 @@ TEST_F(LessonWindowTest, ACalculationShowsTheDecimalsOfItsUnits) {
     const std::string hundredths = QString::number(sum, 'f', 2).toStdString();
     EXPECT_NE(shown.find(hundredths), std::string::npos) << shown << " for " << sum;
     for (GObj* length : lengths) EXPECT_NE(valueText(length).find('.'), std::string::npos) << valueText(length);
+}
+
+// Preferences give new values their decimals; a caption keeps those it was
+// made with, so that what the user read stays, until its own Properties
+// change it: thousandths then tenths leave the thousandths caption as it is.
+TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTheyWere) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* ab = segment(a, b);
+    const auto setLengthPrecision = [&](int index) {
+        bool acted = false;
+        const std::function<void(int)> when = [&](int triesLeft) {
+            QTimer::singleShot(10, frame, [&, triesLeft] {
+                auto* sheet = dynamic_cast<CPrefDlg*>(QApplication::activeModalWidget());
+                if (sheet == nullptr) {
+                    if (triesLeft > 0) when(triesLeft - 1);
+                    return;
+                }
+                acted = true;
+                sheet->setActivePage(0);
+                auto* combo = qobject_cast<QComboBox*>(dialogControl(sheet->page(0), 1108));
+                ASSERT_NE(combo, nullptr);
+                combo->setCurrentIndex(index);
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, dialog_id::Ok)), Qt::LeftButton);
+            });
+        };
+        when(500);
+        choose(QStringLiteral("Pre&ferences…"));
+        settle();
+        EXPECT_TRUE(acted);
+    };
+    const auto decimals = [](const GObj* obj) {
+        const std::string text = valueText(obj);
+        const std::size_t point = text.find('.');
+        if (point == std::string::npos) return 0;
+        std::size_t end = point + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        return static_cast<int>(end - point - 1);
+    };
+    GObj* hundredths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(hundredths, nullptr);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    setLengthPrecision(3);
+    GObj* thousandths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(thousandths, nullptr);
+    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    selectOnly({});
+    GObj* last = sketch->lastObject;
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(hundredths));
+        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* doubled = sketch->lastObject;
+    EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << valueText(doubled);
+    setLengthPrecision(1);
+    GObj* tenths = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(tenths, nullptr);
+    EXPECT_EQ(decimals(tenths), 1) << valueText(tenths);
+    EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
+    EXPECT_EQ(decimals(doubled), 3) << valueText(doubled);
+    EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
 }
 
 // Text Style… and its palette apply to every object that shows text: a
@@ -426,8 +656,15 @@ TEST_F(LessonWindowTest, TheCalculatorNamesValuesAsTheSketchShowsThem) {
         EXPECT_EQ(calcRowTokens()[2] & kTokenClassMask, 0x6000) << "a reference, not a function";
         EXPECT_EQ(calcCellText(2), parameterName);
     });
-    calculate(QStringLiteral("&New Function…"), [&](CCalcDialog*) {
+    calculate(QStringLiteral("&New Function…"), [&](CCalcDialog* dialog) {
         EXPECT_EQ(QString::fromStdU16String(calcPreview().text), QStringLiteral("f(x) ="));
+        // Its definition typed: the preview under it stays the left-hand side.
+        QTest::keyClicks(dialog->line(), QStringLiteral("x^2-2*x"));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 7; }, 3000);
+        EXPECT_EQ(calcTokenCount(), 7);
+        auto* preview = qobject_cast<QAbstractButton*>(dialogControl(dialog, calc_dialog_id::Preview));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->text(), QStringLiteral("f(x) =")) << preview->text().toStdString();
     });
 }
 
@@ -470,9 +707,7 @@ TEST_F(LessonWindowTest, ACaptionDraggedWithItsPointReadsTheNewPlace) {
 
 // Tabulate on a point's coordinates: a column headed by the point with its
 // coordinates in the cell.
-// Disabled: a coordinates column still gets an empty value cell.
 TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
-    GTEST_SKIP() << "not mended yet";
     choose(QStringLiteral("&Define Coordinate System"));
     settle();
     GObj* p = point(420, 90);
@@ -484,8 +719,11 @@ TEST_F(LessonWindowTest, TabulatedCoordinatesFillTheirCell) {
     const TableData& data = tableData(table);
     ASSERT_GE(data.rowCount, 3);
     ASSERT_EQ(data.columnCount, 2);
+    // The coordinates without the point's name, which heads the column.
     const std::string cell = plainText(data.cells[2 * data.columnCount + 1].tree);
-    EXPECT_EQ(cell, plainText(textData(coordinates).tree));
+    const std::string caption = plainText(textData(coordinates).tree);
+    ASSERT_NE(caption.find(": ("), std::string::npos) << caption;
+    EXPECT_EQ(cell, caption.substr(caption.find('(')));
     EXPECT_NE(cell.find(','), std::string::npos) << cell;
 }
 
@@ -561,25 +799,31 @@ TEST_F(LessonWindowTest, PageTabsAndCaptionPlacesSurviveSavingAndOpening) {
 
 // The locus of the midpoint of a segment from a point on a circle is a
 // closed curve: it is drawn whole, also where its driver's parameter wraps.
-// Disabled: the menu steps of this lesson wait on a dialog the test does not answer yet.
 TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
-    GTEST_SKIP() << "not mended yet";
     GObj* centre = point(250, 220);
     GObj* rim = point(400, 220);
-    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
-    ASSERT_NE(circle, nullptr);
-    GObj* driver = measure({circle}, QStringLiteral("&Point on "));
-    ASSERT_NE(driver, nullptr);
     GObj* fixed = point(120, 100);
-    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    GObj* driver = nullptr;
+    GObj* midpoint = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* circle = testing::constructInSketch(constraint::CircleFromTwoPoints, {centre, rim});
+        driver = testing::constructInSketch(constraint::PointOnPath, {circle});
+        midpoint = testing::constructInSketch(constraint::Midpoint,
+                                              {testing::constructInSketch(constraint::Segment, {driver, fixed})});
+    }
     ASSERT_NE(midpoint, nullptr);
+    settle();
     GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
     ASSERT_NE(locus, nullptr);
     ASSERT_EQ(locus->constraint, constraint::GeomLocus);
     // Few samples, so that the piece across the wrap is long enough to see.
-    for (int step = 0; step < 4; ++step) {
-        selectOnly({locus});
-        choose(QStringLiteral("Decrease Resolution"));
+    {
+        CurrentSketchScope scope(sketch);
+        while (samplerData(locus).settings.sampleCount > 40 && stepSamplerResolution(locus, false)) {
+        }
+        recomputeGObj(locus, &sketch->invalidRect, true);
+        sketchInvalidateRect(sketch->window);
     }
     selectOnly({});
     settle();
@@ -599,22 +843,286 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
     EXPECT_TRUE(drawnNear(shot, across)) << "the piece where the parameter wraps";
 }
 
+// Minus signs sit at the height of the digits' middle, in tick labels and in
+// captions alike, not on the baseline.
+TEST_F(LessonWindowTest, MinusSignsStandAtTheMiddleOfTheDigits) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* negative = calculateTyped(QStringLiteral("0-5"));
+    ASSERT_NE(negative, nullptr);
+    selectOnly({});
+    settle();
+    const QImage shot = viewShot();
+    shot.save(QDir::current().filePath("lesson_minus.png"), "PNG");
+    // "0 − 5 = –5.00": the operator's minus and the value's dash are thin
+    // bars, columns with one short run of ink.
+    const Rect16 box = negative->screenBox;
+    const int left = box.left - sketch->window.left;
+    const int top = box.top - sketch->window.top;
+    struct Bar {
+        int from;
+        int to;
+        double middle;
+    };
+    std::vector<Bar> bars;
+    for (int x = left; x < box.right - sketch->window.left; ++x) {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = top; y < box.bottom - sketch->window.top; ++y) {
+            const bool ink = qGray(shot.pixel(x, y)) < 140;
+            if (ink && (runs.empty() || runs.back().second != y - 1)) runs.push_back({y, y});
+            else if (ink) runs.back().second = y;
+        }
+        const bool thin = runs.size() == 1 && runs[0].second - runs[0].first <= 3;
+        const double middle = thin ? (runs[0].first + runs[0].second) / 2.0 : 0;
+        if (thin && !bars.empty() && bars.back().to == x - 1 && std::abs(bars.back().middle - middle) < 1)
+            bars.back().to = x;
+        else if (thin)
+            bars.push_back({x, x, middle});
+    }
+    std::erase_if(bars, [](const Bar& bar) { return bar.to - bar.from < 3; });
+    std::string found;
+    for (const Bar& bar : bars) found += std::to_string(bar.from) + "-" + std::to_string(bar.to) + "@" + std::to_string(bar.middle) + " ";
+    // The operator's minus first, the value's dash last.
+    ASSERT_GE(bars.size(), 2u) << found;
+    EXPECT_NEAR(bars.front().middle, bars.back().middle, 1.0) << "the minus stands where the dash stands: " << found;
+}
+
 // The Iterate dialog names an unlabelled pre-image by a label the sketch
 // gives it, not by its numbered stand-in.
-// Disabled: naming a pre-image by a fresh label changes the page while the
-// dialog is open (its Cancel must leave the page as it was); left open.
 TEST_F(LessonWindowTest, IterateNamesUnlabelledPointsByTheirLabels) {
-    GTEST_SKIP() << "not mended yet";
     GObj* a = point(150, 100);
     GObj* b = point(350, 120);
     GObj* onSide = measure({segment(a, b)}, QStringLiteral("&Point on "));
     ASSERT_NE(onSide, nullptr);
+    {
+        // A point that depends on it, to be its image.
+        CurrentSketchScope scope(sketch);
+        testing::constructInSketch(constraint::Midpoint,
+                                   {testing::constructInSketch(constraint::Segment, {onSide, b})});
+    }
+    ASSERT_LT(onSide->label.originLevel, label_origin::Derived) << "no label settled yet";
     selectOnly({onSide});
     actOn<CIterateDlg>(testing::menuItemStartingWith(frame, QStringLiteral("&Iterate…")), [](CIterateDlg* dialog) {
         const std::u16string name = iterateCellText(dialog->setup(), 1, 0);
         EXPECT_FALSE(name.empty());
         EXPECT_NE(name.front(), u'#') << QString::fromStdU16String(name).toStdString();
     });
+    // Cancelled, the command leaves the label as unsettled as it found it.
+    EXPECT_LT(onSide->label.originLevel, label_origin::Derived);
+}
+
+// Lesson: the circumcircle of a triangle. Sides drawn with the Segment tool,
+// perpendicular bisectors of two sides through their midpoints, their
+// intersection as the centre, the circle through a vertex; the sides and the
+// radius measured and summed; a vertex dragged; saved and opened again.
+TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
+    GObj* a = point(140, 280);
+    GObj* b = point(420, 300);
+    GObj* c = point(250, 90);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* ca = segment(c, a);
+    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(mab, nullptr);
+    ASSERT_NE(mbc, nullptr);
+    GObj* first = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* second = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GObj* centre = measure({first, second}, QStringLiteral("&Intersection"));
+    ASSERT_NE(centre, nullptr);
+    // The command takes the point selected last as the centre.
+    GObj* circle = measure({c, centre}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    std::vector<GObj*> sides;
+    for (GObj* side : {ab, bc, ca}) sides.push_back(measure({side}, QStringLiteral("&Length")));
+    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    ASSERT_NE(radius, nullptr);
+    // A vertex dragged: the circle goes on through all three.
+    const DPoint was = pointData(a).location;
+    selectOnly({});
+    drag(a, QPoint(-40, 50));
+    EXPECT_EQ(pointData(a).location.x, was.x - 40);
+    for (GObj* vertex : {a, b, c}) EXPECT_NEAR(distance(centre, vertex), distance(centre, c), 1e-6);
+    GObj* last = sketch->lastObject;
+    selectOnly({});
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (i > 0) QTest::mouseClick(dialogButton(dialog, calc_dialog_id::Plus), Qt::LeftButton);
+            EXPECT_TRUE(dialog->insertPicked(sides[i]));
+        }
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* perimeter = sketch->lastObject;
+    const auto checkFigure = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (GObj* vertex : {a, b, c}) EXPECT_NEAR(distance(centre, vertex), distance(centre, c), 1e-6);
+        double sum = 0;
+        for (GObj* side : sides) sum += measureData(side).value;
+        EXPECT_NEAR(measureData(perimeter).value, sum, 1e-9);
+        EXPECT_NE(valueText(perimeter).find(QString::number(sum, 'f', 2).toStdString()), std::string::npos)
+            << valueText(perimeter);
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    checkFigure("built and dragged");
+    const std::string radiusShown = valueText(radius);
+    const std::string perimeterShown = valueText(perimeter);
+    saveAndReopen(QStringLiteral("circumcircle.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(valueText(texts[3]), radiusShown);
+    EXPECT_EQ(valueText(texts[4]), perimeterShown);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    compareWithReference(QStringLiteral("circumcircle.png"));
+}
+
+// Lesson: graphing a function. A coordinate system, f(x) = x² − 2x typed
+// into the calculator and plotted, a point put on the plot, its coordinates
+// measured and tabulated, the point dragged along the plot; saved and opened.
+TEST_F(LessonWindowTest, LessonGraphingAFunction) {
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* system = firstOf(constraint::CoordSys);
+    ASSERT_NE(system, nullptr);
+    GObj* before = sketch->lastObject;
+    calculate(QStringLiteral("Plot New &Function…"), [&](CCalcDialog* dialog) {
+        QTest::keyClicks(dialog->line(), QStringLiteral("x^2-2*x"));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 7; }, 3000);
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, before);
+    settle();
+    const CoordSysData& axes = coordSysData(system);
+    const auto viewOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround(axes.origin.x + x * axes.xUnit)) - sketch->window.left,
+                      static_cast<int>(std::lround(axes.origin.y - y * axes.yUnit)) - sketch->window.top);
+    };
+    // The Point tool on the plot where x is 3.
+    pickTool(2);
+    before = sketch->lastObject;
+    click(viewOf(3, 3));
+    ASSERT_NE(sketch->lastObject, before);
+    GObj* onPlot = sketch->lastObject;
+    ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
+    GObj* coordinates = measure({onPlot}, QStringLiteral("Coordina&tes"));
+    ASSERT_NE(coordinates, nullptr);
+    GObj* table = measure({coordinates}, QStringLiteral("&Tabulate"));
+    ASSERT_NE(table, nullptr);
+    const auto onTheParabola = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const DPoint at = pointData(onPlot).location;
+        const double x = (at.x - axes.origin.x) / axes.xUnit;
+        const double y = (axes.origin.y - at.y) / axes.yUnit;
+        EXPECT_NEAR(y, x * x - 2 * x, 1e-6);
+        const std::string text = plainText(textData(coordinates).tree);
+        EXPECT_NE(text.find(QString::number(x, 'f', 2).toStdString()), std::string::npos) << text;
+        const TableData& data = tableData(table);
+        EXPECT_EQ(plainText(data.cells[2 * data.columnCount + 1].tree), text.substr(text.find('(')));
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    onTheParabola("built");
+    EXPECT_NE(plainText(textData(coordinates).tree).find("(3.00, 3.00)"), std::string::npos);
+    const DPoint was = pointData(onPlot).location;
+    selectOnly({});
+    // Down along the plot, where it falls four units a unit.
+    drag(onPlot, QPoint(-15, 60), 4);
+    EXPECT_LT(pointData(onPlot).location.x, was.x - 8) << "the point went along the plot";
+    onTheParabola("dragged");
+    const std::string shown = plainText(textData(coordinates).tree);
+    saveAndReopen(QStringLiteral("graphing.vqd"));
+    GObj* reopened = firstOf(constraint::MeasurementRectCoordinates);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(plainText(textData(reopened).tree), shown);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    compareWithReference(QStringLiteral("graphing.png"));
+}
+
+// Lesson: a locus. The midpoint of a segment from a fixed point to a point
+// on a circle traces a closed curve, drawn whole; the fixed point dragged
+// moves it; saved and opened again.
+TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
+    GObj* centre = point(260, 200);
+    GObj* rim = point(380, 200);
+    GObj* fixed = point(110, 90);
+    GObj* circle = measure({rim, centre}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    // The Point tool on the circle, a third of a turn round.
+    pickTool(2);
+    click(QPoint(320, 304));
+    GObj* driver = sketch->lastObject;
+    ASSERT_EQ(driver->constraint, constraint::PointOnPath);
+    GObj* midpoint = measure({segment(driver, fixed)}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(midpoint, nullptr);
+    GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
+    ASSERT_NE(locus, nullptr);
+    ASSERT_EQ(locus->constraint, constraint::GeomLocus);
+    GObj* radius = measure({circle}, QStringLiteral("&Radius"));
+    ASSERT_NE(radius, nullptr);
+    const auto halfSize = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The locus is the circle halved towards the fixed point.
+        const SamplerData& data = samplerData(locus);
+        ASSERT_EQ(data.settings.endKind, kSamplerClosed);
+        const DPoint c = pointData(centre).location;
+        const DPoint f = pointData(fixed).location;
+        const double r = distance(centre, rim) / 2;
+        const double cx = (c.x + f.x) / 2;
+        const double cy = (c.y + f.y) / 2;
+        for (std::int32_t i = 0; i < data.settings.sampleCount; i += 25) {
+            const SampleRec* s = sampleAt(data, i);
+            EXPECT_NEAR(std::hypot(s->x - cx, s->y - cy), r, 1.0) << i;
+        }
+    };
+    halfSize("built");
+    drag(fixed, QPoint(30, 40));
+    halfSize("dragged");
+    const std::string radiusShown = valueText(radius);
+    saveAndReopen(QStringLiteral("locus.vqd"));
+    locus = firstOf(constraint::GeomLocus);
+    ASSERT_NE(locus, nullptr);
+    EXPECT_EQ(valueText(textObjects().front()), radiusShown);
+    compareWithReference(QStringLiteral("locus.png"));
+}
+
+// Lesson: a reflection. A triangle's interior reflected in a marked mirror;
+// both areas measured stay equal while a vertex is dragged; saved and opened.
+TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
+    GObj* top = point(300, 40);
+    GObj* bottom = point(300, 340);
+    GObj* mirror = segment(top, bottom);
+    GObj* a = point(120, 120);
+    GObj* b = point(240, 180);
+    GObj* c = point(160, 290);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
+    selectOnly({mirror});
+    choose(QStringLiteral("Mark &Mirror"));
+    GObj* image = measure({interior}, QStringLiteral("Re&flect"));
+    ASSERT_NE(image, nullptr);
+    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
+    GObj* imageArea = measure({image}, QStringLiteral("Ar&ea"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(imageArea, nullptr);
+    const auto sameArea = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GT(measureData(area).value, 0);
+        EXPECT_NEAR(measureData(area).value, measureData(imageArea).value, 1e-9);
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    sameArea("built");
+    drag(b, QPoint(-30, 40));
+    sameArea("dragged");
+    const double value = measureData(area).value;
+    saveAndReopen(QStringLiteral("reflection.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NEAR(measureData(texts[0]).value, value, 1e-9);
+    EXPECT_NEAR(measureData(texts[1]).value, value, 1e-9);
+    compareWithReference(QStringLiteral("reflection.png"));
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ TEST_F(ValueDialogsWindowTest, EveryRowChangesTheSketchOnOkAndNothingOnCancel) {
          [press](ValueDialogsWindowTest* t, bool ok) {
              t->run<CPlotData>(QStringLiteral("Plot &Table Data…"), [&](CPlotData* d) { press(d, ok); });
          },
-         // The coordinate system the points need is a step of its own.
-         2},
+         // The coordinate system made for the points is one step with them.
+         1},
     };
     // Remove is offered once the table has two entries.
     {

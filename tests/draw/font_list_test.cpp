@@ -99,8 +99,8 @@ TEST_F(FontListTest, WellKnownFacesAndLookupsByFace) {
 
 // A stored font record: 16-bit flags, then the UTF-8 name.
 std::vector<std::uint8_t> storedRecord(std::string_view name, bool terminated = true) {
-    std::vector<std::uint8_t> record{0, 0};
-    record.insert(record.end(), name.begin(), name.end());
+    std::vector<std::uint8_t> record(2 + name.size(), 0);
+    std::copy(name.begin(), name.end(), record.begin() + 2);
     if (terminated) {
         record.push_back(0);
     }

@@ -43,8 +43,14 @@ class Recorder : public StripSink {
     std::vector<std::string> strips;
     void beginStrip() override { strips.emplace_back(); }
     void vertex(const StripVertex& v) override {
-        strips.back() += "(" + std::to_string(static_cast<int>(v.x)) + "," +
-                         std::to_string(static_cast<int>(v.y)) + ")" + std::to_string(v.red) + " ";
+        std::string& strip = strips.back();
+        strip += '(';
+        strip += std::to_string(static_cast<int>(v.x));
+        strip += ',';
+        strip += std::to_string(static_cast<int>(v.y));
+        strip += ')';
+        strip += std::to_string(v.red);
+        strip += ' ';
     }
     void endStrip() override {}
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/undo_list.h"
+#include "commands/undo_record.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/measurements/measure_data.h"
@@ -269,7 +270,8 @@ GObj* functionOf(std::string_view text) {
 }
 
 // A derivative in a tool applied to another function is that function's
-// derivative, derived anew, not the copy of the tool's own.
+// derivative, derived anew, not the copy of the tool's own: exactly, within
+// the paste's one undo step.
 TEST_F(ToolPasteTest, ADerivativeAppliedToAnotherFunctionIsDerivedFromIt) {
     GObj* square = nullptr;
     GObj* derivative = nullptr;
@@ -297,14 +299,19 @@ TEST_F(ToolPasteTest, ADerivativeAppliedToAnotherFunctionIsDerivedFromIt) {
     ASSERT_NE(cube, nullptr);
     setUserLabel(cube, u"f", false);
 
+    const UndoRecord* before = currentUndoRecord(sketch);
+    const std::size_t objectsBefore = objectsOf(*sketch).size();
     ASSERT_EQ(pasteGObjs(tool, kToolName), 0);
     GObj* made = objectsOf(*sketch).back();
     ASSERT_EQ(made->constraint, constraint::Derivative_C);
     EXPECT_EQ(listPointer<GObj>(made->parents, 0), cube);
-    EXPECT_EQ(made->genus, genus::ApproxDerivative);
+    EXPECT_EQ(made->genus, genus::ExactDerivative);
     double value = 0;
     ASSERT_EQ(evaluateFunctionAt(made, &value, 2.0), 1);
-    EXPECT_NEAR(value, 12.0, 1e-3);
+    EXPECT_NEAR(value, 12.0, 1e-9);
+    EXPECT_EQ(olderUndoRecord(currentUndoRecord(sketch)), before) << "one undo step";
+    ASSERT_EQ(replayUndoRecord(1), 0);
+    EXPECT_EQ(objectsOf(*sketch).size(), objectsBefore);
 }
 
 // A copy shows its label when its source showed one, and a point does when

@@ -159,20 +159,31 @@ TEST_F(DrawPassTest, OutputPassesDrawForOutputAndExportOnlyTheSelection) {
                                                   "group 10,10,14,14", "out point", "end group"}));
 }
 
+// A traced box grows by the box margin, and at least by the 8 pixels of ink
+// a point's dot leaves around its place.
 TEST_F(DrawPassTest, TracedObjectsLeaveTracesUntilErased) {
     setBoxMargin(2);
     GObj* point = object(kind::Point, "point", {10, 10, 14, 14});
     point->traced = 1;
     point->motionState = 1;
     drawScreen();
-    EXPECT_EQ(port.log, (std::vector<std::string>{"layer 11", "draw point", "trace point 8,8,16,16",
+    EXPECT_EQ(port.log, (std::vector<std::string>{"layer 11", "draw point", "trace point 2,2,22,22",
                                                   "traces"}));
-    EXPECT_EQ(sketch->traceBounds, (Rect16{8, 8, 16, 16}));
+    EXPECT_EQ(sketch->traceBounds, (Rect16{2, 2, 22, 22}));
 
     sketch->invalidRect = kEmptyRect16;
     eraseSketchTraces(sketch);
     EXPECT_EQ(sketch->traceBounds, kEmptyRect16);
-    EXPECT_EQ(sketch->invalidRect, (Rect16{8, 8, 16, 16}));
+    EXPECT_EQ(sketch->invalidRect, (Rect16{2, 2, 22, 22}));
+
+    // A wider margin stands; a point's box of its place alone is not empty.
+    setBoxMargin(10);
+    point->screenBox = Rect16{30, 30, 30, 30};
+    port.log.clear();
+    sketchInvalidateRect(Rect16{0, 0, 100, 100});
+    drawScreen();
+    EXPECT_EQ(sketch->traceBounds, (Rect16{20, 20, 40, 40}));
+    setBoxMargin(0);
 }
 
 TEST_F(DrawPassTest, InvalidationGrowsTheInvalidRectangle) {

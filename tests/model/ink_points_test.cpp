@@ -83,7 +83,9 @@ TEST(InkPoints, TakingHandsOutTheStrokeInProgress) {
         EXPECT_EQ(taken.strokesEnded, c.strokesEnded);
         EXPECT_EQ(ring.points.count, c.endPointsKept);
         EXPECT_EQ(ring.strokeEvents, 0);
-        if (c.endPointsKept == 1) EXPECT_EQ(ring.points[0].width, 0.0f);
+        if (c.endPointsKept == 1) {
+            EXPECT_EQ(ring.points[0].width, 0.0f);
+        }
     }
 }
 

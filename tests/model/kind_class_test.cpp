@@ -81,7 +81,9 @@ TEST_F(KindClassTest, SharedDefaultsSitInTheirSlots) {
     for (KindId k : {kind::Text, kind::Measure, kind::Button, kind::Expression, kind::Table}) {
         EXPECT_EQ(kindClass(k).transferPosition, &readGObjRecordDefault);
         // A button moves its position with its box: it has its own.
-        if (k != kind::Button) EXPECT_EQ(kindClass(k).transformImage, &moveBoxWithCentre);
+        if (k != kind::Button) {
+            EXPECT_EQ(kindClass(k).transformImage, &moveBoxWithCentre);
+        }
         EXPECT_EQ(kindClass(k).meetsRect, &boxMeetsRect);
     }
     EXPECT_NE(kindClass(kind::Button).transformImage, nullptr);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTest>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "commands/command_entries.h"
@@ -20,6 +21,7 @@
 #include "draw/font_state.h"
 #include "draw/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
+#include "mathtext/carets/mfs_caret.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/captions/text_object.h"
@@ -36,6 +38,7 @@
 #include "shell/format_bar_tables.h"
 #include "shell/main_frame.h"
 #include "shell/menu_button.h"
+#include "shell/motion_controller_bar.h"
 #include "shell/notation_bar.h"
 #include "shell/sketch_view.h"
 #include "shell/text_style_commands.h"
@@ -348,8 +351,11 @@ TEST_F(FormatBarTest, TheColourButtonOpensTheProgramsColourMenu) {
     EXPECT_EQ(caption->labelStyle.red, 256);
     EXPECT_EQ(caption->labelStyle.green, 129);
     EXPECT_EQ(caption->labelStyle.blue, 1);
-    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i)
-        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) EXPECT_TRUE(enabledWhileOpen[i]) << i;
+    for (std::size_t i = 0; i < enabledWhileOpen.size(); ++i) {
+        if (!shown->actions().at(static_cast<int>(i))->isSeparator()) {
+            EXPECT_TRUE(enabledWhileOpen[i]) << i;
+        }
+    }
 
     bar->chooseColour = [](ColorRef* colour) {
         *colour = makeColorRef(1, 2, 3);
@@ -539,15 +545,19 @@ struct TypingStep {
     int button = 0;              // a notation bar command
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = {};
+    const char* face = nullptr;  // typed into the Text Palette's font box
 };
 TypingStep typed(const char* keys) {
-    return {keys, 0, Qt::Key_unknown, {}};
+    return {keys, 0, Qt::Key_unknown, {}, nullptr};
 }
 TypingStep pressed(int command) {
-    return {nullptr, command, Qt::Key_unknown, {}};
+    return {nullptr, command, Qt::Key_unknown, {}, nullptr};
 }
 TypingStep key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
-    return {nullptr, 0, k, modifiers};
+    return {nullptr, 0, k, modifiers, nullptr};
+}
+TypingStep face(const char* name) {
+    return {nullptr, 0, Qt::Key_unknown, {}, name};
 }
 
 constexpr int kFractionButton = 32804;
@@ -561,6 +571,146 @@ std::string plainTextOf(const MfsNode* tree) {
     std::string out(writeMfsPlainText(tree, nullptr, &options), '\0');
     writeMfsPlainText(tree, out.data(), &options);
     return out;
+}
+
+// While a caption is edited the font and size boxes name the face and size
+// of the text at the caret, and follow what is chosen for the next text.
+TEST_F(FormatBarTest, WhileEditingTheBoxesNameTheFontAndSizeAtTheCaret) {
+    toggleFromMenu(QStringLiteral("Show &Text Palette\tShift+Ctrl+T"));
+    ASSERT_TRUE(bar->isVisible());
+    typeInto(bar->sizeCombo(), QStringLiteral("24"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(caption->labelStyle.size, 24);
+    const QString face = bar->fontCombo()->currentText();
+    ASSERT_FALSE(face.isEmpty());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_EQ(bar->fontCombo()->currentText(), face) << "the caption's face";
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("24"));
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
+    // A new caption typed into after a size is chosen for it.
+    GObj* made = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        deselectAll();
+        ASSERT_EQ(createCaption(0, 60, 200, true, &made), 0);
+    }
+    flushCommandStates();
+    EXPECT_FALSE(bar->fontCombo()->currentText().isEmpty()) << "a new caption names its face";
+    EXPECT_FALSE(bar->sizeCombo()->currentText().isEmpty()) << "and its size";
+    typeInto(bar->sizeCombo(), QStringLiteral("36"));
+    QTest::keyClick(bar->sizeCombo()->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(placed.view->viewport(), QStringLiteral("x"));
+    QApplication::processEvents();
+    flushCommandStates();
+    EXPECT_EQ(bar->sizeCombo()->currentText(), QStringLiteral("36")) << "the size the x was typed in";
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
+// The floating Motion Controller stands near the frame's foot, where the
+// text bars dock: when they show it moves up off them, hiding none of them.
+TEST_F(FormatBarTest, TheMotionControllerHidesNoTextBar) {
+    frame->resize(1000, 700);
+    QAction* show = testing::menuItemStartingWith(frame, QStringLiteral("Show &Motion Controller"));
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    CMotionBar* motion = app->motionBar();
+    ASSERT_TRUE(motion->isVisible());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    bar->commandAction(format_bar_id::Notation)->trigger();
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const auto screenRect = [](QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    const auto clear = [&] {
+        QApplication::processEvents();
+        return !motion->frameGeometry().intersects(screenRect(bar)) &&
+               !motion->frameGeometry().intersects(screenRect(notation));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(clear, 2000))
+        << "Motion Controller at y " << motion->frameGeometry().top() << ".." << motion->frameGeometry().bottom()
+        << ", Text Palette at y " << screenRect(bar).top() << ".." << screenRect(bar).bottom();
+    EXPECT_TRUE(motion->isVisible());
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
+// Saving while a caption is edited keeps the two text bars together: both
+// go when the edit ends, and the next edit brings both back whole.
+TEST_F(FormatBarTest, SavingKeepsTheTextBarsTogether) {
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    bar->commandAction(format_bar_id::Notation)->trigger();
+    CMfsEditBar* notation = app->notationBar();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const QSize whole = bar->sizeHint();
+    testing::answerFileDialog(dir.filePath(QStringLiteral("saved.vqd")));
+    QAction* save = testing::menuItemStartingWith(frame, QStringLiteral("&Save"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    QApplication::processEvents();
+    flushCommandStates();
+    EXPECT_EQ(bar->isVisible(), notation->isVisible()) << "editing " << isTextEditActive();
+    EXPECT_EQ(bar->isVisible(), isTextEditActive());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        if (!isTextEditActive()) ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(notation->isVisible());
+    EXPECT_TRUE(bar->fontCombo()->isVisible() && bar->sizeCombo()->isVisible());
+    EXPECT_GE(bar->width(), whole.width()) << "the bar is whole";
+    for (int command : {format_bar_id::Bold, format_bar_id::Italic, format_bar_id::Underline})
+        EXPECT_TRUE(bar->widgetForAction(bar->commandAction(command))->isVisible()) << command;
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
+// The notation bar docks beside the Text Palette where both fit, else one
+// row down: neither is ever squeezed into its overflow.
+TEST_F(FormatBarTest, TheNotationBarGoesOneRowDownWhenItDoesNotFitBeside) {
+    CMfsEditBar* notation = app->notationBar();
+    for (const int width : {1600, 640}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        QApplication::processEvents();
+        {
+            CurrentSketchScope scope(placed.sketch);
+            ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+        }
+        flushCommandStates();
+        if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+        ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+        const auto whole = [&] {
+            QApplication::processEvents();
+            return bar->width() >= bar->sizeHint().width() && notation->width() >= notation->sizeHint().width();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(whole, 2000))
+            << "Text Palette " << bar->width() << " of " << bar->sizeHint().width() << ", notation "
+            << notation->width() << " of " << notation->sizeHint().width();
+        EXPECT_TRUE(bar->fontCombo()->isVisible() && bar->sizeCombo()->isVisible());
+        const bool beside = bar->geometry().top() == notation->geometry().top();
+        EXPECT_EQ(beside, width == 1600) << "beside where both fit";
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+    }
 }
 
 // A text box drawn with the Text tool keeps the width it was drawn with,
@@ -636,6 +786,62 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
          "(ab)"},
         {"an empty denominator", {pressed(kFractionButton), typed("1")}, "(1/?)", "(1/)"},
         {"an empty exponent", {typed("x"), pressed(kExponentButton)}, "(x^?)", "(x^)"},
+        // Each template wrapping a selection.
+        {"a selection subscripted",
+         {typed("a"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kSubscriptButton), typed("1"), key(Qt::Key_Right),
+          typed("b")},
+         "a[1]b",
+         "a[1]b"},
+        {"a selection over a denominator",
+         {typed("1"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kFractionButton), typed("2"), key(Qt::Key_Right),
+          typed("bh")},
+         "(1/2)bh",
+         "(1/2)bh"},
+        {"a sum of squares selected under a root",
+         {typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed(" + y"), pressed(kExponentButton),
+          typed("2"), key(Qt::Key_Home, Qt::ShiftModifier), pressed(kRootButton)},
+         "\u221A((x^2) + (y^2))",
+         "\u221A((x^2) + (y^2))"},
+        // Arrows out of each slot and back into it.
+        {"right out of an exponent, left back into it",
+         {typed("x"), pressed(kExponentButton), typed("2"), key(Qt::Key_Right), typed("y"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("3")},
+         "(x^23)y",
+         "(x^23)y"},
+        {"right out of a subscript, left back into it",
+         {typed("a"), pressed(kSubscriptButton), typed("1"), key(Qt::Key_Right), typed("b"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("2")},
+         "a[12]b",
+         "a[12]b"},
+        {"up from the denominator into the numerator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Down), typed("2"), key(Qt::Key_Up), typed("0")},
+         "(10/2)",
+         "(10/2)"},
+        {"left from after a fraction into its denominator",
+         {pressed(kFractionButton), typed("1"), key(Qt::Key_Tab), typed("2"), key(Qt::Key_Right), typed("x"),
+          key(Qt::Key_Left), key(Qt::Key_Left), typed("0")},
+         "(1/20)x",
+         "(1/20)x"},
+        {"right out of a root, left back into it",
+         {pressed(kRootButton), typed("2"), key(Qt::Key_Right), typed("x"), key(Qt::Key_Left), key(Qt::Key_Left),
+          typed("3")},
+         "\u221A(23)x",
+         "\u221A(23)x"},
+        {"right out of parentheses, left back into them",
+         {pressed(kParenthesesButton), typed("a"), key(Qt::Key_Right), typed("b"), key(Qt::Key_Left),
+          key(Qt::Key_Left), typed("c")},
+         "(ac)b",
+         "(ac)b"},
+        // A face chosen while typing carries on into the scripts and slots.
+        {"x squared in a chosen face",
+         {face("Symbol"), typed("x"), pressed(kExponentButton), typed("2")},
+         "(x^2)",
+         "(x^2)"},
+        {"half b h in a chosen face",
+         {face("Symbol"), typed("1"), key(Qt::Key_Left, Qt::ShiftModifier), pressed(kFractionButton), typed("2"),
+          key(Qt::Key_Right), typed("bh")},
+         "(1/2)bh",
+         "(1/2)bh"},
     };
     CMfsEditBar* notation = app->notationBar();
     ASSERT_NE(notation, nullptr);
@@ -653,14 +859,26 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
         flushCommandStates();
         if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
         ASSERT_TRUE(notation->isVisible());
+        int chosenFont = 0;
         for (const TypingStep& step : c.steps) {
+            if (step.face != nullptr) {
+                typeInto(bar->fontCombo(), QString::fromUtf8(step.face));
+                QTest::keyClick(bar->fontCombo()->lineEdit(), Qt::Key_Return);
+                chosenFont = findFontInList(QString::fromUtf8(step.face).toStdU16String()) + 1;
+            }
             if (step.keys != nullptr) QTest::keyClicks(viewport, QString::fromUtf8(step.keys));
             if (step.button != 0) QTest::mouseClick(notation->button(step.button), Qt::LeftButton);
             if (step.key != Qt::Key_unknown) QTest::keyClick(viewport, step.key, step.modifiers);
             QApplication::processEvents();
         }
-        ASSERT_NE(inPlaceEdit().editor, nullptr);
-        EXPECT_EQ(plainTextOf(inPlaceEdit().editor->tree), c.editing);
+        MfsEditSession* editor = inPlaceEdit().editor;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(plainTextOf(editor->tree), c.editing);
+        // Every character, scripts and slots included, is in one face: the
+        // one chosen, else the caption's.
+        MfsTextStyle common{};
+        getMfsRangeStyle(&common, editor->tree, editor->context, 0, mfsCaretCount(editor->tree));
+        EXPECT_EQ(common.font, chosenFont != 0 ? chosenFont : editor->context.style.font);
         {
             CurrentSketchScope scope(placed.sketch);
             commitInPlaceEdit();
@@ -668,7 +886,7 @@ TEST_F(FormatBarTest, FormattedTextTypesAsInAnyEditor) {
         flushCommandStates();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(plainTextOf(textData(made).tree), c.ended);
-        last = made;
+        if (std::string_view(c.name) == "an empty exponent") last = made;
     }
     // Edited again, the empty box shows "?" to be typed into.
     CurrentSketchScope scope(placed.sketch);

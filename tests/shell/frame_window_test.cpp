@@ -193,6 +193,42 @@ TEST_F(FrameWindowTest, CascadeLeavesEveryWindowLarge) {
     EXPECT_EQ(activeWindow(), front);
 }
 
+// After Tile every document window's view is painted to its foot: no band
+// of the window area's grey shows through below the figure.
+TEST_F(FrameWindowTest, TileLeavesNoUnpaintedBand) {
+    frame->resize(1066, 900);
+    app->newDocument();
+    app->newDocument();
+    QApplication::processEvents();
+    QMenu* windows = menu("&Window");
+    ASSERT_NE(windows, nullptr);
+    emit windows->aboutToShow();
+    QAction* tile = itemStartingWith(windows, QStringLiteral("&Tile"));
+    ASSERT_NE(tile, nullptr);
+    tile->trigger();
+    QApplication::processEvents();
+    const QColor grey = frame->mdiArea()->background().color();
+    // What the screen shows, not a fresh drawing of the window.
+    const auto greyRows = [&](CChildFrame* child) {
+        QWidget* viewport = child->view()->viewport();
+        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
+        const QPoint origin = viewport->mapTo(frame, QPoint(0, 0)) * shot.devicePixelRatio();
+        int rows = 0;
+        for (int y = 0; y < viewport->height(); ++y) {
+            const QPoint at = origin + QPoint(viewport->width() / 2, y);
+            if (shot.rect().contains(at) && QColor(shot.pixel(at)) == grey) ++rows;
+        }
+        return rows;
+    };
+    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+        auto* child = dynamic_cast<CChildFrame*>(window);
+        ASSERT_NE(child, nullptr);
+        (void)QTest::qWaitFor([&] { return greyRows(child) == 0; }, 1000);
+        EXPECT_EQ(greyRows(child), 0) << child->windowTitle().toStdString() << ": rows of "
+                                      << child->view()->viewport()->height() << " show the window area";
+    }
+}
+
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     const auto programOpens = commandServices().openLocation;
     commandServices().openLocation = nullptr;

@@ -238,6 +238,9 @@ TEST_F(PictureWindowTest, CropPictureToPolygonIsOfferedAndUndoneAsOneStep) {
     }
     EXPECT_FALSE(blinkRunning());
     EXPECT_EQ(picture->hidden, kHiddenByUser);
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo Construct Picture"));
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(picture->hidden, kShown);
 }

@@ -254,7 +254,9 @@ TEST_F(ScriptViewTest, RowMenusOfAGivenAndOfAStep) {
     QAction* pageSetup = nullptr;
     for (QAction* action : given->actions()) {
         if (action->text() == "Pa&ge Setup…") pageSetup = action;
-        if (action->text() == "&Print…") EXPECT_TRUE(action->isEnabled());
+        if (action->text() == "&Print…") {
+            EXPECT_TRUE(action->isEnabled());
+        }
     }
     // Page Setup is the program's own, on the program's printer.
     ASSERT_NE(pageSetup, nullptr);

@@ -44,9 +44,12 @@ std::string textOf(const ExprToken* tokens, int count) {
         } else if (tokenClass(t) == kClassFunction && tokenIndex(t) < kBuiltinFunctionCount) {
             text += std::string(kNames[tokenIndex(t)]) + "(";
         } else if (tokenClass(t) == kClassReference) {
-            text += "m" + std::to_string(tokenIndex(t));
+            text += 'm';
+            text += std::to_string(tokenIndex(t));
         } else if (tokenClass(t) == kClassCall) {
-            text += "f" + std::to_string(tokenIndex(t)) + "(";
+            text += 'f';
+            text += std::to_string(tokenIndex(t));
+            text += '(';
         } else if (t == kTokenRadians) {
             text += "[rad]";
         } else if (t == kTokenDirectedDegrees) {

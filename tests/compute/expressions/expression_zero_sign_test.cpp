@@ -100,7 +100,7 @@ class RandomFunction {
             case 5:
             case 6:
             case 7:
-                return "(" + next(depth - 1) + kOperators[pick(5)] + next(depth - 1) + ")";
+                return std::string(1, '(').append(next(depth - 1)).append(kOperators[pick(5)]).append(next(depth - 1)).append(1, ')');
             case 8:
                 return "(-(" + next(depth - 1) + "))";
             case 9:

@@ -62,7 +62,14 @@ TEST_F(NumberEntryTest, TypedExpressionsAndTheirDecimals) {
         {u"3x", 0, 0, 0},
         {u"((", 0, 0, 0},
         {u"p", 0, 0, 0},
-        {u"1e", 1, kLiteralE, -1},  // 1·e
+        // An e written onto a number is neither read as a product nor as a
+        // power of ten; apart from one it is the constant.
+        {u"1e", 0, 0, 0},
+        {u"2.5e3", 0, 0, 0},
+        {u"1.e", 0, 0, 0},
+        {u"2E", 0, 0, 0},
+        {u"2 e", 1, 2 * kLiteralE, -1},
+        {u"2*e", 1, 2 * kLiteralE, -1},
     });
 }
 

@@ -76,15 +76,17 @@ class IterateTableTest : public EngineTest {
         freeSketch(sketch);
         EngineTest::TearDown();
     }
+    // A point with a label the user typed.
     GObj* labelledPoint(std::u16string_view label) {
         GObj* point = freePointInSketch(10, 10);
         EXPECT_EQ(storeLabelText(&point->label, label, false), 0);
+        point->label.originLevel = label_origin::Typed;
         return point;
     }
     // n pre-images named P0, P1 ... and m maps of unassigned images.
     void makeSetup(int n, int m) {
         setup.preImages.clear();
-        for (int i = 0; i < n; ++i) setup.preImages.push_back(labelledPoint(u"P" + std::u16string(1, u'0' + i)));
+        for (int i = 0; i < n; ++i) setup.preImages.push_back(labelledPoint(std::u16string{u'P', static_cast<char16_t>(u'0' + i)}));
         setup.maps.assign(static_cast<std::size_t>(m), std::vector<GObj*>(static_cast<std::size_t>(n), nullptr));
         invalidateIterateTable(setup);
     }
@@ -153,6 +155,7 @@ TEST_F(IterateTableTest, CellsFitAtTheNormalSizeElseTheSmallSizeElseAreClamped) 
         SCOPED_TRACE(std::string(c.label.begin(), c.label.end()) + " in column " + std::to_string(c.column));
         makeSetup(1, 1);
         storeLabelText(&setup.preImages[0]->label, c.label, false);
+        setup.preImages[0]->label.originLevel = label_origin::Typed;
         setup.maps[0][0] = labelledPoint(c.label);
         const IterateCell cell = measureIterateCell(setup, painter, 1, c.column);
         EXPECT_EQ(cell.width, c.expected.width);

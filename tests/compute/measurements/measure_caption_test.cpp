@@ -76,7 +76,8 @@ TEST_F(MeasureCaptionTest, AnglesInRadiansShowFractionsOfPiAndUnitChangesRebuild
     expressionData(angle).measure.nameMode = kNoName;
     ASSERT_TRUE(buildMeasureCaption(angle));
     recomputeGObj(angle, nullptr, false);
-    EXPECT_EQ(shown(angle), "45\xC2\xB0");
+    // A new calculation shows the sketch's precision of angles.
+    EXPECT_EQ(shown(angle), "45.00\xC2\xB0");
     sketchPrefs()->angleUnit = 0;
     refreshDisplayUnits();
     recomputeGObj(angle, nullptr, false);

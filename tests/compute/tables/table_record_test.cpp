@@ -249,10 +249,10 @@ Bytes oldTable(std::uint16_t columns, std::uint16_t entries, bool block,
         }
         body.insert(body.end(), bytes, bytes + 8);
     }
-    Bytes out(4);
+    Bytes out(4 + body.size());
     storeU32(out.data(), swap ? reverseBytes32(static_cast<std::uint32_t>(body.size()))
                               : static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), out.begin() + 4);
     return out;
 }
 

@@ -239,7 +239,7 @@ TEST_F(ConstructionArgTest, ExpressionTokensAreSpelledForTheApplet) {
         data.code.ops = const_cast<ExprToken*>(c.ops.data());
         data.code.opCount = static_cast<std::int32_t>(c.ops.size());
         EXPECT_EQ(appletExpressionTokens(obj.obj()), c.expected);
-        EXPECT_EQ(written(obj.obj(), {15}), "'" + std::string(c.expected) + "'");
+        EXPECT_EQ(written(obj.obj(), {15}), std::string(1, '\'').append(c.expected).append(1, '\''));
     }
     data.code = CalcCode{};
 }

@@ -316,7 +316,7 @@ TEST_F(WebExportRunTest, PicturesGoToTheFolderAsPngWhateverTheirBytes) {
     ASSERT_EQ(pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
         const std::string src = pictures[i].toObject()["src"].toString().toStdString();
-        const std::string name = "/" + std::to_string(i) + ".png";
+        const std::string name = std::string(1, '/').append(std::to_string(i)).append(".png");
         EXPECT_EQ(src, folder.string() + name);
         const std::string bytes = readFile(folder.string() + name);
         EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << i;

@@ -125,8 +125,8 @@ TEST_F(CustomToolMenuTest, DocumentTitlesAndEscapedTexts) {
         {u"Triangles.VQD", u"Triangles"},
         {u"triangles.vqd", u"Triangles"},
         {u"Notes.txt", u"Notes.txt"},
-        {fifty, u"X" + std::u16string(34, u'x')},
-        {std::u16string(36, u'y') + u".vqd", u"Y" + std::u16string(34, u'y')},
+        {fifty, std::u16string(1, u'X').append(34, u'x')},
+        {std::u16string(36, u'y').append(u".vqd"), std::u16string(1, u'Y').append(34, u'y')},
         {u".vqd", u""},
         {u"", u""},
     };
@@ -134,7 +134,9 @@ TEST_F(CustomToolMenuTest, DocumentTitlesAndEscapedTexts) {
         EXPECT_EQ(toolMenuDocumentTitle(c.title), c.submenu) << std::string(c.title.begin(), c.title.end());
     }
     EXPECT_EQ(escapeMenuText(u"A & B&&"), u"A && B&&&&");
-    const std::u16string escaped = escapeMenuText(std::u16string(254, u'z') + u"&");
+    std::u16string cut(254, u'z');
+    cut.push_back(u'&');
+    const std::u16string escaped = escapeMenuText(cut);
     EXPECT_EQ(escaped, std::u16string(254, u'z')) << "no '&' is left alone at the cut";
 }
 

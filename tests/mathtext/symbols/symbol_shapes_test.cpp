@@ -48,9 +48,10 @@ TEST_F(SymbolShapesTest, ShapesStandOnTheBaselineWithThePenOfTheirSize) {
     // The triangle's base starts at the pen width, 3 / 2 + 1 above the baseline.
     EXPECT_EQ(port.drawn[2].what, "polygon");
     EXPECT_EQ((std::pair{port.drawn[2].x, port.drawn[2].y}), (std::pair{3, 38}));
-    // The minus sign: from 32 / 32 on, its top 16 - 24 x 0.28125 - 1.5 (7.75) up.
+    // The minus sign: from 32 / 32 on, its top 24 x 0.3125 + 1.5 (9) up, so
+    // that its middle stands a third of the ascent above the baseline.
     EXPECT_EQ(port.drawn[3].what, "rect");
-    EXPECT_EQ((std::pair{port.drawn[3].x, port.drawn[3].y}), (std::pair{1, 33}));
+    EXPECT_EQ((std::pair{port.drawn[3].x, port.drawn[3].y}), (std::pair{1, 31}));
 }
 
 }  // namespace
