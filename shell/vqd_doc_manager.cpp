@@ -46,6 +46,9 @@ CVqdDocManager::~CVqdDocManager() {
 CVQDAppDoc* CVqdDocManager::add(std::unique_ptr<CVQDAppDoc> document) {
     documents_.push_back(std::move(document));
     CVQDAppDoc* added = documents_.back().get();
+    added->savedUnderName = [this](const QString& path) {
+        if (fileNamed) fileNamed(path);
+    };
     if (documentAdded) documentAdded(added);
     return added;
 }
@@ -63,6 +66,8 @@ CVQDAppDoc* CVqdDocManager::openDocumentFile(const QString& path) {
         std::u16string name = QFileInfo(path).completeBaseName().toStdU16String();
         makeCopyDocumentName(&name);
         document->becomeCopy(QString::fromStdU16String(name));
+    } else if (fileNamed) {
+        fileNamed(path);
     }
     return add(std::move(document));
 }
