@@ -23,6 +23,12 @@ if(TRELLION_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# A test build links some ninety programs, each carrying the whole engine's
+# debug information: compressed, a build tree takes a good deal less disk.
+if(TRELLION_SANITIZE OR TRELLION_TSAN)
+    add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})

@@ -4,6 +4,8 @@
 #include "actions/buttons/button_press.h"
 #include "actions/buttons/button_timers.h"
 #include "actions/sound/sound_player.h"
+#include "actions/sound/sound_sink.h"
+#include "core/alerts.h"
 #include "core/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -73,10 +75,24 @@ bool stopSoundButtons() {
 }
 
 void refillSoundButtons(Sketch* sketch) {
-    for (ButtonTimer* timer = sketch->buttonTimers; timer != nullptr; timer = timer->next) {
-        if (SoundPlayer* player = soundPlayerOf(timer->button); player != nullptr) {
-            refillSoundPlayer(player);
+    // A button whose output broke down (the audio server went away) would
+    // wait for its blocks for ever: it stops, and the user is told once.
+    bool failed = false;
+    for (bool again = true; again;) {
+        again = false;
+        for (ButtonTimer* timer = sketch->buttonTimers; timer != nullptr; timer = timer->next) {
+            if (SoundPlayer* player = soundPlayerOf(timer->button); player != nullptr) {
+                if (soundOutputFailed(player)) {
+                    stopSoundButton(timer->button);
+                    failed = again = true;
+                    break;
+                }
+                refillSoundPlayer(player);
+            }
         }
+    }
+    if (failed) {
+        alertError(kResultSoundDeviceFailed, 0);
     }
 }
 

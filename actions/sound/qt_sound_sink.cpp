@@ -82,7 +82,9 @@ class QtSoundSink final : public SoundSink {
   public:
     QtSoundSink(const QAudioDevice& device, SoundBlockDone done, void* context)
         : feed_(done, context), sink_(device, soundFormat()) {
-        feed_.open(QIODevice::ReadOnly);
+        // Unbuffered: a buffered device would keep what it read ahead of the
+        // sink through a reset and play it at the start of the next sound.
+        feed_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~QtSoundSink() override { reset(); }
 
@@ -97,6 +99,11 @@ class QtSoundSink final : public SoundSink {
     void reset() override {
         sink_.stop();
         feed_.clear();
+    }
+    bool failed() const override {
+        // An underrun is only a pause; the others mean the stream is gone.
+        const QAudio::Error error = sink_.error();
+        return error != QAudio::NoError && error != QAudio::UnderrunError;
     }
 
   private:

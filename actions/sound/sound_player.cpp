@@ -157,6 +157,10 @@ int refillSoundPlayer(SoundPlayer* player) {
     return 0;
 }
 
+bool soundOutputFailed(const SoundPlayer* player) {
+    return player != nullptr && waveOutFailed(player->waveOut);
+}
+
 void stopSoundPlayer(SoundPlayer* player) {
     if (player == nullptr) {
         return;

@@ -45,6 +45,9 @@ VqdErrTag newSoundPlayer(GObj* second, GObj* first, SoundPlayer** out);
 // Fills and queues every block the output has played. Always 0: the sound
 // never ends by itself.
 int refillSoundPlayer(SoundPlayer* player);
+// Whether the player's output broke down while it played (its audio server
+// went away): the player then plays nothing until it is stopped.
+bool soundOutputFailed(const SoundPlayer* player);
 // Stops the output, then frees the player. Null does nothing.
 void stopSoundPlayer(SoundPlayer* player);
 

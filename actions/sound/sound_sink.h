@@ -27,6 +27,10 @@ class SoundSink {
     // Drops what is queued and falls silent. When it returns no completion
     // runs any more until the next write.
     virtual void reset() = 0;
+    // Whether the output broke down while playing (its audio server went
+    // away): nothing written reaches the speaker any more, and no block
+    // will be reported played.
+    virtual bool failed() const { return false; }
 };
 
 // Opens an output: 0 with *sink set, 100 when memory ran out, 418 when the

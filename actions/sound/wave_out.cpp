@@ -65,6 +65,11 @@ VqdErrTag startWaveOutPlayer(WaveOutPlayer** out) {
     WaveOutDevice*& kept = actionsState().idleSoundDevice;
     WaveOutDevice* device = kept;
     kept = nullptr;
+    if (device != nullptr && device->sink->failed()) {
+        // Its server went away while it was kept: open afresh.
+        freeDevice(device);
+        device = nullptr;
+    }
     if (device == nullptr) {
         if (const VqdErrTag opened = openWaveOutDevice(&device); opened != kResultSuccess) {
             player->~WaveOutPlayer();
@@ -93,7 +98,7 @@ void stopWaveOutPlayer(WaveOutPlayer* player) {
         }
         device->sink->write(kPrimerBlock, kPrimer, kPrimerFrames);
         WaveOutDevice*& kept = actionsState().idleSoundDevice;
-        if (kept == nullptr) {
+        if (kept == nullptr && !device->sink->failed()) {
             kept = device;
         } else {
             freeDevice(device);
@@ -122,6 +127,10 @@ void queueWaveBlock(WaveOutPlayer* player, int block) {
         std::lock_guard<std::mutex> guard(player->lock);
         player->queued[block] = 0;
     }
+}
+
+bool waveOutFailed(const WaveOutPlayer* player) {
+    return player != nullptr && player->device != nullptr && player->device->sink->failed();
 }
 
 void waveOutDoneCallback(void* context, int block) {

@@ -46,6 +46,9 @@ bool waveBlockQueued(WaveOutPlayer* player, int block);
 // Hands block b, already in the device's stereo buffer b, to the output.
 void queueWaveBlock(WaveOutPlayer* player, int block);
 
+// Whether the player's output broke down (see SoundSink::failed).
+bool waveOutFailed(const WaveOutPlayer* player);
+
 // The output's completion: block 0 or 1 was played (other numbers, such as
 // the primer's, are ignored).
 void waveOutDoneCallback(void* device, int block);
