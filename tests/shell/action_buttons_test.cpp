@@ -601,8 +601,12 @@ TEST_F(ActionButtonsTest, ALinkToADocumentOpensItHereAndOnlyWebAndMailReachTheDe
             ASSERT_TRUE(copyButtonAddress(c.address.toStdU16String(), &data.linkAddress));
             layoutButtonFrame(link);
         }
-        QString alert;
-        if (c.outcome == Refused) testing::answerMessageBox(QMessageBox::Ok, &alert);
+        // Every press has an answer ready, so that an alert where none is
+        // due fails the case instead of waiting; the text outlives the test
+        // for answers still looking after it ends.
+        static QString alert;
+        alert.clear();
+        testing::answerMessageBox(QMessageBox::Ok, &alert);
         click(link);
         if (c.outcome == Refused) testing::spinEventLoopUntil([&] { return !alert.isEmpty(); });
         EXPECT_EQ(alert, c.outcome == Refused ? QString("That URL cannot be opened in a browser.") : QString());
