@@ -97,6 +97,13 @@ void RecentFileList::showIn(QMenu* menu) {
     refreshMenu();
 }
 
+QList<QAction*> RecentFileList::items() const {
+    QList<QAction*> live;
+    for (const QPointer<QAction>& item : items_)
+        if (item != nullptr) live.append(item);
+    return live;
+}
+
 void RecentFileList::store() const {
     QSettings settings;
     for (int i = 0; i < kRecentFileCount; ++i) {
@@ -122,7 +129,8 @@ void RecentFileList::choose(const QString& path) {
 
 void RecentFileList::refreshMenu() {
     // Later: the list may change from inside an item's own trigger.
-    for (QAction* item : items_) {
+    for (const QPointer<QAction>& item : items_) {
+        if (item == nullptr) continue;
         if (QWidget* owner = qobject_cast<QWidget*>(item->parent())) owner->removeAction(item);
         item->deleteLater();
     }

@@ -43,7 +43,7 @@ class RecentFileList : public QObject {
     // above it; null takes them out.
     void showIn(QMenu* menu);
     // What the list put in the menu: its items and separators.
-    QList<QAction*> items() const { return items_; }
+    QList<QAction*> items() const;
 
     // Opens a chosen document; false when the open failed (it reported why).
     std::function<bool(const QString& path)> open;
@@ -57,7 +57,8 @@ class RecentFileList : public QObject {
 
     QStringList paths_;
     QPointer<QMenu> menu_;
-    QList<QAction*> items_;
+    // Guarded: the menu may be rebuilt, and its actions go with it.
+    QList<QPointer<QAction>> items_;
 };
 
 }  // namespace trellion
