@@ -73,18 +73,23 @@ double randomIn(int range) {
 }
 
 // The point that the drag benchmark drags: one of a cluster that no ray or
-// line passes through.
+// line passes through (in a sketch of 10,000 objects; as far along the
+// points in one of another size).
 constexpr std::size_t kHub = 1555;
+
+std::size_t hubAt(int tenths) {
+    return kHub * static_cast<std::size_t>(tenths) / 10;
+}
 
 // 96 objects built on the hub and points of its neighbourhood, which with
 // the hub's own two segments and midpoints make 100 dependents: segments,
 // midpoints, circles about the hub, circle interiors, triangles and arcs.
-void buildOnHub(const std::vector<GObj*>& points) {
-    GObj* hub = points[kHub];
+void buildOnHub(const std::vector<GObj*>& points, std::size_t at) {
+    GObj* hub = points[at];
     // Points of the neighbouring clusters, past the hub's segment neighbours.
     auto near = [&](int i) {
         const int offset = -15 + i % 27;
-        return points[kHub + static_cast<std::size_t>(offset < -1 ? offset : offset + 3)];
+        return points[at + static_cast<std::size_t>(offset < -1 ? offset : offset + 3)];
     };
     for (int i = 0; i < 24; ++i) {
         testing::buildInSketch(constraint::Midpoint,
@@ -106,13 +111,14 @@ void buildOnHub(const std::vector<GObj*>& points) {
 
 // Points in clusters of ten, as figures are drawn, and segments, midpoints,
 // circles, circle interiors, triangles, arcs, rays and lines on neighbouring
-// points, and the hub's dependents: 10,000 objects, or `scale` times as many
-// but for the hub's.
-std::vector<GObj*> buildSketch(int scale) {
+// points, and the hub's dependents: 10,000 objects, or `tenths` tenths as
+// many but for the hub's.
+std::vector<GObj*> buildSketch(int tenths) {
+    const auto scaled = [tenths](int count) { return count * tenths / 10; };
     std::vector<GObj*> points;
     double cx = 0;
     double cy = 0;
-    for (int i = 0; i < 2000 * scale; ++i) {
+    for (int i = 0; i < scaled(2000); ++i) {
         if (i % 10 == 0) {
             cx = 80 + randomIn(kWidth - 160);
             cy = 80 + randomIn(kHeight - 160);
@@ -122,42 +128,42 @@ std::vector<GObj*> buildSketch(int scale) {
         points.push_back(point);
     }
     auto at = [&](int i) { return points[static_cast<std::size_t>(i) % points.size()]; };
-    for (int i = 0; i < 2000 * scale; ++i) {
+    for (int i = 0; i < scaled(2000); ++i) {
         GObj* segment = testing::buildInSketch(constraint::Segment, {at(i), at(i + 1)});
-        if (i < 1600 * scale) {
+        if (i < scaled(1600)) {
             testing::buildInSketch(constraint::Midpoint, {segment});
         }
     }
-    for (int i = 0; i < 1200 * scale; ++i) {
+    for (int i = 0; i < scaled(1200); ++i) {
         GObj* circle = testing::buildInSketch(constraint::CircleFromTwoPoints, {at(i), at(i + 1)});
-        if (i < 500 * scale) {
+        if (i < scaled(500)) {
             testing::buildInSketch(constraint::CircleInterior, {circle});
         }
     }
-    for (int i = 0; i < 1200 * scale; ++i) {
+    for (int i = 0; i < scaled(1200); ++i) {
         testing::buildInSketch(constraint::PolygonFromPoints, {at(i), at(i + 1), at(i + 2)});
     }
-    for (int i = 0; i < 1000 * scale; ++i) {
+    for (int i = 0; i < scaled(1000); ++i) {
         testing::buildInSketch(constraint::Arc3Points, {at(i), at(i + 1), at(i + 3)});
     }
-    for (int i = 0; i < 300 * scale; ++i) {
+    for (int i = 0; i < scaled(300); ++i) {
         testing::buildInSketch(constraint::Ray, {at(i), at(i + 2)});
     }
-    for (int i = 0; i < 104 * scale; ++i) {
+    for (int i = 0; i < scaled(104); ++i) {
         testing::buildInSketch(constraint::Line, {at(i), at(i + 3)});
     }
-    buildOnHub(points);
+    buildOnHub(points, hubAt(tenths));
     return points;
 }
 
 struct Engine {
-    explicit Engine(int scale = 1) {
+    explicit Engine(int tenths = 10) {
         bench::startBenchEngine();
         setBoxMargin(kMargin);
         sketch = newSketch(nullptr);
         setCurrentSketch(sketch);
         sketch->window = Rect16{0, 0, kWidth, kHeight};
-        points = buildSketch(scale);
+        points = buildSketch(tenths);
     }
     ~Engine() {
         setCurrentSketch(nullptr);
@@ -248,9 +254,9 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
 // A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
-void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int scale = 1,
+void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int tenths = 10,
                   int bands = 1) {
-    Engine engine(scale);
+    Engine engine(tenths);
     View view;
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
@@ -268,10 +274,15 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     engine.sketch->invalidRect = kEmptyRect16;
     double x = 0;
     double tiledTicks = 0;
+    double drawnArea = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
         trackDragTo(DPoint{x, x / 3});
         runTrackedDragTick(engine.sketch);
+        const Rect16 invalid = engine.sketch->invalidRect;
+        drawnArea += static_cast<double>(std::min<int>(invalid.right, kWidth) -
+                                         std::max<int>(invalid.left, 0)) *
+                     (std::min<int>(invalid.bottom, kHeight) - std::max<int>(invalid.top, 0));
         view.render(engine.sketch->invalidRect, kept ? &pictures : nullptr);
         engine.sketch->invalidRect = kEmptyRect16;
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
@@ -280,13 +291,46 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int s
     // The share of ticks drawn tile by tile rather than over their whole rectangle.
     state.counters["tiledShare"] = tiledTicks / static_cast<double>(state.iterations());
     state.counters["dependents"] = dependents;
+    // The share of the view a tick redraws.
+    state.counters["drawnShare"] =
+        drawnArea / static_cast<double>(state.iterations()) / (kWidth * kHeight);
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }
 
 // The drag tick as felt: the hub and its 100 dependents; the second
 // argument is the bands the ticks from pictures are drawn in.
 void dragTickAsFelt(benchmark::State& state) {
-    runDragTicks(state, kHub, state.range(0) != 0, 1, static_cast<int>(state.range(1)));
+    runDragTicks(state, kHub, state.range(0) != 0, 10, static_cast<int>(state.range(1)));
+}
+
+// The same in a sketch of 1,000 objects.
+void dragTickAsFeltAt1k(benchmark::State& state) {
+    runDragTicks(state, hubAt(1), state.range(0) != 0, 1);
+}
+
+// The first tick of the felt drag, which makes the pictures: each
+// iteration drops them and draws the tick again.
+void dragFirstTickAsFelt(benchmark::State& state) {
+    Engine engine;
+    View view;
+    view.render(engine.sketch->window);
+    engine.sketch->invalidRect = kEmptyRect16;
+    GObj* point = engine.points[kHub];
+    DragPlan plan;
+    planDrag(kDragTranslate, &point, 1, plan);
+    beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
+    DragPictures pictures;
+    double x = 0;
+    for (auto _ : state) {
+        x = x < 12 ? x + 3 : 0;
+        trackDragTo(DPoint{x, x / 3});
+        runTrackedDragTick(engine.sketch);
+        pictures.drop();
+        view.render(engine.sketch->invalidRect, &pictures);
+        engine.sketch->invalidRect = kEmptyRect16;
+    }
+    endTrackedDrag();
+    state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
 }
 
 // One free point with its two segments and their midpoints dragged.
@@ -296,7 +340,7 @@ void dragTickOfOnePoint(benchmark::State& state) {
 
 // The same at 100,000 objects: the rings are ten times as long.
 void dragTickOfOnePointAt100k(benchmark::State& state) {
-    runDragTicks(state, 1505, state.range(0) != 0, 10);
+    runDragTicks(state, 1505, state.range(0) != 0, 100);
 }
 
 // y = a·sin(x) on a coordinate system fitted to the view, a a parameter; the
@@ -396,6 +440,9 @@ BENCHMARK(dragTickAsFelt)
     ->Args({1, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(dragTickAsFeltAt1k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Against renderWholeView/1: the pictures cost no more than one whole view.
+BENCHMARK(dragFirstTickAsFelt)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The plot's default 750 samples (goal: under 2 ms a tick), and 10,000.

@@ -1,30 +1,48 @@
 #include "dialogs/iterate_table_painter.h"
 
-#include <QFontMetrics>
+#include <QImage>
+
+#include "dialogs/image_port.h"
+#include "mathtext/layout/mfs_layout.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "model/update/draw_port_interface.h"
 
 namespace trellion {
 
 namespace {
 
-QString qText(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QRect cellRect(const IterateCellRect& cell) {
     return QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1));
 }
 
-}  // namespace
-
-QFont iterateTableFont(int size) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(size);
-    return font;
+// The table's text style at a size, in a colour.
+DrawContext tableContext(DrawPort* port, int size, const QColor& colour) {
+    DrawContext context;
+    context.port = port;
+    context.style = MfsTextStyle{static_cast<std::int16_t>(kIterateTableFont),
+                                 static_cast<std::int16_t>(size),
+                                 1,
+                                 1,
+                                 1,
+                                 1,
+                                 1,
+                                 static_cast<std::int16_t>(colour.red() + 1),
+                                 static_cast<std::int16_t>(colour.green() + 1),
+                                 static_cast<std::int16_t>(colour.blue() + 1),
+                                 0};
+    context.opacity = 1.0f;
+    return context;
 }
 
-IterateTextSize IterateTableMeasurer::measureText(std::u16string_view text, int size) {
-    const QFontMetrics metrics(iterateTableFont(size));
-    return {metrics.horizontalAdvance(qText(text)), metrics.ascent(), metrics.descent()};
+}  // namespace
+
+IterateTextSize IterateTableMeasurer::measureText(MfsNode* text, int size) {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    ImagePort port(&scratch);
+    const DrawContext context = tableContext(port.port(), size, Qt::black);
+    markMfsTreeDirty(text);
+    layoutMfsTree(context, text);
+    return {text->width + text->overhang, text->ascent, text->descent};
 }
 
 void drawIteratePreviewBackground(QPainter& painter, const QPalette& palette, const QRect& cell, bool inset,
@@ -58,14 +76,22 @@ void QtIterateTablePainter::drawCellBackground(const IterateCellRect& cell, bool
     drawIteratePreviewBackground(painter_, palette_, cellRect(cell), inset, highlight);
 }
 
-void QtIterateTablePainter::drawCellText(std::u16string_view text, int size, int x, int baseline,
-                                         const IterateCellRect& clip) {
-    painter_.save();
-    painter_.setClipRect(cellRect(clip));
-    painter_.setFont(iterateTableFont(size));
-    painter_.setPen(palette_.color(QPalette::ButtonText));
-    painter_.drawText(QPoint(x, baseline), qText(text));
-    painter_.restore();
+void QtIterateTablePainter::drawCellText(MfsNode* text, int size, int x, int baseline, const IterateCellRect& clip) {
+    const QRect area = cellRect(clip);
+    if (area.isEmpty()) return;
+    // The text is drawn on a clear picture of the clip, which then goes over
+    // the cell's background.
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        ImagePort port(&picture);
+        DrawContext context = tableContext(port.port(), size, palette_.color(QPalette::ButtonText));
+        context.originX = static_cast<std::int16_t>(x - area.left());
+        context.originY = static_cast<std::int16_t>(baseline - area.top());
+        markMfsTreeDirty(text);
+        drawMfsTree(context, text, nullptr);
+    }
+    painter_.drawImage(area.topLeft(), picture);
 }
 
 }  // namespace trellion

@@ -79,6 +79,7 @@ void resetDragMarks() {
     }
     SketchMotions& motions = sketchMotions(sketch);
     motions.marksCleared = true;
+    ++sketch->motionCounter;
     for (GObj* obj = motions.markChain; obj != nullptr && obj != kUnlinked;) {
         GObj* next = motionLinkOf(*obj);
         obj->side->motionLink = kUnlinked;
@@ -137,6 +138,7 @@ GObj* updateDraggedObjects(bool undo) {
         }
     }
     motions.marksCleared = false;
+    ++sketch->motionCounter;
     if (marked == 0) {
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "model/constraints/genus.h"
+#include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
@@ -21,28 +22,8 @@ namespace {
 
 constexpr std::int32_t kStartIterations = 3;
 
-struct CandidateKinds {
-    bool value = false;
-    bool point = false;
-};
-
-// What depends on the pre-images: whether a value and whether a shown,
-// defined point is among it.
-CandidateKinds iterationCandidates(const IterateSetup& setup) {
-    CandidateKinds kinds;
-    for (GObj* obj = currentSketch()->firstObject; obj != nullptr && obj != kUnlinked; obj = obj->next) {
-        if (std::find(setup.preImages.begin(), setup.preImages.end(), obj) != setup.preImages.end()) continue;
-        const bool dependent = std::any_of(setup.preImages.begin(), setup.preImages.end(),
-                                           [obj](const GObj* pre) { return dependsOn(obj, pre); });
-        if (!dependent) continue;
-        kinds.value |= genusIsA(obj->genus, genus::UniMeasure);
-        kinds.point |= genusIsA(obj->genus, genus::Point) && obj->hidden == kShown && obj->defined != 0;
-    }
-    return kinds;
-}
-
 // The alert when the kinds of images the prompt needs are missing, or 0.
-VqdErrTag missingCandidatesAlert(int promptKind, CandidateKinds kinds) {
+VqdErrTag missingCandidatesAlert(int promptKind, IterationCandidates kinds) {
     if (promptKind != kIteratePointsPrompt && !kinds.value)
         return kinds.point || promptKind == kIterateValuesPrompt ? kMissingImageValues : kMissingImages;
     if (promptKind != kIterateValuesPrompt && !kinds.point) return kMissingImagePoints;
@@ -91,12 +72,14 @@ std::int32_t iterateCommand(std::int32_t argument) {
     if (!beginIterateSetup(setup, (argument & kIterateToDepth) != 0)) return 0;
     initialRecords(setup);
     setIterateMessage(setup, setup.promptKind);
-    if (const VqdErrTag alert = missingCandidatesAlert(setup.promptKind, iterationCandidates(setup))) {
+    if (const VqdErrTag alert = missingCandidatesAlert(setup.promptKind, markIterationCandidates(setup))) {
+        clearMark(kIterateCandidateMarkSet);
         alertError(alert, 0);
         return 0;
     }
     iterateControlStates(setup);
     const int answer = dialogs->runIterate(setup, 0);
+    clearMark(kIterateCandidateMarkSet);
     if (answer == 1) {
         destroyIteration(setup.preview);
         setup.preview = nullptr;

@@ -8,6 +8,7 @@
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/paths/random_generator.h"
@@ -234,14 +235,46 @@ void endIterateSetup(IterateSetup& setup) {
     setup = IterateSetup{};
 }
 
+IterationCandidates markIterationCandidates(const IterateSetup& setup) {
+    IterationCandidates found;
+    clearMark(kIterateCandidateMarkSet);
+    std::vector<GObj*> pending;
+    for (GObj* preImage : setup.preImages) {
+        if (!hasMarkBit(kIterateCandidateMarkSet, preImage)) {
+            setMark(kIterateCandidateMarkSet, preImage, false);
+            pending.push_back(preImage);
+        }
+    }
+    while (!pending.empty()) {
+        GObj* parent = pending.back();
+        pending.pop_back();
+        for (GObj* child : listPointers<GObj>(parent->children)) {
+            if (hasMarkBit(kIterateCandidateMarkSet, child)) continue;
+            const Constraint* record = constraintRecord(child->constraint);
+            if (record == nullptr) continue;
+            int position = 0;
+            bool reached = false;
+            for (const GObj* at : listPointers<const GObj>(child->parents)) {
+                reached = reached || (at == parent && dragRule(*record, 0, position) != kDragNeverAsked);
+                ++position;
+            }
+            if (!reached) continue;
+            setMark(kIterateCandidateMarkSet, child, false);
+            pending.push_back(child);
+            found.value |= isValue(child);
+            found.point |= isPoint(child) && child->hidden == kShown && child->defined != 0;
+        }
+    }
+    return found;
+}
+
 bool isIterateCandidate(const IterateSetup& setup, const GObj* obj) {
     if (obj == nullptr || setup.preImages.empty() || obj->kind == kind::Map || obj->kind == kind::IterateImage)
         return false;
     if (setup.preview != nullptr && (obj == setup.preview || dependsOn(obj, setup.preview))) return false;
     const GObj* preImage = setup.preImages[static_cast<std::size_t>(setup.selectedRow)];
     if (isPoint(preImage) ? !isPoint(obj) : !isValue(obj)) return false;
-    const bool preImageItself = std::find(setup.preImages.begin(), setup.preImages.end(), obj) != setup.preImages.end();
-    return preImageItself || dependsOnAny(obj, setup.preImages);
+    return hasMarkBit(kIterateCandidateMarkSet, obj);
 }
 
 void iterateHoverPrompt(IterateSetup& setup, const GObj* obj) {

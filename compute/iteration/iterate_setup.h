@@ -136,7 +136,21 @@ std::vector<GObj*> iterateMapPairs(const IterateSetup& setup, std::int32_t* mapC
 void rebuildIteratePreview(IterateSetup& setup, bool final);
 // The object becomes the image of the selected pre-image in the selected map.
 void assignIterateImage(IterateSetup& setup, GObj* obj);
-// Whether a click on the object would assign it.
+// What the pre-images reach: whether a value and whether a shown, defined
+// point is among it.
+struct IterationCandidates {
+    bool value = false;
+    bool point = false;
+};
+// The mark set that holds the candidate images while the command runs.
+inline constexpr int kIterateCandidateMarkSet = 29;
+// Puts the pre-images and everything that depends on them into the mark set,
+// following a child only through parent places whose translation drag rule
+// asks the child to move (an action button acts on its parents but is not
+// made from them).
+IterationCandidates markIterationCandidates(const IterateSetup& setup);
+// Whether a click on the object would assign it: a marked candidate of the
+// selected pre-image's sort.
 bool isIterateCandidate(const IterateSetup& setup, const GObj* obj);
 // The status text while hovering over an object the set-up cannot take
 // (null: nothing under the pointer).

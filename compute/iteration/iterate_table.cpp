@@ -1,11 +1,15 @@
 #include "compute/iteration/iterate_table.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_lines.h"
+#include "mathtext/tree/mfs_text_run.h"
+#include "mathtext/tree/mfs_tree.h"
 
 namespace trellion {
 
@@ -53,9 +57,23 @@ bool fits(const IterateCell& cell) {
            cell.descent < kIterateCellMaxDescent + 1;
 }
 
+struct FreeMfs {
+    void operator()(MfsNode* tree) const { freeMfsTree(tree); }
+};
+using CellMfs = std::unique_ptr<MfsNode, FreeMfs>;
+
+// The object a cell names, or null for the header, arrow, overflow and
+// unassigned cells.
+const GObj* namedObject(const IterateSetup& setup, std::int32_t row, std::int32_t column) {
+    if (row < 1 || column == 1 || isIterateOverflowColumn(setup, column)) return nullptr;
+    if (column == 0) return setup.preImages[static_cast<std::size_t>(row - 1)];
+    return setup.maps[static_cast<std::size_t>(iterateColumnMap(setup, column))][static_cast<std::size_t>(row - 1)];
+}
+
 IterateCell measuredAt(const IterateSetup& setup, IterateTablePainter& painter, std::int32_t row,
                        std::int32_t column, int size) {
-    const IterateTextSize text = painter.measureText(iterateCellText(setup, row, column), size);
+    const CellMfs tree(iterateCellMfs(setup, row, column));
+    const IterateTextSize text = tree != nullptr ? painter.measureText(tree.get(), size) : IterateTextSize{};
     IterateCell cell{.valid = true, .width = text.width, .ascent = text.ascent, .descent = text.descent};
     if (isIterateImageCell(setup, row, column)) {
         cell.width += kImagePadWidth;
@@ -152,6 +170,18 @@ std::u16string iterateCellText(const IterateSetup& setup, std::int32_t row, std:
     return image != nullptr ? objectName(image) : text17(kUnassignedImage);
 }
 
+MfsNode* iterateCellMfs(const IterateSetup& setup, std::int32_t row, std::int32_t column) {
+    const GObj* named = namedObject(setup, row, column);
+    MfsNode* tree = named != nullptr && !objectLabelText(named).empty() ? objectLabelMfs(named)
+                                                                         : newMfsText(iterateCellText(setup, row, column));
+    // One line, so that it lays out as a whole.
+    if (tree != nullptr && ensureMfsLines(&tree, 0, 0) == 0) {
+        freeMfsTree(tree);
+        return nullptr;
+    }
+    return tree;
+}
+
 IterateCell measureIterateCell(const IterateSetup& setup, IterateTablePainter& painter, std::int32_t row,
                                std::int32_t column) {
     IterateCell cell = measuredAt(setup, painter, row, column, setup.table.size);
@@ -209,7 +239,7 @@ void drawIterateTable(IterateSetup& setup, IterateTablePainter& painter, std::in
             // An inset cell's frame stays clear of its text.
             const IterateCellRect clip = inset ? IterateCellRect{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2}
                                                : rect;
-            painter.drawCellText(iterateCellText(setup, r, c), size, x, baseline, clip);
+            if (const CellMfs text{iterateCellMfs(setup, r, c)}) painter.drawCellText(text.get(), size, x, baseline, clip);
         }
     }
 }

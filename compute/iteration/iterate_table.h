@@ -1,8 +1,9 @@
 // The Iterate dialog's table of pre-images and images: a header row, then
 // one row per pre-image; the columns "Pre-Image", "to", then one per map,
 // newest first (column c shows map m - c + 3), and with more than four maps
-// a seventh column standing for maps 1 to m - 4. The dialog measures and
-// draws the texts through an IterateTablePainter on its own font.
+// a seventh column standing for maps 1 to m - 4. Cell texts are formatted
+// text (a label keeps its subscript); the dialog measures and draws them
+// through an IterateTablePainter in the table's text style.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "compute/iteration/iterate_setup.h"
 
 namespace trellion {
+
+struct MfsNode;
 
 struct IterateTextSize {
     std::int32_t width = 0;
@@ -29,13 +32,13 @@ struct IterateCellRect {
 class IterateTablePainter {
   public:
     virtual ~IterateTablePainter() = default;
-    virtual IterateTextSize measureText(std::u16string_view text, int size) = 0;
+    // The formatted text laid out in the table's font at the size.
+    virtual IterateTextSize measureText(MfsNode* text, int size) = 0;
     // The cell's background (drawIteratePreviewBackground): the image area's
     // cells are inset, the selected one highlighted.
     virtual void drawCellBackground(const IterateCellRect& cell, bool inset, bool highlight) = 0;
     // The text on its baseline, clipped to the cell.
-    virtual void drawCellText(std::u16string_view text, int size, int x, int baseline,
-                              const IterateCellRect& clip) = 0;
+    virtual void drawCellText(MfsNode* text, int size, int x, int baseline, const IterateCellRect& clip) = 0;
 };
 
 inline constexpr std::int32_t kIterateCellMaxWidth = 75;
@@ -59,6 +62,10 @@ bool isIterateImageCell(const IterateSetup& setup, std::int32_t row, std::int32_
 
 // The text of a cell (row 0 the header).
 std::u16string iterateCellText(const IterateSetup& setup, std::int32_t row, std::int32_t column);
+// The cell's text as formatted text, which the caller frees (freeMfsTree): a
+// labelled object's label as its label shows, every other text as a run.
+// Null when memory runs out.
+MfsNode* iterateCellMfs(const IterateSetup& setup, std::int32_t row, std::int32_t column);
 // Measures a cell: at the normal size, else the small size, else clamped.
 IterateCell measureIterateCell(const IterateSetup& setup, IterateTablePainter& painter, std::int32_t row,
                                std::int32_t column);

@@ -237,6 +237,10 @@ void installIterationKinds() {
     image.meetsRect = iterateImageMeetsRect;
     image.defaultOpacity = iterateImageOpacity;
     image.styleFlags = iterateImageStyleFlags;
+    // Only the pre-image (parent 0) is held to the image's shape class.
+    image.parentChange = [](const GObj* obj, int position, const GObj* parent) {
+        return position == 0 ? iterateImageParentChange(obj, parent) : 0;
+    };
     image.colourClass = [](const GObj*) { return kImageColourClass; };
 }
 

@@ -402,6 +402,10 @@ void installSamplers() {
     c.colourClass = samplerColourClass;
     c.labelAnchor = samplerLabelAnchor;
     c.clickTracker = samplerClickTracker;
+    // Only the traced object (parent 0) is held to the sampler's shape class.
+    c.parentChange = [](const GObj* obj, int position, const GObj* parent) {
+        return position == 0 ? samplerParentChange(obj, parent) : 0;
+    };
     c.isPath = PathAnswer{0, isCurveSampler};
     c.hitTest = samplerHitTest;
     c.meetsRect = samplerMeetsRect;

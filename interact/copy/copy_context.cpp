@@ -332,6 +332,16 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
          checkParentGenera(parents.data(), count, source->constraint) == 0)) {
         return kCopyParentsBreakRule;
     }
+    // A matched given takes the place of the source's parent: the source's
+    // kind must take it (a locus of loci traces no point).
+    if (const auto check = kindClass(source->kind).parentChange) {
+        CurrentSketchScope scope(context.source);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (check(source, i, parents[static_cast<std::size_t>(i)]) != 0) {
+                return kCopyParentsBreakRule;
+            }
+        }
+    }
     if (ensureCopier(context) != 0) {
         return kResultOutOfMemory;
     }

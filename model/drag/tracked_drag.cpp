@@ -147,6 +147,9 @@ void setMotionStates(std::int32_t state) {
     for (const DragOrderedEntry& entry : gDrag.plan.ordered) {
         entry.object->motionState = state;
     }
+    if (!gDrag.plan.ordered.empty() && gDrag.sketch != nullptr) {
+        ++gDrag.sketch->motionCounter;
+    }
 }
 
 void repositionEntry(std::size_t index, const DragStep& step) {

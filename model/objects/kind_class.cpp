@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/objects/default_kind_methods.h"
+#include "core/list_arena.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
 
@@ -151,6 +152,23 @@ KindClass& kindClassForSetup(KindId kind) {
 void resetKindClasses() {
     gKindClasses = makeDefaultKindClasses();
     gTextCategoryUpdaters = {};
+}
+
+int kindParentChange(const GObj* obj, const GObj* old, const GObj* replacement) {
+    const auto check = kindClass(obj->kind).parentChange;
+    if (check == nullptr) {
+        return 0;
+    }
+    int position = 0;
+    for (const GObj* parent : listPointers<const GObj>(obj->parents)) {
+        if (parent == old) {
+            if (const int refused = check(obj, position, replacement)) {
+                return refused;
+            }
+        }
+        ++position;
+    }
+    return 0;
 }
 
 void setTextCategoryUpdater(int category, TextCategoryUpdater updater) {

@@ -1,4 +1,4 @@
-// The behaviour table of a kind: 33 entries in a fixed order. Entries that
+// The behaviour table of a kind: 34 entries in a fixed order. Entries that
 // hold data are set for every kind; function entries hold either a shared
 // default or the kind's own function, which the kind's module installs at
 // engine start-up (modules above the object model reach their kinds this
@@ -116,7 +116,15 @@ struct KindClass {
     bool (*clickTracker)(GObj* obj, Point16 point, int flags, void** tracker);  // 30
     bool (*labelAnchor)(GObj* obj, int placement, Point16& out);                // 31
     std::int32_t kindFlags;                                                     // 32
+    // Asked before a parent of the object is replaced (a merge, a matched
+    // given): 0 when the object takes `parent` at `position`, else the result
+    // code that refuses it (13).
+    int (*parentChange)(const GObj* obj, int position, const GObj* parent);    // 33
 };
+
+// The answer of the object's kind to `replacement` taking the place of
+// `old` in every slot that holds it: 0, or the refusing result code.
+int kindParentChange(const GObj* obj, const GObj* old, const GObj* replacement);
 
 // The table of a kind; `kind` must be one of the 20 (isKindId).
 const KindClass& kindClass(KindId kind);

@@ -59,13 +59,29 @@ int distinctChildren(const GObj* obj) {
     return static_cast<int>(seen.size());
 }
 
-// Whether a parent of the point is also a parent of one of its children,
-// which detaching would tear from the point.
-bool parentSharedWithChildren(const GObj* point) {
+// Whether grouping the point's children for a split draws one of the
+// point's own parents in: a child that binds its parents together (an axis,
+// a coordinate system, an iteration map) shares it with another child.
+// Detaching would tear such a group apart. A child that merely shares a
+// parent (a locus through the point's path) does not count: detaching takes
+// the loci that the point no longer drives along.
+bool parentDrawnIntoGroup(const GObj* point) {
+    std::vector<GObj*> children;
     for (GObj* child : listPointers<GObj>(point->children)) {
-        for (GObj* parent : listPointers<GObj>(point->parents)) {
-            if (listFindPointer(child->parents, parent) >= 0) {
-                return true;
+        children.push_back(child);
+    }
+    for (GObj* child : children) {
+        if (!hasFlag(child, kGroupsChildrenOnSplit)) {
+            continue;
+        }
+        for (GObj* parent : listPointers<GObj>(child->parents)) {
+            if (parent == point || listFindPointer(point->parents, parent) < 0) {
+                continue;
+            }
+            for (GObj* other : children) {
+                if (other != child && listFindPointer(other->parents, parent) >= 0) {
+                    return true;
+                }
             }
         }
     }
@@ -86,7 +102,7 @@ bool oneSelected(GObj* a, MergeCommandState& out) {
     const bool anyConstrained = globalPreferences().detachAnyConstrainedPoint &&
                                 a->constraint != constraint::Free;
     if ((a->kind == kind::Point || a->kind == kind::Picture) && (mergeable || anyConstrained) &&
-        !parentSharedWithChildren(a)) {
+        !parentDrawnIntoGroup(a)) {
         out = mergeable ? state(kSplitFromText, kMergeSplitFromPath, kSplitRow, 1)
                         : state(kSplitFromDefinitionText, kMergeDetach, kSplitRow, 1);
         return true;

@@ -13,6 +13,7 @@
 #include "model/creation/undo_records.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
 #include "model/objects/gobj_queries.h"
 #include "model/order/object_order.h"
 #include "model/order/replacement_undo.h"
@@ -255,7 +256,10 @@ class PointMerge {
                 addReplacement(child, found);
             } else if (!parentsSatisfyRule(child->constraint,
                                            reinterpret_cast<GObj* const*>(listItems(parents, nullptr)),
-                                           count)) {
+                                           count) ||
+                       kindParentChange(child, entry.old, entry.replacement) != 0) {
+                // A child that cannot take the replacement goes, as one whose
+                // construction it breaks does.
                 if (isThroughTwoPoints(child)) {
                     for (GObj* below : listPointers<GObj>(child->children)) {
                         if (below->constraint == constraint::Midpoint ||

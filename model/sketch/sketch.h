@@ -112,6 +112,9 @@ struct Sketch {
     // Grows with every invalidation but those of a drag's moving objects, so
     // that what a view keeps of the still objects knows when it is stale.
     std::uint32_t stillChangeCounter = 0;
+    // Grows whenever objects' motion states are set or cleared, so that what
+    // a view keeps of a drag's drawing order knows when it is stale.
+    std::uint32_t motionCounter = 0;
     std::int32_t visitStamp = 0;
     // The current undo record and the next to redo.
     std::array<UndoRecord*, 2> undoList{};

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace trellion {
 
@@ -48,5 +49,13 @@ struct DragDrawOrder {
 // and so do the trace steps while the sketch shows traces, which fade and
 // grow while it is dragged; without a moving object the stretch is empty.
 DragDrawOrder measureDragDrawOrder(const Sketch* sketch);
+
+// The same order as the runs of moving ranks, in order and apart from each
+// other: what lies between them stands still for the whole drag too.
+struct DragDrawRuns {
+    std::vector<DrawStretch> moving;  // empty when nothing moves
+    std::int32_t count = 0;
+};
+DragDrawRuns measureDragDrawRuns(const Sketch* sketch);
 
 }  // namespace trellion

@@ -1,7 +1,10 @@
 #include "model/update/draw_pass.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/sketch/current_sketch.h"
 #include "model/update/command_groups.h"
@@ -55,13 +58,59 @@ bool tracesToComposite(const Sketch* sketch, const DrawContext* context, DrawPor
            !rectIsEmpty(sketch->traceBounds);
 }
 
+// The ranks a pass draws: all of them, or those of sorted runs apart from
+// each other. Stepped through in order, it tells the caller each time the
+// walk passes the end of each run.
+class RankFilter {
+  public:
+    RankFilter() = default;
+    RankFilter(const DrawStretch* runs, std::size_t count,
+               const std::function<void(std::int32_t)>* reached)
+        : runs_(runs), count_(count), reached_(reached) {}
+
+    bool holds(std::int32_t rank) const {
+        if (runs_ == nullptr) {
+            return true;
+        }
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (runs_[i].holds(rank)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Ranks come in order from 0, some perhaps skipped. Passing the end of
+    // a run reports the stretch after it.
+    bool step(std::int32_t rank) {
+        if (runs_ == nullptr) {
+            return true;
+        }
+        while (next_ < count_ && runs_[next_].last < rank) {
+            const std::int32_t after = runs_[next_].last + 1;
+            ++next_;
+            const bool another = next_ < count_ && runs_[next_].first == after;
+            if (!another && reached_ != nullptr && *reached_) {
+                (*reached_)(after);
+            }
+        }
+        return next_ < count_ && runs_[next_].first <= rank;
+    }
+    bool limited() const { return runs_ != nullptr; }
+
+  private:
+    const DrawStretch* runs_ = nullptr;
+    std::size_t count_ = 0;
+    const std::function<void(std::int32_t)>* reached_ = nullptr;
+    std::size_t next_ = 0;
+};
+
 // One layer's ring in one pass, or in the stretch of the drawing order that
 // a pass is limited to: the objects outside it are not drawn, but still
 // decide, as in a whole pass, when the layer's marks and trace layers come.
 class LayerPass {
   public:
     LayerPass(DrawContext* context, const Rect16& rect, int pass, void* extra, Rect16& used,
-              const DrawStretch* stretch, std::int32_t& rank, bool band)
+              RankFilter& ranks, std::int32_t& rank, bool band, const DrawRunIndex* index)
         : context_(context),
           rect_(rect),
           pass_(pass),
@@ -69,22 +118,26 @@ class LayerPass {
           used_(used),
           port_(drawPortServices()),
           sketch_(currentSketch()),
-          stretch_(stretch),
+          ranks_(ranks),
           rank_(rank),
-          band_(band) {}
+          band_(band),
+          index_(index) {}
 
     void run(int layer) {
         layer_ = layer;
         mode_ = layerMarksMode(layer);
-        startDrawn_ = holds(rank_++);
+        if (index_ != nullptr && skipsStill(index_->layers[static_cast<std::size_t>(layer)])) {
+            return;
+        }
+        startDrawn_ = ranks_.step(rank_++);
         if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
             GObj* obj = entry;
             do {
-                visit(obj, holds(rank_++));
+                visit(obj, ranks_.step(rank_++));
                 obj = obj->ringNext;
             } while (obj != entry);
         }
-        if (pass_ == kScreenPass && holds(rank_++)) {
+        if (pass_ == kScreenPass && ranks_.step(rank_++)) {
             for (int i = heldCount_ - 1; i >= 0; --i) {
                 drawOnScreen(context_, held_[static_cast<std::size_t>(i)]);
             }
@@ -95,7 +148,23 @@ class LayerPass {
     }
 
   private:
-    bool holds(std::int32_t rank) const { return stretch_ == nullptr || stretch_->holds(rank); }
+    // A layer whose steps stand still visits only the members of the runs:
+    // what the others would add to the used bounds is kept in the index.
+    bool skipsStill(const DrawRunIndex::Layer& indexed) {
+        const std::int32_t start = rank_;
+        const std::int32_t end = start + indexed.ringSize + 1;
+        if (!indexed.skippable || ranks_.holds(start) || ranks_.holds(end)) {
+            return false;
+        }
+        startDrawn_ = false;
+        for (const auto& [rank, obj] : indexed.moving) {
+            ranks_.step(rank);
+            visit(obj, true);
+        }
+        unionRect(used_, indexed.stillUsed);
+        rank_ = end + 1;
+        return true;
+    }
 
     void visit(GObj* obj, bool drawn) {
         if (obj->hidden != kShown || !obj->defined) {
@@ -132,7 +201,7 @@ class LayerPass {
         const bool selected = isSelectedGObj(*obj);
         if (!started_) {
             started_ = true;
-            if (port_ && holds(0)) {
+            if (port_ && ranks_.holds(0)) {
                 port_->compositeLayersAfterPass(context_->port, layer_);
             }
             if (mode_ == kMarksFirst && startDrawn_) {
@@ -186,9 +255,10 @@ class LayerPass {
     Rect16& used_;
     DrawPortServices* port_;
     Sketch* sketch_;
-    const DrawStretch* stretch_;
+    RankFilter& ranks_;
     std::int32_t& rank_;
     bool band_;
+    const DrawRunIndex* index_;
     int layer_ = 0;
     int mode_ = 0;
     bool startDrawn_ = true;
@@ -211,7 +281,8 @@ namespace {
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
-                                const DrawStretch* stretch, bool band = false) {
+                                RankFilter ranks, bool band = false,
+                                const DrawRunIndex* index = nullptr) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -229,13 +300,14 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
             sketch->drawPassClip = passRect;
         }
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used, stretch, rank, band).run(layer);
+            LayerPass(context, passRect, pass, extra, used, ranks, rank, band, index).run(layer);
         }
         bandClip = nullptr;
     }
     // The trace layers that no layer's objects brought in.
     DrawPortServices* port = drawPortServices();
-    if ((stretch == nullptr || stretch->holds(rank)) && tracesToComposite(sketch, context, port)) {
+    const bool closingDrawn = visits ? ranks.step(rank) : ranks.holds(rank);
+    if (closingDrawn && tracesToComposite(sketch, context, port)) {
         port->compositePortLayers(context->port, 1);
     }
     return visits ? std::optional<Rect16>(used) : std::nullopt;
@@ -255,7 +327,7 @@ void keepUsedBounds(Sketch* sketch, const Rect16& used) {
 void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra) {
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
-    const std::optional<Rect16> used = runLayers(context, rect, pass, extra, nullptr);
+    const std::optional<Rect16> used = runLayers(context, rect, pass, extra, RankFilter());
     // A screen pass that visited nothing has not gathered the used bounds.
     if (pass == kScreenPass && used) {
         runOverlayListeners(rect, context);
@@ -268,7 +340,85 @@ void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStret
                        bool keepsUsedBounds) {
     Sketch* sketch = currentSketch();
     const Rect16 savedClip = sketch->drawPassClip;
-    const std::optional<Rect16> used = runLayers(context, rect, kScreenPass, nullptr, &stretch);
+    const std::optional<Rect16> used =
+        runLayers(context, rect, kScreenPass, nullptr, RankFilter(&stretch, 1, nullptr));
+    if (keepsUsedBounds && used) {
+        keepUsedBounds(sketch, *used);
+    }
+    sketch->drawPassClip = savedClip;
+}
+
+namespace {
+
+// Whether the object moves, and whether it is held back to its layer's end.
+std::uint8_t changesInDrag(const GObj& obj) {
+    return static_cast<std::uint8_t>((obj.motionState != 0 ? 1 : 0) |
+                                     ((obj.highlightBits & kHighlighted) != 0 ? 2 : 0));
+}
+
+}  // namespace
+
+bool drawRunMembersUnchanged(const DrawRunIndex& index) {
+    for (const DrawRunIndex::Layer& layer : index.layers) {
+        for (std::size_t i = 0; i < layer.moving.size(); ++i) {
+            if (changesInDrag(*layer.moving[i].second) != layer.changing[i]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>& runs) {
+    auto index = std::make_shared<DrawRunIndex>();
+    index->runs = runs;
+    const Sketch* sketch = currentSketch();
+    const RankFilter ranks(runs.data(), runs.size(), nullptr);
+    std::int32_t rank = 0;
+    for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
+        DrawRunIndex::Layer& indexed = index->layers[static_cast<std::size_t>(layer)];
+        ++rank;
+        if (GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)]) {
+            GObj* obj = entry;
+            do {
+                if (ranks.holds(rank)) {
+                    indexed.moving.emplace_back(rank, obj);
+                    indexed.changing.push_back(changesInDrag(*obj));
+                } else if (obj->hidden == kShown && obj->defined) {
+                    unionRect(indexed.stillUsed, gobjBoundsBox(obj));
+                    Rect16 label;
+                    if (gobjLabelRect(obj, &label)) {
+                        unionRect(indexed.stillUsed, label);
+                    } else if (obj->label.showLabel) {
+                        // A label still to be measured is measured by a walk.
+                        indexed.skippable = false;
+                    }
+                }
+                ++indexed.ringSize;
+                ++rank;
+                obj = obj->ringNext;
+            } while (obj != entry);
+        }
+        ++rank;
+    }
+    return index;
+}
+
+void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<DrawStretch>& runs,
+                    const std::function<void(std::int32_t)>& reached, bool band,
+                    bool keepsUsedBounds, const DrawRunIndex* index) {
+    if (index != nullptr && !(index->runs == runs)) {
+        index = nullptr;
+    }
+    const RankFilter ranks(runs.data(), runs.size(), &reached);
+    if (band) {
+        runLayers(context, rect, kScreenPass, nullptr, ranks, true, index);
+        return;
+    }
+    Sketch* sketch = currentSketch();
+    const Rect16 savedClip = sketch->drawPassClip;
+    const std::optional<Rect16> used =
+        runLayers(context, rect, kScreenPass, nullptr, ranks, false, index);
     if (keepsUsedBounds && used) {
         keepUsedBounds(sketch, *used);
     }
@@ -305,7 +455,7 @@ bool prepareSketchBands(const Rect16& rect) {
 }
 
 void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch) {
-    runLayers(context, rect, kScreenPass, nullptr, &stretch, true);
+    runLayers(context, rect, kScreenPass, nullptr, RankFilter(&stretch, 1, nullptr), true);
 }
 
 Rect16 drawPassClip(const Sketch* sketch) {

@@ -4,12 +4,20 @@
 // placed by each layer's rules. The screen pass also gathers the used bounds.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "core/rect16.h"
+#include "model/objects/kind_class.h"
+#include "model/update/draw_order.h"
 
 namespace trellion {
 
 struct DrawContext;
-struct DrawStretch;
 struct GObj;
 struct Sketch;
 
@@ -30,6 +38,39 @@ void drawSketch(DrawContext* context, const Rect16& rect, int pass, void* extra)
 void drawSketchStretch(DrawContext* context, const Rect16& rect, const DrawStretch& stretch,
                        bool keepsUsedBounds);
 void drawSketchOverlays(const Rect16& rect, DrawContext* context);
+// Where the members of runs of the drawing order lie in the layer rings,
+// and what the members outside them add to the used bounds, layer by layer:
+// a pass over the runs visits only their members in the layers whose start
+// and end steps lie outside them. It holds while the sketch's structure and
+// the objects outside the runs stay as they were when it was made.
+struct DrawRunIndex {
+    struct Layer {
+        std::int32_t ringSize = 0;
+        std::vector<std::pair<std::int32_t, GObj*>> moving;  // rank, member
+        // Per member of `moving`, whether it moved or was held back.
+        std::vector<std::uint8_t> changing;
+        Rect16 stillUsed = kEmptyRect16;
+        bool skippable = true;
+    };
+    std::vector<DrawStretch> runs;
+    std::array<Layer, kLayerCount> layers;
+};
+std::shared_ptr<const DrawRunIndex> indexDrawRuns(const std::vector<DrawStretch>& runs);
+// Whether the members of the runs move or are held back as when the index
+// was made: with the sketch's structure, selection, still objects, traces
+// and motion states (Sketch::motionCounter) as they were, the drawing order's
+// runs are those the index was made for.
+bool drawRunMembersUnchanged(const DrawRunIndex& index);
+
+// A screen pass drawing only the ranks of `runs` (in order, apart from each
+// other). As the walk passes the end of each run, before anything after it
+// would be drawn, `reached` is given the rank after it. As a band
+// (drawSketchBand) with `band`; otherwise, with `keepsUsedBounds`, the used
+// bounds are kept as drawSketchStretch does. With `index`, made for the same
+// runs, only what the runs draw is visited.
+void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<DrawStretch>& runs,
+                    const std::function<void(std::int32_t)>& reached, bool band,
+                    bool keepsUsedBounds, const DrawRunIndex* index = nullptr);
 
 // A screen pass in bands (draw/band_render.h). Before the bands, on the
 // user-interface thread: the labels are measured and the used bounds kept,

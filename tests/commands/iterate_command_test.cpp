@@ -240,6 +240,7 @@ TEST_F(IterateCommandTest, HoveringOverWhatCannotBeTakenSaysWhy) {
     setup.preImages = {a};
     setup.maps = {{nullptr}};
     setup.promptKind = kIteratePointsPrompt;
+    markIterationCandidates(setup);
     EXPECT_TRUE(isIterateCandidate(setup, midpoint));
     EXPECT_TRUE(isIterateCandidate(setup, a)) << "a pre-image may be an image";
     EXPECT_FALSE(isIterateCandidate(setup, other));

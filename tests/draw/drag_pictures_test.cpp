@@ -1,10 +1,14 @@
 // Drag ticks drawn from the pictures of what stands still must give the
-// pixels of whole passes: each case drags something through a small sketch
-// and compares, after every tick, the view redrawn from its pictures with a
-// view redrawn by ordinary passes over the same rectangle and, where no
-// trace accumulates, with a whole redraw of the sketch.
+// pixels of whole passes, but for the rounding of laying a picture over
+// what lies under it: each case drags something through a small sketch and
+// compares, after every tick, the view redrawn from its pictures with a view
+// redrawn by ordinary passes over the same rectangle and, where no trace
+// accumulates, with a whole redraw of the sketch; the same for the ticks
+// drawn in bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
@@ -36,6 +40,28 @@ using testing::FakeView;
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
+// What laying pictures over each other may change in a channel.
+constexpr int kMostRounding = 3;
+
+// The largest difference between the two images in any channel of any pixel.
+int channelDistance(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) {
+        return 256;
+    }
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* one = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y));
+        const auto* other = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int d = std::abs(static_cast<int>((one[x] >> shift) & 0xFF) -
+                                       static_cast<int>((other[x] >> shift) & 0xFF));
+                most = std::max(most, d);
+            }
+        }
+    }
+    return most;
+}
 
 GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
     return testing::constructInSketch(constraint, parents);
@@ -172,6 +198,41 @@ const std::vector<DragCase>& dragCases() {
                                   }
                               }};
          }},
+        {"DependentsAmongStillObjects",
+         [](Figure& f) {
+             // Moving and still objects alternate in every layer's ring,
+             // some translucent, one still one selected: many runs, more
+             // than are kept as pictures.
+             for (int i = 0; i < 12; ++i) {
+                 GObj* moving = construct(constraint::Segment, {f.d, i % 2 ? f.a : f.b});
+                 GObj* still = construct(constraint::Segment, {f.a, f.c});
+                 if (i == 3) {
+                     selectGObj(still);
+                 }
+                 if (i % 4 == 0) {
+                     GObj* circle = construct(constraint::CircleFromTwoPoints, {f.d, f.b});
+                     setGObjOpacity(construct(constraint::CircleInterior, {circle}), 0.4f);
+                     GObj* cover = construct(constraint::PolygonFromPoints, {f.a, f.b, f.c});
+                     setGObjOpacity(cover, 0.3f);
+                 }
+                 construct(constraint::Midpoint, {moving});
+                 construct(constraint::Midpoint, {still});
+             }
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"MovingObjectHighlightedMidDrag",
+         [](Figure& f) {
+             // Held back to its layer's end, it is drawn in another place
+             // of the order while the same objects move.
+             GObj* segment = f.segment;
+             return DragScene{{f.d}, [segment](int tick) {
+                                  if (tick == 2) {
+                                      invalidateGObj(segment);
+                                      segment->highlightBits = static_cast<std::int16_t>(
+                                          segment->highlightBits | kHighlighted);
+                                  }
+                              }};
+         }},
         {"StillObjectChangesMidDrag",
          [](Figure& f) {
              GObj* still = f.b;
@@ -238,6 +299,10 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     // However little the tiles save in so small a view, their pixels are checked.
     pictures.setTilesAlways(true);
     picturesInBands.setTilesAlways(true);
+    // Every still run of so small a sketch is short: each is kept as a
+    // picture all the same.
+    pictures.setShortStillRun(0);
+    picturesInBands.setShortStillRun(0);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);
@@ -266,12 +331,13 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(keptInBands, rect, &picturesInBands);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
-        EXPECT_EQ(kept.buffer, passes.buffer) << "tick " << tick;
-        EXPECT_EQ(keptInBands.buffer, passes.buffer) << "tick " << tick << " in bands";
+        EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
+        EXPECT_LE(channelDistance(keptInBands.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " in bands";
         if (!traces) {
             FakeView whole(kWidth, kHeight, nullptr);
             render(whole, sketch->window, nullptr);
-            EXPECT_EQ(kept.buffer, whole.buffer) << "tick " << tick;
+            EXPECT_LE(channelDistance(kept.buffer, whole.buffer), kMostRounding) << "tick " << tick;
         }
         ++tick;
     }

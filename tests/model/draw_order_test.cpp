@@ -39,41 +39,47 @@ class DrawOrderTest : public testing::GeometricSketchTest {
     GObj* segment = nullptr;
 };
 
+// The stretch spans what moves; the runs are its moving ranks, apart.
 TEST_F(DrawOrderTest, StretchSpansWhatMovesAndTheStepsDrawnForIt) {
     struct Case {
         std::string name;
         std::function<void(DrawOrderTest&)> arrange;
         DrawStretch expected;
+        std::vector<DrawStretch> runs;
     };
     const std::vector<Case> cases{
-        {"nothing moves", [](DrawOrderTest&) {}, {INT32_MAX, -1}},
-        {"one point", [](DrawOrderTest& t) { t.b->motionState = 1; }, {24, 24}},
+        {"nothing moves", [](DrawOrderTest&) {}, {INT32_MAX, -1}, {}},
+        {"one point", [](DrawOrderTest& t) { t.b->motionState = 1; }, {24, 24}, {{24, 24}}},
         {"segment and point",
          [](DrawOrderTest& t) {
              t.segment->motionState = 1;
              t.c->motionState = 1;
          },
-         {10, 25}},
+         {10, 25},
+         {{10, 10}, {25, 25}}},
         // Points draw their selection marks before the layer's objects.
         {"selected moving point",
          [](DrawOrderTest& t) {
              t.c->motionState = 1;
              selectGObj(t.c);
          },
-         {22, 25}},
+         {22, 25},
+         {{22, 22}, {25, 25}}},
         // Highlighted objects are held back to their layer's end.
         {"highlighted still polygon",
          [](DrawOrderTest& t) {
              t.b->motionState = 1;
              t.polygon->highlightBits = kHighlighted;
          },
-         {1, 24}},
+         {1, 24},
+         {{1, 2}, {24, 24}}},
         {"traces and highlights alone",
          [](DrawOrderTest& t) {
              t.polygon->highlightBits = kHighlighted;
              t.shown()->traceBounds = Rect16{0, 0, 20, 20};
          },
-         {INT32_MAX, -1}},
+         {INT32_MAX, -1},
+         {}},
         // Traces fade and grow while dragging: every trace step and the
         // closing step are redrawn.
         {"traces shown",
@@ -81,7 +87,8 @@ TEST_F(DrawOrderTest, StretchSpansWhatMovesAndTheStepsDrawnForIt) {
              t.b->motionState = 1;
              t.shown()->traceBounds = Rect16{0, 0, 20, 20};
          },
-         {0, 27}},
+         {0, 27},
+         {{0, 0}, {3, 3}, {24, 24}, {27, 27}}},
     };
     for (const Case& row : cases) {
         for (GObj* obj : {a, b, c, polygon, segment}) {
@@ -98,6 +105,9 @@ TEST_F(DrawOrderTest, StretchSpansWhatMovesAndTheStepsDrawnForIt) {
             EXPECT_EQ(order.moving.first, row.expected.first) << row.name;
             EXPECT_EQ(order.moving.last, row.expected.last) << row.name;
         }
+        const DragDrawRuns runs = measureDragDrawRuns(sketch);
+        EXPECT_EQ(runs.count, 28) << row.name;
+        EXPECT_EQ(runs.moving, row.runs) << row.name;
     }
 }
 

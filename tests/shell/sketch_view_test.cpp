@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -253,6 +254,33 @@ QImage wholeRedraw(CVQDView& view) {
     return image;
 }
 
+// A drag's pictures laid over each other round a channel by a unit or so.
+constexpr int kMostRounding = 3;
+
+bool nearPixels(QRgb a, QRgb b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            kMostRounding) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixels of two images of one size that differ by more than rounding.
+int farPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return a.width() * a.height() + 1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += nearPixels(a.pixel(x, y), b.pixel(x, y)) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
 // A small sketch for drags: a translucent interior under a segment whose free
 // end is returned, and still objects drawn after them, a segment and another
 // translucent interior.
@@ -275,7 +303,8 @@ GObj* buildDragSketch(Sketch* sketch) {
 }
 
 // Each move of a point dragged with the mouse is drawn from the view's
-// pictures of what stands still, with the pixels of a whole redraw.
+// pictures of what stands still, with the pixels of a whole redraw but for
+// rounding.
 TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     GObj* dragged = buildDragSketch(document.sketch());
     modelServices().requestViewRedraw(document.sketch(), true);
@@ -291,11 +320,12 @@ TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
         if (by != moves[0]) {
             EXPECT_TRUE(view->dragPictures().kept()) << "move by " << by.x() << "," << by.y();
         }
-        EXPECT_EQ(view->backBuffer(), wholeRedraw(*view)) << "move by " << by.x() << "," << by.y();
+        EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0)
+            << "move by " << by.x() << "," << by.y();
     }
     EXPECT_EQ(pointData(dragged).location, (DPoint{85, 50})) << "the point followed the mouse";
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + moves[4]);
-    EXPECT_EQ(view->backBuffer(), wholeRedraw(*view));
+    EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
     EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
     EXPECT_EQ(view->dragPictures().bytes(), 0u);
 }
@@ -318,10 +348,11 @@ TEST_F(SketchViewTest, AScrollBarStepMovesThePixelsOnce) {
     }
 }
 
-// Pixels of `after` that differ from `wholeAfter`, leaving out those that
-// kept the difference `before` had from `wholeBefore`: pixels moved in place by
-// a scroll may differ from a redraw at the new origin in the last bit of an
-// anti-aliased edge, and they stay until something draws over them.
+// Pixels of `after` that differ from `wholeAfter` by more than rounding,
+// leaving out those that kept the difference `before` had from `wholeBefore`:
+// pixels moved in place by a scroll may differ from a redraw at the new
+// origin in the last bit of an anti-aliased edge, and they stay until
+// something draws over them.
 int newMismatches(const QImage& before, const QImage& wholeBefore, const QImage& after,
                   const QImage& wholeAfter) {
     int count = 0;
@@ -329,7 +360,7 @@ int newMismatches(const QImage& before, const QImage& wholeBefore, const QImage&
         for (int x = 0; x < after.width(); ++x) {
             const bool left = after.pixel(x, y) == before.pixel(x, y) &&
                               wholeAfter.pixel(x, y) == wholeBefore.pixel(x, y);
-            if (after.pixel(x, y) != wholeAfter.pixel(x, y) && !left) ++count;
+            if (!nearPixels(after.pixel(x, y), wholeAfter.pixel(x, y)) && !left) ++count;
         }
     }
     return count;

@@ -9,6 +9,8 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/tree/mfs_node.h"
+#include "mathtext/tree/mfs_text_run.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
@@ -19,9 +21,28 @@ namespace {
 
 // Every character 8 pixels wide at size 13 and 6 at size 10; ascent 10 (8)
 // and descent 3 (2); a text starting with "T" stands 40 pixels tall.
+// The characters of the tree's text runs, in order.
+void collectText(const MfsNode* node, std::u16string& out) {
+    for (; node != nullptr; node = node->nextSibling) {
+        std::int32_t length = 0;
+        if (const char16_t* text = getMfsText(node, &length)) out.append(text, static_cast<std::size_t>(length));
+        collectText(node->firstChild, out);
+    }
+}
+std::u16string plainText(const MfsNode* tree) {
+    std::u16string out;
+    if (tree != nullptr) collectText(tree->firstChild, out);
+    if (tree != nullptr) {
+        std::int32_t length = 0;
+        if (const char16_t* text = getMfsText(tree, &length)) out.insert(0, text, static_cast<std::size_t>(length));
+    }
+    return out;
+}
+
 class FakeTablePainter : public IterateTablePainter {
   public:
-    IterateTextSize measureText(std::u16string_view text, int size) override {
+    IterateTextSize measureText(MfsNode* tree, int size) override {
+        const std::u16string text = plainText(tree);
         const bool small = size == 10;
         const bool tall = !text.empty() && text[0] == u'T';
         return {static_cast<std::int32_t>(text.size()) * (small ? 6 : 8), tall ? 40 : (small ? 8 : 10),
@@ -30,8 +51,8 @@ class FakeTablePainter : public IterateTablePainter {
     void drawCellBackground(const IterateCellRect& cell, bool inset, bool highlight) override {
         backgrounds.push_back({cell, inset, highlight});
     }
-    void drawCellText(std::u16string_view text, int, int, int, const IterateCellRect&) override {
-        texts.emplace_back(text);
+    void drawCellText(MfsNode* tree, int, int, int, const IterateCellRect&) override {
+        texts.push_back(plainText(tree));
     }
     struct Background {
         IterateCellRect cell;
