@@ -76,7 +76,7 @@ TEST_F(RecentFilesWindowTest, OpenedAndSavedDocumentsGoToTheTopOfFourAndCopiesSt
     for (const QString& name : names) ASSERT_NE(app->openDocumentFile(dir.filePath(name)), nullptr);
     // The second window on a file opens as a copy (and says so): the list
     // stays as it was.
-    QString note;
+    static QString note;  // outlives the test for an answer still looking
     testing::answerMessageBox(QMessageBox::Ok, &note);
     CVQDAppDoc* copy = app->openDocumentFile(dir.filePath("c.vqd"));
     ASSERT_NE(copy, nullptr);
