@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+
+#include <sched.h>
 
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
@@ -44,11 +47,32 @@ std::int32_t processorCountOverride = 0;
 std::atomic<WallClockReader> wallClockReader{nullptr};
 SlotLockRefusal slotLockRefusal = nullptr;
 
+// The processors this process may run on: a program pinned to some cores
+// (taskset, a container's cpuset) gains nothing from more workers than that.
+std::int32_t allowedProcessorCount() {
+    const unsigned online = std::max(1u, std::thread::hardware_concurrency());
+    // The mask must cover every possible processor number, which may exceed
+    // the online count (and CPU_SETSIZE) on large machines.
+    for (std::size_t bits = std::max<std::size_t>(CPU_SETSIZE, online); bits <= (std::size_t{1} << 20);
+         bits *= 2) {
+        cpu_set_t* set = CPU_ALLOC(bits);
+        if (set == nullptr) break;
+        const std::size_t size = CPU_ALLOC_SIZE(bits);
+        CPU_ZERO_S(size, set);
+        const int result = sched_getaffinity(0, size, set);
+        const int count = result == 0 ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (result == 0) return count > 0 ? count : 1;
+        if (errno != EINVAL) break;
+    }
+    return static_cast<std::int32_t>(online);
+}
+
 std::int32_t processorCount() {
     if (processorCountOverride > 0) {
         return processorCountOverride;
     }
-    return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return allowedProcessorCount();
 }
 
 std::chrono::system_clock::time_point wallClockNow() {

@@ -1,6 +1,6 @@
 // The worker pool: a few engine computations (function-plot sampling, finding
 // breaks in sampled curves, picture transforms) run in slices on worker
-// threads, at most one per processor.
+// threads, at most one per processor the process may run on.
 //
 // Calling order:
 //   ParallelJob job;
@@ -56,9 +56,10 @@ Record* parallelJobRecord(const ParallelJob& job, std::int32_t index) {
                                      static_cast<std::size_t>(index) * job.recordSize);
 }
 
-// Makes the pool once: one slot per processor, at most kMaxWorkerThreads,
-// and registers its shut-down on exitListeners. 1 on success (also when it
-// exists already), 0 when it cannot be made.
+// Makes the pool once: one slot per processor the process may run on (its
+// affinity), at most kMaxWorkerThreads, and registers its shut-down on
+// exitListeners. 1 on success (also when it exists already), 0 when it
+// cannot be made.
 std::int32_t initWorkerPool();
 // Reserves up to `wanted` idle workers (starting threads where needed) and
 // allocates the records. Returns the worker count, also stored in the job;

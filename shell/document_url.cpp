@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "actions/buttons/button_address.h"
 #include "actions/buttons/button_services.h"
 #include "commands/command_services.h"
 #include "core/result_codes.h"
@@ -48,6 +47,10 @@ bool isHelpPageUrl(std::u16string_view url) {
     const QString file = QFileInfo(path).canonicalFilePath();
     const QString folder = QFileInfo(helpFolderPath()).canonicalFilePath();
     return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + u'/');
+}
+
+bool hasPreviousVersionExtension(std::u16string_view location) {
+    return location.size() > 4 && qtText(location.substr(location.size() - 4)).compare(u".vq4", Qt::CaseInsensitive) == 0;
 }
 
 bool isPreviewPageUrl(std::u16string_view url) {
@@ -113,8 +116,13 @@ std::int32_t resolveFrom(const std::optional<std::u16string>& name, std::u16stri
         .applicationFolder = withClosingSlash(programFolder()),
         .helpStart = localStartPageUrl(),
     };
-    const ResolvedLocation resolved = resolveDocumentLocation(location, bases);
+    ResolvedLocation resolved = resolveDocumentLocation(location, bases);
     if (resolved.result != 0) return resolved.result;
+    // A document of the previous version opens like a current one.
+    const bool opensDocuments = locationSchemeRow(locationScheme(resolved.address)).opensDocuments;
+    if (resolved.locationClass != kLocationClassCollection && opensDocuments &&
+        hasPreviousVersionExtension(resolved.address))
+        resolved.locationClass = kLocationClassDocument;
     if (!linkAllowedFrom(origin, resolved.address, resolved.locationClass)) return kErrLinkRefused;
     const DocumentUrlRoutes& routes = shellState().documentUrl;
     const QUrl url(qtText(resolved.address), QUrl::TolerantMode);
@@ -136,6 +144,28 @@ std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::
     return resolveFrom(name, location, front != nullptr ? front->origin() : std::nullopt);
 }
 
+std::int32_t openLinkAddress(std::u16string_view address) {
+    if (address.empty()) return kErrLinkRefused;
+    if (!schemeEnd(address)) {
+        // A plain path names a document, beside the linking document (or in
+        // a folder under it) unless it is a full path.
+        QString path = qtText(address);
+        path.replace(u'\\', u'/');
+        const std::u16string wide = wideText(path);
+        if (!hasDocumentExtension(wide) && !hasPreviousVersionExtension(wide)) return kErrLinkRefused;
+        if (QFileInfo(path).isAbsolute()) return resolveDocumentUrl(std::nullopt, fileUrlOfFolder(wide));
+        // '%', '#' and '?' are part of the file's name, not of an address.
+        path.replace(u'%', QStringLiteral("%25"))
+            .replace(u'#', QStringLiteral("%23"))
+            .replace(u'?', QStringLiteral("%3F"));
+        return resolveDocumentUrl(std::nullopt, u"sketchdoc://" + wideText(path));
+    }
+    if (startsWithIgnoringCase(address, u"mailto:")) return openWithShell(address) ? kResultSuccess : kErrLinkRefused;
+    // Every other scheme this program does not know stays shut.
+    if (locationScheme(address) == LocationKind::Unknown) return kErrLinkRefused;
+    return resolveDocumentUrl(std::nullopt, address);
+}
+
 std::int32_t previewSavedPage(const QString& path) {
     shellState().previewPage = path;
     // The page the user has just saved, whatever document it was saved from.
@@ -151,10 +181,7 @@ void installDocumentUrlService() {
         return resolveDocumentUrl(std::nullopt, location);
     };
     setDocumentShellServices(documents);
-    // A button's address goes to the desktop only as a web or mail link.
-    buttonServices().openAddress = [](std::u16string_view address) {
-        return isOpenableAddress(address) && openWithShell(address) ? kResultSuccess : kErrLinkRefused;
-    };
+    buttonServices().openAddress = openLinkAddress;
 }
 
 void removeDocumentUrlService() {

@@ -24,6 +24,12 @@ class CVQDAppDoc;
 // it leads to its own origin or to a web page.
 std::int32_t resolveDocumentUrl(const std::optional<std::u16string>& name, std::u16string_view location);
 
+// A link button's address: a document (a ".vqd" or ".vq4" path beside the
+// linking document, or a file:, sketchdoc:// or web address of one) opens in
+// the program and a collection in its browser; other web pages and mail
+// addresses go to the desktop; anything else is refused (403).
+std::int32_t openLinkAddress(std::u16string_view address);
+
 // Opens a web page the user has just saved, through the URL service as
 // "file://" and the path: 0 or the service's error code.
 std::int32_t previewSavedPage(const QString& path);

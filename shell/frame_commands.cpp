@@ -9,6 +9,7 @@
 #include "commands/run_menu_command.h"
 #include "commands/command_handlers.h"
 #include "commands/command_services.h"
+#include "commands/commands_state.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
 #include "interact/tools/tool_playback.h"
@@ -61,6 +62,10 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     window->menuBar()->clear();
     host_ = std::make_unique<QtMenuHost>(window, window->menuBar());
     setMenuBarHost(host_.get());
+    // A collection service without a location in the settings has no item.
+    commandsState().menus.onlineLocationConfigured = [](int row) {
+        return !collectionLocationTemplate(row).empty();
+    };
     installed_ = installDefaultMenus() == kMenuInstalled;
     // The Help menu's About item reads its handler as it is built.
     aboutOwner = window;
@@ -98,12 +103,12 @@ MainMenus::MainMenus(QMainWindow* window, FrameCommandActions actions) {
     services.resolveDocumentUrl = [](const std::u16string& location) {
         return resolveDocumentUrl(std::nullopt, location);
     };
-    // The collection rows: the dialogs ask for the code, the settings hold
-    // where each service lives.
     // The current custom tool applied step by step.
     services.toolPlaybackRunning = toolPlaybackRunning;
     services.stopToolPlayback = [] { endToolPlayback(false, false, false); };
     services.confirmStopToolPlayback = confirmStopToolPlayback;
+    // The collection rows: the dialogs ask for the code, the settings hold
+    // where each service lives.
     services.askCollectionCode = collectionCodeAsker();
     services.collectionTemplate = collectionLocationTemplate;
     installShellCommandHandlers(services);
@@ -136,6 +141,7 @@ MainMenus::~MainMenus() {
     setCommandHandler(handler_slot::About, nullptr);
     closeSplash();
     setMenuBarHost(nullptr);
+    commandsState().menus.onlineLocationConfigured = nullptr;
     host_.reset();
     current = {};
 }

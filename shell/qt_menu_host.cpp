@@ -12,6 +12,7 @@
 #include "commands/run_menu_command.h"
 #include "shell/color_swatch.h"
 #include "shell/frame_commands.h"
+#include "shell/recent_files.h"
 #include "commands/command_entries.h"
 #include "commands/command_execution.h"
 #include "commands/shortcuts.h"
@@ -90,12 +91,24 @@ QWidget* QtMenuHost::widgetOf(std::uintptr_t menu) const {
     return reinterpret_cast<QWidget*>(menu);
 }
 
+// The engine's items of a menu: the shell's own (the recent files) do not
+// count in the engine's positions.
+static QList<QAction*> engineActions(const QWidget* widget) {
+    QList<QAction*> actions = widget->actions();
+    actions.removeIf([](const QAction* action) { return action->property(kShellOwnedAction).toBool(); });
+    return actions;
+}
+
 QAction* QtMenuHost::actionAt(std::uintptr_t menu, int position) {
     QWidget* widget = widgetOf(menu);
-    if (widget == nullptr || position < 0 || position >= widget->actions().size()) {
+    if (widget == nullptr) {
         return nullptr;
     }
-    return widget->actions().at(position);
+    const QList<QAction*> actions = engineActions(widget);
+    if (position < 0 || position >= actions.size()) {
+        return nullptr;
+    }
+    return actions.at(position);
 }
 
 void QtMenuHost::setItem(std::uintptr_t menu, std::uint16_t position, const MenuItemWrite& item) {
@@ -146,7 +159,7 @@ void QtMenuHost::destroyPopup(std::uintptr_t popup) {
 
 int QtMenuHost::itemCount(std::uintptr_t menu) {
     QWidget* widget = widgetOf(menu);
-    return widget != nullptr ? static_cast<int>(widget->actions().size()) : 0;
+    return widget != nullptr ? static_cast<int>(engineActions(widget).size()) : 0;
 }
 
 MenuItem QtMenuHost::itemAt(std::uintptr_t menu, int position) {

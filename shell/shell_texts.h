@@ -14,6 +14,9 @@ inline const QString kUntitled = QStringLiteral("Untitled");
 inline const QString kFailedToOpen = QStringLiteral("Failed to open document.");
 inline const QString kFailedToSave = QStringLiteral("Failed to save document.");
 inline const QString kSaveChanges = QStringLiteral("Save changes to %1?");
+inline const QString kRecentFileMissing =
+    QStringLiteral("The document “%1” cannot be found. It may have been moved, renamed or "
+                   "deleted; it has been taken off the list of recent documents.");
 inline const QString kFailedToCreate = QStringLiteral("Failed to create empty document.");
 inline const QString kApplicationTitle = QStringLiteral("Trellion");
 

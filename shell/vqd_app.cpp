@@ -34,6 +34,7 @@
 #include "shell/edit_clipboard.h"
 #include "shell/printer_reference.h"
 #include "shell/document_url.h"
+#include "shell/recent_files.h"
 #include "shell/remote_documents.h"
 #include "shell/engine_ticker.h"
 #include "shell/input_polling.h"
@@ -167,6 +168,12 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     documents_ = std::make_unique<CVqdDocManager>(prompts_.get());
     documents_->documentAdded = [this](CVQDAppDoc* document) { documentAdded(document); };
     documents_->documentRemoved = [this](CVQDAppDoc* document) { documentRemoved(document); };
+    recent_ = std::make_unique<RecentFileList>();
+    recent_->open = [this](const QString& path) { return openDocumentFile(path) != nullptr; };
+    recent_->reportMissing = [this](const QString& path) {
+        prompts_->showMessage(shell_texts::kRecentFileMissing.arg(QDir::toNativeSeparators(path)));
+    };
+    documents_->fileNamed = [this](const QString& path) { recent_->add(path); };
     auto withActive = [this](bool (CVQDAppDoc::*save)()) {
         return [this, save] {
             if (CVQDAppDoc* document = activeDocument()) (document->*save)();
@@ -285,6 +292,7 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         .textPaletteVisible = [this] { return formatBar_ != nullptr && formatBar_->isVisible(); },
         .textStyleControl = [this](bool enabled) { followTextControls(enabled); },
     });
+    recent_->showIn(quitItemMenu());
     installEscapeToolServices();
     shell.menusReady = true;
     ticker_ = std::make_unique<EngineTicker>();
@@ -450,6 +458,7 @@ int CVQDApp::exitInstance() {
     removeToolboxSignal();
     toolboxSignal_.reset();
     documents_.reset();
+    recent_.reset();
     menus_.reset();
     frame_.reset();
     toolBar_ = nullptr;

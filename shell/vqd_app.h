@@ -32,6 +32,7 @@ class SketchKeyFilter;
 class ToolboxSignal;
 class SingleInstance;
 class MainMenus;
+class RecentFileList;
 class ToolboxPalette;
 class VQDToolBar;
 
@@ -86,6 +87,7 @@ class CVQDApp {
     CFormatBar* formatBar() const { return formatBar_; }
     CMfsEditBar* notationBar() const { return notationBar_; }
     const StartupSettings& settings() const { return settings_; }
+    RecentFileList* recentFiles() const { return recent_.get(); }
 
   private:
     void installShellServices();
@@ -128,6 +130,7 @@ class CVQDApp {
     void followTextControls(bool enabled);
     std::unique_ptr<ToolboxSignal> toolboxSignal_;
     std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<RecentFileList> recent_;
 };
 
 }  // namespace trellion

@@ -221,6 +221,7 @@ bool CVQDAppDoc::doSave(const QString& path, bool replace) {
         setPathName(name);
         boundToFile_ = true;
         previousVersion_ = false;
+        if (savedUnderName) savedUnderName(name);
     }
     saveFormat_ = kSaveDocument;
     return saved;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ class CVQDAppDoc {
     VqdErrTag lastCode() const { return lastCode_; }
     // Test seam.
     void setWriter(DocumentWriter writer) { writer_ = writer; }
+    // Told when a save gives the document a new file of its own.
+    std::function<void(const QString& path)> savedUnderName;
 
   private:
     // Reports the read's code and message; false when the read failed.

@@ -46,6 +46,9 @@ CVqdDocManager::~CVqdDocManager() {
 CVQDAppDoc* CVqdDocManager::add(std::unique_ptr<CVQDAppDoc> document) {
     documents_.push_back(std::move(document));
     CVQDAppDoc* added = documents_.back().get();
+    added->savedUnderName = [this](const QString& path) {
+        if (fileNamed) fileNamed(path);
+    };
     if (documentAdded) documentAdded(added);
     return added;
 }
@@ -65,6 +68,8 @@ CVQDAppDoc* CVqdDocManager::openDocumentFile(const QString& path) {
         makeCopyDocumentName(&name);
         // A copy read from an older format holds no change of the user's.
         document->becomeCopy(QString::fromStdU16String(name), openElsewhere);
+    } else if (fileNamed) {
+        fileNamed(path);
     }
     return add(std::move(document));
 }

@@ -40,6 +40,9 @@ class CVqdDocManager {
 
     // The Open and Save dialogs start in the folder of the last one.
     QString lastUsedFolder;
+    // Told when a document is opened from its file or saved under a new
+    // name (not for one opened as a copy): the recent files.
+    std::function<void(const QString& path)> fileNamed;
     // Told after a document is added and before it goes.
     std::function<void(CVQDAppDoc*)> documentAdded;
     std::function<void(CVQDAppDoc*)> documentRemoved;

@@ -24,29 +24,4 @@ void freeButtonAddress(char16_t** address) {
     }
 }
 
-namespace {
-
-bool startsWithScheme(std::u16string_view address, std::u16string_view scheme) {
-    if (address.size() <= scheme.size() || address[scheme.size()] != u':') {
-        return false;
-    }
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-        char16_t c = address[i];
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (c != scheme[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool isOpenableAddress(std::u16string_view address) {
-    return startsWithScheme(address, u"http") || startsWithScheme(address, u"https") ||
-           startsWithScheme(address, u"mailto");
-}
-
 }  // namespace trellion

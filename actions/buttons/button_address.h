@@ -9,8 +9,4 @@ namespace trellion {
 bool copyButtonAddress(std::u16string_view address, char16_t** out);
 void freeButtonAddress(char16_t** address);
 
-// Whether a document may open the address: only web and mail links, so a
-// document can never start a program or open a local file.
-bool isOpenableAddress(std::u16string_view address);
-
 }  // namespace trellion

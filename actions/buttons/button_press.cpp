@@ -241,7 +241,9 @@ VqdErrTag pressLinkToAddress(GObj* button, GObj* presenter) {
     }
     const char16_t* address = buttonData(button).linkAddress;
     const auto open = buttonServices().openAddress;
-    if (address == nullptr || *address == 0 || !isOpenableAddress(address) || open == nullptr) {
+    // The service decides what an address may open (documents in the
+    // program, web and mail links on the desktop) and refuses the rest.
+    if (address == nullptr || *address == 0 || open == nullptr) {
         return kResultAddressRefused;
     }
     return open(address);

@@ -1,5 +1,7 @@
 #include "actions/markers/angle_marker_kind.h"
 
+#include <cmath>
+
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_drawing.h"
 #include "actions/markers/angle_marker_label_ops.h"
@@ -94,6 +96,22 @@ bool markerAngleOf(const GObj* marker, double& out) {
     return true;
 }
 
+bool markerArcOf(const GObj* marker, DPoint& vertex, double& radius, double& start, double& end) {
+    if (marker->kind != kind::AngleMarker || marker->defined == 0) {
+        return false;
+    }
+    const AngleMarkerData& data = angleMarkerData(marker);
+    if (data.sweep == 0) {
+        return false;
+    }
+    vertex = data.vertex;
+    radius = angleMarkerOuterRadius(data);
+    // The layout put the start where the drawn sweep begins.
+    start = data.startAngle;
+    end = start + std::abs(data.sweep);
+    return true;
+}
+
 }  // namespace
 
 void computeAngleMarker(GObj* marker, GObj* const* parents) {
@@ -159,6 +177,7 @@ void installAngleMarkerKind() {
         setConstraintCompute(type, computeAngleMarker);
     }
     transformSources().markerAngle = markerAngleOf;
+    transformSources().markerArc = markerArcOf;
     WebExportServices web = webExportServices();
     web.angleMarker = [](const GObj* marker, WebAngleMarker* out) {
         if (marker == nullptr || marker->kind != kind::AngleMarker) return false;

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/kinds/axis_data.h"
+#include "model/model_services.h"
+#include "model/paths/path_methods.h"
+#include "model/sketch/sketch.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
@@ -99,6 +103,73 @@ void threePointRatioShape(MarkIndicator& ind) {
     ind.shapeB = {p[0], p[2]};
 }
 
+// The box of one point, rounded as the screen has it.
+Rect16 pointBox(DPoint p) {
+    const std::int16_t x = clampToSketchCoordinate(std::round(p.x));
+    const std::int16_t y = clampToSketchCoordinate(std::round(p.y));
+    return Rect16{x, y, x, y};
+}
+
+// A mirror is shown by rings at a third and two thirds of its stretch in
+// the main view's visible part; without a view there is nothing to show.
+bool mirrorShape(MarkIndicator& ind, Rect16& box) {
+    Sketch* sketch = ind.sketch;
+    const auto isViewSketch = modelServices().isViewSketch;
+    if (sketch == nullptr || rectIsEmpty(sketch->window) || sketch->window.right == sketch->window.left ||
+        (isViewSketch != nullptr && !isViewSketch(sketch))) {
+        return false;
+    }
+    GObj* mirror = ind.objects[0];
+    const PathMethods* methods = pathMethodsOf(mirror);
+    if (methods == nullptr || methods->parameterRange == nullptr || methods->pointAtParameter == nullptr) {
+        return false;
+    }
+    const Rect16 visible = sketch->window;
+    const ParameterRange range = methods->parameterRange(mirror, &visible);
+    const double span = range.high - range.low;
+    DPoint a;
+    DPoint b;
+    if (!std::isfinite(span) || !methods->pointAtParameter(mirror, range.low + span / 3, a) ||
+        !methods->pointAtParameter(mirror, range.low + 2 * span / 3, b)) {
+        return false;
+    }
+    a = rounded(a);
+    b = rounded(b);
+    ind.shapeA = {a, a};
+    ind.shapeB = {b, b};
+    box = pointBox(a);
+    unionRect(box, pointBox(b));
+    return true;
+}
+
+// An angle marker's ticks run just outside its outermost arc; the vertex is
+// read again each frame, since the marker may move while they run.
+void markerShape(MarkIndicator& ind) {
+    auto reader = transformSources().markerArc;
+    double radius = 0;
+    ind.angleFlag = ind.objectCount == 1 && reader != nullptr &&
+                    reader(ind.objects[0], ind.vertex, radius, ind.startAngle, ind.endAngle) &&
+                    std::isfinite(radius) && radius >= 0 && radius < kSketchCoordinateLimit;
+    if (ind.angleFlag) {
+        ind.radius = static_cast<std::int32_t>(std::lround(radius));
+    }
+}
+
+// The rectangle one unit either side of the system's origin.
+Rect16 coordSysBox(const GObj* system) {
+    const CoordSysData& data = coordSysData(system);
+    const double ux = std::abs(data.xUnit);
+    const double uy = std::abs(data.yUnit);
+    if (!std::isfinite(ux) || !std::isfinite(uy) || !std::isfinite(data.origin.x) ||
+        !std::isfinite(data.origin.y)) {
+        return kEmptyRect16;
+    }
+    return Rect16{clampToSketchCoordinate(std::round(data.origin.x - ux)),
+                  clampToSketchCoordinate(std::round(data.origin.y - uy)),
+                  clampToSketchCoordinate(std::round(data.origin.x + ux)),
+                  clampToSketchCoordinate(std::round(data.origin.y + uy))};
+}
+
 void ringShape(MarkIndicator& ind) {
     const Rect16& box = ind.objects[0]->screenBox;
     ind.shapeA = {DPoint{static_cast<double>(box.left), static_cast<double>(box.top)},
@@ -123,20 +194,46 @@ void strokeRange(const MarkIndicator& ind, int& first, int& last) {
     }
 }
 
-void drawRings(DrawPortServices& port, const MarkIndicator& ind) {
+void drawRingsAround(DrawPortServices& port, const MarkIndicator& ind, const std::array<DPoint, 2>& box) {
     const int k = markIndicatorVisibleCount(ind.frameCount, ind.ringCount, ind.frame);
     for (int i = 1; i <= k; ++i) {
         const auto out = static_cast<float>(kRingStep * i);
-        const float l = static_cast<float>(ind.shapeA[0].x) - out;
-        const float t = static_cast<float>(ind.shapeA[0].y) - out;
-        const float r = static_cast<float>(ind.shapeA[1].x) + out;
-        const float b = static_cast<float>(ind.shapeA[1].y) + out;
+        const float l = static_cast<float>(box[0].x) - out;
+        const float t = static_cast<float>(box[0].y) - out;
+        const float r = static_cast<float>(box[1].x) + out;
+        const float b = static_cast<float>(box[1].y) + out;
         if (ind.slot == kMarkCentre) {
             port.drawEllipseCurrentPen(l, t, r, b);
         } else {
             const float corners[8] = {l, t, r, t, r, b, l, b};
             port.drawPolygonCurrentPen(corners, 4);
         }
+    }
+}
+
+void drawRings(DrawPortServices& port, const MarkIndicator& ind) {
+    drawRingsAround(port, ind, ind.shapeA);
+    if (ind.slot == kMarkMirror) {
+        drawRingsAround(port, ind, ind.shapeB);
+    }
+}
+
+// Nested rectangles about the middle of the bounds: k steps out and, inside,
+// k - 1, a step reaching the bounds (less the pen's half) at the ring count.
+void drawCoordSysRects(DrawPortServices& port, const MarkIndicator& ind) {
+    const int k = markIndicatorVisibleCount(ind.frameCount, ind.ringCount, ind.frame);
+    const Rect16& b = ind.bounds;
+    const double cx = (b.left + b.right) / 2.0;
+    const double cy = (b.top + b.bottom) / 2.0;
+    const double stepX = ((b.right - b.left) / 2.0 - 2) / ind.ringCount;
+    const double stepY = ((b.bottom - b.top) / 2.0 - 2) / ind.ringCount;
+    for (int steps = k; steps >= k - 1 && steps >= 1; --steps) {
+        const auto l = static_cast<float>(cx - steps * stepX);
+        const auto t = static_cast<float>(cy - steps * stepY);
+        const auto r = static_cast<float>(cx + steps * stepX);
+        const auto btm = static_cast<float>(cy + steps * stepY);
+        const float corners[8] = {l, t, r, t, r, btm, l, btm};
+        port.drawPolygonCurrentPen(corners, 4);
     }
 }
 
@@ -216,9 +313,27 @@ void markIndicatorGeometry(MarkIndicator& ind) {
                 ind.bounds = grown(ind.objects[1]->screenBox, ind.radius - kRingStep);
             }
             break;
+        case kMarkMirror: {
+            Rect16 points = kEmptyRect16;
+            if (mirrorShape(ind, points)) {
+                ind.bounds = grown(points, kRingStep * ind.ringCount);
+            }
+            break;
+        }
+        case kMarkAngleMarker:
+            markerShape(ind);
+            // The marker has no vertex point of its own: the vertex's box is
+            // the point, and the ticks' pen reaches past the radius.
+            if (ind.angleFlag) {
+                ind.bounds = grown(pointBox(ind.vertex), ind.radius + kRingStep);
+            }
+            break;
+        case kMarkCoordSys:
+            if (ind.objectCount == 1 && ind.objects[0]->kind == kind::CoordSys) {
+                ind.bounds = coordSysBox(ind.objects[0]);
+            }
+            break;
         default:
-            // The mirror's points come from a view, the marker's and the
-            // coordinate system's from their own kinds: nothing is covered.
             break;
     }
 }
@@ -241,7 +356,13 @@ OverlayListener* drawMarkIndicator(OverlayListener* listener, const Rect16&, Dra
             drawStrokes(*port, ind);
             break;
         case kMarkAngleLast:
-            drawTicks(*port, ind);
+        case kMarkAngleMarker:
+            if (ind.angleFlag) {
+                drawTicks(*port, ind);
+            }
+            break;
+        case kMarkCoordSys:
+            drawCoordSysRects(*port, ind);
             break;
         default:
             state.penWidth = 1;

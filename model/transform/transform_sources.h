@@ -18,6 +18,9 @@ struct TransformSources {
     bool (*measuredValue)(const GObj* value, double& out);
     // An angle marker's stored angle in radians.
     bool (*markerAngle)(const GObj* marker, double& out);
+    // An angle marker's vertex, its outermost arc's radius and the screen
+    // directions its drawn sweep runs between (end = start + the sweep's size).
+    bool (*markerArc)(const GObj* marker, DPoint& vertex, double& radius, double& start, double& end);
 };
 
 TransformSources& transformSources();

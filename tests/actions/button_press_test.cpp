@@ -246,20 +246,22 @@ TEST_F(ButtonPressTest, ScrollGoesInEightIntegerSteps) {
     EXPECT_EQ(origins.back(), (Point16{80 - 200, 41 - 150}));
 }
 
-TEST_F(ButtonPressTest, AddressesOpenOnlyAsWebOrMailLinks) {
+// What an address may open is the URL service's to decide (the shell's
+// tests show what it opens and refuses): every address reaches it, and
+// without an address or a service the press is refused.
+TEST_F(ButtonPressTest, AddressesGoToTheUrlServiceWhichAnswersThePress) {
     static std::vector<std::u16string> opened;
     opened.clear();
     buttonServices().openAddress = [](std::u16string_view address) {
         opened.emplace_back(address);
-        return 0;
+        return address.starts_with(u"javascript:") ? VqdErrTag{403} : VqdErrTag{0};
     };
     const struct {
         std::u16string address;
         VqdErrTag code;
     } cases[] = {
-        {u"https://example.org/a", 0}, {u"HTTP://example.org", 0}, {u"mailto:a@b.org", 0},
-        {u"file:///etc/passwd", 403},  {u"javascript:alert(1)", 403}, {u"/usr/bin/xterm", 403},
-        {u"", 403},
+        {u"https://example.org/a", 0}, {u"lesson.vqd", 0}, {u"mailto:a@b.org", 0},
+        {u"javascript:alert(1)", 403}, {u"", 403},
     };
     for (const auto& c : cases) {
         GObj* link = button(button_type::LinkToAddress, {});
@@ -268,8 +270,12 @@ TEST_F(ButtonPressTest, AddressesOpenOnlyAsWebOrMailLinks) {
         }
         EXPECT_EQ(pressButton(link, nullptr), c.code);
     }
-    EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a", u"HTTP://example.org",
-                                                   u"mailto:a@b.org"}));
+    EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a", u"lesson.vqd", u"mailto:a@b.org",
+                                                   u"javascript:alert(1)"}));
+    buttonServices().openAddress = nullptr;
+    GObj* unserved = button(button_type::LinkToAddress, {});
+    ASSERT_TRUE(copyButtonAddress(u"https://example.org", &buttonData(unserved).linkAddress));
+    EXPECT_EQ(pressButton(unserved, nullptr), 403);
     // A presentation never opens one.
     GObj* link = button(button_type::LinkToAddress, {});
     ASSERT_TRUE(copyButtonAddress(u"https://example.org", &buttonData(link).linkAddress));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <numeric>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -112,6 +113,33 @@ TEST_F(WorkerPoolTest, GrantedCountIsLimitedByProcessorsAndIdleWorkers) {
             const bool started = c.wanted > 1 && i < c.wanted;
             EXPECT_EQ(workerSlotState(i), started ? kWorkerIdle : kWorkerNoThread) << "slot " << i;
         }
+    }
+}
+
+// A program pinned to a few processors (by the user, or by a container's
+// cpuset) makes one slot per processor it may run on, not per processor the
+// machine has. The affinity is the calling thread's, set here and restored.
+TEST_F(WorkerPoolTest, PoolFollowsTheProcessAffinity) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
+    if (allowed.size() < 2) GTEST_SKIP() << "needs a machine on which two processors may run the tests";
+    for (const std::size_t pinned : {std::size_t{1}, std::size_t{2}}) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (std::size_t i = 0; i < pinned; ++i) CPU_SET(allowed[i], &set);
+        ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+        shutdownWorkerPool();
+        setProcessorCount(0);
+        const std::int32_t made = initWorkerPool();
+        const std::int32_t slots = workerSlotCount();
+        const std::int32_t granted = runSum(8);
+        ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(slots, static_cast<std::int32_t>(pinned)) << pinned << " processors allowed";
+        EXPECT_EQ(granted, static_cast<std::int32_t>(pinned));
     }
 }
 

@@ -3,11 +3,15 @@
 // targets and the ids they are given, and the address a link keeps.
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include "actions/buttons/button_address.h"
 #include "actions/buttons/button_press.h"
 #include "actions/buttons/button_services.h"
 #include "button_page_fixture.h"
 #include "model/sketch/preferences.h"
+#include "shell/document_url.h"
+#include "shell/shell_state.h"
 
 namespace trellion::testing {
 namespace {
@@ -217,12 +221,14 @@ TEST_F(ButtonPageRecordsTest, ANewTargetIdIsOneAboveTheLargestOfThePagesOtherBut
     EXPECT_EQ(buttonData(link).buttonParam, 0);
 }
 
+// The program's own URL service answers the press; the desktop only records.
 TEST_F(ButtonPageRecordsTest, AnyAddressIsKeptButOnlyWebAndMailAddressesOpen) {
     static std::vector<std::u16string> opened;
     opened.clear();
-    buttonServices().openAddress = [](std::u16string_view address) {
-        opened.emplace_back(address);
-        return 0;
+    buttonServices().openAddress = openLinkAddress;
+    shellState().documentUrl.openOnDesktop = [](const QUrl& url) {
+        opened.push_back(url.toString().toStdU16String());
+        return true;
     };
     const struct {
         std::u16string typed;
@@ -254,6 +260,7 @@ TEST_F(ButtonPageRecordsTest, AnyAddressIsKeptButOnlyWebAndMailAddressesOpen) {
     }
     EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/lesson"});
     buttonServices().openAddress = nullptr;
+    shellState().documentUrl.openOnDesktop = nullptr;
 }
 
 }  // namespace

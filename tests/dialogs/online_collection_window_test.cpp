@@ -1,6 +1,6 @@
 // File rows 17 and 18 in the program as it starts, dialogs and all, against
-// a server on 127.0.0.1: a row stays disabled until its location template
-// is set; the key dialog takes a code, the index is downloaded and browsed,
+// a server on 127.0.0.1: a row is in the menu only when the settings give
+// its location template; the key dialog takes a code, the index is downloaded and browsed,
 // and Open downloads the chosen document into a window named from its URL.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 
 #include "commands/command_entries.h"
 #include "dialogs/collection_code_dialog.h"
@@ -90,7 +92,7 @@ TEST_F(OnlineCollectionWindowTest, ARoomcodeOpensItsCollectionAndADocumentFromIt
 
     ASSERT_NE(fileItem("Coursetap"), nullptr);
     EXPECT_TRUE(fileItem("Coursetap")->isEnabled());
-    EXPECT_FALSE(fileItem("Figure Bazaar")->isEnabled()) << "no location template";
+    EXPECT_EQ(fileItem("Figure Bazaar"), nullptr) << "no location template";
 
     bool okForSpaces = true;
     bool okForLongKey = true;
@@ -129,6 +131,46 @@ TEST_F(OnlineCollectionWindowTest, ARoomcodeOpensItsCollectionAndADocumentFromIt
     EXPECT_EQ(requests[0], "GET /room/ABC_index.duv HTTP/1.1");
     EXPECT_EQ(requests[1], "GET /room/lessons/lesson.vqd HTTP/1.1");
 }
+
+// The File menu of a program whose settings name no collection, or only one,
+// or a file: location: each service that has a location has its item, the
+// others none, and no two separators meet where the items would be.
+class CollectionMenuItemsTest : public testing::ProgramTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void beforeStart(CVQDApp&) override {
+        const QString folder = QUrl::fromLocalFile(dir.path()).toString();
+        if (GetParam() & 1) QSettings().setValue("OnlineCollections/RoomcodeLocation", folder + "/room/^A_index.duv");
+        if (GetParam() & 2) QSettings().setValue("OnlineCollections/BazaarKeyLocation", folder + "/bazaar/^A");
+    }
+};
+
+TEST_P(CollectionMenuItemsTest, OnlyConfiguredServicesHaveItems) {
+    QMenu* file = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->text() == "&File") file = top->menu();
+    ASSERT_NE(file, nullptr);
+    flushCommandStates();
+    QStringList texts;
+    bool separatorsMeet = false;
+    bool lastWasSeparator = true;
+    for (QAction* item : file->actions()) {
+        if (item->isSeparator() && lastWasSeparator) separatorsMeet = true;
+        lastWasSeparator = item->isSeparator();
+        texts << item->text();
+    }
+    const auto has = [&](const QString& prefix) {
+        return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(prefix); });
+    };
+    EXPECT_EQ(has("Coursetap"), (GetParam() & 1) != 0) << texts.join(" | ").toStdString();
+    EXPECT_EQ(has("Figure Bazaar"), (GetParam() & 2) != 0) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(separatorsMeet) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(lastWasSeparator);
+    for (QAction* item : file->actions())
+        if (item->text().startsWith("Coursetap") || item->text().startsWith("Figure Bazaar"))
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CollectionMenuItemsTest, ::testing::Values(0, 1, 2, 3));
 
 }  // namespace
 }  // namespace trellion

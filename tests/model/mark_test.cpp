@@ -9,7 +9,10 @@
 #include "model/creation/create_gobj.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
+#include "model/kinds/axis_data.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/model_services.h"
+#include "model/transform/transform_sources.h"
 #include "model/marks/mark_command.h"
 #include "model/marks/mark_finders.h"
 #include "model/marks/mark_indicator.h"
@@ -302,6 +305,69 @@ TEST_F(MarkTest, IndicatorFramesDrawGrowingThenShrinkingShapes) {
     ASSERT_TRUE(setMark(kMarkVectorEnd, end, true));
     EXPECT_EQ(frames([&] { return port.lines; }),
               (std::vector<int>{1, 3, 5, 7, 9, 10, 8, 6, 4, 2}));
+    setTimeSource(nullptr, 0);
+}
+
+// The marker's ticks sweep its drawn arc just outside its outer ring; the
+// coordinate system's rectangles grow about its origin within one unit; a
+// mirror in a sketch no view shows draws nothing, though its frames run.
+TEST_F(MarkTest, MarkerSystemAndMirrorIndicatorsCoverWhatTheyShow) {
+    ShapeCountingPort port;
+    setDrawPortServices(&port);
+    TimeValue now = 0;
+    static TimeValue* clock = &now;
+    setTimeSource([] { return *clock; }, 0);
+    const auto frames = [&](auto count) {
+        std::vector<int> seen;
+        std::vector<Rect16> bounds;
+        for (int pass = 0; pass < 12 && activeMarkIndicator() != nullptr; ++pass) {
+            runDueTasks();
+            now += kMarkIndicatorFrameMs;
+            const MarkIndicator* ind = activeMarkIndicator();
+            if (ind == nullptr || ind->sketch == nullptr) break;
+            bounds.push_back(ind->bounds);
+            port.ellipses = port.polygons = port.lines = 0;
+            if (!rectIsEmpty(ind->bounds)) runOverlayListeners(ind->bounds, nullptr);
+            seen.push_back(count());
+        }
+        return std::make_pair(seen, bounds);
+    };
+
+    static const DPoint vertex{50, 50};
+    transformSources().markerArc = [](const GObj*, DPoint& v, double& radius, double& start, double& end) {
+        v = vertex;
+        radius = 30;
+        start = 0;
+        end = 1.5;
+        return true;
+    };
+    GObj* marker = make(kind::AngleMarker, constraint::AngleMarker_Simple, genus::AngleMarker);
+    ASSERT_TRUE(setMark(kMarkAngleMarker, marker, true));
+    auto [ticks, markerBounds] = frames([&] { return port.lines; });
+    EXPECT_EQ(ticks, (std::vector<int>{2, 6, 10, 14, 18, 20, 16, 12, 8, 4}));  // two dashes a tick
+    ASSERT_FALSE(markerBounds.empty());
+    EXPECT_EQ(markerBounds.front(), (Rect16{16, 16, 84, 84}));
+
+    GObj* system = make(kind::CoordSys, constraint::CoordSys, genus::CoordSys);
+    CoordSysData& data = coordSysData(system);
+    data.origin = {100, 100};
+    data.xUnit = 30;
+    data.yUnit = 20;
+    ASSERT_TRUE(setMark(kMarkCoordSys, system, true));
+    auto [rectangles, systemBounds] = frames([&] { return port.polygons; });
+    EXPECT_EQ(rectangles, (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2, 1}));
+    ASSERT_FALSE(systemBounds.empty());
+    EXPECT_EQ(systemBounds.front(), (Rect16{70, 80, 130, 120}));
+
+    modelServices().isViewSketch = [](Sketch*) { return false; };
+    GObj* mirror = make(kind::Straight, constraint::Segment, genus::Segment);
+    ASSERT_TRUE(setMark(kMarkMirror, mirror, true));
+    auto [rings, mirrorBounds] = frames([&] { return port.polygons; });
+    EXPECT_EQ(mirrorBounds.size(), 10u) << "the frames still run";
+    for (const Rect16& r : mirrorBounds) EXPECT_TRUE(rectIsEmpty(r));
+    EXPECT_EQ(rings, std::vector<int>(10, 0));
+    modelServices().isViewSketch = nullptr;
+    transformSources().markerArc = nullptr;
     setTimeSource(nullptr, 0);
 }
 

@@ -11,8 +11,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QDir>
+#include <QUrl>
+#include <set>
 #include <vector>
 
+#include "actions/buttons/button_address.h"
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_press.h"
@@ -31,6 +35,8 @@
 #include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
+#include "shell/shell_state.h"
+#include "shell/vqd_doc_manager.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
@@ -517,6 +523,115 @@ TEST_F(ActionButtonsTest, SelectedButtonsArePressedWhenTheDocumentOpens) {
         app->newDocument();
         QApplication::processEvents();
         ASSERT_TRUE(takeWindow());
+    }
+}
+
+// A link button's address in a saved document: a document it names opens in
+// the program (a path beside the document, a file address, a web address, a
+// collection), other web pages and mail go to the desktop, and anything else
+// is refused with the link alert. The web routes record instead of
+// downloading; nothing leaves the machine.
+TEST_F(ActionButtonsTest, ALinkToADocumentOpensItHereAndOnlyWebAndMailReachTheDesktop) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    for (const char* name : {"lesson.vqd", "old.vq4", "sub/deep.vqd"}) {
+        CVQDAppDoc* target = app->newDocument();
+        ASSERT_TRUE(target->doSave(dir.filePath(name), false)) << name;
+        ASSERT_TRUE(app->documents()->closeDocument(target));
+    }
+    QApplication::processEvents();
+    frame->mdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    CVQDAppDoc* linking = window->document();
+    ASSERT_TRUE(linking->doSave(dir.filePath("linker.vqd"), true));
+    GObj* link = make("&Link…", {});
+    ASSERT_NE(link, nullptr);
+    std::set<CVQDAppDoc*> present;
+    for (const auto& document : app->documents()->documents()) present.insert(document.get());
+
+    std::vector<QString> desktop;
+    std::vector<std::u16string> remote;
+    std::vector<std::u16string> collections;
+    DocumentUrlRoutes& routes = shellState().documentUrl;
+    routes.openOnDesktop = [&](const QUrl& url) {
+        desktop.push_back(url.toString());
+        return true;
+    };
+    routes.openRemoteDocument = [&](const std::optional<std::u16string>&, const std::u16string& url) {
+        remote.push_back(url);
+        return 0;
+    };
+    routes.openCollectionIndex = [&](const std::u16string& url) {
+        collections.push_back(url);
+        return 0;
+    };
+
+    enum Outcome { Opens, Desktop, Remote, Collection, Refused };
+    const QString lessonUrl = QUrl::fromLocalFile(dir.filePath("lesson.vqd")).toString();
+    const struct {
+        QString address;
+        Outcome outcome;
+        QString target;  // the opened file, or the address handed on
+    } cases[] = {
+        {"lesson.vqd", Opens, dir.filePath("lesson.vqd")},
+        {"old.vq4", Opens, dir.filePath("old.vq4")},
+        {"sub\\deep.vqd", Opens, dir.filePath("sub/deep.vqd")},
+        {lessonUrl, Opens, dir.filePath("lesson.vqd")},
+        {"https://example.org/lessons/one.vqd", Remote, "https://example.org/lessons/one.vqd"},
+        {"http://example.org/lessons/two.VQ4", Remote, "http://example.org/lessons/two.VQ4"},
+        {"duv://example.org/class_index.duv", Collection, "http://example.org/class_index.duv"},
+        {"https://example.org/page.html", Desktop, "https://example.org/page.html"},
+        {"mailto:teacher@example.org", Desktop, "mailto:teacher@example.org"},
+        {"javascript:alert(1)", Refused, {}},
+        {"ftp://example.org/x.vqd", Refused, {}},
+        {"file:///etc/passwd", Refused, {}},
+        {"/usr/bin/xterm", Refused, {}},
+        {"../outside.vqd", Refused, {}},
+        {"notes.txt", Refused, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        desktop.clear();
+        remote.clear();
+        collections.clear();
+        {
+            CurrentSketchScope scope(sketch);
+            ButtonKindData& data = buttonData(link);
+            data.buttonType = button_type::LinkToAddress;
+            freeButtonAddress(&data.linkAddress);
+            ASSERT_TRUE(copyButtonAddress(c.address.toStdU16String(), &data.linkAddress));
+            layoutButtonFrame(link);
+        }
+        // Every press has an answer ready, so that an alert where none is
+        // due fails the case instead of waiting; the text outlives the test
+        // for answers still looking after it ends.
+        static QString alert;
+        alert.clear();
+        testing::answerMessageBox(QMessageBox::Ok, &alert);
+        click(link);
+        if (c.outcome == Refused) testing::spinEventLoopUntil([&] { return !alert.isEmpty(); });
+        EXPECT_EQ(alert, c.outcome == Refused ? QString("That URL cannot be opened in a browser.") : QString());
+
+        std::vector<QString> opened;
+        for (const auto& document : app->documents()->documents())
+            if (!present.contains(document.get())) opened.push_back(document->pathName());
+        EXPECT_EQ(opened, c.outcome == Opens ? std::vector<QString>{c.target} : std::vector<QString>{});
+        EXPECT_EQ(remote, c.outcome == Remote ? std::vector<std::u16string>{c.target.toStdU16String()}
+                                              : std::vector<std::u16string>{});
+        EXPECT_EQ(collections, c.outcome == Collection ? std::vector<std::u16string>{c.target.toStdU16String()}
+                                                       : std::vector<std::u16string>{});
+        EXPECT_EQ(desktop, c.outcome == Desktop ? std::vector<QString>{c.target} : std::vector<QString>{});
+
+        // Back to the linking document in front, the opened ones closed.
+        std::vector<CVQDAppDoc*> others;
+        for (const auto& document : app->documents()->documents())
+            if (!present.contains(document.get())) others.push_back(document.get());
+        for (CVQDAppDoc* other : others) {
+            other->setModified(false);
+            ASSERT_TRUE(app->documents()->closeDocument(other));
+        }
+        QApplication::processEvents();
+        frame->mdiArea()->setActiveSubWindow(window);
+        QApplication::processEvents();
     }
 }
 

@@ -745,9 +745,7 @@ class MenuSweepFixture : public testing::ProgramTest {
                 selection = {};
                 break;
             case Case::CollectionLocations:
-                // Where the online collections are, as a site's set-up would say.
-                QSettings().setValue("OnlineCollections/RoomcodeLocation", "http://127.0.0.1:9/room/^A");
-                QSettings().setValue("OnlineCollections/BazaarKeyLocation", "http://127.0.0.1:9/bazaar/^A");
+                // The settings name the collections' locations (see beforeStart).
                 invalidateCommandGroups(0xFFFFFFFFu);
                 selection = {};
                 break;
@@ -1086,7 +1084,17 @@ class MenuSweepFixture : public testing::ProgramTest {
     mutable std::map<GObj*, Point16> pressPoints_;
 };
 
-class MenuSweepTest : public MenuSweepFixture, public ::testing::WithParamInterface<CorpusCase> {};
+class MenuSweepTest : public MenuSweepFixture, public ::testing::WithParamInterface<CorpusCase> {
+  protected:
+    // The menus are built as the program starts: where the online collections
+    // are must be in the settings by then, as a site's set-up would put it.
+    void beforeStart(CVQDApp& program) override {
+        MenuSweepFixture::beforeStart(program);
+        if (GetParam().which != Case::CollectionLocations) return;
+        QSettings().setValue("OnlineCollections/RoomcodeLocation", "http://127.0.0.1:9/room/^A");
+        QSettings().setValue("OnlineCollections/BazaarKeyLocation", "http://127.0.0.1:9/bazaar/^A");
+    }
+};
 
 TEST_P(MenuSweepTest, EveryEnabledItemDoesSomething) {
     current = GetParam().which;
