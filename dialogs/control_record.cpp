@@ -61,8 +61,9 @@ std::optional<long long> unsignedNumber(const QString& text) {
     const std::u16string typed = trimmed.toStdU16String();
     int decimals = 0;
     double value = 0;
+    // A negative result is no unsigned number: the old value comes back.
     if (parseNumberEntry(typed.data(), typed.size(), &decimals, &value) == 0 ||
-        value != std::trunc(value) || std::fabs(value) > 1e15)
+        value != std::trunc(value) || value < 0 || value > 1e15)
         return std::nullopt;
     return static_cast<long long>(value);
 }

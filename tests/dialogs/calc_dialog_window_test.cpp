@@ -430,6 +430,8 @@ TEST_F(CalcDialogWindowTest, ThePreviewExplainsAnEmptyOrTooComplexExpression) {
         EXPECT_TRUE(button(dialog, dialog_id::Ok)->isDefault());
         QTest::keyClick(dialog->line(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(dialog->line(), Qt::Key_Delete);
+        // The line hands its edit to the calculator's tokens on the event loop.
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 0; });
         EXPECT_EQ(calcTokenCount(), 0) << "select all, then delete";
         for (int i = 0; i < 40; ++i) QTest::keyClick(dialog->line(), Qt::Key_ParenLeft);
         EXPECT_EQ(dialog->message()->text(),

@@ -67,6 +67,8 @@ TEST_F(ControlRecordTest, IntegerFieldsKeepToTheirRange) {
         {"-4", 0, true, "50", 50},   // not an unsigned number
         {"", 0, false, "", 50},      // empty: kept, silently
         {"70", 0, false, "70", 70},
+        {"2*10", 0, false, "2*10", 20},  // arithmetic that works out whole
+        {"30-50", 0, true, "50", 50},    // works out below zero: not unsigned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
