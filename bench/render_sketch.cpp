@@ -45,6 +45,7 @@
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/sketch/current_sketch.h"
+#include "model/update/band_rows.h"
 #include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/objects/gobj.h"
@@ -192,6 +193,18 @@ void renderWholeView(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
+// The same at 100,000 objects, ten times as many in each band's rows: what
+// a band visits beyond its own objects shows here.
+void renderWholeViewAt100k(benchmark::State& state) {
+    Engine engine(100);
+    View view;
+    const int bands = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        view.render(engine.sketch->window, nullptr, bands);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
 // The whole view in four bands, timed band by band on the processor: the
 // longest band is what the render takes with four idle processors, whatever
 // else the machine runs meanwhile.
@@ -208,15 +221,22 @@ void renderWholeViewBandTimes(benchmark::State& state) {
         beginViewRender(window, nullptr, &view.port);
         DrawContext context;
         context.port = &view.port;
-        prepareSketchBands(window);
-        const DrawStretch whole{0, kWholeDrawOrder};
+        // As the view draws them: each band visits only its own objects.
+        std::shared_ptr<const BandRowIndex> rows;
         std::atomic<int> next{0};
-        runInBands(window, &context, 4, [&](Band& band) {
-            const double start = threadCpuMs();
-            drawSketchBand(band.context, band.rect, whole);
-            band.finish();
-            spent[static_cast<std::size_t>(next++)] = threadCpuMs() - start;
-        });
+        runInBands(
+            window, &context, 4,
+            [&](Band& band) {
+                const double start = threadCpuMs();
+                drawSketchBandRows(band.context, band.rect, *rows,
+                                   static_cast<std::size_t>(band.number));
+                band.finish();
+                spent[static_cast<std::size_t>(next++)] = threadCpuMs() - start;
+            },
+            [&](const std::vector<Rect16>& rects) {
+                rows = prepareSketchBandRows(window, rects);
+                return rows != nullptr;
+            });
         drawSketchOverlays(window, &context);
         endViewRender(&view.port);
         view.dc->surface()->finish();
@@ -431,6 +451,7 @@ void dragTickOfPlotParameter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderWholeViewAt100k)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderWholeViewBandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.

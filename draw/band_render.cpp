@@ -13,6 +13,7 @@
 #include "draw/pick_region_recording.h"
 #include "draw/view_render.h"
 #include "model/update/draw_order.h"
+#include "model/update/band_rows.h"
 #include "model/update/draw_pass.h"
 
 namespace trellion {
@@ -40,6 +41,10 @@ struct BandRecord {
     const BandPass* pass;
     int top;
     int bottom;
+    // The band's rows cut to the pass's area, and what the band draws.
+    QRect cut;
+    Rect16 rect;
+    int number;
     PickRegionRecording* regions;
 };
 
@@ -64,8 +69,7 @@ void runBand(void* data) {
     const auto& record = *static_cast<BandRecord*>(data);
     const BandPass& pass = *record.pass;
     const int width = pass.image->width();
-    const int rows = record.bottom - record.top;
-    const QRect cut = pass.area.intersected(QRect(0, record.top, width, rows));
+    const QRect cut = record.cut;
     if (cut.isEmpty()) {
         return;
     }
@@ -96,8 +100,7 @@ void runBand(void* data) {
     port.mode = port.graphics ? kPortModeGdiplus : kPortModeNone;
     DrawContext context = *pass.context;
     context.port = &port;
-    Band band{&image, cut, bandRect(pass, cut.top(), cut.bottom() + 1), &context,
-              [&surface] { surface->finish(); }};
+    Band band{&image, cut, record.rect, &context, [&surface] { surface->finish(); }, record.number};
     (*pass.draw)(band);
     endViewRender(&port);
     surface->forgetImage();
@@ -140,7 +143,8 @@ int bandsWanted(const DrawContext* context, int bands) {
 
 }  // namespace
 
-int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw) {
+int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw,
+               const BandPrepare& prepare) {
     const int wanted = bandsWanted(context, bands);
     ParallelJob job;
     if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(BandRecord)) < 2) {
@@ -168,12 +172,24 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     const int steps = (area.bottom() + 1 - first + kBandRowStep - 1) / kBandRowStep;
     const std::int32_t count = job.workerCount;
     std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
+    std::vector<Rect16> rects;
     for (std::int32_t i = 0; i < count; ++i) {
         auto* record = parallelJobRecord<BandRecord>(job, i);
         record->pass = &pass;
         record->regions = &regions[static_cast<std::size_t>(i)];
+        record->number = i;
         record->top = first + steps * i / count * kBandRowStep;
         record->bottom = std::min(image->height(), first + steps * (i + 1) / count * kBandRowStep);
+        record->cut =
+            area.intersected(QRect(0, record->top, image->width(), record->bottom - record->top));
+        record->rect = record->cut.isEmpty()
+                           ? kEmptyRect16
+                           : bandRect(pass, record->cut.top(), record->cut.bottom() + 1);
+        rects.push_back(record->rect);
+    }
+    if (prepare && !prepare(rects)) {
+        endParallelJob(&job);
+        return 0;
     }
     runParallelJob(runBand, &job);
     endParallelJob(&job);
@@ -183,19 +199,28 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
 
 int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands) {
     // A pass too short for two bands is not worth preparing for them.
-    if (bandsWanted(context, bands) < 2 || !prepareSketchBands(rect)) {
+    if (bandsWanted(context, bands) < 2) {
         drawSketchScreen(rect, context);
         return 1;
     }
-    const DrawStretch whole{0, kWholeDrawOrder};
-    const int count = runInBands(rect, context, bands, [&whole](Band& band) {
-        drawSketchBand(band.context, band.rect, whole);
-    });
+    // Each band visits only the objects that meet its rows.
+    std::shared_ptr<const BandRowIndex> rows;
+    const int count = runInBands(
+        rect, context, bands,
+        [&rows](Band& band) {
+            drawSketchBandRows(band.context, band.rect, *rows,
+                               static_cast<std::size_t>(band.number));
+        },
+        [&rect, &rows](const std::vector<Rect16>& rects) {
+            rows = prepareSketchBandRows(rect, rects);
+            return rows != nullptr;
+        });
     if (count == 0) {
-        drawSketchBand(context, rect, whole);
+        drawSketchScreen(rect, context);
+        return 1;
     }
     drawSketchOverlays(rect, context);
-    return count == 0 ? 1 : count;
+    return count;
 }
 
 int viewBandCount() {

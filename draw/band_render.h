@@ -11,6 +11,7 @@
 #include <QRect>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/rect16.h"
 
@@ -41,16 +42,23 @@ struct Band {
     DrawContext* context = nullptr;
     // Ends the port's painter.
     std::function<void()> finish;
+    // The band's place among the pass's bands, from the top.
+    int number = 0;
 };
 using BandDraw = std::function<void(Band& band)>;
+// Given the rectangle each band will draw (empty for one outside the pass's
+// clip), on the calling thread before the bands start: false to draw none.
+using BandPrepare = std::function<bool(const std::vector<Rect16>& bandRects)>;
 
 // Runs `draw` for each of up to `bands` bands of the render pass that
 // `context`'s port has begun, on the worker pool, and returns when all have
 // drawn: the number of bands, or 0, having drawn nothing, when the pass
 // cannot be banded (one band or a short image, a clip of several
-// rectangles, printing, or a pool that gives one worker). `draw` may touch
-// nothing but its band and what no other thread writes meanwhile.
-int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw);
+// rectangles, printing, or a pool that gives one worker) or `prepare`
+// refuses it. `draw` may touch nothing but its band and what no other thread
+// writes meanwhile.
+int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw,
+               const BandPrepare& prepare = {});
 
 // The bands a view draws its passes in: one for each worker of the pool,
 // 1 (one pass on the calling thread) when it has one or cannot be made.

@@ -210,6 +210,8 @@ void insertInLayerRing(GObj* obj) {
     if (layer < 0 || layer >= kLayerCount) {
         return;
     }
+    // What is kept of the rings (the bands' rows) counts on this.
+    ++currentSketch()->structureCounter;
     GObj*& entry = currentSketch()->layerRings[static_cast<std::size_t>(layer)];
     if (!entry) {
         obj->ringNext = obj;
@@ -241,6 +243,7 @@ void removeFromLayerRing(GObj* obj) {
     const std::int32_t layer = gobjLayer(obj);
     if (layer >= 0 && layer < kLayerCount) {
         Sketch* sketch = currentSketch();
+        ++sketch->structureCounter;
         const auto index = static_cast<std::size_t>(layer);
         GObj*& entry = sketch->layerRings[index];
         GObj*& before = sketch->lastBeforeClosingRun[index];

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "core/list_arena.h"
 #include "core/rect16.h"
@@ -17,6 +18,7 @@ namespace trellion {
 
 struct AnimationState;
 struct BalloonList;
+struct BandRowIndex;
 struct ButtonTimer;
 struct CustomTransform;
 struct DocumentRecord;
@@ -152,6 +154,8 @@ struct Sketch {
     void* balloonState = nullptr;
     CustomTransform* customTransforms = nullptr;
     Rect16 drawPassClip = kEmptyRect16;
+    // The objects each band of the last whole pass in bands met (band_rows.h).
+    std::shared_ptr<const BandRowIndex> bandRows;
     double zoom = 1.0;
     double secondScale = 1.0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/sketch/current_sketch.h"
+#include "model/update/band_rows.h"
 #include "model/update/command_groups.h"
 #include "model/update/draw_order.h"
 #include "model/update/draw_port_interface.h"
@@ -125,6 +126,14 @@ class LayerPass {
           band_(band),
           index_(index) {}
 
+    // The walk that prepares bands records each object's bands in `rows`.
+    void collectInto(BandRowIndex* rows, const std::vector<Rect16>* grownBands) {
+        collect_ = rows;
+        grownBands_ = grownBands;
+    }
+    // A band visits only the objects that the index gives it.
+    void visitOnly(const BandRowIndex::Band* band) { rows_ = band; }
+
     void run(int layer) {
         layer_ = layer;
         mode_ = layerMarksMode(layer);
@@ -132,7 +141,11 @@ class LayerPass {
             return;
         }
         startDrawn_ = ranks_.step(rank_++);
-        if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
+        if (rows_ != nullptr) {
+            for (GObj* obj : rows_->layers[static_cast<std::size_t>(layer)]) {
+                visit(obj, ranks_.step(rank_++));
+            }
+        } else if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
             GObj* obj = entry;
             do {
                 visit(obj, ranks_.step(rank_++));
@@ -169,6 +182,9 @@ class LayerPass {
     }
 
     void visit(GObj* obj, bool drawn) {
+        if (collect_ != nullptr && obj->motionState != 0) {
+            collectMoving(obj);
+        }
         if (obj->hidden != kShown || !obj->defined) {
             return;
         }
@@ -189,6 +205,9 @@ class LayerPass {
                 unionRect(drawBox, label);
             }
         }
+        if (collect_ != nullptr) {
+            collect(obj, drawBox);
+        }
         if (!rectsIntersect(drawBox, rect_)) {
             return;
         }
@@ -196,6 +215,35 @@ class LayerPass {
             drawForScreen(obj, drawn);
         } else if (drawn) {
             drawForOutput(obj, drawBox);
+        }
+    }
+
+    // Moving objects change their boxes without counting: every band has them.
+    void collectMoving(GObj* obj) {
+        collect_->moving.push_back(obj);
+        for (BandRowIndex::Band& band : collect_->bands) {
+            band.layers[static_cast<std::size_t>(layer_)].push_back(obj);
+        }
+    }
+
+    void collect(GObj* obj, const Rect16& drawBox) {
+        Rect16 label;
+        if (!gobjLabelRect(obj, &label) && obj->label.showLabel) {
+            // Measured by the next walk that can: the bands' boxes may grow then.
+            collect_->reusable = false;
+        }
+        // What moving objects add is taken afresh at each pass.
+        if (obj->motionState != 0) {
+            return;
+        }
+        unionRect(collect_->used, gobjBoundsBox(obj));
+        if (gobjLabelRect(obj, &label)) {
+            unionRect(collect_->used, label);
+        }
+        for (std::size_t i = 0; i < collect_->bands.size(); ++i) {
+            if (rectsIntersect(drawBox, (*grownBands_)[i])) {
+                collect_->bands[i].layers[static_cast<std::size_t>(layer_)].push_back(obj);
+            }
         }
     }
 
@@ -261,6 +309,9 @@ class LayerPass {
     std::int32_t& rank_;
     bool band_;
     const DrawRunIndex* index_;
+    BandRowIndex* collect_ = nullptr;
+    const std::vector<Rect16>* grownBands_ = nullptr;
+    const BandRowIndex::Band* rows_ = nullptr;
     int layer_ = 0;
     int mode_ = 0;
     bool startDrawn_ = true;
@@ -282,9 +333,13 @@ namespace {
 
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
+// With `collect`, the walk records each object's bands in it; with `rows`,
+// a band visits only the objects given it.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
                                 RankFilter ranks, bool band = false,
-                                const DrawRunIndex* index = nullptr) {
+                                const DrawRunIndex* index = nullptr,
+                                BandRowIndex* collect = nullptr,
+                                const BandRowIndex::Band* rows = nullptr) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -301,8 +356,17 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
         } else {
             sketch->drawPassClip = passRect;
         }
+        std::vector<Rect16> grownBands;
+        if (collect != nullptr) {
+            for (const BandRowIndex::Band& each : collect->bands) {
+                grownBands.push_back(grownRect(each.rect, gBoxMargin));
+            }
+        }
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
-            LayerPass(context, passRect, pass, extra, used, ranks, rank, band, index).run(layer);
+            LayerPass layerPass(context, passRect, pass, extra, used, ranks, rank, band, index);
+            layerPass.collectInto(collect, &grownBands);
+            layerPass.visitOnly(rows);
+            layerPass.run(layer);
         }
         bandClip = nullptr;
     }
@@ -458,6 +522,119 @@ bool prepareSketchBands(const Rect16& rect) {
 
 void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch) {
     runLayers(context, rect, kScreenPass, nullptr, RankFilter(&stretch, 1, nullptr), true);
+}
+
+namespace {
+
+bool keptRowsServe(const BandRowIndex& kept, const Sketch* sketch,
+                   const std::vector<Rect16>& bandRects) {
+    if (!kept.reusable || kept.structure != sketch->structureCounter ||
+        kept.stillChanges != sketch->stillChangeCounter || kept.motion != sketch->motionCounter ||
+        kept.margin != gBoxMargin || kept.zoom != sketch->zoom ||
+        kept.bands.size() != bandRects.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < bandRects.size(); ++i) {
+        if (!(kept.bands[i].rect == bandRects[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool movingTraceAmong(const std::vector<GObj*>& moving) {
+    return std::any_of(moving.begin(), moving.end(), [](const GObj* obj) {
+        return obj->traced && obj->motionState != 0 && obj->hidden == kShown && obj->defined;
+    });
+}
+
+}  // namespace
+
+std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
+                                                          const std::vector<Rect16>& bandRects) {
+    Sketch* sketch = currentSketch();
+    if (rectIsEmpty(rect)) {
+        return nullptr;
+    }
+    if (sketch->bandRows && keptRowsServe(*sketch->bandRows, sketch, bandRects)) {
+        const std::shared_ptr<const BandRowIndex> kept = sketch->bandRows;
+        if (movingTraceAmong(kept->moving)) {
+            return nullptr;
+        }
+        Rect16 used = kEmptyRect16;
+        auto editBox = modelServices().activeTextEditBox;
+        Rect16 edit;
+        if (editBox && editBox(sketch, &edit)) {
+            used = edit;
+        }
+        unionRect(used, kept->used);
+        // As a walk visits them: labels measured, the bounds as they are now.
+        auto measure = modelServices().measureLabel;
+        for (GObj* obj : kept->moving) {
+            if (obj->hidden != kShown || !obj->defined) {
+                continue;
+            }
+            if (obj->label.showLabel && obj->labelBox.width < 0 && measure) {
+                measure(obj);
+            }
+            unionRect(used, gobjBoundsBox(obj));
+            Rect16 label;
+            if (gobjLabelRect(obj, &label)) {
+                unionRect(used, label);
+            }
+        }
+        keepUsedBounds(sketch, used);
+        return kept;
+    }
+    sketch->bandRows = nullptr;
+    auto index = std::make_shared<BandRowIndex>();
+    index->structure = sketch->structureCounter;
+    index->stillChanges = sketch->stillChangeCounter;
+    index->motion = sketch->motionCounter;
+    index->margin = gBoxMargin;
+    index->zoom = sketch->zoom;
+    index->bands.resize(bandRects.size());
+    for (std::size_t i = 0; i < bandRects.size(); ++i) {
+        index->bands[i].rect = bandRects[i];
+    }
+    // The walk of a whole pass that draws nothing, as prepareSketchBands makes.
+    DrawContext idle;
+    const DrawStretch none{};
+    const Rect16 savedClip = sketch->drawPassClip;
+    const std::optional<Rect16> used = runLayers(&idle, rect, kScreenPass, nullptr,
+                                                 RankFilter(&none, 1, nullptr), false, nullptr,
+                                                 index.get());
+    if (used) {
+        keepUsedBounds(sketch, *used);
+    }
+    sketch->drawPassClip = savedClip;
+    if (index->structure != sketch->structureCounter ||
+        index->stillChanges != sketch->stillChangeCounter ||
+        index->motion != sketch->motionCounter) {
+        index->reusable = false;
+    }
+    if (index->reusable) {
+        sketch->bandRows = index;
+    }
+    if (movingTraceAmong(index->moving)) {
+        return nullptr;
+    }
+    return index;
+}
+
+void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowIndex& index,
+                        std::size_t band) {
+    const BandRowIndex::Band* rows =
+        band < index.bands.size() && index.bands[band].rect == rect ? &index.bands[band] : nullptr;
+    runLayers(context, rect, kScreenPass, nullptr, RankFilter(), true, nullptr, nullptr, rows);
+}
+
+std::size_t BandRowIndex::visits(std::size_t band) const {
+    std::size_t count = 0;
+    for (const std::vector<GObj*>& layer : bands.at(band).layers) {
+        count += layer.size();
+    }
+    return count;
 }
 
 Rect16 drawPassClip(const Sketch* sketch) {

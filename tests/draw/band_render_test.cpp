@@ -23,13 +23,19 @@
 #include "draw_test_support.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
+#include "model/creation/object_chain.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/opacity.h"
 #include "model/objects/shape_ops.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/band_rows.h"
 #include "model/update/draw_pass.h"
+#include "model/update/invalidate.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "support/sketch_construction.h"
 
@@ -246,6 +252,116 @@ TEST_P(BandRenderTest, BandsGiveThePixelsAndPickRegionsOfOnePass) {
             EXPECT_FALSE(bytes.empty()) << "every locus meets the last rectangle";
         }
     }
+}
+
+// The objects each band meets are kept for the passes after: reused while
+// nothing changes, made again when the sketch changes, so that the bands
+// still give the pixels of one pass.
+class BandRowsTest : public BandRenderTest {
+  protected:
+    // The figure with a translucent interior over the others, so that a
+    // change of drawing order shows.
+    void SetUp() override {
+        BandRenderTest::SetUp();
+        points = buildFigure();
+        GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {points[3], points[6]});
+        interior = constructInSketch(constraint::CircleInterior, {circle});
+        setGObjOpacity(interior, 0.5f);
+    }
+
+    // Draws the whole view in bands and in one pass, which must agree; the
+    // rows the bands drew with.
+    std::shared_ptr<const BandRowIndex> drawBoth(FakeView& banded, FakeView& whole) {
+        EXPECT_EQ(render(banded, sketch->window, true), kBands);
+        const Rect16 usedByBands = sketch->usedBounds;
+        std::shared_ptr<const BandRowIndex> rows = sketch->bandRows;
+        render(whole, sketch->window, false);
+        EXPECT_EQ(banded.buffer, whole.buffer);
+        EXPECT_EQ(usedByBands, sketch->usedBounds);
+        return rows;
+    }
+
+    std::vector<GObj*> points;
+    GObj* interior = nullptr;
+};
+
+TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
+    struct Change {
+        const char* what;
+        std::function<void(BandRowsTest&)> apply;
+    };
+    const Change changes[] = {
+        {"a still point moved from the first band to the last",
+         [](BandRowsTest& t) {
+             GObj* point = t.points[0];
+             invalidateGObj(point);
+             setPointLocation(nullptr, point, true, 150, 380);
+             recomputeDependents(point);
+             invalidateGObj(point);
+         }},
+        {"a circle added",
+         [](BandRowsTest& t) {
+             constructInSketch(constraint::CircleFromTwoPoints, {t.points[7], t.points[1]});
+         }},
+        {"a point hidden",
+         [](BandRowsTest& t) { setGObjHidden(t.points[5], kHiddenByUser, false); }},
+        {"the interior sent to the back of its ring",
+         [](BandRowsTest& t) {
+             GObj* entry = currentSketch()->layerRings[static_cast<std::size_t>(gobjLayer(t.interior))];
+             ASSERT_NE(entry, nullptr);
+             removeFromLayerRing(t.interior);
+             t.interior->layerOrder = entry->layerOrder - 1;
+             insertInLayerRing(t.interior);
+         }},
+    };
+    FakeView banded(kWidth, kHeight, nullptr);
+    FakeView whole(kWidth, kHeight, nullptr);
+    std::shared_ptr<const BandRowIndex> rows = drawBoth(banded, whole);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->bands.size(), static_cast<std::size_t>(kBands));
+    std::size_t drawn = 0;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        drawn += obj->hidden == kShown && obj->defined ? 1 : 0;
+    }
+    std::size_t visits = 0;
+    for (std::size_t band = 0; band < rows->bands.size(); ++band) {
+        EXPECT_GT(rows->visits(band), 0u) << band;
+        EXPECT_LT(rows->visits(band), drawn) << band;
+        visits += rows->visits(band);
+    }
+    EXPECT_LT(visits, drawn * 2) << "most objects lie in one or two bands";
+    EXPECT_EQ(drawBoth(banded, whole), rows) << "nothing changed";
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply(*this);
+        const std::shared_ptr<const BandRowIndex> remade = drawBoth(banded, whole);
+        EXPECT_NE(remade, rows);
+        rows = remade;
+        EXPECT_EQ(drawBoth(banded, whole), rows);
+    }
+}
+
+TEST_F(BandRowsTest, ADraggedPointIsDrawnByEveryBandItCrosses) {
+    FakeView banded(kWidth, kHeight, nullptr);
+    FakeView whole(kWidth, kHeight, nullptr);
+    drawBoth(banded, whole);
+    GObj* point = points[0];
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, &point, 1, plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    std::shared_ptr<const BandRowIndex> rows;
+    // From the first band through each of the others.
+    for (const DPoint& to : {DPoint{10, 5}, DPoint{30, 120}, DPoint{-10, 230}, DPoint{60, 360}}) {
+        SCOPED_TRACE(to.y);
+        trackDragTo(to);
+        runTrackedDragTick(sketch);
+        const std::shared_ptr<const BandRowIndex> drawnWith = drawBoth(banded, whole);
+        if (rows) {
+            EXPECT_EQ(drawnWith, rows) << "moving objects change no band's rows";
+        }
+        rows = drawnWith;
+    }
+    endTrackedDrag();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, BandRenderTest, ::testing::ValuesIn(bandCases()),
