@@ -19,10 +19,10 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/gui_application.h"
@@ -213,6 +213,7 @@ void renderWholeViewBandTimes(benchmark::State& state) {
     View view;
     const Rect16 window = engine.sketch->window;
     std::array<double, 4> spent{};
+    std::array<double, 4> byBand{};
     double longest = 0;
     double total = 0;
     for (auto _ : state) {
@@ -223,7 +224,6 @@ void renderWholeViewBandTimes(benchmark::State& state) {
         context.port = &view.port;
         // As the view draws them: each band visits only its own objects.
         std::shared_ptr<const BandRowIndex> rows;
-        std::atomic<int> next{0};
         runInBands(
             window, &context, 4,
             [&](Band& band) {
@@ -231,7 +231,7 @@ void renderWholeViewBandTimes(benchmark::State& state) {
                 drawSketchBandRows(band.context, band.rect, *rows,
                                    static_cast<std::size_t>(band.number));
                 band.finish();
-                spent[static_cast<std::size_t>(next++)] = threadCpuMs() - start;
+                spent[static_cast<std::size_t>(band.number)] = threadCpuMs() - start;
             },
             [&](const std::vector<Rect16>& rects) {
                 rows = prepareSketchBandRows(window, rects);
@@ -241,11 +241,16 @@ void renderWholeViewBandTimes(benchmark::State& state) {
         endViewRender(&view.port);
         view.dc->surface()->finish();
         longest += *std::max_element(spent.begin(), spent.end());
-        for (double ms : spent) {
-            total += ms;
+        for (std::size_t i = 0; i < spent.size(); ++i) {
+            total += spent[i];
+            byBand[i] += spent[i];
         }
     }
     const auto runs = static_cast<double>(state.iterations());
+    // Top to bottom: how evenly the rows share the work.
+    for (std::size_t i = 0; i < byBand.size(); ++i) {
+        state.counters["band" + std::to_string(i) + "CpuMs"] = byBand[i] / runs;
+    }
     state.counters["longestBandCpuMs"] = longest / runs;
     state.counters["allBandsCpuMs"] = total / runs;
 }

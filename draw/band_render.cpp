@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +47,59 @@ struct BandRecord {
     Rect16 rect;
     int number;
     PickRegionRecording* regions;
+    // The processor time the band took, in milliseconds.
+    double spent;
 };
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// What each row step of a view's image cost in its last pass in bands over
+// the whole image: the next such pass splits its rows where the work, not
+// the rows, is shared equally, since a sketch is seldom as dense at its top
+// as in its middle. Read and written on the user-interface thread only.
+struct StepCosts {
+    const QImage* image = nullptr;
+    QSize size;
+    std::vector<double> perStep;
+};
+
+StepCosts& lastStepCosts() {
+    static StepCosts costs;
+    return costs;
+}
+
+// The first step of each of `count` bands of `steps` steps, and `steps`
+// last: about equal shares of `costs` (one per step), or of the steps when
+// those are not known; every band at least one step.
+std::vector<int> splitSteps(const std::vector<double>& costs, int steps, int count) {
+    std::vector<int> starts(static_cast<std::size_t>(count) + 1);
+    double total = 0;
+    for (double cost : costs) {
+        total += cost;
+    }
+    const bool known = static_cast<int>(costs.size()) == steps && total > 0;
+    double sum = 0;
+    int step = 0;
+    for (int i = 1; i < count; ++i) {
+        int at = steps * i / count;
+        if (known) {
+            const double target = total * i / count;
+            while (step < steps && sum + costs[static_cast<std::size_t>(step)] / 2 < target) {
+                sum += costs[static_cast<std::size_t>(step)];
+                ++step;
+            }
+            at = step;
+        }
+        starts[static_cast<std::size_t>(i)] =
+            std::clamp(at, starts[static_cast<std::size_t>(i) - 1] + 1, steps - (count - i));
+    }
+    starts[static_cast<std::size_t>(count)] = steps;
+    return starts;
+}
 
 // The logical rows that device rows top to bottom - 1 show, widened to
 // whole units, as the pass's rectangle cut to them. The first and the last
@@ -73,6 +126,7 @@ void runBand(void* data) {
     if (cut.isEmpty()) {
         return;
     }
+    const double start = threadCpuMs();
     DrawingPassScope scope(*pass.state);
     PickRegionPassScope regions(*record.regions);
     // An image of the band's own on all of the view's pixels, painted only
@@ -104,6 +158,7 @@ void runBand(void* data) {
     (*pass.draw)(band);
     endViewRender(&port);
     surface->forgetImage();
+    static_cast<BandRecord*>(data)->spent = threadCpuMs() - start;
 }
 
 }  // namespace
@@ -167,10 +222,16 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     pass.scale = dc->windowScale();
     pass.rect = rect;
     pass.area = area;
-    // About equal bands of the area's rows, each starting on a row step.
+    // Bands of about equal work, each starting on a row step.
     const int first = area.top() / kBandRowStep * kBandRowStep;
     const int steps = (area.bottom() + 1 - first + kBandRowStep - 1) / kBandRowStep;
     const std::int32_t count = job.workerCount;
+    StepCosts& costs = lastStepCosts();
+    const bool whole = area == image->rect();
+    if (!whole || costs.image != image || costs.size != image->size()) {
+        costs = StepCosts{whole ? image : nullptr, image->size(), {}};
+    }
+    const std::vector<int> starts = splitSteps(costs.perStep, steps, count);
     std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
     std::vector<Rect16> rects;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -178,8 +239,9 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
         record->pass = &pass;
         record->regions = &regions[static_cast<std::size_t>(i)];
         record->number = i;
-        record->top = first + steps * i / count * kBandRowStep;
-        record->bottom = std::min(image->height(), first + steps * (i + 1) / count * kBandRowStep);
+        record->top = first + starts[static_cast<std::size_t>(i)] * kBandRowStep;
+        record->bottom =
+            std::min(image->height(), first + starts[static_cast<std::size_t>(i) + 1] * kBandRowStep);
         record->cut =
             area.intersected(QRect(0, record->top, image->width(), record->bottom - record->top));
         record->rect = record->cut.isEmpty()
@@ -192,6 +254,24 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
         return 0;
     }
     runParallelJob(runBand, &job);
+    if (whole) {
+        // Each band's time spread over its steps, half the last pass's kept.
+        std::vector<double> perStep(static_cast<std::size_t>(steps));
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* record = parallelJobRecord<BandRecord>(job, i);
+            const int from = starts[static_cast<std::size_t>(i)];
+            const int to = starts[static_cast<std::size_t>(i) + 1];
+            for (int step = from; step < to; ++step) {
+                perStep[static_cast<std::size_t>(step)] = record->spent / (to - from);
+            }
+        }
+        if (costs.perStep.size() == perStep.size()) {
+            for (std::size_t i = 0; i < perStep.size(); ++i) {
+                perStep[i] = (perStep[i] + costs.perStep[i]) / 2;
+            }
+        }
+        costs.perStep = std::move(perStep);
+    }
     endParallelJob(&job);
     mergePickRegions(regions);
     return count;
