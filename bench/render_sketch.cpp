@@ -222,21 +222,18 @@ void renderWholeViewBandTimes(benchmark::State& state) {
         beginViewRender(window, nullptr, &view.port);
         DrawContext context;
         context.port = &view.port;
-        // As the view draws them: each band visits only its own objects.
-        std::shared_ptr<const BandRowIndex> rows;
+        // As the view draws them: each band visits only its own objects,
+        // the rows cut where the objects are shared equally.
+        const std::shared_ptr<const BandRowIndex> rows = prepareSketchBandRows(window);
         runInBands(
             window, &context, 4,
             [&](Band& band) {
                 const double start = threadCpuMs();
-                drawSketchBandRows(band.context, band.rect, *rows,
-                                   static_cast<std::size_t>(band.number));
+                drawSketchBandRows(band.context, band.rect, *rows);
                 band.finish();
                 spent[static_cast<std::size_t>(band.number)] = threadCpuMs() - start;
             },
-            [&](const std::vector<Rect16>& rects) {
-                rows = prepareSketchBandRows(window, rects);
-                return rows != nullptr;
-            });
+            objectsInRows(*rows, &context));
         drawSketchOverlays(window, &context);
         endViewRender(&view.port);
         view.dc->surface()->finish();

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,34 +46,11 @@ struct BandRecord {
     Rect16 rect;
     int number;
     PickRegionRecording* regions;
-    // The processor time the band took, in milliseconds.
-    double spent;
 };
-
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// What each row step of a view's image cost in its last pass in bands over
-// the whole image: the next such pass splits its rows where the work, not
-// the rows, is shared equally, since a sketch is seldom as dense at its top
-// as in its middle. Read and written on the user-interface thread only.
-struct StepCosts {
-    const QImage* image = nullptr;
-    QSize size;
-    std::vector<double> perStep;
-};
-
-StepCosts& lastStepCosts() {
-    static StepCosts costs;
-    return costs;
-}
 
 // The first step of each of `count` bands of `steps` steps, and `steps`
 // last: about equal shares of `costs` (one per step), or of the steps when
-// those are not known; every band at least one step.
+// there are none; every band at least one step.
 std::vector<int> splitSteps(const std::vector<double>& costs, int steps, int count) {
     std::vector<int> starts(static_cast<std::size_t>(count) + 1);
     double total = 0;
@@ -126,7 +102,6 @@ void runBand(void* data) {
     if (cut.isEmpty()) {
         return;
     }
-    const double start = threadCpuMs();
     DrawingPassScope scope(*pass.state);
     PickRegionPassScope regions(*record.regions);
     // An image of the band's own on all of the view's pixels, painted only
@@ -158,7 +133,6 @@ void runBand(void* data) {
     (*pass.draw)(band);
     endViewRender(&port);
     surface->forgetImage();
-    static_cast<BandRecord*>(data)->spent = threadCpuMs() - start;
 }
 
 }  // namespace
@@ -199,7 +173,7 @@ int bandsWanted(const DrawContext* context, int bands) {
 }  // namespace
 
 int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw,
-               const BandPrepare& prepare) {
+               const BandCost& cost) {
     const int wanted = bandsWanted(context, bands);
     ParallelJob job;
     if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(BandRecord)) < 2) {
@@ -226,14 +200,15 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     const int first = area.top() / kBandRowStep * kBandRowStep;
     const int steps = (area.bottom() + 1 - first + kBandRowStep - 1) / kBandRowStep;
     const std::int32_t count = job.workerCount;
-    StepCosts& costs = lastStepCosts();
-    const bool whole = area == image->rect();
-    if (!whole || costs.image != image || costs.size != image->size()) {
-        costs = StepCosts{whole ? image : nullptr, image->size(), {}};
+    std::vector<double> costs;
+    if (cost) {
+        for (int step = 0; step < steps; ++step) {
+            const int top = first + step * kBandRowStep;
+            costs.push_back(cost(top, std::min(image->height(), top + kBandRowStep)));
+        }
     }
-    const std::vector<int> starts = splitSteps(costs.perStep, steps, count);
+    const std::vector<int> starts = splitSteps(costs, steps, count);
     std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
-    std::vector<Rect16> rects;
     for (std::int32_t i = 0; i < count; ++i) {
         auto* record = parallelJobRecord<BandRecord>(job, i);
         record->pass = &pass;
@@ -247,60 +222,46 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
         record->rect = record->cut.isEmpty()
                            ? kEmptyRect16
                            : bandRect(pass, record->cut.top(), record->cut.bottom() + 1);
-        rects.push_back(record->rect);
-    }
-    if (prepare && !prepare(rects)) {
-        endParallelJob(&job);
-        return 0;
     }
     runParallelJob(runBand, &job);
-    if (whole) {
-        // Each band's time spread over its steps, half the last pass's kept.
-        std::vector<double> perStep(static_cast<std::size_t>(steps));
-        for (std::int32_t i = 0; i < count; ++i) {
-            const auto* record = parallelJobRecord<BandRecord>(job, i);
-            const int from = starts[static_cast<std::size_t>(i)];
-            const int to = starts[static_cast<std::size_t>(i) + 1];
-            for (int step = from; step < to; ++step) {
-                perStep[static_cast<std::size_t>(step)] = record->spent / (to - from);
-            }
-        }
-        if (costs.perStep.size() == perStep.size()) {
-            for (std::size_t i = 0; i < perStep.size(); ++i) {
-                perStep[i] = (perStep[i] + costs.perStep[i]) / 2;
-            }
-        }
-        costs.perStep = std::move(perStep);
-    }
     endParallelJob(&job);
     mergePickRegions(regions);
     return count;
 }
 
+BandCost objectsInRows(const BandRowIndex& rows, const DrawContext* context) {
+    const DeviceContext* dc = passDeviceContext(context);
+    if (dc == nullptr) {
+        return {};
+    }
+    const double scale = dc->windowScale();
+    const int originY = dc->windowOrigin().y();
+    // A row step costs something however few objects it meets.
+    return [&rows, scale, originY](int top, int bottom) {
+        return 1 + rows.objectsIn(static_cast<int>(std::floor((top + originY) / scale)),
+                                  static_cast<int>(std::ceil((bottom + originY) / scale)));
+    };
+}
+
 int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands) {
     // A pass too short for two bands is not worth preparing for them.
-    if (bandsWanted(context, bands) < 2) {
+    const std::shared_ptr<const BandRowIndex> rows =
+        bandsWanted(context, bands) < 2 ? nullptr : prepareSketchBandRows(rect);
+    if (rows == nullptr) {
         drawSketchScreen(rect, context);
         return 1;
     }
-    // Each band visits only the objects that meet its rows.
-    std::shared_ptr<const BandRowIndex> rows;
+    // Each band visits only the objects that meet its rows, and bands are
+    // cut where the objects are shared equally.
     const int count = runInBands(
         rect, context, bands,
-        [&rows](Band& band) {
-            drawSketchBandRows(band.context, band.rect, *rows,
-                               static_cast<std::size_t>(band.number));
-        },
-        [&rect, &rows](const std::vector<Rect16>& rects) {
-            rows = prepareSketchBandRows(rect, rects);
-            return rows != nullptr;
-        });
+        [&rows](Band& band) { drawSketchBandRows(band.context, band.rect, *rows); },
+        objectsInRows(*rows, context));
     if (count == 0) {
-        drawSketchScreen(rect, context);
-        return 1;
+        drawSketchBandRows(context, rect, *rows);
     }
     drawSketchOverlays(rect, context);
-    return count;
+    return count == 0 ? 1 : count;
 }
 
 int viewBandCount() {

@@ -11,7 +11,6 @@
 #include <QRect>
 #include <functional>
 #include <optional>
-#include <vector>
 
 #include "core/rect16.h"
 
@@ -20,6 +19,7 @@ class QImage;
 namespace trellion {
 
 class DeviceContext;
+struct BandRowIndex;
 struct DrawContext;
 
 inline constexpr int kBandRowStep = 64;
@@ -46,19 +46,22 @@ struct Band {
     int number = 0;
 };
 using BandDraw = std::function<void(Band& band)>;
-// Given the rectangle each band will draw (empty for one outside the pass's
-// clip), on the calling thread before the bands start: false to draw none.
-using BandPrepare = std::function<bool(const std::vector<Rect16>& bandRects)>;
+// What drawing device rows top to bottom - 1 is thought to cost, in any unit.
+using BandCost = std::function<double(int top, int bottom)>;
 
 // Runs `draw` for each of up to `bands` bands of the render pass that
 // `context`'s port has begun, on the worker pool, and returns when all have
 // drawn: the number of bands, or 0, having drawn nothing, when the pass
 // cannot be banded (one band or a short image, a clip of several
-// rectangles, printing, or a pool that gives one worker) or `prepare`
-// refuses it. `draw` may touch nothing but its band and what no other thread
-// writes meanwhile.
+// rectangles, printing, or a pool that gives one worker). Bands are of about
+// equal rows, or of about equal `cost`. `draw` may touch nothing but its band
+// and what no other thread writes meanwhile.
 int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDraw& draw,
-               const BandPrepare& prepare = {});
+               const BandCost& cost = {});
+
+// What the rows of a pass begun on `context`'s port cost by the objects
+// that `rows` says they meet; valid while `rows` lives.
+BandCost objectsInRows(const BandRowIndex& rows, const DrawContext* context);
 
 // The bands a view draws its passes in: one for each worker of the pool,
 // 1 (one pass on the calling thread) when it has one or cannot be made.

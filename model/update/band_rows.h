@@ -1,12 +1,14 @@
-// Which objects each band of a screen pass in bands meets, so that a band
-// visits only its own objects instead of every layer ring whole.
+// The rows each object of a sketch draws in, so that a band of a screen pass
+// in bands visits only its own objects instead of every layer ring whole,
+// and the bands can be cut where the objects, not the rows, are shared
+// equally.
 //
-// It is made by the walk that prepares the bands (the one that measures the
-// labels and keeps the used bounds) and kept with the sketch: a later pass
-// in the same bands reuses it, without that walk, while the sketch's
-// structure (the layer rings), every still object (each invalidation of one
-// counts) and the motion states stay as they were. A drag's moving objects
-// change their boxes without counting, so each of them is in every band.
+// It is made by the walk that prepares a pass in bands (the one that
+// measures the labels and keeps the used bounds) and kept with the sketch:
+// later passes reuse it, without that walk, while the sketch's structure
+// (the layer rings), every still object (each invalidation of one counts)
+// and the motion states stay as they were. A drag's moving objects change
+// their boxes without counting, so each of them meets every band.
 #pragma once
 
 #include <array>
@@ -21,15 +23,23 @@ namespace trellion {
 struct GObj;
 
 struct BandRowIndex {
-    // Per band, per layer: the ring's members, in ring order, whose drawn
-    // box (with the label) meets the band's rectangle grown by the box
-    // margin, and the moving ones.
-    struct Band {
-        Rect16 rect;  // as the band draws it, not grown
-        std::array<std::vector<GObj*>, kLayerCount> layers;
+    struct Entry {
+        GObj* obj;
+        // What the object draws in, with its label; everything for a moving one.
+        Rect16 box;
     };
-    std::vector<Band> bands;
-    // What the objects add to the used bounds (the edit box apart).
+    // Per layer, the shown and defined members and the moving ones, in ring order.
+    std::array<std::vector<Entry>, kLayerCount> layers;
+    // The objects met in rows [top, bottom): each object counts once, shared
+    // out over the rows it spans.
+    double objectsIn(int top, int bottom) const;
+    // Per kCountRows rows from kCountTop down, what objectsIn sums, from the
+    // first row on.
+    static constexpr int kCountRows = 8;
+    static constexpr int kCountTop = -kSketchCoordinateLimit;
+    std::vector<double> countsBefore;
+    // What the objects add to the used bounds (the edit box apart, and the
+    // moving objects, whose bounds are taken at each pass).
     Rect16 used = kEmptyRect16;
     // The objects that moved when the index was made.
     std::vector<GObj*> moving;
@@ -43,8 +53,8 @@ struct BandRowIndex {
     // measured, or the walk itself changed something.
     bool reusable = true;
 
-    // How many objects band `band` visits.
-    std::size_t visits(std::size_t band) const;
+    // How many objects a band drawing `rect` visits.
+    std::size_t visits(const Rect16& rect) const;
 };
 
 }  // namespace trellion

@@ -126,13 +126,10 @@ class LayerPass {
           band_(band),
           index_(index) {}
 
-    // The walk that prepares bands records each object's bands in `rows`.
-    void collectInto(BandRowIndex* rows, const std::vector<Rect16>* grownBands) {
-        collect_ = rows;
-        grownBands_ = grownBands;
-    }
-    // A band visits only the objects that the index gives it.
-    void visitOnly(const BandRowIndex::Band* band) { rows_ = band; }
+    // The walk that prepares bands records every object's rows in `rows`.
+    void collectInto(BandRowIndex* rows) { collect_ = rows; }
+    // A band visits only the objects that the index says meet its rows.
+    void visitOnly(const BandRowIndex* rows) { rows_ = rows; }
 
     void run(int layer) {
         layer_ = layer;
@@ -142,8 +139,10 @@ class LayerPass {
         }
         startDrawn_ = ranks_.step(rank_++);
         if (rows_ != nullptr) {
-            for (GObj* obj : rows_->layers[static_cast<std::size_t>(layer)]) {
-                visit(obj, ranks_.step(rank_++));
+            for (const BandRowIndex::Entry& entry : rows_->layers[static_cast<std::size_t>(layer)]) {
+                if (rectsIntersect(entry.box, rect_)) {
+                    visit(entry.obj, ranks_.step(rank_++));
+                }
             }
         } else if (GObj* entry = sketch_->layerRings[static_cast<std::size_t>(layer)]) {
             GObj* obj = entry;
@@ -218,18 +217,16 @@ class LayerPass {
         }
     }
 
-    // Moving objects change their boxes without counting: every band has them.
+    // Moving objects change their boxes without counting: they meet every band.
     void collectMoving(GObj* obj) {
         collect_->moving.push_back(obj);
-        for (BandRowIndex::Band& band : collect_->bands) {
-            band.layers[static_cast<std::size_t>(layer_)].push_back(obj);
-        }
+        collect_->layers[static_cast<std::size_t>(layer_)].push_back({obj, kEverythingRect});
     }
 
     void collect(GObj* obj, const Rect16& drawBox) {
         Rect16 label;
         if (!gobjLabelRect(obj, &label) && obj->label.showLabel) {
-            // Measured by the next walk that can: the bands' boxes may grow then.
+            // Measured by the next walk that can: the box may grow then.
             collect_->reusable = false;
         }
         // What moving objects add is taken afresh at each pass.
@@ -240,11 +237,18 @@ class LayerPass {
         if (gobjLabelRect(obj, &label)) {
             unionRect(collect_->used, label);
         }
-        for (std::size_t i = 0; i < collect_->bands.size(); ++i) {
-            if (rectsIntersect(drawBox, (*grownBands_)[i])) {
-                collect_->bands[i].layers[static_cast<std::size_t>(layer_)].push_back(obj);
-            }
-        }
+        collect_->layers[static_cast<std::size_t>(layer_)].push_back({obj, drawBox});
+        // The object shared out over the row groups it spans: kept as
+        // differences while the walk lasts.
+        std::vector<double>& differences = collect_->countsBefore;
+        const int last = static_cast<int>(differences.size()) - 2;
+        const int first = std::clamp(
+            (drawBox.top - BandRowIndex::kCountTop) / BandRowIndex::kCountRows, 0, last);
+        const int end = std::clamp(
+            (drawBox.bottom - BandRowIndex::kCountTop) / BandRowIndex::kCountRows, first, last);
+        const double share = 1.0 / (end - first + 1);
+        differences[static_cast<std::size_t>(first)] += share;
+        differences[static_cast<std::size_t>(end) + 1] -= share;
     }
 
     void drawForScreen(GObj* obj, bool drawn) {
@@ -310,8 +314,7 @@ class LayerPass {
     bool band_;
     const DrawRunIndex* index_;
     BandRowIndex* collect_ = nullptr;
-    const std::vector<Rect16>* grownBands_ = nullptr;
-    const BandRowIndex::Band* rows_ = nullptr;
+    const BandRowIndex* rows_ = nullptr;
     int layer_ = 0;
     int mode_ = 0;
     bool startDrawn_ = true;
@@ -339,7 +342,7 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
                                 RankFilter ranks, bool band = false,
                                 const DrawRunIndex* index = nullptr,
                                 BandRowIndex* collect = nullptr,
-                                const BandRowIndex::Band* rows = nullptr) {
+                                const BandRowIndex* rows = nullptr) {
     Sketch* sketch = currentSketch();
     Rect16 used = kEmptyRect16;
     auto editBox = modelServices().activeTextEditBox;
@@ -356,15 +359,9 @@ std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pa
         } else {
             sketch->drawPassClip = passRect;
         }
-        std::vector<Rect16> grownBands;
-        if (collect != nullptr) {
-            for (const BandRowIndex::Band& each : collect->bands) {
-                grownBands.push_back(grownRect(each.rect, gBoxMargin));
-            }
-        }
         for (int layer = kFirstDrawnLayer; layer < kLayerCount; ++layer) {
             LayerPass layerPass(context, passRect, pass, extra, used, ranks, rank, band, index);
-            layerPass.collectInto(collect, &grownBands);
+            layerPass.collectInto(collect);
             layerPass.visitOnly(rows);
             layerPass.run(layer);
         }
@@ -526,20 +523,10 @@ void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch&
 
 namespace {
 
-bool keptRowsServe(const BandRowIndex& kept, const Sketch* sketch,
-                   const std::vector<Rect16>& bandRects) {
-    if (!kept.reusable || kept.structure != sketch->structureCounter ||
-        kept.stillChanges != sketch->stillChangeCounter || kept.motion != sketch->motionCounter ||
-        kept.margin != gBoxMargin || kept.zoom != sketch->zoom ||
-        kept.bands.size() != bandRects.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < bandRects.size(); ++i) {
-        if (!(kept.bands[i].rect == bandRects[i])) {
-            return false;
-        }
-    }
-    return true;
+bool keptRowsServe(const BandRowIndex& kept, const Sketch* sketch) {
+    return kept.reusable && kept.structure == sketch->structureCounter &&
+           kept.stillChanges == sketch->stillChangeCounter && kept.motion == sketch->motionCounter &&
+           kept.margin == gBoxMargin && kept.zoom == sketch->zoom;
 }
 
 bool movingTraceAmong(const std::vector<GObj*>& moving) {
@@ -550,13 +537,12 @@ bool movingTraceAmong(const std::vector<GObj*>& moving) {
 
 }  // namespace
 
-std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
-                                                          const std::vector<Rect16>& bandRects) {
+std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect) {
     Sketch* sketch = currentSketch();
     if (rectIsEmpty(rect)) {
         return nullptr;
     }
-    if (sketch->bandRows && keptRowsServe(*sketch->bandRows, sketch, bandRects)) {
+    if (sketch->bandRows && keptRowsServe(*sketch->bandRows, sketch)) {
         const std::shared_ptr<const BandRowIndex> kept = sketch->bandRows;
         if (movingTraceAmong(kept->moving)) {
             return nullptr;
@@ -593,10 +579,8 @@ std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
     index->motion = sketch->motionCounter;
     index->margin = gBoxMargin;
     index->zoom = sketch->zoom;
-    index->bands.resize(bandRects.size());
-    for (std::size_t i = 0; i < bandRects.size(); ++i) {
-        index->bands[i].rect = bandRects[i];
-    }
+    index->countsBefore.assign(
+        static_cast<std::size_t>(2 * kSketchCoordinateLimit / BandRowIndex::kCountRows + 2), 0.0);
     // The walk of a whole pass that draws nothing, as prepareSketchBands makes.
     DrawContext idle;
     const DrawStretch none{};
@@ -608,6 +592,16 @@ std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
         keepUsedBounds(sketch, *used);
     }
     sketch->drawPassClip = savedClip;
+    // The differences the walk kept, summed: row group i's count is
+    // countsBefore[i + 1] - countsBefore[i].
+    double density = 0;
+    double before = 0;
+    for (double& each : index->countsBefore) {
+        const double difference = each;
+        each = before;
+        density += difference;
+        before += density;
+    }
     if (index->structure != sketch->structureCounter ||
         index->stillChanges != sketch->stillChangeCounter ||
         index->motion != sketch->motionCounter) {
@@ -622,17 +616,32 @@ std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
     return index;
 }
 
-void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowIndex& index,
-                        std::size_t band) {
-    const BandRowIndex::Band* rows =
-        band < index.bands.size() && index.bands[band].rect == rect ? &index.bands[band] : nullptr;
-    runLayers(context, rect, kScreenPass, nullptr, RankFilter(), true, nullptr, nullptr, rows);
+void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowIndex& index) {
+    runLayers(context, rect, kScreenPass, nullptr, RankFilter(), true, nullptr, nullptr, &index);
 }
 
-std::size_t BandRowIndex::visits(std::size_t band) const {
+double BandRowIndex::objectsIn(int top, int bottom) const {
+    if (countsBefore.size() < 2 || bottom <= top) {
+        return 0;
+    }
+    // Linear within a row group.
+    const auto before = [this](int row) {
+        const double at = std::clamp((row - kCountTop) / double(kCountRows), 0.0,
+                                     double(countsBefore.size() - 1));
+        const auto whole = static_cast<std::size_t>(at);
+        const std::size_t next = std::min(whole + 1, countsBefore.size() - 1);
+        return countsBefore[whole] + (countsBefore[next] - countsBefore[whole]) * (at - double(whole));
+    };
+    return before(bottom) - before(top);
+}
+
+std::size_t BandRowIndex::visits(const Rect16& rect) const {
+    const Rect16 grown = grownRect(rect, margin);
     std::size_t count = 0;
-    for (const std::vector<GObj*>& layer : bands.at(band).layers) {
-        count += layer.size();
+    for (const std::vector<Entry>& layer : layers) {
+        for (const Entry& entry : layer) {
+            count += rectsIntersect(entry.box, grown) ? 1 : 0;
+        }
     }
     return count;
 }

@@ -82,15 +82,12 @@ void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<
 // trace.
 bool prepareSketchBands(const Rect16& rect);
 void drawSketchBand(DrawContext* context, const Rect16& rect, const DrawStretch& stretch);
-// As prepareSketchBands, for a whole pass in bands that draw `bandRects`
-// (the pass's rectangle cut to each band's rows): the objects each band
-// meets (band_rows.h), kept with the sketch for later passes in the same
-// bands; null when the pass is to be drawn whole. Each band then draws the
-// whole order with drawSketchBandRows, visiting only its own objects.
-std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect,
-                                                          const std::vector<Rect16>& bandRects);
-void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowIndex& index,
-                        std::size_t band);
+// As prepareSketchBands, for a whole pass in bands: the rows every object
+// draws in (band_rows.h), kept with the sketch for later passes; null when
+// the pass is to be drawn whole. Each band then draws the whole order with
+// drawSketchBandRows, visiting only the objects that meet its rectangle.
+std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect);
+void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowIndex& index);
 // The rectangle, grown by the box margin, that the pass on this thread
 // draws; empty outside a pass.
 Rect16 drawPassClip(const Sketch* sketch);

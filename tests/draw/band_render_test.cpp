@@ -26,6 +26,7 @@
 #include "model/creation/object_chain.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/objects/gobj_queries.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/opacity.h"
@@ -288,52 +289,57 @@ class BandRowsTest : public BandRenderTest {
 TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
     struct Change {
         const char* what;
-        std::function<void(BandRowsTest&)> apply;
+        std::function<void()> apply;
     };
     const Change changes[] = {
         {"a still point moved from the first band to the last",
-         [](BandRowsTest& t) {
-             GObj* point = t.points[0];
+         [this] {
+             GObj* point = points[0];
              invalidateGObj(point);
              setPointLocation(nullptr, point, true, 150, 380);
              recomputeDependents(point);
              invalidateGObj(point);
          }},
         {"a circle added",
-         [](BandRowsTest& t) {
-             constructInSketch(constraint::CircleFromTwoPoints, {t.points[7], t.points[1]});
+         [this] {
+             constructInSketch(constraint::CircleFromTwoPoints, {points[7], points[1]});
          }},
         {"a point hidden",
-         [](BandRowsTest& t) { setGObjHidden(t.points[5], kHiddenByUser, false); }},
+         [this] { setGObjHidden(points[5], kHiddenByUser, false); }},
         {"the interior sent to the back of its ring",
-         [](BandRowsTest& t) {
-             GObj* entry = currentSketch()->layerRings[static_cast<std::size_t>(gobjLayer(t.interior))];
+         [this] {
+             GObj* entry = currentSketch()->layerRings[static_cast<std::size_t>(gobjLayer(interior))];
              ASSERT_NE(entry, nullptr);
-             removeFromLayerRing(t.interior);
-             t.interior->layerOrder = entry->layerOrder - 1;
-             insertInLayerRing(t.interior);
+             removeFromLayerRing(interior);
+             interior->layerOrder = entry->layerOrder - 1;
+             insertInLayerRing(interior);
          }},
     };
     FakeView banded(kWidth, kHeight, nullptr);
     FakeView whole(kWidth, kHeight, nullptr);
     std::shared_ptr<const BandRowIndex> rows = drawBoth(banded, whole);
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->bands.size(), static_cast<std::size_t>(kBands));
     std::size_t drawn = 0;
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
         drawn += obj->hidden == kShown && obj->defined ? 1 : 0;
     }
-    std::size_t visits = 0;
-    for (std::size_t band = 0; band < rows->bands.size(); ++band) {
-        EXPECT_GT(rows->visits(band), 0u) << band;
-        EXPECT_LT(rows->visits(band), drawn) << band;
-        visits += rows->visits(band);
+    EXPECT_NEAR(rows->objectsIn(-30000, 30000), static_cast<double>(drawn), 1e-6);
+    EXPECT_NEAR(rows->objectsIn(-30000, 200) + rows->objectsIn(200, 30000),
+                static_cast<double>(drawn), 1e-6);
+    // Quarters of the view's rows, and rows far below it.
+    EXPECT_EQ(rows->visits(Rect16{0, 5000, kWidth, 5100}), 0u);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const Rect16 rows16{0, static_cast<std::int16_t>(quarter * kHeight / 4), kWidth,
+                            static_cast<std::int16_t>((quarter + 1) * kHeight / 4)};
+        const std::size_t visited = rows->visits(rows16);
+        EXPECT_GT(visited, 0u) << quarter;
+        EXPECT_LT(visited, drawn) << quarter;
+        EXPECT_GT(rows->objectsIn(rows16.top, rows16.bottom), 0.0) << quarter;
     }
-    EXPECT_LT(visits, drawn * 2) << "most objects lie in one or two bands";
     EXPECT_EQ(drawBoth(banded, whole), rows) << "nothing changed";
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        change.apply(*this);
+        change.apply();
         const std::shared_ptr<const BandRowIndex> remade = drawBoth(banded, whole);
         EXPECT_NE(remade, rows);
         rows = remade;
