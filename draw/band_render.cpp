@@ -49,31 +49,53 @@ struct BandRecord {
 };
 
 // The first step of each of `count` bands of `steps` steps, and `steps`
-// last: about equal shares of `costs` (one per step), or of the steps when
-// there are none; every band at least one step.
+// last: about equal rows when `costs` (one per step) are not known, else
+// the split whose dearest band costs least; every band at least one step.
 std::vector<int> splitSteps(const std::vector<double>& costs, int steps, int count) {
     std::vector<int> starts(static_cast<std::size_t>(count) + 1);
+    starts[static_cast<std::size_t>(count)] = steps;
     double total = 0;
+    double dearest = 0;
     for (double cost : costs) {
         total += cost;
+        dearest = std::max(dearest, cost);
     }
-    const bool known = static_cast<int>(costs.size()) == steps && total > 0;
-    double sum = 0;
-    int step = 0;
-    for (int i = 1; i < count; ++i) {
-        int at = steps * i / count;
-        if (known) {
-            const double target = total * i / count;
-            while (step < steps && sum + costs[static_cast<std::size_t>(step)] / 2 < target) {
-                sum += costs[static_cast<std::size_t>(step)];
-                ++step;
-            }
-            at = step;
+    if (static_cast<int>(costs.size()) != steps || !(total > 0) || count >= steps) {
+        for (int i = 1; i < count; ++i) {
+            starts[static_cast<std::size_t>(i)] = std::min(steps * i / count, steps - (count - i));
         }
-        starts[static_cast<std::size_t>(i)] =
-            std::clamp(at, starts[static_cast<std::size_t>(i) - 1] + 1, steps - (count - i));
+        return starts;
     }
-    starts[static_cast<std::size_t>(count)] = steps;
+    // The least most a band may cost, halved towards: steps taken in order
+    // while they stay within it fill no more than `count` bands.
+    const auto fits = [&](double limit) {
+        int bands = 1;
+        double sum = 0;
+        for (double cost : costs) {
+            if (sum > 0 && sum + cost > limit) {
+                ++bands;
+                sum = 0;
+            }
+            sum += cost;
+        }
+        return bands <= count;
+    };
+    double low = dearest;
+    double high = total;
+    for (int i = 0; i < 48 && high - low > total * 1e-9; ++i) {
+        const double middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    // Each band as long as the limit lets it, leaving a step for each band after it.
+    int step = 0;
+    for (int i = 0; i < count; ++i) {
+        starts[static_cast<std::size_t>(i)] = step;
+        const int lastEnd = steps - (count - 1 - i);
+        double sum = costs[static_cast<std::size_t>(step++)];
+        while (step < lastEnd && sum + costs[static_cast<std::size_t>(step)] <= high) {
+            sum += costs[static_cast<std::size_t>(step++)];
+        }
+    }
     return starts;
 }
 

@@ -370,6 +370,70 @@ TEST_F(BandRowsTest, ADraggedPointIsDrawnByEveryBandItCrosses) {
     endTrackedDrag();
 }
 
+TEST_F(BandRowsTest, BandsAreCutWhereTheWorkIsSharedEqually) {
+    // 400 rows: six row steps of 64 and one of 16, each with its cost.
+    struct Split {
+        const char* what;
+        std::vector<double> costs;
+        double dearest;  // the least the dearest band can cost
+    };
+    const Split splits[] = {
+        {"equal", {1, 1, 1, 1, 1, 1, 1}, 2},
+        {"the first two steps dear", {100, 100, 1, 1, 1, 1, 1}, 100},
+        {"both ends dear", {10, 1, 1, 1, 1, 1, 10}, 10},
+        {"the last step dear", {1, 1, 1, 1, 1, 1, 50}, 50},
+        {"dense in the middle", {1, 5, 5, 5, 5, 1, 1}, 7},
+    };
+    FakeView view(kWidth, kHeight, nullptr);
+    // Draws nothing in bands; each band's rows by its number.
+    const auto cut = [&view, this](const BandCost& cost) {
+        const Rect16 rect = sketch->window;
+        view.port.deviceContext = view.memoryDC.get();
+        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        beginViewRender(rect, nullptr, &view.port);
+        DrawContext context;
+        context.port = &view.port;
+        std::vector<QRect> rows(kBands);
+        EXPECT_EQ(runInBands(
+                      rect, &context, kBands,
+                      [&rows](Band& band) { rows[static_cast<std::size_t>(band.number)] = band.rows; },
+                      cost),
+                  kBands);
+        endViewRender(&view.port);
+        view.memoryDC->surface()->finish();
+        return rows;
+    };
+    {
+        SCOPED_TRACE("no costs: about equal rows");
+        const std::vector<QRect> rows = cut({});
+        const int heights[] = {64, 128, 128, 80};
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].height(), heights[i]) << i;
+        }
+    }
+    for (const Split& split : splits) {
+        SCOPED_TRACE(split.what);
+        const std::vector<QRect> rows = cut([&split](int top, int) {
+            return split.costs[static_cast<std::size_t>(top / kBandRowStep)];
+        });
+        int top = 0;
+        double dearest = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].top(), top) << i;
+            EXPECT_EQ(rows[i].top() % kBandRowStep, 0) << i;
+            EXPECT_GT(rows[i].height(), 0) << i;
+            double cost = 0;
+            for (int step = rows[i].top(); step <= rows[i].bottom(); step += kBandRowStep) {
+                cost += split.costs[static_cast<std::size_t>(step / kBandRowStep)];
+            }
+            dearest = std::max(dearest, cost);
+            top = rows[i].bottom() + 1;
+        }
+        EXPECT_EQ(top, kHeight);
+        EXPECT_DOUBLE_EQ(dearest, split.dearest);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sketches, BandRenderTest, ::testing::ValuesIn(bandCases()),
                          [](const ::testing::TestParamInfo<BandCase>& param) {
                              return param.param.name;
