@@ -223,7 +223,7 @@ void renderWholeViewBandTimes(benchmark::State& state) {
         DrawContext context;
         context.port = &view.port;
         // As the view draws them: each band visits only its own objects,
-        // the rows cut where the objects are shared equally.
+        // the rows cut where the work is shared equally.
         const std::shared_ptr<const BandRowIndex> rows = prepareSketchBandRows(window);
         runInBands(
             window, &context, 4,
@@ -233,7 +233,7 @@ void renderWholeViewBandTimes(benchmark::State& state) {
                 band.finish();
                 spent[static_cast<std::size_t>(band.number)] = threadCpuMs() - start;
             },
-            objectsInRows(*rows, &context));
+            workInRows(*rows, &context));
         drawSketchOverlays(window, &context);
         endViewRender(&view.port);
         view.dc->surface()->finish();

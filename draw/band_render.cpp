@@ -251,7 +251,7 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     return count;
 }
 
-BandCost objectsInRows(const BandRowIndex& rows, const DrawContext* context) {
+BandCost workInRows(const BandRowIndex& rows, const DrawContext* context) {
     const DeviceContext* dc = passDeviceContext(context);
     if (dc == nullptr) {
         return {};
@@ -260,7 +260,7 @@ BandCost objectsInRows(const BandRowIndex& rows, const DrawContext* context) {
     const int originY = dc->windowOrigin().y();
     // A row step costs something however few objects it meets.
     return [&rows, scale, originY](int top, int bottom) {
-        return 1 + rows.objectsIn(static_cast<int>(std::floor((top + originY) / scale)),
+        return 1 + rows.workIn(static_cast<int>(std::floor((top + originY) / scale)),
                                   static_cast<int>(std::ceil((bottom + originY) / scale)));
     };
 }
@@ -274,11 +274,11 @@ int drawSketchScreenInBands(const Rect16& rect, DrawContext* context, int bands)
         return 1;
     }
     // Each band visits only the objects that meet its rows, and bands are
-    // cut where the objects are shared equally.
+    // cut where the work is shared equally.
     const int count = runInBands(
         rect, context, bands,
         [&rows](Band& band) { drawSketchBandRows(band.context, band.rect, *rows); },
-        objectsInRows(*rows, context));
+        workInRows(*rows, context));
     if (count == 0) {
         drawSketchBandRows(context, rect, *rows);
     }

@@ -61,7 +61,7 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
 
 // What the rows of a pass begun on `context`'s port cost by the objects
 // that `rows` says they meet; valid while `rows` lives.
-BandCost objectsInRows(const BandRowIndex& rows, const DrawContext* context);
+BandCost workInRows(const BandRowIndex& rows, const DrawContext* context);
 
 // The bands a view draws its passes in: one for each worker of the pool,
 // 1 (one pass on the calling thread) when it has one or cannot be made.

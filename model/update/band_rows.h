@@ -1,6 +1,6 @@
 // The rows each object of a sketch draws in, so that a band of a screen pass
 // in bands visits only its own objects instead of every layer ring whole,
-// and the bands can be cut where the objects, not the rows, are shared
+// and the bands can be cut where the work, not the rows, is shared
 // equally.
 //
 // It is made by the walk that prepares a pass in bands (the one that
@@ -30,10 +30,10 @@ struct BandRowIndex {
     };
     // Per layer, the shown and defined members and the moving ones, in ring order.
     std::array<std::vector<Entry>, kLayerCount> layers;
-    // The objects met in rows [top, bottom): each object counts once, shared
-    // out over the rows it spans.
-    double objectsIn(int top, int bottom) const;
-    // Per kCountRows rows from kCountTop down, what objectsIn sums, from the
+    // About the work of drawing rows [top, bottom): each object's share of
+    // what it costs by its box, shared out over the rows it spans.
+    double workIn(int top, int bottom) const;
+    // Per kCountRows rows from kCountTop down, what workIn sums, from the
     // first row on.
     static constexpr int kCountRows = 8;
     static constexpr int kCountTop = -kSketchCoordinateLimit;

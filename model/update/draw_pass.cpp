@@ -238,7 +238,9 @@ class LayerPass {
             unionRect(collect_->used, label);
         }
         collect_->layers[static_cast<std::size_t>(layer_)].push_back({obj, drawBox});
-        // The object shared out over the row groups it spans: kept as
+        // The work of drawing the object, shared out over the row groups it
+        // spans: 1, and 1 more for each 4,000 square pixels of its box, which
+        // fills and long outlines cost (up to a whole view's worth); kept as
         // differences while the walk lasts.
         std::vector<double>& differences = collect_->countsBefore;
         const int last = static_cast<int>(differences.size()) - 2;
@@ -246,7 +248,10 @@ class LayerPass {
             (drawBox.top - BandRowIndex::kCountTop) / BandRowIndex::kCountRows, 0, last);
         const int end = std::clamp(
             (drawBox.bottom - BandRowIndex::kCountTop) / BandRowIndex::kCountRows, first, last);
-        const double share = 1.0 / (end - first + 1);
+        const double width = std::clamp(drawBox.right - drawBox.left, 1, 2000);
+        const double height = std::clamp(drawBox.bottom - drawBox.top, 1, 2000);
+        const double work = 1 + std::min(width * height, 2000.0 * 1000) / 4000;
+        const double share = work / (end - first + 1);
         differences[static_cast<std::size_t>(first)] += share;
         differences[static_cast<std::size_t>(end) + 1] -= share;
     }
@@ -620,7 +625,7 @@ void drawSketchBandRows(DrawContext* context, const Rect16& rect, const BandRowI
     runLayers(context, rect, kScreenPass, nullptr, RankFilter(), true, nullptr, nullptr, &index);
 }
 
-double BandRowIndex::objectsIn(int top, int bottom) const {
+double BandRowIndex::workIn(int top, int bottom) const {
     if (countsBefore.size() < 2 || bottom <= top) {
         return 0;
     }

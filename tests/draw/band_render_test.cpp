@@ -323,9 +323,12 @@ TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
         drawn += obj->hidden == kShown && obj->defined ? 1 : 0;
     }
-    EXPECT_NEAR(rows->objectsIn(-30000, 30000), static_cast<double>(drawn), 1e-6);
-    EXPECT_NEAR(rows->objectsIn(-30000, 200) + rows->objectsIn(200, 30000),
-                static_cast<double>(drawn), 1e-6);
+    // Each object's work at least 1, shared out over its rows; none where
+    // no object lies.
+    const double work = rows->workIn(-30000, 30000);
+    EXPECT_GE(work, static_cast<double>(drawn));
+    EXPECT_NEAR(rows->workIn(-30000, 200) + rows->workIn(200, 30000), work, 1e-6);
+    EXPECT_EQ(rows->workIn(5000, 5100), 0.0);
     // Quarters of the view's rows, and rows far below it.
     EXPECT_EQ(rows->visits(Rect16{0, 5000, kWidth, 5100}), 0u);
     for (int quarter = 0; quarter < 4; ++quarter) {
@@ -334,7 +337,7 @@ TEST_F(BandRowsTest, BandsVisitTheirOwnObjectsUntilTheSketchChanges) {
         const std::size_t visited = rows->visits(rows16);
         EXPECT_GT(visited, 0u) << quarter;
         EXPECT_LT(visited, drawn) << quarter;
-        EXPECT_GT(rows->objectsIn(rows16.top, rows16.bottom), 0.0) << quarter;
+        EXPECT_GT(rows->workIn(rows16.top, rows16.bottom), 0.0) << quarter;
     }
     EXPECT_EQ(drawBoth(banded, whole), rows) << "nothing changed";
     for (const Change& change : changes) {
