@@ -273,6 +273,19 @@ void redrawAfterOneFreePointMoved(benchmark::State& state) {
     }
 }
 
+// What a scroll by 24 pixels or a small redraw exposes: a strip across the
+// view and a small rectangle, in one pass; the shapes crossing them are
+// mostly outside.
+void redrawStripOrSmallRect(benchmark::State& state) {
+    Engine engine;
+    View view;
+    view.render(engine.sketch->window);
+    const Rect16 rect = state.range(0) == 0 ? Rect16{0, 500, kWidth, 524} : Rect16{700, 400, 820, 460};
+    for (auto _ : state) {
+        view.render(rect);
+    }
+}
+
 // A drag as the heartbeat runs it: the pointer moved a few pixels, the drag
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
@@ -456,6 +469,8 @@ BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(renderWholeViewAt100k)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderWholeViewBandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
+// Argument 0: the strip; 1: the small rectangle.
+BENCHMARK(redrawStripOrSmallRect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Argument 1: drawn from the pictures of what stands still; 0: whole passes.
 BENCHMARK(dragTickAsFelt)
     ->Args({0, 1})

@@ -9,12 +9,12 @@ namespace {
 // The rows of the tile, and so of the bands a tall shape is drawn in.
 constexpr int kBandRows = 64;
 
-// Solid translucent colours blended over a premultiplied image: the fills
-// the library would hand off, and whose arithmetic the tile reproduces.
+// Solid colours blended over a premultiplied image: the fills whose
+// arithmetic the tile reproduces.
 bool takesFillOf(const QPainter& target, const QBrush& brush) {
     const int alpha = brush.color().alpha();
     const QPaintDevice* device = target.device();
-    return brush.style() == Qt::SolidPattern && alpha > 0 && alpha < 255 &&
+    return brush.style() == Qt::SolidPattern && alpha > 0 &&
            target.compositionMode() == QPainter::CompositionMode_SourceOver &&
            target.opacity() == 1.0 && !target.viewTransformEnabled() &&
            target.transform().type() <= QTransform::TxShear && device != nullptr &&
@@ -53,14 +53,23 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
     // Whole pixels around everything the shape can touch, anti-aliased edges
     // included, that the target shows; cut to the image before it is made
     // whole, as a shape can reach far beyond the range of whole pixels.
-    QRect drawn = (transform.mapRect(path.controlPointRect()).adjusted(-1, -1, 1, 1) &
-                   QRectF(0, 0, target.device()->width(), target.device()->height()))
-                      .toAlignedRect();
+    const QRect shown = (transform.mapRect(path.controlPointRect()).adjusted(-1, -1, 1, 1) &
+                         QRectF(0, 0, target.device()->width(), target.device()->height()))
+                            .toAlignedRect();
+    QRect drawn = shown;
     if (deviceClip != nullptr) {
         drawn &= *deviceClip;
     }
     if (drawn.isEmpty()) {
         return true;
+    }
+    // An opaque fill stays on the calling thread anyway: the tile pays only
+    // where the clip leaves the rasteriser much less of the shape to sweep
+    // (a band, a scroll strip, a small redraw).
+    if (brush.color().alpha() == 255 &&
+        2 * static_cast<qint64>(drawn.width()) * drawn.height() >
+            static_cast<qint64>(shown.width()) * shown.height()) {
+        return false;
     }
     if (!reserve(drawn.width())) {
         return false;

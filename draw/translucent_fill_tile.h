@@ -1,5 +1,5 @@
-// Translucent solid fills, rasterised band by band in a scratch tile and
-// blended onto the target image.
+// Solid fills, rasterised band by band in a scratch tile and blended onto
+// the target image.
 //
 // The painting library hands every translucent span batch of more than a few
 // dozen spans to its worker threads and waits for them, which for the many
@@ -10,7 +10,8 @@
 // over the target with the same arithmetic, so the pixels are those of the
 // direct fill. The rasteriser works over the whole image it paints whatever
 // the clip, so the short tile also spares it the rows a small redraw does
-// not show.
+// not show: opaque fills are taken too where the clip shows less than half
+// of the shape's box.
 #pragma once
 
 #include <QBrush>

@@ -1,5 +1,5 @@
-// Translucent fills through the scratch tile give exactly the pixels of the
-// painter's own fill, and the fills it does not take are left to the caller.
+// Fills through the scratch tile give exactly the pixels of the painter's
+// own fill, and the fills it does not take are left to the caller.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -71,6 +71,14 @@ TEST(TranslucentFillTile, GivesThePixelsOfTheDirectFill) {
          std::nullopt},  // off the image
         {ellipse({-40, -60, 200, 330}), QColor(90, 60, 30, 150), true, halfPixel,
          QRect(10, 5, 100, 190)},  // in several bands
+        // Opaque, cut by a clip much smaller than the shape: a strip, a
+        // small rectangle, a quarter of the image's rows.
+        {polygon({{2.5, 1.2}, {118.7, 30.4}, {20.1, 198.6}}), QColor(200, 40, 90), true,
+         halfPixel, QRect(0, 90, 120, 12)},
+        {ellipse({-10.5, 3.25, 135.3, 190.1}), QColor(0, 128, 255), true, halfPixel,
+         QRect(40, 60, 30, 25)},
+        {ellipse({-10.5, 3.25, 135.3, 190.1}), QColor(60, 60, 60), false, halfPixel,
+         QRect(0, 50, 120, 50)},
     };
     TranslucentFillTile tile;
     QImage viaTile = patternedImage();
@@ -137,7 +145,8 @@ TEST(TranslucentFillTile, LeavesOtherFillsToTheCaller) {
         double opacity;
     };
     const Case cases[] = {
-        {"opaque", QBrush(QColor(10, 20, 30)), QPainter::CompositionMode_SourceOver, 1.0},
+        {"opaque, not clipped", QBrush(QColor(10, 20, 30)), QPainter::CompositionMode_SourceOver,
+         1.0},
         {"clear", QBrush(QColor(10, 20, 30, 0)), QPainter::CompositionMode_SourceOver, 1.0},
         {"pattern", QBrush(translucent, Qt::DiagCrossPattern), QPainter::CompositionMode_SourceOver,
          1.0},
