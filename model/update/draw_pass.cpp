@@ -220,7 +220,8 @@ class LayerPass {
     // Moving objects change their boxes without counting: they meet every band.
     void collectMoving(GObj* obj) {
         collect_->moving.push_back(obj);
-        collect_->layers[static_cast<std::size_t>(layer_)].push_back({obj, kEverythingRect});
+        collect_->layers[static_cast<std::size_t>(layer_)].push_back(
+            {obj, Rect16{-32768, -32768, 32767, 32767}});
     }
 
     void collect(GObj* obj, const Rect16& drawBox) {
@@ -341,8 +342,8 @@ namespace {
 
 // The layers of one pass; the used bounds it gathered, or empty when it
 // visited nothing.
-// With `collect`, the walk records each object's bands in it; with `rows`,
-// a band visits only the objects given it.
+// With `collect`, the walk records every object's rows in it; with `rows`,
+// a band visits only the objects that meet its rectangle.
 std::optional<Rect16> runLayers(DrawContext* context, const Rect16& rect, int pass, void* extra,
                                 RankFilter ranks, bool band = false,
                                 const DrawRunIndex* index = nullptr,
