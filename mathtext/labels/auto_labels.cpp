@@ -172,7 +172,11 @@ bool isSmallPointPolygon(const GObj* obj) {
 
 int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed, bool notify,
                        bool imagesOnly) {
-    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj)) {
+    // An image's name is its pre-image's with a prime: a pre-image without a
+    // name of its own yet takes its sequence label, one already named (a
+    // triangle by its vertices, say) keeps the name its captions show.
+    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj) &&
+        obj->label.originLevel < label_origin::Derived) {
         level = label_origin::Sequence;
     }
     if (obj->label.originLevel >= level) {
