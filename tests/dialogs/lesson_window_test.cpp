@@ -1365,5 +1365,40 @@ TEST_F(LessonWindowTest, LessonTransformingATriangle) {
     compareWithReference(QStringLiteral("transformation.png"));
 }
 
+// A point renamed after it was measured: every caption that names it, or
+// names a figure by it, reads the new name at once, as after saving and
+// opening again.
+TEST_F(LessonWindowTest, RenamingAPointRenamesItInTheCaptionsThatNameIt) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* c = point(230, 300);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
+    GObj* side = measure({segment(a, b)}, QStringLiteral("&Length"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(side, nullptr);
+    const std::string areaBefore = nameInCaption(area);
+    const std::string sideBefore = nameInCaption(side);
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(setUserLabel(a, u"Q", true), 0);
+    }
+    settle();
+    const std::string areaAfter = nameInCaption(area);
+    const std::string sideAfter = nameInCaption(side);
+    EXPECT_NE(areaAfter, areaBefore);
+    EXPECT_NE(areaAfter.find('Q'), std::string::npos) << areaAfter;
+    EXPECT_NE(sideAfter, sideBefore);
+    EXPECT_NE(sideAfter.find('Q'), std::string::npos) << sideAfter;
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    saveAndReopen(QStringLiteral("renamed.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(nameInCaption(texts[0]), areaAfter);
+    EXPECT_EQ(nameInCaption(texts[1]), sideAfter);
+}
+
 }  // namespace
 }  // namespace trellion
