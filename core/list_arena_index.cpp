@@ -7,8 +7,6 @@ namespace trellion::list_arena_blocks {
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
 std::uint32_t chunksFor(std::uint32_t bytes, std::uint32_t shift) {
     return static_cast<std::uint32_t>((std::uint64_t{bytes} + (1u << shift) - 1) >> shift);
 }
@@ -165,39 +163,48 @@ std::uint32_t FreeBlockIndex::firstChunkWith(std::uint32_t from, std::uint32_t l
     if (from >= chunkCount()) {
         return chunkCount();
     }
-    const std::uint32_t chunk = firstAtLeast(1, 0, leaves_, from, least);
-    return chunk == kNone ? chunkCount() : chunk;
+    std::uint32_t node = leaves_ + from;
+    if (tree_[node] < least) {
+        // Up to the first subtree to the right that holds a block this large.
+        for (;;) {
+            if (node == 1) {
+                return chunkCount();
+            }
+            if ((node & 1) == 0 && tree_[node + 1] >= least) {
+                ++node;
+                break;
+            }
+            node /= 2;
+        }
+        // Then down to its leftmost such leaf.
+        while (node < leaves_) {
+            node = tree_[2 * node] >= least ? 2 * node : 2 * node + 1;
+        }
+    }
+    return std::min(node - leaves_, chunkCount());
 }
 
 std::uint32_t FreeBlockIndex::lastChunkBefore(std::uint32_t before) const {
-    const std::uint32_t chunk = lastNonEmpty(1, 0, leaves_, before);
-    return chunk == kNone ? chunkCount() : chunk;
-}
-
-std::uint32_t FreeBlockIndex::firstAtLeast(std::uint32_t node, std::uint32_t lo, std::uint32_t hi,
-                                           std::uint32_t from, std::uint32_t least) const {
-    if (hi <= from || tree_[node] < least) {
-        return kNone;
+    if (before == 0 || chunkCount() == 0) {
+        return chunkCount();
     }
-    if (node >= leaves_) {
-        return lo;
+    std::uint32_t node = leaves_ + std::min(before, chunkCount()) - 1;
+    if (tree_[node] == 0) {
+        for (;;) {
+            if (node == 1) {
+                return chunkCount();
+            }
+            if ((node & 1) == 1 && tree_[node - 1] != 0) {
+                --node;
+                break;
+            }
+            node /= 2;
+        }
+        while (node < leaves_) {
+            node = tree_[2 * node + 1] != 0 ? 2 * node + 1 : 2 * node;
+        }
     }
-    const std::uint32_t mid = lo + (hi - lo) / 2;
-    const std::uint32_t left = firstAtLeast(2 * node, lo, mid, from, least);
-    return left != kNone ? left : firstAtLeast(2 * node + 1, mid, hi, from, least);
-}
-
-std::uint32_t FreeBlockIndex::lastNonEmpty(std::uint32_t node, std::uint32_t lo, std::uint32_t hi,
-                                           std::uint32_t before) const {
-    if (lo >= before || tree_[node] == 0) {
-        return kNone;
-    }
-    if (node >= leaves_) {
-        return lo;
-    }
-    const std::uint32_t mid = lo + (hi - lo) / 2;
-    const std::uint32_t right = lastNonEmpty(2 * node + 1, mid, hi, before);
-    return right != kNone ? right : lastNonEmpty(2 * node, lo, mid, before);
+    return node - leaves_;
 }
 
 }  // namespace trellion::list_arena_blocks

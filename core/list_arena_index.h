@@ -53,10 +53,6 @@ class FreeBlockIndex {
     // The last chunk before `before` holding a free block; chunkCount() when
     // there is none.
     std::uint32_t lastChunkBefore(std::uint32_t before) const;
-    std::uint32_t firstAtLeast(std::uint32_t node, std::uint32_t lo, std::uint32_t hi,
-                               std::uint32_t from, std::uint32_t least) const;
-    std::uint32_t lastNonEmpty(std::uint32_t node, std::uint32_t lo, std::uint32_t hi,
-                               std::uint32_t before) const;
     std::uint32_t chunkCount() const { return static_cast<std::uint32_t>(first_.size()); }
 
     std::vector<std::uint32_t> first_;  // per chunk: its first free block, 0 none
