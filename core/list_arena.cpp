@@ -42,7 +42,12 @@ constexpr int kShortWalk = 32;
 // changes only while it is current, so its index stays true while it is
 // swapped out; a new or moved arena never meets the index of a freed one
 // that stood at the same address.
-std::unordered_map<const ListArena*, std::unique_ptr<FreeBlockIndex>> indexes;
+// Never destroyed: a sketch freed while the program exits still reaches it.
+using IndexMap = std::unordered_map<const ListArena*, std::unique_ptr<FreeBlockIndex>>;
+IndexMap& indexes() {
+    static auto* map = new IndexMap;
+    return *map;
+}
 // The current arena's index, or null when it has none yet.
 FreeBlockIndex* currentIndex = nullptr;
 
@@ -69,7 +74,7 @@ FreeBlockIndex* searchIndex() {
         return index;
     }
     try {
-        std::unique_ptr<FreeBlockIndex>& slot = indexes[currentArena];
+        std::unique_ptr<FreeBlockIndex>& slot = indexes()[currentArena];
         if (!slot) {
             slot = std::make_unique<FreeBlockIndex>();
         }
@@ -79,19 +84,19 @@ FreeBlockIndex* searchIndex() {
         return nullptr;
     }
     if (!currentIndex->rebuild()) {
-        indexes.erase(currentArena);
+        indexes().erase(currentArena);
         currentIndex = nullptr;
     }
     return currentIndex;
 }
 
 void forgetIndex(const ListArena* arena) {
-    auto found = indexes.find(arena);
-    if (found != indexes.end()) {
+    auto found = indexes().find(arena);
+    if (found != indexes().end()) {
         if (found->second.get() == currentIndex) {
             currentIndex = nullptr;
         }
-        indexes.erase(found);
+        indexes().erase(found);
     }
 }
 
@@ -100,19 +105,19 @@ void moveIndex(const ListArena* from) {
     if (from == currentArena) {
         return;
     }
-    auto stale = indexes.find(currentArena);
-    if (stale != indexes.end()) {
-        indexes.erase(stale);
+    auto stale = indexes().find(currentArena);
+    if (stale != indexes().end()) {
+        indexes().erase(stale);
     }
-    auto found = indexes.find(from);
-    if (found == indexes.end()) {
+    auto found = indexes().find(from);
+    if (found == indexes().end()) {
         currentIndex = nullptr;
         return;
     }
     std::unique_ptr<FreeBlockIndex> index = std::move(found->second);
-    indexes.erase(found);
+    indexes().erase(found);
     try {
-        indexes[currentArena] = std::move(index);
+        indexes()[currentArena] = std::move(index);
     } catch (const std::bad_alloc&) {
         currentIndex = nullptr;
     }
@@ -255,8 +260,8 @@ ListArena* newListArena() {
 ListArena* swapListArena(ListArena* arena) {
     ListArena* previous = currentArena;
     currentArena = arena;
-    const auto found = arena != nullptr ? indexes.find(arena) : indexes.end();
-    currentIndex = found != indexes.end() ? found->second.get() : nullptr;
+    const auto found = arena != nullptr ? indexes().find(arena) : indexes().end();
+    currentIndex = found != indexes().end() ? found->second.get() : nullptr;
     return previous;
 }
 

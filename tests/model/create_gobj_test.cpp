@@ -158,7 +158,7 @@ TEST_F(CreateGObjTest, DuplicateSearchAnswersThroughIndexRebuildsAndRemovals) {
         for (std::size_t j = i + 1; j < points.size(); ++j) {
             segment[i][j] = construct(constraint::Segment, {points[i], points[j]});
             if (++made % 3 == 0) {
-                destroyGObj(segment[i][j], false, true);
+                destroyGObj(segment[i][j], true, true);
                 segment[i][j] = nullptr;
             }
         }
