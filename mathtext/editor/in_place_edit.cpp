@@ -112,7 +112,17 @@ void sizeFrame() {
     const Rect16 old = state.frame;
     const MfsNode* tree = state.editor->tree;
     const int height = std::max<int>(tree->ascent + tree->descent, state.minimumHeight);
-    state.frame.right = clampToInt16(state.frame.left + tree->width + 1);
+    int width = tree->width + 1;
+    // A box drawn with the Text tool stays as wide as it was drawn, however
+    // short its text.
+    if (state.keepsWidth) {
+        int count = 0;
+        int alignment = 0;
+        std::int32_t wrap = 0;
+        getMfsLinesInfo(const_cast<MfsNode*>(tree), &count, &alignment, &wrap);
+        width = std::max<int>(width, wrap);
+    }
+    state.frame.right = clampToInt16(state.frame.left + width);
     state.frame.bottom = clampToInt16(state.frame.top + height);
     state.editor->rect = state.frame;
     sketchInvalidateRect(widened(old));
@@ -364,6 +374,7 @@ bool startNextParameterEdit() {
 void keepTextEditWidth() {
     if (isTextEditActive() && edit().newCaption) {
         edit().keepsWidth = true;
+        sizeFrame();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/labels/object_labels.h"
@@ -237,6 +238,49 @@ TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
     click(viewPoint(sketch->window.left + 550, sketch->window.top + 80));
     EXPECT_FALSE(isTextEditActive());
     EXPECT_TRUE(hasParent(caption, marker));
+}
+
+// A box drawn with the Text tool keeps the drawn width: a short caption
+// typed into it shows the whole width while edited and once made, and a
+// long one wraps inside it.
+TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
+    struct Case {
+        const char* typed;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Area", false},
+        {"The area of a triangle is half its base times its height", true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QPoint from = viewPoint(sketch->window.left + 60, sketch->window.top + 60 + 150 * row++);
+        const QPoint to = from + QPoint(300, 60);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint at : {from + QPoint(10, 4), from + QPoint(150, 30), to}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        ASSERT_TRUE(isTextEditActive()) << "the drawn box opened a caption";
+        GObj* caption = inPlaceEdit().object;
+        view->setFocus();
+        QTest::keyClicks(view, c.typed);
+        QApplication::processEvents();
+        // The edit's frame, drawn 5 pixels outside it, covers the box drawn.
+        const Rect16 frame = inPlaceEdit().frame;
+        EXPECT_NEAR(frame.right + 5, sketch->window.left + to.x(), 2);
+        click(viewPoint(sketch->window.left + 600, sketch->window.top + 450));
+        ASSERT_FALSE(isTextEditActive());
+        const Rect16 box = caption->screenBox;
+        EXPECT_NEAR(box.left, sketch->window.left + from.x(), 2);
+        EXPECT_NEAR(box.right, sketch->window.left + to.x(), 3) << "the made caption is as wide as the box drawn";
+        EXPECT_EQ(textLineCount(caption) > 1, c.wraps);
+    }
 }
 
 }  // namespace
