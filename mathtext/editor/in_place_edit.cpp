@@ -558,6 +558,9 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
         notifyListeners(kSketchEditEndedCode, &sketch->listeners, sketch);
     }
     state = InPlaceEdit{};
+    if (auto ended = services().editEnded) {
+        ended();
+    }
 }
 
 bool addTextEditCandidate(GObj* obj) {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "commands/command_entries.h"
 #include "commands/selection_predicates.h"
 #include "core/list_arena.h"
 #include "core/status_prompt.h"
@@ -30,6 +31,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/child_frame.h"
+#include "shell/format_bar.h"
 #include "shell/main_frame.h"
 #include "shell/sketch_view.h"
 #include "shell/vqd_app.h"
@@ -281,6 +283,38 @@ TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
         EXPECT_NEAR(box.right, sketch->window.left + to.x(), 3) << "the made caption is as wide as the box drawn";
         EXPECT_EQ(textLineCount(caption) > 1, c.wraps);
     }
+}
+
+// The prompt the pointer beside an edit shows, "Click to stop editing text",
+// goes with the edit when a command ends it (Save As here) while the
+// pointer stays where it was.
+TEST_F(TextToolWindowTest, ACommandThatEndsTheEditTakesItsPromptAway) {
+    ASSERT_NE(openCaptionAt(sketch->window.left + 60, sketch->window.top + 60), nullptr);
+    ASSERT_EQ(restAt(viewPoint(sketch->window.left + 400, sketch->window.top + 300)), hint(35));
+    testing::answerFileDialog(dir.filePath(QStringLiteral("ended.vqd")));
+    QAction* saveAs = testing::menuItemStartingWith(frame, QStringLiteral("Save &As"));
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(isTextEditActive());
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    EXPECT_NE(text != nullptr ? std::u16string(text) : std::u16string(), hint(35));
+}
+
+// The first caption of the program's life opens the Text Palette naming the
+// font and size the text is typed in, its boxes ready for a change.
+TEST_F(TextToolWindowTest, TheFirstCaptionOpensTheTextPaletteFilledIn) {
+    CFormatBar* bar = app->formatBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(openCaptionAt(sketch->window.left + 60, sketch->window.top + 60), nullptr);
+    QApplication::processEvents();
+    flushCommandStates();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->fontCombo()->isEnabled());
+    EXPECT_FALSE(bar->fontCombo()->currentText().isEmpty());
+    EXPECT_TRUE(bar->sizeCombo()->isEnabled());
+    EXPECT_FALSE(bar->sizeCombo()->currentText().isEmpty());
 }
 
 }  // namespace
