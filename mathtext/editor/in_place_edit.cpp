@@ -513,7 +513,11 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
         }
     }
     startSketchHeartbeat(sketch);
-    markGroups(commandGroupBit(6) | commandGroupBit(5) | commandGroupBit(7) | commandGroupBit(1));
+    // Group 14 too: the style commands and the Text Palette now act on the
+    // edited text, also when nothing was selected before (the deselection
+    // above then marks nothing).
+    markGroups(commandGroupBit(6) | commandGroupBit(5) | commandGroupBit(7) | commandGroupBit(1) |
+               commandGroupBit(14));
     return kResultSuccess;
 }
 

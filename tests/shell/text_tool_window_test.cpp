@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "commands/command_entries.h"
 #include "commands/selection_predicates.h"
 #include "core/list_arena.h"
 #include "core/status_prompt.h"
@@ -307,9 +306,12 @@ TEST_F(TextToolWindowTest, ACommandThatEndsTheEditTakesItsPromptAway) {
 TEST_F(TextToolWindowTest, TheFirstCaptionOpensTheTextPaletteFilledIn) {
     CFormatBar* bar = app->formatBar();
     ASSERT_NE(bar, nullptr);
+    // The program has settled: the menus and bars show the empty selection.
+    testing::spinEventLoopUntil([] { return !idleTaskWaiting(); }, 2000);
+    ASSERT_FALSE(bar->fontCombo()->isEnabled());
     ASSERT_NE(openCaptionAt(sketch->window.left + 60, sketch->window.top + 60), nullptr);
-    QApplication::processEvents();
-    flushCommandStates();
+    // The bar follows at the program's next idle moment.
+    testing::spinEventLoopUntil([&] { return bar->fontCombo()->isEnabled(); }, 2000);
     ASSERT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->fontCombo()->isEnabled());
     EXPECT_FALSE(bar->fontCombo()->currentText().isEmpty());
