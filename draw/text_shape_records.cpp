@@ -150,7 +150,7 @@ bool makeTextShapeRecord(GObj* obj, TextShapeRecord* record) {
     record->tree = tree;
     const Rect16& at = obj->screenBox;
     record->box = Rect16{at.left, at.top,
-                         clampToInt16(at.left + 2 * margins.horizontal + shownTextWidth(obj, tree)),
+                         clampToInt16(at.left + 2 * margins.horizontal + tree->width),
                          clampToInt16(at.top + 2 * margins.vertical + tree->ascent + tree->descent)};
     return true;
 }

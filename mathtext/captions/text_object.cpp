@@ -1,8 +1,5 @@
 #include "mathtext/captions/text_object.h"
 
-#include <algorithm>
-
-
 #include "mathtext/layout/batch_measuring.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"
@@ -309,24 +306,6 @@ bool isEditableCaption(const GObj* obj) {
            (obj->constraint == constraint::Free || obj->constraint == constraint::CompositeText);
 }
 
-int shownTextWidth(const GObj* obj, const MfsNode* tree) {
-    if (tree == nullptr) {
-        return 0;
-    }
-    int width = tree->width;
-    // A caption whose text wraps at a width it was given (a box drawn with
-    // the Text tool, a dragged margin) is as wide as that: the lines wrap
-    // short of the width, so the widest of them stays below it.
-    if (isEditableCaption(obj)) {
-        int count = 0;
-        int alignment = 0;
-        std::int32_t wrap = 0;
-        getMfsLinesInfo(const_cast<MfsNode*>(tree), &count, &alignment, &wrap);
-        width = std::max<int>(width, wrap - 1);
-    }
-    return width;
-}
-
 void layoutTextObject(GObj* obj) {
     TextData& data = textData(obj);
     if (data.tree == nullptr) {
@@ -348,7 +327,7 @@ void layoutTextObject(GObj* obj) {
     const TextMargins margins = captionMargins(obj);
     const MfsNode* tree = data.tree;
     Rect16& box = obj->screenBox;
-    box.right = clampToInt16(box.left + 2 * margins.horizontal + shownTextWidth(obj, tree));
+    box.right = clampToInt16(box.left + 2 * margins.horizontal + tree->width);
     box.bottom = clampToInt16(box.top + 2 * margins.vertical + tree->ascent + tree->descent);
     if (hasReferenceNodes(obj)) {
         if (auto refresh = textReferenceHooks().refreshReferenceBoxes) {

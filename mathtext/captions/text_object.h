@@ -71,9 +71,6 @@ void resetCaptionRefs(GObj* obj);
 bool isEditableCaption(const GObj* obj);
 bool isFreeCaption(const GObj* obj);
 
-// The width of the laid-out text as its box shows it: a caption wrapped at
-// a width it was given is as wide as that width.
-int shownTextWidth(const GObj* obj, const MfsNode* tree);
 // Lays the tree out in the text style and sets the box to the text plus
 // the margins; a composite or pegged text refreshes its reference boxes.
 void layoutTextObject(GObj* obj);

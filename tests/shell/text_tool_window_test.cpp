@@ -241,9 +241,8 @@ TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
     EXPECT_TRUE(hasParent(caption, marker));
 }
 
-// A box drawn with the Text tool keeps the drawn width: a short caption
-// typed into it shows the whole width while edited and once made, and a
-// long one wraps inside it.
+// A box drawn with the Text tool keeps the drawn width while it is typed
+// into, however short the text; a long text wraps inside it.
 TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
     struct Case {
         const char* typed;
@@ -279,7 +278,7 @@ TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
         ASSERT_FALSE(isTextEditActive());
         const Rect16 box = caption->screenBox;
         EXPECT_NEAR(box.left, sketch->window.left + from.x(), 2);
-        EXPECT_NEAR(box.right, sketch->window.left + to.x(), 3) << "the made caption is as wide as the box drawn";
+        EXPECT_LE(box.right, sketch->window.left + to.x()) << "the made caption stays inside the box drawn";
         EXPECT_EQ(textLineCount(caption) > 1, c.wraps);
     }
 }
