@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
+#include "core/worker_pool.h"
 #include "draw/band_render.h"
 #include "draw/changing_objects_drawing.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
+#include "draw/pick_region_recording.h"
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
 constexpr int kMostRuns = 12;
+// Row bands drawn at once mark whole rows of tiles each.
+static_assert(kBandRowStep % kTileSize == 0);
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -74,58 +79,148 @@ inline __m128i byteMul4(__m128i x, __m128i a) {
     return _mm_or_si128(ag, rb);
 }
 
-// Premultiplied `from` over `to`, pixel for pixel, in `area`: four at a
-// time, those that show nothing skipped and opaque ones copied.
-void blendOver(const QImage& from, QImage& to, const QRect& area) {
+// Premultiplied `source` over `target`, `width` pixels: four at a time,
+// those that show nothing skipped and opaque ones copied.
+void blendRow(const std::uint32_t* source, std::uint32_t* target, int width) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i full = _mm_set1_epi16(255);
-    const int width = area.width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + area.left();
-        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + area.left();
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
-                continue;
-            }
-            auto* at = reinterpret_cast<__m128i*>(target + x);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) ==
-                0xFFFF) {
-                _mm_storeu_si128(at, s);
-                continue;
-            }
-            __m128i alpha = _mm_srli_epi32(s, 24);
-            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-            const __m128i d = _mm_loadu_si128(at);
-            _mm_storeu_si128(at, _mm_add_epi32(s, byteMul4(d, _mm_sub_epi16(full, alpha))));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+            continue;
         }
-        for (; x < width; ++x) {
-            const std::uint32_t pixel = source[x];
-            target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
+        auto* at = reinterpret_cast<__m128i*>(target + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(at, s);
+            continue;
+        }
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i d = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_add_epi32(s, byteMul4(d, _mm_sub_epi16(full, alpha))));
+    }
+    for (; x < width; ++x) {
+        const std::uint32_t pixel = source[x];
+        target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
+    }
+}
+
+// Whether any of the `count` pixels from `pixels` shows anything.
+bool anyPixel(const std::uint32_t* pixels, int count) {
+    __m128i any = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) != 0xFFFF) {
+        return true;
+    }
+    for (; x < count; ++x) {
+        if (pixels[x] != 0) {
+            return true;
         }
     }
+    return false;
 }
 #else
-void blendOver(const QImage& from, QImage& to, const QRect& area) {
+void blendRow(const std::uint32_t* source, std::uint32_t* target, int width) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = source[x];
+        target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
+    }
+}
+
+bool anyPixel(const std::uint32_t* pixels, int count) {
+    std::uint32_t any = 0;
+    for (int x = 0; x < count; ++x) {
+        any |= pixels[x];
+    }
+    return any != 0;
+}
+#endif
+
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row that `segments` (a byte each, `wide` a row)
+// marks as holding anything: a still picture is mostly clear, and its clear
+// segments are not even read.
+void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments, int wide,
+                   QImage& to, const QRect& area) {
+    const int first = area.left() / kTileSize;
+    const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + area.left();
-        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + area.left();
-        for (int x = 0; x < area.width(); ++x) {
-            const std::uint32_t pixel = source[x];
-            target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
+        const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
+        int column = first;
+        while (column <= last) {
+            if (marks[column] == 0) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end + 1 <= last && marks[end + 1] != 0) {
+                ++end;
+            }
+            const int left = std::max(column * kTileSize, area.left());
+            const int right = std::min((end + 1) * kTileSize - 1, area.right());
+            blendRow(source + left, target + left, right - left + 1);
+            column = end + 1;
         }
     }
 }
-#endif
 
 // Another image on the same pixels, painted without a painter of `image`'s.
 QImage sharingPixels(QImage& image) {
     return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
                   image.format());
+}
+
+// One worker's rows of a job drawn row band by row band.
+struct RowsRecord {
+    const std::function<void(int, int)>* draw;
+    const DrawingState* state;
+    PickRegionRecording* regions;
+    int top;
+    int bottom;
+};
+
+void runRows(void* data) {
+    const auto& record = *static_cast<RowsRecord*>(data);
+    if (record.top >= record.bottom) {
+        return;
+    }
+    DrawingPassScope scope(*record.state);
+    PickRegionPassScope regions(*record.regions);
+    (*record.draw)(record.top, record.bottom);
+}
+
+// Runs `draw` on up to `bands` bands of the rows 0 to `height` - 1, each a
+// whole number of tile rows, on the worker pool, and returns when all are
+// done; false, having run nothing, when the pool gives one worker.
+bool drawRowsInParallel(int height, int bands, const std::function<void(int, int)>& draw) {
+    const int steps = (height + kBandRowStep - 1) / kBandRowStep;
+    const int wanted = std::min(bands, steps);
+    ParallelJob job;
+    if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(RowsRecord)) < 2) {
+        endParallelJob(&job);
+        return false;
+    }
+    const std::int32_t count = job.workerCount;
+    std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* record = parallelJobRecord<RowsRecord>(job, i);
+        record->draw = &draw;
+        record->state = &drawingState();
+        record->regions = &regions[static_cast<std::size_t>(i)];
+        record->top = steps * i / count * kBandRowStep;
+        record->bottom = std::min(height, steps * (i + 1) / count * kBandRowStep);
+    }
+    runParallelJob(runRows, &job);
+    endParallelJob(&job);
+    mergePickRegions(regions);
+    return true;
 }
 
 }  // namespace
@@ -190,7 +285,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendOver(still.image, image_, tiles & cut);
+                blendSegments(still.image, still.segments, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -266,7 +361,8 @@ void DragPictures::drop() {
 std::size_t DragPictures::bytes() const {
     std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
     for (const StillPicture& still : stills_) {
-        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity();
+        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
+                 still.segments.capacity();
     }
     total += static_cast<std::size_t>(flat_.sizeInBytes());
     return total + drawnMarks_.crossed.capacity() +
@@ -409,6 +505,33 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     return true;
 }
 
+QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
+    const int width = still.image.width();
+    QRect held;
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
+        std::uint8_t* marks = still.segments.data() + static_cast<std::size_t>(y) * still.tilesWide;
+        std::uint8_t* tiles =
+            still.tiles.data() + static_cast<std::size_t>(y / kTileSize) * still.tilesWide;
+        int left = width;
+        int right = -1;
+        for (int column = 0; column < still.tilesWide; ++column) {
+            const int x = column * kTileSize;
+            const int count = std::min(kTileSize, width - x);
+            if (anyPixel(row + x, count)) {
+                marks[column] = 1;
+                tiles[column] = 1;
+                left = std::min(left, x);
+                right = x + count - 1;
+            }
+        }
+        if (right >= 0) {
+            held |= QRect(left, y, right - left + 1, 1);
+        }
+    }
+    return held;
+}
+
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
     drop();
     key_ = key;
@@ -442,56 +565,93 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     const QRect all(QPoint(0, 0), key.size);
     const int tilesWide = (key.size.width() + kTileSize - 1) / kTileSize;
     const int tilesHigh = (key.size.height() + kTileSize - 1) / kTileSize;
-    // The base: what lies before the first run, over the background.
-    StillPicture base;
-    base.ranks = {0, runs_.front().first - 1};
-    base.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    base.bounds = all;
-    renderPart(base.image, key.origin, all, base.ranks, context, PartBase::kViewBackground);
-    stills_.push_back(std::move(base));
+    // The base, what lies before the first run, over the background; then
+    // each stretch between runs and after the last.
+    std::vector<StillPicture> pictures;
+    pictures.emplace_back();
+    pictures.back().ranks = {0, runs_.front().first - 1};
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        StillPicture still;
-        still.ranks = {runs_[i].last + 1,
-                       i + 1 < runs_.size() ? runs_[i + 1].first - 1 : order.count - 1};
-        if (still.ranks.empty()) {
-            continue;
+        const DrawStretch ranks{runs_[i].last + 1,
+                                i + 1 < runs_.size() ? runs_[i + 1].first - 1 : order.count - 1};
+        if (!ranks.empty()) {
+            pictures.emplace_back();
+            pictures.back().ranks = ranks;
         }
+    }
+    std::vector<uchar*> bits;
+    for (StillPicture& still : pictures) {
         still.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-        still.image.fill(0);
-        renderPart(still.image, key.origin, all, still.ranks, context, PartBase::kKept);
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
-        int left = key.size.width();
-        int right = -1;
-        int top = key.size.height();
-        int bottom = -1;
-        for (int y = 0; y < key.size.height(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
-            std::uint8_t* tiles = still.tiles.data() + (y / kTileSize) * tilesWide;
-            for (int x = 0; x < key.size.width(); ++x) {
-                if (row[x] != 0) {
-                    tiles[x / kTileSize] = 1;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+        still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+        bits.push_back(still.image.bits());
+    }
+    // Rows `top` to `bottom` - 1 of every picture, cleared, drawn and marked;
+    // with `band`, as a band does, the labels having been measured before.
+    std::vector<QRect> held(pictures.size());
+    std::mutex heldLock;
+    const auto drawRows = [&](int top, int bottom, bool band) {
+        const QRect rows(0, top, key.size.width(), bottom - top);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            StillPicture& still = pictures[i];
+            QImage pixels(bits[i], key.size.width(), key.size.height(),
+                          still.image.bytesPerLine(), still.image.format());
+            if (i > 0) {
+                std::memset(pixels.scanLine(top), 0,
+                            static_cast<std::size_t>(pixels.bytesPerLine()) * (bottom - top));
+            }
+            paintPart(&pixels, key.size, key.origin, rows, context,
+                      i == 0 ? PartBase::kViewBackground : PartBase::kKept,
+                      [&](DrawContext* drawing, const Rect16& pass) {
+                          if (band) {
+                              drawSketchBand(drawing, pass, still.ranks);
+                          } else {
+                              drawSketchStretch(drawing, pass, still.ranks, false);
+                          }
+                      });
+            if (i > 0) {
+                const QRect marked = markStill(still, top, bottom);
+                const std::lock_guard<std::mutex> hold(heldLock);
+                held[i] |= marked;
             }
         }
+    };
+    // The pictures are independent of each other and so are their rows: on
+    // several workers each draws a band of every picture.
+    bool parallel = false;
+    if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
+        // The labels measured as a whole pass would, before the bands read them.
+        DrawContext idle;
+        drawSketchStretch(&idle, logicalRect(all, key.origin), DrawStretch{}, false);
+        parallel = drawRowsInParallel(key.size.height(), bands_,
+                                      [&](int top, int bottom) { drawRows(top, bottom, true); });
+    }
+    if (!parallel) {
+        drawRows(0, key.size.height(), false);
+    }
+    pictures.front().bounds = all;
+    stills_.push_back(std::move(pictures.front()));
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
-        if (right < 0) {
-            continue;
+        if (!held[i].isEmpty()) {
+            pictures[i].bounds = held[i];
+            stills_.push_back(std::move(pictures[i]));
         }
-        still.bounds = QRect(QPoint(left, top), QPoint(right, bottom));
-        stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
     if (stills_.size() > 1) {
-        flat_ = stills_.front().image.copy();
-        Layering layering(stills_, flat_, all, [] {});
-        layering.rest();
+        flat_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+        const auto flatten = [&](int top, int bottom) {
+            const QRect rows(0, top, key.size.width(), bottom - top);
+            copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
+            Layering layering(stills_, flat_, rows, [] {});
+            layering.rest();
+        };
+        if (!parallel || !drawRowsInParallel(key.size.height(), bands_, flatten)) {
+            flatten(0, key.size.height());
+        }
     }
 }
 

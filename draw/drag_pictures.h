@@ -99,11 +99,13 @@ class DragPictures {
         bool sameBut(const Key& other) const;
     };
 
-    // One still run's picture, and which of its tiles hold anything.
+    // One still run's picture, and which of its tiles, and of the tile-wide
+    // segments of its rows, hold anything.
     struct StillPicture {
         DrawStretch ranks;
         QImage image;
         std::vector<std::uint8_t> tiles;
+        std::vector<std::uint8_t> segments;
         int tilesWide = 0;
         QRect bounds;
     };
@@ -112,6 +114,10 @@ class DragPictures {
     class Layering;
 
     void make(const Key& key, DrawContext* context, const DragDrawRuns& order);
+    // Marks the segments and tiles of rows `top` to `bottom` - 1 of the
+    // still's picture that hold anything, and returns the rectangle of
+    // segments that do.
+    static QRect markStill(StillPicture& still, int top, int bottom);
     // What a part is drawn over: the view's background as a pass fills it,
     // or what the image already holds.
     enum class PartBase { kViewBackground, kKept };
