@@ -1,9 +1,5 @@
 #include "draw/drag_pictures.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -14,6 +10,7 @@
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
 #include "draw/pick_region_recording.h"
+#include "draw/premultiplied_blend.h"
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
@@ -56,91 +53,6 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// x·a/255 on each of the four channels at once, rounded as the painting
-// library's blending rounds.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xFF00FFu) * a;
-    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-    x = ((x >> 8) & 0xFF00FFu) * a;
-    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
-    return x | t;
-}
-
-#if defined(__SSE2__)
-// Four pixels x·a/255, a given per 16-bit half of each pixel, with
-// byteMul's rounding.
-inline __m128i byteMul4(__m128i x, __m128i a) {
-    const __m128i low = _mm_set1_epi32(0x00FF00FF);
-    const __m128i half = _mm_set1_epi16(0x0080);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(x, 8), a);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(x, low), a);
-    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-    ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-    return _mm_or_si128(ag, rb);
-}
-
-// Premultiplied `source` over `target`, `width` pixels: four at a time,
-// those that show nothing skipped and opaque ones copied.
-void blendRow(const std::uint32_t* source, std::uint32_t* target, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
-            continue;
-        }
-        auto* at = reinterpret_cast<__m128i*>(target + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xFFFF) {
-            _mm_storeu_si128(at, s);
-            continue;
-        }
-        __m128i alpha = _mm_srli_epi32(s, 24);
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        const __m128i d = _mm_loadu_si128(at);
-        _mm_storeu_si128(at, _mm_add_epi32(s, byteMul4(d, _mm_sub_epi16(full, alpha))));
-    }
-    for (; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
-    }
-}
-
-// Whether any of the `count` pixels from `pixels` shows anything.
-bool anyPixel(const std::uint32_t* pixels, int count) {
-    __m128i any = _mm_setzero_si128();
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x)));
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) != 0xFFFF) {
-        return true;
-    }
-    for (; x < count; ++x) {
-        if (pixels[x] != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-#else
-void blendRow(const std::uint32_t* source, std::uint32_t* target, int width) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
-    }
-}
-
-bool anyPixel(const std::uint32_t* pixels, int count) {
-    std::uint32_t any = 0;
-    for (int x = 0; x < count; ++x) {
-        any |= pixels[x];
-    }
-    return any != 0;
-}
-#endif
-
 // Premultiplied `from` over `to` in `area`, only in the segments of
 // kTileSize pixels of a row that `segments` (a byte each, `wide` a row)
 // marks as holding anything: a still picture is mostly clear, and its clear
@@ -165,7 +77,7 @@ void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments
             }
             const int left = std::max(column * kTileSize, area.left());
             const int right = std::min((end + 1) * kTileSize - 1, area.right());
-            blendRow(source + left, target + left, right - left + 1);
+            blendPremultipliedRow(source + left, target + left, right - left + 1);
             column = end + 1;
         }
     }
@@ -518,7 +430,7 @@ QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
         for (int column = 0; column < still.tilesWide; ++column) {
             const int x = column * kTileSize;
             const int count = std::min(kTileSize, width - x);
-            if (anyPixel(row + x, count)) {
+            if (anyPremultipliedPixel(row + x, count)) {
                 marks[column] = 1;
                 tiles[column] = 1;
                 left = std::min(left, x);

@@ -1,6 +1,9 @@
 #include "draw/translucent_fill_tile.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "draw/premultiplied_blend.h"
 
 namespace trellion {
 
@@ -36,6 +39,7 @@ bool TranslucentFillTile::reserve(int width) {
         return false;
     }
     image_.fill(Qt::transparent);
+    tileBits_ = image_.bits();
     if (!painter_.begin(&image_)) {
         image_ = QImage();
         return false;
@@ -66,11 +70,10 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         return false;
     }
     painter_.setRenderHint(QPainter::Antialiasing, target.testRenderHint(QPainter::Antialiasing));
-    // One pixel to one pixel; with smoothing on, the library would blend
-    // through its general path, which it hands to its worker threads again.
-    const bool smooth = target.testRenderHint(QPainter::SmoothPixmapTransform);
-    target.setTransform(QTransform());
-    target.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // The target's pixels as its painter writes them, not a detached copy.
+    auto* targetImage = static_cast<QImage*>(target.device());
+    auto* targetBits = const_cast<uchar*>(targetImage->constBits());
+    const qsizetype targetLine = targetImage->bytesPerLine();
     // Band by band: the rasteriser works only within the image it paints, so
     // a shape much larger than what is drawn costs no more than its band.
     for (int top = drawn.top(); top <= drawn.bottom(); top += kBandRows) {
@@ -80,12 +83,17 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         // Moved by whole pixels, the shape's coverage of each pixel is unchanged.
         painter_.setTransform(transform * QTransform::fromTranslate(-drawn.left(), -top));
         painter_.fillPath(path, brush);
-        target.drawImage(QPoint(drawn.left(), top), image_, band);
         painter_.resetTransform();
-        painter_.fillRect(band, Qt::transparent);
+        // Laid over the target's pixels row by row, as the library's own
+        // blending would, and cleared in the same sweep for the next band.
+        for (int row = 0; row < band.height(); ++row) {
+            blendPremultipliedRowAndClear(
+                reinterpret_cast<std::uint32_t*>(tileBits_ + row * image_.bytesPerLine()),
+                reinterpret_cast<std::uint32_t*>(targetBits + (top + row) * targetLine) +
+                    drawn.left(),
+                band.width());
+        }
     }
-    target.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    target.setTransform(transform);
     return true;
 }
 
