@@ -11,6 +11,7 @@
 #include "draw/drawing_state.h"
 #include "draw/pick_region_recording.h"
 #include "draw/premultiplied_blend.h"
+#include "draw/translucent_fill_tile.h"
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
@@ -356,6 +357,59 @@ TileMarks DragPictures::markChanging(DrawContext* context) {
     return coverage_->takeMarks();
 }
 
+void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin,
+                              DrawContext* context, const std::vector<std::uint8_t>& changed) {
+    const int columns = drawnMarks_.grid.columns;
+    // Tile rows of `area`, as runs of tiles that change or stay alike.
+    const auto eachRun = [&](const std::function<void(const QRect&, bool)>& visit) {
+        for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+            int column = area.left() / kTileSize;
+            const int last = area.right() / kTileSize;
+            const auto at = [&](int c) {
+                return changed[static_cast<std::size_t>(row * columns + c)] != 0;
+            };
+            while (column <= last) {
+                int end = column;
+                while (end + 1 <= last && at(end + 1) == at(column)) {
+                    ++end;
+                }
+                const QRect part = QRect(column * kTileSize, row * kTileSize,
+                                         (end - column + 1) * kTileSize, kTileSize) &
+                                   area;
+                visit(part, at(column));
+                column = end + 1;
+            }
+        }
+    };
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(stills_.front().image, part.topLeft(), image, part);
+        }
+    });
+    QImage pixels = sharingPixels(image);
+    {
+        const FillTileMask mask(changed, columns, kTileSize);
+        paintPart(&pixels, pixels.size(), origin, area, context, PartBase::kKept,
+                  [&](DrawContext* drawing, const Rect16& pass) {
+                      DeviceContext* on = drawing->port->renderGraphics->originDC;
+                      Layering layering(
+                          stills_, image, area, [on] { on->surface()->finish(); }, &changed);
+                      drawSketchRuns(
+                          drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                          true, false, index_.get());
+                      layering.rest();
+                  });
+    }
+    // What the pass drew across the tiles that stay is put back as shown.
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(image, part.topLeft(), shownPicture_, part);
+        } else {
+            copyPixels(shownPicture_, part.topLeft(), image, part);
+        }
+    });
+}
+
 bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
                              DrawContext* context) {
     Sketch* sketch = currentSketch();
@@ -383,7 +437,12 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     }
     const int areaTiles =
         (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
-    if (!tilesAlways_ && (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
+    // Past a few runs, one pass over the whole area lays its fills and
+    // pictures only in the tiles that change, while most of them stay.
+    const bool masked =
+        maskedAlways_ || (!tilesAlways_ && (static_cast<int>(runs.size()) > kMostRuns ||
+                                            tiles * 2 > areaTiles));
+    if (!tilesAlways_ && !maskedAlways_ && tiles * 4 > areaTiles * 3) {
         // A drag whose outlines spread so far keeps doing so: the pictures
         // stop measuring and keeping what the view shows until made again.
         tilesDontPay_ = true;
@@ -394,6 +453,12 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     // The labels measured and the used bounds kept, as a pass over `rect` does.
     DrawContext idle;
     drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    if (masked) {
+        drawMasked(image, area, origin, context, changed);
+        marksCurrent_ = false;
+        tilesDrawn_ = tiles;
+        return true;
+    }
     copyPixels(shownPicture_, area.topLeft(), image, area);
     const auto drawRuns = [&](QImage& on, const QRect& rows, DrawContext* drawing) {
         for (const QRect& run : runs) {

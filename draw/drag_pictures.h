@@ -73,6 +73,9 @@ class DragPictures {
     // few runs of tiles, and at most half of the rectangle. With `always`
     // they are whenever they can be, however little that saves.
     void setTilesAlways(bool always) { tilesAlways_ = always; }
+    // Ticks drawn tile by tile are drawn in one pass that lays fills and
+    // pictures only in the tiles that change, whatever the runs of tiles.
+    void setMaskedAlways(bool always) { maskedAlways_ = always; }
     // Still runs of at most `ranks` ranks are drawn with the moving ones each
     // tick rather than kept as pictures (at first kShortStillRun); with 0
     // every still run is kept, up to kMostStillPictures.
@@ -149,6 +152,10 @@ class DragPictures {
     // the tick must be drawn whole.
     bool drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
                    DrawContext* context);
+    // A tick drawn in one pass over `area` whose fills and pictures are laid
+    // only in the tiles `changed` flags; the others are put back as shown.
+    void drawMasked(QImage& image, const QRect& area, QPoint origin, DrawContext* context,
+                    const std::vector<std::uint8_t>& changed);
 
     Key key_;
     int bands_ = 1;
@@ -170,6 +177,7 @@ class DragPictures {
     bool marksCurrent_ = false;
     bool tilesDontPay_ = false;
     bool tilesAlways_ = false;
+    bool maskedAlways_ = false;
     int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
 };

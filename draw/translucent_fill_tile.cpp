@@ -25,7 +25,35 @@ bool takesFillOf(const QPainter& target, const QBrush& brush) {
            static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied;
 }
 
+thread_local const FillTileMask* activeMask = nullptr;
+
 }  // namespace
+
+FillTileMask::FillTileMask(const std::vector<std::uint8_t>& marks, int columns, int tileSize)
+    : marks_(marks), columns_(columns), tileSize_(tileSize), previous_(activeMask) {
+    activeMask = this;
+}
+
+FillTileMask::~FillTileMask() {
+    activeMask = previous_;
+}
+
+bool FillTileMask::marked(int column, int row) const {
+    const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                    static_cast<std::size_t>(column);
+    return column >= 0 && column < columns_ && row >= 0 && at < marks_.size() && marks_[at] != 0;
+}
+
+bool FillTileMask::meets(const QRect& area) const {
+    for (int row = area.top() / tileSize_; row <= area.bottom() / tileSize_; ++row) {
+        for (int column = area.left() / tileSize_; column <= area.right() / tileSize_; ++column) {
+            if (marked(column, row)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool TranslucentFillTile::reserve(int width) {
     if (image_.width() >= width) {
@@ -76,8 +104,12 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
     const qsizetype targetLine = targetImage->bytesPerLine();
     // Band by band: the rasteriser works only within the image it paints, so
     // a shape much larger than what is drawn costs no more than its band.
+    const FillTileMask* mask = activeMask;
     for (int top = drawn.top(); top <= drawn.bottom(); top += kBandRows) {
         const QRect band(0, 0, drawn.width(), std::min(kBandRows, drawn.bottom() + 1 - top));
+        if (mask != nullptr && !mask->meets(band.translated(drawn.left(), top))) {
+            continue;
+        }
         painter_.resetTransform();
         painter_.setClipRect(band);
         // Moved by whole pixels, the shape's coverage of each pixel is unchanged.
@@ -87,11 +119,27 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         // Laid over the target's pixels row by row, as the library's own
         // blending would, and cleared in the same sweep for the next band.
         for (int row = 0; row < band.height(); ++row) {
-            blendPremultipliedRowAndClear(
-                reinterpret_cast<std::uint32_t*>(tileBits_ + row * image_.bytesPerLine()),
-                reinterpret_cast<std::uint32_t*>(targetBits + (top + row) * targetLine) +
-                    drawn.left(),
-                band.width());
+            auto* from = reinterpret_cast<std::uint32_t*>(tileBits_ + row * image_.bytesPerLine());
+            auto* to = reinterpret_cast<std::uint32_t*>(targetBits + (top + row) * targetLine) +
+                       drawn.left();
+            if (mask == nullptr) {
+                blendPremultipliedRowAndClear(from, to, band.width());
+                continue;
+            }
+            // Tile by tile along the row: laid where the mask lets it, only
+            // cleared elsewhere.
+            const int size = mask->tileSize();
+            const int tileRow = (top + row) / size;
+            for (int x = 0; x < band.width();) {
+                const int column = (drawn.left() + x) / size;
+                const int end = std::min(band.width(), (column + 1) * size - drawn.left());
+                if (mask->marked(column, tileRow)) {
+                    blendPremultipliedRowAndClear(from + x, to + x, end - x);
+                } else {
+                    std::fill(from + x, from + end, 0u);
+                }
+                x = end;
+            }
         }
     }
     return true;

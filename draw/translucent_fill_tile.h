@@ -18,8 +18,33 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <cstdint>
+#include <vector>
 
 namespace trellion {
+
+// While one lives, translucent fills through a tile on this thread lay their
+// pixels only in the tiles `marks` flags (one byte a tile of `tileSize`
+// device pixels, `columns` tiles a row) and skip the rows of tiles it flags
+// none of: the caller puts back the pixels of the other tiles itself.
+class FillTileMask {
+  public:
+    FillTileMask(const std::vector<std::uint8_t>& marks, int columns, int tileSize);
+    ~FillTileMask();
+    FillTileMask(const FillTileMask&) = delete;
+    FillTileMask& operator=(const FillTileMask&) = delete;
+
+    bool marked(int column, int row) const;
+    // Whether a tile of the device pixels `area` is flagged.
+    bool meets(const QRect& area) const;
+    int tileSize() const { return tileSize_; }
+
+  private:
+    const std::vector<std::uint8_t>& marks_;
+    int columns_;
+    int tileSize_;
+    const FillTileMask* previous_;
+};
 
 class TranslucentFillTile {
   public:
