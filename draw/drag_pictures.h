@@ -13,8 +13,14 @@
 // Between ticks only the tiles whose pixels may change are drawn again: the
 // tiles that the changing objects' outlines touched before or after the step,
 // and those that came inside or went out of their fills
-// (draw/tile_coverage.h). Each run of such tiles is drawn on its own, cut to
-// its pixels, by only the objects that reach it.
+// (draw/tile_coverage.h). A few runs of such tiles are each drawn on their
+// own, cut to their pixels, by only the objects that reach them; more are
+// drawn in one pass whose translucent fills and pictures are laid only in
+// those tiles, the others put back as the view showed them.
+//
+// The pictures are made band by band on the worker pool when the view
+// draws in bands. Each keeps which tile-wide segments of its rows hold
+// anything: laying it reads only those.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
