@@ -437,12 +437,12 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     }
     const int areaTiles =
         (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
-    // Past a few runs, one pass over the whole area lays its fills and
-    // pictures only in the tiles that change, while most of them stay.
-    const bool masked =
-        maskedAlways_ || (!tilesAlways_ && (static_cast<int>(runs.size()) > kMostRuns ||
-                                            tiles * 2 > areaTiles));
-    if (!tilesAlways_ && !maskedAlways_ && tiles * 4 > areaTiles * 3) {
+    // One pass over the whole area that lays its fills and pictures only in
+    // the tiles that change did not pay on the measured drags (a large
+    // sketch's one-point tick got slower): it is drawn only when asked for.
+    const bool masked = maskedAlways_;
+    if (!tilesAlways_ && !maskedAlways_ &&
+        (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
         // A drag whose outlines spread so far keeps doing so: the pictures
         // stop measuring and keeping what the view shows until made again.
         tilesDontPay_ = true;

@@ -13,10 +13,10 @@
 // Between ticks only the tiles whose pixels may change are drawn again: the
 // tiles that the changing objects' outlines touched before or after the step,
 // and those that came inside or went out of their fills
-// (draw/tile_coverage.h). A few runs of such tiles are each drawn on their
-// own, cut to their pixels, by only the objects that reach them; more are
-// drawn in one pass whose translucent fills and pictures are laid only in
-// those tiles, the others put back as the view showed them.
+// (draw/tile_coverage.h). Each run of such tiles is drawn on its own, cut to
+// its pixels, by only the objects that reach it. Asked to (setMaskedAlways),
+// a tick is instead one pass whose translucent fills and pictures are laid
+// only in those tiles, the others put back as the view showed them.
 //
 // The pictures are made band by band on the worker pool when the view
 // draws in bands. Each keeps which tile-wide segments of its rows hold
@@ -80,7 +80,8 @@ class DragPictures {
     // they are whenever they can be, however little that saves.
     void setTilesAlways(bool always) { tilesAlways_ = always; }
     // Ticks drawn tile by tile are drawn in one pass that lays fills and
-    // pictures only in the tiles that change, whatever the runs of tiles.
+    // pictures only in the tiles that change, whatever the runs of tiles and
+    // however much of the view they cover.
     void setMaskedAlways(bool always) { maskedAlways_ = always; }
     // Still runs of at most `ranks` ranks are drawn with the moving ones each
     // tick rather than kept as pictures (at first kShortStillRun); with 0
