@@ -344,7 +344,8 @@ void dragTickAsFeltAt1k(benchmark::State& state) {
 }
 
 // The first tick of the felt drag, which makes the pictures: each
-// iteration drops them and draws the tick again.
+// iteration drops them and draws the tick again. Argument: the bands the
+// pictures are made in at once on the worker pool (1: one after another).
 void dragFirstTickAsFelt(benchmark::State& state) {
     Engine engine;
     View view;
@@ -355,6 +356,7 @@ void dragFirstTickAsFelt(benchmark::State& state) {
     planDrag(kDragTranslate, &point, 1, plan);
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
     DragPictures pictures;
+    pictures.setBands(static_cast<int>(state.range(0)));
     double x = 0;
     for (auto _ : state) {
         x = x < 12 ? x + 3 : 0;
@@ -480,7 +482,7 @@ BENCHMARK(dragTickAsFelt)
     ->UseRealTime();
 BENCHMARK(dragTickAsFeltAt1k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Against renderWholeView/1: the pictures cost no more than one whole view.
-BENCHMARK(dragFirstTickAsFelt)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragFirstTickAsFelt)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The plot's default 750 samples (goal: under 2 ms a tick), and 10,000.

@@ -1,16 +1,17 @@
 #include "draw/drag_pictures.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
+#include "core/worker_pool.h"
 #include "draw/band_render.h"
 #include "draw/changing_objects_drawing.h"
 #include "draw/draw_port.h"
 #include "draw/drawing_state.h"
+#include "draw/pick_region_recording.h"
+#include "draw/premultiplied_blend.h"
+#include "draw/translucent_fill_tile.h"
 #include "draw/view_render.h"
 #include "draw/view_services.h"
 #include "model/geometry/rect16_ops.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
 constexpr int kMostRuns = 12;
+// Row bands drawn at once mark whole rows of tiles each.
+static_assert(kBandRowStep % kTileSize == 0);
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -51,81 +54,86 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// x·a/255 on each of the four channels at once, rounded as the painting
-// library's blending rounds.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xFF00FFu) * a;
-    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-    x = ((x >> 8) & 0xFF00FFu) * a;
-    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
-    return x | t;
-}
-
-#if defined(__SSE2__)
-// Four pixels x·a/255, a given per 16-bit half of each pixel, with
-// byteMul's rounding.
-inline __m128i byteMul4(__m128i x, __m128i a) {
-    const __m128i low = _mm_set1_epi32(0x00FF00FF);
-    const __m128i half = _mm_set1_epi16(0x0080);
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(x, 8), a);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(x, low), a);
-    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-    ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-    return _mm_or_si128(ag, rb);
-}
-
-// Premultiplied `from` over `to`, pixel for pixel, in `area`: four at a
-// time, those that show nothing skipped and opaque ones copied.
-void blendOver(const QImage& from, QImage& to, const QRect& area) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i full = _mm_set1_epi16(255);
-    const int width = area.width();
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row that `segments` (a byte each, `wide` a row)
+// marks as holding anything: a still picture is mostly clear, and its clear
+// segments are not even read.
+void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments, int wide,
+                   QImage& to, const QRect& area) {
+    const int first = area.left() / kTileSize;
+    const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + area.left();
-        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + area.left();
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+        const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
+        int column = first;
+        while (column <= last) {
+            if (marks[column] == 0) {
+                ++column;
                 continue;
             }
-            auto* at = reinterpret_cast<__m128i*>(target + x);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) ==
-                0xFFFF) {
-                _mm_storeu_si128(at, s);
-                continue;
+            int end = column;
+            while (end + 1 <= last && marks[end + 1] != 0) {
+                ++end;
             }
-            __m128i alpha = _mm_srli_epi32(s, 24);
-            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-            const __m128i d = _mm_loadu_si128(at);
-            _mm_storeu_si128(at, _mm_add_epi32(s, byteMul4(d, _mm_sub_epi16(full, alpha))));
-        }
-        for (; x < width; ++x) {
-            const std::uint32_t pixel = source[x];
-            target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
+            const int left = std::max(column * kTileSize, area.left());
+            const int right = std::min((end + 1) * kTileSize - 1, area.right());
+            blendPremultipliedRow(source + left, target + left, right - left + 1);
+            column = end + 1;
         }
     }
 }
-#else
-void blendOver(const QImage& from, QImage& to, const QRect& area) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + area.left();
-        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + area.left();
-        for (int x = 0; x < area.width(); ++x) {
-            const std::uint32_t pixel = source[x];
-            target[x] = pixel + byteMul(target[x], 255 - (pixel >> 24));
-        }
-    }
-}
-#endif
 
 // Another image on the same pixels, painted without a painter of `image`'s.
 QImage sharingPixels(QImage& image) {
     return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
                   image.format());
+}
+
+// One worker's rows of a job drawn row band by row band.
+struct RowsRecord {
+    const std::function<void(int, int)>* draw;
+    const DrawingState* state;
+    PickRegionRecording* regions;
+    int top;
+    int bottom;
+};
+
+void runRows(void* data) {
+    const auto& record = *static_cast<RowsRecord*>(data);
+    if (record.top >= record.bottom) {
+        return;
+    }
+    DrawingPassScope scope(*record.state);
+    PickRegionPassScope regions(*record.regions);
+    (*record.draw)(record.top, record.bottom);
+}
+
+// Runs `draw` on up to `bands` bands of the rows 0 to `height` - 1, each a
+// whole number of tile rows, on the worker pool, and returns when all are
+// done; false, having run nothing, when the pool gives one worker.
+bool drawRowsInParallel(int height, int bands, const std::function<void(int, int)>& draw) {
+    const int steps = (height + kBandRowStep - 1) / kBandRowStep;
+    const int wanted = std::min(bands, steps);
+    ParallelJob job;
+    if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(RowsRecord)) < 2) {
+        endParallelJob(&job);
+        return false;
+    }
+    const std::int32_t count = job.workerCount;
+    std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* record = parallelJobRecord<RowsRecord>(job, i);
+        record->draw = &draw;
+        record->state = &drawingState();
+        record->regions = &regions[static_cast<std::size_t>(i)];
+        record->top = steps * i / count * kBandRowStep;
+        record->bottom = std::min(height, steps * (i + 1) / count * kBandRowStep);
+    }
+    runParallelJob(runRows, &job);
+    endParallelJob(&job);
+    mergePickRegions(regions);
+    return true;
 }
 
 }  // namespace
@@ -190,7 +198,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendOver(still.image, image_, tiles & cut);
+                blendSegments(still.image, still.segments, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -266,7 +274,8 @@ void DragPictures::drop() {
 std::size_t DragPictures::bytes() const {
     std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
     for (const StillPicture& still : stills_) {
-        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity();
+        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
+                 still.segments.capacity();
     }
     total += static_cast<std::size_t>(flat_.sizeInBytes());
     return total + drawnMarks_.crossed.capacity() +
@@ -348,6 +357,59 @@ TileMarks DragPictures::markChanging(DrawContext* context) {
     return coverage_->takeMarks();
 }
 
+void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin,
+                              DrawContext* context, const std::vector<std::uint8_t>& changed) {
+    const int columns = drawnMarks_.grid.columns;
+    // Tile rows of `area`, as runs of tiles that change or stay alike.
+    const auto eachRun = [&](const std::function<void(const QRect&, bool)>& visit) {
+        for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+            int column = area.left() / kTileSize;
+            const int last = area.right() / kTileSize;
+            const auto at = [&](int c) {
+                return changed[static_cast<std::size_t>(row * columns + c)] != 0;
+            };
+            while (column <= last) {
+                int end = column;
+                while (end + 1 <= last && at(end + 1) == at(column)) {
+                    ++end;
+                }
+                const QRect part = QRect(column * kTileSize, row * kTileSize,
+                                         (end - column + 1) * kTileSize, kTileSize) &
+                                   area;
+                visit(part, at(column));
+                column = end + 1;
+            }
+        }
+    };
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(stills_.front().image, part.topLeft(), image, part);
+        }
+    });
+    QImage pixels = sharingPixels(image);
+    {
+        const FillTileMask mask(changed, columns, kTileSize);
+        paintPart(&pixels, pixels.size(), origin, area, context, PartBase::kKept,
+                  [&](DrawContext* drawing, const Rect16& pass) {
+                      DeviceContext* on = drawing->port->renderGraphics->originDC;
+                      Layering layering(
+                          stills_, image, area, [on] { on->surface()->finish(); }, &changed);
+                      drawSketchRuns(
+                          drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                          true, false, index_.get());
+                      layering.rest();
+                  });
+    }
+    // What the pass drew across the tiles that stay is put back as shown.
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(image, part.topLeft(), shownPicture_, part);
+        } else {
+            copyPixels(shownPicture_, part.topLeft(), image, part);
+        }
+    });
+}
+
 bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
                              DrawContext* context) {
     Sketch* sketch = currentSketch();
@@ -375,7 +437,12 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     }
     const int areaTiles =
         (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
-    if (!tilesAlways_ && (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
+    // One pass over the whole area that lays its fills and pictures only in
+    // the tiles that change did not pay on the measured drags (a large
+    // sketch's one-point tick got slower): it is drawn only when asked for.
+    const bool masked = maskedAlways_;
+    if (!tilesAlways_ && !maskedAlways_ &&
+        (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
         // A drag whose outlines spread so far keeps doing so: the pictures
         // stop measuring and keeping what the view shows until made again.
         tilesDontPay_ = true;
@@ -386,6 +453,12 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     // The labels measured and the used bounds kept, as a pass over `rect` does.
     DrawContext idle;
     drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    if (masked) {
+        drawMasked(image, area, origin, context, changed);
+        marksCurrent_ = false;
+        tilesDrawn_ = tiles;
+        return true;
+    }
     copyPixels(shownPicture_, area.topLeft(), image, area);
     const auto drawRuns = [&](QImage& on, const QRect& rows, DrawContext* drawing) {
         for (const QRect& run : runs) {
@@ -407,6 +480,33 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     marksCurrent_ = false;
     tilesDrawn_ = tiles;
     return true;
+}
+
+QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
+    const int width = still.image.width();
+    QRect held;
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
+        std::uint8_t* marks = still.segments.data() + static_cast<std::size_t>(y) * still.tilesWide;
+        std::uint8_t* tiles =
+            still.tiles.data() + static_cast<std::size_t>(y / kTileSize) * still.tilesWide;
+        int left = width;
+        int right = -1;
+        for (int column = 0; column < still.tilesWide; ++column) {
+            const int x = column * kTileSize;
+            const int count = std::min(kTileSize, width - x);
+            if (anyPremultipliedPixel(row + x, count)) {
+                marks[column] = 1;
+                tiles[column] = 1;
+                left = std::min(left, x);
+                right = x + count - 1;
+            }
+        }
+        if (right >= 0) {
+            held |= QRect(left, y, right - left + 1, 1);
+        }
+    }
+    return held;
 }
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
@@ -442,56 +542,93 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     const QRect all(QPoint(0, 0), key.size);
     const int tilesWide = (key.size.width() + kTileSize - 1) / kTileSize;
     const int tilesHigh = (key.size.height() + kTileSize - 1) / kTileSize;
-    // The base: what lies before the first run, over the background.
-    StillPicture base;
-    base.ranks = {0, runs_.front().first - 1};
-    base.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-    base.bounds = all;
-    renderPart(base.image, key.origin, all, base.ranks, context, PartBase::kViewBackground);
-    stills_.push_back(std::move(base));
+    // The base, what lies before the first run, over the background; then
+    // each stretch between runs and after the last.
+    std::vector<StillPicture> pictures;
+    pictures.emplace_back();
+    pictures.back().ranks = {0, runs_.front().first - 1};
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        StillPicture still;
-        still.ranks = {runs_[i].last + 1,
-                       i + 1 < runs_.size() ? runs_[i + 1].first - 1 : order.count - 1};
-        if (still.ranks.empty()) {
-            continue;
+        const DrawStretch ranks{runs_[i].last + 1,
+                                i + 1 < runs_.size() ? runs_[i + 1].first - 1 : order.count - 1};
+        if (!ranks.empty()) {
+            pictures.emplace_back();
+            pictures.back().ranks = ranks;
         }
+    }
+    std::vector<uchar*> bits;
+    for (StillPicture& still : pictures) {
         still.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-        still.image.fill(0);
-        renderPart(still.image, key.origin, all, still.ranks, context, PartBase::kKept);
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
-        int left = key.size.width();
-        int right = -1;
-        int top = key.size.height();
-        int bottom = -1;
-        for (int y = 0; y < key.size.height(); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
-            std::uint8_t* tiles = still.tiles.data() + (y / kTileSize) * tilesWide;
-            for (int x = 0; x < key.size.width(); ++x) {
-                if (row[x] != 0) {
-                    tiles[x / kTileSize] = 1;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+        still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+        bits.push_back(still.image.bits());
+    }
+    // Rows `top` to `bottom` - 1 of every picture, cleared, drawn and marked;
+    // with `band`, as a band does, the labels having been measured before.
+    std::vector<QRect> held(pictures.size());
+    std::mutex heldLock;
+    const auto drawRows = [&](int top, int bottom, bool band) {
+        const QRect rows(0, top, key.size.width(), bottom - top);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            StillPicture& still = pictures[i];
+            QImage pixels(bits[i], key.size.width(), key.size.height(),
+                          still.image.bytesPerLine(), still.image.format());
+            if (i > 0) {
+                std::memset(pixels.scanLine(top), 0,
+                            static_cast<std::size_t>(pixels.bytesPerLine()) * (bottom - top));
+            }
+            paintPart(&pixels, key.size, key.origin, rows, context,
+                      i == 0 ? PartBase::kViewBackground : PartBase::kKept,
+                      [&](DrawContext* drawing, const Rect16& pass) {
+                          if (band) {
+                              drawSketchBand(drawing, pass, still.ranks);
+                          } else {
+                              drawSketchStretch(drawing, pass, still.ranks, false);
+                          }
+                      });
+            if (i > 0) {
+                const QRect marked = markStill(still, top, bottom);
+                const std::lock_guard<std::mutex> hold(heldLock);
+                held[i] |= marked;
             }
         }
+    };
+    // The pictures are independent of each other and so are their rows: on
+    // several workers each draws a band of every picture.
+    bool parallel = false;
+    if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
+        // The labels measured as a whole pass would, before the bands read them.
+        DrawContext idle;
+        drawSketchStretch(&idle, logicalRect(all, key.origin), DrawStretch{}, false);
+        parallel = drawRowsInParallel(key.size.height(), bands_,
+                                      [&](int top, int bottom) { drawRows(top, bottom, true); });
+    }
+    if (!parallel) {
+        drawRows(0, key.size.height(), false);
+    }
+    pictures.front().bounds = all;
+    stills_.push_back(std::move(pictures.front()));
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
-        if (right < 0) {
-            continue;
+        if (!held[i].isEmpty()) {
+            pictures[i].bounds = held[i];
+            stills_.push_back(std::move(pictures[i]));
         }
-        still.bounds = QRect(QPoint(left, top), QPoint(right, bottom));
-        stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
     if (stills_.size() > 1) {
-        flat_ = stills_.front().image.copy();
-        Layering layering(stills_, flat_, all, [] {});
-        layering.rest();
+        flat_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+        const auto flatten = [&](int top, int bottom) {
+            const QRect rows(0, top, key.size.width(), bottom - top);
+            copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
+            Layering layering(stills_, flat_, rows, [] {});
+            layering.rest();
+        };
+        if (!parallel || !drawRowsInParallel(key.size.height(), bands_, flatten)) {
+            flatten(0, key.size.height());
+        }
     }
 }
 

@@ -14,7 +14,13 @@
 // tiles that the changing objects' outlines touched before or after the step,
 // and those that came inside or went out of their fills
 // (draw/tile_coverage.h). Each run of such tiles is drawn on its own, cut to
-// its pixels, by only the objects that reach it.
+// its pixels, by only the objects that reach it. Asked to (setMaskedAlways),
+// a tick is instead one pass whose translucent fills and pictures are laid
+// only in those tiles, the others put back as the view showed them.
+//
+// The pictures are made band by band on the worker pool when the view
+// draws in bands. Each keeps which tile-wide segments of its rows hold
+// anything: laying it reads only those.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
@@ -73,6 +79,10 @@ class DragPictures {
     // few runs of tiles, and at most half of the rectangle. With `always`
     // they are whenever they can be, however little that saves.
     void setTilesAlways(bool always) { tilesAlways_ = always; }
+    // Ticks drawn tile by tile are drawn in one pass that lays fills and
+    // pictures only in the tiles that change, whatever the runs of tiles and
+    // however much of the view they cover.
+    void setMaskedAlways(bool always) { maskedAlways_ = always; }
     // Still runs of at most `ranks` ranks are drawn with the moving ones each
     // tick rather than kept as pictures (at first kShortStillRun); with 0
     // every still run is kept, up to kMostStillPictures.
@@ -99,11 +109,13 @@ class DragPictures {
         bool sameBut(const Key& other) const;
     };
 
-    // One still run's picture, and which of its tiles hold anything.
+    // One still run's picture, and which of its tiles, and of the tile-wide
+    // segments of its rows, hold anything.
     struct StillPicture {
         DrawStretch ranks;
         QImage image;
         std::vector<std::uint8_t> tiles;
+        std::vector<std::uint8_t> segments;
         int tilesWide = 0;
         QRect bounds;
     };
@@ -112,6 +124,10 @@ class DragPictures {
     class Layering;
 
     void make(const Key& key, DrawContext* context, const DragDrawRuns& order);
+    // Marks the segments and tiles of rows `top` to `bottom` - 1 of the
+    // still's picture that hold anything, and returns the rectangle of
+    // segments that do.
+    static QRect markStill(StillPicture& still, int top, int bottom);
     // What a part is drawn over: the view's background as a pass fills it,
     // or what the image already holds.
     enum class PartBase { kViewBackground, kKept };
@@ -143,6 +159,10 @@ class DragPictures {
     // the tick must be drawn whole.
     bool drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
                    DrawContext* context);
+    // A tick drawn in one pass over `area` whose fills and pictures are laid
+    // only in the tiles `changed` flags; the others are put back as shown.
+    void drawMasked(QImage& image, const QRect& area, QPoint origin, DrawContext* context,
+                    const std::vector<std::uint8_t>& changed);
 
     Key key_;
     int bands_ = 1;
@@ -164,6 +184,7 @@ class DragPictures {
     bool marksCurrent_ = false;
     bool tilesDontPay_ = false;
     bool tilesAlways_ = false;
+    bool maskedAlways_ = false;
     int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
 };

@@ -291,11 +291,15 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     const bool traces = scene.dragged.front()->traced != 0;
     FakeView kept(kWidth, kHeight, nullptr);
     FakeView passes(kWidth, kHeight, nullptr);
-    // The same ticks drawn in bands on the worker pool.
+    // The same ticks drawn in bands on the worker pool, and in one pass
+    // whose fills and pictures are laid only in the tiles that change.
     FakeView keptInBands(kWidth, kHeight, nullptr);
+    FakeView keptMasked(kWidth, kHeight, nullptr);
     DragPictures pictures;
     DragPictures picturesInBands;
+    DragPictures picturesMasked;
     picturesInBands.setBands(3);
+    picturesMasked.setMaskedAlways(true);
     // However little the tiles save in so small a view, their pixels are checked.
     pictures.setTilesAlways(true);
     picturesInBands.setTilesAlways(true);
@@ -303,9 +307,11 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     // picture all the same.
     pictures.setShortStillRun(0);
     picturesInBands.setShortStillRun(0);
+    picturesMasked.setShortStillRun(0);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);
+    render(keptMasked, sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
 
     DragPlan plan;
@@ -318,6 +324,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     }
     int tick = 0;
     int tiledTicks = 0;
+    int maskedTicks = 0;
     for (const DPoint& to : moves) {
         if (scene.beforeTick) {
             scene.beforeTick(tick);
@@ -329,11 +336,15 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(passes, rect, nullptr);
         render(kept, rect, &pictures);
         render(keptInBands, rect, &picturesInBands);
+        render(keptMasked, rect, &picturesMasked);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
+        maskedTicks += picturesMasked.tilesDrawn() >= 0 ? 1 : 0;
         EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
         EXPECT_LE(channelDistance(keptInBands.buffer, passes.buffer), kMostRounding)
             << "tick " << tick << " in bands";
+        EXPECT_LE(channelDistance(keptMasked.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " masked";
         if (!traces) {
             FakeView whole(kWidth, kHeight, nullptr);
             render(whole, sketch->window, nullptr);
@@ -344,6 +355,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     // Once made, the pictures serve ticks tile by tile; a growing trace is
     // drawn whole.
     EXPECT_EQ(tiledTicks > 0, !traces);
+    EXPECT_EQ(maskedTicks > 0, !traces);
     // Once the drag ends, the next redraw lets the pictures go.
     endTrackedDrag();
     render(kept, sketch->window, &pictures);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "draw/translucent_fill_tile.h"
 
@@ -101,6 +102,67 @@ TEST(TranslucentFillTile, GivesThePixelsOfTheDirectFill) {
         EXPECT_TRUE(viaTile == direct) << fill.color.name(QColor::HexArgb).toStdString();
     }
     EXPECT_FALSE(direct == patternedImage());
+}
+
+TEST(TranslucentFillTile, UnderAMaskFillsOnlyTheMarkedTilesAndLeavesTheTileClear) {
+    // Tiles of 16 pixels in a checkerboard, one row of tiles left out whole.
+    constexpr int kTile = 16;
+    const int columns = (120 + kTile - 1) / kTile;
+    const int rows = (200 + kTile - 1) / kTile;
+    std::vector<std::uint8_t> marks(static_cast<std::size_t>(columns * rows), 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            marks[static_cast<std::size_t>(row * columns + column)] =
+                row != 5 && (row + column) % 2 == 0 ? 1 : 0;
+        }
+    }
+    const Fill fills[] = {
+        {ellipse({-40, -60, 200, 330}), QColor(90, 60, 30, 150), true,
+         QTransform::fromTranslate(0.5, 0.5), QRect(10, 5, 100, 190)},
+        {polygon({{10.3, 5.1}, {100.7, 40.2}, {30.2, 85.9}}), QColor(200, 40, 90, 0x4C), true,
+         QTransform::fromTranslate(0.5, 0.5), std::nullopt},
+    };
+    TranslucentFillTile tile;
+    for (const Fill& fill : fills) {
+        QImage viaTile = patternedImage();
+        QImage direct = patternedImage();
+        {
+            QPainter painter(&viaTile);
+            prepare(painter, fill);
+            const FillTileMask mask(marks, columns, kTile);
+            EXPECT_TRUE(tile.fill(painter, fill.path, QBrush(fill.color),
+                                  fill.clip ? &*fill.clip : nullptr));
+        }
+        {
+            QPainter painter(&direct);
+            prepare(painter, fill);
+            painter.fillPath(fill.path, QBrush(fill.color));
+        }
+        const QImage untouched = patternedImage();
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x) {
+                const bool marked = marks[static_cast<std::size_t>(y / kTile * columns + x / kTile)];
+                ASSERT_EQ(viaTile.pixel(x, y), (marked ? direct : untouched).pixel(x, y))
+                    << x << ", " << y << (marked ? " marked" : " left out");
+            }
+        }
+    }
+    // Without the mask, the tile the masked fills left behind is clear: the
+    // next fill is exact everywhere.
+    QImage viaTile = patternedImage();
+    QImage direct = patternedImage();
+    const Fill& last = fills[0];
+    {
+        QPainter painter(&viaTile);
+        prepare(painter, last);
+        EXPECT_TRUE(tile.fill(painter, last.path, QBrush(last.color), &*last.clip));
+    }
+    {
+        QPainter painter(&direct);
+        prepare(painter, last);
+        painter.fillPath(last.path, QBrush(last.color));
+    }
+    EXPECT_TRUE(viaTile == direct);
 }
 
 TEST(TranslucentFillTile, FillsTheVisiblePartOfAShapeBeyondWholePixels) {
