@@ -5,6 +5,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calculation_record.h"
+#include "compute/measurements/measure_data.h"
 #include "compute/measurements/measure_kind.h"
 #include "compute/expressions/expression_tokens.h"
 #include "core/byte_order.h"
@@ -41,7 +42,9 @@ constexpr std::uint32_t kPictureRecordsFirst = 8000;
 constexpr std::uint32_t kPictureRecordsLast = 8004;
 constexpr std::uint32_t kUnknownRecordsLast = 8999;
 constexpr std::size_t kTypeWordBytes = 4;
-constexpr std::size_t kValueDisplayBytes = 8;
+constexpr std::size_t kValueDisplayBytes = 12;
+// Written before the name mode was kept: place and decimals alone.
+constexpr std::size_t kValueDisplayPlaceBytes = 8;
 
 // Fonts inside an object's own records go by their index in the sketch's
 // font table; the text-object pre-pass enters them first.
@@ -138,7 +141,9 @@ VqdErrTag writeValueDisplay(StreamRef ref, const GObj* object) {
     std::vector<std::uint8_t> body(kValueDisplayBytes);
     storeU16(body.data(), static_cast<std::uint16_t>(object->screenBox.left));
     storeU16(body.data() + 2, static_cast<std::uint16_t>(object->screenBox.top));
-    storeU16(body.data() + 4, static_cast<std::uint16_t>(expressionData(object).measure.precision));
+    const MeasureData& measure = expressionData(object).measure;
+    storeU16(body.data() + 4, static_cast<std::uint16_t>(measure.precision));
+    storeU16(body.data() + 8, static_cast<std::uint16_t>(measure.nameMode));
     return writeBody(ref, kValueDisplayTag, body);
 }
 
@@ -418,7 +423,7 @@ VqdErrTag readValueDisplay(StreamRef ref, GObj* object) {
     if (const VqdErrTag code = readBodyOf(ref, kValueDisplayTag, body); code != 0) {
         return code;
     }
-    if (body.size() < kValueDisplayBytes) {
+    if (body.size() < kValueDisplayPlaceBytes) {
         return kResultReadWithWarning;
     }
     const auto left = static_cast<std::int16_t>(loadU16(body.data()));
@@ -429,7 +434,13 @@ VqdErrTag readValueDisplay(StreamRef ref, GObj* object) {
     if (sketch == nullptr || sketch->mode != kSketchApplyingTool) {
         object->screenBox = Rect16{left, top, left, top};
     }
-    expressionData(object).measure.precision = std::min(precision, kLargestPrecision);
+    MeasureData& measure = expressionData(object).measure;
+    measure.precision = std::min(precision, kLargestPrecision);
+    if (body.size() >= kValueDisplayBytes) {
+        // No custom name is stored with an expression: mode 2 shows none.
+        const std::int32_t mode = loadU16(body.data() + 8);
+        measure.nameMode = std::min<std::int32_t>(mode, kCurrentLabel);
+    }
     return 0;
 }
 
@@ -658,6 +669,11 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
                                                 [&](RecordTransfer& t) {
                                                     return kc.streamData(t, object);
                                                 }));
+    }
+    // A parameter is named by its label, as a new one is, unless its value
+    // display record says otherwise (documents before it kept no name mode).
+    if (object->kind == kind::Expression && !isErrorCode(running) && isParameterKind(object)) {
+        expressionData(object).measure.nameMode = kCurrentLabel;
     }
     bool styled = false;
     if (!isErrorCode(running) && running != kResultRecordNotUnderstood) {

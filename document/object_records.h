@@ -26,9 +26,10 @@ inline constexpr std::uint32_t kOlderGeometryTag = 2199;
 inline constexpr std::uint32_t kFirstGeometryTag = 2200;  // plus the kind code
 inline constexpr std::uint32_t kFirstKindDataTag = 2300;  // plus the kind code
 inline constexpr std::uint32_t kNotSelectableTag = 9006;
-// Where a calculation, parameter or function shows its value and with how
-// many decimals: i16 box left, i16 box top, u16 precision, u16 zero. Readers
-// that do not know it pass over it, as over every object record from 9000.
+// Where a calculation, parameter or function shows its value and how: i16 box
+// left, i16 box top, u16 precision, u16 zero, u16 name mode, u16 zero. Records
+// of 8 bytes, written before the name mode was kept, carry none. Readers that
+// do not know it pass over it, as over every object record from 9000.
 inline constexpr std::uint32_t kValueDisplayTag = 9011;
 // A parents record holds at most 65534 parents after its count.
 inline constexpr std::uint32_t kLargestParentsRecord = 262140;

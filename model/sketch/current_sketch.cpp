@@ -97,9 +97,15 @@ void activateFrontSketch() {
 }
 
 void dropFrontSketch() {
+    const bool hadFront = gFront != nullptr || gFrontDocument != nullptr;
     gFront = nullptr;
     gFrontDocument = nullptr;
     gFrontFlag = false;
+    // Rows that act on the front document must grey out with it.
+    const ModelServices& services = modelServices();
+    if (hadFront && services.markCommandGroupsDirty) {
+        services.markCommandGroupsDirty(kAllCommandGroups);
+    }
 }
 
 void refreshDisplayUnits() {

@@ -48,6 +48,7 @@
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/framework/vqd_prop_page.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs_program_test.h"
 #include "support/image_compare.h"
@@ -1123,6 +1124,34 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
     EXPECT_NEAR(measureData(texts[0]).value, value, 1e-9);
     EXPECT_NEAR(measureData(texts[1]).value, value, 1e-9);
     compareWithReference(QStringLiteral("reflection.png"));
+}
+
+// A parameter typed "2.5" in New Parameter and a calculation of it read as
+// they did after the document is saved and opened again: the parameter read
+// "2.5 = 2" before, its name and decimals lost.
+TEST_F(LessonWindowTest, AParameterAndItsCalculationReadAsBeforeAfterAReopening) {
+    run<ParameterDlg>(QStringLiteral("New &Parameter…"), [](ParameterDlg* dialog) {
+        dialog->valueEdit()->setFocus();
+        dialog->valueEdit()->selectAll();
+        QTest::keyClicks(dialog->valueEdit(), QStringLiteral("2.5"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    settle();
+    GObj* parameter = sketch->lastObject;
+    ASSERT_EQ(parameter->kind, kind::Expression);
+    const QString name = QString::fromStdU16String(std::u16string(getObjectLabel(parameter, 1)));
+    ASSERT_FALSE(name.isEmpty());
+    selectOnly({parameter});
+    GObj* doubled = calculateTyped(name + QStringLiteral("*2"));
+    ASSERT_NE(doubled, nullptr);
+    const std::vector<std::string> shown{valueText(parameter), valueText(doubled)};
+    EXPECT_EQ(shown[0], name.toStdString() + " = 2.5");
+    EXPECT_EQ(shown[1].rfind(name.toStdString(), 0), 0u) << shown[1];
+    saveAndReopen(QStringLiteral("parameter.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(valueText(texts[0]), shown[0]);
+    EXPECT_EQ(valueText(texts[1]), shown[1]);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/iteration/iteration.h"
+#include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/locus_construction.h"
 #include "compute/tables/table_entries.h"
@@ -1240,6 +1241,104 @@ TEST_F(ObjectRecordsTest, AParameterThatChangesInJumpsOpensChangingInJumps) {
     ASSERT_NE(reopened, after.end());
     EXPECT_TRUE(getParameterAnimation(*reopened).discrete);
     EXPECT_EQ(getParameterAnimation(*reopened).direction, getParameterAnimation(parameter).direction);
+}
+
+// A parameter, a calculation and a function open with the decimals and the
+// name their values showed (a parameter typed "2.5" read "2.5 = 2" before).
+// Pages written before the name was kept open a parameter named by its
+// label, as a new one is, and a name mode out of range as the label.
+TEST_F(ObjectRecordsTest, ValuesOpenWithTheirDecimalsAndNames) {
+    DocumentRecord* document = newTestDocument();
+    document->window = {640, 480};
+    Sketch* page = newPage(document);
+    struct Shown {
+        std::int32_t precision;
+        std::int32_t nameMode;
+        std::string caption;
+    };
+    const auto shown = [](GObj* obj) {
+        resetCaptionRefs(obj);
+        recomputeGObj(obj, nullptr, true);
+        const MeasureData& measure = measureData(obj);
+        std::string text(writeMfsPlainText(measure.caption, nullptr, nullptr), '\0');
+        writeMfsPlainText(measure.caption, text.data(), nullptr);
+        return Shown{measure.precision, measure.nameMode, text};
+    };
+    std::vector<Shown> before;
+    {
+        CurrentSketchScope scope(page);
+        GObj* parameter = newParameterFromValue(2.5);
+        ASSERT_NE(parameter, nullptr);
+        updateParameterGenus(parameter, false, 3);
+        GObj* product = expressionObject(constraint::Calculation, genus::UniMeasure,
+                                         kFormPlainCalculation,
+                                         {referenceToken(0), kOpMultiply, 2}, {parameter});
+        ASSERT_NE(product, nullptr);
+        measureData(product).precision = 1;
+        setValueNameMode(product, kNoName);
+        GObj* function = expressionObject(constraint::Function, genus::Function, kFormYOfX,
+                                          {kTokenVariable, kOpMultiply, referenceToken(0)},
+                                          {parameter});
+        ASSERT_NE(function, nullptr);
+        setValueNameMode(function, kCurrentLabel);
+        for (GObj* obj : {parameter, product, function}) before.push_back(shown(obj));
+        EXPECT_EQ(before[0].caption, "t[1] = 2.500");
+        EXPECT_EQ(before[1].caption, "5.0");
+        EXPECT_EQ(before[2].caption, "f(x) = x*t[1]");
+    }
+    VqdErrTag code = 0;
+    const std::vector<Record> records = recordsOf(pageBytes(page, kPageInfo, &code));
+    ASSERT_EQ(code, 0);
+    const auto withValueDisplays = [&](const std::function<void(std::string&)>& change) {
+        std::vector<Record> changed = records;
+        for (Record& record : changed) {
+            if (record.tag == kValueDisplayTag) change(record.body);
+        }
+        return joined(changed);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::int32_t> nameModes;  // empty: as saved
+    };
+    const Case cases[] = {
+        {"as saved", joined(records), {}},
+        {"before the name was kept", withValueDisplays([](std::string& body) { body.resize(8); }),
+         {kCurrentLabel, kNameFromTemplate, kNameFromTemplate}},
+        {"a name mode out of range",
+         withValueDisplays([](std::string& body) {
+             if (body.size() >= 10) body.replace(8, 2, le16(0xFFFF));
+         }),
+         {kCurrentLabel, kCurrentLabel, kCurrentLabel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sketch* read = readSketchInto(document, c.bytes, kPageInfo, &code);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(code, 0);
+        std::vector<GObj*> values;
+        for (GObj* obj : objectsOf(read)) {
+            if (obj->kind == kind::Expression) values.push_back(obj);
+        }
+        ASSERT_EQ(values.size(), before.size());
+        CurrentSketchScope scope(read);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Shown after = shown(values[i]);
+            EXPECT_EQ(after.precision, before[i].precision);
+            if (c.nameModes.empty()) {
+                EXPECT_EQ(after.nameMode, before[i].nameMode);
+                EXPECT_EQ(after.caption, before[i].caption);
+            } else {
+                EXPECT_EQ(after.nameMode, c.nameModes[i]);
+            }
+        }
+    }
+    // The parameter of a page written before shows its label again.
+    Sketch* older = readSketchInto(document, cases[1].bytes, kPageInfo, &code);
+    ASSERT_NE(older, nullptr);
+    CurrentSketchScope scope(older);
+    EXPECT_EQ(shown(older->firstObject).caption, before[0].caption);
 }
 
 TEST_F(ObjectRecordsTest, PageLinksKeepTheirPagesWhenPagesWereReorderedBeforeASave) {

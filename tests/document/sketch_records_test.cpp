@@ -60,6 +60,13 @@ TEST_F(SketchRecordsTest, APageKeepsWhatItsRecordsCarry) {
     ASSERT_NE(read->firstSelected, nullptr);
     EXPECT_EQ(read->firstSelected->traced, 1);
     EXPECT_EQ(read->firstSelected->nextSelected->traced, 4);
+
+    // Fading turned off keeps its speed in a page as in the preferences.
+    page->prefs.traceFade = -9;
+    read = readBack(writtenSketch(page, true, &code), kPageInfo, &code);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read->prefs.traceFade, -9);
 }
 
 TEST_F(SketchRecordsTest, ObjectsLeftOutAreCountedOutOfTheHeader) {

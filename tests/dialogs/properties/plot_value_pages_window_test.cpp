@@ -292,6 +292,30 @@ TEST_F(PlotValuePagesWindowTest, ACurvesSamplesHaveAMinimumAndContinuousDrawingR
     EXPECT_EQ(invalidAfterOk, kEverythingRect) << "the whole sketch is redrawn";
 }
 
+// The samples field lets in digits and "+-*": what they work out to is the
+// curve's sample count ("2*10" was refused with the range message).
+TEST_F(PlotValuePagesWindowTest, TheSamplesFieldTakesTheArithmeticItLetsIn) {
+    GObj* locus = curveLocus();
+    ASSERT_NE(locus, nullptr);
+    for (const auto& [typed, stored] : {std::pair{"2*10", 20}, std::pair{"30-5+100", 125}}) {
+        SCOPED_TRACE(typed);
+        QString message;
+        bool closed = false;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            QWidget* page = clickTab(sheet, "Plot");
+            typeInto(page, 1075, typed);
+            whenErrorDialog(sheet, &message);
+            press(sheet, kOk);
+            closed = !sheet->isVisible();
+            if (!closed) press(sheet, kCancel);
+        });
+        openOn(locus);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        EXPECT_EQ(samplerData(locus).settings.sampleCount, stored);
+    }
+}
+
 // The Value page: which Display With button is on for each stored name
 // mode (a custom name shows none and stays after an untouched OK), a new
 // label naming the value, what the first button reads, and a parameter's
