@@ -1,11 +1,19 @@
 // The list arena's blocks: making, growing and trimming the arena, and taking
-// and returning list blocks (first fit, split, merge on free).
+// and returning list blocks (first fit, split, merge on free). An index of the
+// free blocks (list_arena_index.h) finds the first fit and a freed block's
+// place without walking the free list, which a sketch of many objects makes
+// long and full of small holes.
 #include "core/list_arena.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
+#include <memory>
+#include <new>
+#include <unordered_map>
 
 #include "core/list_arena_blocks.h"
+#include "core/list_arena_index.h"
 #include "core/list_arena_tail.h"
 #include "core/memory_reserve.h"
 
@@ -26,18 +34,142 @@ constexpr int kTrimSpare = 4;
 // A block is split only when at least this many slots would be left over.
 constexpr std::uint32_t kSplitMargin = 3;
 
-// A block of the current arena's free list from which the search for a freed
-// block's place starts when the freed block lies above it. Lists are mostly
-// freed in the order they were made, so freeing a whole sketch's lists no
-// longer walks the free list from its head each time. Forgotten when the
-// block is taken, merged into a block before it, or the arena changes.
-std::uint32_t searchStart = 0;
+// A free list this short is walked; an arena whose walk goes further gets an
+// index, kept from then on.
+constexpr int kShortWalk = 32;
+
+// Free-block indexes of the arenas that have needed one, by arena. An arena
+// changes only while it is current, so its index stays true while it is
+// swapped out; a new or moved arena never meets the index of a freed one
+// that stood at the same address.
+// Never destroyed: a sketch freed while the program exits still reaches it.
+using IndexMap = std::unordered_map<const ListArena*, std::unique_ptr<FreeBlockIndex>>;
+IndexMap& indexes() {
+    static auto* map = new IndexMap;
+    return *map;
+}
+// The current arena's index, or null when it has none yet.
+FreeBlockIndex* currentIndex = nullptr;
+
+// The current arena's index when it is up to date, for keeping it so.
+FreeBlockIndex* liveIndex() {
+    if (currentIndex == nullptr) {
+        return nullptr;
+    }
+    if (currentIndex->arenaBytes != arenaBytes()) {
+        // Out of step: it is read afresh before its next search.
+        currentIndex->arenaBytes = 0;
+        return nullptr;
+    }
+    return currentIndex;
+}
+
+// The current arena's index, made or brought up to date when it is not; null
+// when memory runs out (the free list is then walked).
+FreeBlockIndex* searchIndex() {
+    if (currentArena == nullptr) {
+        return nullptr;
+    }
+    if (FreeBlockIndex* index = liveIndex()) {
+        return index;
+    }
+    try {
+        std::unique_ptr<FreeBlockIndex>& slot = indexes()[currentArena];
+        if (!slot) {
+            slot = std::make_unique<FreeBlockIndex>();
+        }
+        currentIndex = slot.get();
+    } catch (const std::bad_alloc&) {
+        currentIndex = nullptr;
+        return nullptr;
+    }
+    if (!currentIndex->rebuild()) {
+        indexes().erase(currentArena);
+        currentIndex = nullptr;
+    }
+    return currentIndex;
+}
+
+void forgetIndex(const ListArena* arena) {
+    auto found = indexes().find(arena);
+    if (found != indexes().end()) {
+        if (found->second.get() == currentIndex) {
+            currentIndex = nullptr;
+        }
+        indexes().erase(found);
+    }
+}
+
+// The current arena moved from `from`: its index follows it.
+void moveIndex(const ListArena* from) {
+    if (from == currentArena) {
+        return;
+    }
+    auto stale = indexes().find(currentArena);
+    if (stale != indexes().end()) {
+        indexes().erase(stale);
+    }
+    auto found = indexes().find(from);
+    if (found == indexes().end()) {
+        currentIndex = nullptr;
+        return;
+    }
+    std::unique_ptr<FreeBlockIndex> index = std::move(found->second);
+    indexes().erase(found);
+    try {
+        indexes()[currentArena] = std::move(index);
+    } catch (const std::bad_alloc&) {
+        currentIndex = nullptr;
+    }
+}
+
+// The last free block below `offset` (0 for none), walking from the head.
+// With `steps`, the walk gives up (and clears *steps) after that many blocks.
+std::uint32_t walkToLastFreeBefore(std::uint32_t offset, int* steps = nullptr) {
+    std::uint32_t previous = 0;
+    int step = 0;
+    for (std::uint32_t next = firstFree(); next != 0 && next < offset; next = nextFree(next)) {
+        if (steps != nullptr && step++ == *steps) {
+            *steps = 0;
+            return 0;
+        }
+        previous = next;
+    }
+    return previous;
+}
+
+// A free block can become a list of n items unless taking it whole would
+// leave a capacity that its 16-bit field cannot hold.
+bool freeBlockFits(std::uint32_t slots, std::uint32_t n) {
+    return slots >= n && (slots >= n + kSplitMargin || slots <= kListMaxCount);
+}
+
+// First fit by walking the free list: the block and, through `previous` (may
+// be null), the free block before it. With `steps`, the walk gives up (and
+// clears *steps) after that many blocks.
+std::uint32_t walkToFirstFit(std::uint32_t n, std::uint32_t* previous, int* steps = nullptr) {
+    std::uint32_t before = 0;
+    std::uint32_t block = firstFree();
+    for (int step = 0; block != 0 && !freeBlockFits(freeSlotCount(block), n); ++step) {
+        if (steps != nullptr && step == *steps) {
+            *steps = 0;
+            return 0;
+        }
+        before = block;
+        block = nextFree(block);
+    }
+    if (previous != nullptr) {
+        *previous = before;
+    }
+    return block;
+}
 
 // Returns a span of slots to the free blocks after `previous` (0 for the head),
 // the last free block before it, merging it with `previous` when that ends
 // where it starts and with the next free block when that starts where it
 // ends.
 void insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset, std::uint32_t slots) {
+    FreeBlockIndex* index = liveIndex();
     const std::uint32_t next = previous != 0 ? nextFree(previous) : firstFree();
     std::uint32_t block = offset;
     if (previous != 0 && blockEnd(previous, freeSlotCount(previous)) == offset) {
@@ -53,28 +185,39 @@ void insertFreeBlockAfter(std::uint32_t previous, std::uint32_t offset, std::uin
         }
     }
     if (next != 0 && blockEnd(block, freeSlotCount(block)) == next) {
-        if (next == searchStart) {
-            searchStart = 0;
-        }
         setFreeSlotCount(block, freeSlotCount(block) + freeSlotCount(next) + 1);
         setNextFree(block, nextFree(next));
+        if (index != nullptr) {
+            index->removed(next, nextFree(block));
+        }
+    }
+    if (index != nullptr) {
+        if (block == offset) {
+            index->added(block);
+        } else {
+            index->countChanged(block);
+        }
     }
 }
 
-// The same, finding its place in address order from the head.
+// The same, finding its place in address order.
 void insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
+    const FreeBlockIndex* index = liveIndex();
     std::uint32_t previous = 0;
-    std::uint32_t next = firstFree();
-    if (searchStart != 0 && searchStart < offset) {
-        previous = searchStart;
-        next = nextFree(searchStart);
+    int steps = kShortWalk;
+    if (index == nullptr) {
+        previous = walkToLastFreeBefore(offset, &steps);
+        if (steps == 0) {
+            index = searchIndex();
+        }
     }
-    for (; next != 0 && next < offset; next = nextFree(next)) {
-        previous = next;
+    if (index != nullptr) {
+        previous = index->lastBefore(offset);
+    } else if (steps == 0) {
+        previous = walkToLastFreeBefore(offset);
     }
+    assert(previous == walkToLastFreeBefore(offset));
     insertFreeBlockAfter(previous, offset, slots);
-    // A merge keeps the lower block's start, so `previous` is still one.
-    searchStart = previous;
 }
 
 // Visits every list block in address order, with the last free block before
@@ -97,11 +240,6 @@ void forEachListBlock(Visit visit) {
     }
 }
 
-// A free block can become a list of n items unless taking it whole would
-// leave a capacity that its 16-bit field cannot hold.
-bool freeBlockFits(std::uint32_t slots, std::uint32_t n) {
-    return slots >= n && (slots >= n + kSplitMargin || slots <= kListMaxCount);
-}
 
 }  // namespace
 
@@ -114,20 +252,23 @@ ListArena* newListArena() {
     slots[0] = joinWords(kFirstBlockOffset, bytes);
     slots[1] = 0;  // the only free block: no next one
     slots[2] = kNewArenaFreeSlots;
-    return reinterpret_cast<ListArena*>(slots);
+    auto* arena = reinterpret_cast<ListArena*>(slots);
+    forgetIndex(arena);
+    return arena;
 }
 
 ListArena* swapListArena(ListArena* arena) {
     ListArena* previous = currentArena;
     currentArena = arena;
-    searchStart = 0;
+    const auto found = arena != nullptr ? indexes().find(arena) : indexes().end();
+    currentIndex = found != indexes().end() ? found->second.get() : nullptr;
     return previous;
 }
 
 void freeListArena() {
+    forgetIndex(currentArena);
     freeWithReserve(currentArena);
     currentArena = nullptr;
-    searchStart = 0;
 }
 
 int growListArena() {
@@ -145,10 +286,16 @@ int growListArena() {
     if (growthBytes > room) {
         return 0;
     }
+    FreeBlockIndex* index = liveIndex();
+    const ListArena* before = currentArena;
     if (reallocWithReserve(1, &currentArena, oldBytes + growthBytes) == 0) {
         return 0;
     }
+    moveIndex(before);
     slotAt(0) = joinWords(firstFree(), oldBytes + growthBytes);
+    if (index != nullptr && index == currentIndex && !index->resize(oldBytes + growthBytes)) {
+        forgetIndex(currentArena);
+    }
     insertFreeBlock(oldBytes, growthSlots - 1);
     return 1;
 }
@@ -157,26 +304,37 @@ void releaseListArenaTail() {
     if (currentArena == nullptr) {
         return;
     }
+    FreeBlockIndex* index = searchIndex();
     std::uint32_t previous = 0;
     std::uint32_t last = 0;
-    for (std::uint32_t block = firstFree(); block != 0; block = nextFree(block)) {
-        previous = last;
-        last = block;
+    if (index != nullptr) {
+        last = index->lastBefore(arenaBytes());
+        previous = last != 0 ? index->lastBefore(last) : 0;
+    } else {
+        for (std::uint32_t block = firstFree(); block != 0; block = nextFree(block)) {
+            previous = last;
+            last = block;
+        }
     }
     if (last == 0 || blockEnd(last, freeSlotCount(last)) != arenaBytes()) {
         return;
     }
+    const ListArena* before = currentArena;
     if (reallocWithReserve(0, &currentArena, last) == 0) {
         return;
     }
+    moveIndex(before);
     if (previous != 0) {
         setNextFree(previous, 0);
     } else {
         setFirstFree(0);
     }
     slotAt(0) = joinWords(firstFree(), last);
-    if (searchStart == last) {
-        searchStart = 0;
+    if (index != nullptr && index == currentIndex) {
+        index->removed(last, 0);
+        if (!index->resize(last)) {
+            forgetIndex(currentArena);
+        }
     }
 }
 
@@ -217,13 +375,23 @@ int newList(int capacity, ListRef* list, int trimAllowed) {
     const std::uint32_t n = capacity < 2 ? 2 : capacity;
     std::uint32_t previous = 0;
     std::uint32_t block = 0;
+    const auto fits = [n](std::uint32_t slots) { return freeBlockFits(slots, n); };
     for (;;) {
-        previous = 0;
-        block = firstFree();
-        while (block != 0 && !freeBlockFits(freeSlotCount(block), n)) {
-            previous = block;
-            block = nextFree(block);
+        FreeBlockIndex* index = liveIndex();
+        int steps = kShortWalk;
+        if (index == nullptr) {
+            block = walkToFirstFit(n, &previous, &steps);
+            if (steps == 0) {
+                index = searchIndex();
+            }
         }
+        if (index != nullptr) {
+            block = index->firstFit(n, fits);
+            previous = block != 0 ? index->lastBefore(block) : 0;
+        } else if (steps == 0) {
+            block = walkToFirstFit(n, &previous);
+        }
+        assert(block == walkToFirstFit(n, nullptr));
         if (block != 0) {
             break;
         }
@@ -250,8 +418,11 @@ int newList(int capacity, ListRef* list, int trimAllowed) {
     } else {
         setFirstFree(successor);
     }
-    if (block == searchStart) {
-        searchStart = 0;
+    if (FreeBlockIndex* index = liveIndex()) {
+        index->removed(block, successor);
+        if (taken != slots) {
+            index->added(successor);
+        }
     }
     setListHeader(block, static_cast<int>(taken), 0);
     *list = block;

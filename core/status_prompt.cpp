@@ -39,6 +39,10 @@ void setStatusPrompt(const StatusPromptProvider* newProvider, int now) {
     markDirtyAndRefresh(now);
 }
 
+bool statusPromptIs(StatusPromptBuilder callback, const void* context) {
+    return provider != nullptr && installedCallback == callback && installedContext == context;
+}
+
 void clearStatusPrompt(int now) {
     ++changeCount;
     if (provider != nullptr) {

@@ -26,6 +26,9 @@ struct StatusPromptProvider {
 // the next idle pass).
 void setStatusPrompt(const StatusPromptProvider* provider, int now);
 
+// Whether the installed provider builds with `callback` for `context`.
+bool statusPromptIs(StatusPromptBuilder callback, const void* context);
+
 // Counts a change; drops the provider, if any, marks the prompt dirty and
 // tells the status bar to refresh.
 void clearStatusPrompt(int now);

@@ -215,6 +215,12 @@ void decodeBackslashEscapes(char16_t* text) {
     *out = 0;
 }
 
+void clearStatusHint(int item) {
+    if (statusPromptIs(buildHint, reinterpret_cast<void*>(static_cast<std::intptr_t>(item)))) {
+        clearStatusPrompt(0);
+    }
+}
+
 void showStatusHint(int item) {
     StatusPromptProvider& provider = hintProvider();
     provider.callback = buildHint;

@@ -41,6 +41,8 @@ void postDeferredMessage(const char16_t* caption, const char16_t* text);
 // Makes pointer hint n (string group 16) the status-bar prompt; nothing when
 // that hint is already showing.
 void showStatusHint(int item);
+// Takes pointer hint n off the status bar when it is the prompt shown.
+void clearStatusHint(int item);
 
 // Removes ASCII white space (blanks, tabs, line ends) from both ends of the
 // terminated text in place; answers the text.

@@ -21,6 +21,7 @@
 #include "interact/text_tool.h"
 #include "interact/value_tracker.h"
 #include "compute/compute_services.h"
+#include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
 
 namespace trellion {
@@ -91,6 +92,7 @@ void startUpInteraction() {
 
 void shutDownInteraction() {
     setPictureDragHooks({});
+    mathTextState().inPlaceEditServices.editEnded = nullptr;
     ComputeServices compute = computeServices();
     compute.newValueTracker = nullptr;
     setComputeServices(compute);

@@ -19,6 +19,7 @@
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/mathtext_state.h"
 #include "mathtext/references/reference_targets.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
@@ -465,6 +466,13 @@ void installTextToolServices() {
     services.textHover = textHover;
     services.pickTextObject = pickTextObject;
     services.popupTextChoiceMenu = popupTextChoiceMenu;
+    // What the pointer over the edit offered is gone with the edit, even
+    // when a command ended it and the pointer has not moved since.
+    mathTextState().inPlaceEditServices.editEnded = [] {
+        for (const int hint : {hover_hint::StopEditing, hover_hint::InsertLink, hover_hint::LabelGrip}) {
+            clearStatusHint(hint);
+        }
+    };
 }
 
 }  // namespace trellion

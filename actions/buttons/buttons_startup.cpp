@@ -16,6 +16,7 @@
 #include "document/web/web_export_services.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
+#include "mathtext/object_text/object_text_services.h"
 #include "model/geometry/packed_real.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
@@ -153,6 +154,12 @@ void installButtons() {
     setPageSwitchServices(pages);
     setAppletButtonAccess(appletAccess());
     installWebExportAccess();
+    ObjectTextServices described = objectTextServices();
+    described.buttonType = [](const GObj* button) { return buttonData(button).buttonType; };
+    described.buttonFades = [](const GObj* button) {
+        return (buttonData(button).buttonFlags & kButtonFade) != 0;
+    };
+    setObjectTextServices(described);
 }
 
 }  // namespace trellion

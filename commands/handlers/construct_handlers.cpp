@@ -2,6 +2,7 @@
 // than through a construction program: straight objects around the selected
 // points, intersections, points on paths, equations, coordinate pairs and
 // values of points on paths. Each batch is one undo step.
+#include <array>
 #include <vector>
 
 #include "commands/construction_programs.h"
@@ -9,6 +10,7 @@
 #include "commands/handlers/planned_batch.h"
 #include "commands/selection_predicates.h"
 #include "commands/undo_list.h"
+#include "core/byte_order.h"
 #include "core/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -17,6 +19,8 @@
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/paths/path_methods.h"
+#include "model/paths/path_position_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
@@ -157,8 +161,7 @@ std::int32_t constructPathIntersections(std::int32_t) {
     std::vector<PlannedObject> plan;
     for (int i = 0; i < count; ++i) {
         PlannedObject point = planned(c::InterApproxPathStitchedPath_C, first, second);
-        point.hasDataWord = true;
-        point.dataWord = static_cast<std::uint32_t>(i);
+        point.data = {static_cast<std::uint32_t>(i)};
         plan.push_back(point);
     }
     const GObj* last = buildPlannedObjects(plan);
@@ -168,11 +171,38 @@ std::int32_t constructPathIntersections(std::int32_t) {
     return resultOf(last);
 }
 
+// Where a new point on the path starts: a random place on it inside the
+// visible part of the sketch (the path's position words, as documents keep
+// them). A point left at the zero position stood at a circle's centre, off
+// its path, or at a plot's far left end, out of view.
+std::vector<std::uint32_t> startingPathPosition(GObj* path) {
+    const PathMethods* methods = pathMethodsOf(path);
+    const GenusRec* record = genusRecord(path->genus);
+    if (methods == nullptr || methods->randomPointOnPath == nullptr || record == nullptr) {
+        return {};
+    }
+    const int family = record->pathFamily;
+    const int count = pathPositionWordCount(family);
+    const PathPoint placed = methods->randomPointOnPath(path, RandomRequest{true, currentVisibleRect()});
+    std::array<std::uint8_t, 16> bytes{};
+    if (count == 0 || writePathPositionWords(family, placed.position, bytes.data()) !=
+                          4 * static_cast<std::size_t>(count)) {
+        return {};
+    }
+    std::vector<std::uint32_t> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back(loadU32(bytes.data() + 4 * i));
+    }
+    return words;
+}
+
 std::int32_t constructPointsOnPaths(std::int32_t) {
     std::vector<PlannedObject> plan;
     for (GObj* obj : selectionOldestFirst()) {
         if (genusIsA(obj->genus, genus::Path)) {
-            plan.push_back(planned(c::PointOnPath, obj));
+            PlannedObject point = planned(c::PointOnPath, obj);
+            point.data = startingPathPosition(obj);
+            plan.push_back(point);
         }
     }
     const GObj* last = buildPlannedObjects(plan);

@@ -22,12 +22,16 @@ GObj* makePlanned(int index, void* context, std::int16_t* status) {
         }
     }
     ListRef data = 0;
-    if (planned.hasDataWord) {
-        if (newListWithCount(1, &data, 1) == 0) {
+    if (!planned.data.empty()) {
+        const int count = static_cast<int>(planned.data.size());
+        if (newListWithCount(count, &data, count) == 0) {
             freeList(&parents);
             return nullptr;
         }
-        listItems(data, nullptr)[0] = planned.dataWord;
+        ListItem* items = listItems(data, nullptr);
+        for (int i = 0; i < count; ++i) {
+            items[i] = planned.data[static_cast<std::size_t>(i)];
+        }
     }
     return newGObjOfConstraint(kShown, parents, planned.constraint, nullptr, data, true, false,
                                status);

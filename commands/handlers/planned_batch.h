@@ -15,9 +15,9 @@ struct PlannedObject {
     std::int32_t constraint = 0;
     std::array<GObj*, 2> parents{};
     int parentCount = 0;
-    // A one-word construction data (an intersection's candidate index).
-    bool hasDataWord = false;
-    std::uint32_t dataWord = 0;
+    // Construction data words (an intersection's candidate index, a point's
+    // position on its path); none when empty.
+    std::vector<std::uint32_t> data;
 };
 
 // The last object made, or null (nothing planned, or the batch failed).

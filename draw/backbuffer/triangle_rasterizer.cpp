@@ -20,8 +20,21 @@ struct FixedPoint {
     std::int64_t x, y;
 };
 
+// llround, halves away from zero, for the drawable range (|v| < 2^28 here),
+// without the library call a corner.
+std::int64_t roundToSubpixel(double v) {
+    std::int64_t whole = static_cast<std::int64_t>(v);
+    const double rest = v - static_cast<double>(whole);
+    if (rest >= 0.5) {
+        ++whole;
+    } else if (rest <= -0.5) {
+        --whole;
+    }
+    return whole;
+}
+
 FixedPoint snap(const RasterVertex& v) {
-    return {std::llround(v.x * kSubpixel), std::llround(v.y * kSubpixel)};
+    return {roundToSubpixel(v.x * kSubpixel), roundToSubpixel(v.y * kSubpixel)};
 }
 
 // The edge from a to b: positive on the inside of a triangle whose corners
@@ -46,16 +59,21 @@ struct Plane {
     double dx, dy, c;
 };
 
-Plane planeOf(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, int shift) {
-    const auto channel = [shift](const RasterVertex& v) {
-        return static_cast<double>((v.argb >> shift) & 0xFFu);
-    };
+// The planes of the four channels (alpha, red, green, blue); the corners'
+// geometry is worked out once for all four.
+void planesOf(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, Plane planes[4]) {
     const double x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
-    const double v1 = channel(b) - channel(a), v2 = channel(c) - channel(a);
     const double det = x1 * y2 - x2 * y1;
-    const double dx = (v1 * y2 - v2 * y1) / det;
-    const double dy = (x1 * v2 - x2 * v1) / det;
-    return {dx, dy, channel(a) - dx * a.x - dy * a.y};
+    for (int k = 0; k < 4; ++k) {
+        const int shift = 24 - 8 * k;
+        const auto channel = [shift](const RasterVertex& v) {
+            return static_cast<double>((v.argb >> shift) & 0xFFu);
+        };
+        const double v1 = channel(b) - channel(a), v2 = channel(c) - channel(a);
+        const double dx = (v1 * y2 - v2 * y1) / det;
+        const double dy = (x1 * v2 - x2 * v1) / det;
+        planes[k] = {dx, dy, channel(a) - dx * a.x - dy * a.y};
+    }
 }
 
 int toByte(float value) {
@@ -116,16 +134,24 @@ void rasterizeTriangle(const RasterTarget& target, const RasterVertex& a, const 
         return;
     }
 
-    const Plane planes[4] = {planeOf(*v0, *v1, *v2, 24), planeOf(*v0, *v1, *v2, 16),
-                             planeOf(*v0, *v1, *v2, 8), planeOf(*v0, *v1, *v2, 0)};
+    Plane planes[4];
+    planesOf(*v0, *v1, *v2, planes);
     const std::int64_t startX = (std::int64_t{left} << kSubpixelBits) + kHalfPixel;
     auto* row = reinterpret_cast<unsigned char*>(target.pixels) +
                 static_cast<std::ptrdiff_t>(top) * target.pitchBytes;
-    for (int y = top; y <= bottom; ++y, row += target.pitchBytes) {
-        const std::int64_t py = (std::int64_t{y} << kSubpixelBits) + kHalfPixel;
-        std::int64_t w0 = e0.at(startX, py, p1, p2) + e0.bias;
-        std::int64_t w1 = e1.at(startX, py, p2, p0) + e1.bias;
-        std::int64_t w2 = e2.at(startX, py, p0, p1) + e2.bias;
+    // Each edge's value at the row's first pixel, stepped a row at a time.
+    const std::int64_t startY = (std::int64_t{top} << kSubpixelBits) + kHalfPixel;
+    std::int64_t row0 = e0.at(startX, startY, p1, p2) + e0.bias;
+    std::int64_t row1 = e1.at(startX, startY, p2, p0) + e1.bias;
+    std::int64_t row2 = e2.at(startX, startY, p0, p1) + e2.bias;
+    const std::int64_t down0 = (p2.x - p1.x) << kSubpixelBits;
+    const std::int64_t down1 = (p0.x - p2.x) << kSubpixelBits;
+    const std::int64_t down2 = (p1.x - p0.x) << kSubpixelBits;
+    for (int y = top; y <= bottom;
+         ++y, row += target.pitchBytes, row0 += down0, row1 += down1, row2 += down2) {
+        std::int64_t w0 = row0;
+        std::int64_t w1 = row1;
+        std::int64_t w2 = row2;
         auto* pixels = reinterpret_cast<std::uint32_t*>(row);
         const float cy = static_cast<float>(y) + 0.5f;
         bool entered = false;

@@ -62,9 +62,13 @@ struct SampleDrawContext {
     bool dots = false;
     DeviceRect visible;
     int previousOutcode = 0;
-    // The first sample of the walk, which a closed curve's last piece joins.
+    // The first sample of the walk, which a closed curve's last piece joins,
+    // and the first one drawn: redundant samples before it lie in line with
+    // the first, so the closing piece runs on to it.
     CurveSample first{};
     bool firstSeen = false;
+    CurveSample firstDrawn{};
+    bool firstDrawnSeen = false;
 };
 
 QPen curvePen(const SampleDrawContext& c, ColorRef colour, float width, int style) {
@@ -144,6 +148,10 @@ bool visitCurveSample(const CurveSample& sample, void* context) {
     }
     if (sample.state == 3 && !c.perSampleColours) {
         return true;
+    }
+    if (!c.firstDrawnSeen) {
+        c.firstDrawn = sample;
+        c.firstDrawnSeen = true;
     }
     const QPointF p(roundHalfUp(sample.x), roundHalfUp(sample.y));
     const int code = outcodeOf(c, p);
@@ -260,9 +268,18 @@ void drawSampledRegion(DrawPort* port, GObj* obj, const SampledCurve& curve, boo
     }
     curve.walk(curve.data, visitCurveSample, &c);
     // Where a closed curve's parameter wraps, its first sample is joined to
-    // the last: the piece between them closes the curve.
-    if (curve.closed && c.firstSeen && c.first.state == 2 && !c.buffer.empty()) {
-        visitCurveSample(c.first, &c);
+    // the last: the piece between them closes the curve. A first sample the
+    // walk passed over as redundant is drawn here, on to the first drawn.
+    const bool wrapJoined = c.first.state == 2 || c.first.state == 3;
+    if (curve.closed && c.firstSeen && wrapJoined && !c.buffer.empty()) {
+        const bool skipped = c.first.state == 3 && !c.perSampleColours;
+        const CurveSample drawnNext = c.firstDrawn;
+        CurveSample wrap = c.first;
+        wrap.state = 2;
+        visitCurveSample(wrap, &c);
+        if (skipped && c.firstDrawnSeen) {
+            visitCurveSample(drawnNext, &c);
+        }
     }
     if (!curve.pointImages) {
         flush(c);

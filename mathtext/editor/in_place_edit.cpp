@@ -112,7 +112,17 @@ void sizeFrame() {
     const Rect16 old = state.frame;
     const MfsNode* tree = state.editor->tree;
     const int height = std::max<int>(tree->ascent + tree->descent, state.minimumHeight);
-    state.frame.right = clampToInt16(state.frame.left + tree->width + 1);
+    int width = tree->width + 1;
+    // A box drawn with the Text tool stays as wide as it was drawn, however
+    // short its text.
+    if (state.keepsWidth) {
+        int count = 0;
+        int alignment = 0;
+        std::int32_t wrap = 0;
+        getMfsLinesInfo(const_cast<MfsNode*>(tree), &count, &alignment, &wrap);
+        width = std::max<int>(width, wrap);
+    }
+    state.frame.right = clampToInt16(state.frame.left + width);
     state.frame.bottom = clampToInt16(state.frame.top + height);
     state.editor->rect = state.frame;
     sketchInvalidateRect(widened(old));
@@ -364,6 +374,7 @@ bool startNextParameterEdit() {
 void keepTextEditWidth() {
     if (isTextEditActive() && edit().newCaption) {
         edit().keepsWidth = true;
+        sizeFrame();
     }
 }
 
@@ -502,7 +513,11 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
         }
     }
     startSketchHeartbeat(sketch);
-    markGroups(commandGroupBit(6) | commandGroupBit(5) | commandGroupBit(7) | commandGroupBit(1));
+    // Group 14 too: the style commands and the Text Palette now act on the
+    // edited text, also when nothing was selected before (the deselection
+    // above then marks nothing).
+    markGroups(commandGroupBit(6) | commandGroupBit(5) | commandGroupBit(7) | commandGroupBit(1) |
+               commandGroupBit(14));
     return kResultSuccess;
 }
 
@@ -547,6 +562,9 @@ void endInPlaceEdit(MfsEditSession* editor, bool commit) {
         notifyListeners(kSketchEditEndedCode, &sketch->listeners, sketch);
     }
     state = InPlaceEdit{};
+    if (auto ended = services().editEnded) {
+        ended();
+    }
 }
 
 bool addTextEditCandidate(GObj* obj) {

@@ -36,6 +36,8 @@ struct InPlaceEditServices {
     // Deletes the selected objects with an undo record; null: an emptied
     // caption is taken out of the sketch alone, undoably.
     int (*deleteSelection)() = nullptr;
+    // The edit has ended, however it ended (a click, a key, a command).
+    void (*editEnded)() = nullptr;
 };
 
 // The sketch keeps the editor of its edit.

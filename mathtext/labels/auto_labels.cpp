@@ -1,5 +1,8 @@
 #include "mathtext/labels/auto_labels.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_sequences.h"
@@ -10,6 +13,9 @@
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/text_object_callbacks.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -172,7 +178,11 @@ bool isSmallPointPolygon(const GObj* obj) {
 
 int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed, bool notify,
                        bool imagesOnly) {
-    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj)) {
+    // An image's name is its pre-image's with a prime: a pre-image without a
+    // name of its own yet takes its sequence label, one already named (a
+    // triangle by its vertices, say) keeps the name its captions show.
+    if (imagesOnly && level < label_origin::Sequence && !isLabelImage(obj) &&
+        obj->label.originLevel < label_origin::Derived) {
         level = label_origin::Sequence;
     }
     if (obj->label.originLevel >= level) {
@@ -283,7 +293,67 @@ void setPlotCaptionSource(PlotCaptionSource source) {
     plotCaptionSource() = source;
 }
 
+namespace {
+
+// The texts that name a relabelled object (its captions and measurements,
+// and theirs), rebuilt once the outermost relabelling is done.
+struct TextsToRefresh {
+    int depth = 0;
+    std::vector<GObj*> flagged;
+};
+
+TextsToRefresh& textsToRefresh() {
+    static TextsToRefresh texts;
+    return texts;
+}
+
+const TextObjectCallbacks* textCallbacksOf(const GObj* obj) {
+    const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+    return ops != nullptr && ops->textRefersToChange != nullptr && ops->refreshTextObject != nullptr
+               ? ops
+               : nullptr;
+}
+
+void offerTextChange(GObj* obj, int mode) {
+    const TextObjectCallbacks* ops = textCallbacksOf(obj);
+    std::vector<GObj*>& flagged = textsToRefresh().flagged;
+    if (ops != nullptr && ops->textRefersToChange(obj, mode) &&
+        std::find(flagged.begin(), flagged.end(), obj) == flagged.end()) {
+        flagged.push_back(obj);
+    }
+}
+
+// In construction order, so that a text is rebuilt after those it names.
+void rebuildFlaggedTexts() {
+    TextsToRefresh& texts = textsToRefresh();
+    Sketch* sketch = currentSketch();
+    while (sketch != nullptr && !texts.flagged.empty()) {
+        std::vector<GObj*> due;
+        due.swap(texts.flagged);
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+            if (std::find(due.begin(), due.end(), obj) == due.end()) {
+                continue;
+            }
+            ++texts.depth;
+            textCallbacksOf(obj)->refreshTextObject(obj);
+            for (GObj* child : listPointers<GObj>(obj->children)) {
+                offerTextChange(child, kTextGrandparentChange);
+            }
+            --texts.depth;
+        }
+    }
+    texts.flagged.clear();
+}
+
+}  // namespace
+
 void refreshDependentLabels(GObj* obj) {
+    TextsToRefresh& texts = textsToRefresh();
+    const bool outermost = texts.depth == 0;
+    ++texts.depth;
+    if (outermost) {
+        offerTextChange(obj, kTextOwnChange);
+    }
     const std::int32_t saved = obj->label.originLevel;
     obj->label.originLevel = label_origin::Relabelling;
     for (GObj* child : listPointers<GObj>(obj->children)) {
@@ -295,8 +365,13 @@ void refreshDependentLabels(GObj* obj) {
             child->label.originLevel = label_origin::FromSequence20;
             refreshObjectLabel(child, level, {}, true, false);
         }
+        offerTextChange(child, kTextParentChange);
     }
     obj->label.originLevel = saved;
+    --texts.depth;
+    if (outermost) {
+        rebuildFlaggedTexts();
+    }
 }
 
 void refreshParentLabels(GObj* obj) {

@@ -312,6 +312,13 @@ class TextDescriptionSource final : public DescriptionSource {
         if (which == DescriptionDetail::PlottedPointReason && reason != nullptr) {
             return reason(obj);
         }
+        const ObjectTextServices& text = objectTextServices();
+        if (which == DescriptionDetail::ButtonType && text.buttonType != nullptr) {
+            return text.buttonType(obj);
+        }
+        if (which == DescriptionDetail::ButtonFades && text.buttonFades != nullptr) {
+            return text.buttonFades(obj) ? 1 : 0;
+        }
         return 0;
     }
     // The computed kinds' other data (values, details) stays at the base's

@@ -48,6 +48,10 @@ struct ObjectTextServices {
                             double* value) = nullptr;
     // Why a point plotted on a path is undefined (an item of string group 12).
     std::int32_t (*plottedPointReason)(const GObj* obj) = nullptr;
+    // An action button's type and whether it fades, which choose what its
+    // description says.
+    std::int32_t (*buttonType)(const GObj* button) = nullptr;
+    bool (*buttonFades)(const GObj* button) = nullptr;
 };
 
 void setObjectTextServices(const ObjectTextServices& services);

@@ -14,11 +14,16 @@ namespace trellion {
 // Open addressing with linear probing over the objects alone (a slot is 8
 // bytes; an open sketch keeps one to three slots an object): an entry's home
 // follows from its parents' hash, which a rebuild computes again from the
-// object, and a probe compares the parents themselves. Taken out entries
-// leave a tombstone until the next rebuild.
+// object, and a probe compares the parents themselves. A slot keeps the top
+// 19 bits of the hash in the address's unused bits (16 above a 48-bit
+// address, 3 below an 8-byte aligned one): a probe passes over entries of
+// other parents, and a rebuild of up to 2^19 slots places entries, without
+// reading their objects (in a large sketch each such read misses the cache).
+// Taken out entries leave a tombstone until the next rebuild.
 class DuplicateIndex {
   public:
-    std::vector<GObj*> objects;
+    std::vector<std::uintptr_t> objects;
+    int shift = 0;  // the slot count is 2^shift
     std::size_t live = 0;
     std::size_t used = 0;  // live entries and tombstones
 };
@@ -29,10 +34,48 @@ constexpr std::size_t kFirstCapacity = 64;
 // A mark bit of the object: it is in its sketch's index.
 constexpr std::uint32_t kDuplicateIndexedMark = 0x20000;
 
+static_assert(sizeof(std::uintptr_t) == 8 && alignof(GObj) >= 8,
+              "slots keep hash bits beside a 48-bit, 8-byte aligned address");
+constexpr int kHighShift = 48;
+constexpr int kKeptBits = 19;
+constexpr std::uintptr_t kAddressBits = ((std::uintptr_t{1} << kHighShift) - 1) & ~std::uintptr_t{7};
+
 GObj* tombstone() {
-    static char mark;
-    return reinterpret_cast<GObj*>(&mark);
+    alignas(GObj) static char mark[sizeof(GObj)];
+    return reinterpret_cast<GObj*>(mark);
 }
+
+// The hash's top 19 bits, which a slot keeps.
+std::uint32_t keptBits(std::uint32_t hash) {
+    return hash >> (32 - kKeptBits);
+}
+
+std::uintptr_t slotOf(const GObj* obj, std::uint32_t hash) {
+    const std::uint32_t kept = keptBits(hash);
+    return reinterpret_cast<std::uintptr_t>(obj) | (static_cast<std::uintptr_t>(kept >> 3) << kHighShift) |
+           (kept & 7u);
+}
+
+std::uint32_t keptBitsOf(std::uintptr_t slot) {
+    return static_cast<std::uint32_t>(((slot >> kHighShift) << 3) | (slot & 7u));
+}
+
+GObj* objectIn(std::uintptr_t slot) {
+    return reinterpret_cast<GObj*>(slot & kAddressBits);
+}
+
+std::uintptr_t tombstoneSlot() {
+    return reinterpret_cast<std::uintptr_t>(tombstone());
+}
+
+// The home of an entry: the hash's top bits, as many as the slot count needs.
+std::size_t homeOf(std::uint32_t hash, int shift) {
+    return hash >> (32 - shift);
+}
+
+// An address beyond 48 bits or not 8-byte aligned leaves no room for the
+// hash: the index is given up and the search walks the children.
+struct UnmarkableAddress {};
 
 // Stands for an index that could not be made: the search then walks.
 DuplicateIndex* brokenIndex() {
@@ -89,8 +132,8 @@ std::uint32_t parentsHash(ListRef parents) {
     return static_cast<std::uint32_t>(mix(sum + static_cast<std::uint64_t>(count)));
 }
 
-bool isLive(const GObj* slot) {
-    return slot != nullptr && slot != tombstone();
+bool isLive(std::uintptr_t slot) {
+    return slot != 0 && slot != tombstoneSlot();
 }
 
 bool hasParents(const GObj* obj) {
@@ -99,26 +142,34 @@ bool hasParents(const GObj* obj) {
     return count > 0;
 }
 
-void place(DuplicateIndex& index, GObj* obj) {
+// Places an entry whose home is known.
+void placeAt(DuplicateIndex& index, std::size_t at, std::uintptr_t slot) {
     const std::size_t mask = index.objects.size() - 1;
-    std::size_t at = parentsHash(obj->parents) & mask;
-    while (index.objects[at] != nullptr) {
+    while (index.objects[at] != 0) {
         at = (at + 1) & mask;
     }
-    index.objects[at] = obj;
+    index.objects[at] = slot;
     ++index.live;
     ++index.used;
 }
 
 void rebuild(DuplicateIndex& index, std::size_t capacity) {
-    std::vector<GObj*> objects(capacity, nullptr);
+    std::vector<std::uintptr_t> objects(capacity, 0);
     objects.swap(index.objects);
+    index.shift = 0;
+    while ((std::size_t{1} << index.shift) < capacity) {
+        ++index.shift;
+    }
     index.live = 0;
     index.used = 0;
-    for (GObj* obj : objects) {
-        if (isLive(obj)) {
-            place(index, obj);
+    for (std::uintptr_t slot : objects) {
+        if (!isLive(slot)) {
+            continue;
         }
+        const std::size_t home = index.shift <= kKeptBits
+                                     ? keptBitsOf(slot) >> (kKeptBits - index.shift)
+                                     : homeOf(parentsHash(objectIn(slot)->parents), index.shift);
+        placeAt(index, home, slot);
     }
 }
 
@@ -132,7 +183,7 @@ std::size_t capacityFor(std::size_t live) {
 }
 
 void takeOut(DuplicateIndex& index, std::size_t at) {
-    index.objects[at] = tombstone();
+    index.objects[at] = tombstoneSlot();
     --index.live;
 }
 
@@ -147,6 +198,7 @@ void indexObjectParents(GObj* obj) {
     if (sketch == nullptr || index == brokenIndex()) {
         return;
     }
+    bool giveUp = false;
     try {
         if (index == nullptr) {
             auto made = std::make_unique<DuplicateIndex>();
@@ -156,9 +208,18 @@ void indexObjectParents(GObj* obj) {
         if (4 * (index->used + 1) > 3 * index->objects.size()) {
             rebuild(*index, capacityFor(index->live + 1));
         }
-        place(*index, obj);
+        if ((reinterpret_cast<std::uintptr_t>(obj) & ~kAddressBits) != 0) {
+            throw UnmarkableAddress{};
+        }
+        const std::uint32_t hash = parentsHash(obj->parents);
+        placeAt(*index, homeOf(hash, index->shift), slotOf(obj, hash));
         obj->markBits |= kDuplicateIndexedMark;
     } catch (const std::bad_alloc&) {
+        giveUp = true;
+    } catch (const UnmarkableAddress&) {
+        giveUp = true;
+    }
+    if (giveUp) {
         freeDuplicateIndex(sketch);
         try {
             setIndexOf(sketch, brokenIndex());
@@ -177,16 +238,16 @@ void forgetObjectParents(GObj* obj) {
         return;
     }
     const std::size_t mask = index->objects.size() - 1;
-    for (std::size_t at = parentsHash(obj->parents) & mask; index->objects[at] != nullptr;
+    for (std::size_t at = homeOf(parentsHash(obj->parents), index->shift); index->objects[at] != 0;
          at = (at + 1) & mask) {
-        if (index->objects[at] == obj) {
+        if (objectIn(index->objects[at]) == obj) {
             takeOut(*index, at);
             return;
         }
     }
     // Its parents changed behind the index's back: no stale address stays.
     for (std::size_t at = 0; at < index->objects.size(); ++at) {
-        if (index->objects[at] == obj) {
+        if (objectIn(index->objects[at]) == obj) {
             takeOut(*index, at);
             return;
         }
@@ -217,10 +278,15 @@ void visitObjectsWithParents(ListRef parents, void (*visit)(GObj* obj, void* con
         return;
     }
     const std::size_t mask = index->objects.size() - 1;
-    for (std::size_t at = parentsHash(parents) & mask; index->objects[at] != nullptr;
-         at = (at + 1) & mask) {
-        GObj* obj = index->objects[at];
-        if (obj != tombstone() && listsEqual(obj->parents, parents, 1, nullptr)) {
+    const std::uint32_t hash = parentsHash(parents);
+    const std::uint32_t kept = keptBits(hash);
+    for (std::size_t at = homeOf(hash, index->shift); index->objects[at] != 0; at = (at + 1) & mask) {
+        const std::uintptr_t slot = index->objects[at];
+        if (keptBitsOf(slot) != kept || slot == tombstoneSlot()) {
+            continue;
+        }
+        GObj* obj = objectIn(slot);
+        if (listsEqual(obj->parents, parents, 1, nullptr)) {
             visit(obj, context);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
@@ -14,15 +13,14 @@ namespace trellion {
 
 namespace {
 
-std::vector<GObj*> selectionOldestFirst() {
+// The selection in the order the marks take it, the latest first: a group's
+// first slot holds the object selected last (a vector's head, an angle's
+// last point), as a click while a transform dialog is open puts it there,
+// and the transforms read the group back from its last slot.
+std::vector<GObj*> selectionLatestFirst() {
     std::vector<GObj*> objects;
-    ListRef list = 0;
-    int count = 0;
-    if (selectionToList(0, &count, true, nullptr, &list) != 0) {
-        for (GObj* obj : listPointers<GObj>(list)) {
-            objects.push_back(obj);
-        }
-        freeList(&list);
+    for (GObj* obj = currentSketch()->firstSelected; obj != nullptr; obj = obj->nextSelected) {
+        objects.push_back(obj);
     }
     return objects;
 }
@@ -34,7 +32,7 @@ void markCommand(int slot) {
     if (sketch == nullptr || slot < 0 || slot > kMarkCoordSys) {
         return;
     }
-    const std::vector<GObj*> selected = selectionOldestFirst();
+    const std::vector<GObj*> selected = selectionLatestFirst();
     TransformOptions& options = sketch->transformOptions;
     if (slot == kMarkCoordSys) {
         deselectAll();

@@ -53,11 +53,13 @@ TakenInk takeInk(InkRing& ring, InkTake mode) {
     }
     TakenInk taken;
     bool endMet = false;
-    for (int i = from; i < buffer.count; ++i) {
-        if (isStrokeEnd(buffer[i])) {
-            endMet = true;
-            break;
-        }
+    int end = from;
+    while (end < buffer.count && !isStrokeEnd(buffer[end])) {
+        ++end;
+    }
+    endMet = end < buffer.count;
+    taken.points.reserve(static_cast<std::size_t>(end - from));
+    for (int i = from; i < end; ++i) {
         taken.points.push_back(buffer[i]);
     }
     taken.strokesEnded = ring.strokeEvents > 0;

@@ -52,6 +52,10 @@ StrokePoint strokeTangent(const StrokeBuffer& buffer, int index, int position);
 // The box of every segment (the point itself for one point), grown by 7 on
 // each side when not empty.
 Rect16 strokeBounds(const StrokeBuffer& buffer);
+// The same for segments firstSegment..count - 2 only, and the first segment
+// too when firstChanged (points were dropped at the front, so it now starts
+// with the first point's tangent): what points appended to a stroke change.
+Rect16 strokeBoundsFrom(const StrokeBuffer& buffer, int firstSegment, bool firstChanged);
 
 // Whether c lies within the tolerance of the line through a and b.
 bool pointNearLine(const StrokePoint& a, const StrokePoint& b, const StrokePoint& c,

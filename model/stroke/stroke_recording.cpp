@@ -1,5 +1,6 @@
 #include "model/stroke/stroke_recording.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "model/sketch/current_sketch.h"
@@ -20,6 +21,15 @@ StrokeBuffer& theBuffer() {
 
 StrokeRecording gRecording;
 StrokeHandler gHandler = nullptr;
+
+// The buffer's place and count, and the bounds, as the last addStrokePoints
+// left them.
+struct CoveredStroke {
+    std::int32_t first = -1;
+    std::int32_t count = -1;
+    Rect16 bounds = kEmptyRect16;
+};
+CoveredStroke gCovered;
 
 GObjColor markerColour() {
     const SketchPreferences* prefs = nullptr;
@@ -87,10 +97,25 @@ void addStrokePoint(const StrokePoint& point) {
 
 void addStrokePoints(const StrokePoint* points, std::size_t count) {
     if (count == 0) return;
-    for (std::size_t i = 0; i < count; ++i) appendStrokePoint(theBuffer(), points[i]);
+    StrokeBuffer& buffer = theBuffer();
+    // When the bounds still hold every segment of the buffer as the last
+    // call left it, only the segments the new points change are measured: a
+    // pointer move with a full ring would otherwise walk 10000 segments.
+    const bool continued = gCovered.first == buffer.first && gCovered.count == buffer.count &&
+                           gCovered.bounds == gRecording.bounds;
+    const int before = buffer.count;
+    for (std::size_t i = 0; i < count; ++i) appendStrokePoint(buffer, points[i]);
+    const std::size_t dropped =
+        std::max<std::size_t>(static_cast<std::size_t>(before) + count, kStrokeCapacity) - kStrokeCapacity;
     gRecording.pointsAdded += static_cast<std::int32_t>(count);
     sketchInvalidateRect(gRecording.bounds);
-    unionRect(gRecording.bounds, strokeBounds(theBuffer()));
+    if (continued && dropped < static_cast<std::size_t>(before)) {
+        const int firstSegment = before - 2 - static_cast<int>(dropped);
+        unionRect(gRecording.bounds, strokeBoundsFrom(buffer, firstSegment, dropped > 0));
+    } else {
+        unionRect(gRecording.bounds, strokeBounds(buffer));
+    }
+    gCovered = {buffer.first, buffer.count, gRecording.bounds};
     if (gRecording.mode == kStrokeEraser) {
         // Erasing reaches no further than what was drawn.
         intersectRects(gRecording.layerDirty, gRecording.bounds);

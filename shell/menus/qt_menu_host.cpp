@@ -115,7 +115,9 @@ void QtMenuHost::setItem(std::uintptr_t menu, std::uint16_t position, const Menu
     if (QAction* action = actionAt(menu, position)) {
         action->setText(qText(item.text));
         action->setEnabled(item.enabled);
-        action->setCheckable(item.checked || action->isCheckable());
+        // An item shows a mark while it is on and nothing while off, not
+        // an empty box.
+        action->setCheckable(item.checked);
         action->setChecked(item.checked);
     }
 }
@@ -123,7 +125,7 @@ void QtMenuHost::setItem(std::uintptr_t menu, std::uint16_t position, const Menu
 void QtMenuHost::setItemState(std::uintptr_t menu, std::uint16_t position, bool enabled, bool checked) {
     if (QAction* action = actionAt(menu, position)) {
         action->setEnabled(enabled);
-        action->setCheckable(checked || action->isCheckable());
+        action->setCheckable(checked);
         action->setChecked(checked);
     }
 }

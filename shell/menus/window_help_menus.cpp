@@ -154,8 +154,10 @@ void WindowHelpMenus::listWindows() {
     for (QMdiSubWindow* window : windows) {
         QString title = window->windowTitle();
         QAction* item = window_->addAction(format.arg(++number).arg(title.replace(u'&', QStringLiteral("&&"))));
-        item->setCheckable(true);
-        item->setChecked(window == documents_->activeSubWindow());
+        // A mark on the active window; the others show none, not an empty box.
+        const bool active = window == documents_->activeSubWindow();
+        item->setCheckable(active);
+        item->setChecked(active);
         connect(item, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(window)] {
             if (target == nullptr || documents_ == nullptr) return;
             if (target->isMinimized()) target->showNormal();

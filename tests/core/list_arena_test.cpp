@@ -216,6 +216,122 @@ TEST_F(ListArenaTest, FreeListIsTheGapsBetweenLiveListsWhateverTheOrderOfFreeing
     EXPECT_EQ(freeBlocks().size(), 1u);
 }
 
+// The free block first fit must take: the lowest one that fits, as a walk
+// of the free list from its head finds it.
+std::uint32_t firstFitOf(const FreeBlocks& blocks, std::uint32_t n) {
+    for (const auto& [offset, slots] : blocks) {
+        if (slots >= n && (slots >= n + 3 || slots <= 65535)) {
+            return offset;
+        }
+    }
+    return 0;
+}
+
+// Many holes of many sizes (far more than a short walk of the free list
+// covers): every request still takes the lowest hole that fits, splits it as
+// a single hole would be split, and frees in any order merge back.
+TEST_F(ListArenaTest, FirstFitAmongManyHolesTakesTheLowestThatFits) {
+    std::vector<ListRef> lists;
+    for (int i = 0; i < 600; ++i) {
+        ListRef list = 0;
+        ASSERT_EQ(newList(2 + (i * 7) % 23, &list, 0), 1);
+        lists.push_back(list);
+    }
+    // Every third list goes, leaving 200 holes of 2 to 24 slots.
+    for (std::size_t i = 0; i < lists.size(); i += 3) {
+        freeList(&lists[i]);
+    }
+    ASSERT_GE(freeBlocks().size(), 200u);
+    const int requests[] = {24, 2, 23, 3, 17, 24, 24, 9, 22, 2, 40, 21, 24, 5, 24, 13, 24, 60};
+    for (int n : requests) {
+        SCOPED_TRACE(n);
+        const FreeBlocks before = freeBlocks();
+        const std::uint32_t expected = firstFitOf(before, static_cast<std::uint32_t>(n));
+        ASSERT_NE(expected, 0u);
+        ListRef list = 0;
+        ASSERT_EQ(newList(n, &list, 0), 1);
+        EXPECT_EQ(list, expected);
+        FreeBlocks after = before;
+        const auto taken = std::find_if(after.begin(), after.end(),
+                                        [&](const auto& block) { return block.first == expected; });
+        const std::uint32_t slots = taken->second;
+        if (slots >= static_cast<std::uint32_t>(n) + 3) {
+            EXPECT_EQ(capacity(list), n);
+            *taken = {expected + (n + 1) * 8u, slots - n - 1};
+        } else {
+            EXPECT_EQ(capacity(list), static_cast<int>(slots));
+            after.erase(taken);
+        }
+        EXPECT_EQ(freeBlocks(), after);
+        lists.push_back(list);
+    }
+    // Freed from the top down, as a closing sketch frees its objects.
+    std::sort(lists.begin(), lists.end());
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+        freeList(&*it);
+    }
+    EXPECT_EQ(freeBlocks(), (FreeBlocks{{8, (currentSize() - 8) / 8 - 1}}));
+}
+
+// Each arena keeps what it learnt of its free blocks through swaps, growth
+// (which moves it) and the release of its tail, and a new arena made where a
+// freed one stood starts afresh.
+TEST_F(ListArenaTest, ManyHolesSurviveSwapsGrowthAndTailRelease) {
+    const auto withHoles = [](std::vector<ListRef>& lists, int count, int seed) {
+        for (int i = 0; i < count; ++i) {
+            ListRef list = 0;
+            ASSERT_EQ(listAppend(&list, static_cast<ListItem>(seed + i)), 1);
+            lists.push_back(list);
+        }
+        for (std::size_t i = 0; i < lists.size(); i += 2) {
+            freeList(&lists[i]);
+        }
+    };
+    std::vector<ListRef> here;
+    withHoles(here, 300, 0);
+    ListArena* other = newListArena();
+    ASSERT_NE(other, nullptr);
+    swapListArena(other);
+    std::vector<ListRef> there;
+    withHoles(there, 500, 1000);
+    const FreeBlocks thereBlocks = freeBlocks();
+    other = swapListArena(arena_);  // growth may have moved it
+    // A request larger than any hole grows the arena, which may move it.
+    ListRef big = 0;
+    ASSERT_EQ(newList(5000, &big, 0), 1);
+    ListRef small = 0;
+    const std::uint32_t expected = firstFitOf(freeBlocks(), 2);
+    ASSERT_EQ(newList(2, &small, 0), 1);
+    EXPECT_EQ(small, expected);
+    freeList(&big);
+    releaseListArenaTail();
+    ASSERT_FALSE(freeBlocks().empty());
+    EXPECT_LT(after(freeBlocks().back().first, freeBlocks().back().second), currentSize());
+    for (std::size_t i = 1; i < here.size(); i += 2) {
+        EXPECT_EQ(listItem(here[i], 0), static_cast<ListItem>(i));
+    }
+    ListArena* mine = swapListArena(other);
+    EXPECT_EQ(freeBlocks(), thereBlocks);
+    ListRef again = 0;
+    const std::uint32_t expectedThere = firstFitOf(thereBlocks, 2);
+    ASSERT_EQ(newList(2, &again, 0), 1);
+    EXPECT_EQ(again, expectedThere);
+    freeListArena();
+    // A new arena, perhaps at the freed one's address, has one free block.
+    ListArena* fresh = newListArena();
+    ASSERT_NE(fresh, nullptr);
+    swapListArena(fresh);
+    std::vector<ListRef> lists;
+    withHoles(lists, 100, 0);
+    for (std::size_t i = 1; i < lists.size(); i += 2) {
+        EXPECT_EQ(listItem(lists[i], 0), static_cast<ListItem>(i));
+        freeList(&lists[i]);
+    }
+    EXPECT_EQ(freeBlocks().size(), 1u);
+    freeListArena();
+    swapListArena(arena_ = mine);
+}
+
 TEST_F(ListArenaTest, FreeingTheListBetweenTwoFreeBlocksMergesAllThree) {
     ListRef first = 0, middle = 0, last = 0, guard = 0;
     newList(2, &first, 0);

@@ -44,6 +44,7 @@
 #include "shell/menus/menu_button.h"
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/tools/tool_dialogs.h"
+#include "dialogs/transforms/transform_dialogs.h"
 #include "interact/tool_palette.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/framework/vqd_prop_page.h"
@@ -206,6 +207,22 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + by);
         settle();
     }
+    // The samples of a curve with no ink drawn near them, the view
+    // unselected.
+    std::vector<std::int32_t> samplesWithoutInk(GObj* curve) {
+        selectOnly({});
+        settle();
+        const QImage shot = viewShot();
+        const SamplerData& data = samplerData(curve);
+        std::vector<std::int32_t> bare;
+        for (std::int32_t i = 0; i < data.settings.sampleCount; ++i) {
+            const SampleRec* s = sampleAt(data, i);
+            const QPoint at(static_cast<int>(std::lround(s->x)) - sketch->window.left,
+                            static_cast<int>(std::lround(s->y)) - sketch->window.top);
+            if (!drawnNear(shot, at)) bare.push_back(i);
+        }
+        return bare;
+    }
     // What the view shows.
     QImage viewShot() const { return viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // Whether anything but the background is drawn within two pixels of the place.
@@ -234,6 +251,11 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         return met;
     }
     static std::string valueText(const GObj* obj) { return plainText(measureData(obj).caption); }
+    // What a caption shows before its value: "Area △ABC" of "Area △ABC = …".
+    static std::string nameInCaption(const GObj* obj) {
+        const std::string text = valueText(obj);
+        return text.substr(0, text.find(" = "));
+    }
     // Saves the document, closes it and opens it again in a placed window.
     void saveAndReopen(const QString& file) {
         const QString path = dir.filePath(file);
@@ -818,6 +840,9 @@ TEST_F(LessonWindowTest, AClosedLocusIsDrawnWithoutAGap) {
     GObj* locus = measure({driver, midpoint}, QStringLiteral("Loc&us"));
     ASSERT_NE(locus, nullptr);
     ASSERT_EQ(locus->constraint, constraint::GeomLocus);
+    // With as many samples as it is made with, the first ones where the
+    // parameter wraps run straight up, pixel by pixel: they are drawn too.
+    EXPECT_EQ(samplesWithoutInk(locus), std::vector<std::int32_t>{});
     // Few samples, so that the piece across the wrap is long enough to see.
     {
         CurrentSketchScope scope(sketch);
@@ -1077,13 +1102,22 @@ TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
         }
     };
     halfSize("built");
+    // Drawn whole: every sample has ink, also those where the driver's
+    // parameter wraps, where the curve runs straight up a few pixels.
+    const auto drawnWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(samplesWithoutInk(locus), std::vector<std::int32_t>{});
+    };
+    drawnWhole("built");
     drag(fixed, QPoint(30, 40));
     halfSize("dragged");
+    drawnWhole("dragged");
     const std::string radiusShown = valueText(radius);
     saveAndReopen(QStringLiteral("locus.vqd"));
     locus = firstOf(constraint::GeomLocus);
     ASSERT_NE(locus, nullptr);
     EXPECT_EQ(valueText(textObjects().front()), radiusShown);
+    drawnWhole("opened again");
     compareWithReference(QStringLiteral("locus.png"));
 }
 
@@ -1115,15 +1149,256 @@ TEST_F(LessonWindowTest, LessonAReflectedTriangle) {
         EXPECT_EQ(overlaps(), std::vector<std::string>{});
     };
     sameArea("built");
+    // The image is named as its pre-image, primed; naming it leaves the
+    // pre-image's name as its caption shows it.
+    const std::string preImageName = nameInCaption(area);
+    const std::string imageName = nameInCaption(imageArea);
+    EXPECT_EQ(imageName.rfind(preImageName, 0), 0u) << imageName << " for " << preImageName;
+    EXPECT_GT(imageName.size(), preImageName.size());
+    GObj* perimeter = measure({interior}, QStringLiteral("&Perimeter"));
+    ASSERT_NE(perimeter, nullptr);
+    EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + preImageName.substr(preImageName.find(' ')));
     drag(b, QPoint(-30, 40));
     sameArea("dragged");
     const double value = measureData(area).value;
     saveAndReopen(QStringLiteral("reflection.vqd"));
     const std::vector<GObj*> texts = textObjects();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_NEAR(measureData(texts[0]).value, value, 1e-9);
     EXPECT_NEAR(measureData(texts[1]).value, value, 1e-9);
+    EXPECT_EQ(nameInCaption(texts[0]), preImageName);
+    EXPECT_EQ(nameInCaption(texts[1]), imageName);
     compareWithReference(QStringLiteral("reflection.png"));
+}
+
+// Construct > Point on Object puts the new point on its path where the user
+// sees it: on a circle (not at its centre), on a function plot inside the
+// view (not at the far left end of its domain).
+TEST_F(LessonWindowTest, APointOnAnObjectLandsOnItInView) {
+    const auto inView = [&](GObj* p) {
+        const DPoint at = pointData(p).location;
+        const Rect16& window = sketch->window;
+        return at.x >= window.left && at.x <= window.right && at.y >= window.top && at.y <= window.bottom;
+    };
+    GObj* centre = point(260, 200);
+    GObj* rim = point(380, 200);
+    GObj* circle = measure({rim, centre}, QStringLiteral("&Circle by Center+Point"));
+    ASSERT_NE(circle, nullptr);
+    GObj* onCircle = measure({circle}, QStringLiteral("&Point on "));
+    ASSERT_NE(onCircle, nullptr);
+    ASSERT_EQ(onCircle->constraint, constraint::PointOnPath);
+    EXPECT_NEAR(distance(onCircle, centre), distance(rim, centre), 1e-6);
+    EXPECT_TRUE(inView(onCircle));
+    // It moves along its circle when dragged.
+    selectOnly({});
+    drag(onCircle, QPoint(15, 10), 3);
+    EXPECT_NEAR(distance(onCircle, centre), distance(rim, centre), 1e-6);
+
+    selectOnly({});
+    choose(QStringLiteral("&Define Coordinate System"));
+    settle();
+    GObj* system = firstOf(constraint::CoordSys);
+    ASSERT_NE(system, nullptr);
+    GObj* before = sketch->lastObject;
+    calculate(QStringLiteral("Plot New &Function…"), [&](CCalcDialog* dialog) {
+        QTest::keyClicks(dialog->line(), QStringLiteral("x^2-2*x"));
+        testing::spinEventLoopUntil([] { return calcTokenCount() == 7; }, 3000);
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, before);
+    GObj* plot = sketch->lastObject;
+    settle();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        GObj* onPlot = measure({plot}, QStringLiteral("&Point on "));
+        ASSERT_NE(onPlot, nullptr);
+        ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
+        EXPECT_TRUE(inView(onPlot));
+        const CoordSysData& axes = coordSysData(system);
+        const DPoint at = pointData(onPlot).location;
+        const double x = (at.x - axes.origin.x) / axes.xUnit;
+        const double y = (axes.origin.y - at.y) / axes.yUnit;
+        EXPECT_NEAR(y, x * x - 2 * x, 1e-6);
+    }
+}
+
+// Lesson: transformations of a triangle. Its interior reflected in a marked
+// mirror, rotated about a marked centre by an angle marked with three points,
+// translated by a vector marked with two points, dilated by the ratio of two
+// marked segments, each mark taken in the order the user selected; areas and
+// perimeters of image and pre-image measured; a vertex dragged, undone and
+// redone; saved and opened again.
+TEST_F(LessonWindowTest, LessonTransformingATriangle) {
+    GObj* a = point(270, 200);
+    GObj* b = point(340, 180);
+    GObj* c = point(300, 260);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    ASSERT_EQ(interior->constraint, constraint::PolygonFromPoints);
+    const auto transformed = [&](GObj* pre, const QString& item, ConstraintId expected) -> GObj* {
+        selectOnly({pre});
+        GObj* last = sketch->lastObject;
+        if (item.endsWith(QStringLiteral("…"))) {
+            run<CTransformDlg>(item, [](CTransformDlg* dialog) {
+                QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+            });
+        } else {
+            choose(item);
+        }
+        settle();
+        if (sketch->lastObject == last) return nullptr;
+        EXPECT_EQ(sketch->lastObject->constraint, expected) << item.toStdString();
+        return sketch->lastObject;
+    };
+    // A mirror.
+    GObj* mirror = segment(point(390, 200), point(390, 360));
+    selectOnly({mirror});
+    choose(QStringLiteral("Mark &Mirror"));
+    GObj* reflected = transformed(interior, QStringLiteral("Re&flect"), constraint::Reflect);
+    // A centre, and an angle from D through the vertex to B, selected so.
+    GObj* centre = point(300, 330);
+    selectOnly({centre});
+    choose(QStringLiteral("Mark Ce&nter"));
+    GObj* first = point(60, 340);
+    GObj* vertex = point(120, 340);
+    GObj* last = point(68, 310);
+    selectOnly({first, vertex, last});
+    choose(QStringLiteral("Mark &Angle"));
+    GObj* rotated = transformed(interior, QStringLiteral("&Rotate…"), constraint::Rotate3);
+    // A vector from the point selected first to the one selected next.
+    GObj* from = point(150, 250);
+    GObj* to = point(200, 230);
+    selectOnly({from, to});
+    choose(QStringLiteral("Mark &Vector"));
+    GObj* translated = transformed(interior, QStringLiteral("&Translate…"), constraint::TranslateVector);
+    // The ratio of the segment selected first to the one selected next.
+    GObj* shorter = segment(point(160, 280), point(190, 280));
+    GObj* longer = segment(point(160, 300), point(220, 300));
+    selectOnly({shorter, longer});
+    choose(QStringLiteral("Mark Segment Rati&o"));
+    GObj* dilated = transformed(interior, QStringLiteral("&Dilate…"), constraint::Dilate2SegRatio);
+    for (GObj* image : {reflected, rotated, translated, dilated}) ASSERT_NE(image, nullptr);
+
+    std::vector<GObj*> areas;
+    for (GObj* shape : {interior, reflected, rotated, translated, dilated})
+        areas.push_back(measure({shape}, QStringLiteral("Ar&ea")));
+    GObj* perimeter = measure({interior}, QStringLiteral("&Perimeter"));
+    GObj* dilatedPerimeter = measure({dilated}, QStringLiteral("&Perimeter"));
+    for (GObj* value : areas) ASSERT_NE(value, nullptr);
+    ASSERT_NE(perimeter, nullptr);
+    ASSERT_NE(dilatedPerimeter, nullptr);
+
+    const auto sub = [](DPoint p, DPoint q) { return DPoint{p.x - q.x, p.y - q.y}; };
+    const auto where = [](GObj* p) { return pointData(p).location; };
+    const auto figure = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const PolygonGeometry& pre = polygonData(interior);
+        ASSERT_EQ(pre.count, 3);
+        // The rotation turns the direction to the first point into the
+        // direction to the last.
+        const DPoint u = sub(where(first), where(vertex));
+        const DPoint w = sub(where(last), where(vertex));
+        const double turn = std::atan2(u.x * w.y - u.y * w.x, u.x * w.x + u.y * w.y);
+        const DPoint o = where(centre);
+        const DPoint shift = sub(where(to), where(from));
+        const double factor = std::hypot(30, 0) / std::hypot(60, 0);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const DPoint v = pre.vertices[i];
+            const DPoint r = polygonData(reflected).vertices[i];
+            EXPECT_NEAR(r.x, 2 * 390 - v.x, 1e-6);
+            EXPECT_NEAR(r.y, v.y, 1e-6);
+            const DPoint d = sub(v, o);
+            const DPoint turned = polygonData(rotated).vertices[i];
+            EXPECT_NEAR(turned.x, o.x + d.x * std::cos(turn) - d.y * std::sin(turn), 1e-6);
+            EXPECT_NEAR(turned.y, o.y + d.x * std::sin(turn) + d.y * std::cos(turn), 1e-6);
+            const DPoint moved = polygonData(translated).vertices[i];
+            EXPECT_NEAR(moved.x, v.x + shift.x, 1e-6);
+            EXPECT_NEAR(moved.y, v.y + shift.y, 1e-6);
+            const DPoint scaled = polygonData(dilated).vertices[i];
+            EXPECT_NEAR(scaled.x, o.x + factor * d.x, 1e-6);
+            EXPECT_NEAR(scaled.y, o.y + factor * d.y, 1e-6);
+        }
+        const double area = measureData(areas[0]).value;
+        EXPECT_GT(area, 0);
+        for (int i = 1; i <= 3; ++i) EXPECT_NEAR(measureData(areas[static_cast<std::size_t>(i)]).value, area, 1e-9) << i;
+        EXPECT_NEAR(measureData(areas[4]).value, factor * factor * area, 1e-9);
+        EXPECT_NEAR(measureData(dilatedPerimeter).value, factor * measureData(perimeter).value, 1e-9);
+        EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    };
+    figure("built");
+    // The images are named as the pre-image, primed; the pre-image keeps its
+    // name in every caption.
+    const std::string preImageName = nameInCaption(areas[0]);
+    const std::string shape = preImageName.substr(preImageName.find(' '));
+    std::vector<std::string> names;
+    for (GObj* value : areas) names.push_back(nameInCaption(value));
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        EXPECT_EQ(names[i].rfind(preImageName, 0), 0u) << names[i] << " for " << preImageName;
+        EXPECT_GT(names[i].size(), preImageName.size()) << names[i];
+    }
+    EXPECT_EQ(nameInCaption(perimeter), "Perimeter" + shape);
+    EXPECT_EQ(nameInCaption(dilatedPerimeter), "Perimeter" + names[4].substr(names[4].find(' ')));
+
+    // A vertex dragged, the drag undone and done again.
+    const DPoint was = where(b);
+    selectOnly({});
+    drag(b, QPoint(-20, 30), 4);
+    EXPECT_EQ(where(b).x, was.x - 20);
+    figure("dragged");
+    choose(QStringLiteral("&Undo"));
+    settle();
+    EXPECT_EQ(where(b).x, was.x);
+    figure("undone");
+    choose(QStringLiteral("&Redo"));
+    settle();
+    EXPECT_EQ(where(b).x, was.x - 20);
+    figure("redone");
+
+    std::vector<std::string> shown;
+    for (GObj* value : textObjects()) shown.push_back(valueText(value));
+    saveAndReopen(QStringLiteral("transformation.vqd"));
+    std::vector<std::string> reopened;
+    for (GObj* value : textObjects()) reopened.push_back(valueText(value));
+    EXPECT_EQ(reopened, shown);
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    compareWithReference(QStringLiteral("transformation.png"));
+}
+
+// A point renamed after it was measured: every caption that names it, or
+// names a figure by it, reads the new name at once, as after saving and
+// opening again.
+TEST_F(LessonWindowTest, RenamingAPointRenamesItInTheCaptionsThatNameIt) {
+    GObj* a = point(150, 100);
+    GObj* b = point(350, 120);
+    GObj* c = point(230, 300);
+    selectOnly({a, b, c});
+    choose(QStringLiteral("Triangle I&nterior"));
+    GObj* interior = sketch->lastObject;
+    GObj* area = measure({interior}, QStringLiteral("Ar&ea"));
+    GObj* side = measure({segment(a, b)}, QStringLiteral("&Length"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(side, nullptr);
+    const std::string areaBefore = nameInCaption(area);
+    const std::string sideBefore = nameInCaption(side);
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_EQ(setUserLabel(a, u"Q", true), 0);
+    }
+    settle();
+    const std::string areaAfter = nameInCaption(area);
+    const std::string sideAfter = nameInCaption(side);
+    EXPECT_NE(areaAfter, areaBefore);
+    EXPECT_NE(areaAfter.find('Q'), std::string::npos) << areaAfter;
+    EXPECT_NE(sideAfter, sideBefore);
+    EXPECT_NE(sideAfter.find('Q'), std::string::npos) << sideAfter;
+    EXPECT_EQ(overlaps(), std::vector<std::string>{});
+    saveAndReopen(QStringLiteral("renamed.vqd"));
+    const std::vector<GObj*> texts = textObjects();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(nameInCaption(texts[0]), areaAfter);
+    EXPECT_EQ(nameInCaption(texts[1]), sideAfter);
 }
 
 // A parameter typed "2.5" in New Parameter and a calculation of it read as

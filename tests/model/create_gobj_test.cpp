@@ -144,6 +144,40 @@ TEST_F(CreateGObjTest, DuplicateSearchThroughAParentWithManyChildren) {
     EXPECT_EQ(status, kFoundExisting);
 }
 
+// The index of objects by parents grows and is rebuilt many times over, and
+// entries go (destroyed objects) between rebuilds: every pair's segment is
+// still found, reversed, and the destroyed ones are made anew.
+TEST_F(CreateGObjTest, DuplicateSearchAnswersThroughIndexRebuildsAndRemovals) {
+    std::vector<GObj*> points;
+    for (int i = 0; i < 60; ++i) {
+        points.push_back(freePoint(static_cast<std::int16_t>(i % 8 * 30), static_cast<std::int16_t>(i / 8 * 30)));
+    }
+    std::vector<std::vector<GObj*>> segment(points.size(), std::vector<GObj*>(points.size()));
+    int made = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            segment[i][j] = construct(constraint::Segment, {points[i], points[j]});
+            if (++made % 3 == 0) {
+                destroyGObj(segment[i][j], true, true);
+                segment[i][j] = nullptr;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            std::int16_t status = -1;
+            GObj* found = construct(constraint::Segment, {points[j], points[i]}, &status);
+            if (segment[i][j] != nullptr) {
+                ASSERT_EQ(found, segment[i][j]) << i << "-" << j;
+                ASSERT_EQ(status, kFoundReversed);
+            } else {
+                ASSERT_EQ(status, kCreatedNew) << i << "-" << j;
+                ASSERT_EQ(listPointer<GObj>(found->parents, 0), points[j]);
+            }
+        }
+    }
+}
+
 // Transformation shortcuts: rotating back onto the start, reflecting a
 // reflection, translating by a null vector.
 TEST_F(CreateGObjTest, TransformationDuplicatesReturnTheSourceItself) {

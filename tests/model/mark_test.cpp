@@ -132,12 +132,13 @@ TEST_F(MarkTest, CommandMarksTheSelectionInOrderSkippingWhatDoesNotFit) {
     for (GObj* obj : {a, value, b, c})
         selectGObj(obj);
     markCommand(6);
-    EXPECT_EQ(markSlotObject(6), a);
+    // The latest selected first: the angle's last point is in its first slot.
+    EXPECT_EQ(markSlotObject(6), c);
     EXPECT_EQ(markSlotObject(7), b);
-    EXPECT_EQ(markSlotObject(8), c);
+    EXPECT_EQ(markSlotObject(8), a);
     EXPECT_TRUE(isMarkGroupValid(kMarkThreePointAngle));
-    EXPECT_FALSE(isSelectedGObj(*c));
-    EXPECT_TRUE(isSelectedGObj(*a));
+    EXPECT_FALSE(isSelectedGObj(*a));
+    EXPECT_TRUE(isSelectedGObj(*c));
     finishMarkIndicator();
 }
 
@@ -148,10 +149,11 @@ TEST_F(MarkTest, SecondDistanceCommandGoesOnIntoTheFirst) {
     selectGObj(d1);
     selectGObj(d2);
     markCommand(kMarkSecondDistance);
-    EXPECT_EQ(markSlotObject(kMarkSecondDistance), d1);
-    EXPECT_EQ(markSlotObject(kMarkFirstDistance), d2);
+    // The first selected is the first distance, the later one the second.
+    EXPECT_EQ(markSlotObject(kMarkSecondDistance), d2);
+    EXPECT_EQ(markSlotObject(kMarkFirstDistance), d1);
     EXPECT_EQ(sketch->transformOptions[transform_record::TranslateBy].integer, kTranslateRectangular);
-    EXPECT_FALSE(isSelectedGObj(*d2));
+    EXPECT_FALSE(isSelectedGObj(*d1));
     finishMarkIndicator();
 }
 

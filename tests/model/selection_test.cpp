@@ -116,6 +116,8 @@ TEST_F(SelectionTest, DeselectingAnObjectThatIsNotSelectedChangesNothing) {
 
 TEST_F(SelectionTest, SketchThatIsNotFrontPostsNoNotification) {
     dropFrontSketch();
+    EXPECT_FALSE(dirtiedGroups().empty()) << "the rows that need a front sketch are refreshed";
+    dirtiedGroups().clear();
     selectGObj(a);
     deselectAll();
     EXPECT_TRUE(dirtiedGroups().empty());

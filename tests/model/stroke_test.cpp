@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "model/geometry/rect16_ops.h"
 #include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_recording.h"
 #include "model_test_support.h"
@@ -68,6 +70,72 @@ TEST_F(StrokeTest, SegmentsPassThroughThePointsWithQuarterTangents) {
     EXPECT_EQ(it.controls, (std::array<float, 8>{30, 0, 32.5f, 2.5f, 30, 20, 30, 30}));
     EXPECT_FALSE(strokeSegmentStep(it));
     EXPECT_EQ(strokeBounds(b), (Rect16{-7, -10, 40, 37}));
+}
+
+// The bounds of a buffer as the segment walk gives them, grown by 7.
+Rect16 walkedBounds(const StrokeBuffer& b) {
+    Rect16 r = kEmptyRect16;
+    if (b.count == 1) {
+        const auto whole = [](float v) { return clampToSketchCoordinate(std::round(static_cast<double>(v))); };
+        r = Rect16{whole(b[0].x), whole(b[0].y), whole(b[0].x), whole(b[0].y)};
+    } else {
+        StrokeSegmentIterator it;
+        initStrokeIterator(it, b);
+        while (strokeSegmentStep(it)) {
+        }
+        r = it.bounds;
+    }
+    return rectIsEmpty(r) ? r : grownRect(r, 7);
+}
+
+// Points arriving in batches of many sizes, the ring wrapping more than once:
+// after every batch the recording's bounds are the previous bounds with the
+// whole buffer's segments added, and the buffer's bounds are those the
+// segment walk gives, also with points out of range or not numbers.
+TEST_F(StrokeTest, BoundsOfBatchesAreThoseOfTheWholeBufferAfterEachBatch) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<int> batches;
+        std::vector<std::pair<int, StrokePoint>> odd;  // point index, point
+    };
+    const Case cases[] = {
+        {"single points", {1, 1, 1, 1, 1}, {}},
+        {"pointer moves through a wrap", {3000, 4000, 2999, 1, 1, 2, 700, 5000, 9999, 10001, 3}, {}},
+        {"one batch over the ring", {25000, 2}, {}},
+        // A turn bends the last segment's end, beyond every point.
+        {"sharp turns between batches", {2, 1, 2, 1},
+         {{0, {0, 0, 1}}, {1, {100, 0, 1}}, {2, {100, -3000, 1}}, {3, {300, -3000, 1}},
+          {4, {300, 2000, 1}}, {5, {-500, 2000, 1}}}},
+        {"far and unnumbered points", {10, 10, 10, 9990, 20},
+         {{12, {1e9f, -1e9f, 1}}, {25, {nan, 4, 1}}, {10015, {inf, -inf, 1}}, {10031, {5, nan, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetStroke(kStrokeClear);
+        Rect16 expected = kEmptyRect16;
+        int index = 0;
+        for (int batch : c.batches) {
+            std::vector<StrokePoint> points;
+            for (int k = 0; k < batch; ++k, ++index) {
+                const float angle = static_cast<float>(index) * 0.013f;
+                StrokePoint p{300 + 250 * std::cos(angle) + static_cast<float>(index % 7),
+                              300 + 180 * std::sin(3 * angle), 0.5f};
+                for (const auto& [at, point] : c.odd) {
+                    if (at == index) {
+                        p = point;
+                    }
+                }
+                points.push_back(p);
+            }
+            addStrokePoints(points.data(), points.size());
+            const StrokeBuffer& b = strokeBuffer();
+            ASSERT_EQ(strokeBounds(b), walkedBounds(b)) << "after point " << index;
+            unionRect(expected, walkedBounds(b));
+            ASSERT_EQ(strokeRecording().bounds, expected) << "after point " << index;
+        }
+    }
 }
 
 TEST_F(StrokeTest, SimplifyingKeepsTheEndsOfAStraightStrokeAndTheCorners) {

@@ -152,6 +152,7 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(one->text(), QStringLiteral("&1 ") + first->title());
     EXPECT_FALSE(one->isChecked());
+    EXPECT_FALSE(one->isCheckable()) << "no empty box beside the other windows";
     EXPECT_TRUE(two->isChecked()) << "the active window";
 
     one->trigger();

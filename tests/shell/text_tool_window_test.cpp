@@ -19,6 +19,7 @@
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/captions/caption_creation.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/labels/object_labels.h"
@@ -29,6 +30,7 @@
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
 #include "shell/frames/child_frame.h"
+#include "shell/bars/format_bar.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
@@ -237,6 +239,83 @@ TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
     click(viewPoint(sketch->window.left + 550, sketch->window.top + 80));
     EXPECT_FALSE(isTextEditActive());
     EXPECT_TRUE(hasParent(caption, marker));
+}
+
+// A box drawn with the Text tool keeps the drawn width while it is typed
+// into, however short the text; a long text wraps inside it.
+TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
+    struct Case {
+        const char* typed;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Area", false},
+        {"The area of a triangle is half its base times its height", true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QPoint from = viewPoint(sketch->window.left + 60, sketch->window.top + 60 + 150 * row++);
+        const QPoint to = from + QPoint(300, 60);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint at : {from + QPoint(10, 4), from + QPoint(150, 30), to}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        ASSERT_TRUE(isTextEditActive()) << "the drawn box opened a caption";
+        GObj* caption = inPlaceEdit().object;
+        view->setFocus();
+        QTest::keyClicks(view, c.typed);
+        QApplication::processEvents();
+        // The edit's frame, drawn 5 pixels outside it, covers the box drawn.
+        const Rect16 frame = inPlaceEdit().frame;
+        EXPECT_NEAR(frame.right + 5, sketch->window.left + to.x(), 2);
+        click(viewPoint(sketch->window.left + 600, sketch->window.top + 450));
+        ASSERT_FALSE(isTextEditActive());
+        const Rect16 box = caption->screenBox;
+        EXPECT_NEAR(box.left, sketch->window.left + from.x(), 2);
+        EXPECT_LE(box.right, sketch->window.left + to.x()) << "the made caption stays inside the box drawn";
+        EXPECT_EQ(textLineCount(caption) > 1, c.wraps);
+    }
+}
+
+// The prompt the pointer beside an edit shows, "Click to stop editing text",
+// goes with the edit when a command ends it (Save As here) while the
+// pointer stays where it was.
+TEST_F(TextToolWindowTest, ACommandThatEndsTheEditTakesItsPromptAway) {
+    ASSERT_NE(openCaptionAt(sketch->window.left + 60, sketch->window.top + 60), nullptr);
+    ASSERT_EQ(restAt(viewPoint(sketch->window.left + 400, sketch->window.top + 300)), hint(35));
+    testing::answerFileDialog(dir.filePath(QStringLiteral("ended.vqd")));
+    QAction* saveAs = testing::menuItemStartingWith(frame, QStringLiteral("Save &As"));
+    ASSERT_NE(saveAs, nullptr);
+    saveAs->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(isTextEditActive());
+    const char16_t* text = nullptr;
+    getStatusPrompt(&text);
+    EXPECT_NE(text != nullptr ? std::u16string(text) : std::u16string(), hint(35));
+}
+
+// The first caption of the program's life opens the Text Palette naming the
+// font and size the text is typed in, its boxes ready for a change.
+TEST_F(TextToolWindowTest, TheFirstCaptionOpensTheTextPaletteFilledIn) {
+    CFormatBar* bar = app->formatBar();
+    ASSERT_NE(bar, nullptr);
+    // The program has settled: the menus and bars show the empty selection.
+    testing::spinEventLoopUntil([] { return !idleTaskWaiting(); }, 2000);
+    ASSERT_FALSE(bar->fontCombo()->isEnabled());
+    ASSERT_NE(openCaptionAt(sketch->window.left + 60, sketch->window.top + 60), nullptr);
+    // The bar follows at the program's next idle moment.
+    testing::spinEventLoopUntil([&] { return bar->fontCombo()->isEnabled(); }, 2000);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->fontCombo()->isEnabled());
+    EXPECT_FALSE(bar->fontCombo()->currentText().isEmpty());
+    EXPECT_TRUE(bar->sizeCombo()->isEnabled());
+    EXPECT_FALSE(bar->sizeCombo()->currentText().isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -16,8 +17,13 @@
 #include "commands/command_entries.h"
 #include "dialogs/button_pages/animation_page.h"
 #include "dialogs/dialogs_startup.h"
+#include "dialogs/controls/mfs_object_window.h"
+#include "dialogs/properties/object_pages.h"
 #include "dialogs/properties/prop_dlg.h"
 #include "../dialogs_program_test.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "model/constraints/constraint.h"
+#include "model/coordinates/coord_sys_creation.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -27,6 +33,7 @@
 #include "shell/documents/vqd_app_doc.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+#include "support/token_rows.h"
 
 namespace trellion {
 namespace {
@@ -144,6 +151,69 @@ TEST_F(ButtonPropertiesWindowTest, AnAnimateButtonKeepsTheSpeedChosenOnItsPage) 
     const std::vector<AnimationEntry> entries = animationEntriesOf(made[0]->constructionData);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(speedIndexOf(entries[0].speed), 2);
+}
+
+// The Object page of every kind of new button says what the button does,
+// naming the objects it acts on.
+TEST_F(ButtonPropertiesWindowTest, ANewButtonsObjectPageDescribesIt) {
+    GObj* p = point(200, 200);
+    GObj* q = point(300, 220);
+    GObj* tone = nullptr;
+    GObj* plot = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        tone = testing::functionInSketch("sin(2*pi*440*x)");
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        plot = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+    }
+    ASSERT_NE(plot, nullptr);
+    struct Case {
+        const char* item;
+        std::vector<GObj*> selection;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"&Hide/Show", {p}, "fades"},
+        {"&Animation\u2026", {p}, "animates"},
+        {"&Movement\u2026", {p, q}, "moves"},
+        {"Sound", {plot}, "plays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QString description;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            QTabBar* tabs = sheet->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            QApplication::processEvents();
+            if (auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+                page != nullptr && page->description() != nullptr) {
+                const MfsNode* text = page->description()->text();
+                MfsWriteOptions options;
+                std::string plain(writeMfsPlainText(text, nullptr, &options), '\0');
+                writeMfsPlainText(text, plain.data(), &options);
+                description = QString::fromStdString(plain);
+            }
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(dialogControl(sheet, 1)), Qt::LeftButton);
+        });
+        // A tone asks whether its angles should be in radians: yes.
+        QString question;
+        if (std::string(c.item) == "Sound") testing::answerMessageBox(QMessageBox::Yes, &question);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* obj : c.selection) selectGObj(obj);
+        }
+        flushCommandStates();
+        QAction* action = nullptr;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() != nullptr && action == nullptr)
+                action = testing::findMenuItem(top->menu(), QString::fromUtf8(c.item));
+        ASSERT_TRUE(action != nullptr && action->isEnabled());
+        action->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.says))) << description.toStdString();
+    }
 }
 
 }  // namespace

@@ -125,6 +125,44 @@ TEST_F(SampledCurveTest, WithPerSampleColoursEachSegmentTakesTheLaterSamplesColo
     EXPECT_EQ(strokes.lines[1].colour, QColor(0, 0, 255));
 }
 
+// A closed curve is drawn across the wrap of its parameter: from the last
+// sample to the first, and on to the first one drawn when the first ones are
+// redundant (their steps in line); one that breaks at the wrap stays open.
+TEST_F(SampledCurveTest, AClosedCurveIsDrawnAcrossTheWrap) {
+    struct Case {
+        const char* name;
+        std::vector<int> states;  // of the samples on a square's outline
+        std::vector<QPointF> closing;  // the end of the last polyline
+    };
+    const Case cases[] = {
+        {"first joined", {2, 2, 2, 2, 2, 2}, {{100, 100}, {60, 100}, {50, 50}}},
+        {"first two redundant", {3, 3, 2, 2, 2, 2}, {{60, 100}, {50, 50}, {50, 30}}},
+        {"first redundant, per-sample colours", {3, 2, 2, 2, 2, 2}, {{100, 100}, {60, 100}, {50, 50}}},
+        {"broken at the wrap", {1, 2, 2, 2, 2, 2}, {{100, 100}, {60, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Up the left side from (50, 50), across, down and back.
+        const std::vector<QPointF> points = {{50, 50}, {50, 40}, {50, 30}, {100, 30}, {100, 100}, {60, 100}};
+        std::vector<CurveSample> samples = joined(points);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i].state = c.states[i];
+        SampledCurve curve = curveOf(samples);
+        curve.closed = true;
+        curve.perSampleColours = std::string(c.name).find("colours") != std::string::npos;
+        strokes.lines.clear();
+        drawSampledRegion(&port, &sampler, curve, false, &strokes);
+        std::vector<QPointF> drawn;
+        for (const RecordedStrokes::Line& line : strokes.lines) {
+            for (const QPointF& p : line.points) {
+                if (drawn.empty() || drawn.back() != p) drawn.push_back(p);
+            }
+        }
+        ASSERT_GE(drawn.size(), c.closing.size());
+        EXPECT_EQ(std::vector<QPointF>(drawn.end() - static_cast<std::ptrdiff_t>(c.closing.size()), drawn.end()),
+                  c.closing);
+    }
+}
+
 TEST_F(SampledCurveTest, GapsSplitTheCurveAndEndsAreDecoratedOnlyWhenDefined) {
     std::vector<CurveSample> samples = joined({{10, 10}, {20, 10}, {30, 10}, {40, 10}});
     samples[2].state = 0;

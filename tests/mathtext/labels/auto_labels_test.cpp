@@ -2,6 +2,7 @@
 // from the construction.
 #include <vector>
 
+#include "core/list_arena.h"
 #include "core/string_groups.h"
 #include "label_fixture.h"
 #include "mathtext/labels/label_sequences.h"
@@ -125,6 +126,53 @@ TEST_F(LabelTest, ImagesArePrimed) {
     showObjectLabel(second, true, nullptr, true);
     EXPECT_EQ(text(second), "A''");
     EXPECT_EQ(second->label.originLevel, label_origin::DerivedImage);
+}
+
+// Naming an image never renames its pre-image: a triangle or a segment named
+// by its points keeps that name and the image primes it; a pre-image with
+// no name yet takes its sequence label, which the image then primes.
+TEST_F(LabelTest, AnImageTakesItsPreImagesNameAndLeavesIt) {
+    struct Case {
+        const char* name;
+        bool namedFirst;  // the pre-image's name asked for before the image's
+        std::string preImage;
+        std::string image;
+        std::int32_t preImageLevel;
+    };
+    const Case cases[] = {
+        {"triangle named by its vertices", true, "ABC", "ABC'", label_origin::Derived},
+        {"triangle not named yet", false, "P[1]", "P[1]'", label_origin::Sequence},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetLabelCounters(sketch);
+        GObj* a = freePoint(10, 10);
+        GObj* b = freePoint(100, 10);
+        GObj* cc = freePoint(50, 80);
+        GObj* triangle = construct(constraint::PolygonFromPoints, {a, b, cc});
+        GObj* mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
+        GObj* image = construct(constraint::Reflect, {triangle, mirror});
+        ASSERT_NE(image, nullptr);
+        if (c.namedFirst) {
+            EXPECT_EQ(narrow(getObjectLabel(triangle, label_origin::Derived)), c.preImage);
+        }
+        EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), c.image);
+        EXPECT_EQ(text(triangle), c.preImage);
+        EXPECT_EQ(triangle->label.originLevel, c.preImageLevel);
+    }
+    // A segment AB: its image is AB', and AB stays AB.
+    resetLabelCounters(sketch);
+    GObj* ab = construct(constraint::Segment, {freePoint(10, 10), freePoint(90, 30)});
+    GObj* mirror = construct(constraint::Line, {freePoint(200, 0), freePoint(200, 100)});
+    EXPECT_EQ(narrow(getObjectLabel(ab, label_origin::Derived)), "AB");
+    GObj* image = construct(constraint::Reflect, {ab, mirror});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(narrow(getObjectLabel(image, label_origin::Derived)), "AB'");
+    EXPECT_EQ(text(ab), "AB");
+    // Renaming a vertex renames the image with it.
+    setUserLabel(listPointer<GObj>(ab->parents, 0), u"Q", true);
+    EXPECT_EQ(text(ab), "QB");
+    EXPECT_EQ(text(image), "QB'");
 }
 
 TEST_F(LabelTest, RelabelledAfterThePolygonsGenusChanges) {

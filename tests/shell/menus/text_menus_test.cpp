@@ -110,6 +110,8 @@ TEST_F(TextMenusTest, StyleItemsToggleTheCaptionAsOneUndoStepAndShowTheirMarks) 
         undo();
         EXPECT_EQ(caption->labelStyle, before);
         EXPECT_EQ(page(), pageBefore);
+        openAndClose(text);
+        EXPECT_FALSE(action->isCheckable()) << "a style turned off again shows no empty box";
     }
 
     // Nothing selected: no current style, nothing to apply a font to.
