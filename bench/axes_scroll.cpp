@@ -9,12 +9,12 @@
 
 #include "bench/bench_engine.h"
 #include "document/engine_startup.h"
-#include "draw/axis_drawing.h"
-#include "draw/device_context.h"
-#include "draw/drawing_state.h"
-#include "draw/font_list.h"
-#include "draw/grid_drawing.h"
-#include "draw/installed_font_source.h"
+#include "draw/shapes/axis_drawing.h"
+#include "draw/port/device_context.h"
+#include "draw/port/drawing_state.h"
+#include "draw/text/font_list.h"
+#include "draw/shapes/grid_drawing.h"
+#include "draw/text/installed_font_source.h"
 #include "model/object_model_state.h"
 
 namespace {

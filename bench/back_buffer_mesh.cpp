@@ -18,14 +18,14 @@
 #include <memory>
 
 #include "bench/gui_application.h"
-#include "draw/back_buffer_renderers.h"
-#include "draw/device_context.h"
-#include "draw/draw_port.h"
+#include "draw/backbuffer/back_buffer_renderers.h"
+#include "draw/port/device_context.h"
+#include "draw/port/draw_port.h"
 #include "draw/fixture_meshes.h"
-#include "draw/gl_back_buffer.h"
-#include "draw/gobj_draw_scope.h"
-#include "draw/picture_mesh_drawing.h"
-#include "draw/software_back_buffer.h"
+#include "draw/backbuffer/gl_back_buffer.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/backbuffer/software_back_buffer.h"
 
 namespace {
 

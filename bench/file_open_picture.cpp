@@ -28,13 +28,13 @@
 #include "bench/scale_documents.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/startup_steps.h"
-#include "shell/vqd_app.h"
-#include "shell/vqd_app_doc.h"
-#include "shell/vqd_doc_manager.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/startup_steps.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/documents/vqd_doc_manager.h"
 
 namespace {
 

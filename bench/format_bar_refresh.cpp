@@ -10,14 +10,14 @@
 #include <string>
 
 #include "bench/bench_engine.h"
-#include "draw/font_list.h"
-#include "draw/recent_fonts.h"
+#include "draw/text/font_list.h"
+#include "draw/text/recent_fonts.h"
 #include "mathtext/captions/caption_creation.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/format_bar.h"
+#include "shell/bars/format_bar.h"
 #include "support/fixed_font_source.h"
 
 namespace {

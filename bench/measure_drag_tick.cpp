@@ -24,8 +24,8 @@
 #include "support/sketch_building.h"
 // Qt headers last: their keyword macros would rewrite names in the model's.
 #include "bench/gui_application.h"
-#include "draw/font_list.h"
-#include "draw/installed_font_source.h"
+#include "draw/text/font_list.h"
+#include "draw/text/installed_font_source.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "draw/band_render.h"
-#include "draw/color_utilities.h"
-#include "draw/device_context.h"
-#include "draw/drag_pictures.h"
-#include "draw/pixel_buffer.h"
-#include "draw/view_render.h"
+#include "draw/render/band_render.h"
+#include "draw/port/color_utilities.h"
+#include "draw/port/device_context.h"
+#include "draw/render/drag_pictures.h"
+#include "draw/render/pixel_buffer.h"
+#include "draw/render/view_render.h"
 #include "model/update/draw_pass.h"
 
 namespace trellion::bench {

@@ -1,7 +1,7 @@
 // The trace layers' per-tick work: fading a view-sized layer and scrolling it.
 #include <benchmark/benchmark.h>
 
-#include "draw/pixel_buffer.h"
+#include "draw/render/pixel_buffer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "draw/font_list.h"
-#include "draw/installed_font_source.h"
+#include "draw/text/font_list.h"
+#include "draw/text/installed_font_source.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_list.h"
@@ -16,7 +16,7 @@
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/script_view.h"
+#include "shell/bars/script_view.h"
 #include "support/sketch_building.h"
 
 namespace {

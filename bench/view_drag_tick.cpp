@@ -12,7 +12,7 @@
 
 #include "bench/bench_engine.h"
 #include "document/engine_startup.h"
-#include "draw/drag_pictures.h"
+#include "draw/render/drag_pictures.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
@@ -20,12 +20,12 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/invalidate.h"
-#include "shell/document_prompts.h"
-#include "shell/engine_update_step.h"
-#include "shell/shell_state.h"
-#include "shell/sketch_view.h"
-#include "shell/view_shell_services.h"
-#include "shell/vqd_app_doc.h"
+#include "shell/documents/document_prompts.h"
+#include "shell/app/engine_update_step.h"
+#include "shell/app/shell_state.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_shell_services.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "support/sketch_building.h"
 
 namespace {

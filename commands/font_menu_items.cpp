@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "commands/menu_bar_host.h"
-#include "draw/font_list.h"
-#include "draw/font_menu.h"
-#include "draw/font_state.h"
+#include "draw/text/font_list.h"
+#include "draw/text/font_menu.h"
+#include "draw/text/font_state.h"
 
 namespace trellion {
 

@@ -8,7 +8,7 @@
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
 #include "commands/menu_builder.h"
-#include "draw/view_redraw.h"
+#include "draw/render/view_redraw.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "dialogs/dialog_placement.h"
+#include "dialogs/framework/dialog_placement.h"
 
 
 namespace trellion {

@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "dialogs/program_startup.h"
-#include "shell/main_frame.h"
-#include "shell/splash_window.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/splash_window.h"
+#include "shell/app/vqd_app.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs/dialogs_startup.h"
-#include "shell/vqd_app.h"
+#include "shell/app/vqd_app.h"
 
 namespace trellion {
 

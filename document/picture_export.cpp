@@ -7,12 +7,12 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include "draw/device_context.h"
-#include "draw/emf_writer.h"
-#include "draw/draw_port.h"
-#include "draw/drawing_state.h"
-#include "draw/surface.h"
-#include "draw/view_render.h"
+#include "draw/port/device_context.h"
+#include "draw/export/emf_writer.h"
+#include "draw/port/draw_port.h"
+#include "draw/port/drawing_state.h"
+#include "draw/port/surface.h"
+#include "draw/render/view_render.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

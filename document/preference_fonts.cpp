@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/stream.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/rect16.h"
-#include "draw/draw_port.h"
+#include "draw/port/draw_port.h"
 
 class QPainter;
 

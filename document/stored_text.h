@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 
 namespace trellion {
 

@@ -6,8 +6,8 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
-#include "draw/font_list.h"
-#include "draw/stored_text_style.h"
+#include "draw/text/font_list.h"
+#include "draw/text/stored_text_style.h"
 #include "document/record_fields.h"
 
 namespace trellion {

@@ -17,14 +17,14 @@
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 
-#include "draw/color_utilities.h"
-#include "draw/drawing_state.h"
+#include "draw/port/color_utilities.h"
+#include "draw/port/drawing_state.h"
 #include "draw/model_sketch_services.h"
-#include "draw/picture_mesh_drawing.h"
-#include "draw/table_drawing_slots.h"
-#include "draw/text_object_drawing.h"
-#include "draw/text_shape_records.h"
-#include "draw/translucent_frames.h"
+#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/shapes/table_drawing_slots.h"
+#include "draw/shapes/text_object_drawing.h"
+#include "draw/regions/text_shape_records.h"
+#include "draw/shapes/translucent_frames.h"
 
 namespace trellion {
 

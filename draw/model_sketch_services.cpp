@@ -1,6 +1,6 @@
 #include "draw/model_sketch_services.h"
 
-#include "draw/gobj_draw_scope.h"
+#include "draw/shapes/gobj_draw_scope.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj_queries.h"

@@ -10,8 +10,8 @@
 #include "core/dib_block.h"
 #include "core/picture_chunk.h"
 #include "document/picture_records.h"
-#include "draw/image_table.h"
-#include "draw/packed_dib_image.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/packed_dib_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "fuzz_engine.h"
-#include "shell/picture_intake.h"
+#include "shell/clipboard/picture_intake.h"
 
 using namespace trellion;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

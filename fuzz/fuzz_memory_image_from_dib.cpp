@@ -9,7 +9,7 @@
 
 #include "core/dib_block.h"
 #include "core/global_memory.h"
-#include "draw/memory_image.h"
+#include "draw/pictures/memory_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

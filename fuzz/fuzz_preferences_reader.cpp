@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "document/preferences_file.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

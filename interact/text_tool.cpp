@@ -4,7 +4,7 @@
 #include "core/display_metrics.h"
 #include "core/status_prompt.h"
 #include "core/text_utilities.h"
-#include "draw/translucent_frames.h"
+#include "draw/shapes/translucent_frames.h"
 #include "interact/hit_test.h"
 #include "interact/hover.h"
 #include "interact/interact_services.h"

@@ -2,8 +2,8 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "draw/button_drawing.h"
-#include "draw/gobj_draw_scope.h"
+#include "draw/shapes/button_drawing.h"
+#include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/geometry/view_mapping.h"
 #include "model/update/draw_port_interface.h"

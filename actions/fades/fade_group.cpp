@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/memory_reserve.h"
-#include "draw/gobj_draw_scope.h"
+#include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"

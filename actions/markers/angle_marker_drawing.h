@@ -2,7 +2,7 @@
 // or nested squares for a right angle, through the shared marker shapes.
 #pragma once
 
-#include "draw/draw_port.h"
+#include "draw/port/draw_port.h"
 
 namespace trellion {
 

@@ -3,8 +3,8 @@
 #include "actions/actions_state.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/image_table.h"
-#include "draw/picture_image_pixels.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/picture_image_pixels.h"
 
 namespace trellion {
 

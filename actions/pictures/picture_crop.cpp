@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "draw/image_table.h"
-#include "draw/picture_crop.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/picture_crop.h"
 
 namespace trellion {
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "draw/picture_frame_drawing.h"
-#include "draw/picture_image_drawing.h"
+#include "draw/pictures/picture_frame_drawing.h"
+#include "draw/pictures/picture_image_drawing.h"
 
 namespace trellion {
 

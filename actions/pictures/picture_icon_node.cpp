@@ -11,9 +11,9 @@
 #include "model/sketch/current_sketch.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/image_table.h"
-#include "draw/picture_image_drawing.h"
-#include "draw/text_runs.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/picture_image_drawing.h"
+#include "draw/text/text_runs.h"
 
 namespace trellion {
 

@@ -21,10 +21,10 @@
 #include <new>
 #include <vector>
 
-#include "draw/gobj_draw_scope.h"
-#include "draw/image_table.h"
-#include "draw/picture_mesh_drawing.h"
-#include "draw/picture_resampling.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/picture_resampling.h"
 
 namespace trellion {
 

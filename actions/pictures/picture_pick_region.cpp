@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw/picture_image_drawing.h"
+#include "draw/pictures/picture_image_drawing.h"
 
 namespace trellion {
 

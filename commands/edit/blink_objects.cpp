@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "commands/commands_state.h"
-#include "draw/drawing_state.h"
-#include "draw/gobj_draw_scope.h"
-#include "draw/view_redraw.h"
+#include "draw/port/drawing_state.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/render/view_redraw.h"
 #include "draw/view_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/invalidate.h"

@@ -10,7 +10,7 @@
 #include "commands/menu_builder.h"
 #include "commands/selection_predicates.h"
 #include "core/mfs_text_style.h"
-#include "draw/view_redraw.h"
+#include "draw/render/view_redraw.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_text_styles.h"
 #include "model/geometry/rect16_ops.h"

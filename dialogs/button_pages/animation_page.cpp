@@ -11,8 +11,8 @@
 #include "dialogs/button_pages/button_page_templates.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
-#include "dialogs/smart_edit.h"
-#include "shell/menu_button.h"
+#include "dialogs/controls/smart_edit.h"
+#include "shell/menus/menu_button.h"
 
 namespace trellion {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
-#include "dialogs/control_record.h"
+#include "dialogs/framework/control_record.h"
 
 namespace trellion {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/control_record.h"
+#include "dialogs/framework/control_record.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 
 #include <QRect>
 
-#include "dialogs/dialog_template.h"
+#include "dialogs/framework/dialog_template.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 #include "dialogs/button_pages/move_button_page.h"
 #include "dialogs/button_pages/present_button_page.h"
 #include "dialogs/button_pages/property_rows.h"
-#include "draw/view_redraw.h"
+#include "draw/render/view_redraw.h"
 #include "interact/picking/object_pick.h"
 
 namespace trellion {

@@ -3,7 +3,7 @@
 // arranges the controls its records do not govern.
 #pragma once
 
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 namespace trellion {
 

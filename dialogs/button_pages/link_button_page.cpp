@@ -15,7 +15,7 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/menu_button.h"
+#include "shell/menus/menu_button.h"
 
 namespace trellion {
 

@@ -13,7 +13,7 @@
 #include "commands/page_links.h"
 #include "commands/page_working_copy.h"
 #include "commands/tool_list_editing.h"
-#include "dialogs/active_dialog_pause.h"
+#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_opt_list_box.h"
 #include "document/document_record.h"
@@ -23,7 +23,7 @@
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch_copy.h"
 #include "model/sketch/current_sketch.h"
-#include "shell/menu_button.h"
+#include "shell/menus/menu_button.h"
 
 namespace trellion {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 class QAction;
 class QMenu;

@@ -8,14 +8,14 @@
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
 #include "document/document_record.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "interact/tool_construction.h"
 #include "interact/tools/tool_folder.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/document_view.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app_doc.h"
+#include "shell/documents/document_view.h"
+#include "shell/view/sketch_view.h"
+#include "shell/documents/vqd_app_doc.h"
 
 namespace trellion {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "dialogs/preferences/pref_records.h"
-#include "dialogs/vqd_prop_sheet.h"
+#include "dialogs/framework/vqd_prop_sheet.h"
 
 namespace trellion {
 

@@ -13,11 +13,11 @@
 #include <cmath>
 
 #include "core/alerts.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "dialogs/text_style_dialog.h"
-#include "dialogs/vqd_prop_sheet.h"
+#include "dialogs/text_styles/text_style_dialog.h"
+#include "dialogs/framework/vqd_prop_sheet.h"
 
 namespace trellion {
 namespace {

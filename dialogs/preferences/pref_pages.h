@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogs/preferences/pref_records.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 class QAbstractButton;
 

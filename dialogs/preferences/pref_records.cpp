@@ -10,8 +10,8 @@
 #include "core/text_encoding.h"
 #include "dialogs/preferences/pref_texts.h"
 #include "document/preferences_file.h"
-#include "draw/color_utilities.h"
-#include "draw/picture_mesh_drawing.h"
+#include "draw/port/color_utilities.h"
+#include "draw/pictures/picture_mesh_drawing.h"
 
 namespace trellion {
 namespace {

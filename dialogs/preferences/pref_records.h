@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/mfs_text_style.h"
-#include "dialogs/control_record.h"
-#include "draw/accelerated_graphics_choice.h"
+#include "dialogs/framework/control_record.h"
+#include "draw/backbuffer/accelerated_graphics_choice.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

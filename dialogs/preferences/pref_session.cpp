@@ -7,7 +7,7 @@
 #include "core/memory_reserve.h"
 #include "document/document_record.h"
 #include "document/preferences_file.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"

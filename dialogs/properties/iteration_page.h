@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogs/control_record.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/control_record.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 namespace trellion {
 

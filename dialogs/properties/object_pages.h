@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "dialogs/mfs_object_window.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/controls/mfs_object_window.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 class QSlider;
 

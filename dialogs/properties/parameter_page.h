@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "dialogs/control_record.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/control_record.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 namespace trellion {
 

@@ -4,7 +4,7 @@
 // box) of the Properties sheet.
 #pragma once
 
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 class QAbstractButton;
 class QLineEdit;

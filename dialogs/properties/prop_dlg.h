@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "dialogs/vqd_prop_sheet.h"
+#include "dialogs/framework/vqd_prop_sheet.h"
 
 namespace trellion {
 

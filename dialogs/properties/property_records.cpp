@@ -10,7 +10,7 @@
 #include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_row_logic.h"
-#include "draw/view_redraw.h"
+#include "draw/render/view_redraw.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"

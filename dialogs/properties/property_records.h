@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogs/button_pages/property_rows.h"
-#include "dialogs/control_record.h"
+#include "dialogs/framework/control_record.h"
 
 namespace trellion {
 

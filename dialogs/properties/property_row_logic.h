@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dialogs/control_record.h"
+#include "dialogs/framework/control_record.h"
 
 namespace trellion {
 

@@ -17,7 +17,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/token_text.h"
 #include "core/time_base.h"
-#include "dialogs/dialog_text_services.h"
+#include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
@@ -25,9 +25,9 @@
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
-#include "shell/engine_update_step.h"
-#include "shell/menu_button.h"
-#include "shell/string_group_text.h"
+#include "shell/app/engine_update_step.h"
+#include "shell/menus/menu_button.h"
+#include "shell/app/string_group_text.h"
 
 namespace trellion {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 class QLabel;
 class QMenu;

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "dialogs/active_dialog_pause.h"
+#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/smart_edit.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <array>
 
-#include "dialogs/control_record.h"
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/framework/control_record.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 namespace trellion {
 

@@ -8,14 +8,14 @@
 #include <QTimer>
 
 #include "compute/calculator/calc_commands.h"
-#include "dialogs/dialog_text_services.h"
+#include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/smart_edit.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
-#include "shell/string_group_text.h"
+#include "shell/app/string_group_text.h"
 
 namespace trellion {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "dialogs/control_record.h"
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/framework/control_record.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 class QLineEdit;
 

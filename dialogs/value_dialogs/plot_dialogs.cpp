@@ -11,16 +11,16 @@
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/coordinates/plot_points_command.h"
 #include "core/display_metrics.h"
-#include "dialogs/dialog_texts.h"
+#include "dialogs/framework/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/smart_edit.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
-#include "shell/string_group_text.h"
+#include "shell/app/string_group_text.h"
 
 namespace trellion {
 

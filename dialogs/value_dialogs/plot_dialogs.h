@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs/number_or_object_field.h"
-#include "dialogs/smart_edit.h"
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/controls/number_or_object_field.h"
+#include "dialogs/controls/smart_edit.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 class QLabel;
 class QPushButton;

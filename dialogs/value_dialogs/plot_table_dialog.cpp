@@ -8,13 +8,13 @@
 #include "compute/tables/table_commands.h"
 #include "compute/tables/table_dialogs.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/mfs_button.h"
-#include "dialogs/mfs_menu.h"
+#include "dialogs/controls/mfs_button.h"
+#include "dialogs/controls/mfs_menu.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
-#include "shell/menu_button.h"
+#include "shell/menus/menu_button.h"
 
 namespace trellion {
 

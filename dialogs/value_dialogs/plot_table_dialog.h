@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/vqd_dialog.h"
+#include "dialogs/framework/vqd_dialog.h"
 
 class QMenu;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include "compute/tables/table_dialogs.h"
 #include "core/float_to_int.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/smart_edit.h"
+#include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 
 namespace trellion {

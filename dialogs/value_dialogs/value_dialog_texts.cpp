@@ -1,6 +1,6 @@
 #include "dialogs/value_dialogs/value_dialog_texts.h"
 
-#include "shell/string_group_text.h"
+#include "shell/app/string_group_text.h"
 
 namespace trellion {
 

@@ -3,7 +3,7 @@
 #include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculator/calc_editor.h"
-#include "dialogs/active_dialog_pause.h"
+#include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_dialog.h"
 #include "dialogs/value_dialogs/calc_line_font.h"
@@ -13,7 +13,7 @@
 #include "dialogs/value_dialogs/plot_table_dialog.h"
 #include "dialogs/value_dialogs/table_data_dialogs.h"
 #include "dialogs/value_dialogs/value_dialog_picking.h"
-#include "shell/string_group_text.h"
+#include "shell/app/string_group_text.h"
 
 namespace trellion {
 

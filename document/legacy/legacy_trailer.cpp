@@ -6,7 +6,7 @@
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"

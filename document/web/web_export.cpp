@@ -14,7 +14,7 @@
 #include "document/web/web_export_services.h"
 #include "document/web/web_pictures.h"
 #include "document/web/web_values.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

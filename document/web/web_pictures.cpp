@@ -6,8 +6,8 @@
 #include "document/picture_records.h"
 #include "document/web/web_export.h"
 #include "document/web/web_export_internal.h"
-#include "draw/image_table.h"
-#include "draw/memory_image.h"
+#include "draw/pictures/image_table.h"
+#include "draw/pictures/memory_image.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/sketch.h"
 

@@ -5,7 +5,7 @@
 #include "core/text_utilities.h"
 #include "document/style_tables.h"
 #include "document/web/web_export.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 
 namespace trellion {
 

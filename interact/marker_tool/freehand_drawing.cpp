@@ -18,7 +18,7 @@
 #include "model/stroke/stroke_recording.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pixel_buffer.h"
+#include "draw/render/pixel_buffer.h"
 
 namespace trellion {
 

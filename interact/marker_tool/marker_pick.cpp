@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "draw/style_metrics.h"
+#include "draw/port/style_metrics.h"
 #include "interact/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"

@@ -73,7 +73,7 @@ void drawSketchRuns(DrawContext* context, const Rect16& rect, const std::vector<
                     const std::function<void(std::int32_t)>& reached, bool band,
                     bool keepsUsedBounds, const DrawRunIndex* index = nullptr);
 
-// A screen pass in bands (draw/band_render.h). Before the bands, on the
+// A screen pass in bands (draw/render/band_render.h). Before the bands, on the
 // user-interface thread: the labels are measured and the used bounds kept,
 // as a whole screen pass over `rect` does. Then each band draws the ranks of
 // `stretch` on a thread of its own: it changes nothing in the model (the

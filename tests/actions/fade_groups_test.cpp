@@ -14,7 +14,7 @@
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
 #include "core/task_list.h"
-#include "draw/gobj_draw_scope.h"
+#include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_trackers.h"

@@ -13,8 +13,8 @@
 #include "commands/shortcuts.h"
 #include "document/page_switching.h"
 #include "menus_fixture.h"
-#include "draw/font_list.h"
-#include "draw/recent_fonts.h"
+#include "draw/text/font_list.h"
+#include "draw/text/recent_fonts.h"
 #include "resources/default_menus.h"
 #include "support/fixed_font_source.h"
 

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "dialogs/dialog_template.h"
+#include "dialogs/framework/dialog_template.h"
 
 namespace trellion::testing {
 

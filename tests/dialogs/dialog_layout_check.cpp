@@ -20,8 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/dialog_template.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/dialog_template.h"
+#include "dialogs/framework/vqd_prop_page.h"
 #include "support/image_compare.h"
 
 namespace trellion::testing {

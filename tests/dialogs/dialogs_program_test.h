@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/main_frame.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion::testing {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/dialog_template.h"
+#include "dialogs/framework/dialog_template.h"
 #include "dialogs/properties/prop_dlg.h"
-#include "dialogs/vqd_prop_page.h"
+#include "dialogs/framework/vqd_prop_page.h"
 
 namespace trellion {
 

@@ -46,7 +46,7 @@
 #include "model/model_services.h"
 #include "model/order/picture_hooks.h"
 #include "model/update/draw_port_interface.h"
-#include "shell/custom_tool_popup.h"
+#include "shell/bars/custom_tool_popup.h"
 #include "support/struct_fields.h"
 
 namespace trellion {

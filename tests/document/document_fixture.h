@@ -15,7 +15,7 @@
 #include "document/record_reading.h"
 #include "document/sketch_records.h"
 #include "document_bytes.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

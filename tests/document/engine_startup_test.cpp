@@ -13,7 +13,7 @@
 #include "core/temp_folder.h"
 #include "document/object_records.h"
 #include "document/preferences_file.h"
-#include "draw/image_table.h"
+#include "draw/pictures/image_table.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"

@@ -18,7 +18,7 @@
 #include "document_fixture.h"
 #include "mathtext/labels/object_labels.h"
 #include "support/fake_metrics_port.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "document/legacy/legacy_buttons.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_plain_text.h"
@@ -27,7 +27,7 @@
 #include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
 

@@ -8,7 +8,7 @@
 
 #include "document/document_record.h"
 #include "document/picture_export.h"
-#include "draw/draw_port.h"
+#include "draw/port/draw_port.h"
 #include "draw/view_services.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"

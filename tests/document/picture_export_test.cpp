@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/emf_writer.h"
+#include "draw/export/emf_writer.h"
 #include "picture_export_fixture.h"
 #include "support/image_compare.h"
 

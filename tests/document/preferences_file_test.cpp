@@ -11,8 +11,8 @@
 
 #include "core/display_metrics.h"
 #include "core/temp_folder.h"
-#include "draw/color_utilities.h"
-#include "draw/font_list.h"
+#include "draw/port/color_utilities.h"
+#include "draw/text/font_list.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 

@@ -4,7 +4,7 @@
 
 #include "document/record_fields.h"
 #include "document_bytes.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 

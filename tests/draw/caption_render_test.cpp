@@ -12,9 +12,9 @@
 #include <string>
 
 #include "core/task_list.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "draw/model_sketch_services.h"
-#include "draw/view_render.h"
+#include "draw/render/view_render.h"
 #include "draw_test_support.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/caption_references.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "draw/model_sketch_services.h"
-#include "draw/view_render.h"
+#include "draw/render/view_render.h"
 #include "model/update/draw_pass.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/sketch/current_sketch.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "draw/device_context.h"
-#include "draw/draw_port.h"
-#include "draw/pixel_buffer.h"
+#include "draw/port/device_context.h"
+#include "draw/port/draw_port.h"
+#include "draw/render/pixel_buffer.h"
 #include "draw/view_services.h"
 #include "support/engine_fixture.h"
 #include "support/image_compare.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "draw/picture_mesh_drawing.h"
+#include "draw/pictures/picture_mesh_drawing.h"
 
 namespace trellion::testing {
 

@@ -7,9 +7,9 @@
 
 #include <initializer_list>
 
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "draw/model_sketch_services.h"
-#include "draw/view_render.h"
+#include "draw/render/view_render.h"
 #include "draw_test_support.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/object_labels.h"

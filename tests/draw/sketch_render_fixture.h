@@ -3,7 +3,7 @@
 // with the given window, freed again at the end.
 #pragma once
 
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "draw/model_sketch_services.h"
 #include "draw_test_support.h"
 #include "model/sketch/current_sketch.h"

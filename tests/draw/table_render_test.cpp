@@ -8,7 +8,7 @@
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_grid.h"
 #include "compute/tables/table_layout.h"
-#include "draw/view_render.h"
+#include "draw/render/view_render.h"
 #include "draw_test_support.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/constraints/constraint.h"

@@ -41,8 +41,8 @@
 #include "model/kinds/kind_data.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/image_table.h"
-#include "draw/pixel_buffer.h"
+#include "draw/pictures/image_table.h"
+#include "draw/render/pixel_buffer.h"
 
 namespace trellion::testing {
 namespace {

@@ -18,12 +18,12 @@
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app.h"
-#include "shell/vqd_app_doc.h"
-#include "shell/vqd_tool_bar.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/bars/vqd_tool_bar.h"
 #include "shell_test_support.h"
 
 namespace trellion {

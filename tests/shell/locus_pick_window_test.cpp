@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "compute/sampling/sampler_data.h"
-#include "draw/pick_region_recording.h"
+#include "draw/regions/pick_region_recording.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/shape_samples.h"
@@ -18,11 +18,11 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/child_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/view_mapping.h"
-#include "shell/vqd_app.h"
-#include "shell/vqd_app_doc.h"
+#include "shell/frames/child_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

@@ -18,7 +18,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/vqd_app.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

@@ -32,18 +32,18 @@
 #include "model/stroke/ink_points.h"
 #include "model/stroke/stroke_buffer.h"
 #include "model/stroke/stroke_recording.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app.h"
-#include "shell/vqd_app_doc.h"
-#include "shell/vqd_tool_bar.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/bars/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"
 
 // Qt's headers before this one, whose names its keyword macros must not meet.
-#include "draw/image_table.h"
+#include "draw/pictures/image_table.h"
 
 namespace trellion {
 namespace {

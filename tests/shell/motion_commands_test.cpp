@@ -16,9 +16,9 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

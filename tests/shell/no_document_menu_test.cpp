@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QTest>
 
-#include "shell/main_frame.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion {

@@ -8,7 +8,7 @@
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/selection.h"
-#include "shell/vqd_app.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion::testing {

@@ -11,11 +11,11 @@
 
 #include "core/alerts.h"
 #include "core/task_list.h"
-#include "shell/engine_ticker.h"
-#include "shell/input_polling.h"
-#include "shell/shell_alert_presenter.h"
-#include "shell/shell_state.h"
-#include "shell/sketch_keys.h"
+#include "shell/app/engine_ticker.h"
+#include "shell/app/input_polling.h"
+#include "shell/app/shell_alert_presenter.h"
+#include "shell/app/shell_state.h"
+#include "shell/view/sketch_keys.h"
 #include "shell_test_support.h"
 #include "support/engine_fixture.h"
 

@@ -21,20 +21,20 @@
 #include <QTimer>
 
 #include "commands/command_entries.h"
-#include "dialogs/dialog_template.h"
+#include "dialogs/framework/dialog_template.h"
 #include "dialogs/dialogs_state.h"
-#include "dialogs/error_dialog.h"
+#include "dialogs/framework/error_dialog.h"
 #include "dialogs/program_startup.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/shell_state.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app.h"
-#include "shell/vqd_app_doc.h"
-#include "shell/vqd_doc_manager.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/shell_state.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/documents/vqd_doc_manager.h"
 
 namespace trellion::testing {
 

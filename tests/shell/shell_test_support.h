@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "shell/document_prompts.h"
-#include "shell/startup_steps.h"
+#include "shell/documents/document_prompts.h"
+#include "shell/app/startup_steps.h"
 #include "support/engine_fixture.h"
 #include "support/fixed_font_source.h"
 #include "support/manual_clock.h"

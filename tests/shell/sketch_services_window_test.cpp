@@ -11,7 +11,7 @@
 
 #include "commands/command_execution.h"
 #include "core/memory_reserve.h"
-#include "draw/color_utilities.h"
+#include "draw/port/color_utilities.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/constraints/constraint.h"
@@ -24,8 +24,8 @@
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
-#include "shell/main_frame.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/main_frame.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

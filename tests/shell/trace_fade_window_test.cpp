@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/task_list.h"
-#include "draw/pixel_buffer.h"
-#include "draw/view_render.h"
+#include "draw/render/pixel_buffer.h"
+#include "draw/render/view_render.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
@@ -19,9 +19,9 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
-#include "shell/child_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/child_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
 

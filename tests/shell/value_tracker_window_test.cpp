@@ -15,10 +15,10 @@
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
-#include "shell/child_frame.h"
-#include "shell/main_frame.h"
-#include "shell/sketch_view.h"
-#include "shell/vqd_app.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 
 namespace trellion {

@@ -17,7 +17,7 @@
 #include "document/web/web_export.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_values.h"
-#include "draw/font_list.h"
+#include "draw/text/font_list.h"
 #include "model/sketch/preferences.h"
 #include "document/document_bytes.h"
 #include "model/sketch/current_sketch.h"

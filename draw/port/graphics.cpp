@@ -1,0 +1,250 @@
+#include "draw/port/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trellion {
+
+namespace {
+constexpr int kVectorVariant = 0;
+constexpr int kImageVariant = 1;
+}  // namespace
+
+Graphics::Graphics(SurfaceRef surface, DeviceContext* dc) : surface_(std::move(surface)), dc_(dc) {}
+
+std::unique_ptr<Graphics> Graphics::onDeviceContext(DeviceContext* dc) {
+    if (dc == nullptr || !dc->surface()) {
+        return nullptr;
+    }
+    auto graphics = std::unique_ptr<Graphics>(new Graphics(dc->surface(), dc));
+    graphics->deviceBase_ = dc->logicalToDevice();
+    // It also draws within the clip region the context has when it is made.
+    if (const std::optional<QRegion>& clip = dc->clipRegion()) {
+        QPainterPath path;
+        path.addRegion(*clip);
+        graphics->state_.clip = path;
+        if (clip->rectCount() == 1) {
+            graphics->state_.clipRect = clip->boundingRect();
+        }
+    }
+    return graphics;
+}
+
+std::unique_ptr<Graphics> Graphics::onSurface(SurfaceRef surface) {
+    if (!surface) {
+        return nullptr;
+    }
+    auto graphics = std::unique_ptr<Graphics>(new Graphics(surface, nullptr));
+    graphics->ownDc_ = std::make_unique<DeviceContext>(surface);
+    graphics->dc_ = graphics->ownDc_.get();
+    return graphics;
+}
+
+DeviceContext* Graphics::getHdc() {
+    if (borrowed_) {
+        lastStatus_ = kStatusObjectBusy;
+        return nullptr;
+    }
+    borrowed_ = true;
+    return dc_;
+}
+
+void Graphics::releaseHdc(DeviceContext* dc) {
+    if (borrowed_ && dc == dc_) {
+        borrowed_ = false;
+    }
+}
+
+void Graphics::setSmoothing(bool on) {
+    state_.smoothing = on;
+    stateChanged();
+}
+
+void Graphics::setSourceCopy(bool on) {
+    state_.sourceCopy = on;
+    stateChanged();
+}
+
+void Graphics::setPixelOffsetHalf(bool on) {
+    state_.pixelOffsetHalf = on;
+    stateChanged();
+}
+
+void Graphics::setRenderingOrigin(int x, int y) {
+    state_.renderingOrigin = QPoint(x, y);
+    stateChanged();
+}
+
+void Graphics::setOpacity(double opacity) {
+    state_.opacity = opacity;
+    stateChanged();
+}
+
+void Graphics::setWorldTransform(const QTransform& transform) {
+    state_.world = transform;
+    stateChanged();
+}
+
+void Graphics::translateTransform(double dx, double dy) {
+    state_.world = QTransform::fromTranslate(dx, dy) * state_.world;
+    stateChanged();
+}
+
+void Graphics::scaleTransform(double sx, double sy) {
+    state_.world = QTransform::fromScale(sx, sy) * state_.world;
+    stateChanged();
+}
+
+void Graphics::setClipRect(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    state_.clip = path;
+    state_.clipRect.reset();
+    if (QRectF(rect.toRect()) == rect) {
+        state_.clipRect = rect.toRect();
+    }
+    stateChanged();
+}
+
+void Graphics::resetClip() {
+    state_.clip.reset();
+    state_.clipRect.reset();
+    stateChanged();
+}
+
+int Graphics::save() {
+    saved_.push_back(state_);
+    return static_cast<int>(saved_.size());
+}
+
+void Graphics::restore(int token) {
+    if (token < 1 || token > static_cast<int>(saved_.size())) {
+        return;
+    }
+    state_ = saved_[static_cast<std::size_t>(token - 1)];
+    saved_.resize(static_cast<std::size_t>(token - 1));
+    stateChanged();
+}
+
+void Graphics::applyTo(QPainter& painter, int variant) const {
+    painter.resetTransform();
+    if (state_.clip) {
+        painter.setClipPath(*state_.clip);
+    } else {
+        painter.setClipping(false);
+    }
+    QTransform transform = state_.world * deviceBase_;
+    if (variant == kVectorVariant && !state_.pixelOffsetHalf) {
+        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+    }
+    painter.setTransform(transform);
+    painter.setRenderHint(QPainter::Antialiasing, state_.smoothing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, state_.smoothing);
+    painter.setCompositionMode(state_.sourceCopy ? QPainter::CompositionMode_Source
+                                                 : QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(state_.opacity);
+    // The rendering origin is a device position; the painter takes its brush
+    // origin in the coordinates it draws in.
+    painter.setBrushOrigin(transform.inverted().map(QPointF(state_.renderingOrigin)));
+}
+
+QPainter* Graphics::painter(int variant) {
+    if (borrowed_) {
+        lastStatus_ = kStatusObjectBusy;
+        return nullptr;
+    }
+    QPainter* p = surface_->painterFor(*this, variant);
+    if (p == nullptr) {
+        lastStatus_ = kStatusGenericError;
+    }
+    return p;
+}
+
+void Graphics::drawLine(const QPen& pen, QPointF from, QPointF to) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawLine(from, to);
+    }
+}
+
+void Graphics::drawPath(const QPen& pen, const QPainterPath& path) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path);
+    }
+}
+
+bool Graphics::circleOutlineMissesClip(const QPen& pen, const QRectF& box) const {
+    const double size = std::max(box.width(), box.height());
+    if (!state_.clipRect || std::fabs(box.width() - box.height()) > size * 1e-9) {
+        return false;
+    }
+    QTransform transform = state_.world * deviceBase_;
+    if (!state_.pixelOffsetHalf) {
+        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+    }
+    const double scale = std::fabs(transform.m11());
+    if (transform.type() > QTransform::TxScale || scale != std::fabs(transform.m22())) {
+        return false;
+    }
+    const QPointF centre = transform.map(box.center());
+    const double radius = size / 2 * scale;
+    const double width = std::max(pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale, 1.0);
+    // A whole pen width beyond the outline covers its anti-aliased edge and
+    // any cap; the curves the painter flattens the circle into stray less
+    // than a thousandth of the radius.
+    const double reach = width + 2 + radius / 1000;
+    const QRect& clip = *state_.clipRect;
+    const double left = clip.left();
+    const double right = clip.right() + 1.0;
+    const double top = clip.top();
+    const double bottom = clip.bottom() + 1.0;
+    const double dx = std::max({left - centre.x(), 0.0, centre.x() - right});
+    const double dy = std::max({top - centre.y(), 0.0, centre.y() - bottom});
+    const double farX = std::max(std::fabs(left - centre.x()), std::fabs(right - centre.x()));
+    const double farY = std::max(std::fabs(top - centre.y()), std::fabs(bottom - centre.y()));
+    return std::hypot(dx, dy) > radius + reach || std::hypot(farX, farY) < radius - reach;
+}
+
+void Graphics::drawEllipse(const QPen& pen, const QRectF& box) {
+    if (circleOutlineMissesClip(pen, box)) {
+        return;
+    }
+    QPainterPath path;
+    path.addEllipse(box);
+    drawPath(pen, path);
+}
+
+void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
+    if (QPainter* p = painter(kVectorVariant)) {
+        const QRect* clipRect = state_.clipRect ? &*state_.clipRect : nullptr;
+        const bool tileCanClip = !state_.clip || clipRect != nullptr;
+        if (!tileCanClip || !surface_->translucentFillTile().fill(*p, path, brush, clipRect)) {
+            p->fillPath(path, brush);
+        }
+    }
+}
+
+void Graphics::drawImage(QPointF target, const QImage& image, const QRect& source) {
+    if (QPainter* p = painter(kImageVariant)) {
+        p->drawImage(target, image, source);
+    }
+}
+
+void Graphics::clear(const QColor& color) {
+    if (QPainter* p = painter(kImageVariant)) {
+        p->save();
+        p->resetTransform();
+        p->setClipping(false);
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        p->fillRect(
+            QRect(QPoint(0, 0),
+                  p->device() ? QSize(p->device()->width(), p->device()->height()) : QSize()),
+            color);
+        p->restore();
+    }
+}
+
+}  // namespace trellion

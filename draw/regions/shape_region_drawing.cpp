@@ -1,0 +1,316 @@
+#include "draw/regions/shape_region_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_utilities.h"
+#include "draw/port/device_context.h"
+#include "draw/shapes/gdiplus_shapes.h"
+#include "draw/shapes/gobj_draw_scope.h"
+#include "draw/shapes/object_shapes.h"
+#include "draw/regions/owner_style_samples.h"
+#include "draw/regions/region_draw_context.h"
+#include "model/kinds/shape_sample_placement.h"
+#include "model/kinds/shape_samples.h"
+#include "model/objects/color_ref.h"
+#include "model/objects/kind_class.h"
+#include "model/objects/object_kind.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr double kFarthestPixel = 30000.0;
+
+bool usesSampleColours(const GObj* object, const SampleSpan& samples, bool highlight) {
+    return samples.coloured && !highlight && !isDrawnHighlighted(object);
+}
+
+GObjColor recordColour(const SampleSpan& samples, const std::byte* record) {
+    GObjColor colour = 0;
+    std::memcpy(&colour, record + samples.stride - kSampleColourBytes, sizeof colour);
+    return colour;
+}
+
+int roundedPixel(double v) {
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -kFarthestPixel, kFarthestPixel));
+}
+
+enum Orientation { kUnknown = 0, kVertical = 1, kHorizontal = 2, kMixed = 3 };
+
+Orientation familyOrientation(const SampleSpan& samples) {
+    int state = kUnknown;
+    for (std::int32_t i = 0; i < samples.count && state != kMixed; ++i) {
+        const auto s = samples.recordAt<StraightSample>(i);
+        if (!s.defined) {
+            continue;
+        }
+        if (s.y1 == s.y2) {
+            state = state == kUnknown || state == kHorizontal ? kHorizontal : kMixed;
+        } else if (s.x1 == s.x2) {
+            state = state == kUnknown || state == kVertical ? kVertical : kMixed;
+        } else {
+            state = kMixed;
+        }
+    }
+    return static_cast<Orientation>(state);
+}
+
+// Whether a plain drawing of the family may take the device context's pen,
+// with that pen's colour and width.
+bool takesImmediateLayer(const RegionDrawContext& c, ColorRef* colour, int* width) {
+    if (drawingState().print.printing || !isSimpleGdiPen(&c, colour, width)) {
+        return false;
+    }
+    const Orientation orientation = familyOrientation(*c.region);
+    return orientation == kVertical || orientation == kHorizontal;
+}
+
+void drawStraights(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, halo,
+                          halo ? makeSelectionOutlinePen(port, 1.0f) : makeObjectPen(port, &drawn),
+                          std::nullopt);
+    RegionDrawContext& c = drawing.context();
+    ColorRef gdiColour = 0;
+    int gdiWidth = 0;
+    const bool immediate = !halo && takesImmediateLayer(c, &gdiColour, &gdiWidth) &&
+                           installGdiPen(&c, gdiColour, gdiWidth);
+    DeviceContext* dc = immediate ? port->deviceContext : nullptr;
+    const int distance = effectiveHighlightOffset(&drawn);
+    for (std::int32_t i = 0; i < samples.count; ++i) {
+        const auto s = samples.recordAt<StraightSample>(i);
+        if (!s.defined || !stepPortDrawThrottle(port)) {
+            continue;
+        }
+        PointD p{s.x1, s.y1};
+        PointD q{s.x2, s.y2};
+        if (halo) {
+            drawOffsetLinePair(&c.scope.shapes, distance, *c.pen, p, q);
+            continue;
+        }
+        if (immediate) {
+            if (clipSegmentToRect(port->pageRect, &p, &q)) {
+                dc->moveTo(roundedPixel(p.x), roundedPixel(p.y));
+                dc->lineTo(roundedPixel(q.x), roundedPixel(q.y));
+            }
+            continue;
+        }
+        if (c.perCopyColours) {
+            regionPenColor(&c, recordColour(samples, samples.at(i)));
+        }
+        drawClippedLine(p, q, &c.scope.shapes, *c.pen);
+    }
+}
+
+struct ShapeRestore {
+    DrawPort* port;
+    const SampleSpan* samples;
+    bool halo;
+    bool interior;
+    bool perCopy;
+};
+
+bool restoreCircle(GObj* drawn, const std::byte* record, void* context) {
+    const auto& r = *static_cast<ShapeRestore*>(context);
+    const auto s = sampleRecordAt<CircleSample>(record);
+    drawn->defined = s.defined;
+    if (!s.defined) {
+        return true;
+    }
+    if (r.perCopy) {
+        drawn->color = recordColour(*r.samples, record);
+    }
+    const CircleShape circle{{s.centreX, s.centreY}, s.radius};
+    if (r.halo) {
+        r.interior ? drawCircleInteriorHaloShape(r.port, drawn, circle)
+                   : drawCircleHaloShape(r.port, drawn, circle);
+    } else {
+        r.interior ? drawCircleInteriorShape(r.port, drawn, circle)
+                   : drawCircleShape(r.port, drawn, circle);
+    }
+    return true;
+}
+
+void drawCircles(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
+    const bool interior = samples.traced != nullptr && samples.traced->kind == kind::CircleInterior;
+    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    if (halo) {
+        armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
+    }
+    drawSamplesWithOwnerStyle(object, samples.traced, enumerateSampleSpan, &samples, restoreCircle,
+                              &restore);
+    if (halo) {
+        clearPortDrawThrottle(port);
+    }
+}
+
+void drawPolygons(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
+    const int n = polygonSampleVertexCount(samples);
+    std::optional<QPen> pen;
+    if (!halo && isDrawnHighlighted(object)) {
+        pen = makeHighlightOutlinePen(port);
+    }
+    RegionDrawing drawing(port, &drawn, &samples, halo ? kRegionHighlight : kRegionDraw, false,
+                          pen, halo ? makeAreaGObjSelectionBrush(port) : makeAreaGObjBrush(&drawn));
+    RegionDrawContext& c = drawing.context();
+    bool originSet = false;
+    for (std::int32_t i = 0; n >= 3 && i < samples.count; ++i) {
+        const std::byte* record = samples.at(i);
+        if (!samples.recordAt<PolygonSampleHead>(i).defined) {
+            continue;
+        }
+        const Point16* vertices = polygonSampleVertices(record);
+        if (!originSet) {
+            setRenderingOriginInPort(&c.scope.shapes, vertices[0].x - port->origin.x,
+                                     vertices[0].y - port->origin.y);
+            originSet = true;
+        }
+        if (c.perCopyColours) {
+            regionFillColor(&c, recordColour(samples, record));
+        }
+        fillPolygonS(vertices, n, &c.scope.shapes, *c.brush);
+        if (c.pen) {
+            drawPolygonS(vertices, n, &c.scope.shapes, *c.pen);
+        }
+    }
+}
+
+ArcShape arcShapeOf(const ArcSample& s) {
+    ArcShape arc{{s.centreX, s.centreY}, s.radius, s.startAngle, s.endAngle, s.direction != 0, {}};
+    if (!arc.proper) {
+        arc.ends[0] = PointD{s.startX, s.startY};
+        arc.ends[1] = PointD{s.endX, s.endY};
+    }
+    return arc;
+}
+
+bool restoreArc(GObj* drawn, const std::byte* record, void* context) {
+    const auto& r = *static_cast<ShapeRestore*>(context);
+    const auto s = sampleRecordAt<ArcSample>(record);
+    drawn->defined = s.valid;
+    if (!s.valid) {
+        return true;
+    }
+    if (r.perCopy) {
+        drawn->color = recordColour(*r.samples, record);
+    }
+    const ArcShape arc = arcShapeOf(s);
+    if (r.halo) {
+        r.interior ? drawArcInteriorHaloShape(r.port, drawn, arc)
+                   : drawArcHaloShape(r.port, drawn, arc);
+    } else {
+        r.interior ? drawArcInteriorShape(r.port, drawn, arc) : drawArcShape(r.port, drawn, arc);
+    }
+    return true;
+}
+
+void drawArcs(DrawPort* port, GObj* object, const SampleSpan& samples, bool halo) {
+    const bool interior = samples.traced != nullptr && samples.traced->kind == kind::ArcInterior;
+    ShapeRestore restore{port, &samples, halo, interior, usesSampleColours(object, samples, halo)};
+    // Interiors are drawn whole: a thinned-out hatch would show its gaps.
+    const bool throttled = halo && !interior;
+    if (throttled) {
+        armPortDrawThrottle(port, object, static_cast<std::uint32_t>(samples.count));
+    }
+    drawSamplesWithOwnerStyle(object, samples.traced, enumerateSampleSpan, &samples, restoreArc,
+                              &restore);
+    if (throttled) {
+        clearPortDrawThrottle(port);
+    }
+}
+
+// The family where an output pass places it, drawn from a moved copy of its
+// records: the locus keeps its own.
+void drawPlacedFamily(int shapeClass, DrawPort* port, GObj* object, const SampleSpan& samples,
+                      const OutputPlacement& placement,
+                      void (*draw)(DrawPort*, GObj*, const SampleSpan&, bool)) {
+    if (samples.records == nullptr || samples.count <= 0 || samples.stride <= 0) {
+        return;
+    }
+    std::vector<std::byte> copy(samples.records,
+                                samples.records + std::size_t(samples.count) * std::size_t(samples.stride));
+    placeShapeSamples(shapeClass, copy.data(), samples, placement);
+    SampleSpan placed = samples;
+    placed.records = copy.data();
+    draw(port, object, placed, false);
+}
+
+}  // namespace
+
+StraightFamilyPath straightFamilyPath(const DrawPort* port, const GObj* object,
+                                      const SampleSpan& samples) {
+    const GObj drawn = ownerStyledRecord(object, samples.traced);
+    RegionDrawContext c;
+    c.region = &samples;
+    c.perCopyColours = usesSampleColours(object, samples, false);
+    c.pen = makeObjectPen(port, &drawn);
+    ColorRef colour = 0;
+    int width = 0;
+    return takesImmediateLayer(c, &colour, &width) ? StraightFamilyPath::Immediate
+                                                   : StraightFamilyPath::Antialiased;
+}
+
+void drawStraightRegion(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawStraights(port, object, samples, false);
+}
+void drawStraightRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawStraights(port, object, samples, true);
+}
+void drawCircleRegion(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawCircles(port, object, samples, false);
+}
+void drawCircleRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawCircles(port, object, samples, true);
+}
+void drawPolygonRegion(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawPolygons(port, object, samples, false);
+}
+void drawPolygonRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawPolygons(port, object, samples, true);
+}
+void drawArcRegion(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawArcs(port, object, samples, false);
+}
+void drawArcRegionHalo(DrawPort* port, GObj* object, const SampleSpan& samples) {
+    drawArcs(port, object, samples, true);
+}
+
+void drawStraightRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                 const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeStraight, port, object, samples, placement, drawStraights);
+}
+void drawCircleRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                               const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeCircle, port, object, samples, placement, drawCircles);
+}
+void drawPolygonRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                                const OutputPlacement& placement) {
+    drawPlacedFamily(kShapePolygon, port, object, samples, placement, drawPolygons);
+}
+void drawArcRegionForOutput(DrawPort* port, GObj* object, const SampleSpan& samples,
+                            const OutputPlacement& placement) {
+    drawPlacedFamily(kShapeArc, port, object, samples, placement, drawArcs);
+}
+
+void installShapeRegionDrawing() {
+    installShapeDrawing(kShapeStraight, ShapeDrawing{.draw = drawStraightRegion,
+                                                     .drawHighlight = drawStraightRegionHalo,
+                                                     .drawForPrinting = drawStraightRegionForOutput});
+    installShapeDrawing(kShapeCircle, ShapeDrawing{.draw = drawCircleRegion,
+                                                   .drawHighlight = drawCircleRegionHalo,
+                                                   .drawForPrinting = drawCircleRegionForOutput});
+    installShapeDrawing(kShapePolygon, ShapeDrawing{.draw = drawPolygonRegion,
+                                                    .drawHighlight = drawPolygonRegionHalo,
+                                                    .drawForPrinting = drawPolygonRegionForOutput});
+    installShapeDrawing(kShapeArc, ShapeDrawing{.draw = drawArcRegion,
+                                                .drawHighlight = drawArcRegionHalo,
+                                                .drawForPrinting = drawArcRegionForOutput});
+}
+
+}  // namespace trellion

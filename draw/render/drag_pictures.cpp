@@ -1,0 +1,756 @@
+#include "draw/render/drag_pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "core/worker_pool.h"
+#include "draw/render/band_render.h"
+#include "draw/render/changing_objects_drawing.h"
+#include "draw/port/draw_port.h"
+#include "draw/port/drawing_state.h"
+#include "draw/regions/pick_region_recording.h"
+#include "draw/port/premultiplied_blend.h"
+#include "draw/port/translucent_fill_tile.h"
+#include "draw/render/view_render.h"
+#include "draw/view_services.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/overlay_listeners.h"
+
+namespace trellion {
+
+namespace {
+
+// Tiles small enough that an outline leaves most of a view alone, large
+// enough that a tick draws a few dozen runs of them, not hundreds.
+constexpr int kTileSize = 32;
+constexpr int kTileGap = 1;
+constexpr int kMostRuns = 12;
+// Row bands drawn at once mark whole rows of tiles each.
+static_assert(kBandRowStep % kTileSize == 0);
+
+ColorRef sketchBackground(Sketch* sketch) {
+    SketchServices* sketches = sketchServices();
+    return sketches ? sketches->backgroundColor(sketch) : 0xFFFFFF;
+}
+
+Rect16 logicalRect(const QRect& device, QPoint origin) {
+    const QRect r = device.translated(origin);
+    return {clampToInt16(r.left()), clampToInt16(r.top()), clampToInt16(r.right() + 1),
+            clampToInt16(r.bottom() + 1)};
+}
+
+void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toArea) {
+    const auto rowBytes = static_cast<std::size_t>(toArea.width()) * 4;
+    for (int y = 0; y < toArea.height(); ++y) {
+        const auto* source =
+            reinterpret_cast<const std::uint32_t*>(from.constScanLine(fromAt.y() + y)) + fromAt.x();
+        auto* target =
+            reinterpret_cast<std::uint32_t*>(to.scanLine(toArea.top() + y)) + toArea.left();
+        std::memcpy(target, source, rowBytes);
+    }
+}
+
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row that `segments` (a byte each, `wide` a row)
+// marks as holding anything: a still picture is mostly clear, and its clear
+// segments are not even read.
+void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments, int wide,
+                   QImage& to, const QRect& area) {
+    const int first = area.left() / kTileSize;
+    const int last = area.right() / kTileSize;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+        auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
+        int column = first;
+        while (column <= last) {
+            if (marks[column] == 0) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end + 1 <= last && marks[end + 1] != 0) {
+                ++end;
+            }
+            const int left = std::max(column * kTileSize, area.left());
+            const int right = std::min((end + 1) * kTileSize - 1, area.right());
+            blendPremultipliedRow(source + left, target + left, right - left + 1);
+            column = end + 1;
+        }
+    }
+}
+
+// Another image on the same pixels, painted without a painter of `image`'s.
+QImage sharingPixels(QImage& image) {
+    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                  image.format());
+}
+
+// One worker's rows of a job drawn row band by row band.
+struct RowsRecord {
+    const std::function<void(int, int)>* draw;
+    const DrawingState* state;
+    PickRegionRecording* regions;
+    int top;
+    int bottom;
+};
+
+void runRows(void* data) {
+    const auto& record = *static_cast<RowsRecord*>(data);
+    if (record.top >= record.bottom) {
+        return;
+    }
+    DrawingPassScope scope(*record.state);
+    PickRegionPassScope regions(*record.regions);
+    (*record.draw)(record.top, record.bottom);
+}
+
+// Runs `draw` on up to `bands` bands of the rows 0 to `height` - 1, each a
+// whole number of tile rows, on the worker pool, and returns when all are
+// done; false, having run nothing, when the pool gives one worker.
+bool drawRowsInParallel(int height, int bands, const std::function<void(int, int)>& draw) {
+    const int steps = (height + kBandRowStep - 1) / kBandRowStep;
+    const int wanted = std::min(bands, steps);
+    ParallelJob job;
+    if (wanted < 2 || beginParallelJob(&job, wanted, sizeof(RowsRecord)) < 2) {
+        endParallelJob(&job);
+        return false;
+    }
+    const std::int32_t count = job.workerCount;
+    std::vector<PickRegionRecording> regions(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* record = parallelJobRecord<RowsRecord>(job, i);
+        record->draw = &draw;
+        record->state = &drawingState();
+        record->regions = &regions[static_cast<std::size_t>(i)];
+        record->top = steps * i / count * kBandRowStep;
+        record->bottom = std::min(height, steps * (i + 1) / count * kBandRowStep);
+    }
+    runParallelJob(runRows, &job);
+    endParallelJob(&job);
+    mergePickRegions(regions);
+    return true;
+}
+
+}  // namespace
+
+DragPictures::DragPictures() = default;
+DragPictures::~DragPictures() = default;
+
+bool DragPictures::Key::operator==(const Key& other) const = default;
+
+bool DragPictures::Key::sameBut(const Key& other) const {
+    Key mine = *this;
+    mine.moving = other.moving;
+    mine.count = other.count;
+    return mine == other;
+}
+
+class DragPictures::Layering {
+  public:
+    Layering(const std::vector<StillPicture>& stills, QImage& image, const QRect& area,
+             std::function<void()> finish, const std::vector<std::uint8_t>* touched = nullptr)
+        : stills_(stills),
+          image_(image),
+          area_(area),
+          finish_(std::move(finish)),
+          touched_(touched) {}
+
+    void reached(std::int32_t rank) {
+        while (next_ < stills_.size() && stills_[next_].ranks.first <= rank) {
+            lay(stills_[next_++]);
+        }
+    }
+    // The pictures after the last rank the walk reached.
+    void rest() { reached(kWholeDrawOrder); }
+
+  private:
+    void lay(const StillPicture& still) {
+        const QRect cut = area_ & still.bounds;
+        if (cut.isEmpty()) {
+            return;
+        }
+        // Whatever the walk drew is on the pixels before they are blended.
+        finish_();
+        const int firstRow = cut.top() / kTileSize;
+        const int lastRow = cut.bottom() / kTileSize;
+        const int firstColumn = cut.left() / kTileSize;
+        const int lastColumn = cut.right() / kTileSize;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            // Runs of tiles that hold something, a row of tiles at a time.
+            int column = firstColumn;
+            while (column <= lastColumn) {
+                const auto at = [&](int c) {
+                    const auto tile = static_cast<std::size_t>(row * still.tilesWide + c);
+                    return still.tiles[tile] != 0 && (touched_ == nullptr || (*touched_)[tile] != 0);
+                };
+                if (!at(column)) {
+                    ++column;
+                    continue;
+                }
+                int end = column;
+                while (end + 1 <= lastColumn && at(end + 1)) {
+                    ++end;
+                }
+                const QRect tiles(column * kTileSize, row * kTileSize,
+                                  (end - column + 1) * kTileSize, kTileSize);
+                blendSegments(still.image, still.segments, still.tilesWide, image_, tiles & cut);
+                column = end + 1;
+            }
+        }
+    }
+
+    const std::vector<StillPicture>& stills_;
+    QImage& image_;
+    QRect area_;
+    std::function<void()> finish_;
+    const std::vector<std::uint8_t>* touched_;
+    std::size_t next_ = 1;
+};
+
+std::vector<std::uint8_t> DragPictures::markRuns(DrawContext* context, const QRect& area) {
+    if (!coverage_ || coverage_->width() != key_.size.width() ||
+        coverage_->height() != key_.size.height()) {
+        coverage_ = std::make_unique<TileCoverageDevice>(stills_.front().image, kTileSize);
+    }
+    coverage_->clear();
+    paintPart(coverage_.get(), key_.size, key_.origin, area, context, PartBase::kKept,
+              [&](DrawContext* drawing, const Rect16& pass) {
+                  drawSketchRuns(drawing, pass, runs_, {}, true, false, index_.get());
+              });
+    const TileMarks marks = coverage_->takeMarks();
+    std::vector<std::uint8_t> touched(marks.crossed.size(), 0);
+    for (std::size_t i = 0; i < touched.size(); ++i) {
+        touched[i] = marks.crossed[i] != 0 || marks.inside[i] != 0 ? 1 : 0;
+    }
+    return touched;
+}
+
+void DragPictures::copyBase(QImage& image, const QRect& area,
+                            const std::vector<std::uint8_t>* touched) const {
+    if (touched == nullptr || flat_.isNull()) {
+        copyPixels(stills_.front().image, area.topLeft(), image, area);
+        return;
+    }
+    const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
+    for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+        int column = area.left() / kTileSize;
+        const int last = area.right() / kTileSize;
+        while (column <= last) {
+            const bool drawn = (*touched)[static_cast<std::size_t>(row * columns + column)] != 0;
+            int end = column;
+            while (end + 1 <= last &&
+                   ((*touched)[static_cast<std::size_t>(row * columns + end + 1)] != 0) == drawn) {
+                ++end;
+            }
+            const QRect part =
+                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
+                      kTileSize) &
+                area;
+            copyPixels(drawn ? stills_.front().image : flat_, part.topLeft(), image, part);
+            column = end + 1;
+        }
+    }
+}
+
+void DragPictures::drop() {
+    key_ = Key{};
+    runs_ = {};
+    index_.reset();
+    stills_ = {};
+    flat_ = QImage();
+    coverage_.reset();
+    drawnMarks_ = {};
+    shownPicture_ = QImage();
+    shownKept_ = false;
+    marksCurrent_ = false;
+    tilesDontPay_ = false;
+}
+
+std::size_t DragPictures::bytes() const {
+    std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
+    for (const StillPicture& still : stills_) {
+        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
+                 still.segments.capacity();
+    }
+    total += static_cast<std::size_t>(flat_.sizeInBytes());
+    return total + drawnMarks_.crossed.capacity() +
+           drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
+}
+
+void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, const QRect& drawn,
+                             DrawContext* context, PartBase base,
+                             const std::function<void(DrawContext*, const Rect16&)>& draw) {
+    DrawPort port = *context->port;
+    port.layers = {};
+    port.renderGraphics = nullptr;
+    port.graphics = nullptr;
+    port.nextLayer = 0;
+    port.mode = kPortModeNone;
+    auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    auto surface =
+        image != nullptr ? std::make_shared<Surface>(image) : std::make_shared<Surface>(device);
+    DeviceContext dc(surface);
+    dc.setWindowOrigin(origin);
+    port.deviceContext = &dc;
+    port.targetDC = &dc;
+    port.memoryDC = &dc;
+    const QRect all(QPoint(0, 0), size);
+    const Rect16 frame = logicalRect(all, origin);
+    port.frameRect = {frame.left, frame.top, frame.right, frame.bottom};
+    port.bufferExtent = {0, 0, size.width(), size.height()};
+    // Drawn on the device's own coordinates, cut by a clip: the rasteriser's
+    // steps along a line depend on where the device starts.
+    const Rect16 pass = logicalRect(drawn, origin);
+    const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
+    // Over what the image holds, the background fill is given nothing to fill.
+    beginViewRender(base == PartBase::kKept ? Rect16{} : pass, drawn == all ? nullptr : &clip,
+                    &port);
+    if (base == PartBase::kViewBackground) {
+        fillPortBackground(&port);
+    }
+    DrawContext drawing = *context;
+    drawing.port = &port;
+    draw(&drawing, pass);
+    endViewRender(&port);
+    surface->forgetImage();
+}
+
+void DragPictures::renderPart(QImage& image, QPoint origin, const QRect& drawn,
+                              const DrawStretch& stretch, DrawContext* context, PartBase base) {
+    paintPart(&image, image.size(), origin, drawn, context, base,
+              [&](DrawContext* drawing, const Rect16& pass) {
+                  drawSketchStretch(drawing, pass, stretch, false);
+              });
+}
+
+void DragPictures::drawPart(QImage& image, const QRect& part, QPoint origin,
+                            DrawContext* context) {
+    copyPixels(stills_.front().image, part.topLeft(), image, part);
+    QImage pixels = sharingPixels(image);
+    paintPart(&pixels, pixels.size(), origin, part, context, PartBase::kKept,
+              [&](DrawContext* drawing, const Rect16& pass) {
+                  // The pass draws through the render it began on the port.
+                  DeviceContext* dc = drawing->port->renderGraphics->originDC;
+                  Layering layering(stills_, image, part, [dc] { dc->surface()->finish(); });
+                  drawSketchRuns(
+                      drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                      true, false, index_.get());
+                  layering.rest();
+              });
+}
+
+TileMarks DragPictures::markChanging(DrawContext* context) {
+    if (!coverage_ || coverage_->width() != key_.size.width() ||
+        coverage_->height() != key_.size.height()) {
+        coverage_ = std::make_unique<TileCoverageDevice>(stills_.front().image, kTileSize);
+    }
+    coverage_->clear();
+    paintPart(coverage_.get(), key_.size, key_.origin, QRect(QPoint(0, 0), key_.size), context,
+              PartBase::kKept, [](DrawContext* drawing, const Rect16& whole) {
+                  drawChangingObjects(drawing, whole);
+              });
+    return coverage_->takeMarks();
+}
+
+void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin,
+                              DrawContext* context, const std::vector<std::uint8_t>& changed) {
+    const int columns = drawnMarks_.grid.columns;
+    // Tile rows of `area`, as runs of tiles that change or stay alike.
+    const auto eachRun = [&](const std::function<void(const QRect&, bool)>& visit) {
+        for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+            int column = area.left() / kTileSize;
+            const int last = area.right() / kTileSize;
+            const auto at = [&](int c) {
+                return changed[static_cast<std::size_t>(row * columns + c)] != 0;
+            };
+            while (column <= last) {
+                int end = column;
+                while (end + 1 <= last && at(end + 1) == at(column)) {
+                    ++end;
+                }
+                const QRect part = QRect(column * kTileSize, row * kTileSize,
+                                         (end - column + 1) * kTileSize, kTileSize) &
+                                   area;
+                visit(part, at(column));
+                column = end + 1;
+            }
+        }
+    };
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(stills_.front().image, part.topLeft(), image, part);
+        }
+    });
+    QImage pixels = sharingPixels(image);
+    {
+        const FillTileMask mask(changed, columns, kTileSize);
+        paintPart(&pixels, pixels.size(), origin, area, context, PartBase::kKept,
+                  [&](DrawContext* drawing, const Rect16& pass) {
+                      DeviceContext* on = drawing->port->renderGraphics->originDC;
+                      Layering layering(
+                          stills_, image, area, [on] { on->surface()->finish(); }, &changed);
+                      drawSketchRuns(
+                          drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                          true, false, index_.get());
+                      layering.rest();
+                  });
+    }
+    // What the pass drew across the tiles that stay is put back as shown.
+    eachRun([&](const QRect& part, bool changes) {
+        if (changes) {
+            copyPixels(image, part.topLeft(), shownPicture_, part);
+        } else {
+            copyPixels(shownPicture_, part.topLeft(), image, part);
+        }
+    });
+}
+
+bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
+                             DrawContext* context) {
+    Sketch* sketch = currentSketch();
+    // Traces grow and overlays are drawn over the whole rectangle each time.
+    if (!shownKept_ || tilesDontPay_ || !rectIsEmpty(sketch->traceBounds) ||
+        changingObjectTraced(sketch) || drawnMarks_.grid.count() == 0) {
+        return false;
+    }
+    TileMarks now = markChanging(context);
+    if (!(now.grid == drawnMarks_.grid)) {
+        return false;
+    }
+    std::vector<std::uint8_t> changed(static_cast<std::size_t>(now.grid.count()), 0);
+    TileMarks::differing(now, drawnMarks_, changed);
+    drawnMarks_ = std::move(now);
+    marksCurrent_ = true;
+    const std::vector<QRect> runs = tileRectangles(drawnMarks_.grid, changed, kTileGap);
+    // Each run is a pass that flattens and rasterises every shape reaching
+    // it: past a few runs, or most of the area, one pass over it costs less.
+    int tiles = 0;
+    for (const QRect& run : runs) {
+        const QRect part = run & area;
+        tiles += (part.width() + kTileSize - 1) / kTileSize *
+                 ((part.height() + kTileSize - 1) / kTileSize);
+    }
+    const int areaTiles =
+        (area.width() + kTileSize - 1) / kTileSize * ((area.height() + kTileSize - 1) / kTileSize);
+    // One pass over the whole area that lays its fills and pictures only in
+    // the tiles that change did not pay on the measured drags (a large
+    // sketch's one-point tick got slower): it is drawn only when asked for.
+    const bool masked = maskedAlways_;
+    if (!tilesAlways_ && !maskedAlways_ &&
+        (static_cast<int>(runs.size()) > kMostRuns || tiles * 2 > areaTiles)) {
+        // A drag whose outlines spread so far keeps doing so: the pictures
+        // stop measuring and keeping what the view shows until made again.
+        tilesDontPay_ = true;
+        shownKept_ = false;
+        shownPicture_ = QImage();
+        return false;
+    }
+    // The labels measured and the used bounds kept, as a pass over `rect` does.
+    DrawContext idle;
+    drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    if (masked) {
+        drawMasked(image, area, origin, context, changed);
+        marksCurrent_ = false;
+        tilesDrawn_ = tiles;
+        return true;
+    }
+    copyPixels(shownPicture_, area.topLeft(), image, area);
+    const auto drawRuns = [&](QImage& on, const QRect& rows, DrawContext* drawing) {
+        for (const QRect& run : runs) {
+            const QRect part = run & area & rows;
+            if (part.isEmpty()) {
+                continue;
+            }
+            drawPart(on, part, origin, drawing);
+            copyPixels(on, part.topLeft(), shownPicture_, part);
+        }
+    };
+    const bool banded = bands_ > 1 && runInBands(rect, context, bands_, [&](Band& band) {
+                                          band.finish();
+                                          drawRuns(*band.image, band.rows, band.context);
+                                      }) > 0;
+    if (!banded) {
+        drawRuns(image, area, context);
+    }
+    marksCurrent_ = false;
+    tilesDrawn_ = tiles;
+    return true;
+}
+
+QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
+    const int width = still.image.width();
+    QRect held;
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
+        std::uint8_t* marks = still.segments.data() + static_cast<std::size_t>(y) * still.tilesWide;
+        std::uint8_t* tiles =
+            still.tiles.data() + static_cast<std::size_t>(y / kTileSize) * still.tilesWide;
+        int left = width;
+        int right = -1;
+        for (int column = 0; column < still.tilesWide; ++column) {
+            const int x = column * kTileSize;
+            const int count = std::min(kTileSize, width - x);
+            if (anyPremultipliedPixel(row + x, count)) {
+                marks[column] = 1;
+                tiles[column] = 1;
+                left = std::min(left, x);
+                right = x + count - 1;
+            }
+        }
+        if (right >= 0) {
+            held |= QRect(left, y, right - left + 1, 1);
+        }
+    }
+    return held;
+}
+
+void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
+    drop();
+    key_ = key;
+    Sketch* sketch = currentSketch();
+    runs_ = order.moving;
+    // A growing trace is composited among the layers: everything is drawn.
+    if (!rectIsEmpty(sketch->traceBounds)) {
+        runs_ = {{0, order.count - 1}};
+    }
+    // A short stretch between runs costs less drawn with them each tick than
+    // laid as a picture; past the most pictures kept, the shortest are too.
+    const auto gap = [&](std::size_t i) { return runs_[i].first - runs_[i - 1].last - 1; };
+    for (std::size_t i = 1; i < runs_.size();) {
+        if (gap(i) <= shortStillRun_) {
+            runs_[i - 1].last = runs_[i].last;
+            runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (runs_.size() > static_cast<std::size_t>(kMostStillPictures) - 1) {
+        std::size_t shortest = 1;
+        for (std::size_t i = 2; i < runs_.size(); ++i) {
+            if (gap(i) < gap(shortest)) {
+                shortest = i;
+            }
+        }
+        runs_[shortest - 1].last = runs_[shortest].last;
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(shortest));
+    }
+    const QRect all(QPoint(0, 0), key.size);
+    const int tilesWide = (key.size.width() + kTileSize - 1) / kTileSize;
+    const int tilesHigh = (key.size.height() + kTileSize - 1) / kTileSize;
+    // The base, what lies before the first run, over the background; then
+    // each stretch between runs and after the last.
+    std::vector<StillPicture> pictures;
+    pictures.emplace_back();
+    pictures.back().ranks = {0, runs_.front().first - 1};
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const DrawStretch ranks{runs_[i].last + 1,
+                                i + 1 < runs_.size() ? runs_[i + 1].first - 1 : order.count - 1};
+        if (!ranks.empty()) {
+            pictures.emplace_back();
+            pictures.back().ranks = ranks;
+        }
+    }
+    std::vector<uchar*> bits;
+    for (StillPicture& still : pictures) {
+        still.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+        still.tilesWide = tilesWide;
+        still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
+        still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+        bits.push_back(still.image.bits());
+    }
+    // Rows `top` to `bottom` - 1 of every picture, cleared, drawn and marked;
+    // with `band`, as a band does, the labels having been measured before.
+    std::vector<QRect> held(pictures.size());
+    std::mutex heldLock;
+    const auto drawRows = [&](int top, int bottom, bool band) {
+        const QRect rows(0, top, key.size.width(), bottom - top);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            StillPicture& still = pictures[i];
+            QImage pixels(bits[i], key.size.width(), key.size.height(),
+                          still.image.bytesPerLine(), still.image.format());
+            if (i > 0) {
+                std::memset(pixels.scanLine(top), 0,
+                            static_cast<std::size_t>(pixels.bytesPerLine()) * (bottom - top));
+            }
+            paintPart(&pixels, key.size, key.origin, rows, context,
+                      i == 0 ? PartBase::kViewBackground : PartBase::kKept,
+                      [&](DrawContext* drawing, const Rect16& pass) {
+                          if (band) {
+                              drawSketchBand(drawing, pass, still.ranks);
+                          } else {
+                              drawSketchStretch(drawing, pass, still.ranks, false);
+                          }
+                      });
+            if (i > 0) {
+                const QRect marked = markStill(still, top, bottom);
+                const std::lock_guard<std::mutex> hold(heldLock);
+                held[i] |= marked;
+            }
+        }
+    };
+    // The pictures are independent of each other and so are their rows: on
+    // several workers each draws a band of every picture.
+    bool parallel = false;
+    if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
+        // The labels measured as a whole pass would, before the bands read them.
+        DrawContext idle;
+        drawSketchStretch(&idle, logicalRect(all, key.origin), DrawStretch{}, false);
+        parallel = drawRowsInParallel(key.size.height(), bands_,
+                                      [&](int top, int bottom) { drawRows(top, bottom, true); });
+    }
+    if (!parallel) {
+        drawRows(0, key.size.height(), false);
+    }
+    pictures.front().bounds = all;
+    stills_.push_back(std::move(pictures.front()));
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        // A run that draws nothing, as the steps that close a pass often
+        // do, costs nothing at the ticks.
+        if (!held[i].isEmpty()) {
+            pictures[i].bounds = held[i];
+            stills_.push_back(std::move(pictures[i]));
+        }
+    }
+    // After the pictures, which measured the labels of what stands still.
+    index_ = indexDrawRuns(runs_);
+    if (stills_.size() > 1) {
+        flat_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+        const auto flatten = [&](int top, int bottom) {
+            const QRect rows(0, top, key.size.width(), bottom - top);
+            copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
+            Layering layering(stills_, flat_, rows, [] {});
+            layering.rest();
+        };
+        if (!parallel || !drawRowsInParallel(key.size.height(), bands_, flatten)) {
+            flatten(0, key.size.height());
+        }
+    }
+}
+
+void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
+                             DrawContext* context) {
+    if (tilesDontPay_ && !fresh) {
+        return;
+    }
+    if (!marksCurrent_) {
+        drawnMarks_ = markChanging(context);
+    }
+    marksCurrent_ = false;
+    if (fresh) {
+        shownPicture_ = image.copy();
+        shownKept_ = !overlaysListedFor(currentSketch());
+    } else if (shownKept_) {
+        copyPixels(image, area.topLeft(), shownPicture_, area);
+    }
+}
+
+void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
+    tilesDrawn_ = -1;
+    DrawPort* port = context->port;
+    Sketch* sketch = currentSketch();
+    GraphicsHolder* render = port ? port->renderGraphics : nullptr;
+    DeviceContext* dc = render ? render->originDC : nullptr;
+    // The pictures are kept pixel for pixel: a zoomed view draws plainly.
+    if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
+        drawingState().print.printing || dc->windowScale() != 1.0) {
+        drop();
+        drawSketchScreenInBands(rect, context, bands_);
+        return;
+    }
+    QImage& image = *dc->surface()->image();
+    const QPoint origin = dc->windowOrigin();
+    const std::optional<QRect> area = passDeviceArea(*dc);
+    const QRect askedDevice =
+        QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
+            .translated(-origin);
+    Key key{sketch,
+            sketch->structureCounter,
+            sketch->selectionCounter,
+            sketch->stillChangeCounter,
+            {},
+            0,
+            image.size(),
+            origin,
+            {port->backgroundColor, port->selectionFillColor, port->emphasisColor,
+             port->selectionOutlineColor, port->highlightColor, sketchBackground(sketch)},
+            sketch->motionCounter,
+            !rectIsEmpty(sketch->traceBounds)};
+    // Finding what moves walks every object: while nothing else changed and
+    // the runs' members move as they did, the runs are those of the last tick.
+    DragDrawRuns order;
+    if (kept() && index_ && key.sameBut(key_) && drawRunMembersUnchanged(*index_)) {
+        order.moving = key_.moving;
+        order.count = key_.count;
+    } else {
+        order = measureDragDrawRuns(sketch);
+    }
+    // A redraw that shows nothing keeps the pictures for the ticks to come.
+    if (!order.moving.empty() && area && area->isEmpty()) {
+        drawSketchScreenInBands(rect, context, bands_);
+        return;
+    }
+    if (order.moving.empty() || !area || !askedDevice.contains(*area)) {
+        drop();
+        drawSketchScreenInBands(rect, context, bands_);
+        return;
+    }
+    key.moving = order.moving;
+    key.count = order.count;
+    // What overlays drew outside the rectangle stays on the image.
+    shownKept_ = shownKept_ && !overlaysListedFor(sketch);
+    const bool fresh = !(key == key_);
+    if (fresh) {
+        make(key, context, order);
+    } else {
+        dc->surface()->finish();
+        if (drawTiles(image, rect, *area, origin, context)) {
+            drawSketchOverlays(rect, context);
+            return;
+        }
+    }
+    if (bands_ > 1 && prepareSketchBands(rect)) {
+        std::vector<std::uint8_t> touched;
+        if (!flat_.isNull()) {
+            touched = markRuns(context, *area);
+        }
+        const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
+        const int count = runInBands(rect, context, bands_, [&](Band& band) {
+            copyBase(*band.image, band.rows, drawnTiles);
+            Layering layering(stills_, *band.image, band.rows, band.finish, drawnTiles);
+            drawSketchRuns(
+                band.context, band.rect, runs_,
+                [&](std::int32_t rank) { layering.reached(rank); }, true, false, index_.get());
+            band.finish();
+            layering.rest();
+        });
+        if (count > 0) {
+            keepShown(image, *area, fresh, context);
+            drawSketchOverlays(rect, context);
+            return;
+        }
+    }
+    dc->surface()->finish();
+    // Where the runs draw nothing, the still pictures laid over each other
+    // are the pixels; elsewhere they are laid over what the runs draw.
+    std::vector<std::uint8_t> touched;
+    if (!flat_.isNull()) {
+        touched = markRuns(context, *area);
+    }
+    const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
+    copyBase(image, *area, drawnTiles);
+    Layering layering(stills_, image, *area, [dc] { dc->surface()->finish(); }, drawnTiles);
+    drawSketchRuns(
+        context, rect, runs_, [&](std::int32_t rank) { layering.reached(rank); }, false, true,
+        index_.get());
+    dc->surface()->finish();
+    layering.rest();
+    keepShown(image, *area, fresh, context);
+    drawSketchOverlays(rect, context);
+}
+
+}  // namespace trellion

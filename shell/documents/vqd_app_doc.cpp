@@ -1,0 +1,253 @@
+#include "shell/documents/vqd_app_doc.h"
+
+#include "document/picture_export.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "commands/listed_tools.h"
+#include "core/alert_presenter.h"
+#include "core/alerts.h"
+#include "core/status_prompt.h"
+#include "document/applet/applet_page.h"
+#include "document/applet/applet_page_file.h"
+#include "document/applet/construction_line.h"
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "document/picture_export.h"
+#include "interact/tools/current_script_tool.h"
+#include "model/sketch/current_sketch.h"
+#include "shell/documents/document_paths.h"
+#include "shell/documents/document_prompts.h"
+#include "shell/documents/document_url.h"
+#include "shell/documents/shell_texts.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr VqdErrTag kFileNotFound = 24;
+constexpr VqdErrTag kAlreadyOpen = 6;
+constexpr VqdErrTag kNoSketches = 45;
+
+// Writable for this user and not marked read-only (the marks count for
+// every user, so a read-only file stays read-only for the superuser too).
+bool isWritableFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info{};
+    if (::stat(native.constData(), &info) != 0) return false;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
+}  // namespace
+
+CVQDAppDoc::CVQDAppDoc(DocumentPrompts* prompts) : prompts_(prompts), writer_(saveDocumentToPath) {}
+
+CVQDAppDoc::~CVQDAppDoc() {
+    freeRecord();
+}
+
+void CVQDAppDoc::freeRecord() {
+    if (record_ == nullptr) return;
+    if (frontDocument() == record_) dropFrontSketch();
+    // The prompt may tell of this document's sketch even when closing its
+    // window already brought another window to the front.
+    clearStatusPrompt(1);
+    if (currentDocument() == record_) setCurrentSketch(nullptr);
+    // The Custom Tool button must not keep naming a tool of this document.
+    releaseCurrentToolEntry(&record_->tools);
+    // Nor the Script View show a tool this document frees.
+    if (scriptToolState().currentToolDocument == record_) setCurrentTool(nullptr, nullptr);
+    freeDocument(record_);
+    record_ = nullptr;
+}
+
+CVQDAppDoc* frontAppDocument() {
+    DocumentRecord* front = frontDocument();
+    return front != nullptr ? static_cast<CVQDAppDoc*>(front->owner) : nullptr;
+}
+
+Sketch* CVQDAppDoc::sketch() const {
+    return record_ ? record_->currentPage : nullptr;
+}
+
+bool CVQDAppDoc::isModified() const {
+    return record_ != nullptr && isDocumentModified(record_);
+}
+
+void CVQDAppDoc::setModified(bool modified) {
+    if (record_) setDocumentModified(record_, modified);
+}
+
+void CVQDAppDoc::setPathName(const QString& path) {
+    pathName_ = path;
+    title_ = QFileInfo(path).fileName();
+    if (views_.titleChanged) views_.titleChanged();
+}
+
+bool CVQDAppDoc::onNewDocument(const QString& title) {
+    freeRecord();
+    if (newDocument(&record_, this) != 0) return false;
+    Sketch* page = nullptr;
+    if (addNewPage(record_, &page, this, false) != 0 || page == nullptr) {
+        freeRecord();
+        return false;
+    }
+    record_->currentPage = page;
+    title_ = title;
+    return true;
+}
+
+bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
+    freeRecord();
+    std::u16string message;
+    bool asCopy = false;
+    VqdErrTag code = openDocumentFromPath(path.toStdU16String(), &message, &record_, &asCopy, this);
+    previousVersion_ = isPreviousVersionPath(path);
+    opensAsCopy_ = asCopy;
+    if (!opensAsCopy_ && openElsewhere) {
+        opensAsCopy_ = true;
+        if (code < kAlreadyOpen) code = kAlreadyOpen;
+    }
+    if (code >= 20) {
+        code = refineOpenFailure(code, path);
+    } else if (record_ == nullptr || record_->currentPage == nullptr) {
+        code = kNoSketches;
+        freeRecord();
+    } else {
+        boundToFile_ = !opensAsCopy_ && isWritableFile(path);
+    }
+    if (!settleRead(code, QString::fromStdU16String(message))) return false;
+    setPathName(path);
+    return true;
+}
+
+bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
+    freeRecord();
+    std::u16string message;
+    bool asCopy = false;
+    VqdErrTag code = openDocumentFromStream(&message, &record_, stream, &asCopy, this, false);
+    previousVersion_ = false;
+    opensAsCopy_ = asCopy;
+    if (code < 20 && (record_ == nullptr || record_->currentPage == nullptr)) {
+        code = kNoSketches;
+        freeRecord();
+    }
+    if (!settleRead(code, QString::fromStdU16String(message))) return false;
+    title_ = name;
+    return true;
+}
+
+bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
+    lastCode_ = code;
+    if (code != 0) {
+        if (code == kFileNotFound && text.isEmpty())
+            prompts_->showMessage(shell_texts::kFailedToOpen);
+        else if (text.isEmpty())
+            alertError(code, 0);
+        if (code >= 20) {
+            if (!text.isEmpty()) prompts_->showMessage(text);
+            freeRecord();
+            return false;
+        }
+    }
+    setModified(false);
+    if (!text.isEmpty()) prompts_->showMessage(text);
+    return true;
+}
+
+bool CVQDAppDoc::onSaveDocument(const QString& path) {
+    if (record_ == nullptr) return false;
+    VqdErrTag code = 0;
+    if (saveFormat_ == kSaveWebPage) return saveWebPage(path);
+    if (saveFormat_ == kSavePicture) {
+        // The current page as a metafile picture; the document stays unsaved.
+        CurrentSketchScope scope(sketch());
+        lastCode_ = saveSketchPicture(path);
+        if (lastCode_ != 0) alertError(lastCode_, 1);
+        return lastCode_ == 0;
+    }
+    code = writer_(record_, path.toStdU16String(), saveFormat_);
+    lastCode_ = code;
+    if (code == kResultCancelled) return false;
+    if (code != 0) alertError(code, 1);
+    if (code >= 20) return false;
+    if (code == 0) setModified(false);
+    return true;
+}
+
+bool CVQDAppDoc::saveWebPage(const QString& path) {
+    const VqdErrTag code = saveAppletPageToPath(record_, path.toStdU16String());
+    lastCode_ = code;
+    if (code == kResultCancelled) return false;
+    if (code == kAppletAllWritten || code == kAppletLeftOut) {
+        if (confirmError(0, code, 1) == 1) {
+            if (const std::int32_t opened = previewSavedPage(path); opened != 0) alertError(opened, 1);
+        }
+    } else if (code != 0) {
+        alertError(code, 1);
+    }
+    // The document itself was not saved: it stays modified.
+    return !isErrorCode(code);
+}
+
+bool CVQDAppDoc::doSaveAsWebPage() {
+    const int previous = saveFormat_;
+    saveFormat_ = kSaveWebPage;
+    const bool saved = doSave({}, true);
+    saveFormat_ = previous;
+    return saved;
+}
+
+bool CVQDAppDoc::doSave(const QString& path, bool replace) {
+    QString name = path;
+    bool saved = false;
+    if (name.isEmpty()) {
+        name = pathName_;
+        if (name.isEmpty() && replace) name = defaultSaveName(title_);
+        int format = saveFormat_;
+        if (!prompts_->askSaveName(replace ? shell_texts::kSaveAsTitle : shell_texts::kSaveCopyAsTitle,
+                                   &name, &format)) {
+            saveFormat_ = kSaveDocument;
+            return false;
+        }
+        saveFormat_ = format;
+    }
+    // A failed save leaves the named file as it was: the writer removed its
+    // own temporary file, and the user's file is never touched here.
+    saved = onSaveDocument(name);
+    if (saved && replace && saveFormat_ == kSaveDocument) {
+        setPathName(name);
+        boundToFile_ = true;
+        previousVersion_ = false;
+        if (savedUnderName) savedUnderName(name);
+    }
+    saveFormat_ = kSaveDocument;
+    return saved;
+}
+
+bool CVQDAppDoc::doFileSave() {
+    if (!boundToFile_ || pathName_.isEmpty() || previousVersion_) return doSave({}, true);
+    return doSave(pathName_, true);
+}
+
+void CVQDAppDoc::becomeCopy(const QString& name, bool modified) {
+    pathName_.clear();
+    title_ = name;
+    boundToFile_ = false;
+    setModified(modified);
+}
+
+bool CVQDAppDoc::saveModified() {
+    if (!isModified()) return true;
+    // The document as its window names it, not the folders it sits in.
+    QString name = title_;
+    if (name.isEmpty()) name = shell_texts::kUntitled;
+    const int answer = prompts_->askSaveChanges(name);
+    if (answer == kAlertButtonCancel) return false;
+    if (answer == kAlertButtonYes) return doFileSave();
+    return true;
+}
+
+}  // namespace trellion

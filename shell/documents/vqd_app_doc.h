@@ -1,0 +1,113 @@
+// One open document of the program: it owns the engine's document record,
+// reads it from a file, saves it through a temporary file beside the target,
+// asks to save changes, and names itself. A failed save keeps the document
+// modified and its name as they were, and the user's file is never removed.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result_codes.h"
+#include "core/stream.h"
+#include "shell/documents/document_view.h"
+
+namespace trellion {
+
+class DocumentPrompts;
+struct DocumentRecord;
+struct Sketch;
+
+// Saves the record at the path in the format; the engine's saveDocumentToPath.
+using DocumentWriter = VqdErrTag (*)(DocumentRecord* record, std::u16string_view path, int format);
+
+// The formats of the next save.
+inline constexpr int kSaveCompatibility = 1;
+inline constexpr int kSaveDocument = 2;
+inline constexpr int kSaveWebPage = 3;
+inline constexpr int kSavePicture = 4;
+
+class CVQDAppDoc {
+  public:
+    explicit CVQDAppDoc(DocumentPrompts* prompts);
+    ~CVQDAppDoc();
+    CVQDAppDoc(const CVQDAppDoc&) = delete;
+    CVQDAppDoc& operator=(const CVQDAppDoc&) = delete;
+
+    // A new record with one empty page, not modified.
+    bool onNewDocument(const QString& title);
+    // Reads the file; `openElsewhere` says another window holds it already,
+    // which opens this one as a copy. False when the open failed.
+    bool readDocumentFile(const QString& path, bool openElsewhere);
+    // A downloaded document: read from the stream, titled `name`, bound to
+    // no file.
+    bool readDocumentStream(StreamRef stream, const QString& name);
+    // Writes the file in the save format; false unless it was written.
+    bool onSaveDocument(const QString& path);
+    // Save (`replace`: the document takes the new name) or Save Copy As; an
+    // empty path asks for one.
+    bool doSave(const QString& path, bool replace);
+    // Save As with the web page's format for this one save.
+    bool doSaveAsWebPage();
+    // The Save command: the document's own file when it has one.
+    bool doFileSave();
+    // Asks to save changes before closing; false keeps the document open.
+    bool saveModified();
+    // A document opened as a copy: it has only the copy's name (a Save asks
+    // where to write). A copy of a file open elsewhere counts as modified;
+    // a copy of an older document only once the user changes it.
+    void becomeCopy(const QString& name, bool modified);
+
+    DocumentViews& views() { return views_; }
+    DocumentRecord* record() const { return record_; }
+    Sketch* sketch() const;
+    QString pathName() const { return pathName_; }
+    QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    bool boundToFile() const { return boundToFile_; }
+    // The web address a downloaded document came from: its links may not
+    // reach local files. None for a document read from a file or new; a save
+    // keeps it, since the links are still the ones that came with it.
+    const std::optional<std::u16string>& origin() const { return origin_; }
+    void setOrigin(const std::u16string& origin) { origin_ = origin; }
+    bool opensAsCopy() const { return opensAsCopy_; }
+    bool isModified() const;
+    void setModified(bool modified);
+    bool isPreviousVersion() const { return previousVersion_; }
+    int saveFormat() const { return saveFormat_; }
+    void setSaveFormat(int format) { saveFormat_ = format; }
+    // The code of the last open or save (0: none).
+    VqdErrTag lastCode() const { return lastCode_; }
+    // Test seam.
+    void setWriter(DocumentWriter writer) { writer_ = writer; }
+    // Told when a save gives the document a new file of its own.
+    std::function<void(const QString& path)> savedUnderName;
+
+  private:
+    // Reports the read's code and message; false when the read failed.
+    bool settleRead(VqdErrTag code, const QString& message);
+    // The applet page: written, reported, and offered for viewing.
+    bool saveWebPage(const QString& path);
+    void setPathName(const QString& path);
+    void freeRecord();
+
+    DocumentPrompts* prompts_;
+    DocumentRecord* record_ = nullptr;
+    QString pathName_;
+    QString title_;
+    std::optional<std::u16string> origin_;
+    bool boundToFile_ = false;
+    bool opensAsCopy_ = false;
+    bool previousVersion_ = false;
+    int saveFormat_ = kSaveDocument;
+    VqdErrTag lastCode_ = 0;
+    DocumentWriter writer_;
+    DocumentViews views_;
+};
+
+// The shell document of the front sketch's document, or null.
+CVQDAppDoc* frontAppDocument();
+
+}  // namespace trellion

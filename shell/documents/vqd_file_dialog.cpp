@@ -1,0 +1,90 @@
+#include "shell/documents/vqd_file_dialog.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "shell/documents/document_paths.h"
+#include "shell/documents/shell_texts.h"
+
+namespace trellion {
+
+namespace {
+
+QString patternsOf(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    if (open < 0 || close < open) return {};
+    return filter.mid(open + 1, close - open - 1).replace(u' ', u';');
+}
+
+}  // namespace
+
+QString qtNameFilter(const QString& text) {
+    const qsizetype open = text.lastIndexOf(u'(');
+    if (open < 0) return text;
+    return text.left(open) + text.mid(open).replace(u';', u' ');
+}
+
+CVqdFileDialog::CVqdFileDialog(QWidget* parent, bool save, const QString& title, const QString& folder)
+    : QFileDialog(parent, title, folder), save_(save) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        QStringList filters;
+        for (const SaveFilter& filter : saveFilters()) filters.append(qtNameFilter(filter.text));
+        setNameFilters(filters);
+        setDefaultSuffix(saveFilters().front().extension);
+        connect(this, &QFileDialog::filterSelected, this, &CVqdFileDialog::filterChanged);
+    } else {
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::ExistingFiles);
+        setNameFilters({qtNameFilter(shell_texts::kDocumentFilter), qtNameFilter(shell_texts::kAllFilesFilter)});
+    }
+}
+
+QString CVqdFileDialog::shownName() const {
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QString();
+}
+
+void CVqdFileDialog::preselectSaveFormat(int format) {
+    const auto& filters = saveFilters();
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (filters[i].format != format) continue;
+        selectNameFilter(nameFilters().at(static_cast<qsizetype>(i)));
+        setDefaultSuffix(filters[i].extension);
+        const QString name = shownName();
+        if (!name.isEmpty()) selectFile(nameAfterFilterChange(name, name, filters[i].extension));
+        return;
+    }
+}
+
+int CVqdFileDialog::chosenSaveFormat() const {
+    const QStringList files = selectedFiles();
+    const int filter = static_cast<int>(nameFilters().indexOf(selectedNameFilter()));
+    return saveFormatForName(files.isEmpty() ? QString() : files.front(), filter);
+}
+
+void CVqdFileDialog::filterChanged(const QString& filter) {
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit == nullptr || edit->text().isEmpty()) return;
+    const QString extension = finalExtension(patternsOf(filter).section(u';', 0, 0));
+    if (extension.isEmpty()) return;
+    edit->setText(nameAfterFilterChange(edit->text(), edit->text(), extension));
+}
+
+void CVqdFileDialog::accept() {
+    if (!save_) {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QString completed = completeOpenName(
+                files.front(), patternsOf(selectedNameFilter()),
+                [](const QString& path) { return QFileInfo(path).isFile(); });
+            if (completed != files.front()) selectFile(completed);
+        }
+    }
+    QFileDialog::accept();
+}
+
+}  // namespace trellion

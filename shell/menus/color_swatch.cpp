@@ -1,0 +1,37 @@
+#include "shell/menus/color_swatch.h"
+
+#include <QPainter>
+
+#include "draw/port/gdi_objects.h"
+
+namespace trellion {
+
+QPixmap colorSwatch(std::uint32_t colorRef, bool enabled, bool highlighted) {
+    QPixmap pixmap(kSwatchWidth, kSwatchHeight);
+    pixmap.fill(Qt::transparent);
+    QColor fill = qColorFromRef(colorRef);
+    QColor pen = Qt::black;
+    if (!enabled) {
+        const int grey = 0xC0;
+        fill = QColor((fill.red() + 2 * grey) / 3, (fill.green() + 2 * grey) / 3, (fill.blue() + 2 * grey) / 3);
+        pen = QColor(grey, grey, grey);
+    }
+    QPainter painter(&pixmap);
+    const QRect swatch(12, 1, kSwatchWidth - 4 - 12, kSwatchHeight - 2);
+    painter.fillRect(swatch, fill);
+    const int width = highlighted ? 3 : 1;
+    painter.setPen(QPen(pen, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(swatch.adjusted(width / 2, width / 2, -(width + 1) / 2, -(width + 1) / 2));
+    return pixmap;
+}
+
+QIcon colorSwatchIcon(std::uint32_t colorRef) {
+    QIcon icon;
+    icon.addPixmap(colorSwatch(colorRef, true, false), QIcon::Normal);
+    icon.addPixmap(colorSwatch(colorRef, false, false), QIcon::Disabled);
+    icon.addPixmap(colorSwatch(colorRef, true, true), QIcon::Active);
+    return icon;
+}
+
+}  // namespace trellion

@@ -1,0 +1,206 @@
+#include "shell/printing/print_preview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
+#include <cmath>
+
+#include "mathtext/mathtext_state.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "shell/app/shell_state.h"
+#include "shell/printing/sketch_printing.h"
+#include "shell/view/sketch_view.h"
+#include "shell/documents/vqd_app_doc.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kSmallestPercent = 1;
+constexpr int kLargestPercent = 5000;
+constexpr int kDefaultPercent = 100;
+constexpr int kDeepestZoom = 2;
+
+void beep() {
+    if (mathTextState().beep != nullptr) mathTextState().beep();
+}
+
+int truncatedPercent(double percent) {
+    return static_cast<int>(std::clamp(percent, 0.0, double(kLargestPercent)));
+}
+
+}  // namespace
+
+CVqdPreview::CVqdPreview(CVQDView* view, QPrinter& printer, QWidget* parent)
+    : QPrintPreviewDialog(&printer, parent),
+      view_(view),
+      sketch_(view->document()->sketch()),
+      info_(view->printInfo()) {
+    setWindowTitle(tr("Print Preview"));
+    // The engine rests while the preview is open.
+    savedPreviewFlag_ = shellState().printPreviewActive;
+    shellState().printPreviewActive = true;
+    preview_ = findChild<QPrintPreviewWidget*>();
+    info_ = printInfoFor(printer, sketch_);
+    {
+        CurrentSketchScope scope(sketch_);
+        computePrintBounds(info_.limitPlots);
+        layOutPrintPages(info_, sketch_->printBounds, globalPreferences().liveResolution);
+    }
+    buildToolBar();
+    Rect16 full;
+    Rect16 limited;
+    largePlots_->setEnabled(!comparePrintBounds(sketch_, &full, &limited));
+    largePlots_->setChecked(info_.limitPlots == 0);
+    showPercent();
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { paintPages(target); });
+    if (preview_ != nullptr) {
+        if (auto* graphics = preview_->findChild<QGraphicsView*>()) graphics->viewport()->installEventFilter(this);
+    }
+}
+
+CVqdPreview::~CVqdPreview() {
+    // The box loses its focus while the dialog goes: that is no edit.
+    if (scaleBox_ != nullptr) scaleBox_->blockSignals(true);
+    shellState().printPreviewActive = savedPreviewFlag_;
+}
+
+void CVqdPreview::buildToolBar() {
+    auto* bar = findChild<QToolBar*>();
+    if (bar == nullptr) {
+        bar = new QToolBar(this);
+    }
+    bar->clear();
+    bar->addAction(tr("&Print..."), this, [this] {
+        QPointer<CVQDView> view = view_;
+        accept();
+        QMetaObject::invokeMethod(
+            qApp, [view] { if (view) printCommand(view); }, Qt::QueuedConnection);
+    });
+    bar->addAction(tr("&Next Page"), this, [this] {
+        if (preview_ != nullptr) preview_->setCurrentPage(preview_->currentPage() + 1);
+    });
+    bar->addAction(tr("Pre&v Page"), this, [this] {
+        if (preview_ != nullptr) preview_->setCurrentPage(preview_->currentPage() - 1);
+    });
+    zoomIn_ = bar->addAction(tr("Zoom &In"), this, [this] { setZoom(std::min(zoom_ + 1, kDeepestZoom)); });
+    zoomOut_ = bar->addAction(tr("Zoom &Out"), this, [this] { setZoom(std::max(zoom_ - 1, 0)); });
+    bar->addWidget(new QLabel(tr("Scale:"), bar));
+    scaleBox_ = new QLineEdit(bar);
+    scaleBox_->setObjectName(QStringLiteral("scaleBox"));
+    scaleBox_->setMaximumWidth(scaleBox_->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+    bar->addWidget(scaleBox_);
+    // Checked when the value is final, so clearing the box to type anew
+    // does not snap it back at once.
+    connect(scaleBox_, &QLineEdit::editingFinished, this, [this] { scaleEdited(); });
+    bar->addAction(tr("&Close"), this, [this] { reject(); });
+    largePlots_ = new QCheckBox(tr("Print &Large Plots"), bar);
+    bar->addWidget(largePlots_);
+    connect(largePlots_, &QCheckBox::clicked, this, [this](bool checked) { largePlotsToggled(checked); });
+    fitToPage_ = bar->addAction(tr("&Fit To Page"), this, [this] { fitToPage(); });
+}
+
+void CVqdPreview::paintPages(QPrinter* printer) {
+    if (view_ == nullptr || sketch_ == nullptr) return;
+    // The page may have changed with the printer; the scale stays the record's.
+    const PrintInfo fresh = printInfoFor(*printer, nullptr);
+    info_.pageWidth = fresh.pageWidth;
+    info_.pageHeight = fresh.pageHeight;
+    info_.deviceResolution = fresh.deviceResolution;
+    pages_ = setUpSketchPrint(sketch_, info_);
+    printSketchPages(view_, *printer, info_, 1, pages_);
+    finishSketchPrint(sketch_);
+    showPageCount();
+}
+
+void CVqdPreview::scaleEdited() {
+    info_.fitToPage = 0;
+    info_.noMargin = 0;
+    bool ok = false;
+    int value = scaleBox_->text().trimmed().toInt(&ok);
+    if (!ok || value < kSmallestPercent) {
+        value = kDefaultPercent;
+        beep();
+        scaleBox_->setText(QString::number(value));
+    } else if (value > kLargestPercent) {
+        value = kLargestPercent;
+        beep();
+        scaleBox_->setText(QString::number(value));
+    }
+    info_.percent = value;
+    sketch_->print.fitToPage = 0;
+    sketch_->print.scalePercent = value;
+    if (preview_ != nullptr) preview_->updatePreview();
+}
+
+void CVqdPreview::fitToPage() {
+    info_.fitToPage = 1;
+    info_.noMargin = 0;
+    {
+        CurrentSketchScope scope(sketch_);
+        computePrintBounds(info_.limitPlots);
+        layOutPrintPages(info_, sketch_->printBounds, globalPreferences().liveResolution);
+    }
+    const int percent = truncatedPercent(info_.percent);
+    scaleBox_->setText(QString::number(percent));
+    scaleEdited();
+    sketch_->print.fitToPage = 1;
+    sketch_->print.scalePercent = percent;
+}
+
+void CVqdPreview::largePlotsToggled(bool checked) {
+    info_.limitPlots = checked ? 0 : 1;
+    sketch_->print.limitPlots = info_.limitPlots;
+    sketch_->print.scalePercent = truncatedPercent(info_.percent);
+    if (preview_ != nullptr) preview_->updatePreview();
+}
+
+void CVqdPreview::setZoom(int zoom) {
+    zoom_ = zoom;
+    if (preview_ == nullptr) return;
+    if (zoom_ == 0) {
+        showPageCount();
+        return;
+    }
+    // Magnified from the whole page: each step in doubles what the view
+    // shows, whatever the size of the window.
+    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
+    preview_->fitInView();
+    const qreal whole = preview_->zoomFactor();
+    preview_->setZoomFactor(whole * (zoom_ == 1 ? 2.0 : 4.0));
+}
+
+void CVqdPreview::showPageCount() {
+    if (preview_ == nullptr || zoom_ != 0) return;
+    preview_->setViewMode(shownPages() == 2 ? QPrintPreviewWidget::FacingPagesView
+                                            : QPrintPreviewWidget::SinglePageView);
+    preview_->fitInView();
+}
+
+void CVqdPreview::showPercent() {
+    scaleBox_->setText(QString::number(truncatedPercent(info_.percent)));
+}
+
+bool CVqdPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            auto* graphics = preview_ != nullptr ? preview_->findChild<QGraphicsView*>() : nullptr;
+            const QPointF at = graphics != nullptr ? graphics->mapToScene(mouse->position().toPoint()) : QPointF();
+            setZoom(zoom_ == kDeepestZoom ? 0 : zoom_ + 1);
+            if (graphics != nullptr && zoom_ != 0) graphics->centerOn(at);
+            return true;
+        }
+    }
+    return QPrintPreviewDialog::eventFilter(watched, event);
+}
+
+}  // namespace trellion

@@ -1,0 +1,54 @@
+#include "shell/view/covering_windows.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QWidget>
+
+#include "shell/view/sketch_view.h"
+
+namespace trellion {
+
+namespace {
+
+// The widget's frame in the view's viewport, clipped to the viewport.
+QRect coveredPart(const QWidget* widget, const QWidget* viewport) {
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect local(viewport->mapFromGlobal(global.topLeft()), global.size());
+    return local.intersected(viewport->rect());
+}
+
+}  // namespace
+
+int coveringWindowRects(const CVQDView* view, Rect16* out, int capacity) {
+    if (view == nullptr || !view->isVisible()) {
+        return 0;
+    }
+    const QWidget* viewport = view->viewport();
+    const QWidget* frame = view->window();
+    QList<QWidget*> covering;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != frame && top->isVisible() && !top->isAncestorOf(view)) {
+            covering.push_back(top);
+        }
+    }
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>()) {
+        if (dock->isVisible() && !dock->isFloating()) {
+            covering.push_back(dock);
+        }
+    }
+    int count = 0;
+    for (const QWidget* widget : covering) {
+        if (count == capacity) {
+            break;
+        }
+        const QRect part = coveredPart(widget, viewport);
+        if (part.isEmpty()) {
+            continue;
+        }
+        out[count++] = viewRectToSketch(
+            view->mapping(), DeviceRect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+    }
+    return count;
+}
+
+}  // namespace trellion

@@ -1,0 +1,218 @@
+// The transform commands in the program's window: Transform > Rotate… on a
+// selected point with a marked centre opens the Rotate dialog; each typed key
+// moves the preview image; a click on an angle measurement in the view makes
+// "&Marked Angle" available and chosen; Rotate keeps the image selected,
+// Cancel leaves the page and the selection as they were. Translate's controls
+// follow its vector type.
+#include <gtest/gtest.h>
+
+// Before Qt, whose keyword macros clash with its field names.
+#include "model/transform/transform_extra.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "commands/transform/transform_command.h"
+#include "dialogs/dialogs_startup.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/transforms/transform_dialogs.h"
+#include "../dialogs_program_test.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/marks/mark_slots.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/selection.h"
+#include "shell/frames/child_frame.h"
+#include "shell/frames/main_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
+#include "shell/app/vqd_app.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell_test_support.h"
+#include "support/image_compare.h"
+#include "support/saved_page.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+namespace id = transform_dialog_id;
+
+class TransformWindowTest : public testing::DialogsProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        window = newDocumentWindow(600, 420);
+        ASSERT_NE(window, nullptr);
+        view = window->view();
+        sketch = window->document()->sketch();
+        CurrentSketchScope scope(sketch);
+        sketch->prefs.angleUnit = kDegrees;
+        centre = testing::freePointInSketch(150, 150);
+        p = testing::freePointInSketch(250, 150);
+        q = testing::freePointInSketch(150, 60);
+        angle = testing::constructInSketch(constraint::MeasurementAngle, {p, centre, q});
+        ASSERT_TRUE(setMark(kMarkCentre, centre, false));
+        deselectAll();
+        selectGObj(p);
+        QApplication::processEvents();
+    }
+    void transform(const QString& text, const std::function<void(CTransformDlg*)>& act) {
+        actOn<CTransformDlg>(menuBarItem(text), act);
+    }
+    QPoint pixelOf(Rect16 box) const {
+        return sketchPointToViewPoint(view->mapping(), {static_cast<std::int16_t>((box.left + box.right) / 2),
+                                                        static_cast<std::int16_t>((box.top + box.bottom) / 2)});
+    }
+    void clickAt(Rect16 box) {
+        const QPoint pixel = pixelOf(box);
+        QTest::mouseMove(view->viewport(), pixel);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, pixel);
+        QApplication::processEvents();
+    }
+    std::vector<GObj*> selection() const {
+        std::vector<GObj*> out;
+        for (GObj* obj = sketch->firstSelected; obj != nullptr; obj = obj->nextSelected) out.push_back(obj);
+        return out;
+    }
+    // The entered angle of the preview image, or NaN without one.
+    double previewAngle() const {
+        CurrentSketchScope scope(sketch);
+        GObj* last = sketch->lastObject;
+        if (last == nullptr || last->preview == 0) return std::nan("");
+        return transformExtraValue(last->constructionData, 2);
+    }
+    static QAbstractButton* button(CTransformDlg* dialog, int control) {
+        return static_cast<QAbstractButton*>(dialogControl(dialog, control));
+    }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+    GObj* centre = nullptr;
+    GObj* p = nullptr;
+    GObj* q = nullptr;
+    GObj* angle = nullptr;
+};
+
+TEST_F(TransformWindowTest, TypedKeysMoveThePreviewAClickedAngleIsMarkedAndRotateSelectsTheImage) {
+    transform(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Rotate"));
+        EXPECT_TRUE(static_cast<QLabel*>(dialogControl(dialog, id::CentreDescription))
+                        ->text()
+                        .startsWith(QStringLiteral("About Center ")));
+        EXPECT_EQ(static_cast<QLabel*>(dialogControl(dialog, id::AngleUnit))->text(), QStringLiteral("degrees"));
+        EXPECT_FALSE(button(dialog, id::MarkedAngle)->isEnabled()) << "no angle marked yet";
+        EXPECT_DOUBLE_EQ(previewAngle(), 90) << "the first preview comes with the dialog";
+        auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, id::AngleEdit));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_4);
+        EXPECT_DOUBLE_EQ(previewAngle(), 4);
+        QTest::keyClick(edit, Qt::Key_5);
+        EXPECT_DOUBLE_EQ(previewAngle(), 45);
+        EXPECT_EQ(sketch->firstSelected, p) << "the preview keeps the selection";
+
+        clickAt(angle->screenBox);
+        EXPECT_EQ(markSlotObject(kMarkAngleMeasure), angle);
+        EXPECT_TRUE(button(dialog, id::MarkedAngle)->isEnabled());
+        EXPECT_TRUE(button(dialog, id::MarkedAngle)->isChecked());
+        EXPECT_FALSE(dialogControl(dialog, id::AngleEdit)->isVisible());
+        EXPECT_EQ(sketch->lastObject->constraint, constraint::RotateMeasureAngle);
+
+        QTest::mouseClick(button(dialog, id::FixedAngle), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(previewAngle(), 45);
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    CurrentSketchScope scope(sketch);
+    const std::vector<GObj*> selected = selection();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->constraint, constraint::Rotate);
+    EXPECT_EQ(selected[0]->preview, 0);
+    EXPECT_DOUBLE_EQ(transformExtraValue(selected[0]->constructionData, 2), 45);
+}
+
+TEST_F(TransformWindowTest, CancelLeavesNoImageAndTheSelectionBefore) {
+    std::string before;
+    {
+        CurrentSketchScope scope(sketch);
+        before = testing::writtenPage(sketch);
+    }
+    transform(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
+        auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, id::AngleEdit));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("45"));
+        EXPECT_DOUBLE_EQ(previewAngle(), 45);
+        // The object under the pointer that the dialog can take is highlighted.
+        // (From elsewhere first: the pointer may still be there from before.)
+        QTest::mouseMove(view->viewport(), QPoint(2, 2));
+        QTest::mouseMove(view->viewport(), pixelOf(angle->screenBox));
+        QApplication::processEvents();
+        EXPECT_NE(angle->highlightBits & kHighlighted, 0);
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(angle->highlightBits & kHighlighted, 0) << "the highlight goes with the dialog";
+    EXPECT_EQ(selection(), std::vector<GObj*>{p});
+    CurrentSketchScope scope(sketch);
+    EXPECT_EQ(testing::writtenPage(sketch), before);
+}
+
+TEST_F(TransformWindowTest, TranslateShowsTheControlsOfItsVectorType) {
+    transform(QStringLiteral("&Translate…"), [&](CTransformDlg* dialog) {
+        auto shown = [dialog](int control) { return dialogControl(dialog, control)->isVisible(); };
+        EXPECT_TRUE(shown(id::ByGroup));
+        EXPECT_TRUE(shown(id::PolarAngleEdit));
+        EXPECT_FALSE(shown(id::VerticalGroup));
+        EXPECT_FALSE(button(dialog, id::MarkedVector)->isEnabled());
+        QTest::mouseClick(button(dialog, id::Rectangular), Qt::LeftButton);
+        EXPECT_FALSE(shown(id::AtGroup));
+        EXPECT_FALSE(shown(id::PolarAngleEdit));
+        EXPECT_TRUE(shown(id::VerticalGroup));
+        EXPECT_TRUE(shown(id::SecondEdit));
+        EXPECT_TRUE(shown(id::HorizontalGroup));
+        EXPECT_EQ(sketch->lastObject->constraint, constraint::TranslateFixXFixY) << "previewed at once";
+    });
+}
+
+// The dialogs with their marks described: the centre, a marked angle, a
+// marked ratio.
+TEST_F(TransformWindowTest, DialogsShowingMarksLookLikeTheirReferences) {
+    GObj* ratio = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        ASSERT_TRUE(setMark(kMarkAngleMeasure, angle, false));
+        ratio = testing::constructInSketch(constraint::MeasurementRatio, {centre, p, q});
+        ASSERT_TRUE(setMark(kMarkRatioMeasure, ratio, false));
+        deselectAll();
+        selectGObj(p);
+    }
+    const auto compare = [](CTransformDlg* dialog, const QString& name) {
+        QApplication::processEvents();
+        const QImage shot = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        shot.save(QDir::current().filePath(name), "PNG");
+        const QImage expected = testing::referenceImage("tests/dialogs/reference/" + name, shot);
+        ASSERT_FALSE(expected.isNull()) << "missing tests/dialogs/reference/" << name.toStdString();
+        EXPECT_LE(testing::differingPixels(shot, expected, 8), 20)
+            << "compare " << name.toStdString() << " in the test's working directory with the reference";
+    };
+    transform(QStringLiteral("&Rotate…"), [&](CTransformDlg* dialog) {
+        EXPECT_TRUE(button(dialog, id::MarkedAngle)->isChecked());
+        compare(dialog, QStringLiteral("rotate_marked_angle.png"));
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+    transform(QStringLiteral("&Dilate…"), [&](CTransformDlg* dialog) {
+        EXPECT_TRUE(button(dialog, id::MarkedRatio)->isChecked());
+        compare(dialog, QStringLiteral("dilate_marked_ratio.png"));
+        QTest::mouseClick(button(dialog, dialog_id::Cancel), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,385 @@
+// Drag ticks drawn from the pictures of what stands still must give the
+// pixels of whole passes, but for the rounding of laying a picture over
+// what lies under it: each case drags something through a small sketch and
+// compares, after every tick, the view redrawn from its pictures with a view
+// redrawn by ordinary passes over the same rectangle and, where no trace
+// accumulates, with a whole redraw of the sketch; the same for the ticks
+// drawn in bands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Before the painting library, whose keyword macros clash with their names.
+#include "model/drag/drag_plan.h"
+#include "model/drag/tracked_drag.h"
+
+#include "draw/render/drag_pictures.h"
+#include "draw/model_sketch_services.h"
+#include "draw/render/view_render.h"
+#include "../draw_test_support.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/objects/opacity.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+using testing::FakeView;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+// What laying pictures over each other may change in a channel.
+constexpr int kMostRounding = 3;
+
+// The largest difference between the two images in any channel of any pixel.
+int channelDistance(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) {
+        return 256;
+    }
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* one = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y));
+        const auto* other = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int d = std::abs(static_cast<int>((one[x] >> shift) & 0xFF) -
+                                       static_cast<int>((other[x] >> shift) & 0xFF));
+                most = std::max(most, d);
+            }
+        }
+    }
+    return most;
+}
+
+GObj* construct(ConstraintId constraint, std::initializer_list<GObj*> parents) {
+    return testing::constructInSketch(constraint, parents);
+}
+GObj* freePoint(double x, double y) {
+    return testing::freePointInSketch(x, y);
+}
+
+// What a case builds: the objects to drag, and what happens to the sketch
+// before a given tick (null when nothing does).
+struct DragScene {
+    std::vector<GObj*> dragged;
+    std::function<void(int tick)> beforeTick;
+    // Where the pointer goes, tick by tick; empty for the usual small steps.
+    std::vector<DPoint> moves;
+};
+
+// A crowded figure every case drags through: translucent interiors under
+// segments, circles and points, in several layers.
+struct Figure {
+    GObj* a;
+    GObj* b;
+    GObj* c;
+    GObj* d;
+    GObj* segment;
+    GObj* circle;
+};
+
+Figure buildFigure() {
+    Figure f{};
+    f.a = freePoint(40, 40);
+    f.b = freePoint(150, 50);
+    f.c = freePoint(90, 120);
+    f.d = freePoint(120, 90);
+    construct(constraint::PolygonFromPoints, {f.a, f.b, f.c});
+    f.segment = construct(constraint::Segment, {f.a, f.d});
+    construct(constraint::Segment, {f.b, f.c});
+    f.circle = construct(constraint::CircleFromTwoPoints, {f.c, f.d});
+    construct(constraint::CircleInterior, {f.circle});
+    construct(constraint::Midpoint, {f.segment});
+    // Drawn after the dragged objects in their layers: still objects above.
+    GObj* late = freePoint(100, 60);
+    construct(constraint::Segment, {late, f.b});
+    construct(constraint::PolygonFromPoints, {late, f.c, f.d});
+    return f;
+}
+
+struct DragCase {
+    std::string name;
+    std::function<DragScene(Figure&)> build;
+};
+
+void PrintTo(const DragCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const std::vector<DragCase>& dragCases() {
+    static const std::vector<DragCase> cases{
+        {"FreePoint",
+         [](Figure& f) {
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"PointOnPath",
+         [](Figure& f) {
+             GObj* onPath = construct(constraint::PointOnPath, {f.segment});
+             construct(constraint::Segment, {onPath, f.b});
+             return DragScene{{onPath}, nullptr};
+         }},
+        {"SegmentUnderTranslucentInterior",
+         [](Figure& f) {
+             GObj* cover = construct(constraint::PolygonFromPoints, {f.a, f.b, f.d});
+             setGObjOpacity(cover, 0.5f);
+             return DragScene{{f.segment}, nullptr};
+         }},
+        {"FarApartUnderTranslucentCover",
+         [](Figure& f) {
+             // Tiles far apart change, the ones between them stay.
+             GObj* far = freePoint(190, 140);
+             GObj* near = freePoint(8, 8);
+             construct(constraint::Segment, {f.d, far});
+             construct(constraint::Segment, {near, f.d});
+             GObj* cover = construct(constraint::PolygonFromPoints, {near, far, f.b});
+             setGObjOpacity(cover, 0.4f);
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"ArcsAndInteriors",
+         [](Figure& f) {
+             GObj* arc = construct(constraint::Arc3Points, {f.a, f.d, f.b});
+             GObj* other = construct(constraint::Arc3Points, {f.d, f.c, freePoint(20, 130)});
+             GObj* sector = construct(constraint::ArcSector, {arc});
+             setGObjOpacity(sector, 0.5f);
+             construct(constraint::ArcSegment, {other});
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"DraggedFarAtOnce",
+         [](Figure& f) {
+             // Steps longer than a tile: the outlines cannot vouch for the
+             // tiles between them.
+             GObj* big = construct(constraint::CircleFromTwoPoints, {f.d, f.a});
+             setGObjOpacity(construct(constraint::CircleInterior, {big}), 0.3f);
+             return DragScene{{f.d}, nullptr, {{3, 1}, {60, -20}, {-40, 30}, {5, 5}}};
+         }},
+        {"MovingInteriorFadesMidDrag",
+         [](Figure& f) {
+             // Tiles wholly inside the moving fill change only by its colour.
+             GObj* big = construct(constraint::CircleFromTwoPoints, {f.d, f.a});
+             GObj* interior = construct(constraint::CircleInterior, {big});
+             setGObjOpacity(interior, 0.6f);
+             return DragScene{{f.d}, [interior](int tick) {
+                                  if (tick == 2) {
+                                      setGObjOpacity(interior, 0.25f);
+                                  }
+                              }};
+         }},
+        {"LabelledPoints",
+         [](Figure& f) {
+             f.d->label.showLabel = true;
+             f.b->label.showLabel = true;
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"TracedPoint",
+         [](Figure& f) {
+             f.d->traced = 1;
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"SelectionDuringDrag",
+         [](Figure& f) {
+             selectGObj(f.d);
+             selectGObj(f.circle);
+             GObj* other = f.b;
+             return DragScene{{f.d}, [other](int tick) {
+                                  if (tick == 2) {
+                                      selectGObj(other);
+                                  }
+                              }};
+         }},
+        {"DependentsAmongStillObjects",
+         [](Figure& f) {
+             // Moving and still objects alternate in every layer's ring,
+             // some translucent, one still one selected: many runs, more
+             // than are kept as pictures.
+             for (int i = 0; i < 12; ++i) {
+                 GObj* moving = construct(constraint::Segment, {f.d, i % 2 ? f.a : f.b});
+                 GObj* still = construct(constraint::Segment, {f.a, f.c});
+                 if (i == 3) {
+                     selectGObj(still);
+                 }
+                 if (i % 4 == 0) {
+                     GObj* circle = construct(constraint::CircleFromTwoPoints, {f.d, f.b});
+                     setGObjOpacity(construct(constraint::CircleInterior, {circle}), 0.4f);
+                     GObj* cover = construct(constraint::PolygonFromPoints, {f.a, f.b, f.c});
+                     setGObjOpacity(cover, 0.3f);
+                 }
+                 construct(constraint::Midpoint, {moving});
+                 construct(constraint::Midpoint, {still});
+             }
+             return DragScene{{f.d}, nullptr};
+         }},
+        {"MovingObjectHighlightedMidDrag",
+         [](Figure& f) {
+             // Held back to its layer's end, it is drawn in another place
+             // of the order while the same objects move.
+             GObj* segment = f.segment;
+             return DragScene{{f.d}, [segment](int tick) {
+                                  if (tick == 2) {
+                                      invalidateGObj(segment);
+                                      segment->highlightBits = static_cast<std::int16_t>(
+                                          segment->highlightBits | kHighlighted);
+                                  }
+                              }};
+         }},
+        {"StillObjectChangesMidDrag",
+         [](Figure& f) {
+             GObj* still = f.b;
+             return DragScene{{f.a}, [still](int tick) {
+                                  if (tick == 2) {
+                                      invalidateGObj(still);
+                                      setPointLocation(nullptr, still, true, 160, 70);
+                                      recomputeDependents(still);
+                                      invalidateGObj(still);
+                                  }
+                              }};
+         }},
+    };
+    return cases;
+}
+
+class DragPicturesTest : public testing::SketchDrawTest,
+                         public ::testing::WithParamInterface<DragCase> {
+  protected:
+    DragPicturesTest() : SketchDrawTest(kWidth, kHeight) {}
+    void TearDown() override {
+        endTrackedDrag();
+        SketchDrawTest::TearDown();
+    }
+
+    // A render pass clipped to the rectangle, as the shell's view runs one;
+    // through the pictures when they are given.
+    static void render(FakeView& view, Rect16 rect, DragPictures* pictures) {
+        view.port.deviceContext = view.memoryDC.get();
+        view.port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
+        beginViewRender(rect, &clip, &view.port);
+        fillPortBackground(&view.port);
+        DrawContext context;
+        context.port = &view.port;
+        if (pictures != nullptr) {
+            pictures->drawSketchScreen(rect, &context);
+        } else {
+            drawSketchScreen(rect, &context);
+        }
+        endViewRender(&view.port);
+        view.memoryDC->selectClipRect(nullptr);
+        view.memoryDC->surface()->finish();
+    }
+
+    static Rect16 grown(const Rect16& r) {
+        const auto by = [](int v, int d) { return static_cast<std::int16_t>(v + d); };
+        return {by(r.left, -kMargin), by(r.top, -kMargin), by(r.right, kMargin),
+                by(r.bottom, kMargin)};
+    }
+};
+
+TEST_P(DragPicturesTest, TicksMatchWholePasses) {
+    Figure figure = buildFigure();
+    DragScene scene = GetParam().build(figure);
+    const bool traces = scene.dragged.front()->traced != 0;
+    FakeView kept(kWidth, kHeight, nullptr);
+    FakeView passes(kWidth, kHeight, nullptr);
+    // The same ticks drawn in bands on the worker pool, and in one pass
+    // whose fills and pictures are laid only in the tiles that change.
+    FakeView keptInBands(kWidth, kHeight, nullptr);
+    FakeView keptMasked(kWidth, kHeight, nullptr);
+    DragPictures pictures;
+    DragPictures picturesInBands;
+    DragPictures picturesMasked;
+    picturesInBands.setBands(3);
+    picturesMasked.setMaskedAlways(true);
+    // However little the tiles save in so small a view, their pixels are checked.
+    pictures.setTilesAlways(true);
+    picturesInBands.setTilesAlways(true);
+    // Every still run of so small a sketch is short: each is kept as a
+    // picture all the same.
+    pictures.setShortStillRun(0);
+    picturesInBands.setShortStillRun(0);
+    picturesMasked.setShortStillRun(0);
+    render(kept, sketch->window, nullptr);
+    render(passes, sketch->window, nullptr);
+    render(keptInBands, sketch->window, nullptr);
+    render(keptMasked, sketch->window, nullptr);
+    sketch->invalidRect = kEmptyRect16;
+
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, scene.dragged.data(),
+                         static_cast<int>(scene.dragged.size()), plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}, {6, 12}, {-5, 3}};
+    if (!scene.moves.empty()) {
+        moves = scene.moves;
+    }
+    int tick = 0;
+    int tiledTicks = 0;
+    int maskedTicks = 0;
+    for (const DPoint& to : moves) {
+        if (scene.beforeTick) {
+            scene.beforeTick(tick);
+        }
+        trackDragTo(to);
+        runTrackedDragTick(sketch);
+        const Rect16 rect = grown(sketch->invalidRect);
+        sketch->invalidRect = kEmptyRect16;
+        render(passes, rect, nullptr);
+        render(kept, rect, &pictures);
+        render(keptInBands, rect, &picturesInBands);
+        render(keptMasked, rect, &picturesMasked);
+        EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+        tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
+        maskedTicks += picturesMasked.tilesDrawn() >= 0 ? 1 : 0;
+        EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
+        EXPECT_LE(channelDistance(keptInBands.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " in bands";
+        EXPECT_LE(channelDistance(keptMasked.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " masked";
+        if (!traces) {
+            FakeView whole(kWidth, kHeight, nullptr);
+            render(whole, sketch->window, nullptr);
+            EXPECT_LE(channelDistance(kept.buffer, whole.buffer), kMostRounding) << "tick " << tick;
+        }
+        ++tick;
+    }
+    // Once made, the pictures serve ticks tile by tile; a growing trace is
+    // drawn whole.
+    EXPECT_EQ(tiledTicks > 0, !traces);
+    EXPECT_EQ(maskedTicks > 0, !traces);
+    // Once the drag ends, the next redraw lets the pictures go.
+    endTrackedDrag();
+    render(kept, sketch->window, &pictures);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(pictures.bytes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases()),
+                         [](const ::testing::TestParamInfo<DragCase>& param) {
+                             return param.param.name;
+                         });
+
+// Without a drag nothing moves: the pass is drawn whole and nothing is kept.
+TEST_F(DragPicturesTest, KeepsNothingWhileNothingMoves) {
+    buildFigure();
+    FakeView kept(kWidth, kHeight, nullptr);
+    FakeView passes(kWidth, kHeight, nullptr);
+    DragPictures pictures;
+    render(kept, sketch->window, &pictures);
+    render(passes, sketch->window, nullptr);
+    EXPECT_FALSE(pictures.kept());
+    EXPECT_EQ(pictures.bytes(), 0u);
+    EXPECT_EQ(kept.buffer, passes.buffer);
+}
+
+}  // namespace
+}  // namespace trellion

@@ -1,0 +1,463 @@
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "draw/port/device_context.h"
+#include "draw/port/surface.h"
+#include "draw/render/view_render.h"
+#include "interact/interact_services.h"
+#include "interact/interact_state.h"
+#include "interact/pointer_tracking.h"
+#include "model/constraints/constraint.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/model_services.h"
+#include "model/creation/new_gobj.h"
+#include "model/kinds/geometric_kinds.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/opacity.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+#include "shell/documents/document_prompts.h"
+#include "shell/menus/menu_dismiss_watch.h"
+#include "shell/app/shell_state.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_shell_services.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "../shell_test_support.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+std::vector<Point16> contextMenuPoints;
+
+// A document with one page shown in a 200 x 150 view, its page the front sketch.
+class SketchViewTest : public testing::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        shellState().menusReady = true;
+        installViewServices();
+        contextMenuPoints.clear();
+        interactServices().showContextMenu = [](GObj*, Point16 p) { contextMenuPoints.push_back(p); };
+        ASSERT_TRUE(document.onNewDocument(QStringLiteral("Untitled 1")));
+        {
+            CurrentSketchScope scope(document.sketch());
+            activateFrontSketch();
+        }
+        view = std::make_unique<CVQDView>(&document);
+        view->resize(200, 150);
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        view.reset();
+        // The pages go while the engine still runs, which frees what their objects hold.
+        document.onNewDocument(QString());
+        removeViewServices();
+        resetShellState();
+        ShellTest::TearDown();
+    }
+    QWidget* viewport() { return view->viewport(); }
+    GObj* freePoint(double x, double y) {
+        CurrentSketchScope scope(document.sketch());
+        std::int16_t status = 0;
+        GObj* point = newGObjOfConstraint(kShown, 0, constraint::Free, nullptr, 0, true, false, &status);
+        setPointLocation(nullptr, point, true, x, y);
+        invalidateGObj(point);
+        return point;
+    }
+
+    testing::SilentPrompts prompts;
+    CVQDAppDoc document{&prompts};
+    std::unique_ptr<CVQDView> view;
+};
+
+TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    freePoint(50, 60);
+    {
+        CurrentSketchScope scope(document.sketch());
+        modelServices().requestViewRedraw(document.sketch(), true);
+    }
+    EXPECT_NE(view->backBuffer().pixel(50, 60), white) << "the point is drawn";
+    EXPECT_TRUE(rectIsEmpty(document.sketch()->invalidRect)) << "emptied once the views have it";
+    EXPECT_EQ(view->backBuffer().pixel(150, 120), white);
+}
+
+TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
+    // Also run on a screen scaled twice: the same logical points, the same sketch points.
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_EQ(view->devicePixelRatio(), 2.0);
+    }
+    const int top = document.sketch()->window.top;
+    QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &notch);
+    EXPECT_EQ(document.sketch()->window.top, top + 24);
+    EXPECT_EQ(view->mapping().sy, top + 24);
+
+    QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+    ASSERT_EQ(contextMenuPoints.size(), 1u);
+    EXPECT_EQ(contextMenuPoints[0], (Point16{30, static_cast<std::int16_t>(top + 24 + 40)}));
+}
+
+TEST_F(SketchViewTest, ScrollBarLineStepsMoveTheOriginByEight) {
+    freePoint(50, 60);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    const QRgb white = qRgb(255, 255, 255);
+    EXPECT_NE(view->backBuffer().pixel(50, 52), white) << "the pixels moved up with the scroll";
+    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    view->scrollStep(Qt::Horizontal, ScrollStep::LineUp);
+    EXPECT_EQ(view->mapping().sy, 8);
+    EXPECT_EQ(view->mapping().sx, -8);
+    EXPECT_EQ(view->scrollAxis(Qt::Horizontal).minimum, -8) << "the range widens";
+    EXPECT_EQ(document.sketch()->window.left, -8);
+    EXPECT_EQ(view->logicalClientRect(), (DeviceRect{-8, 8, -8 + viewport()->width(), 8 + viewport()->height()}));
+}
+
+TEST_F(SketchViewTest, TheActivatingClickIsSwallowedAndItsReleaseIsAMove) {
+    DocumentViews& views = document.views();
+    views.swallowClick = true;
+    views.activationClick = true;
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle) << "no marquee began";
+    EXPECT_FALSE(views.swallowClick);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_FALSE(views.activationClick);
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    EXPECT_EQ(pointerState().trackingMode, kTrackMarquee) << "the next press reaches the sketch";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+}
+
+// The arrow tool's scripts, replayed as real mouse events on the view.
+TEST_F(SketchViewTest, ArrowScriptsThroughTheView) {
+    GObj* p = freePoint(40, 40);
+    GObj* q = freePoint(120, 90);
+    modelServices().requestViewRedraw(document.sketch(), true);
+    auto viewPoint = [&](int x, int y) { return sketchPointToViewPoint(view->mapping(), Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}); };
+    struct Step {
+        const char* what;
+        QPoint from;
+        QPoint to;  // equal to `from` for a click
+        Qt::KeyboardModifiers keys;
+        bool pSelected;
+        bool qSelected;
+    } steps[] = {
+        {"click P", {40, 40}, {40, 40}, Qt::NoModifier, true, false},
+        {"shift-click Q adds it", {120, 90}, {120, 90}, Qt::ShiftModifier, true, true},
+        {"click on nothing", {180, 20}, {180, 20}, Qt::NoModifier, false, false},
+        {"marquee over both", {10, 10}, {190, 140}, Qt::NoModifier, true, true},
+        {"marquee over Q alone", {100, 70}, {150, 120}, Qt::NoModifier, false, true},
+    };
+    for (const Step& step : steps) {
+        const QPoint from = viewPoint(step.from.x(), step.from.y());
+        const QPoint to = viewPoint(step.to.x(), step.to.y());
+        QTest::mousePress(viewport(), Qt::LeftButton, step.keys, from);
+        if (to != from) {
+            QTest::mouseMove(viewport(), (from + to) / 2);
+            QTest::mouseMove(viewport(), to);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, step.keys, to);
+        CurrentSketchScope scope(document.sketch());
+        EXPECT_EQ(isSelectedGObj(*p), step.pSelected) << step.what;
+        EXPECT_EQ(isSelectedGObj(*q), step.qSelected) << step.what;
+    }
+}
+
+TEST_F(SketchViewTest, AClickThatClosesAMenuSelectsNothing) {
+    watchMenuDismissPresses();
+    GObj* p = freePoint(40, 40);
+    {
+        CurrentSketchScope scope(document.sketch());
+        selectGObj(p);
+    }
+    QMenu menu;
+    menu.addAction("Item");
+    menu.popup(view->mapToGlobal(QPoint(150, 5)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    // The press goes to the open menu, which closes; the platform may hand
+    // the same press (same time stamp) on to the view under the pointer.
+    const QPointF where(20, 120);
+    const QPointF global = viewport()->mapToGlobal(where);
+    QMouseEvent outside(QEvent::MouseButtonPress, menu.mapFromGlobal(global), global, Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    outside.setTimestamp(4242);
+    QApplication::sendEvent(&menu, &outside);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
+    QMouseEvent replayed(QEvent::MouseButtonPress, where, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    replayed.setTimestamp(4242);
+    QApplication::sendEvent(viewport(), &replayed);
+    CurrentSketchScope scope(document.sketch());
+    EXPECT_TRUE(isSelectedGObj(*p)) << "the closing click did not deselect";
+    EXPECT_EQ(pointerState().trackingMode, kTrackIdle);
+}
+
+TEST_F(SketchViewTest, TheCursorFollowsThePointerState) {
+    struct Case {
+        int shape;
+        bool busy;
+        Qt::CursorShape expected;  // Qt::BitmapCursor: one of the program's pictures
+    } cases[] = {
+        {0, false, Qt::BitmapCursor}, {12, false, Qt::IBeamCursor}, {35, false, Qt::SizeHorCursor},
+        {36, false, Qt::SizeVerCursor}, {9, true, Qt::WaitCursor},
+    };
+    for (const Case& c : cases) {
+        setPointerShape(c.shape);
+        shellState().busyCursorShown = c.busy;
+        view->setViewCursor();
+        EXPECT_EQ(viewport()->cursor().shape(), c.expected) << c.shape;
+    }
+    shellState().busyCursorShown = false;
+    setPointerShape(9);
+    view->setViewCursor();
+    EXPECT_EQ(viewport()->cursor().hotSpot(), QPoint(16, 16)) << "a cross-hair's hot spot is its centre";
+}
+
+// The view's client area drawn whole by one ordinary screen pass on a copy of
+// the view's port, into an image of the back buffer's size.
+QImage wholeRedraw(CVQDView& view) {
+    QImage image(view.backBuffer().size(), QImage::Format_ARGB32_Premultiplied);
+    auto surface = std::make_shared<Surface>(&image);
+    DeviceContext dc(surface);
+    dc.setWindowOrigin(QPoint(view.mapping().sx, view.mapping().sy));
+    DrawPort port = *view.port();
+    port.deviceContext = &dc;
+    port.targetDC = &dc;
+    port.memoryDC = &dc;
+    const Rect16 area = view.visibleArea();
+    port.frameRect = {area.left, area.top, area.right, area.bottom};
+    const DeviceRect clip = sketchRectToView(view.mapping(), area);
+    CurrentSketchScope scope(view.document()->sketch());
+    beginViewRender(area, &clip, &port);
+    DrawContext context;
+    context.port = &port;
+    drawSketchScreen(area, &context);
+    endViewRender(&port);
+    surface->forgetImage();
+    return image;
+}
+
+// A drag's pictures laid over each other round a channel by a unit or so.
+constexpr int kMostRounding = 3;
+
+bool nearPixels(QRgb a, QRgb b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+            kMostRounding) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixels of two images of one size that differ by more than rounding.
+int farPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return a.width() * a.height() + 1;
+    }
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += nearPixels(a.pixel(x, y), b.pixel(x, y)) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// A small sketch for drags: a translucent interior under a segment whose free
+// end is returned, and still objects drawn after them, a segment and another
+// translucent interior.
+GObj* buildDragSketch(Sketch* sketch) {
+    CurrentSketchScope scope(sketch);
+    using testing::constructInSketch;
+    using testing::freePointInSketch;
+    GObj* a = freePointInSketch(20, 20);
+    GObj* b = freePointInSketch(180, 30);
+    GObj* c = freePointInSketch(90, 135);
+    setGObjOpacity(constructInSketch(constraint::PolygonFromPoints, {a, b, c}), 0.5f);
+    GObj* dragged = freePointInSketch(60, 90);
+    constructInSketch(constraint::Segment, {dragged, freePointInSketch(160, 100)});
+    GObj* e = freePointInSketch(100, 15);
+    constructInSketch(constraint::Segment, {e, freePointInSketch(110, 140)});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {e, freePointInSketch(130, 60)});
+    setGObjOpacity(constructInSketch(constraint::CircleInterior, {circle}), 0.4f);
+    sketchInvalidateRect(sketch->window);
+    return dragged;
+}
+
+// Each move of a point dragged with the mouse is drawn from the view's
+// pictures of what stands still, with the pixels of a whole redraw but for
+// rounding.
+TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
+    GObj* dragged = buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+
+    const QPoint from = sketchPointToViewPoint(view->mapping(), Point16{60, 90});
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    // The first move starts the drag; the ticks of the moves after it draw.
+    const QPoint moves[] = {{4, 2}, {15, -6}, {40, 10}, {70, 30}, {25, -40}};
+    for (const QPoint& by : moves) {
+        clock.advance(50);  // the drag's tick is due at the move
+        QTest::mouseMove(viewport(), from + by);
+        if (by != moves[0]) {
+            EXPECT_TRUE(view->dragPictures().kept()) << "move by " << by.x() << "," << by.y();
+        }
+        EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0)
+            << "move by " << by.x() << "," << by.y();
+    }
+    EXPECT_EQ(pointData(dragged).location, (DPoint{85, 50})) << "the point followed the mouse";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + moves[4]);
+    EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
+    EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
+    EXPECT_EQ(view->dragPictures().bytes(), 0u);
+}
+
+// A scroll-bar step moves the pixels once, by the step: setting the bar to
+// the new place must not come back as a thumb move of its own.
+TEST_F(SketchViewTest, AScrollBarStepMovesThePixelsOnce) {
+    buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const QImage before = view->backBuffer().copy();
+    view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
+    EXPECT_EQ(view->mapping().sy, 8);
+    // Rows well above the uncovered strip and its redraw margin keep their pixels.
+    const int kept = before.height() - 8 - 24;
+    for (int y = 0; y < kept; ++y) {
+        ASSERT_EQ(std::memcmp(view->backBuffer().constScanLine(y), before.constScanLine(y + 8),
+                              static_cast<std::size_t>(before.bytesPerLine())),
+                  0)
+            << "row " << y;
+    }
+}
+
+// Pixels of `after` that differ from `wholeAfter` by more than rounding,
+// leaving out those that kept the difference `before` had from `wholeBefore`:
+// pixels moved in place by a scroll may differ from a redraw at the new
+// origin in the last bit of an anti-aliased edge, and they stay until
+// something draws over them.
+int newMismatches(const QImage& before, const QImage& wholeBefore, const QImage& after,
+                  const QImage& wholeAfter) {
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const bool left = after.pixel(x, y) == before.pixel(x, y) &&
+                              wholeAfter.pixel(x, y) == wholeBefore.pixel(x, y);
+            if (!nearPixels(after.pixel(x, y), wholeAfter.pixel(x, y)) && !left) ++count;
+        }
+    }
+    return count;
+}
+
+// The pictures stand for pixels where the buffer holds them: when the view
+// scrolls, changes size or has everything redrawn (as a page switch does)
+// during a drag, the next move draws what a whole redraw draws.
+TEST_F(SketchViewTest, ADragGoesOnRightAfterTheViewMoves) {
+    GObj* dragged = buildDragSketch(document.sketch());
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"scroll-bar step", [&] { view->scrollStep(Qt::Vertical, ScrollStep::LineDown); }},
+        {"wheel notch", [&] {
+             QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                               QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(viewport(), &notch);
+         }},
+        {"resize", [&] { view->resize(230, 170); }},
+        {"everything redrawn", [&] { view->invalidateAll(); }},
+    };
+    for (const auto& change : changes) {
+        const DPoint location = pointData(dragged).location;
+        const Point16 at{static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y)};
+        const QPoint from = sketchPointToViewPoint(view->mapping(), at);
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        clock.advance(50);
+        QTest::mouseMove(viewport(), from + QPoint(12, 5));
+        ASSERT_TRUE(view->dragPictures().kept()) << change.what;
+        change.change();
+        QApplication::processEvents();
+        const QImage before = view->backBuffer().copy();
+        const QImage wholeBefore = wholeRedraw(*view);
+        const QPoint to = sketchPointToViewPoint(view->mapping(), at) + QPoint(20, 9);
+        clock.advance(50);
+        QTest::mouseMove(viewport(), to);
+        EXPECT_TRUE(view->dragPictures().kept()) << change.what;
+        EXPECT_EQ(newMismatches(before, wholeBefore, view->backBuffer(), wholeRedraw(*view)), 0)
+            << change.what;
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+}
+
+// A traced point dragged with the mouse leaves its trace in the view's trace
+// layers, which the view makes only once a trace is drawn. Erase Traces
+// clears them for good: the next drag's trace does not bring the old one back.
+TEST_F(SketchViewTest, TracesDrawAndEraseThroughTheView) {
+    Sketch* sketch = document.sketch();
+    GObj* point = freePoint(40, 60);
+    point->traced = 1;
+    modelServices().requestViewRedraw(sketch, true);
+    EXPECT_EQ(view->port()->layers[0].bitmap, nullptr) << "no trace yet, no layers";
+    // Whether a trace layer holds a pixel at sketch point (x, y).
+    const auto tracedAt = [&](int x, int y) {
+        for (const PortLayerSlot& slot : view->port()->layers) {
+            const VQDPixelBuffer* layer = slot.bitmap;
+            if (layer == nullptr || !layer->bitmap) continue;
+            const QPoint at(x - layer->originX, y - layer->originY);
+            if (layer->bitmap->image().rect().contains(at) && qAlpha(layer->bitmap->image().pixel(at)) != 0)
+                return true;
+        }
+        return false;
+    };
+    // Drags the point right by 30 and 60 units, then down by 30.
+    const auto dragPoint = [&] {
+        const DPoint location = pointData(point).location;
+        const QPoint from = sketchPointToViewPoint(
+            view->mapping(), Point16{static_cast<std::int16_t>(location.x), static_cast<std::int16_t>(location.y)});
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint by : {QPoint(4, 0), QPoint(30, 0), QPoint(60, 0), QPoint(60, 30)}) {
+            clock.advance(50);
+            QTest::mouseMove(viewport(), from + by);
+        }
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 30));
+        QApplication::processEvents();
+    };
+
+    dragPoint();
+    ASSERT_EQ(pointData(point).location, (DPoint{100, 90}));
+    ASSERT_NE(view->port()->layers[0].bitmap, nullptr) << "made with the first trace";
+    EXPECT_TRUE(tracedAt(70, 60)) << "the trace where the point passed";
+    EXPECT_TRUE(tracedAt(100, 60));
+
+    {
+        CurrentSketchScope scope(sketch);
+        eraseSketchTraces(sketch);
+    }
+    EXPECT_FALSE(tracedAt(70, 60)) << "erased";
+    EXPECT_FALSE(tracedAt(100, 60));
+
+    dragPoint();
+    EXPECT_TRUE(tracedAt(130, 90)) << "the new trace";
+    EXPECT_FALSE(tracedAt(70, 60)) << "the erased trace stays away";
+    EXPECT_FALSE(tracedAt(100, 60));
+}
+}  // namespace
+}  // namespace trellion
