@@ -109,6 +109,9 @@ class CalcDialogWindowTest : public testing::DialogsProgramTest {
                 CCalcDialog* dialog = openCalculator();
                 if (dialog == nullptr || *acted) return;
                 *acted = true;
+                // Keys typed before the dialog is the active window can reach
+                // the main window's shortcuts (Ctrl+A is Select All there).
+                QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 5000);
                 act(dialog);
                 if (dialog->isVisible()) dialog->reject();
             });
