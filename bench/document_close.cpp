@@ -18,28 +18,6 @@ namespace {
 
 using namespace trellion;
 
-std::string saved(DocumentRecord* document) {
-    StreamRef ref = 0;
-    newMemoryStream(0, &ref, 1);
-    writeDocument(document, ref, kSaveFormatCurrent);
-    std::uint32_t length = 0;
-    void* data = streamTakeContents(ref, &length);
-    std::string bytes(static_cast<const char*>(data), length);
-    freeWithReserve(data);
-    return bytes;
-}
-
-DocumentRecord* opened(const std::string& bytes) {
-    StreamRef ref = 0;
-    newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 1);
-    std::u16string message;
-    DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-    freeStream(ref);
-    return document;
-}
-
 void closeMixedDocument(benchmark::State& state) {
     const bench::BenchEngine engine;
     const int size = static_cast<int>(state.range(0));
@@ -48,14 +26,14 @@ void closeMixedDocument(benchmark::State& state) {
     const int objects = bench::objectCount(built);
     std::string bytes;
     if (read) {
-        bytes = saved(built);
+        bytes = bench::savedBytes(built);
         freeDocument(built);
         built = nullptr;
     }
     for (auto _ : state) {
         state.PauseTiming();
         DocumentRecord* document =
-            built != nullptr ? built : read ? opened(bytes)
+            built != nullptr ? built : read ? bench::openedFromBytes(bytes)
                                             : bench::buildScaleDocument(bench::DocumentShape::mixed, size);
         built = nullptr;
         state.ResumeTiming();

@@ -28,28 +28,6 @@ namespace {
 using namespace trellion;
 using bench::DocumentShape;
 
-std::string saved(DocumentRecord* document) {
-    StreamRef ref = 0;
-    newMemoryStream(0, &ref, 1);
-    writeDocument(document, ref, kSaveFormatCurrent);
-    std::uint32_t length = 0;
-    void* data = streamTakeContents(ref, &length);
-    std::string bytes(static_cast<const char*>(data), length);
-    freeWithReserve(data);
-    return bytes;
-}
-
-DocumentRecord* open(const std::string& bytes) {
-    StreamRef ref = 0;
-    newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 1);
-    std::u16string message;
-    DocumentRecord* document = nullptr;
-    bool asCopy = false;
-    openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
-    freeStream(ref);
-    return document;
-}
-
 // The progress the program shows, stepped at every record as the program's
 // own entry steps it (the step itself costs nothing here).
 struct ProgressSteps {
@@ -117,16 +95,16 @@ void openDocument(benchmark::State& state) {
     DocumentRecord* built =
         bench::buildScaleDocument(shapeOf(state), static_cast<int>(state.range(0)));
     const int objects = bench::objectCount(built);
-    const std::string bytes = saved(built);
+    const std::string bytes = bench::savedBytes(built);
     freeDocument(built);
     // Heap bytes an opened document holds, per object.
     const std::size_t before = mallinfo2().uordblks;
-    DocumentRecord* measured = open(bytes);
+    DocumentRecord* measured = bench::openedFromBytes(bytes);
     const std::size_t after = mallinfo2().uordblks;
     const HeapShares shares = heapShares(measured, objects);
     freeDocument(measured);
     for (auto _ : state) {
-        DocumentRecord* document = open(bytes);
+        DocumentRecord* document = bench::openedFromBytes(bytes);
         benchmark::DoNotOptimize(document);
         state.PauseTiming();
         freeDocument(document);
@@ -148,7 +126,7 @@ void saveDocument(benchmark::State& state) {
     const int objects = bench::objectCount(document);
     std::size_t size = 0;
     for (auto _ : state) {
-        size = saved(document).size();
+        size = bench::savedBytes(document).size();
         benchmark::DoNotOptimize(size);
     }
     freeDocument(document);

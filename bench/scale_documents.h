@@ -17,8 +17,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/memory_reserve.h"
+#include "core/stream.h"
+#include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
@@ -134,6 +138,30 @@ inline int objectCount(const DocumentRecord* document) {
         ++count;
     }
     return count;
+}
+
+// The bytes File > Save writes for the document.
+inline std::string savedBytes(DocumentRecord* document) {
+    StreamRef ref = 0;
+    newMemoryStream(0, &ref, 1);
+    writeDocument(document, ref, kSaveFormatCurrent);
+    std::uint32_t length = 0;
+    void* data = streamTakeContents(ref, &length);
+    std::string bytes(static_cast<const char*>(data), length);
+    freeWithReserve(data);
+    return bytes;
+}
+
+// The document File > Open reads from those bytes (null when it fails).
+inline DocumentRecord* openedFromBytes(const std::string& bytes) {
+    StreamRef ref = 0;
+    newMemoryStreamCopy(&ref, static_cast<std::uint32_t>(bytes.size()), bytes.data(), 1);
+    std::u16string message;
+    DocumentRecord* document = nullptr;
+    bool asCopy = false;
+    openDocumentFromStream(&message, &document, ref, &asCopy, nullptr, false);
+    freeStream(ref);
+    return document;
 }
 
 }  // namespace trellion::bench
