@@ -177,7 +177,10 @@ const DialogTemplate& pathMarkerTemplate() {
                                       literalControl(1387, K::RadioButton, "Open Arrow", {14, 54, 120, 12}),
                                       literalControl(1388, K::RadioButton, "Hollow Arrow", {14, 68, 120, 12}),
                                       literalControl(1389, K::RadioButton, "Solid Arrow", {14, 82, 120, 12}),
-                                      literalControl(kForwardArrow, K::RadioButton, "Forward Arrow", {14, 110, 120, 12}),
+                                      // The direction is a choice of its own: in the styles' set,
+                                      // choosing it would clear the style.
+                                      {.id = kForwardArrow, .kind = K::RadioButton, .text = QStringLiteral("Forward Arrow"),
+                                       .bounds = {14, 110, 120, 12}, .groupStart = true},
                                       literalControl(1341, K::RadioButton, "Backward Arrow", {14, 124, 120, 12}),
                                   }};
     return t;

@@ -266,7 +266,8 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             CurrentSketchScope scope(sketch);
             GObj* rim = testing::constructInSketch(constraint::CircleFromTwoPoints, {at(500, 120), at(540, 120)});
             GObj* driver = testing::constructInSketch(constraint::PointOnPath, {rim});
-            GObj* traced = testing::constructInSketch(constraint::Midpoint, {driver, at(420, 60)});
+            GObj* traced = testing::constructInSketch(
+                constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {driver, at(420, 60)})});
             ListRef parents = 0;
             for (GObj* parent : {traced, rim, driver, traced}) listAppendPointer(&parents, parent);
             std::int16_t status = 0;

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,6 +155,41 @@ QStringList layoutFaults(QWidget* scope) {
         }
         const QRect rect = drawnRect(scope, control);
         if (rect.width() > 0 && rect.height() > 0) drawn.emplace_back(control, rect);
+    }
+    // A set of choices shows one of them as made: the radio buttons of one
+    // exclusive set, and those a box encloses (the set the reader sees).
+    std::vector<std::pair<const void*, std::vector<QRadioButton*>>> radioSets;
+    const auto addToSet = [&radioSets](const void* set, QRadioButton* radio) {
+        auto at = std::find_if(radioSets.begin(), radioSets.end(), [set](const auto& s) { return s.first == set; });
+        if (at == radioSets.end()) at = radioSets.insert(radioSets.end(), {set, {}});
+        at->second.push_back(radio);
+    };
+    for (QWidget* control : controls) {
+        auto* radio = qobject_cast<QRadioButton*>(control);
+        if (radio == nullptr) continue;
+        if (QButtonGroup* set = radio->group(); set != nullptr && set->exclusive()) addToSet(set, radio);
+        const QRect at(radio->mapTo(scope, QPoint(0, 0)), radio->size());
+        QWidget* box = nullptr;
+        QRect boxRect;
+        for (QWidget* other : controls) {
+            if (qobject_cast<QGroupBox*>(other) == nullptr) continue;
+            const QRect rect(other->mapTo(scope, QPoint(0, 0)), other->size());
+            if (rect.contains(at.center()) && (box == nullptr || boxRect.contains(rect))) {
+                box = other;
+                boxRect = rect;
+            }
+        }
+        if (box != nullptr) addToSet(box, radio);
+    }
+    for (const auto& [set, radios] : radioSets) {
+        if (radios.size() < 2) continue;
+        bool choosable = false;
+        bool chosen = false;
+        for (QRadioButton* radio : radios) {
+            choosable = choosable || radio->isEnabled();
+            chosen = chosen || radio->isChecked();
+        }
+        if (choosable && !chosen) faults << describe(radios.front()) + QStringLiteral(" and the choices with it show none chosen");
     }
     const auto overlapping = [](const QRect& a, const QRect& b) {
         const QRect both = a & b;
