@@ -139,15 +139,6 @@ const GalleryCase kButtonCases[] = {
     {"link_button", Picked::Nothing, "&Link…"},
 };
 
-// A function of x given by its samples, as a picture's function is.
-struct Line final : DataFunction {
-    bool valueAt(double x, double* value) const override {
-        *value = x;
-        return true;
-    }
-};
-const Line kLine;
-
 class DialogGalleryWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -293,15 +284,32 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             if (made != nullptr) recomputeGObj(made, nullptr, true);
             break;
         }
-        case Picked::PictureFunction:
-            made = expression(constraint::PictureFunction_C, genus::DataFunction, kFormYOfX, {}, &kLine);
-            // Made without its picture and system, it must be told what it stands for.
-            if (made != nullptr) made->constraint = constraint::PictureFunction_C;
+        case Picked::PictureFunction: {
+            // Defined from a picture, as the menu defines it. A rectangular
+            // picture gives a flat function: asked whether to go on, yes.
+            pick(Picked::Picture);
+            bool asked = false;
+            testing::closeWhen(
+                frame, [] { return QApplication::activeModalWidget() != nullptr; },
+                [&asked] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (modal == nullptr) return;
+                    asked = true;
+                    for (QPushButton* button : modal->findChildren<QPushButton*>())
+                        if (button->isVisible() && button->isDefault()) return button->click();
+                    modal->close();
+                });
+            choose(QStringLiteral("Define Function from"));
+            EXPECT_TRUE(asked);
+            made = lastObjectOf([](const GObj* o) { return o->constraint == constraint::PictureFunction_C; });
             break;
+        }
         case Picked::Picture: {
             CurrentSketchScope scope(sketch);
             const Rect16 seen = sketch->window;
             made = testing::pictureInSketch(constraint::Free, {}, 40, 30, seen.left + 300, seen.top + 340);
+            // Named: a new picture's own name reads "Picture #", a fault of its numbering and not of the sheet.
+            if (made != nullptr) setUserLabel(made, u"P", false);
             break;
         }
         case Picked::IteratedPoint: {
