@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -31,6 +33,9 @@
 #include "core/list_arena.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
+#include "document/document_record.h"
+#include "interact/tool_palette.h"
+#include "interact/tools/script_view_port.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
@@ -49,6 +54,9 @@
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/custom_tool_popup.h"
+#include "shell/bars/vqd_tool_bar.h"
 #include "shell/frames/main_frame.h"
 #include "shell_test_support.h"
 #include "support/picture_building.h"
@@ -64,7 +72,7 @@ enum class Picked {
     Nothing, Point, TwoPoints, Segment, Circle, Measurement, Parameter, Caption, ToneGraph, Table, TableWithRows,
     Interior, Function, FunctionPlot, Axis, Locus, Calculation, AngleMarker, PathMarker, PictureFunction,
     Picture, IteratedImage, IteratedPoint, IteratedPointAndParameter, PointAndParameter, ImageAndPreImage,
-    WithCustomTransform, HideShowButton
+    WithCustomTransform, HideShowButton, PointAndThreeValues, ToolGivens, WithTool
 };
 
 struct GalleryCase {
@@ -72,6 +80,7 @@ struct GalleryCase {
     Picked picked;
     const char* item;  // the start of the menu item's text
     bool cancelOnly = false;  // a message with Cancel alone (nothing to iterate yet)
+    bool toolMenu = false;    // the item is in the Custom Tool button's menu
 };
 
 const GalleryCase kDialogCases[] = {
@@ -100,6 +109,9 @@ const GalleryCase kDialogCases[] = {
     {"iterate_points", Picked::IteratedPoint, "&Iterate…"},
     {"define_custom_transform", Picked::ImageAndPreImage, "Define &Custom Transform…"},
     {"edit_custom_transforms", Picked::WithCustomTransform, "&Edit Custom Transforms…"},
+    {"colour_parametric_three", Picked::PointAndThreeValues, "&Parametric…"},
+    {"create_new_tool", Picked::ToolGivens, "Create New Tool…", false, true},
+    {"tool_options", Picked::WithTool, "Tool Options…", false, true},
 };
 
 // Offered by the menus while Shift is held.
@@ -139,6 +151,8 @@ const GalleryCase kButtonCases[] = {
     {"link_button", Picked::Nothing, "&Link…"},
 };
 
+constexpr int kCustomToolSlot = 9;
+
 class DialogGalleryWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
@@ -157,6 +171,9 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
     }
     void TearDown() override {
         setShiftMenuMode(false);
+        customToolPopupHooks().execMenu = nullptr;
+        showScriptView(false);
+        selectDefaultTool();
         ProgramTest::TearDown();
     }
     GObj* at(int x, int y) const {
@@ -346,6 +363,23 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             });
             made = point;
             break;
+        case Picked::PointAndThreeValues: {
+            CurrentSketchScope scope(sketch);
+            made = newParameterFromValue(3);
+            moreValue = newParameterFromValue(4);
+            break;
+        }
+        case Picked::WithTool:
+            // A tool from the segment and its ends.
+            pick(Picked::ToolGivens);
+            runFromToolMenu(QStringLiteral("Create New Tool…"), [](QDialog* dialog) {
+                QWidget* ok = testing::dialogButton(dialog, QStringLiteral("OK"));
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            EXPECT_EQ(sketch->document->tools.size(), 1u);
+            made = point;
+            break;
         case Picked::HideShowButton: {
             CurrentSketchScope scope(sketch);
             made = button(button_type::Hide, {end});
@@ -371,6 +405,13 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         case Picked::PointAndParameter:
             chosen = {point, parameter};
             break;
+        case Picked::PointAndThreeValues:
+            make(picked);
+            chosen = {point, parameter, objects[picked], moreValue};
+            break;
+        case Picked::ToolGivens:
+            chosen = {point, end, segment};
+            break;
         case Picked::IteratedPointAndParameter:
             make(Picked::IteratedPoint);
             chosen = {objects[Picked::IteratedPoint], parameter};
@@ -381,6 +422,7 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             chosen = {iteratedImage, objects[Picked::IteratedPoint]};
             break;
         case Picked::WithCustomTransform:
+        case Picked::WithTool:
             make(picked);
             break;
         default:
@@ -399,6 +441,39 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         QApplication::processEvents();
     }
     // Opens every case's dialog from its menu item and looks at it.
+    // Chooses `item` in the Custom Tool button's menu and runs `act` on the
+    // dialog it opens; a dialog still open afterwards is cancelled.
+    void runFromToolMenu(const QString& item, const std::function<void(QDialog*)>& act) {
+        auto offered = std::make_shared<bool>(false);
+        customToolPopupHooks().execMenu = [offered, item](QMenu* menu, QPoint) -> QAction* {
+            *offered = true;
+            for (QAction* action : menu->actions())
+                if (action->text() == item && action->isEnabled()) return action;
+            return nullptr;
+        };
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame,
+            [] {
+                QDialog* dialog = testing::shownDialog<QDialog>();
+                return dialog != nullptr && dialog->isActiveWindow();
+            },
+            [acted, act] {
+                QDialog* dialog = testing::shownDialog<QDialog>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        testing::spinEventLoopUntil([offered] { return *offered; }, 2000);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QApplication::processEvents();
+        customToolPopupHooks().execMenu = nullptr;
+        EXPECT_TRUE(*acted) << item.toStdString();
+    }
     // With `shift`, as offered while Shift is held.
     void lookAtEvery(std::span<const GalleryCase> cases, bool shift = false);
 
@@ -409,6 +484,7 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
     GObj* circle = nullptr;
     GObj* parameter = nullptr;
     GObj* iteratedImage = nullptr;
+    GObj* moreValue = nullptr;
     std::map<Picked, GObj*> objects;
     QString question;
 };
@@ -445,7 +521,7 @@ void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bo
         setShiftMenuMode(shift);
         const QString name = QString::fromUtf8(c.name);
         bool closedByCancel = false;
-        run<QDialog>(QString::fromUtf8(c.item), [&](QDialog* dialog) {
+        const std::function<void(QDialog*)> look = [&](QDialog* dialog) {
             QApplication::processEvents();
             if (auto* sheet = dynamic_cast<CVQDPropSheet*>(dialog)) {
                 lookAtSheet(sheet, name);
@@ -469,7 +545,11 @@ void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bo
             ASSERT_NE(cancel, nullptr);
             QTest::mouseClick(cancel, Qt::LeftButton);
             closedByCancel = !dialog->isVisible();
-        });
+        };
+        if (c.toolMenu)
+            runFromToolMenu(QString::fromUtf8(c.item), look);
+        else
+            run<QDialog>(QString::fromUtf8(c.item), look);
         EXPECT_TRUE(closedByCancel) << c.name;
     }
 }
