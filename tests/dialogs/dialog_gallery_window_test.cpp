@@ -9,9 +9,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <array>
@@ -19,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "actions/buttons/button_data.h"
@@ -41,6 +44,10 @@
 #include "mathtext/labels/object_labels.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "dialog_layout_check.h"
+#include "dialogs/collections/collection_code_dialog.h"
+#include "dialogs/collections/remote_document_browser.h"
+#include "dialogs/framework/dialog_template.h"
+#include "dialogs/dialogs_state.h"
 #include "dialogs/framework/vqd_prop_page.h"
 #include "dialogs/framework/vqd_prop_sheet.h"
 #include "dialogs_program_test.h"
@@ -60,6 +67,7 @@
 #include "shell/frames/main_frame.h"
 #include "shell_test_support.h"
 #include "support/picture_building.h"
+#include "support/test_http_server.h"
 #include "support/sketch_construction.h"
 #include "support/token_rows.h"
 
@@ -514,38 +522,43 @@ void lookAtSheet(CVQDPropSheet* sheet, const QString& name) {
     EXPECT_EQ(sheet->size(), opened) << name.toStdString() << ": the sheet is back on its first page";
 }
 
+// Looks at the open dialog and closes it by Cancel: whether Cancel closed it.
+bool lookAt(QDialog* dialog, const GalleryCase& c) {
+    const QString name = QString::fromUtf8(c.name);
+    QApplication::processEvents();
+    if (auto* sheet = dynamic_cast<CVQDPropSheet*>(dialog)) {
+        lookAtSheet(sheet, name);
+    } else {
+        const QStringList faults = testing::layoutFaults(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n  " << joined(faults).toStdString();
+        testing::expectMatchesReference(dialog, name);
+    }
+    // OK, or the default button that stands for it ("Translate").
+    if (c.cancelOnly) {
+        int buttons = 0;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons += button->isVisible() ? 1 : 0;
+        EXPECT_EQ(buttons, 1) << c.name << ": Cancel alone";
+    } else {
+        EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) || testing::defaultButtonTakesClicks(dialog))
+            << c.name;
+    }
+    EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
+    QWidget* cancel = testing::dialogButton(dialog, QStringLiteral("Cancel"));
+    if (cancel == nullptr) {
+        ADD_FAILURE() << c.name << ": no Cancel";
+        return false;
+    }
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    return !dialog->isVisible();
+}
+
 void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bool shift) {
     for (const GalleryCase& c : cases) {
         SCOPED_TRACE(c.name);
         pick(c.picked);
         setShiftMenuMode(shift);
-        const QString name = QString::fromUtf8(c.name);
         bool closedByCancel = false;
-        const std::function<void(QDialog*)> look = [&](QDialog* dialog) {
-            QApplication::processEvents();
-            if (auto* sheet = dynamic_cast<CVQDPropSheet*>(dialog)) {
-                lookAtSheet(sheet, name);
-            } else {
-                const QStringList faults = testing::layoutFaults(dialog);
-                EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n  " << joined(faults).toStdString();
-                testing::expectMatchesReference(dialog, name);
-            }
-            // OK, or the default button that stands for it ("Translate").
-            if (c.cancelOnly) {
-                int buttons = 0;
-                for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons += button->isVisible() ? 1 : 0;
-                EXPECT_EQ(buttons, 1) << c.name << ": Cancel alone";
-            } else {
-                EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) ||
-                            testing::defaultButtonTakesClicks(dialog))
-                    << c.name;
-            }
-            EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
-            QWidget* cancel = testing::dialogButton(dialog, QStringLiteral("Cancel"));
-            ASSERT_NE(cancel, nullptr);
-            QTest::mouseClick(cancel, Qt::LeftButton);
-            closedByCancel = !dialog->isVisible();
-        };
+        const std::function<void(QDialog*)> look = [&](QDialog* dialog) { closedByCancel = lookAt(dialog, c); };
         if (c.toolMenu)
             runFromToolMenu(QString::fromUtf8(c.item), look);
         else
@@ -577,6 +590,48 @@ TEST_F(DialogGalleryWindowTest, EveryButtonSheetReadsAndClicksRight) {
         setUserLabel(end, u"B", false);
     }
     lookAtEvery(kButtonCases);
+}
+
+// The online collections' dialogs: the code a collection is asked by, and
+// the browser of the collection it names (served by the test's server).
+class OnlineGalleryWindowTest : public DialogGalleryWindowTest {
+  protected:
+    void beforeStart(CVQDApp&) override {
+        QSettings().setValue("OnlineCollections/RoomcodeLocation",
+                             QString::fromStdString("duv://127.0.0.1:" + std::to_string(server.port()) +
+                                                    "/room/^A_index.duv"));
+    }
+    testing::TestHttpServer server;
+};
+
+TEST_F(OnlineGalleryWindowTest, TheCollectionDialogsReadAndClickRight) {
+    server.route("/room/ABC_index.duv",
+                 {200,
+                  "[CollectionInfo]\nDescription=Room ABC\n"
+                  "[Document]\nURL=lessons/one.vqd\nPrimaryDescription=Lesson One\n"
+                  "[Document]\nURL=lessons/two.vqd\nPrimaryDescription=Lesson Two\n"});
+    const GalleryCase code{"collection_code", Picked::Nothing, "Coursetap…"};
+    lookAtEvery(std::span(&code, 1));
+    // The code typed and OK: the collection's browser.
+    const GalleryCase browser{"collection_browser", Picked::Nothing, ""};
+    bool browsed = false;
+    bool closedByCancel = false;
+    run<CTCQDialog>(QString::fromUtf8(code.item), [&](CTCQDialog* dialog) {
+        auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, collection_code_id::Code));
+        edit->setText(QStringLiteral("ABC"));
+        testing::closeWhen(
+            frame, [] { return dynamic_cast<CRDBDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [&] {
+                auto* shown = dynamic_cast<CRDBDialog*>(QApplication::activeModalWidget());
+                if (shown == nullptr || browsed) return;
+                browsed = true;
+                SCOPED_TRACE(browser.name);
+                closedByCancel = lookAt(shown, browser);
+            });
+        QTest::mouseClick(dialogControl(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    EXPECT_TRUE(browsed);
+    EXPECT_TRUE(closedByCancel);
 }
 
 }  // namespace
