@@ -39,6 +39,7 @@
 #include "document/document_record.h"
 #include "interact/tool_palette.h"
 #include "interact/tools/script_view_port.h"
+#include "interact/tools/tool_sketch.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
@@ -55,6 +56,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/new_gobj.h"
 #include "model/kinds/path_marker_geometry.h"
+#include "model/objects/effective_genus.h"
 #include "model/objects/object_kind.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -80,15 +82,19 @@ enum class Picked {
     Nothing, Point, TwoPoints, Segment, Circle, Measurement, Parameter, Caption, ToneGraph, Table, TableWithRows,
     Interior, Function, FunctionPlot, Axis, Locus, Calculation, AngleMarker, PathMarker, PictureFunction,
     Picture, IteratedImage, IteratedPoint, IteratedPointAndParameter, PointAndParameter, ImageAndPreImage,
-    WithCustomTransform, HideShowButton, PointAndThreeValues, ToolGivens, WithTool
+    WithCustomTransform, HideShowButton, PointAndThreeValues, ToolGivens, WithTool, WithAssumingTool
 };
 
 struct GalleryCase {
     const char* name;  // the pictures' names start with it
     Picked picked;
     const char* item;  // the start of the menu item's text
-    bool cancelOnly = false;  // a message with Cancel alone (nothing to iterate yet)
-    bool toolMenu = false;    // the item is in the Custom Tool button's menu
+    // A message has Cancel alone (nothing to iterate yet), or a default
+    // button that closes it and nothing to cancel.
+    enum Buttons { OkAndCancel, CancelOnly, DefaultOnly } buttons = OkAndCancel;
+    // Where the item is: the menu bar, or the Custom Tool button's menu
+    // (with Alt: the tool is applied to the selection).
+    enum From { MenuBar, ToolMenu, ToolMenuWithAlt } from = MenuBar;
 };
 
 const GalleryCase kDialogCases[] = {
@@ -100,7 +106,7 @@ const GalleryCase kDialogCases[] = {
     {"rotate", Picked::Point, "&Rotate…"},
     {"dilate", Picked::Point, "&Dilate…"},
     {"text_style", Picked::Caption, "Te&xt Style…"},
-    {"iterate", Picked::Point, "&Iterate…", true},  // a free point: what to construct first
+    {"iterate", Picked::Point, "&Iterate…", GalleryCase::CancelOnly},  // a free point: what to construct first
     {"add_table_data", Picked::Table, "&Add Table Data…"},
     {"remove_table_data", Picked::TableWithRows, "R&emove Table Data…"},
     {"plot_table_data", Picked::Table, "Plot &Table Data…"},
@@ -118,8 +124,10 @@ const GalleryCase kDialogCases[] = {
     {"define_custom_transform", Picked::ImageAndPreImage, "Define &Custom Transform…"},
     {"edit_custom_transforms", Picked::WithCustomTransform, "&Edit Custom Transforms…"},
     {"colour_parametric_three", Picked::PointAndThreeValues, "&Parametric…"},
-    {"create_new_tool", Picked::ToolGivens, "Create New Tool…", false, true},
-    {"tool_options", Picked::WithTool, "Tool Options…", false, true},
+    {"create_new_tool", Picked::ToolGivens, "Create New Tool…", GalleryCase::OkAndCancel, GalleryCase::ToolMenu},
+    {"tool_options", Picked::WithTool, "Tool Options…", GalleryCase::OkAndCancel, GalleryCase::ToolMenu},
+    // Used (Alt: on the selection) where the point it assumes is not.
+    {"missing_givens", Picked::WithAssumingTool, "Half", GalleryCase::DefaultOnly, GalleryCase::ToolMenuWithAlt},
 };
 
 // Offered by the menus while Shift is held.
@@ -388,6 +396,26 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             EXPECT_EQ(sketch->document->tools.size(), 1u);
             made = point;
             break;
+        case Picked::WithAssumingTool: {
+            // "Half": the midpoint of a chosen point and a point labelled Q it assumes.
+            Sketch* tool = newSketch(nullptr);
+            {
+                CurrentSketchScope scope(tool);
+                GObj* assumed = testing::freePointInSketch(0, 0);
+                GObj* chosen = testing::freePointInSketch(10, 0);
+                GObj* side = testing::constructInSketch(constraint::Segment, {assumed, chosen});
+                const std::vector<GObj*> steps = {assumed, chosen, side,
+                                                  testing::constructInSketch(constraint::Midpoint, {side})};
+                const std::vector<ToolGivenGenus> givens = {{assumed, genus::Point}, {chosen, genus::Point}};
+                EXPECT_EQ(installToolArrays(tool, steps, givens), 0);
+                setUserLabel(assumed, u"Q", false);
+                setAssumedGiven(assumed, true);
+            }
+            setSketchName(u"Half", tool);
+            EXPECT_EQ(insertPage(tool, sketch->document, kToolList, nullptr), 0);
+            made = end;
+            break;
+        }
         case Picked::HideShowButton: {
             CurrentSketchScope scope(sketch);
             made = button(button_type::Hide, {end});
@@ -449,15 +477,24 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         QApplication::processEvents();
     }
     // Opens every case's dialog from its menu item and looks at it.
+    static QAction* findIn(QMenu* menu, const QString& item) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu() != nullptr) {
+                if (QAction* inner = findIn(action->menu(), item)) return inner;
+            } else if (action->text() == item && action->isEnabled()) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
     // Chooses `item` in the Custom Tool button's menu and runs `act` on the
     // dialog it opens; a dialog still open afterwards is cancelled.
-    void runFromToolMenu(const QString& item, const std::function<void(QDialog*)>& act) {
+    void runFromToolMenu(const QString& item, const std::function<void(QDialog*)>& act,
+                         Qt::KeyboardModifiers keys = Qt::NoModifier) {
         auto offered = std::make_shared<bool>(false);
         customToolPopupHooks().execMenu = [offered, item](QMenu* menu, QPoint) -> QAction* {
             *offered = true;
-            for (QAction* action : menu->actions())
-                if (action->text() == item && action->isEnabled()) return action;
-            return nullptr;
+            return findIn(menu, item);
         };
         auto acted = std::make_shared<bool>(false);
         testing::closeWhen(
@@ -475,9 +512,9 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             });
         ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
         ASSERT_NE(button, nullptr);
-        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mousePress(button, Qt::LeftButton, keys);
         testing::spinEventLoopUntil([offered] { return *offered; }, 2000);
-        QTest::mouseRelease(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton, keys);
         QApplication::processEvents();
         customToolPopupHooks().execMenu = nullptr;
         EXPECT_TRUE(*acted) << item.toStdString();
@@ -522,7 +559,8 @@ void lookAtSheet(CVQDPropSheet* sheet, const QString& name) {
     EXPECT_EQ(sheet->size(), opened) << name.toStdString() << ": the sheet is back on its first page";
 }
 
-// Looks at the open dialog and closes it by Cancel: whether Cancel closed it.
+// Looks at the open dialog and closes it (by Cancel, or by the default
+// button of a message with nothing to cancel): whether it closed.
 bool lookAt(QDialog* dialog, const GalleryCase& c) {
     const QString name = QString::fromUtf8(c.name);
     QApplication::processEvents();
@@ -533,22 +571,28 @@ bool lookAt(QDialog* dialog, const GalleryCase& c) {
         EXPECT_TRUE(faults.isEmpty()) << c.name << ":\n  " << joined(faults).toStdString();
         testing::expectMatchesReference(dialog, name);
     }
-    // OK, or the default button that stands for it ("Translate").
-    if (c.cancelOnly) {
+    if (c.buttons == GalleryCase::CancelOnly) {
         int buttons = 0;
         for (QPushButton* button : dialog->findChildren<QPushButton*>()) buttons += button->isVisible() ? 1 : 0;
         EXPECT_EQ(buttons, 1) << c.name << ": Cancel alone";
     } else {
+        // OK, or the default button that stands for it ("Translate", "Continue").
         EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("OK")) || testing::defaultButtonTakesClicks(dialog))
             << c.name;
     }
-    EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
-    QWidget* cancel = testing::dialogButton(dialog, QStringLiteral("Cancel"));
-    if (cancel == nullptr) {
-        ADD_FAILURE() << c.name << ": no Cancel";
+    QWidget* close = nullptr;
+    if (c.buttons == GalleryCase::DefaultOnly) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible() && button->isDefault()) close = button;
+    } else {
+        EXPECT_TRUE(testing::buttonTakesClicks(dialog, QStringLiteral("Cancel"))) << c.name;
+        close = testing::dialogButton(dialog, QStringLiteral("Cancel"));
+    }
+    if (close == nullptr) {
+        ADD_FAILURE() << c.name << ": nothing to close it by";
         return false;
     }
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTest::mouseClick(close, Qt::LeftButton);
     return !dialog->isVisible();
 }
 
@@ -557,13 +601,14 @@ void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bo
         SCOPED_TRACE(c.name);
         pick(c.picked);
         setShiftMenuMode(shift);
-        bool closedByCancel = false;
-        const std::function<void(QDialog*)> look = [&](QDialog* dialog) { closedByCancel = lookAt(dialog, c); };
-        if (c.toolMenu)
-            runFromToolMenu(QString::fromUtf8(c.item), look);
+        bool closed = false;
+        const std::function<void(QDialog*)> look = [&](QDialog* dialog) { closed = lookAt(dialog, c); };
+        if (c.from != GalleryCase::MenuBar)
+            runFromToolMenu(QString::fromUtf8(c.item), look,
+                            c.from == GalleryCase::ToolMenuWithAlt ? Qt::AltModifier : Qt::NoModifier);
         else
             run<QDialog>(QString::fromUtf8(c.item), look);
-        EXPECT_TRUE(closedByCancel) << c.name;
+        EXPECT_TRUE(closed) << c.name;
     }
 }
 
@@ -615,7 +660,7 @@ TEST_F(OnlineGalleryWindowTest, TheCollectionDialogsReadAndClickRight) {
     // The code typed and OK: the collection's browser.
     const GalleryCase browser{"collection_browser", Picked::Nothing, ""};
     bool browsed = false;
-    bool closedByCancel = false;
+    bool closed = false;
     run<CTCQDialog>(QString::fromUtf8(code.item), [&](CTCQDialog* dialog) {
         auto* edit = static_cast<QLineEdit*>(dialogControl(dialog, collection_code_id::Code));
         edit->setText(QStringLiteral("ABC"));
@@ -626,12 +671,12 @@ TEST_F(OnlineGalleryWindowTest, TheCollectionDialogsReadAndClickRight) {
                 if (shown == nullptr || browsed) return;
                 browsed = true;
                 SCOPED_TRACE(browser.name);
-                closedByCancel = lookAt(shown, browser);
+                closed = lookAt(shown, browser);
             });
         QTest::mouseClick(dialogControl(dialog, dialog_id::Ok), Qt::LeftButton);
     });
     EXPECT_TRUE(browsed);
-    EXPECT_TRUE(closedByCancel);
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace
