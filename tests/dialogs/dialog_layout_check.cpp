@@ -105,6 +105,36 @@ QRect drawnRect(QWidget* scope, QWidget* control) {
     return whole;
 }
 
+// Where a control's text does not fit the control: what it needs, or empty.
+QString clippedText(QWidget* control) {
+    const QFontMetrics metrics(control->font());
+    const auto needs = [](QSize need, QSize has) {
+        return need.width() > has.width() || need.height() > has.height()
+                   ? QStringLiteral("%1x%2 px for %3x%4").arg(need.width()).arg(need.height()).arg(has.width()).arg(has.height())
+                   : QString();
+    };
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull() || label->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(label->text()))
+            return {};
+        const QRect inside = label->contentsRect();
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect text = metrics.boundingRect(QRect(inside.topLeft(), QSize(inside.width(), 10000)), flags,
+                                                withoutMnemonics(label->text()));
+        return needs(QSize(label->wordWrap() ? 0 : text.width(), text.height()), inside.size());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control); button != nullptr && !button->text().isEmpty()) {
+        // Its text and a little room on each side; a button's least width is the style's.
+        const int text = metrics.horizontalAdvance(withoutMnemonics(button->text())) +
+                         (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        return needs(QSize(text + 4, metrics.height()), button->size());
+    }
+    if ((qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) &&
+        !static_cast<QAbstractButton*>(control)->text().isEmpty())
+        return needs(QSize(control->sizeHint().width(), metrics.height()), control->size());
+    return {};
+}
+
 QString describe(QWidget* control) {
     QString text;
     if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
@@ -137,6 +167,8 @@ QStringList layoutFaults(QWidget* scope) {
         }
         if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && drawsRawAmpersand(label))
             faults << describe(control) + QStringLiteral(" draws a raw &");
+        if (const QString clipped = clippedText(control); !clipped.isEmpty())
+            faults << describe(control) + QStringLiteral(" clips its text: ") + clipped;
         if (auto* tabs = qobject_cast<QTabBar*>(control)) {
             const int needed = tabs->sizeHint().width();
             if (needed > tabs->width())
