@@ -26,6 +26,8 @@
 #include "../dialog_layout_check.h"
 #include "../dialogs_program_test.h"
 #include "mathtext/markup/mfs_plain_text.h"
+#include "mathtext/object_text/object_names.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
@@ -350,11 +352,15 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
     transform(QStringLiteral("&Translate…"), [&](CTransformDlg* dialog) {
         if (!button(dialog, id::MarkedVector)->isChecked()) QTest::mouseClick(button(dialog, id::MarkedVector), Qt::LeftButton);
         CurrentSketchScope scope(sketch);
-        const QString tail = plainTextOf(shownTree(dialog, id::TailDescription));
-        const QString head = plainTextOf(shownTree(dialog, id::HeadDescription));
-        EXPECT_FALSE(tail.isEmpty());
-        EXPECT_FALSE(head.isEmpty());
-        EXPECT_NE(tail, head);
+        const auto nameOf = [](const GObj* point) {
+            MfsNode* name = buildObjectNameMfs(point, nullptr, kNoNoun, true);
+            const QString text = plainTextOf(name);
+            freeMfsTree(name);
+            return text;
+        };
+        // From the point selected first to the one selected next.
+        EXPECT_EQ(plainTextOf(shownTree(dialog, id::TailDescription)), nameOf(q));
+        EXPECT_EQ(plainTextOf(shownTree(dialog, id::HeadDescription)), nameOf(vertex));
         expectShownWhole(dialog, id::TailDescription);
         expectShownWhole(dialog, id::HeadDescription);
     });
