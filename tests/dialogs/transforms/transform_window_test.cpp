@@ -316,6 +316,7 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
     };
 
+    int fractionHeight = 0;
     select({first, second});
     choose(QStringLiteral("Mark Segment Rati&o"));
     select({p});
@@ -331,6 +332,7 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
                 << plainTextOf(part).toStdString() << " is a segment's name with its bar";
         expectShownWhole(dialog, id::RatioDescription);
         expectShownWhole(dialog, id::CentreDescription);
+        fractionHeight = dialogControl(dialog, id::RatioDescription)->sizeHint().height();
         EXPECT_TRUE(drawsFraction(dialogControl(dialog, id::RatioDescription)->grab().toImage()))
             << "two rows one over the other and a rule between them";
     });
@@ -344,6 +346,7 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
         ASSERT_NE(sign, nullptr) << "the angle reads "
                                  << plainTextOf(shownTree(dialog, id::AngleDescription)).toStdString();
         expectShownWhole(dialog, id::AngleDescription);
+        EXPECT_GE(dialogControl(dialog, id::AngleDescription)->height(), fractionHeight) << "a calculated angle";
     });
 
     select({q, vertex});
@@ -363,6 +366,9 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
         EXPECT_EQ(plainTextOf(shownTree(dialog, id::HeadDescription)), nameOf(vertex));
         expectShownWhole(dialog, id::TailDescription);
         expectShownWhole(dialog, id::HeadDescription);
+        // A marked distance or angle may be a calculation that reads as a fraction.
+        for (int control : {id::FirstDescription, id::SecondDescription, id::PolarAngleDescription})
+            EXPECT_GE(dialogControl(dialog, control)->height(), fractionHeight) << "control " << control;
     });
 }
 
