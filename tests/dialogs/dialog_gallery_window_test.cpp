@@ -1,9 +1,12 @@
 // Every dialog and property page the program's menus open, at the size it
 // opens in, looked at as a user looks at it: no two controls drawn over each
-// other, every drop-down one field high and showing its value, no "&" drawn
-// as such, OK and Cancel taking a mouse click, and Cancel closing it. A
-// sheet's pages are visited by clicking their tabs, and the sheet keeps its
-// size. Each picture is kept as a reference.
+// other, no text clipped, every drop-down one field high and showing its
+// value, every set of radio buttons showing a choice, no "&" drawn as such,
+// OK and Cancel taking a mouse click, and Cancel closing it. A sheet's pages
+// are visited by clicking their tabs, and the sheet keeps its size. Each
+// picture is kept as a reference. The dialogs, the objects' property sheets,
+// the action buttons' sheets and the online collections' dialogs are tests
+// of their own, so that they run side by side.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -27,7 +30,6 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "compute/calculations/expression_object.h"
-#include "compute/expressions/expression_owner.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
@@ -202,12 +204,10 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             if (wanted(o)) found = o;
         return found;
     }
-    GObj* expression(ConstraintId c, GenusId g, std::int32_t form, std::vector<ExprToken> tokens,
-                     const DataFunction* data = nullptr) {
+    GObj* expression(ConstraintId c, GenusId g, std::int32_t form, std::vector<ExprToken> tokens) {
         CurrentSketchScope scope(sketch);
         StagedExpression staged;
         staged.tokens = {form, static_cast<std::int32_t>(tokens.size()), tokens.data()};
-        staged.data = data;
         GObj* obj = createExpressionObject(c, g, &staged, 0);
         if (obj != nullptr) recomputeGObj(obj, nullptr, false);
         return obj;
@@ -612,7 +612,6 @@ void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bo
     }
 }
 
-// The groups run as tests of their own, side by side.
 TEST_F(DialogGalleryWindowTest, EveryDialogReadsAndClicksRight) {
     lookAtEvery(kDialogCases);
     // Shift held: the menus offer other items, and Preferences asks the
