@@ -39,6 +39,7 @@
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
 #include "document/document_record.h"
+#include "interact/interact_services.h"
 #include "interact/tool_palette.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
@@ -95,8 +96,9 @@ struct GalleryCase {
     // button that closes it and nothing to cancel.
     enum Buttons { OkAndCancel, CancelOnly, DefaultOnly } buttons = OkAndCancel;
     // Where the item is: the menu bar, or the Custom Tool button's menu
-    // (with Alt: the tool is applied to the selection).
-    enum From { MenuBar, ToolMenu, ToolMenuWithAlt } from = MenuBar;
+    // (with Alt: the tool is applied to the selection); or no item, the
+    // picked parameter double-clicked in the sketch.
+    enum From { MenuBar, ToolMenu, ToolMenuWithAlt, DoubleClick } from = MenuBar;
 };
 
 const GalleryCase kDialogCases[] = {
@@ -118,6 +120,7 @@ const GalleryCase kDialogCases[] = {
     {"edit_function", Picked::Function, "&Edit Function…"},
     {"edit_calculation", Picked::Calculation, "&Edit Calculation…"},
     {"edit_parameter", Picked::Parameter, "&Edit Parameter…"},
+    {"parameter_value", Picked::Parameter, "", GalleryCase::OkAndCancel, GalleryCase::DoubleClick},
     {"plot_points", Picked::Nothing, "&Plot Points…"},
     {"plot_value", Picked::Measurement, "Plot &Value on"},
     {"plot_parametric_curve", Picked::Nothing, "Plot Parametric &Curve…"},
@@ -519,6 +522,33 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         customToolPopupHooks().execMenu = nullptr;
         EXPECT_TRUE(*acted) << item.toStdString();
     }
+    // Double-clicks the parameter `picked` stands for in the sketch and runs
+    // `act` on the dialog that opens; a dialog still open afterwards is cancelled.
+    void runFromDoubleClick(Picked picked, const std::function<void(QDialog*)>& act) {
+        GObj* obj = objects[picked];
+        ASSERT_NE(obj, nullptr);
+        auto acted = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame,
+            [] {
+                QDialog* dialog = testing::shownDialog<QDialog>();
+                return dialog != nullptr && dialog->isActiveWindow();
+            },
+            [acted, act] {
+                QDialog* dialog = testing::shownDialog<QDialog>();
+                if (dialog == nullptr || *acted) return;
+                *acted = true;
+                act(dialog);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        {
+            // What the pointer's double click on a parameter calls.
+            CurrentSketchScope scope(sketch);
+            interactServices().editParameterValue(obj);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(*acted) << "a double click";
+    }
     // With `shift`, as offered while Shift is held.
     void lookAtEvery(std::span<const GalleryCase> cases, bool shift = false);
 
@@ -603,7 +633,9 @@ void DialogGalleryWindowTest::lookAtEvery(std::span<const GalleryCase> cases, bo
         setShiftMenuMode(shift);
         bool closed = false;
         const std::function<void(QDialog*)> look = [&](QDialog* dialog) { closed = lookAt(dialog, c); };
-        if (c.from != GalleryCase::MenuBar)
+        if (c.from == GalleryCase::DoubleClick)
+            runFromDoubleClick(c.picked, look);
+        else if (c.from != GalleryCase::MenuBar)
             runFromToolMenu(QString::fromUtf8(c.item), look,
                             c.from == GalleryCase::ToolMenuWithAlt ? Qt::AltModifier : Qt::NoModifier);
         else
