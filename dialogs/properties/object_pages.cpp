@@ -232,6 +232,9 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
             b->setText(buttonPageText(children ? text::Children : text::NoChildren));
             b->setEnabled(children);
         }
+        // The page stays when the sheet switches to another object: it
+        // describes the object the records were loaded for.
+        if (GObj* loaded = propertiesObject(); loaded != nullptr) obj_ = loaded;
         // A tool given's description names no objects of a sketch.
         if (description_ != nullptr && obj_ != nullptr) {
             if (isToolSketchGiven(obj_)) {
