@@ -204,7 +204,10 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     int status = kResultSuccess;
     switch (level) {
         case label_origin::FromSequence20:
-            text = nextAutoLabel(kNumberedSequence);
+            // "#%d" is a format, not letters to hand out one by one: read as
+            // a sequence it names objects "#", "%" and "d". Numbered from its
+            // own counter, an object with no name yet reads "#1", "#2".
+            text = nextNumberedLabel(kNumberedSequence);
             break;
         case label_origin::Numbered:
             // Buttons name themselves by their action, which their layer gives.
