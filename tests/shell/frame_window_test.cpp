@@ -335,15 +335,19 @@ TEST_P(ResizedViewTest, ViewIsPaintedAllOver) {
     }
 }
 
-std::string roadName(const ::testing::TestParamInfo<Road>& road) {
+const char* roadName(Road road) {
     constexpr std::array<const char*, 6> names{"Tile", "Cascade", "Restore", "Maximize", "WindowGrows", "FrameGrows"};
-    return names[static_cast<std::size_t>(road.param)];
+    return names[static_cast<std::size_t>(road)];
+}
+
+void PrintTo(Road road, std::ostream* out) {
+    *out << roadName(road);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameWindowTest, ResizedViewTest,
                          ::testing::Values(Road::Tile, Road::Cascade, Road::Restore, Road::Maximize,
                                            Road::WindowGrows, Road::FrameGrows),
-                         roadName);
+                         [](const ::testing::TestParamInfo<Road>& road) { return std::string(roadName(road.param)); });
 
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     const auto programOpens = commandServices().openLocation;
