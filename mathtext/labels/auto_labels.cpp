@@ -205,9 +205,9 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     switch (level) {
         case label_origin::FromSequence20:
             // "#%d" is a format, not letters to hand out one by one: read as
-            // a sequence it names objects "#", "%" and "d". Numbered from its
-            // own counter, an object with no name yet reads "#1", "#2".
-            text = nextNumberedLabel(kNumberedSequence);
+            // a sequence it would name objects "#", "%" and "d". Counted, an
+            // object with no name yet reads "#1", "#2".
+            text = nextCountedLabel(kNumberedSequence);
             break;
         case label_origin::Numbered:
             // Buttons name themselves by their action, which their layer gives.

@@ -106,6 +106,14 @@ TEST_F(LabelTest, ObjectsWithoutANameOfTheirOwnAreNumbered) {
     EXPECT_EQ(names.back(), "Point #4");
     // The points' own numbering goes on apart.
     EXPECT_EQ(narrow(nextNumberedLabel(1)), "#5");
+    // A document keeps a sequence's position and round, not its numbered
+    // counter: read back, the count goes on, so no two kept names meet.
+    LabelCounter& kept = sketch->labelCounters[kNumberedSequence];
+    kept.numbered = 1;
+    GObj* later = freePoint(50, 50);
+    later->label.originLevel = label_origin::NeverAssigned;
+    refreshObjectLabel(later, label_origin::FromSequence20, {}, false, false);
+    EXPECT_EQ(text(later), "#5");
 }
 
 TEST_F(LabelTest, DerivedLabelsComeFromTheParents) {
