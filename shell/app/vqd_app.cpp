@@ -494,14 +494,15 @@ void CVQDApp::placeNotationBar() {
 }
 
 // The text bars follow the text style state; notation goes only into an
-// open editor, symbols only while there is a symbol menu.
+// open caption edit (never a parameter's value), symbols only while there
+// is a symbol menu.
 void CVQDApp::followTextControls(bool enabled) {
     if (formatBar_ == nullptr || notationBar_ == nullptr) return;
     formatBar_->refreshControls(enabled);
-    const bool editing = isTextEditActive();
+    const bool editing = notationEditOpen();
     if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
     notationBar_->setButtonsEnabled(editing);
-    // Notation goes only into an open editor: the bar shows with one only.
+    // The bar shows with such an edit only.
     if (notationBar_->isVisible() != (editing && notationWanted_)) {
         if (editing && notationWanted_) placeNotationBar();
         notationBar_->setVisible(editing && notationWanted_);
