@@ -94,6 +94,22 @@ class DockedBarWatch : public QObject {
     CMotionBar* bar_;
 };
 
+// Calls back whenever the watched widget changes size.
+class ResizeWatch : public QObject {
+  public:
+    ResizeWatch(QObject* parent, std::function<void()> resized)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && resized_) resized_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> resized_;
+};
+
 // The Text Palette of the running program, for the caption edit's service,
 // and how the text bars catch up with the edit.
 QPointer<CFormatBar> textPalette;
@@ -256,6 +272,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     auto* watch = new DockedBarWatch(motionBar_);
     formatBar_->installEventFilter(watch);
     notationBar_->installEventFilter(watch);
+    // A window made narrower or wider while the notation bar shows moves it
+    // one row down or back beside the Text Palette, out of either overflow.
+    frame_->installEventFilter(new ResizeWatch(frame_.get(), [this] {
+        if (notationBar_ != nullptr && notationBar_->isVisible()) placeNotationBar();
+    }));
     followTextControls(false);
     // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
     textPalette = formatBar_;

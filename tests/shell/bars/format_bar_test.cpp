@@ -772,6 +772,36 @@ TEST_F(FormatBarTest, TheNotationBarGoesOneRowDownWhenItDoesNotFitBeside) {
     }
 }
 
+// The window made narrower while both text bars show beside each other
+// moves the notation bar one row down, and wider again back beside: neither
+// bar ends in its overflow.
+TEST_F(FormatBarTest, TheNotationBarFollowsTheWindowsWidthDuringAnEdit) {
+    CMfsEditBar* notation = app->notationBar();
+    frame->resize(1600, 700);
+    QApplication::processEvents();
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const auto whole = [&] {
+        QApplication::processEvents();
+        return bar->width() >= bar->sizeHint().width() && notation->width() >= notation->sizeHint().width();
+    };
+    for (const int width : {1600, 640, 1600}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        EXPECT_TRUE(QTest::qWaitFor(whole, 2000))
+            << "Text Palette " << bar->width() << " of " << bar->sizeHint().width() << ", notation "
+            << notation->width() << " of " << notation->sizeHint().width();
+        EXPECT_EQ(bar->geometry().top() == notation->geometry().top(), width == 1600) << "beside where both fit";
+    }
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
 // A text box drawn with the Text tool keeps the width it was drawn with,
 // however short its text.
 TEST_F(FormatBarTest, ATextBoxDrawnWithTheTextToolKeepsItsWidth) {
