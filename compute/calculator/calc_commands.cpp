@@ -290,7 +290,8 @@ std::int32_t editParameterValue(GObj* parameter) {
     ParameterEntry entry;
     entry.titleItem = kEditParameterValueTitleItem;
     entry.unitChoice = false;
-    entry.name = std::u16string(getObjectLabel(parameter, 1));
+    // The name its caption shows: a numbered stand-in ("#1") is settled first.
+    entry.name = std::u16string(getObjectLabel(parameter, label_origin::Derived));
     const MeasureData& measure = expressionData(parameter).measure;
     entry.value = measure.value;
     entry.precision = measure.precision;

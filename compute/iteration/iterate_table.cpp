@@ -176,8 +176,10 @@ std::u16string iterateCellText(const IterateSetup& setup, std::int32_t row, std:
 
 MfsNode* iterateCellMfs(const IterateSetup& setup, std::int32_t row, std::int32_t column) {
     const GObj* named = namedObject(setup, row, column);
-    MfsNode* tree = named != nullptr && !objectLabelText(named).empty() ? objectLabelMfs(named)
-                                                                         : newMfsText(iterateCellText(setup, row, column));
+    // Settled as objectName settles it, so the cell never shows a stand-in "#8".
+    MfsNode* tree = named != nullptr && !objectLabelText(named).empty()
+                        ? objectLabelMfs(named, label_origin::Derived)
+                        : newMfsText(iterateCellText(setup, row, column));
     // One line, so that it lays out as a whole.
     if (tree != nullptr && ensureMfsLines(&tree, 0, 0) == 0) {
         freeMfsTree(tree);

@@ -204,7 +204,10 @@ int refreshObjectLabel(GObj* obj, std::int32_t level, std::u16string_view typed,
     int status = kResultSuccess;
     switch (level) {
         case label_origin::FromSequence20:
-            text = nextAutoLabel(kNumberedSequence);
+            // "#%d" is a format, not letters to hand out one by one: read as
+            // a sequence it would name objects "#", "%" and "d". Counted, an
+            // object with no name yet reads "#1", "#2".
+            text = nextCountedLabel(kNumberedSequence);
             break;
         case label_origin::Numbered:
             // Buttons name themselves by their action, which their layer gives.

@@ -1,6 +1,9 @@
 #include "mathtext/labels/label_sequences.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 
 #include "core/string_groups.h"
 #include "model/constraints/genus.h"
@@ -114,20 +117,40 @@ std::u16string peekAutoLabel(int sequence) {
     return advanceAutoLabel(sequence, copy);
 }
 
-std::u16string nextNumberedLabel(int sequence) {
-    LabelCounter scratch;
-    LabelCounter& counter = *counterOf(sequence, scratch);
+namespace {
+
+// "#%d" with the number in place of "%d".
+std::u16string numberedText(std::int32_t number) {
     std::u16string label;
-    // "#%d": the sequence's text up to its number.
     const std::u16string_view format = labelSequenceText(kNumberedSequence);
     const std::size_t mark = format.find(u"%d");
     label.append(format.substr(0, mark));
-    appendNumber(label, counter.numbered);
+    appendNumber(label, number);
     if (mark != std::u16string_view::npos) {
         label.append(format.substr(mark + 2));
     }
-    ++counter.numbered;
     return label;
+}
+
+}  // namespace
+
+std::u16string nextNumberedLabel(int sequence) {
+    LabelCounter scratch;
+    LabelCounter& counter = *counterOf(sequence, scratch);
+    return numberedText(counter.numbered++);
+}
+
+std::u16string nextCountedLabel(int sequence) {
+    LabelCounter scratch;
+    LabelCounter& counter = *counterOf(sequence, scratch);
+    // The labels the sequence has handed out, from its position and round
+    // (which documents keep, unlike the numbered counter).
+    const auto length =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(labelSequenceText(sequence).size()));
+    const std::int64_t rounds = std::max(0, counter.round - freshCounter(sequence).round);
+    const std::int64_t handedOut = rounds * length + std::clamp(counter.position, 0, length - 1);
+    advanceAutoLabel(sequence, counter);
+    return numberedText(static_cast<std::int32_t>(std::min<std::int64_t>(handedOut + 1, INT32_MAX)));
 }
 
 }  // namespace trellion

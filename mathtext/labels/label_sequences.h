@@ -34,5 +34,9 @@ std::u16string nextAutoLabel(int sequence);
 std::u16string peekAutoLabel(int sequence);
 // "#" and the sequence's numbered counter, which advances.
 std::u16string nextNumberedLabel(int sequence);
+// "#" and the count of labels the sequence has handed out, one more each
+// call: the sequence advances as nextAutoLabel advances it, so the count
+// goes on after the counters are stored and read back.
+std::u16string nextCountedLabel(int sequence);
 
 }  // namespace trellion

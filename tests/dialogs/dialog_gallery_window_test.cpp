@@ -344,8 +344,6 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
             CurrentSketchScope scope(sketch);
             const Rect16 seen = sketch->window;
             made = testing::pictureInSketch(constraint::Free, {}, 40, 30, seen.left + 300, seen.top + 340);
-            // Named: a new picture's own name reads "Picture #", a fault of its numbering and not of the sheet.
-            if (made != nullptr) setUserLabel(made, u"P", false);
             break;
         }
         case Picked::IteratedPoint: {

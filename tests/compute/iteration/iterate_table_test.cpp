@@ -9,6 +9,8 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/mfs_text_run.h"
 #include "model/sketch/current_sketch.h"
@@ -135,6 +137,25 @@ TEST_F(IterateTableTest, RowsNameThePreImageAnArrowAndTheImageOrAQuestionMark) {
     EXPECT_EQ(iterateCellText(setup, 2, 2), u"B") << "map 5, the newest, stands first";
     EXPECT_EQ(iterateCellText(setup, 1, 2), u"?");
     EXPECT_EQ(iterateCellText(setup, 1, 6), u"...");
+}
+
+// A point not yet named carries a numbered stand-in ("#1"): the cell settles
+// it, as the sketch's texts do, and draws the same name its text gives.
+TEST_F(IterateTableTest, AnUnnamedPreImageIsShownByTheNameItIsGiven) {
+    GObj* unnamed = freePointInSketch(10, 10);
+    ASSERT_EQ(labelText(unnamed->label), u"#1");
+    setup.preImages = {unnamed};
+    setup.maps.assign(1, std::vector<GObj*>(1, nullptr));
+    invalidateIterateTable(setup);
+    MfsNode* tree = iterateCellMfs(setup, 1, 0);
+    ASSERT_NE(tree, nullptr);
+    MfsWriteOptions options;
+    options.flags = kMfsWritePlainText;
+    std::string bytes(writeMfsMarkup(tree, nullptr, &options), '\0');
+    writeMfsMarkup(tree, bytes.data(), &options);
+    freeMfsTree(tree);
+    EXPECT_EQ(bytes, "A");
+    EXPECT_EQ(iterateCellText(setup, 1, 0), u"A");
 }
 
 TEST_F(IterateTableTest, CellsFitAtTheNormalSizeElseTheSmallSizeElseAreClamped) {

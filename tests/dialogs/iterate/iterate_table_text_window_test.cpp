@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <utility>
 
 #include "compute/iteration/iterate_setup.h"
 #include "dialogs/framework/dialog_template.h"
@@ -49,9 +50,12 @@ TEST_F(IterateTableTextWindowTest, ALabelWithASubscriptShowsAsFormattedTextInThe
         p = testing::freePointInSketch(100, 100);
         GObj* q = testing::freePointInSketch(220, 100);
         image = testing::constructInSketch(constraint::Midpoint, {testing::constructInSketch(constraint::Segment, {p, q})});
-        storeLabelText(&p->label, u"P[1]", false);
-        storeLabelText(&q->label, u"Q", false);
-        storeLabelText(&image->label, u"M[22]", false);
+        // Typed, as a user names them: a label still at its numbered origin
+        // is a stand-in the table settles before showing it.
+        for (const auto& [obj, label] : {std::pair{p, u"P[1]"}, std::pair{q, u"Q"}, std::pair{image, u"M[22]"}}) {
+            storeLabelText(&obj->label, label, false);
+            obj->label.originLevel = label_origin::Typed;
+        }
         deselectAll();
         selectGObj(p);
     }

@@ -6,6 +6,7 @@
 #include "core/string_groups.h"
 #include "label_fixture.h"
 #include "mathtext/labels/label_sequences.h"
+#include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"
 #include "model/order/replacement_undo.h"
 
@@ -85,6 +86,34 @@ TEST_F(LabelTest, NewObjectsAreNumberedUntilTheirLabelIsWanted) {
     EXPECT_EQ(narrow(getObjectLabel(a, label_origin::Derived)), "B");
     EXPECT_EQ(narrow(getObjectLabel(a, label_origin::Numbered)), "B");
     EXPECT_EQ(a->label.originLevel, label_origin::Sequence);
+}
+
+// Maps, iterated images and pictures start without a name of their own (origin
+// 0): each is numbered from the counter of "#%d", so its name reads "Picture
+// #1", never "#", "%" or "d", the format's characters taken one by one.
+TEST_F(LabelTest, ObjectsWithoutANameOfTheirOwnAreNumbered) {
+    std::vector<std::string> labels;
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) {
+        GObj* obj = freePoint(10.0 * i, 10);
+        obj->label.originLevel = label_origin::NeverAssigned;
+        refreshObjectLabel(obj, label_origin::FromSequence20, {}, false, false);
+        EXPECT_EQ(obj->label.originLevel, label_origin::FromSequence20);
+        labels.push_back(text(obj));
+        names.push_back(narrow(kindAndLabelText(obj, kNounTitle)));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"#1", "#2", "#3", "#4"}));
+    EXPECT_EQ(names.back(), "Point #4");
+    // The points' own numbering goes on apart.
+    EXPECT_EQ(narrow(nextNumberedLabel(1)), "#5");
+    // A document keeps a sequence's position and round, not its numbered
+    // counter: read back, the count goes on, so no two kept names meet.
+    LabelCounter& kept = sketch->labelCounters[kNumberedSequence];
+    kept.numbered = 1;
+    GObj* later = freePoint(50, 50);
+    later->label.originLevel = label_origin::NeverAssigned;
+    refreshObjectLabel(later, label_origin::FromSequence20, {}, false, false);
+    EXPECT_EQ(text(later), "#5");
 }
 
 TEST_F(LabelTest, DerivedLabelsComeFromTheParents) {
