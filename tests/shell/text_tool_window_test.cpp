@@ -288,7 +288,7 @@ TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
 // one wraps inside it. A caption made by a double click stays as wide as its
 // text. The edit's margin, dragged, gives the caption its new width, which
 // undo and redo take back and give again; File > Open gives every box and
-// line back as saved.
+// line back as saved, and a copy pasted is as wide as the box it copies.
 TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
     struct Case {
         const char* typed;
@@ -364,6 +364,20 @@ TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
         EXPECT_EQ(opened[i]->screenBox, boxes[i]);
         EXPECT_EQ(textLineCount(opened[i]), lines[i]);
     }
+
+    // A copy pasted is as wide as the copied box.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(opened[1]);
+    }
+    choose("&Copy");
+    choose("&Paste");
+    GObj* pasted = sketch->lastObject;
+    ASSERT_NE(pasted, opened.back());
+    ASSERT_EQ(pasted->kind, kind::Text);
+    EXPECT_EQ(pasted->screenBox.right - pasted->screenBox.left, boxes[1].right - boxes[1].left);
+    EXPECT_EQ(textLineCount(pasted), lines[1]);
 }
 
 // While a caption is edited only the band right of its text drags the
