@@ -14,11 +14,10 @@
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/controls/mfs_button.h"
 #include "dialogs/controls/smart_edit.h"
 #include "dialogs/transforms/transform_dialog_texts.h"
 #include "interact/picking/object_pick.h"
-#include "mathtext/markup/mfs_plain_text.h"
-#include "mathtext/tree/mfs_tree.h"
 #include "model/marks/mark_slots.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -63,12 +62,13 @@ void addButtons(std::vector<TemplateControl>& controls, const QString& ok, int y
 DialogTemplate rotateTemplate() {
     DialogTemplate t{.caption = text::kRotateCaption, .size = {186, 96}, .controls = {}};
     t.controls = {
-        label(id::CentreDescription, {}, {7, 7, 172, 12}),
+        label(id::CentreDescription, {}, {5, 4, 176, 16}),
         radio(id::FixedAngle, text::kFixedAngle, {7, 25, 70, 10}, true),
         radio(id::MarkedAngle, text::kMarkedAngle, {7, 41, 70, 10}),
         edit(id::AngleEdit, {82, 24, 50, 12}),
         label(id::AngleUnit, {}, {136, 26, 46, 10}),
-        label(id::AngleDescription, {}, {82, 40, 97, 12}),
+        // Over the hidden edit's row too: a calculated angle may be a fraction.
+        label(id::AngleDescription, {}, {80, 30, 101, 32}),
     };
     addButtons(t.controls, text::kRotateOk, 75, 179);
     return t;
@@ -77,12 +77,13 @@ DialogTemplate rotateTemplate() {
 DialogTemplate dilateTemplate() {
     DialogTemplate t{.caption = text::kDilateCaption, .size = {186, 104}, .controls = {}};
     t.controls = {
-        label(id::CentreDescription, {}, {7, 7, 172, 12}),
+        label(id::CentreDescription, {}, {5, 4, 176, 16}),
         radio(id::FixedRatio, text::kFixedRatio, {7, 30, 70, 10}, true),
         radio(id::MarkedRatio, text::kMarkedRatio, {7, 58, 70, 10}),
         edit(id::Numerator, {92, 21, 50, 12}),
         edit(id::Denominator, {92, 39, 50, 12}),
-        label(id::RatioDescription, {}, {92, 57, 87, 12}),
+        // A marked ratio reads as a fraction: two rows and a rule.
+        label(id::RatioDescription, {}, {90, 47, 91, 32}),
     };
     addButtons(t.controls, text::kDilateOk, 83, 179);
     return t;
@@ -90,8 +91,9 @@ DialogTemplate dilateTemplate() {
 
 DialogTemplate translateTemplate() {
     DialogTemplate t{.caption = text::kTranslateCaption, .size = {230, 150}, .controls = {}};
-    const QRect upper{7, 22, 216, 40};
-    const QRect lower{7, 66, 216, 40};
+    // Each group has room for a marked value that reads as a fraction.
+    const QRect upper{7, 22, 216, 46};
+    const QRect lower{7, 72, 216, 46};
     t.controls = {
         radio(id::Polar, text::kPolar, {7, 7, 50, 10}, true),
         radio(id::Rectangular, text::kRectangular, {62, 7, 60, 10}),
@@ -103,22 +105,22 @@ DialogTemplate translateTemplate() {
         radio(id::FirstMarked, text::kMarkedDistance, {12, 47, 74, 10}),
         edit(id::FirstEdit, {90, 32, 50, 12}),
         label(id::FirstUnit, {}, {144, 34, 40, 10}),
-        label(id::FirstDescription, {}, {90, 46, 128, 12}),
-        label(id::TailDescription, text::kTail, {12, 38, 206, 12}),
+        label(id::FirstDescription, {}, {88, 37, 132, 30}),
+        label(id::TailDescription, text::kTail, {10, 35, 210, 30}),
         group(id::AtGroup, text::kAt, lower),
         group(id::VerticalGroup, text::kVertical, lower),
         group(id::ToGroup, text::kTo, lower),
-        radio(id::PolarAngleFixed, text::kFixedAngle, {12, 77, 74, 10}, true),
-        radio(id::PolarAngleMarked, text::kMarkedAngle, {12, 91, 74, 10}),
-        edit(id::PolarAngleEdit, {90, 76, 50, 12}),
-        label(id::PolarAngleUnit, {}, {144, 78, 40, 10}),
-        label(id::PolarAngleDescription, {}, {90, 90, 128, 12}),
-        radio(id::SecondFixed, text::kFixedDistance, {12, 77, 74, 10}, true),
-        radio(id::SecondMarked, text::kMarkedDistance, {12, 91, 74, 10}),
-        edit(id::SecondEdit, {90, 76, 50, 12}),
-        label(id::SecondUnit, {}, {144, 78, 40, 10}),
-        label(id::SecondDescription, {}, {90, 90, 128, 12}),
-        label(id::HeadDescription, text::kHead, {12, 82, 206, 12}),
+        radio(id::PolarAngleFixed, text::kFixedAngle, {12, 83, 74, 10}, true),
+        radio(id::PolarAngleMarked, text::kMarkedAngle, {12, 97, 74, 10}),
+        edit(id::PolarAngleEdit, {90, 82, 50, 12}),
+        label(id::PolarAngleUnit, {}, {144, 84, 40, 10}),
+        label(id::PolarAngleDescription, {}, {88, 87, 132, 30}),
+        radio(id::SecondFixed, text::kFixedDistance, {12, 83, 74, 10}, true),
+        radio(id::SecondMarked, text::kMarkedDistance, {12, 97, 74, 10}),
+        edit(id::SecondEdit, {90, 82, 50, 12}),
+        label(id::SecondUnit, {}, {144, 84, 40, 10}),
+        label(id::SecondDescription, {}, {88, 87, 132, 30}),
+        label(id::HeadDescription, text::kHead, {10, 85, 210, 30}),
     };
     addButtons(t.controls, text::kTranslateOk, 129, 223);
     return t;
@@ -140,15 +142,6 @@ class FractionBarWidget : public QWidget {
         painter.drawLine(0, 0, width() - 1, 0);
     }
 };
-
-QString plainText(MfsNode* tree) {
-    if (tree == nullptr) return {};
-    MfsWriteOptions options;
-    std::string bytes(writeMfsPlainText(tree, nullptr, &options), '\0');
-    writeMfsPlainText(tree, bytes.data(), &options);
-    freeMfsTree(tree);
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 Point16 sketchPoint(QPointF point) {
     return {static_cast<std::int16_t>(std::lround(point.x())), static_cast<std::int16_t>(std::lround(point.y()))};
@@ -230,6 +223,18 @@ CTransformDlg::CTransformDlg(int kind, TransformOptions& options, int helpTopic,
     setObjectName(kind == 0 ? QStringLiteral("CTranslateDlg")
                             : kind == 1 ? QStringLiteral("CRotateDlg") : QStringLiteral("CDilateDlg"));
     setHelpTopic(helpTopic);
+    // The marks read as formatted text (a ratio as a fraction, a segment's
+    // name with its bar), left-aligned like the labels beside them.
+    const std::vector<int> descriptions =
+        kind == 0 ? std::vector<int>{id::HeadDescription, id::TailDescription, id::FirstDescription,
+                                     id::SecondDescription, id::PolarAngleDescription}
+                  : std::vector<int>{id::CentreDescription, kind == 1 ? id::AngleDescription : id::RatioDescription};
+    for (int control : descriptions) {
+        CMfsButton* button = CMfsButton::attachToControl(dialogControl(this, control));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAlignment(kMfsAlignLeft);
+        button->setWrap(false);
+    }
     if (kind == 2) {
         auto* bar = new FractionBarWidget(this);
         setControlId(bar, id::FractionBar);
@@ -306,9 +311,7 @@ void CTransformDlg::refreshControls() {
 }
 
 void CTransformDlg::showDescription(int id, int type) {
-    if (auto* control = static_cast<QLabel*>(dialogControl(this, id))) {
-        control->setText(plainText(describeTransformMark(type)));
-    }
+    if (auto* control = static_cast<CMfsButton*>(dialogControl(this, id))) control->setText(describeTransformMark(type));
 }
 
 void CTransformDlg::loadRotate() {
