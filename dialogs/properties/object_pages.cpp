@@ -177,7 +177,10 @@ const DialogTemplate& pathMarkerTemplate() {
                                       literalControl(1387, K::RadioButton, "Open Arrow", {14, 54, 120, 12}),
                                       literalControl(1388, K::RadioButton, "Hollow Arrow", {14, 68, 120, 12}),
                                       literalControl(1389, K::RadioButton, "Solid Arrow", {14, 82, 120, 12}),
-                                      literalControl(kForwardArrow, K::RadioButton, "Forward Arrow", {14, 110, 120, 12}),
+                                      // The direction is a choice of its own: in the styles' set,
+                                      // choosing it would clear the style.
+                                      {.id = kForwardArrow, .kind = K::RadioButton, .text = QStringLiteral("Forward Arrow"),
+                                       .bounds = {14, 110, 120, 12}, .groupStart = true},
                                       literalControl(1341, K::RadioButton, "Backward Arrow", {14, 124, 120, 12}),
                                   }};
     return t;
@@ -229,6 +232,9 @@ bool PropObjectPage::exchangeRecords(DataExchange& exchange) {
             b->setText(buttonPageText(children ? text::Children : text::NoChildren));
             b->setEnabled(children);
         }
+        // The page stays when the sheet switches to another object: it
+        // describes the object the records were loaded for.
+        if (GObj* loaded = propertiesObject(); loaded != nullptr) obj_ = loaded;
         // A tool given's description names no objects of a sketch.
         if (description_ != nullptr && obj_ != nullptr) {
             if (isToolSketchGiven(obj_)) {

@@ -37,6 +37,7 @@ constexpr QSize kPageSize{230, 170};
 // Plot page controls.
 constexpr int kDisplayGroup = 1144;
 constexpr int kSamples = 1075;
+constexpr int kSamplesLabel = 1076;
 constexpr int kContinuous = 1073;
 constexpr int kArrowheads = 1159;
 constexpr int kDomainGroup = 1284;
@@ -86,7 +87,7 @@ const DialogTemplate& plotTemplate() {
             control(kContinuous, K::RadioButton, "&Continuous", {14, 16, 120, 12}),
             control(kContinuous + 1, K::RadioButton, "&Discrete", {14, 30, 120, 12}),
             control(kArrowheads, K::CheckBox, "Show &Arrowheads and Endpoints", {14, 46, 200, 12}),
-            control(1076, K::Label, "Number of &Samples:", {8, 74, 80, 12}),
+            control(kSamplesLabel, K::Label, "Number of &Samples:", {8, 74, 80, 12}),
             control(kSamples, K::Edit, "", {90, 72, 50, 14}),
             control(kDomainGroup, K::GroupBox, "", {6, 92, 218, 34}),
             control(kDomainStart, K::NumberEdit, "", {14, 106, 60, 14}),
@@ -172,6 +173,8 @@ PropLocusPage::PropLocusPage(ControlRecord* records, GObj* obj)
         setControlId(placeholder, 0);
         delete placeholder;
         setControlId(samples, kSamples);
+        // Its label's mnemonic leads to the field that took the place.
+        if (auto* label = qobject_cast<QLabel*>(dialogControl(this, kSamplesLabel))) label->setBuddy(samples);
     }
     if ((records[Distortion].flags & kRecordShown) != 0) {
         if (auto* combo = qobject_cast<QComboBox*>(dialogControl(this, kDistortion)); combo != nullptr) {

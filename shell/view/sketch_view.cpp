@@ -510,8 +510,12 @@ void CVQDView::resizeEvent(QResizeEvent* event) {
         pending_ = visibleArea();
         requestViewRedraw(true);
     }
-    // The whole view is painted again: a window that grows (Tile after
-    // Maximize) may be asked only for what its old size showed.
+    // The redraw above paints at once, while the document window's frame
+    // still clips to its old shape: the frame lays out the view before it
+    // takes its new size's shape. What it clipped counts as painted, so a
+    // window that grows (Tile, Cascade, its edge dragged) kept a band of the
+    // window area's grey. The whole view is painted again once the frame
+    // has its new shape.
     viewport()->update();
 }
 

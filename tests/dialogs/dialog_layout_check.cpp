@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,36 @@ QRect drawnRect(QWidget* scope, QWidget* control) {
     return whole;
 }
 
+// Where a control's text does not fit the control: what it needs, or empty.
+QString clippedText(QWidget* control) {
+    const QFontMetrics metrics(control->font());
+    const auto needs = [](QSize need, QSize has) {
+        return need.width() > has.width() || need.height() > has.height()
+                   ? QStringLiteral("%1x%2 px for %3x%4").arg(need.width()).arg(need.height()).arg(has.width()).arg(has.height())
+                   : QString();
+    };
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull() || label->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(label->text()))
+            return {};
+        const QRect inside = label->contentsRect();
+        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect text = metrics.boundingRect(QRect(inside.topLeft(), QSize(inside.width(), 10000)), flags,
+                                                withoutMnemonics(label->text()));
+        return needs(QSize(label->wordWrap() ? 0 : text.width(), text.height()), inside.size());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control); button != nullptr && !button->text().isEmpty()) {
+        // Its text and a little room on each side; a button's least width is the style's.
+        const int text = metrics.horizontalAdvance(withoutMnemonics(button->text())) +
+                         (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        return needs(QSize(text + 4, metrics.height()), button->size());
+    }
+    if ((qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) &&
+        !static_cast<QAbstractButton*>(control)->text().isEmpty())
+        return needs(QSize(control->sizeHint().width(), metrics.height()), control->size());
+    return {};
+}
+
 QString describe(QWidget* control) {
     QString text;
     if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
@@ -135,6 +167,8 @@ QStringList layoutFaults(QWidget* scope) {
         }
         if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && drawsRawAmpersand(label))
             faults << describe(control) + QStringLiteral(" draws a raw &");
+        if (const QString clipped = clippedText(control); !clipped.isEmpty())
+            faults << describe(control) + QStringLiteral(" clips its text: ") + clipped;
         if (auto* tabs = qobject_cast<QTabBar*>(control)) {
             const int needed = tabs->sizeHint().width();
             if (needed > tabs->width())
@@ -153,6 +187,41 @@ QStringList layoutFaults(QWidget* scope) {
         }
         const QRect rect = drawnRect(scope, control);
         if (rect.width() > 0 && rect.height() > 0) drawn.emplace_back(control, rect);
+    }
+    // A set of choices shows one of them as made: the radio buttons of one
+    // exclusive set, and those a box encloses (the set the reader sees).
+    std::vector<std::pair<const void*, std::vector<QRadioButton*>>> radioSets;
+    const auto addToSet = [&radioSets](const void* set, QRadioButton* radio) {
+        auto at = std::find_if(radioSets.begin(), radioSets.end(), [set](const auto& s) { return s.first == set; });
+        if (at == radioSets.end()) at = radioSets.insert(radioSets.end(), {set, {}});
+        at->second.push_back(radio);
+    };
+    for (QWidget* control : controls) {
+        auto* radio = qobject_cast<QRadioButton*>(control);
+        if (radio == nullptr) continue;
+        if (QButtonGroup* set = radio->group(); set != nullptr && set->exclusive()) addToSet(set, radio);
+        const QRect at(radio->mapTo(scope, QPoint(0, 0)), radio->size());
+        QWidget* box = nullptr;
+        QRect boxRect;
+        for (QWidget* other : controls) {
+            if (qobject_cast<QGroupBox*>(other) == nullptr) continue;
+            const QRect rect(other->mapTo(scope, QPoint(0, 0)), other->size());
+            if (rect.contains(at.center()) && (box == nullptr || boxRect.contains(rect))) {
+                box = other;
+                boxRect = rect;
+            }
+        }
+        if (box != nullptr) addToSet(box, radio);
+    }
+    for (const auto& [set, radios] : radioSets) {
+        if (radios.size() < 2) continue;
+        bool choosable = false;
+        bool chosen = false;
+        for (QRadioButton* radio : radios) {
+            choosable = choosable || radio->isEnabled();
+            chosen = chosen || radio->isChecked();
+        }
+        if (choosable && !chosen) faults << describe(radios.front()) + QStringLiteral(" and the choices with it show none chosen");
     }
     const auto overlapping = [](const QRect& a, const QRect& b) {
         const QRect both = a & b;

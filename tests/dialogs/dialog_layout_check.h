@@ -1,6 +1,7 @@
 // Looking at a dialog as a user sees it: its controls where they are drawn,
 // the faults a reader notices (two controls drawn over each other, a
-// drop-down taller than a field or showing no value, a "&" drawn as such,
+// drop-down taller than a field or showing no value, a set of radio buttons
+// with none on, a "&" drawn as such,
 // OK or Cancel covered so that a click misses them), and its picture kept as
 // a reference.
 #pragma once

@@ -20,8 +20,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,41 +199,155 @@ TEST_F(FrameWindowTest, CascadeLeavesEveryWindowLarge) {
     EXPECT_EQ(activeWindow(), front);
 }
 
-// After Tile every document window's view is painted to its foot: no band
-// of the window area's grey shows through below the figure.
-TEST_F(FrameWindowTest, TileLeavesNoUnpaintedBand) {
-    frame->resize(1066, 900);
-    app->newDocument();
-    app->newDocument();
-    QApplication::processEvents();
-    QMenu* windows = menu("&Window");
-    ASSERT_NE(windows, nullptr);
-    emit windows->aboutToShow();
-    QAction* tile = itemStartingWith(windows, QStringLiteral("&Tile"));
-    ASSERT_NE(tile, nullptr);
-    tile->trigger();
-    QApplication::processEvents();
-    const QColor grey = frame->mdiArea()->background().color();
-    // What the screen shows, not a fresh drawing of the window.
-    const auto greyRows = [&](CChildFrame* child) {
-        QWidget* viewport = child->view()->viewport();
-        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
-        const QPoint origin = viewport->mapTo(frame, QPoint(0, 0)) * shot.devicePixelRatio();
-        int rows = 0;
-        for (int y = 0; y < viewport->height(); ++y) {
-            const QPoint at = origin + QPoint(viewport->width() / 2, y);
-            if (shot.rect().contains(at) && QColor(shot.pixel(at)) == grey) ++rows;
+// What each document view has painted of itself since it was first watched
+// or last changed size. A view's viewport paints opaquely and has no
+// background of its own: a part of it no paint covers goes on showing what
+// the screen held there before, the window area's grey where the window grew.
+class ViewPaints : public QObject {
+  public:
+    explicit ViewPaints(QMdiArea* area) : area_(area) {
+        watchNewWindows();
+        watching_ = true;
+    }
+    // Windows opened since are watched from now on, as views to be painted.
+    void watchNewWindows() {
+        for (QMdiSubWindow* window : area_->subWindowList()) {
+            auto* child = dynamic_cast<CChildFrame*>(window);
+            if (child == nullptr || child->view() == nullptr) continue;
+            QWidget* viewport = child->view()->viewport();
+            if (std::any_of(views_.begin(), views_.end(), [&](const Watched& view) { return view.viewport == viewport; }))
+                continue;
+            viewport->installEventFilter(this);
+            views_.push_back({child, viewport, {}, watching_});
         }
-        return rows;
+    }
+    ~ViewPaints() override {
+        for (const Watched& view : views_) view.viewport->removeEventFilter(this);
+    }
+    // The views that changed size (or came) since watching began, with what
+    // of each shows and was not painted since.
+    struct Unpainted {
+        QString title;
+        QRegion region;
     };
-    for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
-        auto* child = dynamic_cast<CChildFrame*>(window);
-        ASSERT_NE(child, nullptr);
-        (void)QTest::qWaitFor([&] { return greyRows(child) == 0; }, 1000);
-        EXPECT_EQ(greyRows(child), 0) << child->windowTitle().toStdString() << ": rows of "
-                                      << child->view()->viewport()->height() << " show the window area";
+    std::vector<Unpainted> resized() const {
+        std::vector<Unpainted> out;
+        for (const Watched& view : views_)
+            if (view.resized) out.push_back({view.window->windowTitle(), view.viewport->visibleRegion() - view.painted});
+        return out;
+    }
+    bool allPainted() const {
+        return std::all_of(views_.begin(), views_.end(), [](const Watched& view) {
+            return !view.resized || (view.viewport->visibleRegion() - view.painted).isEmpty();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        for (Watched& view : views_) {
+            if (view.viewport != watched) continue;
+            if (event->type() == QEvent::Resize) {
+                view.painted = QRegion();
+                view.resized = true;
+            } else if (event->type() == QEvent::Paint) {
+                view.painted += static_cast<QPaintEvent*>(event)->region();
+            }
+        }
+        return false;
+    }
+
+  private:
+    struct Watched {
+        CChildFrame* window;
+        QWidget* viewport;
+        QRegion painted;
+        bool resized;
+    };
+    QMdiArea* area_;
+    bool watching_ = false;
+    std::vector<Watched> views_;
+};
+
+// The roads by which a document window changes size.
+enum class Road { Tile, Cascade, Restore, Maximize, WindowGrows, FrameGrows };
+
+// Every road that resizes a document window leaves its view painted all
+// over. The view paints itself at once when it is resized, and the window's
+// frame lays the view out before it takes its own new shape: that paint was
+// clipped to the frame's old shape and the rest counted as painted, so a
+// window that grew kept a band of the window area's grey (at the foot of the
+// tall window after Tile on maximised windows).
+class ResizedViewTest : public FrameWindowTest, public ::testing::WithParamInterface<Road> {
+  protected:
+    // The user's start: the start-up sketch's window maximised.
+    bool keepsStartupSketch() const override { return true; }
+    QAction* windowItem(const char* prefix) const {
+        QMenu* windows = menu("&Window");
+        if (windows == nullptr) return nullptr;
+        emit windows->aboutToShow();
+        return itemStartingWith(windows, QString::fromUtf8(prefix));
+    }
+    // Runs one step as a user does: the next comes once the windows show
+    // what the step did, every new or resized view painted over all it shows.
+    void step(const std::function<void()>& act) {
+        ViewPaints shown(frame->mdiArea());
+        act();
+        shown.watchNewWindows();
+        testing::spinEventLoopUntil([&] { return shown.allPainted(); });
+    }
+};
+
+TEST_P(ResizedViewTest, ViewIsPaintedAllOver) {
+    // File > New Sketch twice, the command Ctrl+N gives.
+    QAction* newSketch = testing::menuItemStartingWith(frame, QStringLiteral("&New Sketch"));
+    ASSERT_NE(newSketch, nullptr);
+    step([&] { newSketch->trigger(); });
+    step([&] { newSketch->trigger(); });
+    ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 3);
+    ASSERT_TRUE(activeWindow()->isMaximized()) << "new windows open maximised like the start-up one";
+    QAction* tile = windowItem("&Tile");
+    QAction* cascade = windowItem("&Cascade");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(cascade, nullptr);
+    if (GetParam() == Road::Maximize || GetParam() == Road::WindowGrows) step([&] { tile->trigger(); });
+    CChildFrame* active = activeWindow();
+    ASSERT_NE(active, nullptr);
+    const QSize activeSize = active->size();
+
+    ViewPaints paints(frame->mdiArea());
+    switch (GetParam()) {
+        case Road::Tile: tile->trigger(); break;
+        case Road::Cascade: cascade->trigger(); break;
+        case Road::Restore: active->showNormal(); break;
+        case Road::Maximize: active->showMaximized(); break;
+        case Road::WindowGrows: active->resize(active->size() + QSize(120, 160)); break;
+        case Road::FrameGrows: frame->resize(frame->size() + QSize(120, 140)); break;
+    }
+    testing::spinEventLoopUntil([&] { return !paints.resized().empty() && paints.allPainted(); });
+    ASSERT_FALSE(paints.resized().empty()) << "no view changed size";
+    EXPECT_NE(active->size(), activeSize);
+    for (const ViewPaints::Unpainted& view : paints.resized()) {
+        std::string parts;
+        for (const QRect& part : view.region)
+            parts += " " + std::to_string(part.width()) + "x" + std::to_string(part.height()) + " at (" +
+                     std::to_string(part.x()) + ", " + std::to_string(part.y()) + ")";
+        EXPECT_TRUE(view.region.isEmpty()) << view.title.toStdString() << ", not painted since its last resize:" << parts;
     }
 }
+
+const char* roadName(Road road) {
+    constexpr std::array<const char*, 6> names{"Tile", "Cascade", "Restore", "Maximize", "WindowGrows", "FrameGrows"};
+    return names[static_cast<std::size_t>(road)];
+}
+
+void PrintTo(Road road, std::ostream* out) {
+    *out << roadName(road);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameWindowTest, ResizedViewTest,
+                         ::testing::Values(Road::Tile, Road::Cascade, Road::Restore, Road::Maximize,
+                                           Road::WindowGrows, Road::FrameGrows),
+                         [](const ::testing::TestParamInfo<Road>& road) { return std::string(roadName(road.param)); });
 
 TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     const auto programOpens = commandServices().openLocation;

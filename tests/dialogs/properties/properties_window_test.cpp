@@ -361,6 +361,7 @@ TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) 
     QStringList titles;
     QStringList pages;
     QString hint;
+    QString described;
     whenSheet(frame, [&](CPropDlg* sheet) {
         clickTab(sheet, "Label");
         // A new label on A, stored when the sheet switches away from it.
@@ -374,6 +375,14 @@ TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) 
         clickInSketch(b);
         titles << sheet->windowTitle();
         pages << currentTab(sheet);
+        // The Object page stays and now describes B.
+        if (auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage()); page != nullptr && page->description()) {
+            MfsWriteOptions options;
+            const MfsNode* text = page->description()->text();
+            std::string plain(writeMfsPlainText(text, nullptr, &options), '\0');
+            writeMfsPlainText(text, plain.data(), &options);
+            described = QString::fromStdString(plain);
+        }
         clickTab(sheet, "Label");
         clickInSketch(a, Qt::ShiftModifier);
         titles << sheet->windowTitle();
@@ -384,6 +393,7 @@ TEST_F(PropertiesWindowTest, AClickOnAnotherObjectSwitchesAndShiftKeepsThePage) 
     EXPECT_EQ(hint, QString::fromUtf8("Click to view this object’s properties"));
     EXPECT_EQ(titles, (QStringList{"Properties of Point B", "Properties of Point Q"}));
     EXPECT_EQ(pages, (QStringList{"Object", "Label"}));
+    EXPECT_TRUE(described.startsWith(QStringLiteral("Point B "))) << described.toStdString();
     CurrentSketchScope scope(sketch);
     EXPECT_EQ(getObjectLabel(a, 0), u"Q") << "the edits stored by a switch survive Cancel";
 }
