@@ -6,6 +6,7 @@
 #include "compute/parameters/parameters.h"
 #include "core/list_arena.h"
 #include "mathtext/captions/text_reference_hooks.h"
+#include "mathtext/tree/mfs_choice.h"
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/value_box_node.h"
 #include "model/objects/gobj.h"
@@ -21,6 +22,35 @@ MfsNode* parameterValueBox(const GObj* obj) {
     return isValueBoxNode(node) ? node : nullptr;
 }
 
+namespace {
+
+// Where `target` sits under `at`, whose origin is (x, y): every node sits at
+// its parent's origin plus its offset. A choice node shows its current
+// alternative at its own origin; that alternative's root has no parent link,
+// so the search runs down from the caption rather than up from the box.
+bool nodeOrigin(const MfsNode* at, const MfsNode* target, int x, int y, int* outX, int* outY) {
+    if (at == target) {
+        *outX = x;
+        *outY = y;
+        return true;
+    }
+    if (at->kind == kMfsChoice) {
+        const MfsNode* shown = getMfsChoice(at, nullptr);
+        if (shown != nullptr &&
+            nodeOrigin(shown, target, x + shown->offsetX, y + shown->offsetY, outX, outY)) {
+            return true;
+        }
+    }
+    for (const MfsNode* child = at->firstChild; child != nullptr; child = child->nextSibling) {
+        if (nodeOrigin(child, target, x + child->offsetX, y + child->offsetY, outX, outY)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool parameterValueBoxRect(GObj* obj, Rect16* box) {
     const MfsNode* node = parameterValueBox(obj);
     const MfsNode* caption = measureData(obj).caption;
@@ -30,13 +60,11 @@ bool parameterValueBoxRect(GObj* obj, Rect16* box) {
         !valueBoxRect(node, &local, &pressed)) {
         return false;
     }
-    // Every node sits at its parent's origin plus its offset.
     const Point16 origin = valueCaptionOrigin(obj);
-    int x = origin.x;
-    int y = origin.y;
-    for (const MfsNode* at = node; at != caption && at != nullptr; at = at->parent) {
-        x += at->offsetX;
-        y += at->offsetY;
+    int x = 0;
+    int y = 0;
+    if (!nodeOrigin(caption, node, origin.x, origin.y, &x, &y)) {
+        return false;
     }
     *box = Rect16{clampToInt16(x + local.left), clampToInt16(y + local.top),
                   clampToInt16(x + local.right), clampToInt16(y + local.bottom)};

@@ -94,6 +94,22 @@ class DockedBarWatch : public QObject {
     CMotionBar* bar_;
 };
 
+// Calls back whenever the watched widget changes size.
+class ResizeWatch : public QObject {
+  public:
+    ResizeWatch(QObject* parent, std::function<void()> resized)
+        : QObject(parent), resized_(std::move(resized)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && resized_) resized_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> resized_;
+};
+
 // The Text Palette of the running program, for the caption edit's service,
 // and how the text bars catch up with the edit.
 QPointer<CFormatBar> textPalette;
@@ -256,6 +272,11 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
     auto* watch = new DockedBarWatch(motionBar_);
     formatBar_->installEventFilter(watch);
     notationBar_->installEventFilter(watch);
+    // A window made narrower or wider while the notation bar shows moves it
+    // one row down or back beside the Text Palette, out of either overflow.
+    frame_->installEventFilter(new ResizeWatch(frame_.get(), [this] {
+        if (notationBar_ != nullptr && notationBar_->isVisible()) placeNotationBar();
+    }));
     followTextControls(false);
     // A caption edit shows the bar (when the sketch asks for it) and its end hides it.
     textPalette = formatBar_;
@@ -494,14 +515,15 @@ void CVQDApp::placeNotationBar() {
 }
 
 // The text bars follow the text style state; notation goes only into an
-// open editor, symbols only while there is a symbol menu.
+// open caption edit (never a parameter's value), symbols only while there
+// is a symbol menu.
 void CVQDApp::followTextControls(bool enabled) {
     if (formatBar_ == nullptr || notationBar_ == nullptr) return;
     formatBar_->refreshControls(enabled);
-    const bool editing = isTextEditActive();
+    const bool editing = notationEditOpen();
     if (QAction* notation = formatBar_->commandAction(format_bar_id::Notation)) notation->setEnabled(editing);
     notationBar_->setButtonsEnabled(editing);
-    // Notation goes only into an open editor: the bar shows with one only.
+    // The bar shows with such an edit only.
     if (notationBar_->isVisible() != (editing && notationWanted_)) {
         if (editing && notationWanted_) placeNotationBar();
         notationBar_->setVisible(editing && notationWanted_);

@@ -112,9 +112,13 @@ void CMfsEditBar::moveEvent(QMoveEvent* event) {
     moved_ = true;
 }
 
+bool notationEditOpen() {
+    return isTextEditActive() && inPlaceEdit().mode == kEditingCaption;
+}
+
 void runNotationCommand(int command, bool shift) {
     Sketch* front = frontSketch();
-    if (front == nullptr || !isTextEditActive()) return;
+    if (front == nullptr || !notationEditOpen()) return;
     CurrentSketchScope scope(front);
     int value = 0;
     if (notationOverMark(command, &value)) {
@@ -126,7 +130,7 @@ void runNotationCommand(int command, bool shift) {
 
 void runNotationSymbol(int code, bool shift) {
     Sketch* front = frontSketch();
-    if (front == nullptr || !isTextEditActive()) return;
+    if (front == nullptr || !notationEditOpen()) return;
     CurrentSketchScope scope(front);
     textEditSpecialKey(0x800 | code, shift ? kEditShiftModifier : 0);
 }

@@ -42,6 +42,10 @@ class CMfsEditBar : public QToolBar {
     bool moved_ = false;
 };
 
+// Whether an open edit takes notation: a caption's text does, a parameter's
+// value (a number) does not.
+bool notationEditOpen();
+
 // Runs a notation command on the front sketch's open editor, Shift as held.
 void runNotationCommand(int command, bool shift);
 

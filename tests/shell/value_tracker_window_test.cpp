@@ -12,6 +12,7 @@
 #include "interact/value_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/propagation.h"
@@ -128,6 +129,32 @@ TEST_F(ValueTrackerWindowTest, AHeldFlickIsOneUndoStepAndAStillPressOpensTheValu
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(value(), before);
     CurrentSketchScope scope(sketch);
+    commitInPlaceEdit();
+}
+
+// The box a click opens for typing is the box drawn after the parameter's
+// name: both of its upright edges lie where its frame is drawn, and the edit
+// opens inside it rather than over the name.
+TEST_F(ValueTrackerWindowTest, TheValueBoxIsWhereItIsDrawn) {
+    const QImage shown = view->viewport()->grab().toImage();
+    const auto dark = [&](int x, int y) {
+        return qGray(shown.pixel(x - sketch->window.left, y - sketch->window.top)) < 128;
+    };
+    ASSERT_GT(valueBox.left, parameter->screenBox.left + 10) << "a name before the box";
+    int left = 0;
+    int right = 0;
+    int rows = 0;
+    for (int y = valueBox.top + 3; y < valueBox.bottom - 3; ++y, ++rows) {
+        left += dark(valueBox.left, y) ? 1 : 0;
+        right += dark(valueBox.right - 1, y) ? 1 : 0;
+    }
+    ASSERT_GT(rows, 5);
+    EXPECT_EQ(left, rows) << "the frame's left edge at x " << valueBox.left;
+    EXPECT_EQ(right, rows) << "the frame's right edge at x " << valueBox.right - 1;
+    CurrentSketchScope scope(sketch);
+    ASSERT_EQ(beginCaptionEdit(parameter, false, true, 0), 0);
+    EXPECT_GT(inPlaceEdit().frame.left, valueBox.left);
+    EXPECT_LT(inPlaceEdit().frame.right, valueBox.right);
     commitInPlaceEdit();
 }
 

@@ -14,6 +14,9 @@
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/undo_list.h"
+#include "compute/calculations/expression_object.h"
+#include "compute/measurements/measure_caption.h"
+#include "compute/parameters/parameters.h"
 #include "document/engine_startup.h"
 #include "core/task_list.h"
 #include "interact/interact_state.h"
@@ -31,6 +34,7 @@
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/propagation.h"
 #include "model/update/selection.h"
 #include "../selected_caption_fixture.h"
 #include "shell/app/art.h"
@@ -683,6 +687,61 @@ TEST_F(FormatBarTest, SavingKeepsTheTextBarsTogether) {
     commitInPlaceEdit();
 }
 
+// A parameter's value is a number and takes no notation: its edit shows the
+// notation bar no more than it shows the Text Palette, even when the bar was
+// left on at the last caption edit, and a notation command leaves it alone.
+TEST_F(FormatBarTest, AParameterValueEditShowsNoNotationBar) {
+    CMfsEditBar* notation = app->notationBar();
+    QAction* show = bar->commandAction(format_bar_id::Notation);
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    show->trigger();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    GObj* parameter = nullptr;
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+        // Shown with its value in an edit box, as a new parameter is.
+        parameter = newParameterFromValue(1.5);
+        ASSERT_NE(parameter, nullptr);
+        expressionData(parameter).calculationFlag = 1;
+        ASSERT_TRUE(buildMeasureCaption(parameter));
+        recomputeGObj(parameter, nullptr, false);
+    }
+    flushCommandStates();
+    placed.view->viewport()->repaint();
+    QApplication::processEvents();
+    ASSERT_FALSE(notation->isVisible());
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(parameter, false, true, 0), 0);
+    }
+    flushCommandStates();
+    QApplication::processEvents();
+    ASSERT_TRUE(isTextEditActive());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(notation->isVisible()) << "no notation row on its own";
+    EXPECT_FALSE(show->isEnabled());
+    EXPECT_FALSE(notation->button(32804)->isEnabled());
+    const auto markup = [] { return writeMfsMarkup(inPlaceEdit().editor->tree, nullptr, nullptr); };
+    const std::size_t before = markup();
+    runNotationCommand(32804, false);
+    runNotationSymbol(0x70, false);
+    EXPECT_EQ(markup(), before) << "no fraction or symbol in the value";
+    {
+        CurrentSketchScope scope(placed.sketch);
+        commitInPlaceEdit();
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    EXPECT_TRUE(bar->isVisible() && notation->isVisible()) << "the next caption edit has both again";
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
+}
+
 // The notation bar docks beside the Text Palette where both fit, else one
 // row down: neither is ever squeezed into its overflow.
 TEST_F(FormatBarTest, TheNotationBarGoesOneRowDownWhenItDoesNotFitBeside) {
@@ -711,6 +770,36 @@ TEST_F(FormatBarTest, TheNotationBarGoesOneRowDownWhenItDoesNotFitBeside) {
         CurrentSketchScope scope(placed.sketch);
         commitInPlaceEdit();
     }
+}
+
+// The window made narrower while both text bars show beside each other
+// moves the notation bar one row down, and wider again back beside: neither
+// bar ends in its overflow.
+TEST_F(FormatBarTest, TheNotationBarFollowsTheWindowsWidthDuringAnEdit) {
+    CMfsEditBar* notation = app->notationBar();
+    frame->resize(1600, 700);
+    QApplication::processEvents();
+    {
+        CurrentSketchScope scope(placed.sketch);
+        ASSERT_EQ(beginCaptionEdit(caption, false, false, 0), 0);
+    }
+    flushCommandStates();
+    if (!notation->isVisible()) bar->commandAction(format_bar_id::Notation)->trigger();
+    ASSERT_TRUE(bar->isVisible() && notation->isVisible());
+    const auto whole = [&] {
+        QApplication::processEvents();
+        return bar->width() >= bar->sizeHint().width() && notation->width() >= notation->sizeHint().width();
+    };
+    for (const int width : {1600, 640, 1600}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 700);
+        EXPECT_TRUE(QTest::qWaitFor(whole, 2000))
+            << "Text Palette " << bar->width() << " of " << bar->sizeHint().width() << ", notation "
+            << notation->width() << " of " << notation->sizeHint().width();
+        EXPECT_EQ(bar->geometry().top() == notation->geometry().top(), width == 1600) << "beside where both fit";
+    }
+    CurrentSketchScope scope(placed.sketch);
+    commitInPlaceEdit();
 }
 
 // A text box drawn with the Text tool keeps the width it was drawn with,
