@@ -17,6 +17,7 @@
 #include "document/record_reading.h"
 #include "document/style_tables.h"
 #include "mathtext/captions/caption_old_reader.h"
+#include "mathtext/captions/text_object.h"
 #include "mathtext/labels/label_records.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
@@ -45,6 +46,7 @@ constexpr std::size_t kTypeWordBytes = 4;
 constexpr std::size_t kValueDisplayBytes = 12;
 // Written before the name mode was kept: place and decimals alone.
 constexpr std::size_t kValueDisplayPlaceBytes = 8;
+constexpr std::size_t kCaptionWidthBytes = 4;
 
 // Fonts inside an object's own records go by their index in the sketch's
 // font table; the text-object pre-pass enters them first.
@@ -145,6 +147,12 @@ VqdErrTag writeValueDisplay(StreamRef ref, const GObj* object) {
     storeU16(body.data() + 4, static_cast<std::uint16_t>(measure.precision));
     storeU16(body.data() + 8, static_cast<std::uint16_t>(measure.nameMode));
     return writeBody(ref, kValueDisplayTag, body);
+}
+
+VqdErrTag writeCaptionWidth(StreamRef ref, const GObj* object) {
+    std::vector<std::uint8_t> body(kCaptionWidthBytes);
+    storeU32(body.data(), static_cast<std::uint32_t>(captionGivenWidth(object)));
+    return writeBody(ref, kCaptionWidthTag, body);
 }
 
 VqdErrTag writeConstructionData(StreamRef ref, const StreamFormatInfo& info, GObj* object) {
@@ -266,6 +274,10 @@ VqdErrTag writeObjectGroup(StreamRef ref, const StreamFormatInfo& info, GObj* ob
     }
     if (info.entryVersion >= 2 && object->kind == kind::Expression &&
         !step(writeValueDisplay(ref, object))) {
+        return running;
+    }
+    if (info.entryVersion >= 2 && captionGivenWidth(object) > 0 &&
+        !step(writeCaptionWidth(ref, object))) {
         return running;
     }
     if (info.entryVersion >= 2 && object->selectable == 0 &&
@@ -444,6 +456,19 @@ VqdErrTag readValueDisplay(StreamRef ref, GObj* object) {
     return 0;
 }
 
+VqdErrTag readCaptionWidth(StreamRef ref, GObj* object) {
+    std::vector<std::uint8_t> body;
+    if (const VqdErrTag code = readBodyOf(ref, kCaptionWidthTag, body); code != 0) {
+        return code;
+    }
+    if (body.size() < kCaptionWidthBytes) {
+        return kResultReadWithWarning;
+    }
+    // Out of range widths are brought into range; none at all is no width.
+    setCaptionGivenWidth(object, static_cast<std::int32_t>(loadU32(body.data())));
+    return 0;
+}
+
 // Reads the label record into `stored.label`; its text then belongs to it.
 VqdErrTag readLabel(StreamRef ref, const StreamFormatInfo& info, StoredObject& stored) {
     std::vector<std::uint8_t> body;
@@ -578,6 +603,8 @@ VqdErrTag readTrailingRecords(StreamRef ref, const StreamFormatInfo& info, GObj*
             geometryRead = true;
         } else if (tag == kValueDisplayTag && object->kind == kind::Expression) {
             code = readValueDisplay(ref, object);
+        } else if (tag == kCaptionWidthTag && isEditableCaption(object)) {
+            code = readCaptionWidth(ref, object);
         } else if (tag == kNotSelectableTag) {
             object->selectable = 0;
             code = passOverRecord(ref);

@@ -31,6 +31,14 @@ inline constexpr std::uint32_t kNotSelectableTag = 9006;
 // of 8 bytes, written before the name mode was kept, carry none. Readers that
 // do not know it pass over it, as over every object record from 9000.
 inline constexpr std::uint32_t kValueDisplayTag = 9011;
+// The width a caption was given (a box drawn with the Text tool, a dragged
+// margin): i32 the width in pixels that its text wraps at and its box spans
+// inside the margins. Written only for a caption that has one: a caption as
+// wide as its text has none. A width of 0 or below is none; others are
+// brought into 10 to 30000; a record shorter than 4 bytes is passed over
+// with a warning, and one on another object is passed over. Readers that do
+// not know it pass over it, as over every object record from 9000.
+inline constexpr std::uint32_t kCaptionWidthTag = 9012;
 // A parents record holds at most 65534 parents after its count.
 inline constexpr std::uint32_t kLargestParentsRecord = 262140;
 

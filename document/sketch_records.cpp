@@ -40,8 +40,8 @@ constexpr char kCreatorStamp[] = "TR5_w_1N/" __DATE__;
 constexpr std::uint32_t kComponentColorCount = 9;
 
 bool isObjectTag(std::uint32_t tag) {
-    return (tag >= 2000 && tag <= 2199) || (tag >= 2200 && tag < 2399) || tag == 9006 || tag == 9011 ||
-           (tag >= 8000 && tag <= 8999);
+    return (tag >= 2000 && tag <= 2199) || (tag >= 2200 && tag < 2399) || tag == 9006 ||
+           tag == 9011 || tag == 9012 || (tag >= 8000 && tag <= 8999);
 }
 
 VqdErrTag worse(VqdErrTag running, VqdErrTag code) {

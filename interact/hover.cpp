@@ -115,13 +115,15 @@ void hoverArmed(int flags) {
 }
 
 void hoverTextEdit(int flags) {
-    bool inside = false;
-    if (hitActiveTextEdit(pointerState().lastPoint, &inside)) {
-        if (inside) {
+    const Point16 point = pointerState().lastPoint;
+    if (hitActiveTextEdit(point, nullptr)) {
+        // Only the band right of the text drags the margin; a press anywhere
+        // else in the frame places the caret.
+        if (onTextEditMarginGrip(point)) {
+            showShapeAndHint(kIdleShape, hover_hint::LabelGrip);
+        } else {
             setPointerShape(kEditTextShape);
             clearStatusPrompt(0);
-        } else {
-            showShapeAndHint(kIdleShape, hover_hint::LabelGrip);
         }
         return;
     }

@@ -357,12 +357,11 @@ void textToolPress(Point16 point, bool isDouble) {
 
 void textEditPress(int flags, Point16 point) {
     PointerTrackState& state = pointerState();
-    bool inside = false;
-    if (hitActiveTextEdit(point, &inside)) {
+    if (hitActiveTextEdit(point, nullptr)) {
         MfsEditSession* edit = inPlaceEdit().editor;
         MfsPointerTracker* owner = nullptr;
         // The band right of the text is the margin's grip (the wrap width).
-        const bool onGrip = !inside && point.x > inPlaceEdit().frame.right;
+        const bool onGrip = onTextEditMarginGrip(point);
         const int attached =
             onGrip ? attachMfsClickOwner(&owner, edit, point)
                    : attachMfsEditOwner(edit, point, (flags & pointer_flag::Extend) != 0, endTextEditTracking, 0, &owner);

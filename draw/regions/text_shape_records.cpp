@@ -1,5 +1,6 @@
 #include "draw/regions/text_shape_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -149,8 +150,9 @@ bool makeTextShapeRecord(GObj* obj, TextShapeRecord* record) {
     freeMfsTree(record->tree);
     record->tree = tree;
     const Rect16& at = obj->screenBox;
+    const int width = std::max<int>(tree->width, captionGivenWidth(obj));
     record->box = Rect16{at.left, at.top,
-                         clampToInt16(at.left + 2 * margins.horizontal + tree->width),
+                         clampToInt16(at.left + 2 * margins.horizontal + width),
                          clampToInt16(at.top + 2 * margins.vertical + tree->ascent + tree->descent)};
     return true;
 }

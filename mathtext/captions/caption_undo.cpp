@@ -14,6 +14,7 @@
 #include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/text_object_callbacks.h"
 #include "model/order/object_order.h"
 #include "model/order/undo_dispatch.h"
@@ -74,6 +75,9 @@ int swapCaptionText(std::byte* payload, std::size_t length) {
     TextData& data = textData(caption);
     invalidateGObj(caption);
     std::swap(data.tree, state.tree);
+    if (caption->kind == kind::Text) {
+        std::swap(data.givenWidth, state.givenWidth);
+    }
     caption->screenBox.left = clampToInt16(caption->screenBox.left + state.shift);
     caption->screenBox.right = clampToInt16(caption->screenBox.right + state.shift);
     state.shift = -state.shift;
@@ -109,12 +113,15 @@ int moveCaptionMargin(std::byte* payload, std::size_t length) {
     GObj* caption = state.caption;
     invalidateGObj(caption);
     const CaptionMarginState now{caption, caption->screenBox.left, caption->screenBox.top,
-                                 textWrapWidth(caption)};
+                                 textWrapWidth(caption), captionGivenWidth(caption)};
     const int dx = state.left - caption->screenBox.left;
     const int dy = state.top - caption->screenBox.top;
     Rect16& box = caption->screenBox;
     box = Rect16{state.left, state.top, clampToInt16(box.right + dx), clampToInt16(box.bottom + dy)};
     setTextWrapWidth(caption, state.wrapWidth);
+    if (caption->kind == kind::Text) {
+        textData(caption).givenWidth = state.givenWidth;
+    }
     relayoutTextObject(caption);
     refreshTextGObj(caption, false);
     std::memcpy(payload, &now, sizeof now);

@@ -1,6 +1,6 @@
 // The undo steps of captions: a text edit (its tree, parents and part
-// records swapped in, with the box's horizontal shift) and a margin change
-// (box origin and wrap width). Each sub-record holds the other state, which
+// records swapped in, with the box's horizontal shift and the given width)
+// and a margin change (box origin, wrap width and given width). Each sub-record holds the other state, which
 // applying it swaps in, so one routine serves undo and redo.
 #pragma once
 
@@ -21,6 +21,8 @@ struct CaptionEditState {
     ListRef parents;
     ListRef parts;
     std::int32_t shift;
+    // The caption's given width (0: none).
+    std::int32_t givenWidth;
 };
 // Type 20.
 struct CaptionMarginState {
@@ -28,6 +30,8 @@ struct CaptionMarginState {
     std::int16_t left;
     std::int16_t top;
     std::int32_t wrapWidth;
+    // The caption's given width (0: none).
+    std::int32_t givenWidth;
 };
 
 int swapCaptionText(std::byte* payload, std::size_t length);

@@ -1,5 +1,7 @@
 #include "mathtext/captions/text_object.h"
 
+#include <algorithm>
+
 #include "mathtext/layout/batch_measuring.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"
@@ -182,6 +184,21 @@ bool setTextWrapWidth(GObj* obj, std::int32_t width) {
     return ensureMfsLines(&data.tree, grow, width) != 0;
 }
 
+std::int32_t captionGivenWidth(const GObj* obj) {
+    return obj != nullptr && obj->kind == kind::Text ? textData(obj).givenWidth : 0;
+}
+
+void setCaptionGivenWidth(GObj* obj, std::int32_t width) {
+    if (obj == nullptr || !isEditableCaption(obj)) {
+        return;
+    }
+    TextData& data = textData(obj);
+    data.givenWidth = width > 0 ? std::clamp(width, kLeastGivenWidth, kLargestGivenWidth) : 0;
+    if (data.givenWidth > 0 && data.tree != nullptr) {
+        setTextWrapWidth(obj, data.givenWidth);
+    }
+}
+
 std::int32_t currentWrapWidth(const GObj* obj) {
     const std::int32_t wrap = textWrapWidth(obj);
     if (wrap >= 1) {
@@ -327,7 +344,9 @@ void layoutTextObject(GObj* obj) {
     const TextMargins margins = captionMargins(obj);
     const MfsNode* tree = data.tree;
     Rect16& box = obj->screenBox;
-    box.right = clampToInt16(box.left + 2 * margins.horizontal + tree->width);
+    // A caption given a width spans it; its lines wrap short of it.
+    const int width = std::max<int>(tree->width, captionGivenWidth(obj));
+    box.right = clampToInt16(box.left + 2 * margins.horizontal + width);
     box.bottom = clampToInt16(box.top + 2 * margins.vertical + tree->ascent + tree->descent);
     if (hasReferenceNodes(obj)) {
         if (auto refresh = textReferenceHooks().refreshReferenceBoxes) {

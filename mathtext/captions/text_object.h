@@ -32,6 +32,11 @@ struct TextData {
     // is the wrap width (0: no wrapping).
     MfsNode* tree;
     MfsTextStyle textStyle;
+    // A caption's own width (0: as wide as its text): a box drawn with the
+    // Text tool or a dragged margin. The text wraps at it and the box spans
+    // it, however short the text. Value objects share the fields above but
+    // not this one: read it through captionGivenWidth.
+    std::int32_t givenWidth;
 };
 
 TextData& textData(GObj* obj);
@@ -54,6 +59,17 @@ bool setTextWrapWidth(GObj* obj, std::int32_t width);
 // The width the text wraps at now: the wrap width when set, else the box
 // width without the margins.
 std::int32_t currentWrapWidth(const GObj* obj);
+
+// The width a caption was given (0: none; always 0 for other kinds).
+std::int32_t captionGivenWidth(const GObj* obj);
+// Gives an editable caption its own width (0 takes it away) and, for a width,
+// wraps its text there; the box follows at the next layout. Out of range
+// widths are brought into it.
+void setCaptionGivenWidth(GObj* obj, std::int32_t width);
+// The widths a caption can be given: from the narrowest a margin drag
+// leaves to far beyond any window.
+inline constexpr std::int32_t kLeastGivenWidth = 10;
+inline constexpr std::int32_t kLargestGivenWidth = 30000;
 
 // Kind slots of Text.
 bool initTextKindData(GObj* obj, void* creationData);

@@ -50,7 +50,9 @@ void moveMargin(TextTracker* base, Point16 point) {
     tracker->width = width;
     tracker->changed = true;
     invalidateGObj(obj);
-    setTextWrapWidth(obj, width);
+    // The dragged width is the caption's own: the box follows the pointer
+    // and keeps that width after the drag, however short the text.
+    setCaptionGivenWidth(obj, width);
     refreshTextGObj(obj, true);
 }
 
@@ -61,17 +63,7 @@ void endMargin(TextTracker* base, Point16, bool) {
     }
     GObj* obj = tracker->object;
     invalidateGObj(obj);
-    TextData& data = textData(obj);
-    DrawPortServices* services = drawPortServices();
-    DrawContext context;
-    context.port = services != nullptr ? services->acquireMeasuringPort(nullptr) : nullptr;
-    context.style = data.textStyle;
-    const int shift = refitMfsWrapWidth(&data.tree, context, false);
-    if (services != nullptr) {
-        services->releaseMeasuringPort(context.port);
-    }
-    obj->screenBox.left = clampToInt16(obj->screenBox.left + shift);
-    obj->screenBox.right = clampToInt16(obj->screenBox.right + shift);
+    relayoutTextObject(obj);
     refreshTextGObj(obj, false);
     invalidateGObj(obj);
     if (recordCaptionMargin(tracker->old, kCaptionUndoName) != 0) {
@@ -141,7 +133,7 @@ TextTracker* captionMarginTracker(GObj* obj, Point16 point) {
     tracker->width = currentWrapWidth(obj);
     tracker->grab = point.x - obj->screenBox.left - tracker->width;
     tracker->old = CaptionMarginState{obj, obj->screenBox.left, obj->screenBox.top,
-                                      textWrapWidth(obj)};
+                                      textWrapWidth(obj), captionGivenWidth(obj)};
     return tracker;
 }
 

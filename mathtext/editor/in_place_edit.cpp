@@ -112,16 +112,8 @@ void sizeFrame() {
     const Rect16 old = state.frame;
     const MfsNode* tree = state.editor->tree;
     const int height = std::max<int>(tree->ascent + tree->descent, state.minimumHeight);
-    int width = tree->width + 1;
-    // A box drawn with the Text tool stays as wide as it was drawn, however
-    // short its text.
-    if (state.keepsWidth) {
-        int count = 0;
-        int alignment = 0;
-        std::int32_t wrap = 0;
-        getMfsLinesInfo(const_cast<MfsNode*>(tree), &count, &alignment, &wrap);
-        width = std::max<int>(width, wrap);
-    }
+    // A caption given a width stays that wide, however short its text.
+    const int width = std::max<int>(tree->width + 1, state.givenWidth);
     state.frame.right = clampToInt16(state.frame.left + width);
     state.frame.bottom = clampToInt16(state.frame.top + height);
     state.editor->rect = state.frame;
@@ -141,7 +133,21 @@ void onEditorEnded(MfsEditSession* editor, int reason) {
     (void)reason;
 }
 
-void setWrapForEdit(MfsNode** tree, const DrawContext& context, bool newCaption) {
+// Wraps the tree at the width, keeping its grow flag, and lays it out.
+void wrapAtWidth(MfsNode** tree, const DrawContext& context, std::int32_t width) {
+    const MfsNode* lines = findMfsLineNode(*tree);
+    ensureMfsLines(tree, lines != nullptr ? mfsTail<MfsLinesTail>(lines)->grow : 0, width);
+    markMfsTreeDirty(*tree);
+    layoutMfsTree(context, *tree);
+}
+
+void setWrapForEdit(MfsNode** tree, const DrawContext& context, bool newCaption,
+                    std::int32_t givenWidth) {
+    // A caption given a width is typed at that width: no room is added.
+    if (givenWidth > 0) {
+        wrapAtWidth(tree, context, givenWidth);
+        return;
+    }
     int count = 0;
     int alignment = 0;
     std::int32_t wrap = 0;
@@ -187,9 +193,16 @@ void deleteEmptiedCaption(GObj* obj) {
     }
 }
 
-int refitEditedTree(MfsNode** tree, const MfsTextStyle& style) {
+// The edited text's wrap once the edit ends: at the caption's given width,
+// else fitted to the text. Answers the box's horizontal shift.
+int finishEditedWrap(MfsNode** tree, const MfsTextStyle& style) {
     const DrawContext context = measuringContext(style);
-    const int shift = refitMfsWrapWidth(tree, context, true);
+    int shift = 0;
+    if (edit().givenWidth > 0) {
+        wrapAtWidth(tree, context, edit().givenWidth);
+    } else {
+        shift = refitMfsWrapWidth(tree, context, true);
+    }
     releaseContext(context);
     return shift;
 }
@@ -241,8 +254,8 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
             recordMadeObjects(made);
             deleteEmptiedCaption(obj);
         } else {
-            const int shift = refitEditedTree(&tree, textData(obj).textStyle);
-            const CaptionEditState next{obj, tree, state.references, parts, shift};
+            const int shift = finishEditedWrap(&tree, textData(obj).textStyle);
+            const CaptionEditState next{obj, tree, state.references, parts, shift, state.givenWidth};
             state.references = 0;
             if (recordCaptionTextEdit(next, kCaptionUndoName, made.data(),
                                       static_cast<int>(made.size())) != 0) {
@@ -269,15 +282,10 @@ void endCaptionEdit(MfsNode* tree, bool empty) {
         }
         freeList(&data.referenceParts);
         data.referenceParts = parts;
-        const int shift = state.keepsWidth ? 0 : refitEditedTree(&tree, data.textStyle);
-        if (state.keepsWidth) {
-            const DrawContext context = measuringContext(data.textStyle);
-            markMfsTreeDirty(tree);
-            layoutMfsTree(context, tree);
-            releaseContext(context);
-        }
+        const int shift = finishEditedWrap(&tree, data.textStyle);
         freeMfsTree(data.tree);
         data.tree = tree;
+        data.givenWidth = state.givenWidth;
         obj->screenBox.left = clampToInt16(obj->screenBox.left + shift);
         // One creation: the objects made meanwhile, then the caption that
         // may show them.
@@ -372,10 +380,23 @@ bool startNextParameterEdit() {
 }
 
 void keepTextEditWidth() {
-    if (isTextEditActive() && edit().newCaption) {
-        edit().keepsWidth = true;
+    InPlaceEdit& state = edit();
+    if (!isTextEditActive() || !state.newCaption) {
+        return;
+    }
+    int count = 0;
+    int alignment = 0;
+    std::int32_t wrap = 0;
+    getMfsLinesInfo(state.editor->tree, &count, &alignment, &wrap);
+    if (wrap > 0) {
+        state.givenWidth = std::min(wrap, kLargestGivenWidth);
         sizeFrame();
     }
+}
+
+bool onTextEditMarginGrip(Point16 point) {
+    bool inside = false;
+    return hitActiveTextEdit(point, &inside) && !inside && point.x > edit().frame.right;
 }
 
 const InPlaceEdit& inPlaceEdit() {
@@ -452,8 +473,9 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     const DrawContext context = measuringContext(style);
     markMfsTreeDirty(tree);
     layoutMfsTree(context, tree);
+    const std::int32_t givenWidth = valueMode ? 0 : captionGivenWidth(obj);
     if (!valueMode) {
-        setWrapForEdit(&tree, context, newCaption);
+        setWrapForEdit(&tree, context, newCaption, givenWidth);
     }
     frame.right = clampToInt16(frame.left + tree->width + 1);
     frame.bottom = clampToInt16(frame.top + tree->ascent + tree->descent);
@@ -492,7 +514,12 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     } else {
         state.references = references;
         state.newCaption = newCaption;
-        state.keepsWidth = false;
+        state.givenWidth = givenWidth;
+        // The margin dragged during the edit gives the caption its width.
+        editor->callbacks.wrapDragged = [](MfsEditSession*, std::int32_t width) {
+            edit().givenWidth = std::clamp(width, kLeastGivenWidth, kLargestGivenWidth);
+            sizeFrame();
+        };
         if (auto mark = textReferenceHooks().markReferenceTargets) {
             mark(obj);
         }

@@ -59,9 +59,11 @@ struct InPlaceEdit {
     // Objects made during the edit, committed at its end.
     ListRef candidates = 0;
     bool newCaption = false;
-    // The new caption's width was drawn with the Text tool: its text wraps
-    // at that width, however short it is.
-    bool keepsWidth = false;
+    // The width the caption keeps (0: none): its own, one drawn with the
+    // Text tool, or one its margin was dragged to during the edit. The text
+    // wraps at it and the frame spans it, however short the text; the
+    // caption has it when the edit ends.
+    std::int32_t givenWidth = 0;
     // The frame of the edited text (the editor's rectangle).
     Rect16 frame{};
     OverlayListener hook;
@@ -87,6 +89,9 @@ bool isTextEditActive();
 const InPlaceEdit& inPlaceEdit();
 // The new caption being edited keeps the width it was made with.
 void keepTextEditWidth();
+// Whether a press at the point would drag the edit's wrap width: the band
+// right of the edited text, within the widened frame.
+bool onTextEditMarginGrip(Point16 point);
 
 // Keys from the keyboard dispatcher: typed characters, and the engine's key
 // codes 1 Escape, 8 Enter and 9 Tab (every other goes to the editor).

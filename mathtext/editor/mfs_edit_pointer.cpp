@@ -101,6 +101,9 @@ void moveEdge(MfsPointerTracker* tracker, Point16 point) {
     if (const auto changed = edit->callbacks.selectionChanged) {
         changed(edit, edit->callbacks.selectionData);
     }
+    if (const auto dragged = edit->callbacks.wrapDragged) {
+        dragged(edit, width);
+    }
 }
 
 void releaseEdge(MfsPointerTracker* tracker, Point16) {

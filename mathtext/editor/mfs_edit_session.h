@@ -67,6 +67,8 @@ struct MfsEditCallbacks {
     int (*pasteFilter)(MfsEditSession* edit, MfsNode** tree) = nullptr;
     int (*copyFilter)(MfsEditSession* edit, MfsNode** tree) = nullptr;
     void (*ended)(MfsEditSession* edit, int reason) = nullptr;
+    // The wrap width was dragged to this width (the right edge's drag).
+    void (*wrapDragged)(MfsEditSession* edit, std::int32_t width) = nullptr;
 };
 
 struct MfsEditSnapshot {

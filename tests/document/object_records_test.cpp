@@ -29,6 +29,7 @@
 #include "mathtext/captions/text_object.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
+#include "mathtext/object_text/object_names.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/references/kind_parts.h"
 #include "model/constraints/constraint_functions.h"
@@ -1339,6 +1340,110 @@ TEST_F(ObjectRecordsTest, ValuesOpenWithTheirDecimalsAndNames) {
     ASSERT_NE(older, nullptr);
     CurrentSketchScope scope(older);
     EXPECT_EQ(shown(older->firstObject).caption, before[0].caption);
+}
+
+// A caption typed into a box drawn with the Text tool keeps the box's width
+// through a save: its own record carries it, and only such a caption writes
+// one, so that a page of captions as wide as their text is written as it
+// always was. A damaged width opens as none or within range.
+TEST_F(ObjectRecordsTest, OnlyACaptionGivenAWidthWritesItAndOpensAtThatWidth) {
+    DocumentRecord* document = newTestDocument();
+    document->window = {640, 480};
+    Sketch* page = newPage(document);
+    // A caption opened as the Text tool opens it (wrap width 0 for a double
+    // click, the drawn width for a box) and typed into.
+    const auto typed = [](std::int32_t width, std::int16_t y, const std::u16string& text) {
+        GObj* caption = nullptr;
+        EXPECT_EQ(createCaption(width, 30, y, true, &caption), 0);
+        typeIntoTextEdit(text.data(), static_cast<int>(text.size()));
+        commitInPlaceEdit();
+        return caption;
+    };
+    std::vector<GObj*> captions;
+    {
+        CurrentSketchScope scope(page);
+        captions = {typed(0, 40, u"Area"), typed(300, 100, u"Area"),
+                    typed(120, 160, u"The area of a triangle is half its base times its height")};
+    }
+    const std::vector<std::int32_t> widths{0, 300, 120};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(captionGivenWidth(captions[i]), widths[i]) << i;
+    }
+    const int margins = 2 * captionMargins(captions[1]).horizontal;
+    EXPECT_EQ(captions[1]->screenBox.right - captions[1]->screenBox.left, 300 + margins);
+    EXPECT_GT(textLineCount(captions[2]), 2);
+    EXPECT_EQ(captions[2]->screenBox.right - captions[2]->screenBox.left, 120 + margins);
+
+    VqdErrTag code = 0;
+    const std::string bytes = pageBytes(page, kPageInfo, &code);
+    ASSERT_EQ(code, 0);
+    const std::vector<Record> records = recordsOf(bytes);
+    ASSERT_EQ(joined(records), bytes);
+    std::vector<Record> others;
+    std::vector<std::string> bodies;
+    for (const Record& record : records) {
+        if (record.tag == kCaptionWidthTag) {
+            bodies.push_back(record.body);
+        } else {
+            others.push_back(record);
+        }
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{le32(300), le32(120)}));
+    // Without their widths the same captions write the other records alone.
+    {
+        CurrentSketchScope scope(page);
+        for (GObj* caption : captions) setCaptionGivenWidth(caption, 0);
+        EXPECT_TRUE(pageBytes(page, kPageInfo, &code) == joined(others));
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            setCaptionGivenWidth(captions[i], widths[i]);
+            relayoutTextObject(captions[i]);
+        }
+    }
+
+    // The whole document through a save and an open.
+    DocumentRecord* read = opened(written(document, 2, &code), &code);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(code, 0);
+    const std::vector<GObj*> after = objectsOf(read->pages[0]);
+    ASSERT_EQ(after.size(), captions.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        CurrentSketchScope scope(read->pages[0]);
+        EXPECT_EQ(captionGivenWidth(after[i]), widths[i]);
+        EXPECT_EQ(textWrapWidth(after[i]), textWrapWidth(captions[i]));
+        EXPECT_EQ(textLineCount(after[i]), textLineCount(captions[i]));
+        EXPECT_EQ(geometryOf(after[i]), geometryOf(captions[i]));
+    }
+
+    struct Case {
+        const char* what;
+        std::string body;
+        VqdErrTag code;
+        std::int32_t width;
+    };
+    const Case cases[] = {
+        {"none", le32(0), 0, 0},
+        {"below none", le32(static_cast<std::uint32_t>(-40)), 0, 0},
+        {"the largest number", le32(0x7FFFFFFF), 0, kLargestGivenWidth},
+        {"narrower than a margin drag leaves", le32(3), 0, kLeastGivenWidth},
+        {"too short a record", "ab", kResultReadWithWarning, 0},
+        {"longer than it was", le32(200) + le32(7), 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Record> changed = records;
+        for (Record& record : changed) {
+            if (record.tag == kCaptionWidthTag) record.body = c.body;
+        }
+        Sketch* damaged = readSketchInto(document, joined(changed), kPageInfo, &code);
+        ASSERT_NE(damaged, nullptr);
+        EXPECT_EQ(code, c.code);
+        const std::vector<GObj*> objects = objectsOf(damaged);
+        ASSERT_EQ(objects.size(), captions.size());
+        EXPECT_EQ(captionGivenWidth(objects[0]), 0);
+        EXPECT_EQ(captionGivenWidth(objects[1]), c.width);
+        EXPECT_EQ(captionGivenWidth(objects[2]), c.width);
+    }
 }
 
 TEST_F(ObjectRecordsTest, PageLinksKeepTheirPagesWhenPagesWereReorderedBeforeASave) {

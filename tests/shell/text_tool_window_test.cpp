@@ -3,12 +3,14 @@
 // and while a caption is edited, a click on an object puts a live reference
 // to it at the caret (a drag from a vertex makes an angle marker and puts
 // that in), while the edit's state shows in the Edit menu.
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
 
 #include <string>
+#include <vector>
 
 #include "commands/selection_predicates.h"
 #include "core/list_arena.h"
@@ -23,6 +25,7 @@
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/object_text/object_names.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
@@ -32,6 +35,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/bars/format_bar.h"
 #include "shell/frames/main_frame.h"
+#include "shell/documents/vqd_app_doc.h"
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/vqd_tool_bar.h"
@@ -102,6 +106,44 @@ class TextToolWindowTest : public testing::ProgramTest {
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
+    }
+    // A press, moves with the button down and the release.
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint at : {from + (to - from) / 20, from + (to - from) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+            QApplication::processEvents();
+        }
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+    }
+    void choose(const QString& item) {
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        QApplication::processEvents();
+    }
+    // Saves the document under `name`, closes its window and opens it again
+    // by File > Open; the opened window becomes the one the test works in.
+    bool reopenThroughFileOpen(const char* name) {
+        const QString saved = dir.filePath(QString::fromUtf8(name));
+        CChildFrame* window = placedWindow();
+        if (window == nullptr || !window->document()->doSave(saved, false)) return false;
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        testing::answerFileDialog(saved);
+        QAction* open = testing::menuItemStartingWith(frame, QStringLiteral("&Open"));
+        if (open == nullptr) return false;
+        open->trigger();
+        QApplication::processEvents();
+        window = placedWindow();
+        if (window == nullptr) return false;
+        view = window->view();
+        sketch = window->document()->sketch();
+        return true;
     }
     bool hasParent(GObj* obj, GObj* parent) const {
         CurrentSketchScope scope(sketch);
@@ -241,8 +283,12 @@ TEST_F(TextToolWindowTest, AMarkerDraggedFromACaptionEditGoesIntoIt) {
     EXPECT_TRUE(hasParent(caption, marker));
 }
 
-// A box drawn with the Text tool keeps the drawn width while it is typed
-// into, however short the text; a long text wraps inside it.
+// A box drawn with the Text tool keeps the drawn width: a short caption
+// typed into it spans the whole box while edited and once made, and a long
+// one wraps inside it. A caption made by a double click stays as wide as its
+// text. The edit's margin, dragged, gives the caption its new width, which
+// undo and redo take back and give again; File > Open gives every box and
+// line back as saved, and a copy pasted is as wide as the box it copies.
 TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
     struct Case {
         const char* typed;
@@ -252,20 +298,13 @@ TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
         {"Area", false},
         {"The area of a triangle is half its base times its height", true},
     };
+    std::vector<GObj*> made;
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const QPoint from = viewPoint(sketch->window.left + 60, sketch->window.top + 60 + 150 * row++);
+        const QPoint from = viewPoint(sketch->window.left + 60, sketch->window.top + 40 + 120 * row++);
         const QPoint to = from + QPoint(300, 60);
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-        for (const QPoint at : {from + QPoint(10, 4), from + QPoint(150, 30), to}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(view->viewport(), &move);
-            QApplication::processEvents();
-        }
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
-        QApplication::processEvents();
+        drag(from, to);
         ASSERT_TRUE(isTextEditActive()) << "the drawn box opened a caption";
         GObj* caption = inPlaceEdit().object;
         view->setFocus();
@@ -278,8 +317,93 @@ TEST_F(TextToolWindowTest, ADrawnTextBoxKeepsItsWidth) {
         ASSERT_FALSE(isTextEditActive());
         const Rect16 box = caption->screenBox;
         EXPECT_NEAR(box.left, sketch->window.left + from.x(), 2);
-        EXPECT_LE(box.right, sketch->window.left + to.x()) << "the made caption stays inside the box drawn";
+        EXPECT_NEAR(box.right, sketch->window.left + to.x(), 3) << "the made caption is as wide as the box drawn";
         EXPECT_EQ(textLineCount(caption) > 1, c.wraps);
+        made.push_back(caption);
+    }
+    GObj* fitted = openCaptionAt(sketch->window.left + 60, sketch->window.top + 300);
+    ASSERT_NE(fitted, nullptr);
+    click(viewPoint(sketch->window.left + 600, sketch->window.top + 450));
+    ASSERT_FALSE(isTextEditActive());
+    const int margins = 2 * captionMargins(fitted).horizontal;
+    EXPECT_LT(fitted->screenBox.right - fitted->screenBox.left, margins + 40) << "\"See \" alone";
+    made.push_back(fitted);
+
+    // The short caption's margin dragged 140 pixels in while it is edited.
+    GObj* area = made[0];
+    const Rect16 drawn = area->screenBox;
+    click(centreOf(drawn));
+    ASSERT_TRUE(isTextEditActive());
+    ASSERT_EQ(inPlaceEdit().object, area);
+    const Rect16 frame = inPlaceEdit().frame;
+    const QPoint grip = viewPoint(frame.right + 3, (frame.top + frame.bottom) / 2);
+    drag(grip, grip - QPoint(140, 0));
+    EXPECT_NEAR(inPlaceEdit().frame.right, frame.right - 140, 2) << "the frame follows the margin";
+    click(viewPoint(sketch->window.left + 600, sketch->window.top + 450));
+    ASSERT_FALSE(isTextEditActive());
+    const Rect16 narrowed = area->screenBox;
+    EXPECT_NEAR(narrowed.right, drawn.right - 140, 2);
+    EXPECT_EQ(narrowed.left, drawn.left);
+    choose("&Undo");
+    EXPECT_EQ(area->screenBox, drawn);
+    choose("&Redo");
+    EXPECT_EQ(area->screenBox, narrowed);
+
+    std::vector<Rect16> boxes;
+    std::vector<int> lines;
+    for (GObj* caption : made) {
+        boxes.push_back(caption->screenBox);
+        lines.push_back(textLineCount(caption));
+    }
+    ASSERT_TRUE(reopenThroughFileOpen("boxes.vqd"));
+    std::vector<GObj*> opened;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) opened.push_back(obj);
+    ASSERT_EQ(opened.size(), made.size());
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(opened[i]->screenBox, boxes[i]);
+        EXPECT_EQ(textLineCount(opened[i]), lines[i]);
+    }
+
+    // A copy pasted is as wide as the copied box.
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(opened[1]);
+    }
+    choose("&Copy");
+    choose("&Paste");
+    GObj* pasted = sketch->lastObject;
+    ASSERT_NE(pasted, opened.back());
+    ASSERT_EQ(pasted->kind, kind::Text);
+    EXPECT_EQ(pasted->screenBox.right - pasted->screenBox.left, boxes[1].right - boxes[1].left);
+    EXPECT_EQ(textLineCount(pasted), lines[1]);
+}
+
+// While a caption is edited only the band right of its text drags the
+// margin, and only there does the pointer offer the drag; beside the text's
+// left edge, above and below it a press places the caret.
+TEST_F(TextToolWindowTest, OnlyTheBandRightOfAnEditOffersItsMargin) {
+    ASSERT_NE(openCaptionAt(sketch->window.left + 100, sketch->window.top + 100), nullptr);
+    const Rect16 frame = inPlaceEdit().frame;
+    const int middle = (frame.top + frame.bottom) / 2;
+    const int centre = (frame.left + frame.right) / 2;
+    struct Case {
+        const char* where;
+        int x, y;
+        bool grip;
+    };
+    const Case cases[] = {
+        {"right", frame.right + 3, middle, true},
+        {"left", frame.left - 3, middle, false},
+        {"above", centre, frame.top - 2, false},
+        {"below", centre, frame.bottom + 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(onTextEditMarginGrip(Point16{static_cast<std::int16_t>(c.x), static_cast<std::int16_t>(c.y)}),
+                  c.grip);
+        EXPECT_EQ(restAt(viewPoint(c.x, c.y)) == hint(32), c.grip);
     }
 }
 

@@ -22,7 +22,8 @@ TEST_F(CaptionUndoTest, TextEditThatAddsTheFirstReferenceUndoesToAFreeCaption) {
     ASSERT_NE(ensureMfsLines(&tree, 0, 1000), 0);
     ListRef parents = 0;
     listAppendPointer(&parents, point);
-    ASSERT_EQ(recordCaptionTextEdit({obj, tree, parents, 0, 7}, 36), 0);
+    // The edit gives the caption a width too (its margin dragged meanwhile).
+    ASSERT_EQ(recordCaptionTextEdit({obj, tree, parents, 0, 7, 250}, 36), 0);
     const std::string after = text(obj);
     ASSERT_EQ(recorder->records.size(), 1u);
     EXPECT_EQ(recorder->types(0), std::vector<std::uint32_t>{14});
@@ -34,6 +35,7 @@ TEST_F(CaptionUndoTest, TextEditThatAddsTheFirstReferenceUndoesToAFreeCaption) {
         EXPECT_EQ(listFindPointer(point->children, obj), 0);
         EXPECT_EQ(text(obj), after);
         EXPECT_EQ(obj->screenBox.left, box.left + 7);
+        EXPECT_EQ(captionGivenWidth(obj), 250);
     };
     expectComposite();
     EXPECT_EQ(recorder->undo(0), 0);
@@ -43,6 +45,7 @@ TEST_F(CaptionUndoTest, TextEditThatAddsTheFirstReferenceUndoesToAFreeCaption) {
     EXPECT_EQ(listFindPointer(point->children, obj), -1);
     EXPECT_EQ(text(obj), before);
     EXPECT_EQ(obj->screenBox.left, box.left);
+    EXPECT_EQ(captionGivenWidth(obj), 0);
     EXPECT_EQ(recorder->redo(0), 0);
     expectComposite();
 }
@@ -73,15 +76,44 @@ TEST_F(CaptionUndoTest, MarginDragStopsAtTenAndUndoesExactly) {
     const Rect16 newBox = obj->screenBox;
     const std::int32_t newWrap = textWrapWidth(obj);
     EXPECT_GT(textLineCount(obj), 1);
+    // The dragged width is the caption's own: it wraps there and spans it.
+    EXPECT_EQ(captionGivenWidth(obj), dragged);
+    EXPECT_EQ(newWrap, dragged);
+    EXPECT_EQ(newBox.right - newBox.left, dragged + 2 * captionMargins(obj).horizontal);
 
     ASSERT_EQ(recorder->records.size(), 1u);
     EXPECT_EQ(recorder->types(0), std::vector<std::uint32_t>{20});
     recorder->undo(0);
     EXPECT_EQ(textWrapWidth(obj), wrap);
     EXPECT_EQ(obj->screenBox, box);
+    EXPECT_EQ(captionGivenWidth(obj), 0);
     recorder->redo(0);
     EXPECT_EQ(textWrapWidth(obj), newWrap);
     EXPECT_EQ(obj->screenBox, newBox);
+    EXPECT_EQ(captionGivenWidth(obj), dragged);
+}
+
+// The grip dragged past a short text: the box follows the pointer and keeps
+// that width once the drag ends.
+TEST_F(CaptionUndoTest, AGripDraggedPastTheTextWidensTheBox) {
+    GObj* obj = caption(u"<T5xhello>", 100, 50);
+    // As an edit leaves a caption of one line: no wrap.
+    ASSERT_TRUE(setTextWrapWidth(obj, 0));
+    relayoutTextObject(obj);
+    selectGObj(obj);
+    const Rect16 box = obj->screenBox;
+    const Point16 corner{box.right, box.bottom};
+    void* pressed = nullptr;
+    ASSERT_TRUE(textClickTracker(obj, corner, kTrackPress, &pressed));
+    auto* tracker = static_cast<TextTracker*>(pressed);
+    const Point16 to{static_cast<std::int16_t>(corner.x + 200), corner.y};
+    moveTextTracker(tracker, to);
+    EXPECT_EQ(obj->screenBox.right, to.x);
+    endTextTracker(tracker, to, true);
+    EXPECT_EQ(obj->screenBox.right, to.x);
+    EXPECT_EQ(textLineCount(obj), 1);
+    recorder->undo(0);
+    EXPECT_EQ(obj->screenBox, box);
 }
 
 TEST_F(CaptionUndoTest, GripIsTheSixPixelCornerOfASelectedCaption) {
