@@ -199,6 +199,22 @@ MfsNode* parseCoordinateTemplate(const GObj* obj, int item) {
                             kMfsUtf16Encoding);
 }
 
+// Marks a text as being built for as long as the scope lasts: it is neither
+// refreshed nor computed again meanwhile.
+class BuildingText {
+  public:
+    explicit BuildingText(GObj* obj) : data_(textData(obj)), was_(data_.refreshing) {
+        data_.refreshing = 1;
+    }
+    ~BuildingText() { data_.refreshing = was_; }
+    BuildingText(const BuildingText&) = delete;
+    BuildingText& operator=(const BuildingText&) = delete;
+
+  private:
+    TextData& data_;
+    std::int32_t was_;
+};
+
 void writeValue(ListRef slots, double value, const ValuePlace& place, int precision,
                 int anglePrecision) {
     if (place.style != kAngleTerm) {
@@ -283,6 +299,11 @@ bool buildCoordinateText(GObj* obj, const CoordinateResult& result) {
     if (choice == nullptr) {
         return false;
     }
+    // Naming the measured object or an axis can give it its first label,
+    // and a new label refreshes the texts that name it: this one among
+    // them. Rebuilt inside its own build, the text would leave its value
+    // slots pointing into the tree this build then throws away.
+    BuildingText building(obj);
     resetCaptionRefs(obj);
     for (int form = shown.firstOfRun; form <= shown.lastOfRun; ++form) {
         MfsNode* alternative = parseCoordinateTemplate(obj, kForms[form].templateItem);
@@ -331,6 +352,9 @@ void fillCoordinateValues(GObj* obj, const CoordinateResult& result) {
 }
 
 void computeCoordinateText(GObj* obj, GObj* const* parents) {
+    if (textData(obj).refreshing) {
+        return;  // the build under way fills the values
+    }
     CoordinateResult result;
     if (parents == nullptr || !coordinateResultOf(obj, parents[0], parents[1], &result)) {
         obj->defined = 0;

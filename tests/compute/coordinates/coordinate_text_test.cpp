@@ -138,6 +138,29 @@ TEST_F(CoordinateTextTest, TheTextNamesTheMeasuredObject) {
     EXPECT_EQ(shown(coordinates), "P: (1.00, 2.00)");
 }
 
+// A text rebuilt over a point whose label was never assigned (as a
+// damaged document leaves it) gives the point its label, which refreshes
+// the texts naming it: the text being built is not built again inside its
+// own build. Values past a million show as powers of ten, whose parts the
+// build keeps pointers to.
+TEST_F(CoordinateTextTest, NamingAnUnlabelledPointDoesNotRebuildTheTextInsideItsBuild) {
+    GObj* point = at(2.5e6, 1);
+    ASSERT_EQ(setUserLabel(point, u"P", false), 0);
+    GObj* coordinates = text(constraint::MeasurementRectCoordinates, point);
+    ASSERT_NE(coordinates, nullptr);
+    point->label.originLevel = label_origin::NeverAssigned;
+    resetCaptionRefs(coordinates);  // built again at the next compute
+    recomputeGObj(coordinates, nullptr, false);
+    ASSERT_TRUE(coordinates->defined);
+    const std::string name(labelText(point->label).begin(), labelText(point->label).end());
+    EXPECT_NE(name, "P");
+    const std::string built = shown(coordinates);
+    EXPECT_EQ(built.rfind(name + ": (2.50", 0), 0u) << built;
+    move(point, {frame().origin.x + 3.5e6 * frame().xUnit, frame().origin.y - frame().yUnit});
+    const std::string moved = shown(coordinates);
+    EXPECT_EQ(moved.rfind(name + ": (3.50", 0), 0u) << moved;
+}
+
 TEST_F(CoordinateTextTest, UndefinedParentsLeaveTheTextUndefined) {
     GObj* p1 = at(0, 0);
     GObj* p2 = at(1, 1);
