@@ -488,15 +488,9 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
         }
         return nullptr;
     }
-    // Chooses `item` in the Custom Tool button's menu and runs `act` on the
-    // dialog it opens; a dialog still open afterwards is cancelled.
-    void runFromToolMenu(const QString& item, const std::function<void(QDialog*)>& act,
-                         Qt::KeyboardModifiers keys = Qt::NoModifier) {
-        auto offered = std::make_shared<bool>(false);
-        customToolPopupHooks().execMenu = [offered, item](QMenu* menu, QPoint) -> QAction* {
-            *offered = true;
-            return findIn(menu, item);
-        };
+    // Runs `act` once on the next dialog that becomes the active window and
+    // cancels it if it is still open afterwards; the flag says whether it ran.
+    std::shared_ptr<bool> actOnNextDialog(const std::function<void(QDialog*)>& act) {
         auto acted = std::make_shared<bool>(false);
         testing::closeWhen(
             frame,
@@ -511,6 +505,18 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
                 act(dialog);
                 if (dialog->isVisible()) dialog->reject();
             });
+        return acted;
+    }
+    // Chooses `item` in the Custom Tool button's menu and runs `act` on the
+    // dialog it opens; a dialog still open afterwards is cancelled.
+    void runFromToolMenu(const QString& item, const std::function<void(QDialog*)>& act,
+                         Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        auto offered = std::make_shared<bool>(false);
+        customToolPopupHooks().execMenu = [offered, item](QMenu* menu, QPoint) -> QAction* {
+            *offered = true;
+            return findIn(menu, item);
+        };
+        const std::shared_ptr<bool> acted = actOnNextDialog(act);
         ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
         ASSERT_NE(button, nullptr);
         QTest::mousePress(button, Qt::LeftButton, keys);
@@ -525,20 +531,7 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
     void runFromDoubleClick(Picked picked, const std::function<void(QDialog*)>& act) {
         GObj* obj = objects[picked];
         ASSERT_NE(obj, nullptr);
-        auto acted = std::make_shared<bool>(false);
-        testing::closeWhen(
-            frame,
-            [] {
-                QDialog* dialog = testing::shownDialog<QDialog>();
-                return dialog != nullptr && dialog->isActiveWindow();
-            },
-            [acted, act] {
-                QDialog* dialog = testing::shownDialog<QDialog>();
-                if (dialog == nullptr || *acted) return;
-                *acted = true;
-                act(dialog);
-                if (dialog->isVisible()) dialog->reject();
-            });
+        const std::shared_ptr<bool> acted = actOnNextDialog(act);
         {
             // What the pointer's double click on a parameter calls.
             CurrentSketchScope scope(sketch);
