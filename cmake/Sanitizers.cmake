@@ -23,10 +23,16 @@ if(TRELLION_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# A test build links some ninety programs, each carrying the whole engine's
-# debug information: compressed, a build tree takes a good deal less disk.
+# A sanitizer build is compiled for the tests, not for speed: -O1 is the
+# level the sanitizers are made for and compiles about a third faster than
+# -O2, and the debug information is needed only for the file and line of each
+# frame of a report: line tables (-g1) cost a fraction of full debug
+# information to compile, assemble and link.
 if(TRELLION_SANITIZE OR TRELLION_TSAN)
-    add_link_options(-Wl,--compress-debug-sections=zlib)
+    foreach(config RELWITHDEBINFO DEBUG)
+        string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+    endforeach()
+    string(REGEX REPLACE "(^| )-O2( |$)" "\\1-O1\\2" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
 endif()
 
 find_program(CCACHE_PROGRAM ccache)
