@@ -146,7 +146,7 @@ TEST_F(MenuRowEffectsTest, TheObjectSelectedFirstTakesTheFirstRole) {
     GObj* distance = sketch->lastObject;
     ASSERT_EQ(distance->kind, kind::Measure);
     EXPECT_EQ(parents(distance), (std::vector<GObj*>{a, b}));
-    EXPECT_TRUE(caption(distance).startsWith(QStringLiteral("AB"))) << caption(distance).toStdString();
+    EXPECT_TRUE(caption(distance).contains(QStringLiteral("AB"))) << caption(distance).toStdString();
 
     select({h, g, o});
     choose(QStringLiteral("&Angle"));

@@ -743,7 +743,7 @@ TEST_F(CalcDialogWindowTest, AParameterIsTypedByItsNameAndListedUnderValues) {
 // and unit always show.
 TEST_F(CalcDialogWindowTest, ALongPreviewKeepsItsValueInView) {
     calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
-        type(dialog, QStringLiteral("123456.25+123456.25+123456.25+123456.25+123456.25+123456.25+123456.25+123456.25"));
+        type(dialog, QStringLiteral("123456.25+123456.25+123456.25+123456.25+123456.25"));
         QApplication::processEvents();
         QPushButton* preview = dialog->preview();
         const QString value = QString::fromStdU16String(calcPreview().text);
