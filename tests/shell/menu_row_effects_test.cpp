@@ -129,7 +129,8 @@ TEST_F(MenuRowEffectsTest, TheObjectSelectedFirstTakesTheFirstRole) {
         writeMfsPlainText(tree, bytes.data(), &options);
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     };
-    const auto parents = [](const GObj* obj) {
+    const auto parents = [this](const GObj* obj) {
+        CurrentSketchScope scope(sketch);
         std::vector<GObj*> list;
         for (GObj* parent : listPointers<GObj>(obj->parents)) list.push_back(parent);
         return list;
