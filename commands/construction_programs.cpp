@@ -327,11 +327,17 @@ GObj* runBuild(Build& build) {
     return makeGObjsWithUndo(count, true, false, makeOne, unmakeGObj, &build, -1);
 }
 
+// The selection in the order the user made it: the object selected first
+// takes the first role (the centre of a circle, the first point of a
+// distance or an angle, the numerator of a ratio). The chain itself keeps
+// the latest first.
 std::vector<GObj*> selectionList() {
     std::vector<GObj*> list;
-    for (GObj* obj = currentSketch()->firstSelected; obj; obj = obj->nextSelected) {
+    for (GObj* obj = currentSketch()->firstSelected; obj != nullptr && obj != kUnlinked;
+         obj = obj->nextSelected) {
         list.push_back(obj);
     }
+    std::reverse(list.begin(), list.end());
     return list;
 }
 
@@ -403,8 +409,9 @@ bool confirmPlottable(const Build& build) {
 }  // namespace
 
 // Two selected rays or segments sharing an end point: the points an angle
-// needs (a point on the second, the vertex, a point on the first), found or
-// made as one undoable step, become the selection.
+// needs (a point on the straight selected first, the vertex, a point on the
+// other), found or made as one undoable step, become the selection in that
+// order.
 bool selectVertexPoints() {
     std::vector<GObj*> straights;
     for (GObj* obj : selectionList()) {
@@ -426,7 +433,8 @@ bool selectVertexPoints() {
     }
     commitCandidateList(&candidates);
     deselectAll();
-    for (GObj* point : {first, vertex, last}) {
+    // `last` lies on straights[0], the straight selected first.
+    for (GObj* point : {last, vertex, first}) {
         selectGObj(point);
     }
     return true;

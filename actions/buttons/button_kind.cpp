@@ -12,6 +12,7 @@
 #include "core/display_metrics.h"
 #include "document/document_record.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"
@@ -81,7 +82,15 @@ ListRef pointParents(const GObj* button) {
     return points;
 }
 
+// The label's text or style changed, or the button was just read with its
+// label: the label is measured again and the frame takes its size. A read
+// button's box holds no measure yet, so without this its frame stays the
+// bare border and a click on the label misses it.
 void layoutStale(GObj* button) {
+    button->labelBox.width = kStaleLabelWidth;
+    if (button->label.tree != nullptr) {
+        markMfsTreeDirty(button->label.tree);
+    }
     layoutButtonFrame(button);
 }
 

@@ -30,6 +30,11 @@ MfsNode* parentName(int index, bool*, void* user) {
     return buildObjectNameMfs(parent, nullptr, kNoNoun, true);
 }
 
+ExprToken parentNameOperator(int index, void* user) {
+    const GObj* obj = static_cast<const GObj*>(user);
+    return shownDefinitionOperator(listPointer<GObj>(obj->parents, index));
+}
+
 int expressionNotation(const GObj* obj, const char16_t* variable, MfsNode** tree) {
     if (obj->kind != kind::Expression || expressionData(obj).tokens.count <= 0 ||
         expressionData(obj).code.opCount <= 0) {
@@ -38,6 +43,7 @@ int expressionNotation(const GObj* obj, const char16_t* variable, MfsNode** tree
     ExprMfsContext context;
     context.code = &expressionData(obj).code;
     context.name = parentName;
+    context.nameOperator = parentNameOperator;
     context.user = const_cast<GObj*>(obj);
     context.variable = variable;
     *tree = expressionMfs(context.code->opCount - 1, nullptr, 0, 0, nullptr, context);
@@ -90,6 +96,20 @@ int setTypedParameterValue(GObj* parameter, double value) {
 }
 
 }  // namespace
+
+ExprToken shownDefinitionOperator(const GObj* obj) {
+    if (obj == nullptr || obj->kind != kind::Expression || isFunctionObject(obj) ||
+        isParameterKind(obj)) {
+        return 0;
+    }
+    const ExpressionData& data = expressionData(obj);
+    if (data.measure.nameMode != kNameFromTemplate || data.code.opCount <= 0) {
+        return 0;
+    }
+    const ExprToken last = data.code.ops[data.code.opCount - 1];
+    const bool operation = last == kOpNegate || (last >= kOpAdd && last <= kOpPower);
+    return operation ? last : 0;
+}
 
 void installExpressionTextServices() {
     ObjectTextServices services = objectTextServices();

@@ -426,6 +426,13 @@ std::int32_t OnCalculate(std::int32_t argument) {
         if (std::find(outcome.references.begin(), outcome.references.end(), obj) != outcome.references.end()) continue;
         outcome.references.push_back(obj);
     }
+    // The sketch's parameters are offered too, so that one can be typed by
+    // its name or chosen from the Values menu without finding it first.
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (!isParameterKind(obj) || obj->preview != 0 || obj == outcome.editing) continue;
+        if (std::find(outcome.references.begin(), outcome.references.end(), obj) != outcome.references.end()) continue;
+        outcome.references.push_back(obj);
+    }
     begin.row.count = static_cast<std::int32_t>(start.size());
     begin.row.tokens = start.data();
     begin.references = &outcome.references;

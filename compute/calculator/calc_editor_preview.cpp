@@ -28,8 +28,10 @@ constexpr int kPreviewPrecision = -1;
 constexpr char16_t kDisplayedMinus = u'\u2013';
 
 // Compiles the row, appending closing parentheses (at most 10) while the
-// only fault is an unclosed opening.
-int compileClosing(std::vector<ExprToken>& row, CalcCode* code) {
+// only fault is an unclosed opening. The code numbers the values it uses in
+// the order it uses them: *used gets them in that order, the parents the
+// code is evaluated with.
+int compileClosing(std::vector<ExprToken>& row, CalcCode* code, std::vector<GObj*>* used) {
     const CalcEditor& e = calcEditor();
     ParentArrayOwner owner(e.references.data(), static_cast<int>(e.references.size()));
     int appended = 0;
@@ -42,6 +44,11 @@ int compileClosing(std::vector<ExprToken>& row, CalcCode* code) {
                 ReferenceList references;
                 tokens = CalcTokens{e.form, static_cast<std::int32_t>(copy.size()), copy.data()};
                 const int full = compileExpression(-1, &tokens, &owner, code, &references, nullptr);
+                used->clear();
+                for (int n = 0; full == kCompiled && n < references.count; ++n) {
+                    const auto at = static_cast<std::size_t>(references.parents[n]);
+                    used->push_back(at < e.references.size() ? e.references[at] : nullptr);
+                }
                 freeReferenceList(&references);
                 return full;
             }
@@ -72,9 +79,11 @@ std::u16string unitText(const CalcCode& code) {
     return text;
 }
 
-std::u16string valueText(const CalcCode& code) {
-    const CalcEditor& e = calcEditor();
-    ParentArrayOwner owner(e.references.data(), static_cast<int>(e.references.size()));
+std::u16string valueText(const CalcCode& code, const std::vector<GObj*>& used) {
+    if (std::find(used.begin(), used.end(), nullptr) != used.end()) {
+        return std::u16string(groupStringView(kVocabularyGroup, kUndefinedItem));
+    }
+    ParentArrayOwner owner(used.data(), static_cast<int>(used.size()));
     double value = 0;
     if (evaluateExpression(code, owner, nullptr, &value) == 0) {
         return std::u16string(groupStringView(kVocabularyGroup, kUndefinedItem));
@@ -130,18 +139,19 @@ void updateCalcPreview() {
     std::size_t length = whole.size();
     std::vector<ExprToken> row;
     CalcCode code;
+    std::vector<GObj*> used;
     int status = kNoTokens;
     for (;;) {
         row.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         freeExpressionCode(&code);
-        status = compileClosing(row, &code);
+        status = compileClosing(row, &code, &used);
         if (status < kUnclosedOpening || status > kUnexpectedToken || length <= 1) {
             break;
         }
         --length;
     }
     if (status == kCompiled && !isNumberLiteralCode(e.form, code)) {
-        e.preview.text = valueText(code);
+        e.preview.text = valueText(code, used);
         e.preview.previewRow = row;
         e.preview.shown = true;
     }

@@ -163,6 +163,18 @@ void handleCalcCharInput(char16_t character) {
     e.typeAhead.push_back(character);
     std::vector<CalcCandidate> found = collectCandidates(e.typeAhead);
     if (found.empty() && e.typeAhead.size() > 1) {
+        // A name typed whole ("a" for a parameter a while abs and arcsin
+        // also start so) goes in when the next character goes past it.
+        const std::u16string_view typed(e.typeAhead.data(), e.typeAhead.size() - 1);
+        const auto whole = std::find_if(e.candidates.begin(), e.candidates.end(),
+                                        [typed](const CalcCandidate& c) { return c.name == typed; });
+        if (whole != e.candidates.end()) {
+            const CalcCandidate chosen = *whole;
+            insertCandidate(chosen, chosen.name.size());
+            calcEditor().pendingTail.clear();
+            handleCalcCharInput(character);
+            return;
+        }
         e.typeAhead.assign(1, character);
         found = collectCandidates(e.typeAhead);
     }

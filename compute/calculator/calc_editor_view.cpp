@@ -8,6 +8,8 @@
 
 #include "compute/calculator/calc_editor.h"
 #include "compute/calculator/calc_editor_state.h"
+#include "compute/calculations/expression_text_services.h"
+#include "compute/expressions/expression_mfs.h"
 #include "compute/expressions/token_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"
@@ -169,6 +171,42 @@ std::u16string calcCellText(int index) {
         return u" " + text + u" ";
     }
     return text;
+}
+
+namespace {
+
+bool isBinaryOperator(ExprToken t) {
+    return t >= kOpAdd && t <= kOpPower;
+}
+
+}  // namespace
+
+std::u16string calcPreviewCellText(int index) {
+    std::u16string text = calcCellText(index);
+    const CalcEditor& e = calcEditor();
+    if (index < 0 || index >= e.count || tokenClass(e.cells[index].token) != kClassReference) {
+        return text;
+    }
+    const auto at = static_cast<std::size_t>(tokenIndex(e.cells[index].token));
+    const ExprToken shown = at < e.references.size() ? shownDefinitionOperator(e.references[at]) : 0;
+    if (shown == 0) {
+        return text;
+    }
+    const ExprToken before = index > 0 ? e.cells[index - 1].token : 0;
+    const ExprToken after = index + 1 < e.count ? e.cells[index + 1].token : 0;
+    bool wrap = isBinaryOperator(after) && needsParentheses(after, shown, 0);
+    if (before == kOpSubtract) {
+        // A minus with no operand before it negates.
+        const ExprToken twoBefore = index > 1 ? e.cells[index - 2].token : 0;
+        const bool negation = index == 1 || isBinaryOperator(twoBefore) || isCalcOpening(twoBefore);
+        wrap = wrap || needsParentheses(negation ? kOpNegate : kOpSubtract, shown, 1);
+    } else if (isBinaryOperator(before)) {
+        wrap = wrap || needsParentheses(before, shown, 1);
+    } else if (index > 0 && !isCalcOpening(before)) {
+        // Side by side: a product.
+        wrap = wrap || needsParentheses(kOpMultiply, shown, 1);
+    }
+    return wrap ? u"(" + text + u")" : text;
 }
 
 void layoutCalcExpression() {

@@ -39,6 +39,10 @@ CalcRect calcCellRect(int index);
 // The display text of cell i: operators with a space each side, functions
 // and calls with "(", references by label, the variable by its name.
 std::u16string calcCellText(int index);
+// Cell i as the preview writes it: as calcCellText, with a value named by a
+// definition (t − (a + b)) in parentheses where the operators around it would
+// otherwise split that definition.
+std::u16string calcPreviewCellText(int index);
 // The text a reference to the object is drawn with: the name its value shows.
 std::u16string calcReferenceName(GObj* obj);
 // The token boundary (0…count) nearest a point.

@@ -336,6 +336,9 @@ MfsNode* build(int last, ExprToken parentOperator, int side, bool* wantsParenthe
             if (op == kOpNegate) {
                 bool wants = false;
                 MfsNode* operand = build(last - 1, op, 1, &wants, context);
+                if (operand != nullptr && wants) {
+                    operand = wrapInParentheses(operand);
+                }
                 MfsNode* row = rowOf({symbol(kMinusSymbol), operand});
                 if (row != nullptr && needsParentheses(parentOperator, op, side)) {
                     return wrapInParentheses(row);
@@ -361,6 +364,16 @@ MfsNode* build(int last, ExprToken parentOperator, int side, bool* wantsParenthe
             MfsNode* name = context.name != nullptr
                                 ? context.name(tokenIndex(op), &ownName, context.user)
                                 : nullptr;
+            const ExprToken shown = context.nameOperator != nullptr && name != nullptr && !ownName
+                                        ? context.nameOperator(tokenIndex(op), context.user)
+                                        : 0;
+            if (shown != 0) {
+                // A sum shown for a value stays one term under a product, a
+                // power or a minus; a fraction's bar and an exponent group it
+                // themselves, a power's base does not.
+                *wantsParentheses = parentOperator == 0 || needsParentheses(parentOperator, shown, side);
+                return name;
+            }
             if (name != nullptr && !ownName && isComposite(name)) {
                 return wrapInParentheses(name);
             }

@@ -15,6 +15,10 @@ struct ExprMfsContext {
     // Names parent `index` (a reference or a call) as formatted text, unlinked;
     // null when it cannot. *ownName: the name never needs parentheses.
     MfsNode* (*name)(int index, bool* ownName, void* user) = nullptr;
+    // The last operator of the expression that names parent `index` (a value
+    // shown by its own definition), or 0 when its name is not an expression.
+    // Such a name keeps the grouping of its definition where it stands.
+    ExprToken (*nameOperator)(int index, void* user) = nullptr;
     void* user = nullptr;
     // The function's independent variable, or null.
     const char16_t* variable = nullptr;

@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -46,6 +48,9 @@ constexpr int kPlainCalculationForm = 4;
 constexpr int kEmptyStatus = 6;
 constexpr int kTooComplexStatus = 7;
 constexpr int kBlinkMs = 15;
+// The preview's type size, and the least it shrinks to for a long expression.
+constexpr int kPreviewPointSize = 16;
+constexpr int kPreviewLeastPointSize = 9;
 
 CalculatorObjectFinder& objectFinder() {
     static CalculatorObjectFinder finder;
@@ -306,7 +311,7 @@ CCalcDialog::CCalcDialog(int titleItem, QWidget* parent)
     preview_->setFlat(true);
     preview_->setFocusPolicy(Qt::NoFocus);
     QFont previewFont = preview_->font();
-    previewFont.setPointSize(16);
+    previewFont.setPointSize(kPreviewPointSize);
     preview_->setFont(previewFont);
     message_ = static_cast<QLabel*>(dialogControl(this, Message));
     message_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -424,7 +429,7 @@ void CCalcDialog::refreshPreview() {
             const int cells = calcTokenCount();
             for (std::size_t i = 0; i < preview.previewRow.size(); ++i) {
                 if (static_cast<int>(i) < cells) {
-                    shown += QString::fromStdU16String(calcCellText(static_cast<int>(i)));
+                    shown += QString::fromStdU16String(calcPreviewCellText(static_cast<int>(i)));
                 } else {
                     bool named = false;
                     shown += QString::fromStdU16String(tokenToText(preview.previewRow[i], false, &named));
@@ -432,11 +437,26 @@ void CCalcDialog::refreshPreview() {
             }
         }
         shown += QString::fromStdU16String(preview.text);
-        preview_->setText(shown);
+        previewText_ = shown;
+        fitPreview();
         preview_->show();
         message_->hide();
     }
     line_->setFocus(Qt::OtherFocusReason);
+}
+
+void CCalcDialog::fitPreview() {
+    QFont font = preview_->font();
+    font.setPointSize(kPreviewPointSize);
+    const int room = preview_->contentsRect().width() -
+                     2 * preview_->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, preview_);
+    QString shown = previewText_;
+    while (font.pointSize() > kPreviewLeastPointSize && QFontMetrics(font).horizontalAdvance(shown) > room)
+        font.setPointSize(font.pointSize() - 1);
+    if (QFontMetrics(font).horizontalAdvance(shown) > room)
+        shown = QFontMetrics(font).elidedText(shown, Qt::ElideLeft, std::max(room, 0));
+    preview_->setFont(font);
+    preview_->setText(shown);
 }
 
 void CCalcDialog::refresh() {
@@ -644,6 +664,7 @@ void CCalcDialog::resizeEvent(QResizeEvent* event) {
     CVQDDialog::resizeEvent(event);
     // The layout may leave a side under its least height.
     moveDivider(0);
+    if (preview_ != nullptr && !previewText_.isEmpty()) fitPreview();
 }
 
 }  // namespace trellion

@@ -120,6 +120,10 @@ class CCalcDialog : public CVQDDialog {
   private:
     void refreshKeys(bool force);
     void refreshPreview();
+    // Shows previewText_ whole: in a smaller size when it is too wide, and
+    // cut at its start (keeping the value and its unit) when even the least
+    // size is too wide.
+    void fitPreview();
     void showVariableFace();
     void typedChar(QChar c);
     void flashKey(int id);
@@ -128,6 +132,7 @@ class CCalcDialog : public CVQDDialog {
     CalcExpressionLine* line_ = nullptr;
     QPushButton* preview_ = nullptr;
     QLabel* message_ = nullptr;
+    QString previewText_;
     QTimer blink_;
     bool dragging_ = false;
     int status_ = 0;

@@ -120,10 +120,10 @@ TEST_F(ConstructionProgramTest, AnAngleFromTwoSegmentsTakesTheirThreePointsFirst
     int count = 0;
     listCount(angle->parents, &count);
     ASSERT_EQ(count, 3);
+    // The point on the segment selected first comes first.
+    EXPECT_EQ(listPointer<GObj>(angle->parents, 0), a);
     EXPECT_EQ(listPointer<GObj>(angle->parents, 1), vertex);
-    const std::set<GObj*> ends{listPointer<GObj>(angle->parents, 0),
-                               listPointer<GObj>(angle->parents, 2)};
-    EXPECT_EQ(ends, (std::set<GObj*>{a, b}));
+    EXPECT_EQ(listPointer<GObj>(angle->parents, 2), b);
     EXPECT_EQ(undoCount(), 1);
 
     // Segments without a shared end build nothing.
@@ -132,6 +132,67 @@ TEST_F(ConstructionProgramTest, AnAngleFromTwoSegmentsTakesTheirThreePointsFirst
     selectGObj(constructInSketch(constraint::Segment, {freePointInSketch(5, 5), b}));
     EXPECT_EQ(runConstructionProgram(nullptr, 167), nullptr);
     EXPECT_EQ(undoCount(), 1);
+}
+
+// Programs read the selection in the order it was made: the object selected
+// first takes the first role. Each row: the program, the selection in order,
+// the parents of what it builds (a coordinate system the program adds comes
+// last and is not listed).
+TEST_F(ConstructionProgramTest, TheObjectSelectedFirstTakesTheFirstRole) {
+    GObj* a = freePointInSketch(0, 0);
+    GObj* b = freePointInSketch(100, 0);
+    GObj* c = freePointInSketch(60, 80);
+    GObj* ab = constructInSketch(constraint::Segment, {a, b});
+    GObj* bc = constructInSketch(constraint::Segment, {b, c});
+    GObj* ray = constructInSketch(constraint::Ray, {c, freePointInSketch(70, -30)});
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {c, a});
+    GObj* triangle = constructInSketch(constraint::PolygonFromPoints, {a, b, c});
+    GObj* lengthAb = constructInSketch(constraint::MeasurementLength, {ab});
+    GObj* lengthBc = constructInSketch(constraint::MeasurementLength, {bc});
+    struct Row {
+        int program;
+        std::vector<GObj*> selected;
+        std::vector<GObj*> parents;
+    };
+    const std::vector<Row> rows{
+        {13, {a, b}, {a, b}},                                  // circle by centre and point
+        {13, {b, a}, {b, a}},
+        {102, {a, b}, {a, b}},                                 // distance
+        {102, {b, a}, {b, a}},
+        {63, {c, b, a}, {c, b, a}},                            // angle
+        {88, {lengthAb, lengthBc}, {lengthAb, lengthBc}},      // ratio
+        {88, {lengthBc, lengthAb}, {lengthBc, lengthAb}},
+        {37, {a, c, b}, {a, c, b}},                            // polygon
+        {35, {c, a, b}, {c, a, b}},                            // angle bisector
+        {128, {b, c, a}, {b, c, a}},                           // arc through three points
+        {126, {c, a, b}, {c, a, b}},                           // arc about a centre
+        {122, {a, circle, b}, {circle, a, b}},                 // arc on a circle
+        {71, {b, a, circle}, {circle, b, a}},                  // arc angle
+        {78, {circle, b, a}, {circle, b, a}},                  // arc length
+        {15, {ab, c}, {c, ab}},                                // circle by centre and radius
+        {25, {ab, c}, {c, ab}},                                // parallel
+        {148, {triangle, ray}, {ray, triangle}},               // ray and polygon
+        {136, {b, a}, {b, a}},                                 // coordinate distance
+        {108, {lengthBc, lengthAb}, {lengthBc, lengthAb}},     // plot as (x, y)
+        {146, {lengthBc, lengthAb}, {lengthBc, lengthAb}},     // table
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "program " << row.program);
+        deselectAll();
+        for (GObj* obj : row.selected) {
+            selectGObj(obj);
+        }
+        GObj* made = runConstructionProgram(nullptr, row.program);
+        ASSERT_NE(made, nullptr);
+        std::vector<GObj*> parents;
+        for (GObj* parent : listPointers<GObj>(made->parents)) {
+            parents.push_back(parent);
+        }
+        if (!parents.empty() && parents.back()->kind == kind::CoordSys) {
+            parents.pop_back();
+        }
+        EXPECT_EQ(parents, row.parents);
+    }
 }
 
 TEST_F(ConstructionProgramTest, VertexStepShowsAHiddenEndAsItsOwnStep) {

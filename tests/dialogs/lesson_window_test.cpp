@@ -958,8 +958,8 @@ TEST_F(LessonWindowTest, LessonTheCircumcircleOfATriangle) {
     ASSERT_NE(second, nullptr);
     GObj* centre = measure({first, second}, QStringLiteral("&Intersection"));
     ASSERT_NE(centre, nullptr);
-    // The command takes the point selected last as the centre.
-    GObj* circle = measure({c, centre}, QStringLiteral("&Circle by Center+Point"));
+    // The point selected first is the centre.
+    GObj* circle = measure({centre, c}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
     std::vector<GObj*> sides;
     for (GObj* side : {ab, bc, ca}) sides.push_back(measure({side}, QStringLiteral("&Length")));
@@ -1072,7 +1072,7 @@ TEST_F(LessonWindowTest, LessonTheLocusOfAMidpoint) {
     GObj* centre = point(260, 200);
     GObj* rim = point(380, 200);
     GObj* fixed = point(110, 90);
-    GObj* circle = measure({rim, centre}, QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
     // The Point tool on the circle, a third of a turn round.
     pickTool(2);
@@ -1182,7 +1182,7 @@ TEST_F(LessonWindowTest, APointOnAnObjectLandsOnItInView) {
     };
     GObj* centre = point(260, 200);
     GObj* rim = point(380, 200);
-    GObj* circle = measure({rim, centre}, QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = measure({centre, rim}, QStringLiteral("&Circle by Center+Point"));
     ASSERT_NE(circle, nullptr);
     GObj* onCircle = measure({circle}, QStringLiteral("&Point on "));
     ASSERT_NE(onCircle, nullptr);

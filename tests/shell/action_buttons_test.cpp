@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QDir>
 #include <QUrl>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -469,6 +470,127 @@ TEST_F(ActionButtonsTest, ANewButtonIsDrawnInTheView) {
     EXPECT_EQ(shot.pixel(left + 9, y), qRgb(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(shot.pixel(left + 3, y),
               qRgb(colorRefRed(hide->color), colorRefGreen(hide->color), colorRefBlue(hide->color)));
+}
+
+// Every kind of button keeps its frame through a save and File > Open, and a
+// click in the middle of the frame it had before the save presses it there.
+TEST_F(ActionButtonsTest, EveryKindOfButtonWorksAgainAfterTheDocumentIsReopened) {
+    testing::FakeSoundOutput output;
+    DocumentRecord* document = sketch->document;
+    ASSERT_NE(document, nullptr);
+    Sketch* second = nullptr;
+    ASSERT_EQ(addNewPage(document, &second, document->owner, false), 0);
+    GObj* hidden = point(300, 300);
+    GObj* mover = point(350, 320);
+    GObj* goal = point(400, 250);
+    GObj* spinner = point(450, 300);
+    GObj* far = point(900, 700);
+    GObj* toneGraph = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* tone = testing::functionInSketch("sin(2*pi*440*x)");
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        toneGraph = testing::constructInSketch(constraint::FunctionPlot, {tone, system});
+    }
+    QString question;
+    testing::answerMessageBox(QMessageBox::Yes, &question);
+    // Made in this order; the reopened sketch keeps it.
+    std::vector<GObj*> made{make("&Hide/Show", {hidden}), make("&Animation…", {spinner}),
+                            make("&Movement…", {mover, goal}), make("&Scroll…", {far}),
+                            make("Sound", {toneGraph}), make("&Link…", {})};
+    ASSERT_EQ(std::count(made.begin(), made.end(), nullptr), 0);
+    made.push_back(make("&Presentation…", {made[0]}));
+    ASSERT_NE(made.back(), nullptr);
+    const std::vector<std::int32_t> types{button_type::Hide,  button_type::Animate, button_type::Move,
+                                          button_type::Scroll, button_type::Sound,   button_type::LinkToPage,
+                                          button_type::Presentation};
+    struct Frame {
+        std::int32_t x, y, right, bottom;
+    };
+    std::vector<Frame> frames;
+    for (GObj* button : made) {
+        const ButtonKindData& data = buttonData(button);
+        frames.push_back({data.x, data.y, data.frameRight, data.frameBottom});
+    }
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    ASSERT_TRUE(reopenThroughFileOpen("every_button.vqd"));
+
+    std::vector<GObj*> buttons;
+    std::vector<GObj*> points;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind == kind::Button) buttons.push_back(obj);
+        if (obj->kind == kind::Point && obj->constraint == constraint::Free) points.push_back(obj);
+    }
+    ASSERT_EQ(buttons.size(), made.size());
+    ASSERT_GE(points.size(), 5u);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ButtonKindData& data = buttonData(buttons[i]);
+        EXPECT_EQ(data.buttonType, types[i]);
+        EXPECT_EQ(data.x, frames[i].x);
+        EXPECT_EQ(data.y, frames[i].y);
+        EXPECT_EQ(data.frameRight, frames[i].right) << "the frame holds the whole label";
+        EXPECT_EQ(data.frameBottom, frames[i].bottom);
+    }
+    // A click in the middle of the frame as it was drawn before the save.
+    const auto press = [&](std::size_t i) {
+        const QPoint at(frames[i].x + frames[i].right / 2 - sketch->window.left,
+                        frames[i].y + frames[i].bottom / 2 - sketch->window.top);
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    GObj* const hiddenAgain = points[0];
+    GObj* const moverAgain = points[1];
+    GObj* const spinnerAgain = points[3];
+
+    press(0);
+    blinkOut();
+    EXPECT_EQ(hiddenAgain->hidden, kHiddenByUser) << "Hide";
+    {
+        CurrentSketchScope scope(sketch);
+        setGObjHidden(hiddenAgain, kShown, false);
+    }
+    press(6);
+    blinkOut();
+    EXPECT_EQ(hiddenAgain->hidden, kHiddenByUser) << "Presentation";
+
+    press(1);
+    EXPECT_TRUE(buttonActionRunning(buttons[1])) << "Animate";
+    const DPoint before = pointData(spinnerAgain).location;
+    beat();
+    EXPECT_NE(pointData(spinnerAgain).location, before);
+    press(1);
+    EXPECT_FALSE(buttonActionRunning(buttons[1]));
+
+    press(2);
+    for (int i = 0; i < 300 && buttonActionRunning(buttons[2]); ++i) beat();
+    EXPECT_NEAR(pointData(moverAgain).location.x, 400, 0.05) << "Move";
+
+    press(4);
+    EXPECT_TRUE(buttonActionRunning(buttons[4])) << "Sound";
+    press(4);
+    EXPECT_FALSE(buttonActionRunning(buttons[4]));
+
+    press(3);
+    EXPECT_NE(sketch->window.left, 0) << "Scroll";
+    // Back to the top-left, where the link button is.
+    const std::int16_t width = sketch->window.right - sketch->window.left;
+    const std::int16_t height = sketch->window.bottom - sketch->window.top;
+    sketch->window = Rect16{0, 0, width, height};
+    view->scrollToSketchOrigin(sketch, false);
+    QApplication::processEvents();
+    DocumentRecord* reopened = sketch->document;
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_EQ(reopened->pages.size(), 2u);
+    press(5);
+    for (int i = 0; i < 10 && reopened->currentPage != reopened->pages[1]; ++i) beat();
+    EXPECT_EQ(reopened->currentPage, reopened->pages[1]) << "Link";
+    window->document()->setModified(false);
 }
 
 // Buttons saved selected are pressed, the earliest selected first, when File >

@@ -12,6 +12,7 @@
 #include "commands/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
+#include "compute/measurements/measurement.h"
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/update/propagation.h"
@@ -26,6 +27,9 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "core/list_arena.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
 #include "shell_test_support.h"
 #include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
@@ -102,6 +106,55 @@ TEST_F(MenuRowEffectsTest, OneUndoTakesADerivativeFunctionAway) {
     choose(QStringLiteral("&Redo"));
     EXPECT_EQ(objects(), made);
     EXPECT_TRUE(derivative->defined);
+}
+
+// The selection is read in the order it was made: the point selected first
+// is the circle's centre and is named first in a distance or an angle.
+TEST_F(MenuRowEffectsTest, TheObjectSelectedFirstTakesTheFirstRole) {
+    GObj* a = point(100, 100);
+    GObj* b = point(220, 140);
+    GObj* h = point(300, 120);
+    GObj* g = point(260, 220);
+    GObj* o = point(360, 240);
+    {
+        CurrentSketchScope scope(sketch);
+        const std::pair<GObj*, const char16_t*> names[] = {{a, u"A"}, {b, u"B"}, {h, u"H"}, {g, u"G"}, {o, u"O"}};
+        for (const auto& [obj, name] : names) setUserLabel(obj, name, true);
+    }
+    const auto caption = [](const GObj* measure) {
+        const MfsNode* tree = measureData(measure).caption;
+        if (tree == nullptr) return QString();
+        MfsWriteOptions options;
+        std::string bytes(writeMfsPlainText(tree, nullptr, &options), '\0');
+        writeMfsPlainText(tree, bytes.data(), &options);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    const auto parents = [this](const GObj* obj) {
+        CurrentSketchScope scope(sketch);
+        std::vector<GObj*> list;
+        for (GObj* parent : listPointers<GObj>(obj->parents)) list.push_back(parent);
+        return list;
+    };
+
+    select({a, b});
+    choose(QStringLiteral("&Circle by Center+Point"));
+    GObj* circle = sketch->lastObject;
+    ASSERT_EQ(circle->constraint, constraint::CircleFromTwoPoints);
+    EXPECT_EQ(parents(circle), (std::vector<GObj*>{a, b})) << "centred at A, through B";
+
+    select({a, b});
+    choose(QStringLiteral("&Distance"));
+    GObj* distance = sketch->lastObject;
+    ASSERT_EQ(distance->kind, kind::Measure);
+    EXPECT_EQ(parents(distance), (std::vector<GObj*>{a, b}));
+    EXPECT_TRUE(caption(distance).contains(QStringLiteral("AB"))) << caption(distance).toStdString();
+
+    select({h, g, o});
+    choose(QStringLiteral("&Angle"));
+    GObj* angle = sketch->lastObject;
+    ASSERT_EQ(angle->constraint, constraint::MeasurementAngle);
+    EXPECT_EQ(parents(angle), (std::vector<GObj*>{h, g, o}));
+    EXPECT_TRUE(caption(angle).contains(QStringLiteral("HGO"))) << caption(angle).toStdString();
 }
 
 // A point selected with a distance measurement is passed over: the

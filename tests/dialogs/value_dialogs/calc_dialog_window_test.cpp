@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -26,6 +28,10 @@
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
 #include "core/list_arena.h"
+#include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/markup/mfs_plain_text.h"
+#include "support/token_rows.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/controls/smart_edit.h"
@@ -654,6 +660,98 @@ TEST_F(CalcDialogWindowTest, ASelectedValueIsOfferedButOnlyAUsedOneBecomesAParen
         for (GObj* parent : listPointers<GObj>(made->parents)) parents.push_back(parent);
         EXPECT_EQ(parents, use ? std::vector<GObj*>{value} : std::vector<GObj*>{});
     }
+}
+
+// A call of a function shows the function's value in the preview, whatever
+// else the calculator offers before it (here the selected parameter).
+TEST_F(CalcDialogWindowTest, ThePreviewOfAFunctionCallIsTheFunctionsValue) {
+    GObj* f = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        f = testing::functionInSketch("m0*x^2-3", {value});  // 2·x² − 3
+        ASSERT_NE(f, nullptr);
+        deselectAll();
+        selectGObj(value);
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("Calc&ulate…"), [f](CCalcDialog* dialog) {
+        ASSERT_TRUE(dialog->insertPicked(f));
+        type(dialog, QStringLiteral("3"));
+        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 15"))) << dialog->preview()->text().toStdString();
+    });
+}
+
+// A calculation on a calculation shown by its definition keeps that
+// definition's grouping, in the preview and in the caption.
+TEST_F(CalcDialogWindowTest, ACalculationOnASumKeepsTheSumTogether) {
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        ASSERT_TRUE(dialog->insertPicked(value));
+        type(dialog, QStringLiteral("*"));
+        ASSERT_TRUE(dialog->insertPicked(value));
+        type(dialog, QStringLiteral("+1"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* sum = lastExpression();  // 2·2 + 1
+    ASSERT_NE(sum, nullptr);
+    QString preview;
+    calculate(QStringLiteral("Calc&ulate…"), [sum, &preview](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("5-"));
+        ASSERT_TRUE(dialog->insertPicked(sum));
+        preview = dialog->preview()->text();
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    GObj* difference = lastExpression();
+    ASSERT_NE(difference, sum);
+    EXPECT_TRUE(preview.contains(QRegularExpression(QStringLiteral("^5 . \\(.+\\+ ?1\\) = 0$")))) << preview.toStdString();
+    MfsWriteOptions options;
+    const MfsNode* caption = expressionData(difference).measure.caption;
+    ASSERT_NE(caption, nullptr);
+    std::string bytes(writeMfsPlainText(caption, nullptr, &options), '\0');
+    writeMfsPlainText(caption, bytes.data(), &options);
+    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\(.+\\+ ?1\\)")))) << text.toStdString();
+}
+
+// A parameter is typed by its name, also when built-in functions start with
+// the same letter, and the Values menu offers it unselected.
+TEST_F(CalcDialogWindowTest, AParameterIsTypedByItsNameAndListedUnderValues) {
+    {
+        CurrentSketchScope scope(sketch);
+        setUserLabel(value, u"a", true);
+        deselectAll();
+        QApplication::processEvents();
+    }
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        QMenu values;
+        dialog->fillMenu(ValuesMenu, &values);
+        bool listed = false;
+        for (QAction* item : values.actions()) {
+            const CalcMenuEntry* entry = item->data().isValid() ? findCalcMenuEntry(item->data().toInt()) : nullptr;
+            listed = listed || (entry != nullptr && entry->object == value);
+        }
+        EXPECT_TRUE(listed);
+        type(dialog, QStringLiteral("a*3"));
+        const std::vector<ExprToken> row = calcRowTokens();
+        ASSERT_EQ(row.size(), 3u);
+        EXPECT_EQ(row[0] & kTokenClassMask, 0x6000) << "the parameter, not abs(";
+        EXPECT_EQ(row[1], kOpMultiply);
+        EXPECT_TRUE(dialog->preview()->text().endsWith(QStringLiteral(" = 6"))) << dialog->preview()->text().toStdString();
+    });
+}
+
+// A long expression's preview is shown whole, or cut at its start: its value
+// and unit always show.
+TEST_F(CalcDialogWindowTest, ALongPreviewKeepsItsValueInView) {
+    calculate(QStringLiteral("Calc&ulate…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("123456.25+123456.25+123456.25+123456.25+123456.25"));
+        QApplication::processEvents();
+        QPushButton* preview = dialog->preview();
+        const QString value = QString::fromStdU16String(calcPreview().text);
+        ASSERT_FALSE(value.isEmpty());
+        EXPECT_TRUE(preview->text().endsWith(value)) << preview->text().toStdString();
+        EXPECT_LE(QFontMetrics(preview->font()).horizontalAdvance(preview->text()), preview->contentsRect().width())
+            << preview->text().toStdString();
+    });
 }
 
 TEST_F(CalcDialogWindowTest, TheDialogWithAnExpressionAndItsPreviewMatchesItsPicture) {
