@@ -511,6 +511,7 @@ QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
     drop();
+    ++timesMade_;
     key_ = key;
     Sketch* sketch = currentSketch();
     runs_ = order.moving;

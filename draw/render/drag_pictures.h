@@ -89,6 +89,8 @@ class DragPictures {
     void setShortStillRun(int ranks) { shortStillRun_ = ranks; }
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
     int tilesDrawn() const { return tilesDrawn_; }
+    // How many times the pictures were made, over the drags so far.
+    int timesMade() const { return timesMade_; }
 
   private:
     struct Key {
@@ -187,6 +189,7 @@ class DragPictures {
     bool maskedAlways_ = false;
     int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
+    int timesMade_ = 0;
 };
 
 }  // namespace trellion

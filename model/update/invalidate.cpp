@@ -52,6 +52,10 @@ void sketchInvalidateRect(const Rect16* rect) {
     growInvalidRect(rect, true);
 }
 
+void invalidateOverlayRect(const Rect16& rect) {
+    growInvalidRect(&rect, false);
+}
+
 void invalidateGObj(const GObj* obj) {
     Rect16 box = kEmptyRect16;
     unionGObjBounds(obj, box);
