@@ -16,6 +16,7 @@
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/overlay_invalidation.h"
 
 namespace trellion {
 

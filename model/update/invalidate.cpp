@@ -1,4 +1,5 @@
 #include "model/update/invalidate.h"
+#include "model/update/overlay_invalidation.h"
 
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"

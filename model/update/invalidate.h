@@ -30,10 +30,5 @@ void sketchInvalidateRect(const Rect16* rect);
 inline void sketchInvalidateRect(const Rect16& rect) {
     sketchInvalidateRect(&rect);
 }
-// Unites a rectangle that only what is drawn over the objects shows
-// differently (a highlight around a target, a marquee) into the current
-// sketch's invalid rectangle: no object changed there, and what a view keeps
-// of the still objects stays good.
-void invalidateOverlayRect(const Rect16& rect);
 
 }  // namespace trellion
