@@ -16,6 +16,7 @@
 #include "model/paths/path_methods.h"
 #include "model/sketch/current_sketch.h"
 #include "model/update/invalidate.h"
+#include "model/update/overlay_invalidation.h"
 
 namespace trellion {
 
@@ -40,20 +41,28 @@ int acceptTarget(GObj* obj, Point16 /*point*/, void* data) {
     return obj != tracker->point && !dependsOn(obj, tracker->point) ? 1 : 0;
 }
 
+// The rectangle around the snapped position is drawn over the objects: the
+// objects in it are as they were.
 void invalidateHighlight(PointMergeTracker* tracker) {
     if (tracker->highlightRect.left < tracker->highlightRect.right) {
-        sketchInvalidateRect(tracker->highlightRect);
+        invalidateOverlayRect(tracker->highlightRect);
     }
 }
 
+// Only an object whose highlight comes or goes is drawn anew: the tick that
+// applies the highlight again leaves the highlighted objects, and what a
+// drag keeps of the still ones, alone.
 void setHighlights(PointMergeTracker* tracker, bool on) {
     for (GObj* obj : tracker->highlighted) {
         if (obj == nullptr) {
             continue;
         }
-        obj->highlightBits = static_cast<std::int16_t>(on ? (obj->highlightBits | kHighlighted)
-                                                          : (obj->highlightBits & ~kHighlighted));
-        invalidateGObj(obj);
+        const auto bits = static_cast<std::int16_t>(on ? (obj->highlightBits | kHighlighted)
+                                                       : (obj->highlightBits & ~kHighlighted));
+        if (bits != obj->highlightBits) {
+            obj->highlightBits = bits;
+            invalidateGObj(obj);
+        }
     }
 }
 

@@ -54,17 +54,18 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// Premultiplied `from` over `to` in `area`, only in the segments of
-// kTileSize pixels of a row that `segments` (a byte each, `wide` a row)
-// marks as holding anything: a still picture is mostly clear, and its clear
-// segments are not even read.
-void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments, int wide,
-                   QImage& to, const QRect& area) {
+// Premultiplied `from`, whose top-left pixel lies at `at` of `to`, over `to`
+// in `area`, only in the segments of kTileSize pixels of a row that
+// `segments` (a byte each, `wide` a row of `to`) marks as holding anything:
+// a still picture is mostly clear, and its clear segments are not even read.
+void blendSegments(const QImage& from, QPoint at, const std::vector<std::uint8_t>& segments,
+                   int wide, QImage& to, const QRect& area) {
     const int first = area.left() / kTileSize;
     const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
-        const auto* source = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+        const auto* source =
+            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y - at.y()));
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
         int column = first;
         while (column <= last) {
@@ -78,7 +79,7 @@ void blendSegments(const QImage& from, const std::vector<std::uint8_t>& segments
             }
             const int left = std::max(column * kTileSize, area.left());
             const int right = std::min((end + 1) * kTileSize - 1, area.right());
-            blendPremultipliedRow(source + left, target + left, right - left + 1);
+            blendPremultipliedRow(source + (left - at.x()), target + left, right - left + 1);
             column = end + 1;
         }
     }
@@ -198,7 +199,8 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendSegments(still.image, still.segments, still.tilesWide, image_, tiles & cut);
+                blendSegments(still.image, still.bounds.topLeft(), still.segments, still.tilesWide,
+                              image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -511,6 +513,7 @@ QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
     drop();
+    ++timesMade_;
     key_ = key;
     Sketch* sketch = currentSketch();
     runs_ = order.moving;
@@ -611,40 +614,55 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     for (std::size_t i = 1; i < pictures.size(); ++i) {
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
-        if (!held[i].isEmpty()) {
-            pictures[i].bounds = held[i];
-            stills_.push_back(std::move(pictures[i]));
+        if (held[i].isEmpty()) {
+            continue;
         }
+        // Only the rectangle that holds anything is kept.
+        StillPicture& still = pictures[i];
+        still.bounds = held[i];
+        if (still.bounds != all) {
+            still.image = still.image.copy(still.bounds);
+        }
+        stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
-    if (stills_.size() > 1) {
-        flat_ = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-        const auto flatten = [&](int top, int bottom) {
-            const QRect rows(0, top, key.size.width(), bottom - top);
-            copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
-            Layering layering(stills_, flat_, rows, [] {});
-            layering.rest();
-        };
-        if (!parallel || !drawRowsInParallel(key.size.height(), bands_, flatten)) {
-            flatten(0, key.size.height());
-        }
+}
+
+void DragPictures::flatten() {
+    if (stills_.size() < 2 || !flat_.isNull()) {
+        return;
+    }
+    flat_ = QImage(key_.size, QImage::Format_ARGB32_Premultiplied);
+    const auto layRows = [&](int top, int bottom) {
+        const QRect rows(0, top, key_.size.width(), bottom - top);
+        copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
+        Layering layering(stills_, flat_, rows, [] {});
+        layering.rest();
+    };
+    if (bands_ < 2 || !drawRowsInParallel(key_.size.height(), bands_, layRows)) {
+        layRows(0, key_.size.height());
     }
 }
 
 void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
                              DrawContext* context) {
-    if (tilesDontPay_ && !fresh) {
+    if (fresh) {
+        // What overlays draw stays on the image: it is no picture of the sketch.
+        shownKept_ = !overlaysListedFor(currentSketch());
+        shownPicture_ = QImage();
+    }
+    const bool current = marksCurrent_;
+    marksCurrent_ = false;
+    if (!shownKept_ || (tilesDontPay_ && !fresh)) {
         return;
     }
-    if (!marksCurrent_) {
+    if (!current) {
         drawnMarks_ = markChanging(context);
     }
-    marksCurrent_ = false;
     if (fresh) {
         shownPicture_ = image.copy();
-        shownKept_ = !overlaysListedFor(currentSketch());
-    } else if (shownKept_) {
+    } else {
         copyPixels(image, area.topLeft(), shownPicture_, area);
     }
 }
@@ -712,6 +730,12 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
             drawSketchOverlays(rect, context);
             return;
         }
+        // Ticks are drawn whole from here on: the picture of what the view
+        // shows gives way to the still pictures laid over each other.
+        tilesDontPay_ = true;
+        shownKept_ = false;
+        shownPicture_ = QImage();
+        flatten();
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {
         std::vector<std::uint8_t> touched;

@@ -28,10 +28,12 @@
 // port's colours, a scroll of the view's origin or a new size of its image.
 // A drag that leaves a trace draws the whole order each tick. Short still
 // runs are drawn each tick with the moving ones, and so are the shortest
-// others past kMostStillPictures pictures, each 4 bytes a pixel of the
-// view's image (8.3 MB for 1920 x 1080). The pictures laid over each other
-// are kept too: a tick copies them where the runs draw nothing. So is the
-// picture of what the view shows.
+// others past kMostStillPictures pictures. The base is 4 bytes a pixel of
+// the view's image (8.3 MB for 1920 x 1080); the others keep only the
+// rectangle that holds anything. So is the picture of what the view shows,
+// for ticks drawn tile by tile; once a tick is drawn whole instead, it gives
+// way to the pictures laid over each other, which such a tick copies where
+// the runs draw nothing.
 #pragma once
 
 #include <QImage>
@@ -89,6 +91,8 @@ class DragPictures {
     void setShortStillRun(int ranks) { shortStillRun_ = ranks; }
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
     int tilesDrawn() const { return tilesDrawn_; }
+    // How many times the pictures were made, over the drags so far.
+    int timesMade() const { return timesMade_; }
 
   private:
     struct Key {
@@ -124,6 +128,8 @@ class DragPictures {
     class Layering;
 
     void make(const Key& key, DrawContext* context, const DragDrawRuns& order);
+    // The still pictures laid over each other, for ticks drawn whole.
+    void flatten();
     // Marks the segments and tiles of rows `top` to `bottom` - 1 of the
     // still's picture that hold anything, and returns the rectangle of
     // segments that do.
@@ -187,6 +193,7 @@ class DragPictures {
     bool maskedAlways_ = false;
     int shortStillRun_ = kShortStillRun;
     int tilesDrawn_ = -1;
+    int timesMade_ = 0;
 };
 
 }  // namespace trellion

@@ -1,4 +1,5 @@
 #include "model/update/invalidate.h"
+#include "model/update/overlay_invalidation.h"
 
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"
@@ -50,6 +51,10 @@ void growInvalidRect(const Rect16* rect, bool still) {
 
 void sketchInvalidateRect(const Rect16* rect) {
     growInvalidRect(rect, true);
+}
+
+void invalidateOverlayRect(const Rect16& rect) {
+    growInvalidRect(&rect, false);
 }
 
 void invalidateGObj(const GObj* obj) {

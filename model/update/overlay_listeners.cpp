@@ -6,7 +6,7 @@
 #include "model/sketch/current_sketch.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/update/invalidate.h"
+#include "model/update/overlay_invalidation.h"
 
 namespace trellion {
 
@@ -122,9 +122,10 @@ OverlayListener* drawMovingHighlight(OverlayListener* listener, const Rect16& re
 std::int32_t stepMovingHighlight(TaskRecord* task, std::int32_t finish) {
     auto* highlight = static_cast<MovingHighlight*>(task);
     highlight->t += highlight->increment;
-    // The frame is drawn grown, so that is what must be redrawn.
-    sketchInvalidateRect(grownRect(highlight->start, kHighlightGrowth));
-    sketchInvalidateRect(grownRect(highlight->end, kHighlightGrowth));
+    // The frame is drawn grown, so that is what must be redrawn; it is drawn
+    // over the objects, which stay as they were.
+    invalidateOverlayRect(grownRect(highlight->start, kHighlightGrowth));
+    invalidateOverlayRect(grownRect(highlight->end, kHighlightGrowth));
     if (finish || highlight->t > 1.0f) {
         removeOverlayListener(static_cast<OverlayListener*>(highlight));
         unlinkTask(static_cast<TaskRecord*>(highlight));

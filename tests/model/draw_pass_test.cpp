@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "construction_support.h"
 #include "model/creation/create_gobj.h"
+#include "model/geometry/rect16_ops.h"
 #include "model/update/invalidate.h"
 #include "model/objects/kind_class.h"
 #include "model/model_services.h"
+#include "model/update/overlay_invalidation.h"
 #include "model/update/overlay_listeners.h"
 #include "model/update/selection.h"
 #include "recording_draw_port.h"
@@ -198,6 +201,35 @@ TEST_F(DrawPassTest, InvalidationGrowsTheInvalidRectangle) {
     EXPECT_EQ(sketch->invalidRect, (Rect16{0, 5, 48, 34}));
     sketchInvalidateRect(nullptr);
     EXPECT_EQ(sketch->invalidRect, kEverythingRect);
+}
+
+// What a view keeps of the still objects during a drag stays good while
+// only moving objects and overlays are invalidated.
+TEST_F(DrawPassTest, OnlyChangesOfStillObjectsCountAsStillChanges) {
+    GObj* still = object(kind::Point, "still", {30, 30, 34, 34});
+    GObj* moving = object(kind::Point, "moving", {40, 40, 44, 44});
+    moving->motionState = 1;
+    MovingHighlight* highlight = startMovingHighlight({0, 0, 10, 10}, {100, 100, 110, 110}, 0.25f);
+    ASSERT_NE(highlight, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> invalidate;
+        bool counts;
+    } cases[] = {
+        {"a still object", [&] { invalidateGObj(still); }, true},
+        {"a rectangle", [] { sketchInvalidateRect(Rect16{0, 0, 5, 5}); }, true},
+        {"a moving object", [&] { invalidateGObj(moving); }, false},
+        {"an overlay's rectangle", [] { invalidateOverlayRect(Rect16{60, 60, 70, 70}); }, false},
+        {"a step of the gliding highlight", [&] { stepMovingHighlight(highlight, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        sketch->invalidRect = kEmptyRect16;
+        const std::uint32_t before = sketch->stillChangeCounter;
+        c.invalidate();
+        EXPECT_FALSE(rectIsEmpty(sketch->invalidRect)) << c.what;
+        EXPECT_EQ(sketch->stillChangeCounter != before, c.counts) << c.what;
+    }
+    stepMovingHighlight(highlight, 1);
 }
 
 TEST_F(DrawPassTest, MovingHighlightGlidesAndEnds) {

@@ -291,13 +291,16 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     const bool traces = scene.dragged.front()->traced != 0;
     FakeView kept(kWidth, kHeight, nullptr);
     FakeView passes(kWidth, kHeight, nullptr);
-    // The same ticks drawn in bands on the worker pool, and in one pass
-    // whose fills and pictures are laid only in the tiles that change.
+    // The same ticks drawn in bands on the worker pool, in one pass whose
+    // fills and pictures are laid only in the tiles that change, and whole
+    // once the tiles do not pay, from the still pictures laid over each other.
     FakeView keptInBands(kWidth, kHeight, nullptr);
     FakeView keptMasked(kWidth, kHeight, nullptr);
+    FakeView keptWhole(kWidth, kHeight, nullptr);
     DragPictures pictures;
     DragPictures picturesInBands;
     DragPictures picturesMasked;
+    DragPictures picturesWhole;
     picturesInBands.setBands(3);
     picturesMasked.setMaskedAlways(true);
     // However little the tiles save in so small a view, their pixels are checked.
@@ -308,10 +311,12 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     pictures.setShortStillRun(0);
     picturesInBands.setShortStillRun(0);
     picturesMasked.setShortStillRun(0);
+    picturesWhole.setShortStillRun(0);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);
     render(keptMasked, sketch->window, nullptr);
+    render(keptWhole, sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
 
     DragPlan plan;
@@ -337,7 +342,12 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(kept, rect, &pictures);
         render(keptInBands, rect, &picturesInBands);
         render(keptMasked, rect, &picturesMasked);
+        render(keptWhole, rect, &picturesWhole);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+        if (!scene.beforeTick && !traces) {
+            EXPECT_EQ(pictures.timesMade(), 1) << "made at the first tick only";
+        }
+
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
         maskedTicks += picturesMasked.tilesDrawn() >= 0 ? 1 : 0;
         EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
@@ -345,6 +355,8 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
             << "tick " << tick << " in bands";
         EXPECT_LE(channelDistance(keptMasked.buffer, passes.buffer), kMostRounding)
             << "tick " << tick << " masked";
+        EXPECT_LE(channelDistance(keptWhole.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " whole";
         if (!traces) {
             FakeView whole(kWidth, kHeight, nullptr);
             render(whole, sketch->window, nullptr);

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <functional>
 
+#include "core/task_list.h"
 #include "draw/port/device_context.h"
 #include "draw/port/surface.h"
 #include "draw/render/view_render.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
+#include "interact/point_merge_tracker.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
@@ -328,6 +330,59 @@ TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
     EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
     EXPECT_EQ(view->dragPictures().bytes(), 0u);
+}
+
+// A drag makes its pictures of what stands still once, at its first tick.
+// A free point dragged with the mouse and held over a still segment snaps
+// onto it and highlights it: the highlight is a change of the segment, and
+// the pictures are made again once. Sliding along the segment, with the
+// highlight's ticks running, changes nothing that stands still: the pictures
+// stay, and every move still shows the pixels of a whole redraw.
+TEST_F(SketchViewTest, ADragMakesItsPicturesOnceUnlessAStillObjectChanges) {
+    GObj* dragged = nullptr;
+    {
+        CurrentSketchScope scope(document.sketch());
+        using testing::constructInSketch;
+        using testing::freePointInSketch;
+        setGObjOpacity(constructInSketch(constraint::PolygonFromPoints,
+                                         {freePointInSketch(10, 10), freePointInSketch(190, 20),
+                                          freePointInSketch(100, 100)}),
+                       0.5f);
+        dragged = freePointInSketch(40, 40);
+        constructInSketch(constraint::Segment, {dragged, freePointInSketch(150, 30)});
+        constructInSketch(constraint::Segment, {freePointInSketch(20, 120), freePointInSketch(190, 120)});
+        sketchInvalidateRect(document.sketch()->window);
+    }
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const auto viewPoint = [&](int x, int y) {
+        return sketchPointToViewPoint(view->mapping(),
+                                      Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    };
+    // A move after `ms` milliseconds, the due tasks run as the ticker runs them.
+    const auto moveAfter = [&](int ms, QPoint to) {
+        clock.advance(ms);
+        runDueTasks();
+        QTest::mouseMove(viewport(), to);
+        QApplication::processEvents();
+    };
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(40, 40));
+    const QPoint onTheWay[] = {viewPoint(44, 52), viewPoint(46, 70), viewPoint(48, 95), viewPoint(50, 121)};
+    for (const QPoint& to : onTheWay) moveAfter(50, to);
+    ASSERT_TRUE(view->dragPictures().kept());
+    EXPECT_EQ(view->dragPictures().timesMade(), 1) << "made at the first tick only";
+    EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
+
+    moveAfter(kMergeRestMillis, viewPoint(51, 121));
+    ASSERT_EQ(pointData(dragged).location.y, 120) << "snapped onto the segment";
+    const int madeOnce = view->dragPictures().timesMade();
+    EXPECT_EQ(madeOnce, 2) << "made again for the highlight";
+    for (const int x : {60, 75, 90, 110, 130}) {
+        moveAfter(120, viewPoint(x, 119 + x % 3));
+        EXPECT_EQ(pointData(dragged).location.y, 120) << "at " << x;
+        EXPECT_EQ(view->dragPictures().timesMade(), madeOnce) << "at " << x;
+        EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0) << "at " << x;
+    }
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(130, 120));
 }
 
 // A scroll-bar step moves the pixels once, by the step: setting the bar to
