@@ -25,6 +25,7 @@
 #include "model/constraints/genus.h"
 #include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/objects/kind_class.h"
@@ -669,13 +670,16 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
     if (stored.valueFromPoint) {
         initCalculationRecord(&fresh, kFormPlainCalculation);
     }
+    takeChildListFull();
     GObj* object = createGObj({.templ = &stored.head,
                                .kindArgument = stored.valueFromPoint ? &fresh.staged : nullptr,
                                .parents = parents,
                                .label = stored.hasLabel ? &stored.label : nullptr,
                                .insert = true});
     if (object == nullptr) {
-        return kResultOutOfMemory;
+        // No document this program writes gives a parent more children than
+        // a list holds: such a one is damaged, whatever memory is left.
+        return takeChildListFull() ? kResultDocumentDamaged : kResultOutOfMemory;
     }
     object->color = stored.head.color;
     // A construction makes its own kind; records of another kind's data
