@@ -393,7 +393,10 @@ VqdErrTag readBodyOf(StreamRef ref, std::uint32_t tag, std::vector<std::uint8_t>
     std::uint32_t length = 0;
     std::uint32_t read = 0;
     const unsigned char* body = nullptr;
-    if (const VqdErrTag code = streamReadChunk(ref, &length, &read, &body); code != 0) {
+    // A record of another tag is damage whatever its length claims: it is
+    // not read.
+    const std::uint32_t limit = streamPeekChunkTag(ref) == tag ? 0xFFFFFFFFu : 0;
+    if (const VqdErrTag code = streamReadChunkHead(ref, &length, &read, &body, limit); code != 0) {
         return code == kErrEndOfData ? kResultDocumentDamaged : code;
     }
     if (read != tag) {
