@@ -5,10 +5,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
-#include "core/list_arena.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"
@@ -21,7 +21,8 @@ namespace trellion {
 
 namespace {
 // Body of type 21: count, the objects, then per object its position record
-// (32-bit size, bytes). Type 24: pairs {object, value}, a null object last.
+// (32-bit size, bytes); then the same for the objects' dependents when they
+// have any. Type 24: pairs {object, value}, a null object last.
 constexpr std::int32_t kChangeAction = 28;
 constexpr std::int32_t kLastUndoAction = 35;
 
