@@ -337,7 +337,7 @@ TEST_F(ToolConstructionTest, ASegmentToAPointWithAFullChildrenListIsRefusedForTh
         setPointLocation(nullptr, far, true, 700, 500);
         GObj* spoke = buildInSketch(constraint::Segment, {q, far});
         ASSERT_NE(spoke, nullptr) << count;
-        setGObjHidden(spoke, 1, false);
+        setGObjHidden(spoke, kHiddenByUser, false);
         listCount(q->children, &count);
     }
     const std::size_t before = objects().size();
