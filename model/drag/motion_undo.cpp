@@ -28,10 +28,12 @@ constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 
+// 0 for a kind that keeps no position record (a measurement, a caption).
 std::size_t positionSize(GObj* obj) {
+    const auto transfer = kindClass(obj->kind).transferPosition;
     RecordTransfer measure;
     measure.mode = TransferMode::Measure;
-    if (kindClass(obj->kind).transferPosition(measure, obj) != 0) {
+    if (transfer == nullptr || transfer(measure, obj) != 0) {
         return 0;
     }
     return measure.length;
