@@ -75,9 +75,9 @@ TEST_P(CommandSequenceFindingTest, UndoThenRedoGivesBackEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Findings, CommandSequenceFindingTest, ::testing::ValuesIn(kFindings),
-                         [](const auto& info) {
+                         [](const ::testing::TestParamInfo<Finding>& finding) {
                              std::string name;
-                             for (const char* c = info.param.what; *c != '\0'; ++c) {
+                             for (const char* c = finding.param.what; *c != '\0'; ++c) {
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              }
                              return name;
