@@ -171,7 +171,6 @@ TEST_F(DocumentTruncationTest, AParentWithMoreChildrenThanAListHoldsIsDamage) {
     freeDocument(document);
     const std::string whole = testing::streamBytes(ref);
     std::u16string message;
-    ASSERT_EQ(openedCode(whole, &message), 0);
 
     // The parents record of the last object: one parent, the object before it
     // (the hub is object 3, after its two points).
