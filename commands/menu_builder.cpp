@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
 #include "commands/transform/custom_transform_commands.h"
@@ -263,6 +264,25 @@ bool buildMenu(Reader& reader, int level, std::uintptr_t parent, BuildContext& c
         }
     }
 
+    // A pop-up made here that does not end up in its parent is still recorded,
+    // so that taking the menus down destroys it and forgets it as the colour
+    // menu: no handle outlives the pop-up it names.
+    struct LoosePopup {
+        std::uintptr_t popup = 0;
+        ~LoosePopup() {
+            if (popup == 0) {
+                return;
+            }
+            try {
+                record(popup, 0, -1, 0, kBuiltSubmenu | kBuiltLoose);
+            } catch (const std::bad_alloc&) {
+                if (M().colorMenu == popup) {
+                    M().colorMenu = 0;
+                }
+                host().destroyPopup(popup);
+            }
+        }
+    } loose;
     std::uintptr_t menu = parent;
     if (level == 0) {
         menu = host().menuBar();
@@ -271,6 +291,7 @@ bool buildMenu(Reader& reader, int level, std::uintptr_t parent, BuildContext& c
         out.reused = true;
     } else {
         menu = host().newPopup();
+        loose.popup = menu;
         if (colorMenu) {
             addColorItems(menu);
             if (M().colorMenuCopy != 0) {
@@ -347,6 +368,7 @@ bool buildMenu(Reader& reader, int level, std::uintptr_t parent, BuildContext& c
         }
     }
     reader.at = in.end;
+    loose.popup = 0;  // the caller inserts it and records it
     return true;
 }
 
@@ -431,7 +453,8 @@ void clearBuiltMenus() {
         const BuiltMenuRecord built = M().built.back();
         M().built.pop_back();
         const bool inDestroyed = std::find(destroyed.begin(), destroyed.end(), built.menu) != destroyed.end();
-        if (!inDestroyed && built.position < host().itemCount(built.menu)) {
+        if (!inDestroyed && (built.flags & kBuiltLoose) == 0 &&
+            built.position < host().itemCount(built.menu)) {
             host().removeItem(built.menu, built.position);
         }
         // A submenu inside one destroyed already is a pop-up of its own still.
@@ -447,6 +470,9 @@ void clearBuiltMenus() {
             destroyed.push_back(built.item);
         }
     }
+    // Every built pop-up is gone, and the handles that named them with it.
+    M().colorMenu = 0;
+    M().textMenu = 0;
 }
 
 void releaseMenus() {

@@ -18,9 +18,12 @@ struct BuiltMenuRecord {
     std::uintptr_t menu = 0;
     std::int32_t row = 0;
     std::uint16_t position = 0;
-    std::uint16_t flags = 0;  // kBuiltSubmenu
+    std::uint16_t flags = 0;  // kBuiltSubmenu, kBuiltLoose
 };
 inline constexpr std::uint16_t kBuiltSubmenu = 1;
+// A pop-up made for a menu record that failed to build: it stands in no
+// menu, but is destroyed with the rest (after the items built into it).
+inline constexpr std::uint16_t kBuiltLoose = 2;
 
 struct MenuState {
     MenuBarHost* host = nullptr;

@@ -134,6 +134,44 @@ VqdErrTag streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* t
     return result != 0 ? result : streamReadChunkBody(ref, padded, body);
 }
 
+VqdErrTag streamReadChunkHead(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
+                              const unsigned char** body, std::uint32_t limit) {
+    VqdErrTag unusable = 0;
+    StreamRecord* stream = usableStreamRecord(ref, &unusable);
+    if (stream == nullptr) {
+        return unusable;
+    }
+    std::uint32_t stored = 0;
+    std::uint64_t padded = 0;
+    if (const VqdErrTag header = readChunkHeader(*stream, tag, &stored, &padded); header != 0) {
+        return header;
+    }
+    if (length != nullptr) {
+        *length = stored;
+    }
+    if (padded <= limit) {
+        return streamReadChunkBody(ref, padded, body);
+    }
+    if (streamBytesLeft(*stream) < padded) {
+        if (stream->kind != StreamKind::null) {
+            restorePosition(*stream, stream->size);
+        }
+        return stream->stickyError = kErrEndOfData;
+    }
+    const std::uint32_t start = stream->position;
+    if (const VqdErrTag read = streamReadChunkBody(ref, limit, body); read != 0) {
+        return read;
+    }
+    restorePosition(*stream, static_cast<std::uint32_t>(start + padded));
+    noteChunk(*stream, padded);
+    return 0;
+}
+
+VqdErrTag streamSkipChunk(StreamRef ref, std::uint32_t* tag, std::uint32_t* length) {
+    const unsigned char* body = nullptr;
+    return streamReadChunkHead(ref, length, tag, &body, 0);
+}
+
 VqdErrTag streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length, void** block,
                              AllocFlags flags) {
     std::uint64_t padded = 0;

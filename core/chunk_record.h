@@ -44,6 +44,16 @@ VqdErrTag streamReadChunk(StreamRef ref, std::uint32_t* length, std::uint32_t* t
 // checked against what the stream holds before any memory is asked for.
 VqdErrTag streamReadChunkNew(StreamRef ref, std::uint32_t* tag, std::uint32_t* length, void** block,
                              AllocFlags flags);
+// Header and at most `limit` bytes of the body, in the scratch buffer; the
+// rest of the body is passed over without being read. *length is the stored
+// length (the body holds the smaller of it and `limit`). A body that runs
+// past the data gives 25 as streamReadChunkBody does, so a damaged length
+// costs neither memory nor reading.
+VqdErrTag streamReadChunkHead(StreamRef ref, std::uint32_t* length, std::uint32_t* tag,
+                              const unsigned char** body, std::uint32_t limit);
+// Header only: the body is passed over without being read (25 when it runs
+// past the data, as above).
+VqdErrTag streamSkipChunk(StreamRef ref, std::uint32_t* tag, std::uint32_t* length);
 // For fixed-size records: 0 when the padded body fills the buffer exactly,
 // 3 when the chunk is shorter, 4 when it is longer (the buffer then holds its
 // first bytes). Only on 0 is the chunk consumed; otherwise the position is

@@ -42,6 +42,8 @@ constexpr std::int32_t kNewestFormatVersion = 5;
 constexpr std::size_t kLongestEntryMessage = 255;
 constexpr std::int16_t kSmallestWindowSide = 50;
 constexpr std::size_t kEntryHeadBytes = 16;
+// The creator stamp is a short text; only its first bytes are looked at.
+constexpr std::uint32_t kLongestCreatorStamp = 256;
 constexpr int kDocumentMessageGroup = 9;
 constexpr int kMacRomanEncoding = 2;
 
@@ -236,7 +238,13 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         std::uint32_t tag = 0;
         std::uint32_t length = 0;
         const unsigned char* body = nullptr;
-        if (const VqdErrTag read = streamReadChunk(ref, &length, &tag, &body); read != 0) {
+        // Only a header of its own length is read: what another record claims
+        // is never read or held.
+        if (const VqdErrTag read = streamReadChunkHead(ref, &length, &tag, &body, kDocumentHeaderBytes);
+            read != 0) {
+            if (read == kErrEndOfData && tag != 0 && tag != kDocumentHeaderTag) {
+                return kCodeOtherVersion;
+            }
             return read == kErrEndOfData ? kResultDocumentDamaged : read;
         }
         if (tag != kDocumentHeaderTag) {
@@ -332,14 +340,16 @@ void scanCreatorPlatform(StreamRef ref, StreamFormatInfo* info) {
     std::uint32_t start = 0;
     streamTell(ref, &start);
     for (;;) {
-        std::uint32_t tag = 0;
+        // Records are passed over unread; only the stamp's first bytes are read.
+        const std::uint32_t tag = streamPeekChunkTag(ref);
         std::uint32_t length = 0;
         const unsigned char* body = nullptr;
-        if (streamReadChunk(ref, &length, &tag, &body) != 0) {
+        const std::uint32_t limit = tag == kCreatorStampTag ? kLongestCreatorStamp : 0;
+        if (streamReadChunkHead(ref, &length, nullptr, &body, limit) != 0) {
             break;
         }
         if (tag == kCreatorStampTag) {
-            const std::string_view text(reinterpret_cast<const char*>(body), length);
+            const std::string_view text(reinterpret_cast<const char*>(body), std::min(length, limit));
             if (text.find("_M_") != std::string_view::npos) {
                 info->textEncoding = kMacRomanEncoding;
             } else if (text.find("_W_") != std::string_view::npos) {

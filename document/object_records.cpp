@@ -25,6 +25,7 @@
 #include "model/constraints/genus.h"
 #include "model/constraints/parent_roles.h"
 #include "model/creation/create_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/objects/kind_class.h"
@@ -392,7 +393,10 @@ VqdErrTag readBodyOf(StreamRef ref, std::uint32_t tag, std::vector<std::uint8_t>
     std::uint32_t length = 0;
     std::uint32_t read = 0;
     const unsigned char* body = nullptr;
-    if (const VqdErrTag code = streamReadChunk(ref, &length, &read, &body); code != 0) {
+    // A record of another tag is damage whatever its length claims: it is
+    // not read.
+    const std::uint32_t limit = streamPeekChunkTag(ref) == tag ? 0xFFFFFFFFu : 0;
+    if (const VqdErrTag code = streamReadChunkHead(ref, &length, &read, &body, limit); code != 0) {
         return code == kErrEndOfData ? kResultDocumentDamaged : code;
     }
     if (read != tag) {
@@ -669,13 +673,16 @@ VqdErrTag readObject(StreamRef ref, const StreamFormatInfo& info, ObjectTable& t
     if (stored.valueFromPoint) {
         initCalculationRecord(&fresh, kFormPlainCalculation);
     }
+    takeChildListFull();
     GObj* object = createGObj({.templ = &stored.head,
                                .kindArgument = stored.valueFromPoint ? &fresh.staged : nullptr,
                                .parents = parents,
                                .label = stored.hasLabel ? &stored.label : nullptr,
                                .insert = true});
     if (object == nullptr) {
-        return kResultOutOfMemory;
+        // No document this program writes gives a parent more children than
+        // a list holds: such a one is damaged, whatever memory is left.
+        return takeChildListFull() ? kResultDocumentDamaged : kResultOutOfMemory;
     }
     object->color = stored.head.color;
     // A construction makes its own kind; records of another kind's data

@@ -7,10 +7,10 @@
 
 namespace trellion {
 
-// Reads the next record whole; its tag goes to *tag when given.
+// Moves past the next record without reading its body (what a damaged
+// length claims is never read or held); its tag goes to *tag when given.
 inline VqdErrTag passOverRecord(StreamRef ref, std::uint32_t* tag = nullptr) {
-    const unsigned char* body = nullptr;
-    return streamReadChunk(ref, nullptr, tag, &body);
+    return streamSkipChunk(ref, tag, nullptr);
 }
 
 }  // namespace trellion

@@ -37,6 +37,9 @@ SketchRecordsState state;
 // N, a slash and the build date.
 constexpr char kCreatorStamp[] = "TR5_w_1N/" __DATE__;
 
+// The sketch header is 36 bytes; a longer one is read with a warning, from
+// no more than this many of its bytes.
+constexpr std::uint32_t kLongestSketchHeaderRead = 256;
 constexpr std::uint32_t kComponentColorCount = 9;
 
 bool isObjectTag(std::uint32_t tag) {
@@ -596,7 +599,10 @@ VqdErrTag readSketch(DocumentRecord* document, Sketch** out, StreamRef ref, void
             std::uint32_t length = 0;
             std::uint32_t tag = 0;
             const unsigned char* body = nullptr;
-            running = streamReadChunk(ref, &length, &tag, &body);
+            // The header's own bytes and a little more: a longer record is
+            // still read with a warning, but what it claims is never held.
+            running = streamReadChunkHead(ref, &length, &tag, &body, kLongestSketchHeaderRead);
+            length = std::min(length, kLongestSketchHeaderRead);
             if (running == 0 && tag != kPageBeginTag && tag != kToolBeginTag) {
                 running = kResultDocumentDamaged;
             }

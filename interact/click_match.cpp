@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "interact/given_match.h"
 #include "interact/interact_state.h"
 #include "interact/tool_construction.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
+#include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/paths/random_generator.h"
@@ -166,9 +168,12 @@ int completeShape(bool* completed) {
     if (!polygon || state.tool != tool::PolygonEdges) {
         setRandomSeed(given.seed);
         std::uint16_t flags = 0;
+        takeChildListFull();
         GObj* shape = buildShape(shapeConstraint(), vertices, &flags);
         if (shape == nullptr) {
-            return kConstructionRefused;
+            // A vertex whose children list is full takes no further child:
+            // that is the reason given, not the vertices' distinctness.
+            return takeChildListFull() ? kResultOutOfMemory : kConstructionRefused;
         }
         if (const int code =
                 recordGivenMatch(given, shape, state.array, (flags & kCellMatchedExisting) != 0,

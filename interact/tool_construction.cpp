@@ -11,6 +11,7 @@
 #include "core/alerts.h"
 #include "core/string_groups.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
 #include "interact/duplicate_constructions.h"
@@ -465,14 +466,14 @@ void finishToolConstruction(bool abandon) {
 }
 
 // The end of a step by its code: 203 keeps the objects and the tool, 202
-// takes them back and keeps the tool, any other code also chooses the
-// default tool.
+// and 100 take them back (with their alerts) and keep the tool, any other
+// code also chooses the default tool.
 void endByCode(int code) {
     if (code == kConstructionComplete) {
         selectResults();
         endToolSession(false, true, false);
-    } else if (code == kConstructionRefused) {
-        alertError(kConstructionRefused, 0);
+    } else if (code == kConstructionRefused || code == kResultOutOfMemory) {
+        alertError(code, 0);
         endToolSession(true, true, false);
     } else {
         endToolSession(true, true, true);

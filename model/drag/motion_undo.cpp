@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
+#include "core/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
@@ -19,16 +21,19 @@ namespace trellion {
 
 namespace {
 // Body of type 21: count, the objects, then per object its position record
-// (32-bit size, bytes). Type 24: pairs {object, value}, a null object last.
+// (32-bit size, bytes); then the same for the objects' dependents when they
+// have any. Type 24: pairs {object, value}, a null object last.
 constexpr std::int32_t kChangeAction = 28;
 constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 
+// 0 for a kind that keeps no position record (a measurement, a caption).
 std::size_t positionSize(GObj* obj) {
+    const auto transfer = kindClass(obj->kind).transferPosition;
     RecordTransfer measure;
     measure.mode = TransferMode::Measure;
-    if (kindClass(obj->kind).transferPosition(measure, obj) != 0) {
+    if (transfer == nullptr || transfer(measure, obj) != 0) {
         return 0;
     }
     return measure.length;
@@ -56,12 +61,109 @@ void putWord(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t type,
     std::memcpy(bytes.data() + at, &word, sizeof word);
 }
 
+// Everything that depends on the objects, the objects themselves left out:
+// what a motion of them may move or leave undefined.
+std::vector<GObj*> dependentsOf(GObj* const* objects, int count) {
+    std::unordered_set<const GObj*> seen(objects, objects + count);
+    std::vector<GObj*> pending(objects, objects + count);
+    std::vector<GObj*> found;
+    while (!pending.empty()) {
+        GObj* parent = pending.back();
+        pending.pop_back();
+        for (GObj* child : listPointers<GObj>(parent->children)) {
+            if (seen.insert(child).second) {
+                found.push_back(child);
+                pending.push_back(child);
+            }
+        }
+    }
+    return found;
+}
+
+// Objects and their position records: the objects, then per object the
+// record's 32-bit size and bytes.
+std::size_t positionsSize(const std::vector<GObj*>& objects, std::vector<std::size_t>& sizes) {
+    std::size_t body = objects.size() * sizeof(GObj*);
+    sizes.resize(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        sizes[i] = positionSize(objects[i]);
+        body += sizeof(std::uint32_t) + sizes[i];
+    }
+    return body;
+}
+
+SubrecordWriter putPositions(SubrecordWriter writer, const std::vector<GObj*>& objects,
+                             const std::vector<std::size_t>& sizes) {
+    for (GObj* obj : objects) {
+        writer.put(obj);
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        writer.put(static_cast<std::uint32_t>(sizes[i]));
+        if (sizes[i] > 0 && !writePosition(objects[i], writer.position(), sizes[i])) {
+            std::memset(writer.position(), 0, sizes[i]);
+        }
+        writer = SubrecordWriter(writer.position() + sizes[i]);
+    }
+    return writer;
+}
+
+// Exchanges the saved position records that follow the objects with the
+// live ones; the reader ends after them. With `stop` each object's activity
+// is stopped and its box invalidated first.
+void exchangePositions(SubrecordReader& reader, const std::vector<GObj*>& objects, bool stop) {
+    std::vector<std::byte> live;
+    const auto stopActivity = modelServices().stopObjectActivity;
+    for (GObj* obj : objects) {
+        const auto size = reader.get<std::uint32_t>();
+        if (reader.remaining() < size) {
+            reader = SubrecordReader(reader.position(), 0);
+            return;
+        }
+        auto* saved = const_cast<std::byte*>(reader.position());
+        reader = SubrecordReader(saved + size, reader.remaining() - size);
+        if (stop) {
+            if (stopActivity) {
+                stopActivity(obj);
+            }
+            invalidateGObj(obj);
+        }
+        if (size == 0) {
+            continue;
+        }
+        live.resize(size);
+        if (writePosition(obj, live.data(), size)) {
+            readPosition(obj, saved, size);
+            std::memcpy(saved, live.data(), size);
+        }
+    }
+}
+
+std::vector<GObj*> readObjects(SubrecordReader& reader) {
+    const auto count = reader.get<std::int32_t>();
+    if (count <= 0 || reader.remaining() / sizeof(GObj*) < static_cast<std::size_t>(count)) {
+        reader = SubrecordReader(reader.position(), 0);
+        return {};
+    }
+    std::vector<GObj*> objects(static_cast<std::size_t>(count));
+    for (GObj*& obj : objects) {
+        obj = reader.get<GObj*>();
+    }
+    return objects;
+}
+
+// The body of type 21: the moved objects with their positions, then the
+// objects that depend on them with theirs. A dependent that a motion leaves
+// undefined keeps the geometry it had last; saving it beside the moved
+// objects makes undo and redo give back exactly that, not whatever the
+// dependent held when it was last recomputed.
 std::vector<std::byte> buildPayload(GObj* const* objects, int count) {
-    std::vector<std::size_t> sizes(static_cast<std::size_t>(count));
-    std::size_t body = sizeof(std::int32_t) + static_cast<std::size_t>(count) * sizeof(GObj*);
-    for (int i = 0; i < count; ++i) {
-        sizes[static_cast<std::size_t>(i)] = positionSize(objects[i]);
-        body += sizeof(std::uint32_t) + sizes[static_cast<std::size_t>(i)];
+    const std::vector<GObj*> moved(objects, objects + count);
+    const std::vector<GObj*> dependents = dependentsOf(objects, count);
+    std::vector<std::size_t> sizes;
+    std::vector<std::size_t> dependentSizes;
+    std::size_t body = sizeof(std::int32_t) + positionsSize(moved, sizes);
+    if (!dependents.empty()) {
+        body += sizeof(std::int32_t) + positionsSize(dependents, dependentSizes);
     }
     const auto parameterValue = modelServices().parameterValue;
     std::vector<std::pair<GObj*, double>> values;
@@ -77,16 +179,10 @@ std::vector<std::byte> buildPayload(GObj* const* objects, int count) {
     putWord(bytes, 0, undo_type::MovedObjects, body);
     SubrecordWriter writer(bytes.data() + sizeof(std::uint32_t));
     writer.put(static_cast<std::int32_t>(count));
-    for (int i = 0; i < count; ++i) {
-        writer.put(objects[i]);
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::size_t size = sizes[static_cast<std::size_t>(i)];
-        writer.put(static_cast<std::uint32_t>(size));
-        if (size > 0 && !writePosition(objects[i], writer.position(), size)) {
-            std::memset(writer.position(), 0, size);
-        }
-        writer = SubrecordWriter(writer.position() + size);
+    writer = putPositions(writer, moved, sizes);
+    if (!dependents.empty()) {
+        writer.put(static_cast<std::int32_t>(dependents.size()));
+        writer = putPositions(writer, dependents, dependentSizes);
     }
     if (!values.empty()) {
         putWord(bytes, static_cast<std::size_t>(writer.position() - bytes.data()),
@@ -176,35 +272,14 @@ int recordMovedObjectsUndoWith(GObj* const* objects, int count, std::int32_t act
 int exchangeMovedObjects(std::byte* payload, std::size_t length, std::byte* parameters) {
     exchangeParameterValues(parameters);
     SubrecordReader reader(payload, length);
-    const auto count = reader.get<std::int32_t>();
-    if (count <= 0 || reader.remaining() / sizeof(GObj*) < static_cast<std::size_t>(count)) {
+    const std::vector<GObj*> objects = readObjects(reader);
+    if (objects.empty()) {
         return 0;
     }
-    std::vector<GObj*> objects(static_cast<std::size_t>(count));
-    for (GObj*& obj : objects) {
-        obj = reader.get<GObj*>();
-    }
-    std::vector<std::byte> live;
-    const auto stop = modelServices().stopObjectActivity;
-    for (GObj* obj : objects) {
-        const auto size = reader.get<std::uint32_t>();
-        if (reader.remaining() < size) {
-            break;
-        }
-        auto* saved = const_cast<std::byte*>(reader.position());
-        reader = SubrecordReader(saved + size, reader.remaining() - size);
-        if (stop) {
-            stop(obj);
-        }
-        invalidateGObj(obj);
-        if (size == 0) {
-            continue;
-        }
-        live.resize(size);
-        if (writePosition(obj, live.data(), size)) {
-            readPosition(obj, saved, size);
-            std::memcpy(saved, live.data(), size);
-        }
+    exchangePositions(reader, objects, true);
+    if (!reader.atEnd()) {
+        const std::vector<GObj*> dependents = readObjects(reader);
+        exchangePositions(reader, dependents, false);
     }
     recomputeObjectsAndDependents(objects);
     return 0;

@@ -26,8 +26,9 @@ int recordMovedObjectsUndoWith(GObj* const* objects, int count, std::int32_t act
 // next record takes it, made or not; null forgets it.
 void setMotionUndoCreatedObject(GObj* obj);
 
-// Type 17/21: objects and their saved positions; `parameters` is the
-// directly following type 24 sub-record (header included), or null.
+// Type 17/21: objects and their saved positions, and those of their
+// dependents; `parameters` is the directly following type 24 sub-record
+// (header included), or null.
 int exchangeMovedObjects(std::byte* payload, std::size_t length, std::byte* parameters);
 
 }  // namespace trellion

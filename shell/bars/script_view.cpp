@@ -561,8 +561,9 @@ QMenu* CScriptView::rowMenu(int row) {
                 // pattern, and so on (texts 182, 181, 180).
                 const std::pair<int, std::int32_t> patterns[3] = {
                     {182, kSolidLine}, {181, kDashedLine}, {180, kDottedLine}};
-                for (const auto& [item, pattern] : patterns) {
-                    addChoice(lines, menuText(kCommandTextGroup, item), obj->linePattern == pattern,
+                for (const auto& choice : patterns) {
+                    const std::int32_t pattern = choice.second;
+                    addChoice(lines, menuText(kCommandTextGroup, choice.first), obj->linePattern == pattern,
                               [setField, pattern] { setField(&GObjHead::linePattern, pattern); });
                 }
             }

@@ -338,6 +338,28 @@ TEST_F(MenusTest, DamagedDescriptionsLeaveTheBareBar) {
     }
 }
 
+// A colour menu whose record fails after its pop-up is made: the pop-up goes
+// with the rest, and no later bar is asked about it when the colour items
+// are refreshed (row 28 refreshes them).
+TEST_F(MenusTest, AColourMenuThatFailsToBuildLeavesNoHandleBehind) {
+    Bytes colors = menuRecord("Colors", {260, 0}, {row(1)});
+    colors[2] = 50;  // 50 items in a record holding one
+    ASSERT_EQ(install(description(2, 1, menuRecord("?", {}, {submenu(colors)}))), kMenuMalformed);
+    EXPECT_EQ(bar.menus.size(), 7u) << "the bar, its five own menus and the colour menu's copy";
+    EXPECT_EQ(commandsState().menus.colorMenu, 0u);
+
+    setMenuBarHost(nullptr);
+    {
+        FakeMenuBar later;
+        setMenuBarHost(&later);
+        const Bytes plain = menuRecord("?", {}, {submenu(menuRecord("M", {}, {row(28)}))});
+        ASSERT_EQ(install(description(2, 1, plain)), kMenuInstalled);
+        flushCommandStates();
+        setMenuBarHost(nullptr);
+    }
+    setMenuBarHost(&bar);
+}
+
 TEST_F(MenusTest, StartUpInstallsMenusForDocuments) {
     const auto install = pageSwitchServices().installMenuDescription;
     ASSERT_NE(install, nullptr);

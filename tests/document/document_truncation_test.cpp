@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "core/list_arena.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "document/object_records.h"
 #include "document_bytes.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -142,6 +144,44 @@ TEST_F(DocumentTruncationTest, BytesAfterTheEndRecordAreIgnored) {
     EXPECT_EQ(document->pages.size(), 2u);
     EXPECT_FALSE(asCopy);
     freeDocument(document);
+}
+
+// No save gives an object more children than a list holds (kListMaxCount):
+// a document whose records do is damaged, not short of memory. Here the last
+// point names a full segment in place of its own.
+TEST_F(DocumentTruncationTest, AParentWithMoreChildrenThanAListHoldsIsDamage) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* page = nullptr;
+    ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    {
+        CurrentSketchScope scope(page);
+        GObj* hub = testing::constructInSketch(
+            constraint::Segment, {testing::freePointInSketch(10, 20), testing::freePointInSketch(110, 40)});
+        for (int i = 0; i < kListMaxCount; ++i) {
+            ASSERT_NE(testing::buildInSketch(constraint::PointOnPath, {hub}), nullptr) << i;
+        }
+        GObj* other = testing::constructInSketch(
+            constraint::Segment, {testing::freePointInSketch(10, 200), testing::freePointInSketch(110, 240)});
+        testing::constructInSketch(constraint::PointOnPath, {other});
+    }
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
+    ASSERT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
+    freeDocument(document);
+    const std::string whole = testing::streamBytes(ref);
+    std::u16string message;
+
+    // The parents record of the last object: one parent, the object before it
+    // (the hub is object 3, after its two points).
+    const std::uint32_t otherNumber = kListMaxCount + 6;
+    const std::string parents = testing::le32(8) + testing::le32(kParentsTag) + testing::le32(1) +
+                                testing::le32(otherNumber);
+    const std::size_t at = whole.rfind(parents);
+    ASSERT_NE(at, std::string::npos);
+    std::string bytes = whole;
+    bytes.replace(at + parents.size() - 4, 4, testing::le32(3));  // the hub
+    EXPECT_EQ(openedCode(bytes, &message), kResultDocumentDamaged);
 }
 
 }  // namespace

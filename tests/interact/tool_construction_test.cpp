@@ -10,6 +10,7 @@
 
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
+#include "core/list_arena.h"
 #include "core/status_prompt.h"
 #include "interact/tool_construction.h"
 #include "interact_fixture.h"
@@ -322,6 +323,34 @@ TEST_F(ToolConstructionTest, CoincidingVerticesAreRefusedAndTakenBack) {
     EXPECT_TRUE(newConstraints().empty());
     EXPECT_EQ(currentUndoRecord(sketch), nullptr);
     EXPECT_EQ(currentToolId(), tools::Polygon);
+}
+
+// A children list holds at most kListMaxCount objects: a segment to a point
+// whose list is full is refused for that (the memory alert, as the menu
+// commands give), not as a step on parents that are not distinct.
+TEST_F(ToolConstructionTest, ASegmentToAPointWithAFullChildrenListIsRefusedForThat) {
+    int count = 0;
+    listCount(q->children, &count);
+    while (count < kListMaxCount) {
+        GObj* far = buildInSketch(constraint::Free, {});
+        ASSERT_NE(far, nullptr) << count;
+        setPointLocation(nullptr, far, true, 700, 500);
+        GObj* spoke = buildInSketch(constraint::Segment, {q, far});
+        ASSERT_NE(spoke, nullptr) << count;
+        setGObjHidden(spoke, kHiddenByUser, false);
+        listCount(q->children, &count);
+    }
+    const std::size_t before = objects().size();
+    useTool(tools::Segment);
+    click(300, 100);
+    click(400, 100);
+    ASSERT_EQ(alerts->alerts.size(), 1u);
+    EXPECT_EQ(alerts->alerts[0].title, u"Memory");
+    EXPECT_EQ(objects().size(), before);
+    listCount(q->children, &count);
+    EXPECT_EQ(count, kListMaxCount);
+    EXPECT_EQ(currentUndoRecord(sketch), nullptr);
+    EXPECT_EQ(currentToolId(), tools::Segment);
 }
 
 TEST_F(ToolConstructionTest, StoppingTheSketchTakesBackAConstructionUnderWay) {

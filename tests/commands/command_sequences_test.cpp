@@ -1,0 +1,87 @@
+// Inputs of the command-sequence fuzz target that once broke its checks,
+// replayed through the same steps: each must leave the page whole and every
+// step's Undo then Redo must give back the step's saved objects.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "commands/command_entries.h"
+#include "core/time_base.h"
+#include "fuzz/command_sequence_steps.h"
+#include "support/engine_fixture.h"
+
+namespace trellion::testing {
+namespace {
+
+std::vector<std::uint8_t> fromBase64(const std::string& text) {
+    static const std::string kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const std::size_t value = kAlphabet.find(c);
+        if (value == std::string::npos) {
+            continue;  // padding
+        }
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+        }
+    }
+    return bytes;
+}
+
+class CommandSequenceTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        command_sequences::sequenceNow = 1000;
+        setTimeSource([] { return command_sequences::sequenceNow.load(); }, 1000);
+        ASSERT_TRUE(command_sequences::enterSequenceRows());
+    }
+    void TearDown() override {
+        freeCommandEntries();
+        EngineTest::TearDown();
+    }
+};
+
+struct Finding {
+    const char* what;
+    const char* input;  // base64, as the fuzz target writes it out
+};
+
+const Finding kFindings[] = {
+    // A drag puts B on A: the segment, the point on it, the interior of A, the
+    // point and B, and the point on that interior become undefined; the
+    // interior's corner for B keeps the last tick's value, which Redo must give
+    // back rather than the value from before the drag.
+    {"drag leaves an interior undefined",
+     "wP//YVABjTgnQwIBQwDBnq//UgAAAAAAAAAUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBTeAPABQTzAAIEgEOk="},
+};
+
+class CommandSequenceFindingTest : public CommandSequenceTest,
+                                   public ::testing::WithParamInterface<Finding> {};
+
+TEST_P(CommandSequenceFindingTest, UndoThenRedoGivesBackEveryStep) {
+    const std::vector<std::uint8_t> input = fromBase64(GetParam().input);
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(command_sequences::runSequence(input.data(), input.size()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, CommandSequenceFindingTest, ::testing::ValuesIn(kFindings),
+                         [](const ::testing::TestParamInfo<Finding>& finding) {
+                             std::string name;
+                             for (const char* c = finding.param.what; *c != '\0'; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace trellion::testing
