@@ -6,14 +6,27 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
+#include "document/document_record.h"
+#include "document/page_switching.h"
+#include "shell/frames/main_frame.h"
+#include "shell/frames/page_tabs.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
+#include "dialog_clicks.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
@@ -57,6 +70,16 @@ class TeacherLessonTest : public testing::DialogsProgramTest {
     }
 
     QWidget* viewport() const { return view->viewport(); }
+    // The pointer rests at the place of the view, no button down.
+    void rest(QPoint at) {
+        for (const QPoint& step : {at + QPoint(3, 3), at}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+            clock.advance(20);
+            QApplication::processEvents();
+        }
+    }
     void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
     void click(QPoint at) {
         QTest::mouseMove(viewport(), at);
@@ -221,6 +244,146 @@ TEST_F(TeacherLessonTest, NewPointsTakeConsecutiveLettersOnEveryRoad) {
     EXPECT_GE(points.size(), 7u);
     EXPECT_EQ(points, consecutive);
     EXPECT_EQ(unshown, std::vector<std::string>{});
+}
+
+// The status bar tells of the sketch in front: a prompt about a point of one
+// document is gone when a new document or a new page comes to the front.
+TEST_F(TeacherLessonTest, TheStatusBarForgetsWhatItToldOfAnotherSketch) {
+    GObj* a = point(150, 150);
+    pickTool(1);
+    selectOnly({a});
+    rest(viewPointOf(a));
+    testing::spinEventLoopUntil([&] { return frame->statusText().startsWith(QStringLiteral("Drag or Deselect")); });
+    ASSERT_TRUE(frame->statusText().startsWith(QStringLiteral("Drag or Deselect"))) << frame->statusText().toStdString();
+
+    choose(QStringLiteral("&New Sketch"));
+    testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
+    EXPECT_EQ(frame->statusText(), QString()) << "a new empty sketch";
+
+    openDocument(newActiveDocument());
+    GObj* b = point(200, 200);
+    pickTool(1);
+    selectOnly({b});
+    rest(viewPointOf(b));
+    testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); });
+    ASSERT_FALSE(frame->statusText().isEmpty());
+    Sketch* firstPage = sketch;
+    {
+        CurrentSketchScope scope(sketch);
+        Sketch* page = nullptr;
+        ASSERT_EQ(addNewPage(window->document()->record(), &page, window->document(), true), 0);
+        // As a click on its tab goes there.
+        goToPage(1, window->document()->record(), true);
+    }
+    QApplication::processEvents();
+    ASSERT_NE(frontSketch(), firstPage);
+    testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
+    EXPECT_EQ(frame->statusText(), QString()) << "an empty new page";
+}
+
+// Whether every page tab shows whole, with no scroll arrows in the way.
+::testing::AssertionResult allTabsShown(CChildFrame* frameWindow) {
+    QTabBar* tabs = frameWindow->pageTabs()->tabs();
+    if (!tabs->isVisible()) return ::testing::AssertionFailure() << "no tabs";
+    int width = 0;
+    for (int i = 0; i < tabs->count(); ++i) width += tabs->tabRect(i).width();
+    if (tabs->width() < width)
+        return ::testing::AssertionFailure() << "tabs " << tabs->width() << " wide for " << width;
+    for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        if (arrow->isVisible()) return ::testing::AssertionFailure() << "scroll arrows shown";
+    if (tabs->tabRect(0).left() != 0) return ::testing::AssertionFailure() << "the first tab scrolled away";
+    return ::testing::AssertionSuccess();
+}
+
+// A page added through Document Options shows its tab and the first's at
+// once, and a click on a tab goes to its page; saved on its second page,
+// the document opens with both tabs shown again.
+TEST_F(TeacherLessonTest, PageTabsShowWholeAfterAddPageAndAfterReopeningOnPageTwo) {
+    window->showMaximized();
+    QApplication::processEvents();
+    point(100, 100);
+    run<CDocOptions>(QStringLiteral("&Document Options…"), [](CDocOptions* dialog) {
+        dialog->execPopup = [](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Blank Page")) return action;
+            return nullptr;
+        };
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+    });
+    settle();
+    DocumentRecord* record = window->document()->record();
+    ASSERT_EQ(record->pages.size(), 2u);
+    QTabBar* tabs = window->pageTabs()->tabs();
+    EXPECT_TRUE(allTabsShown(window));
+    const int shownPage = currentPageIndex(record);
+    const int other = 1 - shownPage;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(other).center());
+    EXPECT_EQ(currentPageIndex(record), other);
+    if (currentPageIndex(record) != 1) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(currentPageIndex(record), 1);
+
+    saveAndReopen(QStringLiteral("second_page.vqd"));
+    record = window->document()->record();
+    ASSERT_EQ(record->pages.size(), 2u);
+    EXPECT_EQ(currentPageIndex(record), 1);
+    EXPECT_TRUE(allTabsShown(window));
+    tabs = window->pageTabs()->tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_EQ(currentPageIndex(record), 0);
+}
+
+QDialog* shownTopLevelDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// Each dialog a lesson opens from the menus takes the keyboard as it opens,
+// the sketch's or not, and gives it back to the sketch when it closes (also
+// on a display without a window manager, where nothing else hands it over).
+TEST_F(TeacherLessonTest, DialogsTakeTheKeyboardAndGiveItBackToTheSketch) {
+    GObj* a = point(150, 150);
+    GObj* b = point(300, 200);
+    GObj* ab = segment(a, b);
+    for (const QString& item : {QStringLiteral("&New Function…"), QStringLiteral("Calc&ulate…"),
+                                QStringLiteral("New &Parameter…"), QStringLiteral("Pre&ferences…")}) {
+        SCOPED_TRACE(item.toStdString());
+        selectOnly({ab});
+        frame->activateWindow();
+        view->setFocus();
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); });
+        ASSERT_TRUE(frame->isActiveWindow());
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr);
+        auto tookKeys = std::make_shared<bool>(false);
+        auto closed = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame,
+            [] {
+                QDialog* dialog = shownTopLevelDialog();
+                return dialog != nullptr && dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                       dialog->isAncestorOf(QApplication::focusWidget());
+            },
+            [tookKeys, closed] {
+                if (*closed) return;
+                *closed = true;
+                QDialog* dialog = shownTopLevelDialog();
+                if (dialog == nullptr) return;
+                *tookKeys = dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                            dialog->isAncestorOf(QApplication::focusWidget());
+                // Escape in the field that has the keys closes it, as a hand's would.
+                QTest::keyClick(*tookKeys ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+                if (dialog->isVisible()) dialog->reject();
+            },
+            3000);
+        action->trigger();
+        EXPECT_TRUE(*closed);
+        EXPECT_TRUE(*tookKeys) << "the keys stayed with the window behind";
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow() && view->hasFocus(); }, 2000);
+        EXPECT_TRUE(frame->isActiveWindow()) << "the program's window is not active again";
+        EXPECT_TRUE(view->hasFocus() || view->viewport()->hasFocus()) << "the sketch does not have the keys";
+    }
 }
 
 }  // namespace
