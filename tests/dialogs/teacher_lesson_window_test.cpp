@@ -37,6 +37,7 @@
 #include "model/update/invalidate.h"
 #include "model/update/selection.h"
 #include "shell/app/vqd_app.h"
+#include "shell/bars/motion_controller_bar.h"
 #include "shell/bars/vqd_tool_bar.h"
 #include "shell/frames/child_frame.h"
 #include "shell/documents/vqd_app_doc.h"
@@ -331,6 +332,20 @@ TEST_F(TeacherLessonTest, PageTabsShowWholeAfterAddPageAndAfterReopeningOnPageTw
     tabs = window->pageTabs()->tabs();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
     EXPECT_EQ(currentPageIndex(record), 0);
+}
+
+// The Motion Controller opens beside the Toolbox, not over it.
+TEST_F(TeacherLessonTest, TheMotionControllerOpensClearOfTheToolbox) {
+    frame->resize(900, 700);
+    QApplication::processEvents();
+    QWidget* toolbox = app->toolbox();
+    ASSERT_TRUE(toolbox->isVisible());
+    choose(QStringLiteral("Show &Motion Controller"));
+    QWidget* bar = app->motionBar();
+    testing::spinEventLoopUntil([&] { return bar->isVisible(); });
+    ASSERT_TRUE(bar->isVisible());
+    const QRect toolboxOnScreen(toolbox->mapToGlobal(QPoint(0, 0)), toolbox->size());
+    EXPECT_FALSE(bar->frameGeometry().intersects(toolboxOnScreen));
 }
 
 QDialog* shownTopLevelDialog() {
