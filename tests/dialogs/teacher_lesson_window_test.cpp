@@ -206,9 +206,9 @@ TEST_F(TeacherLessonTest, NewCaptionsKeepOffTheFigureAndEachOther) {
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
         if (obj->kind == kind::Point && labelOf(obj) == "B") reopenedB = obj;
     ASSERT_NE(reopenedB, nullptr);
-    GObj* firstPoint = sketch->firstObject;
-    ASSERT_NE(construct({firstPoint, reopenedB}, QStringLiteral("&Distance")), nullptr);
-    ASSERT_NE(construct({reopenedB, firstPoint}, QStringLiteral("&Distance")), nullptr);
+    GObj* d = point(520, 380);
+    ASSERT_NE(construct({d, sketch->firstObject}, QStringLiteral("&Distance")), nullptr);
+    ASSERT_NE(construct({d, reopenedB}, QStringLiteral("&Distance")), nullptr);
     selectOnly({});
     settle();
     EXPECT_EQ(placedTexts().size(), 14u);
