@@ -19,6 +19,7 @@ constexpr PlacementRow kRows[] = {
     {{10, 5}, 3, 50, 15},
 };
 constexpr int kColumnsPerWindow = 5;
+constexpr int kFigureClearance = 8;
 
 std::int16_t clamp16(int v) {
     return clampToSketchCoordinate(v);
@@ -133,12 +134,14 @@ bool figureMeets(const Figure& figure, const Rect16& box) {
 // The search of findFreePosition; with a figure, a place that meets it is
 // not free either, and the search goes on in the next column.
 bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
-                              const Figure* figure) {
+                              const Figure* figure, Point16 largest) {
     // A window narrower than five units still steps.
     const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
-    // Against the figure a caption is taken as wide as its column, since its
-    // text is laid out only after it is placed.
-    const int columnWidth = std::max<int>(row.width, step);
+    // Its text is laid out only after it is placed: against the figure a new
+    // caption is taken as wide as its column, or as the widest of its row in
+    // the window when that is wider, and as high as the highest.
+    const int columnWidth = std::max({static_cast<int>(row.width), step, static_cast<int>(largest.x)});
+    const int height = std::max<int>(row.height, largest.y);
     const auto nextColumn = [&] {
         point.x = clamp16(point.x + step);
         // The row's first y in the window, as the first candidate has it.
@@ -164,9 +167,10 @@ bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rec
             continue;
         }
         if (figure != nullptr) {
+            // With a clearance, as the new text may come out a little larger.
             const Rect16 wide{box.left, box.top,
-                              clamp16(std::min<int>(window.right, box.left + columnWidth)),
-                              box.bottom};
+                              clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
+                              clamp16(box.top + height + kFigureClearance)};
             if (figureMeets(*figure, wide)) {
                 if (!nextColumn()) {
                     return false;
@@ -190,14 +194,24 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
         return false;
     }
     const Figure figure = figureIn(window);
+    Point16 largest{0, 0};
+    for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
+        if (obj->hidden == kShown && rowOf(obj) == rowNumber) {
+            const Rect16 taken = placedBox(obj);
+            if (rectsIntersect(taken, window)) {
+                largest.x = clamp16(std::max<int>(largest.x, taken.right - taken.left));
+                largest.y = clamp16(std::max<int>(largest.y, taken.bottom - taken.top));
+            }
+        }
+    }
     Point16 clear = point;
-    if (findFreePositionAvoiding(clear, *row, window, &figure)) {
+    if (findFreePositionAvoiding(clear, *row, window, &figure, largest)) {
         point = clear;
         return true;
     }
     // A figure that fills every column leaves the first place free of
     // captions alone.
-    return findFreePositionAvoiding(point, *row, window, nullptr);
+    return findFreePositionAvoiding(point, *row, window, nullptr, Point16{0, 0});
 }
 
 Point16 defaultNewGObjPosition(KindId kind) {

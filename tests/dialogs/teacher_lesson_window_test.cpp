@@ -177,7 +177,7 @@ class TeacherLessonTest : public testing::DialogsProgramTest {
 // sides and the interior, and off the other captions; so do those made after
 // the document is saved and opened again.
 TEST_F(TeacherLessonTest, NewCaptionsKeepOffTheFigureAndEachOther) {
-    sketchPrefs()->labelNewPoints = 1;
+    sketch->prefs.labelNewPoints = 1;
     GObj* a = point(60, 70);
     GObj* b = point(260, 110);
     GObj* c = point(90, 260);
@@ -219,7 +219,7 @@ TEST_F(TeacherLessonTest, NewCaptionsKeepOffTheFigureAndEachOther) {
 // centre and rim of a circle, points put on it with the Point tool, and the
 // midpoint and intersection the Construct menu makes, each shown.
 TEST_F(TeacherLessonTest, NewPointsTakeConsecutiveLettersOnEveryRoad) {
-    sketchPrefs()->labelNewPoints = 1;
+    sketch->prefs.labelNewPoints = 1;
     pickTool(3);
     click(QPoint(200, 200));
     click(QPoint(280, 200));
