@@ -2,6 +2,7 @@
 // scripts/make-legacy-fixtures writes from the formats' layouts: opened through
 // the document reader, then mutated field by field.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -30,7 +31,6 @@
 #include "draw/text/font_list.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
-#include "model/transform/transform_extra.h"
 
 namespace trellion::testing {
 namespace {
@@ -133,6 +133,15 @@ class LegacyDocumentTest : public DocumentTest {
 
 namespace c = constraint;
 using V = std::vector<ConstraintId>;
+
+// Slot `index` of an image's extra data (0 past its end).
+double extraValue(ListRef extra, int index) {
+    int count = 0;
+    const ListItem* items = listItems(extra, &count);
+    return items != nullptr && index < count
+               ? std::bit_cast<double>(static_cast<std::uint64_t>(items[index]))
+               : 0;
+}
 
 std::vector<GObj*> parentsOf(GObj* obj) {
     std::vector<GObj*> out;
@@ -1031,12 +1040,12 @@ TEST_F(LegacyDocumentTest, FixedTransformationsLinesLabelsAndTexts) {
     EXPECT_NEAR(alone.p2.y, 100, 1e-4);
     // The values as the document's units give them: degrees and centimetres.
     const ListRef rotation = objectAt(page, 4)->constructionData;
-    EXPECT_NEAR(transformExtraValue(rotation, 2), 90, 1e-4);
-    EXPECT_EQ(transformExtraValue(rotation, 3), kDegrees);
+    EXPECT_NEAR(extraValue(rotation, 2), 90, 1e-4);
+    EXPECT_EQ(extraValue(rotation, 3), kDegrees);
     const ListRef offsets = objectAt(page, 8)->constructionData;
-    EXPECT_NEAR(transformExtraValue(offsets, 1), 30 * 2.54 / 100, 1e-9);
-    EXPECT_NEAR(transformExtraValue(offsets, 4), -40 * 2.54 / 100, 1e-9);
-    EXPECT_EQ(transformExtraValue(offsets, 5), kCentimetres);
+    EXPECT_NEAR(extraValue(offsets, 1), 30 * 2.54 / 100, 1e-9);
+    EXPECT_NEAR(extraValue(offsets, 4), -40 * 2.54 / 100, 1e-9);
+    EXPECT_EQ(extraValue(offsets, 5), kCentimetres);
     // Order 7 runs through O and A; order 8 through O and the hidden helper.
     GObj* helper = objectAt(page, 11);
     EXPECT_EQ(helper->hidden, kHiddenByUser);
