@@ -279,7 +279,7 @@ bool evalEditCustomTransformsRow(int, std::uint16_t, EvaluatedState* out) {
 
 // Paste names what the clipboard holds: text while a text is edited in
 // place, else objects, else a picture (replacing the one selected picture's
-// image when there is one).
+// image when there is one), else a whole document, which opens.
 bool evalPasteRow(int, std::uint16_t, EvaluatedState* out) {
     *out = {.text = text::Paste, .state = 0, .handler = handler_slot::Paste, .argument = 0};
     if (!hasSketch()) {
@@ -294,7 +294,7 @@ bool evalPasteRow(int, std::uint16_t, EvaluatedState* out) {
         return true;
     }
     if (!clipboard.picture) {
-        return false;
+        return clipboard.document;
     }
     const bool drawing = clipboard.pictureGenus == genus::Drawing;
     const std::vector<GObj*> selected = selectedObjects(2);

@@ -1,13 +1,25 @@
-// The trellion program: the application with its dialogs.
+// The trellion program: the application with its dialogs, or, asked for a
+// thumbnail, the engine alone drawing a document's first page.
 #include <QApplication>
 #include <QDir>
+#include <cstring>
 
 #include "dialogs/program_startup.h"
-#include "shell/frames/main_frame.h"
 #include "shell/app/splash_window.h"
+#include "shell/app/thumbnailer.h"
 #include "shell/app/vqd_app.h"
+#include "shell/frames/main_frame.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], trellion::kThumbnailSwitch) == 0) {
+        // No window opens: the desktop may start thumbnailers without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        trellion::nameProgram();
+        QStringList arguments = QGuiApplication::arguments();
+        arguments.removeFirst();
+        return trellion::runThumbnailer(arguments);
+    }
     QApplication application(argc, argv);
     trellion::nameProgram();
     trellion::CVQDApp app;

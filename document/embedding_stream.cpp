@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -33,6 +35,21 @@ VqdErrTag writeEmbeddingStream(DocumentRecord* document, std::vector<unsigned ch
     out->assign(begin, begin + length);
     freeWithReserve(data);
     return 0;
+}
+
+VqdErrTag copyDocumentBytes(DocumentRecord* document, std::vector<unsigned char>* out) {
+    // A write marks the document saved; a copy saves nothing.
+    const std::int32_t modified = document->modified;
+    std::vector<std::uint32_t> saved;
+    for (const Sketch* page : document->pages) {
+        saved.push_back(page->savedChangeCount);
+    }
+    const VqdErrTag code = writeEmbeddingStream(document, out);
+    document->modified = modified;
+    for (std::size_t i = 0; i < document->pages.size() && i < saved.size(); ++i) {
+        document->pages[i]->savedChangeCount = saved[i];
+    }
+    return code;
 }
 
 VqdErrTag readEmbeddingStream(const unsigned char* bytes, std::size_t length, DocumentRecord** out,

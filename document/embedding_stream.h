@@ -19,6 +19,10 @@ struct DocumentRecord;
 // and is returned, so the caller can tell the user that nothing was stored.
 VqdErrTag writeEmbeddingStream(DocumentRecord* document, std::vector<unsigned char>* out);
 
+// The same bytes for a copy that goes along with the document: the document
+// stays as modified as it was. Any code but 0 leaves `out` empty.
+VqdErrTag copyDocumentBytes(DocumentRecord* document, std::vector<unsigned char>* out);
+
 // Reads the bytes written above back into a new document (*out, null on an
 // error code, which the caller reports with `message`).
 VqdErrTag readEmbeddingStream(const unsigned char* bytes, std::size_t length, DocumentRecord** out,

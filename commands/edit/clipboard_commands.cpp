@@ -20,6 +20,7 @@
 #include "document/clipboard/clipboard_copy.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
+#include "document/embedding_stream.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
 #include "mathtext/editor/in_place_edit.h"
@@ -200,6 +201,11 @@ std::int32_t copyOrCut(bool cut) {
         copy.bounds = sketch->window;
         copy.renderPictures = intersectRects(drawnSelectionBounds(sketch), copy.bounds);
     }
+    // The whole document goes along, for a file manager or a program that
+    // takes documents; a copy that cannot carry it still carries the rest.
+    if (sketch->document != nullptr && copyDocumentBytes(sketch->document, &copy.document) != 0) {
+        copy.document.clear();
+    }
     // Every sketch's next paste starts afresh; in this one it cascades from
     // the copied objects.
     forgetEveryPastePlacement();
@@ -241,6 +247,15 @@ std::int32_t pasteCommand(std::int32_t argument) {
     }
     if (clipboard.picture) {
         return pastePicture(argument);
+    }
+    if (clipboard.document) {
+        const auto open = editServices().openClipboardDocument;
+        if (open == nullptr || !open()) {
+            beep();
+            clearClipboardFlags(clipboard_flag::Document);
+            return 1;
+        }
+        return 0;
     }
     return 1;
 }

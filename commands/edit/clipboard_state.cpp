@@ -27,6 +27,7 @@ void setClipboardState(std::uint32_t flags, std::int32_t pictureFormatCode) {
            .ansiText = (flags & clipboard_flag::AnsiText) != 0,
            .formattedText = (flags & clipboard_flag::FormattedText) != 0,
            .picture = (flags & clipboard_flag::Picture) != 0,
+           .document = (flags & clipboard_flag::Document) != 0,
            .pictureGenus = pictureGenusForFormat(pictureFormatCode)});
 }
 
@@ -41,6 +42,7 @@ void clearClipboardFlags(std::uint32_t flags) {
     next.ansiText = next.ansiText && (flags & clipboard_flag::AnsiText) == 0;
     next.formattedText = next.formattedText && (flags & clipboard_flag::FormattedText) == 0;
     next.picture = next.picture && (flags & clipboard_flag::Picture) == 0;
+    next.document = next.document && (flags & clipboard_flag::Document) == 0;
     store(next);
 }
 

@@ -16,6 +16,7 @@ inline constexpr std::uint32_t UnicodeText = 0x02;
 inline constexpr std::uint32_t AnsiText = 0x04;
 inline constexpr std::uint32_t FormattedText = 0x08;  // the formatted-text format
 inline constexpr std::uint32_t Picture = 0x10;        // a metafile, a DIB or PNG pixels
+inline constexpr std::uint32_t Document = 0x20;       // a whole document of the program
 }  // namespace clipboard_flag
 
 struct ClipboardState {
@@ -24,6 +25,7 @@ struct ClipboardState {
     bool ansiText = false;
     bool formattedText = false;
     bool picture = false;
+    bool document = false;
     GenusId pictureGenus = genus::ImportedPicture;
 
     bool anyText() const { return unicodeText || ansiText || formattedText; }

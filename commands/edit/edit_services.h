@@ -31,6 +31,10 @@ struct EditServices {
     // Runs the colour picker on the main window, starting from *color
     // (0xFFFFFFFF for none); true on OK with the choice in *color.
     bool (*chooseColor)(ColorRef* color) = nullptr;
+    // Opens the whole document the clipboard holds (when it holds neither
+    // sketch data nor a picture) in a window of its own; false when none
+    // opened.
+    bool (*openClipboardDocument)() = nullptr;
     // Calls `each` for every sketch of every open document.
     void (*forEachOpenSketch)(void (*each)(Sketch* sketch)) = nullptr;
 };

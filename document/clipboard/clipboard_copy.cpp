@@ -160,6 +160,11 @@ std::unique_ptr<QMimeData> clipboardCopyData(const ClipboardCopy& copy) {
                       QByteArray(reinterpret_cast<const char*>(copy.scriptBlock.data()),
                                  static_cast<qsizetype>(copy.scriptBlock.size())));
     }
+    if (!copy.document.empty()) {
+        data->setData(kDocumentMimeType,
+                      QByteArray(reinterpret_cast<const char*>(copy.document.data()),
+                                 static_cast<qsizetype>(copy.document.size())));
+    }
     return data;
 }
 

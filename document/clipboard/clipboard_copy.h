@@ -1,6 +1,6 @@
 // Placing a copy on the clipboard, in the order readers look for them: a
-// metafile of the copied rectangle, its bitmap, the sketch data and, for a
-// lone table, its text. One picture object goes as its own pixels (a DIB and
+// metafile of the copied rectangle, its bitmap, the sketch data, the whole
+// document the copy comes from and, for a lone table, its text. One picture object goes as its own pixels (a DIB and
 // PNG) with its genus marker, without sketch data.
 #pragma once
 
@@ -27,6 +27,9 @@ struct ClipboardCopy {
     std::vector<std::uint8_t> scriptBlock;
     // UTF-8 text for the text formats.
     std::optional<std::string> text;
+    // The whole document the copy was made in, as its file holds it; empty
+    // for none.
+    std::vector<unsigned char> document;
 };
 
 // The data of the copy, in placing order; the text is left to the platform.

@@ -17,6 +17,9 @@ inline constexpr char kPictureGenusFormatName[] = "VQD500PictureGenusFormat";
 inline constexpr char kDrawingGenusFormatName[] = "VQD500DrawingGenusFormat";
 inline constexpr char kMetafileMimeType[] = "image/x-emf";
 inline constexpr char kDibMimeType[] = "image/bmp";
+// The whole document a copy was made in, as its file holds it, under the
+// document type the desktop knows the program's files by.
+inline constexpr char kDocumentMimeType[] = "application/x-trellion-document";
 
 // The stored ids of the two picture genera the markers carry.
 inline constexpr std::uint16_t kImportedPictureGenusFileId = 78;

@@ -127,6 +127,10 @@ bool arrangeLegacyParents(int order, std::vector<GObj*>& parents) {
             parents = {p[2], p[0], p[1]};
             parents.insert(parents.end(), p.begin() + 3, p.end());
             return true;
+        case 7:
+        case 8:
+            // Unchanged; the reader makes the helper from p0 and p1.
+            return n >= 2;
         default:
             return false;
     }

@@ -39,8 +39,8 @@ LegacyConstruction legacyConstruction(int constructionCode);
 int legacyCoordSysForm(int constructionCode);
 
 // The stored parents p0 .. pn-1 in the order of the construction; false when
-// the order needs more parents than there are (or asks for an auxiliary
-// object, which is not made).
+// the order needs more parents than there are. Orders 7 and 8 keep them as
+// they are: the reader builds their line's helper (legacy_objects.cpp).
 bool arrangeLegacyParents(int order, std::vector<GObj*>& parents);
 
 // The current unit of an old unit byte (old 0 degrees or inches, 1 directed

@@ -199,7 +199,8 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
     const GObjHead objectHead = legacyObjectHead(record, kind, genus, construction);
     ObjectLabel label;
     const std::string name = nameOfCaption(caption);
-    if (!legacyLabel(legacyText(name.data(), name.size(), read.textEncoding), true, &label)) {
+    if (!legacyLabel(legacyText(name.data(), name.size(), read.textEncoding), true,
+                     record[kLabelByteAt], &label)) {
         freeList(&list);
         return kLegacyOutOfMemory;
     }

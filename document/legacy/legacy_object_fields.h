@@ -32,6 +32,7 @@ inline constexpr std::size_t kKindCodeAt = 28;
 inline constexpr std::size_t kColourAt = 29;
 inline constexpr std::size_t kConstructionAt = 30;
 inline constexpr std::size_t kLabelShownAt = 31;
+inline constexpr std::size_t kLabelByteAt = 40;
 inline constexpr std::size_t kTraceAt = 32;
 inline constexpr std::size_t kHiddenAt = 33;
 inline constexpr std::size_t kLineStyleAt = 34;
@@ -48,13 +49,40 @@ struct LegacyLabelPlace {
     std::int16_t y = 0;
 };
 
-// The 30 bytes of a straight's (or an axis's) kind data: the label's place
-// and the line-type byte.
+// The two numbers a kind's data leads with (a point's two floats, a
+// straight's first two doubles, a circle's first two floats), which hold the
+// values of a transformation by fixed values.
+struct LegacyNumbers {
+    bool present = false;
+    double first = 0;
+    double second = 0;
+};
+
+// The 30 bytes of a straight's (or an axis's) kind data: the label's place,
+// the line-type byte and, when asked, the two leading numbers.
 VqdErrTag readLegacyStraightData(LegacyRead& read, LegacyLabelPlace* label,
-                                 std::uint8_t* lineType);
+                                 std::uint8_t* lineType, LegacyNumbers* leading = nullptr);
 // Gives the object's label the stored parameter and, measured, the offset of
 // its top-left corner; a hidden object or label keeps the stored offset.
 void placeLegacyLabel(GObj* obj, const LegacyLabelPlace& place);
+
+// A label stored by its polar offset: `distance` pixels from the path in the
+// direction `radians` (counter-clockwise) from the centre, anchored on the
+// path at that direction.
+void placeLegacyPolarLabel(GObj* obj, double distance, double radians);
+
+// Whether the construction keeps fixed values (an angle, a factor or
+// distances) in its extra data.
+bool hasLegacyFixedValues(ConstraintId type);
+// The extra data of an image by fixed values: a point's from its own two
+// numbers, another kind's from the latest point transformed the same way
+// (its own numbers when there is none). 12 when no finite values are found,
+// 100 when memory runs out.
+VqdErrTag legacyFixedValues(LegacyRead& read, ConstraintId type, KindId kind,
+                            const std::vector<GObj*>& parents, const LegacyNumbers& own,
+                            ListRef* list);
+// A hidden point: `point` turned a quarter turn about `centre`.
+GObj* makeLegacyQuarterTurn(LegacyRead& read, GObj* point, GObj* centre);
 
 // A point on a path takes the place on the path nearest `stored`.
 void placeLegacyPointOnPath(GObj* point, GObj* path, DPoint stored);
@@ -87,8 +115,9 @@ inline bool endsLegacyObject(VqdErrTag code) {
 bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list);
 // Whether the parents fit the construction's genera, rule and roles.
 bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents);
-// A given label with this text; false when memory runs out.
-bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label);
+// A given label with this text, shown or not, keeping the record's label
+// byte as its name-quote flag; false when memory runs out.
+bool legacyLabel(std::u16string_view text, bool shown, std::uint8_t labelByte, ObjectLabel* label);
 // 8-bit text of at most `limit` bytes (less when zero-terminated) in the
 // read's text encoding.
 std::u16string legacyText(const char* text, std::size_t limit, int encoding);

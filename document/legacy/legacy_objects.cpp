@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -125,6 +126,14 @@ struct KindData {
     double y = 0;
     std::uint8_t lineType = 2;
     LegacyLabelPlace label;
+    LegacyNumbers numbers;
+    // A label stored as a polar offset: its distance and direction.
+    bool polarLabel = false;
+    double polarDistance = 0;
+    double polarAngle = 0;
+    // A polygon's label parameter along its perimeter.
+    bool perimeterLabel = false;
+    double perimeterParam = 0;
 };
 
 VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
@@ -134,20 +143,37 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
             VqdErrTag code = readLegacySwapped(read, data, kPointDataSize, kPointSwap);
             out.x = legacyF32(data);
             out.y = legacyF32(data + 4);
+            out.numbers = {true, out.x, out.y};
             out.label.x = legacyI16(data + kPointLabelAt);
             out.label.y = legacyI16(data + kPointLabelAt + 2);
             return code;
         }
         case kind::Straight:
-            return readLegacyStraightData(read, &out.label, &out.lineType);
-        case kind::Circle:
-            return readLegacySwapped(read, data, kCircleDataSize, kCircleSwap);
-        case kind::Polygon: {
+            return readLegacyStraightData(read, &out.label, &out.lineType, &out.numbers);
+        case kind::Circle: {
+            VqdErrTag code = readLegacySwapped(read, data, kCircleDataSize, kCircleSwap);
+            out.numbers = {true, legacyF32(data), legacyF32(data + 4)};
+            out.polarLabel = true;
+            out.polarDistance = legacyF32(data + 12);
+            out.polarAngle = legacyF32(data + 16);
+            return code;
+        }
+        case kind::Polygon:
+        case kind::CircleInterior: {
             const std::size_t head = read.version == 10 ? 2 : 10;
             VqdErrTag code = readLegacySwapped(read, data, head, kPolygonSwap);
+            const std::uint16_t count = legacyU16(data);
             if (code == 0) {
-                code = skipLegacyBytes(
-                    read.ref, static_cast<std::int64_t>(legacyU16(data)) * kPolygonVertexBytes);
+                code = skipLegacyBytes(read.ref,
+                                       static_cast<std::int64_t>(count) * kPolygonVertexBytes);
+            }
+            if (read.version != 10 && kind == kind::CircleInterior) {
+                out.polarLabel = true;
+                out.polarDistance = legacyF32(data + 2);
+                out.polarAngle = legacyF32(data + 6);
+            } else if (read.version != 10 && count > 0) {
+                out.perimeterLabel = true;
+                out.perimeterParam = legacyF32(data + 2) / count;
             }
             return code;
         }
@@ -163,9 +189,12 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
 }  // namespace
 
 VqdErrTag readLegacyStraightData(LegacyRead& read, LegacyLabelPlace* label,
-                                 std::uint8_t* lineType) {
+                                 std::uint8_t* lineType, LegacyNumbers* leading) {
     std::uint8_t data[kStraightDataSize] = {};
     const VqdErrTag code = readLegacySwapped(read, data, kStraightDataSize, kStraightSwap);
+    if (leading != nullptr) {
+        *leading = {true, legacyF64(data), legacyF64(data + 8)};
+    }
     label->param = legacyF64(data + kStraightLabelParamAt);
     if (!std::isfinite(label->param)) {
         label->param = 0;
@@ -189,6 +218,20 @@ void placeLegacyLabel(GObj* obj, const LegacyLabelPlace& place) {
     label.labelOffsetX = clampToInt16(place.x - obj->labelBox.width / 2);
     label.labelOffsetY = clampToInt16(place.y - obj->labelBox.height / 2);
     clampLabelOffset(obj);
+}
+
+void placeLegacyPolarLabel(GObj* obj, double distance, double radians) {
+    if (!std::isfinite(distance) || !std::isfinite(radians)) {
+        return;
+    }
+    LegacyLabelPlace place;
+    place.param = radians;
+    const auto pixels = [](double v) {
+        return clampToInt16(static_cast<int>(std::round(std::clamp(v, -32768.0, 32767.0))));
+    };
+    place.x = pixels(distance * std::cos(radians));
+    place.y = pixels(-distance * std::sin(radians));
+    placeLegacyLabel(obj, place);
 }
 
 // Parent indexes, 1-based into the objects read so far.
@@ -235,10 +278,11 @@ bool legacyParentsFit(ConstraintId type, std::vector<GObj*>& parents) {
            parentRolesFit(type, parents.data(), count);
 }
 
-bool legacyLabel(std::u16string_view text, bool shown, ObjectLabel* label) {
+bool legacyLabel(std::u16string_view text, bool shown, std::uint8_t labelByte, ObjectLabel* label) {
     initLabelTextRecord(label);
     label->originLevel = label_origin::Typed;
     label->showLabel = shown ? 1 : 0;
+    label->nameQuoted = labelByte;
     return text.empty() || storeLabelText(label, text, false) == 0;
 }
 
@@ -462,7 +506,7 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
         return skipUnreadObject(read, record);
     }
     KindData data;
-    code = readKindData(read, kind == kind::CircleInterior ? kind::Polygon : kind, data);
+    code = readKindData(read, kind, data);
     if (code != 0) {
         return code;
     }
@@ -489,10 +533,10 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
         type = type == constraint::Intersection1 ? constraint::Intersection2
                                                  : constraint::Intersection1;
     }
-    // Fixed transformations keep values that nothing here gives them: they
-    // are not converted.
     const Constraint* rules = constraintRecord(type);
-    if (rules == nullptr || (rules->data != ConstructionData::None && !isGivenValues(type))) {
+    const bool fixedValues = hasLegacyFixedValues(type);
+    if (rules == nullptr ||
+        (rules->data != ConstructionData::None && !isGivenValues(type) && !fixedValues)) {
         return kLegacyObjectsLeftOut;
     }
     if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
@@ -504,16 +548,37 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
         (parents.size() != 1 || parents[0]->kind != kind::CoordSys)) {
         return kLegacyObjectsLeftOut;
     }
+    // The lines of orders 7 and 8 run from their first point: order 7 through
+    // the second, order 8 across the direction to it, through a hidden helper
+    // that turns the second point a quarter turn about the first.
+    if (construction.order == 7 || construction.order == 8) {
+        if (parents.size() != 2 || parents[0]->kind != kind::Point ||
+            parents[1]->kind != kind::Point || !legacyParentsFit(type, parents)) {
+            return kLegacyObjectsLeftOut;
+        }
+        if (construction.order == 8) {
+            GObj* turned = makeLegacyQuarterTurn(read, parents[1], parents[0]);
+            if (turned == nullptr) {
+                return kLegacyOutOfMemory;
+            }
+            parents[1] = turned;
+        }
+    }
     ListRef list = 0;
     if (!legacyParentsFit(type, parents)) {
         return kLegacyObjectsLeftOut;
     }
-    if (!legacyParentList(parents, &list)) {
+    ListRef values = 0;
+    if (fixedValues) {
+        const VqdErrTag given = legacyFixedValues(read, type, kind, parents, data.numbers, &values);
+        if (given != 0) {
+            return given;
+        }
+    } else if (!legacyConstructionValues(read, type, data, &values)) {
         return kLegacyOutOfMemory;
     }
-    ListRef values = 0;
-    if (!legacyConstructionValues(read, type, data, &values)) {
-        freeList(&list);
+    if (!legacyParentList(parents, &list)) {
+        freeList(&values);
         return kLegacyOutOfMemory;
     }
     const GObjHead head =
@@ -521,7 +586,7 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     ObjectLabel label;
     const std::u16string name = legacyText(reinterpret_cast<const char*>(record + kNameAt),
                                            kNameBytes - 1, read.textEncoding);
-    if (!legacyLabel(name, record[kLabelShownAt] != 0, &label)) {
+    if (!legacyLabel(name, record[kLabelShownAt] != 0, record[kLabelByteAt], &label)) {
         freeList(&list);
         freeList(&values);
         return kLegacyOutOfMemory;
@@ -548,6 +613,10 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     recomputeGObj(obj, nullptr, false);
     if (kind == kind::Straight || (kind == kind::Point && obj->label.showLabel != 0)) {
         placeLegacyLabel(obj, data.label);
+    } else if (data.polarLabel) {
+        placeLegacyPolarLabel(obj, data.polarDistance, data.polarAngle);
+    } else if (data.perimeterLabel && std::isfinite(data.perimeterParam)) {
+        obj->label.labelParam = data.perimeterParam;
     }
     if (isInteriorKind(obj->kind)) {
         obj->opacity = globalPreferences().legacyInteriorOpacity;

@@ -48,6 +48,15 @@ struct LegacyRead {
     // tokens of calculations measure on it.
     GObj* coordSys = nullptr;
     GObj* axes[2] = {nullptr, nullptr};
+    // The fixed values of the points transformed so far, newest last: the
+    // other images of one transformation take them.
+    struct FixedImage {
+        std::int32_t type = 0;
+        std::vector<GObj*> others;  // the parents after the pre-image
+        double first = 0;
+        double second = 0;
+    };
+    std::vector<FixedImage> fixedImages;
 };
 
 // The header: sets the flavour, the units, the precisions, the window and

@@ -2,6 +2,7 @@
 // encoding, wrapped to the stored box.
 #include <string>
 
+#include "core/list_arena.h"
 #include "core/mfs_text_style.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
@@ -86,9 +87,11 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
     if (endsLegacyObject(result)) {
         return result;
     }
-    if (legacyU16(record + kParentCountAt) != 0) {
-        // Texts that hang on other objects are not converted.
-        return kLegacyObjectsLeftOut;
+    // A text that hangs on other objects keeps its words and its place and
+    // goes with them: a caption that depends on its parents.
+    ListRef list = 0;
+    if (!parents.empty() && !legacyParentList(parents, &list)) {
+        return kLegacyOutOfMemory;
     }
     const std::int16_t left = legacyI16(record + kBoundsAt);
     const std::int16_t top = legacyI16(record + kBoundsAt + 2);
@@ -100,13 +103,18 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
     if (data.tree == nullptr ||
         ensureMfsLines(&data.tree, 0, width > kLeastWrapWidth ? width : 0) == 0) {
         freeMfsTree(data.tree);
+        freeList(&list);
         return kLegacyOutOfMemory;
     }
     const GenusId genus = legacyGenus(legacyU16(record + kGenusAt));
-    const GObjHead head = legacyObjectHead(record, kind::Text,
-                                           genus == kGenusFromConstruction ? genus::Caption : genus,
-                                           constraint::Free);
-    GObj* text = createGObj({.templ = &head, .kindArgument = &data, .insert = true});
+    const GObjHead head =
+        list != 0 ? legacyObjectHead(record, kind::Text, genus::CompositeText,
+                                     constraint::CompositeText)
+                  : legacyObjectHead(record, kind::Text,
+                                     genus == kGenusFromConstruction ? genus::Caption : genus,
+                                     constraint::Free);
+    GObj* text =
+        createGObj({.templ = &head, .kindArgument = &data, .parents = list, .insert = true});
     if (text == nullptr) {
         return kLegacyOutOfMemory;
     }

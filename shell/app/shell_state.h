@@ -49,6 +49,12 @@ struct ShellState {
     std::function<QWidget*()> colorDialogOwner;
     std::function<void(void (*)(Sketch*))> forEachOpenSketch;
     QMetaObject::Connection clipboardWatch;
+    // A whole document on the clipboard: the title of the document a copy is
+    // made in (which names its file for file managers), and the opening of a
+    // pasted document from its file or from its bytes under a title.
+    std::function<QString()> frontDocumentTitle;
+    std::function<bool(const QString& path)> openDocumentFile;
+    std::function<bool(const QByteArray& bytes, const QString& title)> openDocumentBytes;
 };
 
 ShellState& shellState();

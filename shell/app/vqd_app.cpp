@@ -1,4 +1,6 @@
 #include "shell/app/vqd_app.h"
+#include "core/stream.h"
+#include "document/document_names.h"
 
 #include "shell/printing/sketch_printing.h"
 #include "shell/view/sketch_view.h"
@@ -572,6 +574,29 @@ void CVQDApp::installShellServices() {
                                          }
                                      }
                                  });
+    shellState().frontDocumentTitle = [this] {
+        const CVQDAppDoc* document = activeDocument();
+        return document != nullptr ? document->title() : QString();
+    };
+    shellState().openDocumentFile = [this](const QString& path) { return openDocumentFile(path) != nullptr; };
+    // A document pasted from its bytes opens unbound to any file, as a copy
+    // of the one it was copied from.
+    shellState().openDocumentBytes = [this](const QByteArray& bytes, const QString& title) {
+        StreamRef stream = 0;
+        if (newMemoryStreamCopyOfOutsideData(&stream, static_cast<std::uint32_t>(bytes.size()),
+                                             bytes.constData(), 1) != 0) {
+            return false;
+        }
+        std::u16string name = QFileInfo(title).completeBaseName().toStdU16String();
+        if (name.empty()) {
+            name = makeUntitledDocumentName();
+        } else {
+            makeCopyDocumentName(&name);
+        }
+        CVQDAppDoc* document = openStreamAsDocument(stream, QString::fromStdU16String(name));
+        freeStream(stream);
+        return document != nullptr;
+    };
     installStatusPromptService();
     installDocumentBusyProgress();
     installViewServices();

@@ -2,6 +2,11 @@
 
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
@@ -30,11 +35,72 @@ QClipboard* clipboard() {
     return QGuiApplication::instance() != nullptr ? QGuiApplication::clipboard() : nullptr;
 }
 
+bool isDocumentFile(const QString& path) {
+    return path.endsWith(QLatin1String(".vqd"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".vq4"), Qt::CaseInsensitive);
+}
+
+// The program's document files a file manager's copy names.
+QStringList documentFilesOf(const QMimeData& data) {
+    QStringList files;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile() && isDocumentFile(url.toLocalFile())) files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+// The copied document as a file of the user's cache, named after the
+// document, so that a file manager's Paste makes a copy of it.
+QString writeCopiedDocument(const QByteArray& bytes) {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/clipboard");
+    QString name = shellState().frontDocumentTitle ? shellState().frontDocumentTitle() : QString();
+    if (isDocumentFile(name)) name.chop(4);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
+    if (name.isEmpty() || !QDir().mkpath(folder)) return {};
+    QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".vqd"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return {};
+    }
+    return file.fileName();
+}
+
+// Beside the document's bytes, the file file managers paste.
+void offerDocumentFile(QMimeData& data) {
+    if (!data.hasFormat(kDocumentMimeType)) return;
+    const QString path = writeCopiedDocument(data.data(kDocumentMimeType));
+    if (path.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(path);
+    data.setUrls({url});
+    data.setData(QStringLiteral("x-special/gnome-copied-files"),
+                 QByteArray("copy\n") + url.toEncoded());
+}
+
+bool openClipboardDocument() {
+    QClipboard* board = clipboard();
+    const QMimeData* data = board != nullptr ? board->mimeData() : nullptr;
+    if (data == nullptr) return false;
+    const ShellState& shell = shellState();
+    const QStringList files = documentFilesOf(*data);
+    if (data->hasFormat(kDocumentMimeType)) {
+        // Under the name it was copied with, without its file.
+        const QString title = files.isEmpty() ? QString() : QFileInfo(files.front()).fileName();
+        return shell.openDocumentBytes && shell.openDocumentBytes(data->data(kDocumentMimeType), title);
+    }
+    bool opened = false;
+    for (const QString& file : files) {
+        opened = (shell.openDocumentFile && shell.openDocumentFile(file)) || opened;
+    }
+    return opened;
+}
+
 bool place(std::unique_ptr<QMimeData> data, const std::string* text) {
     QClipboard* board = clipboard();
     if (board == nullptr || data == nullptr) {
         return false;
     }
+    offerDocumentFile(*data);
     if (text != nullptr) {
         copyTextToClipboard(*data, {.utf8 = *text, .alternativeUtf8 = std::nullopt});
     }
@@ -138,6 +204,9 @@ ClipboardSummary summarizeClipboard(const QMimeData* data) {
         has(kPngImageFormatName) || data->hasImage()) {
         summary.flags |= clipboard_flag::Picture;
     }
+    if (has(kDocumentMimeType) || !documentFilesOf(*data).isEmpty()) {
+        summary.flags |= clipboard_flag::Document;
+    }
     if (const std::optional<std::uint16_t> genus = clipboardPictureKind(*data)) {
         summary.pictureCode = *genus;
     }
@@ -154,6 +223,7 @@ void installEditClipboardServices(std::function<QWidget*()> colorDialogOwner,
     edit.readClipboardPicture = readClipboardPicture;
     edit.chooseColor = chooseColor;
     edit.forEachOpenSketch = forEachOpenSketch;
+    edit.openClipboardDocument = openClipboardDocument;
     ShellState& shell = shellState();
     shell.colorDialogOwner = std::move(colorDialogOwner);
     shell.forEachOpenSketch = std::move(forEachSketch);
@@ -169,6 +239,9 @@ void removeEditClipboardServices() {
     QObject::disconnect(shell.clipboardWatch);
     shell.colorDialogOwner = nullptr;
     shell.forEachOpenSketch = nullptr;
+    shell.frontDocumentTitle = nullptr;
+    shell.openDocumentFile = nullptr;
+    shell.openDocumentBytes = nullptr;
     clipboardPlatform() = {};
     editServices() = {};
 }

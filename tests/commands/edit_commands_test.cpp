@@ -319,6 +319,10 @@ TEST_F(EditCommandsTest, PasteItemNamesWhatTheClipboardHolds) {
         {clipboard_flag::Picture, 78, true, u"&Paste Picture", true, 0},
         {clipboard_flag::Picture, 98, false, u"&Paste Drawing", true, kPasteKeyColourBit},
         {clipboard_flag::UnicodeText, 0, false, u"&Paste", false, 0},
+        // A whole document alone opens; beside a picture the picture goes.
+        {clipboard_flag::Document, 0, false, u"&Paste", true, 0},
+        {clipboard_flag::Document | clipboard_flag::Picture, 0, false, u"&Paste Picture", true,
+         kPasteKeyColourBit},
     };
     selectOnly({p});
     for (const Case& c : cases) {

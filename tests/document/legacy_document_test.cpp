@@ -2,6 +2,7 @@
 // scripts/make-legacy-fixtures writes from the formats' layouts: opened through
 // the document reader, then mutated field by field.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -132,6 +133,15 @@ class LegacyDocumentTest : public DocumentTest {
 
 namespace c = constraint;
 using V = std::vector<ConstraintId>;
+
+// Slot `index` of an image's extra data (0 past its end).
+double extraValue(ListRef extra, int index) {
+    int count = 0;
+    const ListItem* items = listItems(extra, &count);
+    return items != nullptr && index < count
+               ? std::bit_cast<double>(static_cast<std::uint64_t>(items[index]))
+               : 0;
+}
 
 std::vector<GObj*> parentsOf(GObj* obj) {
     std::vector<GObj*> out;
@@ -293,7 +303,7 @@ TEST_F(LegacyDocumentTest, UnreadKindsAreSkippedByTheirLength) {
 TEST_F(LegacyDocumentTest, CutAndFlippedFilesNeverOpenDamaged) {
     for (const char* name :
          {"le_sketch.vqd", "be_sketch.vqd", "le_measures.vqd", "le_buttons.vqd", "le_coords.vqd",
-          "be_coords.vqd"}) {
+          "be_coords.vqd", "le_fixed.vqd"}) {
         const std::string whole = fixture(name);
         for (std::size_t at = 0; at < whole.size(); ++at) {
             SCOPED_TRACE(::testing::Message() << name << " at " << at);
@@ -966,6 +976,9 @@ TEST(LegacyCodes, ParentOrders) {
         {4, {a, b, cc}, {b, a, cc}},
         {5, {a, b, cc}, {cc, a, b, cc}},
         {6, {a, b, cc, d}, {cc, a, b, d}},
+        // The reader makes the helper of orders 7 and 8 itself.
+        {7, {a, b}, {a, b}},
+        {8, {a, b}, {a, b}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.order);
@@ -976,6 +989,123 @@ TEST(LegacyCodes, ParentOrders) {
     std::vector<GObj*> one = {a};
     EXPECT_FALSE(arrangeLegacyParents(6, one));
     EXPECT_FALSE(arrangeLegacyParents(7, one));
+}
+
+// Images under transformations by fixed values take them from their stored
+// numbers: a point's two floats, with angles in radians and distances in
+// pixels (the vertical offset downwards), shared by the other images of the
+// same transformation. Orders 7 and 8 make lines through and across the
+// direction from their first point to their second; circles and polygons
+// keep their label places; a text hanging on a point depends on it.
+TEST_F(LegacyDocumentTest, FixedTransformationsLinesLabelsAndTexts) {
+    FakeMetricsPort port;  // labels are measured as they are placed
+    port.install();
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_fixed.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(constructions(page),
+              (V{c::Free, c::Free, c::Free, c::Segment, c::Rotate, c::Rotate, c::Rotate,
+                 c::DilateFixFactor, c::TranslateFixXFixY, c::TranslateFixDistFixAngle, c::Line,
+                 c::Rotate, c::Line, c::CircleFromTwoPoints, c::PolygonFromPoints,
+                 c::CompositeText, c::Rotate}));
+    CurrentSketchScope scope(page);
+    const auto at = [&](int n) { return pointData(objectAt(page, n)).location; };
+    const struct {
+        int object;
+        double x;
+        double y;
+    } points[] = {
+        {4, 50, 250},    // A turned a quarter counter-clockwise about O (150, 200)
+        {5, 50, 150},    // B likewise
+        {7, 50, 0},      // A dilated by 2 about O
+        {8, 130, 140},   // A moved 30 right and 40 down
+        {9, 100, 50},    // A moved 50 upwards
+        {11, 50, 250},   // the hidden helper of order 8: A turned a quarter about O
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.object);
+        EXPECT_NEAR(at(p.object).x, p.x, 1e-4);
+        EXPECT_NEAR(at(p.object).y, p.y, 1e-4);
+    }
+    // The segment turned with A and B runs between their images.
+    const StraightLine& turned = straightData(objectAt(page, 6)).line;
+    EXPECT_NEAR(turned.p1.x, 50, 1e-4);
+    EXPECT_NEAR(turned.p1.y, 250, 1e-4);
+    EXPECT_NEAR(turned.p2.x, 50, 1e-4);
+    EXPECT_NEAR(turned.p2.y, 150, 1e-4);
+    // Alone, a segment's own two doubles give its angle: AB half a turn about A.
+    const StraightLine& alone = straightData(objectAt(page, 16)).line;
+    EXPECT_NEAR(alone.p2.x, 0, 1e-4);
+    EXPECT_NEAR(alone.p2.y, 100, 1e-4);
+    // The values as the document's units give them: degrees and centimetres.
+    const ListRef rotation = objectAt(page, 4)->constructionData;
+    EXPECT_NEAR(extraValue(rotation, 2), 90, 1e-4);
+    EXPECT_EQ(extraValue(rotation, 3), kDegrees);
+    const ListRef offsets = objectAt(page, 8)->constructionData;
+    EXPECT_NEAR(extraValue(offsets, 1), 30 * 2.54 / 100, 1e-9);
+    EXPECT_NEAR(extraValue(offsets, 4), -40 * 2.54 / 100, 1e-9);
+    EXPECT_EQ(extraValue(offsets, 5), kCentimetres);
+    // Order 7 runs through O and A; order 8 through O and the hidden helper.
+    GObj* helper = objectAt(page, 11);
+    EXPECT_EQ(helper->hidden, kHiddenByUser);
+    EXPECT_EQ(parentsOf(objectAt(page, 10)), (std::vector<GObj*>{objectAt(page, 2), objectAt(page, 0)}));
+    EXPECT_EQ(parentsOf(objectAt(page, 12)), (std::vector<GObj*>{objectAt(page, 2), helper}));
+    // The circle's label sits at its top, its centre 10 above; the polygon's
+    // halfway round.
+    GObj* circle = objectAt(page, 13);
+    EXPECT_NEAR(circle->label.labelParam, 1.5707963267948966, 1e-6);
+    EXPECT_GT(circle->labelBox.width, 0);
+    EXPECT_EQ(circle->label.labelOffsetX, -(circle->labelBox.width / 2));
+    EXPECT_EQ(circle->label.labelOffsetY, -10 - circle->labelBox.height / 2);
+    EXPECT_DOUBLE_EQ(objectAt(page, 14)->label.labelParam, 0.5);
+    // The text keeps its words and its box and goes with A.
+    GObj* text = objectAt(page, 15);
+    EXPECT_EQ(parentsOf(text), (std::vector<GObj*>{objectAt(page, 0)}));
+    const MfsNode* tree = textData(text).tree;
+    std::string plain(writeMfsPlainText(tree, nullptr, nullptr), '\0');
+    writeMfsPlainText(tree, plain.data(), nullptr);
+    EXPECT_NE(plain.find("Near A"), std::string::npos) << plain;
+    EXPECT_EQ(text->screenBox.left, 40);
+    EXPECT_EQ(text->screenBox.top, 60);
+    // The record's label byte stays with the label.
+    EXPECT_EQ(objectAt(page, 0)->label.nameQuoted, 1);
+    EXPECT_EQ(objectAt(page, 1)->label.nameQuoted, 0);
+}
+
+// Stored values that are no numbers leave the image out (the others of its
+// transformation keep theirs); so does an order-8 line on no point.
+TEST_F(LegacyDocumentTest, FixedValuesThatAreNoNumbersLeaveTheImageOut) {
+    constexpr std::size_t kTurnedA = kLeHeader + 322 + 3 * 128 + 150;  // object 5
+    constexpr std::size_t kOrder8 = kTurnedA + 3 * 132 + 150 + 2 * 130 + 150;  // object 12
+    struct Case {
+        const char* what;
+        std::size_t at;
+        int width;
+        std::uint32_t value;
+        std::ptrdiff_t rotations;
+        std::ptrdiff_t lines;
+    };
+    const Case cases[] = {
+        {"an angle that is no number", kTurnedA + 116, 4, 0x7FC00000, 4, 2},
+        {"an order-8 line on a segment", kOrder8 + 116 + 30 + 2, 2, 4, 4, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string bytes = fixture("le_fixed.vqd");
+        if (k.width == 4) {
+            putU32(bytes, k.at, k.value);
+        } else {
+            putU16(bytes, k.at, static_cast<std::uint16_t>(k.value));
+        }
+        VqdErrTag code = -1;
+        Sketch* page = openedPage(bytes, &code);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(code, 12);
+        const std::vector<ConstraintId> made = constructions(page);
+        EXPECT_EQ(std::count(made.begin(), made.end(), c::Rotate), k.rotations);
+        EXPECT_EQ(std::count(made.begin(), made.end(), c::Line), k.lines);
+    }
 }
 
 TEST_F(LegacyDocumentTest, SwapTemplatesAndFieldMaps) {

@@ -1,6 +1,7 @@
 // Cut, Copy and Paste through the program's Edit menu and the system
 // clipboard: a copied segment pasted three times cascades, pastes into a
-// second document, and a cut is one undo step.
+// second document, and a cut is one undo step; a copy carries its whole
+// document along, which a paste with nothing else opens.
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QTest>
 #include <vector>
@@ -19,6 +21,9 @@
 #include "commands/menu_builder.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/script_clip_data.h"
+#include "document/document_record.h"
+#include "document/embedding_stream.h"
+#include "shell/documents/vqd_doc_manager.h"
 #include "draw/pictures/image_table.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/constraint.h"
@@ -303,6 +308,71 @@ TEST_F(EditWindowTest, ACopiedDrawingPastesBackAsADrawing) {
     const ImageRecord* image = imageFromStore(pictureData(pasted).imageIndex);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixels(), ink);
+}
+
+// A copy of one segment carries the whole document as its file holds it,
+// for file managers as a file too, and leaves the document as modified as it
+// was. In another document, a clipboard holding only that document (its
+// bytes, or its file as a file manager copies it) pastes by opening it: the
+// whole page comes, not only the segment.
+TEST_F(EditWindowTest, ACopyCarriesTheWholeDocumentWhichAPasteOpens) {
+    const PlacedDocument first = newPlacedDocument();
+    ASSERT_NE(first.sketch, nullptr);
+    {
+        CurrentSketchScope scope(first.sketch);
+        const Rect16 seen = first.sketch->window;
+        GObj* a = testing::freePointInSketch(seen.left + 100, seen.top + 100);
+        GObj* b = testing::freePointInSketch(seen.left + 220, seen.top + 160);
+        GObj* c = testing::freePointInSketch(seen.left + 150, seen.top + 220);
+        testing::constructInSketch(constraint::Segment, {a, b});
+        GObj* bc = testing::constructInSketch(constraint::Segment, {b, c});
+        selectGObj(bc);
+    }
+    DocumentRecord* record = first.sketch->document;
+    ASSERT_NE(record, nullptr);
+    record->modified = 1;
+    choose("&Copy");
+    EXPECT_EQ(record->modified, 1);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat(kDocumentMimeType));
+    const QByteArray bytes = data->data(kDocumentMimeType);
+    EXPECT_TRUE(bytes.startsWith("VQD4"));
+    ASSERT_EQ(data->urls().size(), 1);
+    const QString file = data->urls().front().toLocalFile();
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".vqd")));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")),
+              QByteArray("copy\n") + data->urls().front().toEncoded());
+
+    const PlacedDocument second = newPlacedDocument();
+    ASSERT_NE(second.sketch, nullptr);
+    struct Case {
+        const char* what;
+        bool withBytes;
+    };
+    for (const Case& k : {Case{"the bytes", true}, Case{"the file", false}}) {
+        SCOPED_TRACE(k.what);
+        auto only = std::make_unique<QMimeData>();
+        if (k.withBytes) {
+            only->setData(kDocumentMimeType, bytes);
+        } else {
+            only->setUrls({QUrl::fromLocalFile(file)});
+        }
+        QGuiApplication::clipboard()->setMimeData(only.release());
+        QApplication::processEvents();
+        EXPECT_TRUE(clipboardState().document);
+        const std::size_t before = app->documents()->documents().size();
+        choose("&Paste");
+        ASSERT_EQ(app->documents()->documents().size(), before + 1);
+        DocumentRecord* opened = app->documents()->documents().back()->record();
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(opened->pages.size(), 1u);
+        EXPECT_EQ(objectsOf(opened->pages.front()).size(), 5u);
+        EXPECT_TRUE(objectsOf(second.sketch).empty());
+    }
 }
 
 }  // namespace

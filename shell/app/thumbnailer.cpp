@@ -1,0 +1,111 @@
+#include "shell/app/thumbnailer.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <optional>
+
+#include "document/document_file.h"
+#include "document/document_record.h"
+#include "document/picture_export.h"
+#include "document/preferences_file.h"
+#include "draw/port/color_utilities.h"
+#include "draw/port/draw_port.h"
+#include "draw/view_services.h"
+#include "model/objects/color_ref.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "shell/app/desktop_services.h"
+#include "shell/app/startup_steps.h"
+
+namespace trellion {
+
+namespace {
+
+constexpr int kLargestThumbnail = 4096;
+constexpr ColorRef kSelectionColour = makeColorRef(0, 120, 215);
+
+// The port the picture is drawn from, for a document that has no view.
+class ThumbnailView : public ShellServices {
+  public:
+    ThumbnailView() { initContrastColors(&port_, 0xFFFFFF, kSelectionColour); }
+    void refreshDocumentViews(DocumentRecord*, bool) override {}
+    bool getActiveViewPort(DocumentRecord*, DrawPort** port) override {
+        *port = &port_;
+        return true;
+    }
+    bool syncVisibleRectFromMainView(DocumentRecord*) override { return true; }
+    DeviceRect viewClientRect(void*) override { return {0, 0, 0, 0}; }
+    void sendMainWindowCommand(int) override {}
+    void showFormatBarIfWanted() override {}
+
+  private:
+    DrawPort port_;
+};
+
+struct OpenedDocument {
+    DocumentRecord* record = nullptr;
+    ~OpenedDocument() {
+        if (record != nullptr) freeDocument(record);
+    }
+};
+
+}  // namespace
+
+bool asksForThumbnail(const QStringList& arguments) {
+    return !arguments.isEmpty() && arguments.front() == QLatin1String(kThumbnailSwitch);
+}
+
+QImage documentThumbnail(const QString& path, int size) {
+    if (size <= 0) return {};
+    // Labels are measured as the document is read, and drawn after, on the
+    // port of a view that is never shown.
+    ThumbnailView view;
+    ShellServices* previous = shellServices();
+    setShellServices(&view);
+    std::optional<QImage> drawn;
+    {
+        OpenedDocument document;
+        std::u16string message;
+        bool asCopy = false;
+        const VqdErrTag code = openDocumentFromPath(path.toStdU16String(), &message, &document.record,
+                                                    &asCopy, nullptr);
+        Sketch* page = !isErrorCode(code) && document.record != nullptr && !document.record->pages.empty()
+                           ? document.record->pages.front()
+                           : nullptr;
+        if (page != nullptr) {
+            CurrentSketchScope scope(page);
+            drawn = renderSketchBitmap(1, page->window);
+        }
+    }
+    setShellServices(previous);
+    if (!drawn || drawn->isNull()) return {};
+    const int side = std::min(size, kLargestThumbnail);
+    if (drawn->width() <= side && drawn->height() <= side) return *drawn;
+    return drawn->scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+int runThumbnailer(const QStringList& arguments) {
+    if (!asksForThumbnail(arguments) || arguments.size() != 4) return 1;
+    bool sized = false;
+    const int size = arguments[3].toInt(&sized);
+    if (!sized || size <= 0) return 1;
+    // Every thumbnail shows the document as it stands, not as one user's
+    // preferences would: no preferences file is read.
+    setPreferencesPath({});
+    installDesktopServices();
+    const StartupStepEntries steps = defaultStartupSteps();
+    int result = 1;
+    if (runStartupSteps(steps)) {
+        const QImage picture = documentThumbnail(arguments[1], size);
+        QSaveFile out(arguments[2]);
+        if (!picture.isNull() && out.open(QIODevice::WriteOnly) && picture.save(&out, "PNG") &&
+            out.commit()) {
+            result = 0;
+        }
+    }
+    undoStartupSteps(steps);
+    removeDesktopServices();
+    return result;
+}
+
+}  // namespace trellion
