@@ -5,6 +5,8 @@
 #include "commands/motion_speed_text.h"
 #include "commands/selection_census.h"
 #include "core/string_groups.h"
+#include "mathtext/labels/label_reading.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/objects/gobj_relations.h"
 #include "model/sketch/current_sketch.h"
@@ -13,6 +15,14 @@
 namespace trellion {
 
 namespace {
+
+// The kind and the label, as the Animate dialog names the object: an
+// object without a label of its own gets the one it would be shown with
+// (the next letter of its sequence), never its number.
+std::u16string targetName(const GObj* obj) {
+    refreshLabelToLevel(obj, label_origin::Derived);
+    return kindAndLabelText(obj, kNounTitle);
+}
 
 void updateControl(int entry) {
     if (const auto update = commandServices().updateMotionControllerEntry) {
@@ -110,14 +120,14 @@ MotionTargetLabel motionTargetLabel() {
     label.text = label.nounOnly;
     const GObj* only = sketch->firstSelected;
     if (census.count == 1 && only != nullptr && only != kUnlinked && isAnimatableGObj(only)) {
-        label.text = text(motion_text::TargetPrefix) + kindAndLabelText(only, kNounTitle);
+        label.text = text(motion_text::TargetPrefix) + targetName(only);
     }
     return label;
 }
 
 std::u16string motionTargetItemText(const GObj* target) {
     constexpr std::size_t kMostUnits = 40;
-    std::u16string text = kindAndLabelText(target, kNounTitle);
+    std::u16string text = targetName(target);
     if (text.size() > kMostUnits) {
         text.resize(kMostUnits);
     }

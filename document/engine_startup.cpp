@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/deferred_callbacks.h"
+#include "core/default_text_style.h"
 #include "core/display_metrics.h"
 #include "core/engine_strings.h"
 #include "core/listeners.h"
@@ -27,9 +28,11 @@
 #include "draw/engine_services.h"
 #include "draw/pictures/image_table.h"
 #include "draw/port/style_metrics.h"
+#include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/model_services.h"
+#include "model/objects/kind_class.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -170,6 +173,15 @@ int startUpEngine() {
     setDefaultPreferences(&globalPreferences(), true);
     readPreferencesFile();
     ++globalPreferences().startCount;
+    // New calculation texts take the built-in style of values; a font of 1
+    // there stands for the default face.
+    MathTextState& text = mathTextState();
+    defaultTextStyle(&text.applicationTextStyle, kTextValues);
+    text.currentFontId = [] {
+        FontSpec font{};
+        defaultFontSpec(&font);
+        return font.font;
+    };
     initDisplayMetrics();
     if (stepFails(10)) {
         return failStartUp(10);

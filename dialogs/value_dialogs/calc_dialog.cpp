@@ -185,6 +185,12 @@ void setCalculatorObjectFinder(CalculatorObjectFinder finder) {
 
 KeypadKey::KeypadKey(const QString& face, QWidget* parent) : QPushButton(face, parent) {
     setFocusPolicy(Qt::NoFocus);
+    flashTimer_.setSingleShot(true);
+    flashTimer_.setInterval(kKeyFlashMs);
+    connect(&flashTimer_, &QTimer::timeout, this, [this] {
+        flashing_ = false;
+        setDown(false);
+    });
 }
 
 void KeypadKey::setFace(const QString& face) {
@@ -195,10 +201,7 @@ void KeypadKey::setFace(const QString& face) {
 void KeypadKey::flash() {
     flashing_ = true;
     setDown(true);
-    QTimer::singleShot(kKeyFlashMs, this, [this] {
-        flashing_ = false;
-        setDown(false);
-    });
+    flashTimer_.start();
 }
 
 void KeypadKey::paintEvent(QPaintEvent*) {

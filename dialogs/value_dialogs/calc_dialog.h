@@ -54,15 +54,19 @@ class KeypadKey : public QPushButton {
   public:
     KeypadKey(const QString& face, QWidget* parent);
     void setFace(const QString& face);
-    // Shows the key pressed for a moment.
+    // Shows the key pressed for kKeyFlashMs; a flash during a flash starts
+    // the moment again.
     void flash();
     bool flashing() const { return flashing_; }
+    // Single-shot, running while the key flashes.
+    const QTimer& flashTimer() const { return flashTimer_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     bool flashing_ = false;
+    QTimer flashTimer_;
 };
 
 // The expression line 1155: the editor draws it and takes its presses.

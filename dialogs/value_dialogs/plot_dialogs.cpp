@@ -13,8 +13,11 @@
 #include "core/display_metrics.h"
 #include "dialogs/framework/dialog_texts.h"
 #include "dialogs/dialogs_state.h"
+#include "dialogs/controls/mfs_button.h"
 #include "dialogs/controls/smart_edit.h"
 #include "dialogs/value_dialogs/value_dialog_texts.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
@@ -189,6 +192,7 @@ CPlotDialog::CPlotDialog(ApplyCallback apply, const DialogTemplate& dialogTempla
                             {dialog_id::Cancel, layout_flag::MoveDown | layout_flag::MoveRight, 0},
                             {DomainStart, layout_flag::MoveDown, 0},
                             {DomainEnd, layout_flag::MoveDown, 0},
+                            {DomainText, layout_flag::MoveDown, 0},
                             {Rectangular, layout_flag::MoveDown, 0},
                             {Rectangular + 1, layout_flag::MoveDown, 0}});
 }
@@ -228,6 +232,7 @@ void CPlotDialog::initDialog() {
     const auto addLabel = [this](int id) {
         if (QWidget* label = dialogControl(this, id)) row_.push_back({.label = label});
     };
+    addLabel(CurveName);
     addLabel(FirstLabel);
     row_.push_back({.field = first_.get()});
     addLabel(MiddleLabel);
@@ -519,17 +524,55 @@ CPlotCurve::CPlotCurve(PlotCurveRecord& record, QWidget* parent)
       record_(record) {
     setObjectName(QStringLiteral("CPlotCurve"));
     makeFields({false, 0, FirstObject}, {false, 0, SecondObject}, 46);
+    // The row starts with its name ("Plot (x, y)"); the domain reads
+    // "start ≤ t ≤ end".
+    auto* name = new CMfsButton(0, this);
+    name->setGeometry(dialogUnitsToPixels({8, 28, 20, 13}, font()));
+    setControlId(name, CurveName);
     for (int i = 0; i < 2; ++i) {
         auto* edit = new SmartEdit(this);
-        edit->setGeometry(dialogUnitsToPixels({8 + 60 * i, 48, 50, 13}, font()));
+        edit->setGeometry(dialogUnitsToPixels({8 + 84 * i, 48, 50, 13}, font()));
         setControlId(edit, i == 0 ? DomainStart : DomainEnd);
     }
+    auto* domain = new CMfsButton(0, this);
+    domain->setGeometry(dialogUnitsToPixels({60, 48, 30, 13}, font()));
+    setControlId(domain, DomainText);
+    for (CMfsButton* text : {name, domain}) {
+        text->setFocusPolicy(Qt::NoFocus);
+        text->setWrap(false);
+    }
+    setTabOrder(dialogControl(this, DomainStart), dialogControl(this, DomainEnd));
     for (int i = 0; i < 2; ++i)
         connect(static_cast<QAbstractButton*>(dialogControl(this, Rectangular + i)), &QAbstractButton::clicked, this,
                 [this] {
                     exchangeAndApply(true);
                     exchangeAndApply(false);
                 });
+}
+
+void CPlotCurve::showTexts(bool polar) {
+    const auto show = [this](int id, int item) {
+        auto* button = static_cast<CMfsButton*>(dialogControl(this, id));
+        const QString markup = valueDialogText(item);
+        MfsNode* tree = nullptr;
+        if (parseMfsMarkup(nullptr, &tree, std::u16string_view(reinterpret_cast<const char16_t*>(markup.utf16()),
+                                                                static_cast<std::size_t>(markup.size()))) >
+            kMfsParseTolerated) {
+            freeMfsTree(tree);
+            tree = nullptr;
+        }
+        button->setText(tree);
+    };
+    show(CurveName, polar ? text::CurveNamePolar : text::CurveNameRectangular);
+    show(DomainText, text::CurveDomain);
+    // The domain's text keeps its place between the two ends.
+    auto* domain = dialogControl(this, DomainText);
+    const QRect start = dialogControl(this, DomainStart)->geometry();
+    const QSize wanted = domain->sizeHint();
+    domain->setGeometry(start.right() + 1, start.center().y() - wanted.height() / 2, wanted.width(), wanted.height());
+    QWidget* end = dialogControl(this, DomainEnd);
+    end->move(domain->geometry().right() + 1, start.y());
+    fitRow();
 }
 
 bool CPlotCurve::rememberedPosition(bool store, QPoint* point) {
@@ -558,6 +601,7 @@ bool CPlotCurve::doDataExchange(DataExchange& exchange) {
     }
     static_cast<QAbstractButton*>(dialogControl(this, Rectangular))->setChecked(!record_.polar);
     static_cast<QAbstractButton*>(dialogControl(this, Rectangular + 1))->setChecked(record_.polar);
+    showTexts(record_.polar);
     first_->setObject(record_.first);
     second_->setObject(record_.second);
     start->setValue(record_.from);

@@ -33,8 +33,10 @@ inline constexpr int FirstObject = 1449;
 inline constexpr int SecondObject = 1450;
 inline constexpr int FirstLabel = 1451;
 inline constexpr int MiddleLabel = 1452;
+inline constexpr int CurveName = 1707;
 inline constexpr int DomainStart = 1708;
 inline constexpr int DomainEnd = 1709;
+inline constexpr int DomainText = 1710;
 }  // namespace plot_dialog_id
 
 // The pick mode while no field of these dialogs has the focus.
@@ -203,6 +205,9 @@ class CPlotCurve : public CPlotDialog {
     void fieldsChanged() override;
 
   private:
+    // The row's name and the domain's text, as the coordinates read.
+    void showTexts(bool polar);
+
     PlotCurveRecord& record_;
 };
 

@@ -71,6 +71,10 @@ inline constexpr int EditButton = 58;
 inline constexpr int CloseRectangular = 59;
 inline constexpr int CloseDegrees = 60;
 inline constexpr int CloseRadians = 61;
+// Formatted-text markup.
+inline constexpr int CurveNameRectangular = 62;
+inline constexpr int CurveNamePolar = 63;
+inline constexpr int CurveDomain = 64;
 }  // namespace value_dialog_text
 
 QString valueDialogText(int item);

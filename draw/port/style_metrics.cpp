@@ -24,6 +24,16 @@ constexpr PointStyleMetrics kDefaultPointMetrics{{
 LineStyleMetrics lineMetrics = kDefaultLineMetrics;
 PointStyleMetrics pointMetrics = kDefaultPointMetrics;
 
+int largestHalfWidth(const LineStyleMetrics& metrics) {
+    float widest = 0;
+    for (const LineStyleMetric& m : metrics) {
+        widest = std::max(widest, m.width);
+    }
+    return static_cast<int>(std::ceil(widest / 2));
+}
+
+int drawingMargin = largestHalfWidth(kDefaultLineMetrics);
+
 std::size_t metricIndex(int value) {
     return static_cast<std::size_t>(std::clamp(value, 0, 3));
 }
@@ -65,6 +75,11 @@ void scaleStyleMetrics(double scale) {
         m.markerSize *= s;
         m.exportSize *= s;
     }
+    drawingMargin = largestHalfWidth(lineMetrics);
+}
+
+int styleDrawingMargin() {
+    return drawingMargin;
 }
 
 }  // namespace trellion

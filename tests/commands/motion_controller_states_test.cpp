@@ -159,6 +159,18 @@ TEST_F(MotionControllerStatesTest, TheTargetLabelNamesWhatTheCommandsActOn) {
     EXPECT_EQ(motionTargetLabel().text, u"Target: None");
 }
 
+// Objects without labels of their own are named by the letters the Animate
+// dialog shows them with, never by their numbers.
+TEST_F(MotionControllerStatesTest, UnlabelledTargetsAreNamedByTheirLetters) {
+    GObj* a = freePointInSketch(50, 50);
+    GObj* b = freePointInSketch(80, 50);
+    selectOnly({a});
+    computeFromSketch();
+    EXPECT_EQ(motionTargetLabel().text, u"Target: Point A");
+    EXPECT_EQ(motionTargetItemText(a), u"Point A");
+    EXPECT_EQ(motionTargetItemText(b), u"Point B");
+}
+
 TEST_F(MotionControllerStatesTest, BarCommandsActOnTheSelectionOrOnEverything) {
     GObj* a = freePointInSketch(50, 50);
     GObj* b = freePointInSketch(80, 50);

@@ -18,13 +18,18 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "dialogs/controls/mfs_button.h"
 #include "dialogs/framework/dialog_template.h"
 #include "dialogs/framework/vqd_prop_page.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "support/image_compare.h"
+#include "support/reference_claims.h"
 
 namespace trellion::testing {
 
@@ -266,7 +271,67 @@ bool defaultButtonTakesClicks(QWidget* dialog) {
     return false;
 }
 
+namespace {
+
+QString plainText(const MfsNode* tree) {
+    if (tree == nullptr) return {};
+    MfsWriteOptions options;
+    options.flags = kMfsWritePlainText;
+    std::string out(writeMfsMarkup(tree, nullptr, &options), '\0');
+    out.resize(writeMfsMarkup(tree, out.data(), &options));
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString labelText(const QLabel* label) {
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText();
+    }
+    return withoutMnemonics(label->text());
+}
+
+}  // namespace
+
+QStringList shownTexts(QWidget* window) {
+    QStringList texts;
+    texts << window->windowTitle().simplified();
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->isWindow() || !control->isVisibleTo(window)) continue;
+        QStringList own;
+        if (auto* label = qobject_cast<QLabel*>(control)) own << labelText(label);
+        else if (auto* mfs = dynamic_cast<CMfsButton*>(control)) own << plainText(mfs->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(control)) own << withoutMnemonics(button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(control)) own << withoutMnemonics(group->title());
+        else if (auto* combo = qobject_cast<QComboBox*>(control)) own << combo->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(control); edit != nullptr && edit->echoMode() == QLineEdit::Normal)
+            own << edit->text();
+        else if (auto* tabs = qobject_cast<QTabBar*>(control))
+            for (int i = 0; i < tabs->count(); ++i) own << withoutMnemonics(tabs->tabText(i));
+        // Read as a reader reads them: line breaks and runs of blanks as one blank.
+        for (const QString& text : own)
+            if (!text.trimmed().isEmpty()) texts << text.simplified();
+    }
+    return texts;
+}
+
+void expectShowsClaimedTexts(QWidget* window, const QString& picture) {
+    const QStringList shown = shownTexts(window);
+    const auto listed = [&shown] {
+        QString out;
+        for (const QString& text : shown) out += QStringLiteral("\n  \"") + text + u'"';
+        return out.toStdString();
+    };
+    const std::optional<QString> claim = referenceClaim(picture);
+    ASSERT_TRUE(claim.has_value()) << picture.toStdString()
+                                   << " has no line in tests/reference_pictures.txt; the window shows:" << listed();
+    for (const QString& text : claimedTexts(*claim))
+        EXPECT_TRUE(shown.contains(text)) << picture.toStdString() << " must show \"" << text.toStdString()
+                                          << "\"; the window shows:" << listed();
+}
+
 void expectMatchesReference(QWidget* widget, const QString& name) {
+    expectShowsClaimedTexts(widget, QStringLiteral("dialogs/reference/dialogs/") + name + QStringLiteral(".png"));
     const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QDir::current().filePath(name + QStringLiteral(".png")), "PNG");
     const QString path = QStringLiteral("tests/dialogs/reference/dialogs/") + name + QStringLiteral(".png");

@@ -26,8 +26,20 @@ bool defaultButtonTakesClicks(QWidget* dialog);
 // The visible push button of `dialog` reading `text`, "&" left out.
 QWidget* dialogButton(QWidget* dialog, const QString& text);
 
+// Every text a reader sees in `window`: its title, then the text of each
+// visible control (labels, buttons, group titles, edits, drop-downs, tabs,
+// formatted texts read as plain text), "&" left out and line breaks and runs
+// of blanks read as one blank.
+QStringList shownTexts(QWidget* window);
+
+// `window` shows every text that tests/reference_pictures.txt quotes for the
+// picture `picture` (its path below tests/), exactly; a picture without a
+// line there fails, naming the texts the window shows.
+void expectShowsClaimedTexts(QWidget* window, const QString& picture);
+
 // Compares `widget`'s picture with tests/dialogs/reference/dialogs/`name`.png
-// (saved in the working directory too); a failure names the file.
+// (saved in the working directory too), and reads the texts the list of
+// reference pictures claims for it; a failure names the file.
 void expectMatchesReference(QWidget* widget, const QString& name);
 
 }  // namespace trellion::testing

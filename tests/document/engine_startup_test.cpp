@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/default_text_style.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
@@ -14,10 +15,15 @@
 #include "document/object_records.h"
 #include "document/preferences_file.h"
 #include "draw/pictures/image_table.h"
+#include "mathtext/markup/calc_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/genus.h"
+#include "mathtext/tree/mfs_node.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "mathtext/tree/text_style.h"
 #include "model/coordinates/choose_coord_sys.h"
+#include "model/objects/kind_class.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {
@@ -61,6 +67,28 @@ class EngineStartupTest : public testing::EngineTest {
     }
     TempFolder folder_;
 };
+
+// The engine fixture's start-up, left running.
+class StartedEngineTest : public testing::EngineTest {};
+
+TEST_F(StartedEngineTest, CalculationTextsStartInTheBuiltInStyleOfValues) {
+    MfsTextStyle values{};
+    defaultTextStyle(&values, kTextValues);
+    ASSERT_FALSE(textStyleIsEmpty(values));
+    ASSERT_NE(mathTextState().currentFontId, nullptr);
+    FontSpec face{};
+    defaultFontSpec(&face);
+    EXPECT_EQ(mathTextState().currentFontId(), face.font);
+    if (values.font == 1) values.font = face.font;
+
+    const std::u16string_view markup = u"<T1xa>";
+    MfsNode* tree = nullptr;
+    ASSERT_EQ(parseCalcMarkup(nullptr, &tree, nullptr, markup.data(), markup.size()), kMfsParseOk);
+    ASSERT_EQ(tree->kind, kMfsStyle);
+    EXPECT_TRUE(textStylesEqual(mfsTail<MfsStyleTail>(tree)->style, values));
+    EXPECT_EQ(mfsTail<MfsStyleTail>(tree)->style.size, 18);  // the resources' size for values
+    freeMfsTree(tree);
+}
 
 TEST_F(EngineStartupTest, AFailedStepLeavesNothingBehind) {
     for (int step : {2, 4, 6, 10, 13, 14}) {

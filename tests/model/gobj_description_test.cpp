@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "core/string_groups.h"
 #include "model/constraints/constraint.h"
@@ -163,7 +165,78 @@ TEST_F(DescriptionTest, ParallelLinesDoNotIntersect) {
     meet->defined = 0;
     const std::u16string reason = gobjTemplateField(u'#', 0, meet);
     EXPECT_EQ(reason, u" It does not currently exist because its parents do not intersect.");
-    EXPECT_TRUE(gobjDescription(meet).ends_with(reason) || gobjDescription(meet).empty());
+    EXPECT_EQ(gobjDescription(meet), u"point P is the intersection of line j and line k." + reason);
+}
+
+// Every construction the program makes says what it is and what it is made
+// of, each by its own sentence; none falls back on the bare list of parents.
+TEST_F(DescriptionTest, EveryConstructionHasASentenceOfItsOwn) {
+    // What the refined indexes become in plain descriptions (never detailed).
+    const std::map<int, std::vector<int>> refined = {
+        {152, {56, 57}},
+        {153, {52, 53, 109, 111}},
+        {154, {50, 51, 110}},
+        {155, {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}},
+        {156, {0, 89, 90, 118, 124, 126, 127, 128}},
+        {157, {58}},
+        {158, {79}},
+        {159, {14, 15, 16, 17}},
+        {160, {101, 102, 103}},
+        {161, {113, 114, 115, 116, 117, 119, 120, 121, 122, 123}},
+    };
+    // Objects made from nothing: free objects, and the buttons that act on
+    // the sketch or the document alone.
+    const std::vector<int> independent = {0, 88, 89, 90, 118, 124, 126, 127, 128};
+    const std::u16string_view generic = groupStringView(kDescriptionGroup, kNoDescription);
+    const std::u16string_view namesParents = u"BCDEFGHbcdefghyvwIiZ";
+    for (ConstraintId c = 0; c < kConstraintCount; ++c) {
+        const int description = constraintRecord(c)->description;
+        std::vector<int> indexes = {description};
+        if (const auto found = refined.find(description); found != refined.end()) indexes = found->second;
+        for (const int index : indexes) {
+            SCOPED_TRACE(::testing::Message() << "constraint " << c << ", description " << index);
+            ASSERT_LT(index, kNoDescription);
+            const std::u16string_view text = groupStringView(kDescriptionGroup, index);
+            ASSERT_FALSE(text.empty());
+            EXPECT_NE(text, generic);
+            EXPECT_TRUE(text.starts_with(u"^A ") || text.starts_with(u"^*")) << "names the object first";
+            bool parentNamed = false;
+            for (std::size_t at = text.find(u'^'); at != std::u16string_view::npos && at + 1 < text.size();
+                 at = text.find(u'^', at + 1)) {
+                parentNamed = parentNamed || namesParents.find(text[at + 1]) != std::u16string_view::npos;
+            }
+            const bool madeFromNothing = std::find(independent.begin(), independent.end(), index) != independent.end();
+            EXPECT_EQ(parentNamed, !madeFromNothing) << "names what the object is made of";
+        }
+    }
+}
+
+TEST_F(DescriptionTest, SentencesNameTheParentsInTheirRoles) {
+    GObj* a = labelled(kind::Point, constraint::Free, genus::Point, u"A");
+    GObj* b = labelled(kind::Point, constraint::Free, genus::Point, u"B");
+    GObj* c = labelled(kind::Point, constraint::Free, genus::Point, u"C");
+    GObj* line = labelled(kind::Straight, constraint::Line, genus::Line, u"j", {a, b});
+    GObj* ray = labelled(kind::Straight, constraint::Ray, genus::Segment, u"r", {a, b});
+    const struct {
+        GObj* obj;
+        const char16_t* expected;
+    } cases[] = {
+        {labelled(kind::Circle, constraint::CircleFromTwoPoints, genus::Point, u"c", {a, b}),
+         u"point c has center point A and passes through point B."},
+        {labelled(kind::Straight, constraint::Perpendicular, genus::Line, u"k", {c, line}),
+         u"line k passes through point C perpendicular to line j."},
+        {labelled(kind::Straight, constraint::AngleBisector, genus::Line, u"m", {a, b, c}),
+         u"line m bisects the angle A-B-C."},
+        {labelled(kind::Polygon, constraint::PolygonFromPoints, genus::Point, u"p", {a, b, c}),
+         u"point p has vertices A, B, C."},
+        {line, u"line j passes through point A and point B."},
+        {ray, u"segment r starts at point A and passes through point B."},
+        {labelled(kind::Point, constraint::TranslateVector, genus::Point, u"A'", {a, b, c}),
+         u"point A' is the image of point A translated by the vector from point B to point C."},
+        {labelled(kind::Point, constraint::Reflect, genus::Point, u"C'", {c, line}),
+         u"point C' is the reflection of point C across line j."},
+    };
+    for (const auto& test : cases) EXPECT_EQ(gobjDescription(test.obj), test.expected);
 }
 
 TEST_F(DescriptionTest, UndefinedParentsNameTheirReason) {

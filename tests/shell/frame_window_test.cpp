@@ -473,7 +473,7 @@ TEST_F(FrameWindowTest, ApplicationCommandKeysRunTheirRows) {
     for (const Case& c : cases) EXPECT_EQ(appCommandOfKey(c.key), c.appCommand) << c.key;
     EXPECT_EQ(appCommandOfKey(Qt::Key_A), -1);
 
-    if (interactServices().toolClick == nullptr) GTEST_SKIP() << "no construction tools installed";
+    ASSERT_NE(interactServices().toolClick, nullptr) << "the program's start-up installs the construction tools";
     app->newDocument();
     CChildFrame* window = activeWindow();
     window->showNormal();

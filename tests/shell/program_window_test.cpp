@@ -166,7 +166,7 @@ TEST_F(ProgramWindowTest, ToolsPickedOnTheToolboxAndFromAGroupsStrip) {
 
 // Construction with the Toolbox's tools, clicked and dragged in the view.
 TEST_F(ProgramWindowTest, ConstructWithTheToolboxTools) {
-    if (interactServices().toolClick == nullptr) GTEST_SKIP() << "no construction tools installed";
+    ASSERT_NE(interactServices().toolClick, nullptr) << "the program's start-up installs the construction tools";
     CChildFrame* window = newSketchWindow();
     ASSERT_NE(window, nullptr);
     Sketch* sketch = window->document()->sketch();

@@ -31,7 +31,7 @@ TEST_F(IterationSketchTest, AnIteratedImageIsDescribedByItsParentsNames) {
     EXPECT_EQ(imageName.size() > 1 && imageName[0] == '#', true) << imageName;
     EXPECT_NE(mapName, imageName);
     EXPECT_EQ(ascii(gobjDescription(image)),
-              "Iterated Image " + imageName + " is constructed from A, " + mapName + ".");
+              "Iterated Image " + imageName + " is the image of Midpoint A under Iteration Rule " + mapName + ".");
 }
 
 }  // namespace

@@ -143,12 +143,18 @@ TEST_F(TableRowsTest, LeavingTheSketchOrBeingFreedStopsPeriodicAddingAndAnUndoRe
     setTablePeriodicAdding(t, 0, 1000);
     EXPECT_EQ(tableData(t).task.active, 0);
 
+    // A freed table's adding leaves the task list with it: past its second
+    // nothing runs and the list stays empty.
+    const int rowsBefore = rows(t);
     GObj* other = userTable({length(2)});
     setTablePeriodicAdding(other, 5, 1000);
+    ASSERT_EQ(nextTaskDueTime(nullptr), 1);
     destroyGObj(other, true, true);
     EXPECT_EQ(nextTaskDueTime(nullptr), 0);
     clock.advance(2000);
-    runDueTasks();
+    EXPECT_EQ(runDueTasks(), 0);
+    EXPECT_EQ(rows(t), rowsBefore);
+    EXPECT_EQ(tableData(t).task.active, 0);
 }
 
 TEST_F(TableRowsTest, AHiddenTableFollowsItsValuesOnlyWhileAddingPeriodically) {

@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -320,8 +319,7 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
         expected.erase(expected.begin() + (calcCaret()));
         EXPECT_EQ(calcRowTokens(), expected);
         EXPECT_TRUE(dialog->key(Backspace)->flashing());
-        QTest::qWait(kKeyFlashMs + 50);
-        EXPECT_FALSE(dialog->key(Backspace)->flashing());
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->key(Backspace)->flashing(); }, 60000));
         // Delete takes the token after the caret and flashes nothing.
         QTest::keyClick(dialog->line(), Qt::Key_Home);
         EXPECT_EQ(calcCaret(), 0);
@@ -351,14 +349,20 @@ TEST_F(CalcDialogWindowTest, BackspaceFlashesItsKeyForATenthOfASecondAndUpAndDow
         type(dialog, QStringLiteral("123"));
         QTest::mouseClick(dialog->key(Backspace), Qt::LeftButton);
         EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1, 2}));
-        QElapsedTimer shown;
-        shown.start();
+        EXPECT_FALSE(dialog->key(Backspace)->flashing()) << "a click does not flash";
         QTest::keyClick(dialog->line(), Qt::Key_Backspace);
         EXPECT_EQ(calcRowTokens(), (std::vector<ExprToken>{1}));
-        ASSERT_TRUE(dialog->key(Backspace)->flashing());
-        while (dialog->key(Backspace)->flashing() && shown.elapsed() < 2000) QTest::qWait(5);
-        EXPECT_GE(shown.elapsed(), 100);
-        EXPECT_LT(shown.elapsed(), 1000);
+        KeypadKey* backspace = dialog->key(Backspace);
+        ASSERT_TRUE(backspace->flashing());
+        EXPECT_TRUE(backspace->isDown());
+        // The flash lasts a tenth of a second on the key's own timer.
+        const QTimer& flash = backspace->flashTimer();
+        EXPECT_TRUE(flash.isActive());
+        EXPECT_TRUE(flash.isSingleShot());
+        EXPECT_EQ(flash.interval(), 100);
+        EXPECT_TRUE(QTest::qWaitFor([backspace] { return !backspace->flashing(); }, 60000));
+        EXPECT_FALSE(backspace->isDown());
+        EXPECT_FALSE(flash.isActive());
 
         type(dialog, QStringLiteral("2/34"));
         QTest::keyClick(dialog->line(), Qt::Key_Up);

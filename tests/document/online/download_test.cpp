@@ -16,6 +16,18 @@
 namespace trellion::testing {
 namespace {
 
+// Waits for a condition that a healthy transfer from this machine's own
+// server meets at once; the bound only turns a hang into a failure.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 class DownloadTest : public EngineTest {
   protected:
     void TearDown() override {
@@ -135,12 +147,16 @@ TEST_F(DownloadTest, AddressesAreCanonicalisedByPercentEncoding) {
 TEST_F(DownloadTest, TheBodyGrowsByDoublingUpToItsLimit) {
     server.route("/big", {200, std::string(100000, 'b')});
     const auto fetch = [&](std::size_t limit, DownloadOutcome* outcome) {
+        *outcome = {};
         VqdErrTag started = 0;
         DownloadJob* job =
             startDownload(server.wideUrl("/big"), true, kDownloadConnectTimeoutMs, &started, limit);
-        EXPECT_EQ(started, 0);
-        while (pollDownload(job, outcome) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(started, 0);
+        if (!eventually([&] { return pollDownload(job, outcome) != 0; })) {
+            ADD_FAILURE() << "the download never ended";
+            cancelDownload(job);
+            return;
+        }
         freeDownload(job);
     };
     DownloadOutcome outcome;
@@ -189,9 +205,7 @@ TEST_F(DownloadTest, CancelMidBodyEndsTheWorkerBeforeReturningAndSaysNothing) {
     EXPECT_TRUE(CancelAfterSteps::ended());
     EXPECT_TRUE(alerts.alerts.empty());
     // The worker closed its connection before the call returned.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (server.hungUpClients() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(eventually([&] { return server.hungUpClients() != 0; }));
     EXPECT_EQ(server.hungUpClients(), 1);
 }
 

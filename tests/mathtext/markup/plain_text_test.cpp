@@ -136,6 +136,8 @@ TEST_F(PlainTextTest, CalculationMarkupTakesTheApplicationStyle) {
     MfsTreePtr owner(parent);
     MfsNode* tree = nullptr;
     const std::u16string_view plain = u"<T1xa>";
+    // An application style of all zeros gives no wrapper.
+    mathTextState().applicationTextStyle = {};
     EXPECT_EQ(parseCalcMarkup(nullptr, &tree, parent, plain.data(), plain.size()), kMfsParseOk);
     EXPECT_EQ(tree->parent, parent);
 

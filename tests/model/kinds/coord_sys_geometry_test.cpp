@@ -104,16 +104,47 @@ TEST(CoordSysGrid, TickStepsOfEachSeries) {
 
 // Units that never reach the range leave the step as it is instead of
 // looping on.
+// Units no step can bring into range leave the steps as they are; any other
+// unit ends in range, however far from it it starts.
 TEST(CoordSysGrid, StepLoopsEndForEveryUnit) {
+    const auto usable = [](double v) { return std::isfinite(v) && v > 0; };
+    const auto leftAsItWas = [](double got, double unit) {
+        return std::isnan(unit) ? std::isnan(got) : got == unit;
+    };
     for (const double unit : {kInf, 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::denorm_min(), 1e308}) {
+        SCOPED_TRACE(unit);
         AxisData axis = axisWith(unit, true, false);
         chooseAxisTickStep(axis, 3.5);
+        if (usable(unit)) {
+            EXPECT_GE(axis.step.stepSpacing, 3.5);
+            EXPECT_LE(axis.step.stepSpacing, 2.5 * 3.5);
+        } else {
+            EXPECT_TRUE(leftAsItWas(axis.step.stepSpacing, unit)) << axis.step.stepSpacing;
+        }
         CoordSysData system{};
         system.xUnit = system.yUnit = unit;
-        for (const GridForm form : {kPolarGrid, kSquareGrid}) {
-            system.gridForm = form;
-            updateGridSpacing(system, axis, axis, GridMetrics{});
+        const GridMetrics metrics{};
+        system.gridForm = kSquareGrid;
+        updateGridSpacing(system, axis, axis, metrics);
+        for (const double spacing : {system.gridSpacingX, system.gridSpacingY}) {
+            if (usable(unit)) {
+                EXPECT_GE(spacing, metrics.spacing);
+                EXPECT_LE(spacing, 2.5 * metrics.spacing);
+            } else {
+                EXPECT_TRUE(leftAsItWas(spacing, unit)) << spacing;
+            }
+        }
+        // A polar cell is the product of the two spacings: a unit whose
+        // square underflows or overflows is left alone too.
+        system.gridForm = kPolarGrid;
+        updateGridSpacing(system, axis, axis, metrics);
+        if (usable(unit * unit)) {
+            EXPECT_GE(system.gridSpacingX * system.gridSpacingY, metrics.polarCellArea);
+            EXPECT_GE(system.gridSpacingX, metrics.polarMinSpacing);
+        } else {
+            EXPECT_TRUE(leftAsItWas(system.gridSpacingX, unit)) << system.gridSpacingX;
+            EXPECT_TRUE(leftAsItWas(system.gridSpacingY, unit)) << system.gridSpacingY;
         }
     }
 }
