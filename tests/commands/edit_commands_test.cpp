@@ -25,6 +25,7 @@
 #include "commands_fixture.h"
 #include "compute/tables/table_text.h"
 #include "core/memory_reserve.h"
+#include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/document_record.h"
@@ -257,15 +258,17 @@ TEST_F(EditCommandsTest, CutDeletesOnlyWhatTheClipboardTook) {
     }
 }
 
-// Copy places the metafile, the bitmap (with Qt's image beside it) and the
-// script, in that order, and three pastes each make a copy.
+// Copy places the metafile, the bitmap (with Qt's image beside it), the
+// script and the whole document, in that order, and three pastes each make
+// a copy.
 TEST_F(EditCommandsTest, CopyThenPasteThreeTimesMakesThreeCopies) {
     GObj* a = freePointInSketch(100, 100);
     GObj* b = freePointInSketch(200, 150);
     GObj* segment = constructInSketch(constraint::Segment, {a, b});
     selectOnly({segment});
     ASSERT_EQ(commandHandler(handler_slot::Copy)(0), 0);
-    EXPECT_EQ(clipboard.formats, (QStringList{"image/x-emf", "image/bmp", "application/x-qt-image", kScriptFormatName}));
+    EXPECT_EQ(clipboard.formats, (QStringList{"image/x-emf", "image/bmp", "application/x-qt-image",
+                                              kScriptFormatName, kDocumentMimeType}));
     EXPECT_TRUE(pasteAnchor().set);
     EXPECT_EQ(pasteAnchor().x, 100 - sketch->window.left);
     setClipboardState(clipboard_flag::Objects, 0);

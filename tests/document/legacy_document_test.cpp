@@ -1028,16 +1028,18 @@ TEST_F(LegacyDocumentTest, FixedTransformationsLinesLabelsAndTexts) {
         EXPECT_NEAR(at(p.object).x, p.x, 1e-4);
         EXPECT_NEAR(at(p.object).y, p.y, 1e-4);
     }
-    // The segment turned with A and B runs between their images.
+    // The segment turned with A and B (stored from B to A) runs between their
+    // images.
     const StraightLine& turned = straightData(objectAt(page, 6)).line;
     EXPECT_NEAR(turned.p1.x, 50, 1e-4);
-    EXPECT_NEAR(turned.p1.y, 250, 1e-4);
+    EXPECT_NEAR(turned.p1.y, 150, 1e-4);
     EXPECT_NEAR(turned.p2.x, 50, 1e-4);
-    EXPECT_NEAR(turned.p2.y, 150, 1e-4);
-    // Alone, a segment's own two doubles give its angle: AB half a turn about A.
+    EXPECT_NEAR(turned.p2.y, 250, 1e-4);
+    // Alone, a segment's own two doubles give its angle: AB half a turn about
+    // A, which takes B to (0, 100).
     const StraightLine& alone = straightData(objectAt(page, 16)).line;
-    EXPECT_NEAR(alone.p2.x, 0, 1e-4);
-    EXPECT_NEAR(alone.p2.y, 100, 1e-4);
+    EXPECT_NEAR(alone.p1.x, 0, 1e-4);
+    EXPECT_NEAR(alone.p1.y, 100, 1e-4);
     // The values as the document's units give them: degrees and centimetres.
     const ListRef rotation = objectAt(page, 4)->constructionData;
     EXPECT_NEAR(extraValue(rotation, 2), 90, 1e-4);

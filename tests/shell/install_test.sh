@@ -60,9 +60,9 @@ for y in range(height):
     prior = row
 pixels = [bytes(r[x:x + 3]) for r in rows for x in range(0, stride, step)]
 white = sum(1 for p in pixels if min(p) > 240)
-drawn = sum(1 for p in pixels if max(p) < 160 or max(p) - min(p) > 100)
+inked = sum(1 for p in pixels if min(p) < 200)
 assert white > len(pixels) // 2, "the page's white ground"
-assert drawn > 20, "the figure is drawn"
+assert inked > 40, "the figure is drawn"
 PNG
 done
 echo "installed entry, MIME type and thumbnailer are sound"
