@@ -142,7 +142,7 @@ TEST_F(MotionControllerStatesTest, RunningMotionsShowTheirSpeedsAndOnlyChangesRe
 TEST_F(MotionControllerStatesTest, TheTargetLabelNamesWhatTheCommandsActOn) {
     GObj* a = freePointInSketch(50, 50);
     GObj* b = freePointInSketch(80, 50);
-    setObjectLabel(u"Q", a, false);
+    setUserLabel(a, u"Q", false);
     selectOnly({a});
     ASSERT_TRUE(animateSelection());
     deselectAll();

@@ -139,7 +139,7 @@ TEST(CoordSysGrid, StepLoopsEndForEveryUnit) {
         // square underflows or overflows is left alone too.
         system.gridForm = kPolarGrid;
         updateGridSpacing(system, axis, axis, metrics);
-        if (usable(unit * unit)) {
+        if (usable(unit) && usable(unit * unit)) {
             EXPECT_GE(system.gridSpacingX * system.gridSpacingY, metrics.polarCellArea);
             EXPECT_GE(system.gridSpacingX, metrics.polarMinSpacing);
         } else {
