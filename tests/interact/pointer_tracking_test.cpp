@@ -198,14 +198,12 @@ TEST_F(PointerTrackingTest, UndraggablePlanShowsTheAlertAndEndsThePress) {
 
 TEST_F(PointerTrackingTest, MarqueeUnderEightUnitsCatchesNothingBeyondThePressSelection) {
     GObj* kept = freePointInSketch(300, 300);
-    // Far enough from the press that the pick box, grown by the drawing
-    // margin, does not take the point.
-    GObj* inside = freePointInSketch(45, 44);
+    GObj* inside = freePointInSketch(43, 43);
     struct Case {
         Point16 to;
         bool caught;
     };
-    const Case cases[] = {{at(47, 47), false}, {at(48, 44), true}, {at(45, 48), true},
+    const Case cases[] = {{at(47, 47), false}, {at(48, 44), true}, {at(44, 48), true},
                           {at(47, 44), false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.to.x << "," << k.to.y);
