@@ -21,7 +21,6 @@
 #include "interact/text_tool.h"
 #include "interact/value_tracker.h"
 #include "compute/compute_services.h"
-#include "draw/port/style_metrics.h"
 #include "mathtext/mathtext_state.h"
 #include "model/model_services.h"
 
@@ -80,9 +79,6 @@ void startUpInteraction() {
     installActiveModes();
     setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     interactServices().pictureObjectAt = pictureObjectAt;
-    // Screen boxes hold the shapes, not their pens: the pick box, the marquee
-    // and Tab reach past them by the widest pen's half width.
-    interactServices().extraPickMargin = [] { return static_cast<double>(styleDrawingMargin()); };
     installInformationTool();
     installToolRecordServices();
     ComputeServices compute = computeServices();

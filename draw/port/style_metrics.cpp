@@ -24,16 +24,6 @@ constexpr PointStyleMetrics kDefaultPointMetrics{{
 LineStyleMetrics lineMetrics = kDefaultLineMetrics;
 PointStyleMetrics pointMetrics = kDefaultPointMetrics;
 
-int largestHalfWidth(const LineStyleMetrics& metrics) {
-    float widest = 0;
-    for (const LineStyleMetric& m : metrics) {
-        widest = std::max(widest, m.width);
-    }
-    return static_cast<int>(std::ceil(widest / 2));
-}
-
-int drawingMargin = largestHalfWidth(kDefaultLineMetrics);
-
 std::size_t metricIndex(int value) {
     return static_cast<std::size_t>(std::clamp(value, 0, 3));
 }
@@ -75,11 +65,6 @@ void scaleStyleMetrics(double scale) {
         m.markerSize *= s;
         m.exportSize *= s;
     }
-    drawingMargin = largestHalfWidth(lineMetrics);
-}
-
-int styleDrawingMargin() {
-    return drawingMargin;
 }
 
 }  // namespace trellion

@@ -38,12 +38,7 @@ const LineStyleMetric& lineStyleMetric(int lineWeight);
 const PointStyleMetric& pointStyleMetric(int pointStyle);
 
 // Copies the defaults and multiplies the scaled fields by `scale` (halo
-// offsets rounded to whole pixels), and sets the drawing margin. A scale of 1
-// restores the defaults.
+// offsets rounded to whole pixels). A scale of 1 restores the defaults.
 void scaleStyleMetrics(double scale);
-
-// How far the widest pen reaches past the shape it strokes: the ceiling of
-// the largest half line width, in sketch units (3 at scale 1).
-int styleDrawingMargin();
 
 }  // namespace trellion

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "draw/port/style_metrics.h"
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
@@ -49,18 +48,6 @@ TEST_F(HitTest, ToleranceIsMagnetismOverZoomPlusTheMargin) {
         gExtraMargin = c.margin;
         EXPECT_EQ(pickTolerance(), c.tolerance);
     }
-}
-
-// A thick segment's box holds its ends only; its pen reaches past it, and
-// the pick box reaches that far by the drawing margin.
-TEST_F(HitTest, ThickPenIsPickedBeyondItsBox) {
-    GObj* segment = constructInSketch(constraint::Segment, {freePointInSketch(50, 100), freePointInSketch(150, 100)});
-    segment->lineWidth = kThickLine;
-    globalPreferences().magnetism = 2;
-    sketch->zoom = 1.0;
-    EXPECT_EQ(pickTolerance(), 2 + styleDrawingMargin());
-    EXPECT_EQ(hitTestSketch(at(100, 104), nullptr, false, nullptr, nullptr), segment);
-    EXPECT_EQ(hitTestSketch(at(100, 108), nullptr, false, nullptr, nullptr), nullptr);
 }
 
 TEST_F(HitTest, NearerCrossingWinsAndTheFirstOnATie) {

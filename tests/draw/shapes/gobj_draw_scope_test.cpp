@@ -199,19 +199,5 @@ TEST_F(GObjDrawScopeTest, ScalingKeepsTheUnscaledFields) {
     EXPECT_FLOAT_EQ(lineStyleMetric(7).width, 5.0f);  // held to the table
 }
 
-TEST_F(GObjDrawScopeTest, DrawingMarginIsTheWidestHalfPenRoundedUp) {
-    struct Case {
-        double scale;
-        int margin;
-    };
-    // The widest pen is 5 at scale 1.
-    const Case cases[] = {{1.0, 3}, {2.0, 5}, {0.5, 2}, {1.25, 4}, {0.4, 1}};
-    for (const Case& c : cases) {
-        scaleStyleMetrics(c.scale);
-        EXPECT_EQ(styleDrawingMargin(), c.margin) << c.scale;
-    }
-    scaleStyleMetrics(1.0);
-}
-
 }  // namespace
 }  // namespace trellion
