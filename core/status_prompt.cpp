@@ -48,6 +48,10 @@ void clearStatusPrompt(int now) {
     if (provider != nullptr) {
         provider = nullptr;
         markDirtyAndRefresh(now);
+    } else if (now && dirty && showStatusPrompt) {
+        // An earlier clear left the old text up until the idle pass; a clear
+        // asked for at once must not wait for it.
+        showStatusPrompt(now);
     }
 }
 

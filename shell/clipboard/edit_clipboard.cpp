@@ -1,6 +1,7 @@
 #include "shell/clipboard/edit_clipboard.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
+#include <cerrno>
 #include <memory>
+
+#include <signal.h>
 
 #include "actions/pictures/picture_creation.h"
 #include "commands/commands_state.h"
@@ -49,16 +53,37 @@ QStringList documentFilesOf(const QMimeData& data) {
     return files;
 }
 
+// Each running copy of the program keeps its copied documents in a folder of
+// its own: two of them copying an "Untitled 1" must not write one file. The
+// folders of copies that have ended go.
+QString copiedDocumentFolder() {
+    const QString clipboards =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/clipboard");
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QFileInfo& entry : QDir(clipboards).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.fileName().toLongLong(&number);
+        if (!number || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+            QDir(entry.filePath()).removeRecursively();
+        }
+    }
+    const QString folder = clipboards + QLatin1Char('/') + QString::number(self);
+    // Only the latest copy is on the clipboard.
+    QDir(folder).removeRecursively();
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
 // The copied document as a file of the user's cache, named after the
 // document, so that a file manager's Paste makes a copy of it.
 QString writeCopiedDocument(const QByteArray& bytes) {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/clipboard");
     QString name = shellState().frontDocumentTitle ? shellState().frontDocumentTitle() : QString();
     if (isDocumentFile(name)) name.chop(4);
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
-    if (name.isEmpty() || !QDir().mkpath(folder)) return {};
+    if (name.isEmpty()) return {};
+    const QString folder = copiedDocumentFolder();
+    if (folder.isEmpty()) return {};
     QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".vqd"));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         return {};

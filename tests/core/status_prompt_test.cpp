@@ -105,6 +105,17 @@ TEST_F(StatusPromptTest, ClearingWithoutAProviderOnlyCounts) {
     EXPECT_EQ(rebuilt, 0);
 }
 
+// A clear left for the idle pass keeps the old text up; a clear asked for at
+// once then shows the empty prompt at once, though no provider is left.
+TEST_F(StatusPromptTest, ClearingAtOnceAfterAClearForLaterShowsAtOnce) {
+    setStatusPrompt(&select, 1);
+    prompt();
+    clearStatusPrompt(0);
+    clearStatusPrompt(1);
+    EXPECT_EQ(refreshes, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(prompt(), u"(none)");
+}
+
 TEST_F(StatusPromptTest, AProviderMayBuildNoText) {
     StatusPromptProvider none{buildNothing, nullptr};
     setStatusPrompt(&none, 0);
