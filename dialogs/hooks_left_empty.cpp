@@ -13,8 +13,6 @@ constexpr HookLeftEmpty kHooksLeftEmpty[] = {
      "the drawing port's tables and cached pen are freed by the engine's own shut-down of drawing"},
     {"TextReferenceHooks", "refreshReferenceBoxes",
      "the boxes of live references are found from the laid-out tree when they are asked for"},
-    {"InteractServices", "extraPickMargin",
-     "the Selection Magnetism preference is the whole pick tolerance; line widths are allowed for per object"},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw/port/style_metrics.h"
 #include "interact/interact_state.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
@@ -225,6 +226,10 @@ bool rememberIntersection(GObj* first, GObj* second, const Crossing& crossing) {
 }
 
 }  // namespace
+
+double penPickMargin() {
+    return lineStyleMetric(kThinLine).width / 2.0;
+}
 
 int pickTolerance() {
     double extra = 0;

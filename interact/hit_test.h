@@ -33,6 +33,11 @@ struct PickFilter {
 // extra margin, truncated.
 int pickTolerance();
 
+// The extra margin of the pick box, in sketch units: half the default pen,
+// so that at the sketch's own scale the Selection Magnetism stays whole and
+// the margin grows with the drawing's metrics when they are scaled.
+double penPickMargin();
+
 // The topmost object under the point in the current sketch, or null. With
 // `selected` the first selected object hit in the same layer goes there.
 GObj* hitTestSketch(Point16 point, GObj** selected, bool includeAll, int* hitFlags,

@@ -79,6 +79,7 @@ void startUpInteraction() {
     installActiveModes();
     setPictureDragHooks({.arrowTransform = arrowToolTransform, .repeatMove = repeatPointerMove});
     interactServices().pictureObjectAt = pictureObjectAt;
+    interactServices().extraPickMargin = penPickMargin;
     installInformationTool();
     installToolRecordServices();
     ComputeServices compute = computeServices();

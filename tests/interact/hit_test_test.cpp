@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "draw/port/style_metrics.h"
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"
@@ -48,6 +49,28 @@ TEST_F(HitTest, ToleranceIsMagnetismOverZoomPlusTheMargin) {
         gExtraMargin = c.margin;
         EXPECT_EQ(pickTolerance(), c.tolerance);
     }
+}
+
+// The start-up's margin is half the default pen: at the sketch's own scale
+// the magnetism alone decides; scaled metrics and zoom shift it.
+TEST_F(HitTest, ThePensMarginLeavesTheMagnetismWholeAtTheSketchsScale) {
+    struct Case {
+        int magnetism;
+        double zoom;
+        double metricsScale;
+        int tolerance;
+    };
+    const Case cases[] = {{3, 1.0, 1.0, 3}, {1, 1.0, 1.0, 1}, {3, 2.0, 1.0, 2}, {3, 1.0, 2.0, 4},
+                          {9, 0.5, 1.0, 18}};
+    interactServices().extraPickMargin = penPickMargin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.magnetism << " at zoom " << c.zoom << ", metrics x" << c.metricsScale);
+        globalPreferences().magnetism = c.magnetism;
+        sketch->zoom = c.zoom;
+        scaleStyleMetrics(c.metricsScale);
+        EXPECT_EQ(pickTolerance(), c.tolerance);
+    }
+    scaleStyleMetrics(1.0);
 }
 
 TEST_F(HitTest, NearerCrossingWinsAndTheFirstOnATie) {
