@@ -54,6 +54,7 @@ void EngineTicker::idlePass() {
 }
 
 void EngineTicker::timerTick() {
+    ++ticks_;
     idlePass();
 }
 

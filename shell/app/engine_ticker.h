@@ -32,6 +32,8 @@ class EngineTicker : public QObject {
     // How many passes ran the engine step and how many timer ticks were skipped.
     int passes() const { return passes_; }
     int skippedTicks() const { return skipped_; }
+    // How many times the ticker's own timer woke the loop.
+    int timerTicks() const { return ticks_; }
 
   private:
     void timerTick();
@@ -41,6 +43,7 @@ class EngineTicker : public QObject {
     bool lastTickSlow_ = false;
     int passes_ = 0;
     int skipped_ = 0;
+    int ticks_ = 0;
 };
 
 inline constexpr std::chrono::milliseconds kSlowTick{20};

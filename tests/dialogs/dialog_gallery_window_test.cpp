@@ -178,6 +178,9 @@ class DialogGalleryWindowTest : public testing::DialogsProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        // Preferences reopen on the page last shown in this process; the
+        // pictures are of a first opening.
+        setLastPrefPageType(0);
         const PlacedDocument placed = newActiveDocument();
         ASSERT_NE(placed.sketch, nullptr);
         sketch = placed.sketch;

@@ -123,12 +123,14 @@ TEST_F(EngineTickerTest, IdleProgramDoesNotWakeUp) {
     EngineTicker ticker;
     testing::spinEventLoopUntil([] { return false; }, 50);
     ASSERT_FALSE(ticker.timerActive());
-    // Nothing but the ticker could wake this loop within the two seconds.
-    const int passes = ticker.passes();
+    // Within the two seconds the ticker's own timer never wakes the loop
+    // (what else this process left running may).
+    const int ticks = ticker.timerTicks();
     QEventLoop loop;
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_LE(ticker.passes(), passes + 3) << "only the passes around the wait";
+    EXPECT_EQ(ticker.timerTicks(), ticks);
+    EXPECT_FALSE(ticker.timerActive());
 }
 
 TEST_F(EngineTickerTest, NestedStepReturnsAtOnce) {
