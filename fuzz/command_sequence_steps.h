@@ -29,6 +29,7 @@
 #include "commands/commands_startup.h"
 #include "commands/undo_list.h"
 #include "core/list_arena.h"
+#include "fuzz/fuzz_sketch_objects.h"
 #include "core/memory_reserve.h"
 #include "core/stream.h"
 #include "core/task_list.h"
@@ -129,30 +130,8 @@ class Steps {
 
 // --- sketches ----------------------------------------------------------------
 
-inline GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        if (parent == nullptr) {
-            freeList(&list);
-            return nullptr;
-        }
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (obj != nullptr) {
-        recomputeGObj(obj, nullptr, true);
-    }
-    return obj;
-}
-
-inline GObj* point(double x, double y) {
-    GObj* p = make(constraint::Free, {});
-    if (p != nullptr) {
-        setPointLocation(nullptr, p, true, x, y);
-    }
-    return p;
-}
+using fuzz_sketch::make;
+using fuzz_sketch::point;
 
 constexpr int kSketchCount = 6;
 

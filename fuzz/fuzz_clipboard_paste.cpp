@@ -22,6 +22,7 @@
 #include "model/object_model_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "fuzz/fuzz_sketch_objects.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
 #include "model/creation/new_gobj.h"
@@ -42,26 +43,8 @@ bool startEngine() {
     return started;
 }
 
-GObj* make(ConstraintId constraint, std::initializer_list<GObj*> parents) {
-    ListRef list = 0;
-    for (GObj* parent : parents) {
-        listAppendPointer(&list, parent);
-    }
-    std::int16_t status = 0;
-    GObj* obj = newGObjOfConstraint(kShown, list, constraint, nullptr, 0, true, false, &status);
-    if (obj != nullptr) {
-        recomputeGObj(obj, nullptr, true);
-    }
-    return obj;
-}
-
-GObj* point(double x, double y) {
-    GObj* p = make(constraint::Free, {});
-    if (p != nullptr) {
-        setPointLocation(nullptr, p, true, x, y);
-    }
-    return p;
-}
+using fuzz_sketch::make;
+using fuzz_sketch::point;
 
 // A few real copies: a segment, a midpoint construction and a circle with
 // a point on it.
