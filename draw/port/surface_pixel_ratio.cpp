@@ -22,7 +22,7 @@ std::atomic<int> inUse{0};
 }  // namespace
 
 SurfacePixelRatio::SurfacePixelRatio(const Surface* surface, double ratio) {
-    if (surface == nullptr || !(ratio > 1.0)) {
+    if (surface == nullptr || !(ratio > 0) || ratio == 1.0) {
         return;
     }
     // Nobody asks about the surface before its scope is made: the slot's

@@ -19,7 +19,7 @@ class Surface;
 
 class SurfacePixelRatio {
   public:
-    // A ratio of 1 (or less) gives the surface none.
+    // A ratio of 1 (or none that is positive) gives the surface none.
     SurfacePixelRatio(const Surface* surface, double ratio);
     ~SurfacePixelRatio();
     SurfacePixelRatio(const SurfacePixelRatio&) = delete;
