@@ -29,6 +29,7 @@
 #include "model/update/draw_pass.h"
 #include "model/update/draw_port_interface.h"
 #include "model/update/invalidate.h"
+#include "shell/app/vqd_app.h"
 #include "shell/frames/child_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell/view/view_mapping.h"

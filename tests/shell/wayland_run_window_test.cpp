@@ -11,6 +11,7 @@
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/app/vqd_app.h"
 #include "shell/bars/vqd_tool_bar.h"
@@ -42,6 +43,13 @@ TEST_F(WaylandRunTest, AFigureIsBuiltAndAPointDraggedThroughTheMainWindow) {
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("wayland"));
     const PlacedDocument placed = newActiveDocument();
     ASSERT_NE(placed.view, nullptr);
+    // A compositor without a seat (no keyboard, no pointer) activates no
+    // window: the window is made active as a click on a desktop makes it.
+    if (!placed.view->isActiveWindow()) {
+        QApplication::setActiveWindow(placed.view->window());
+        testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow() && frontSketch() == placed.sketch; }, 2000);
+    }
+    ASSERT_TRUE(placed.view->isActiveWindow());
     QWidget* viewport = placed.view->viewport();
     const auto count = [&](ConstraintId type) {
         int n = 0;

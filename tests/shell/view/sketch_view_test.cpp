@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -103,13 +104,15 @@ TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
     EXPECT_NE(shownAt(50, 60), white) << "the point is drawn";
     EXPECT_TRUE(rectIsEmpty(document.sketch()->invalidRect)) << "emptied once the views have it";
     EXPECT_EQ(shownAt(150, 120), white);
-    EXPECT_EQ(view->backBuffer().size(), viewport()->size() * ratio()) << "at the screen's resolution";
+    EXPECT_EQ(view->backBuffer().size(), QSize(static_cast<int>(std::ceil(viewport()->width() * ratio())),
+                                               static_cast<int>(std::ceil(viewport()->height() * ratio()))))
+        << "at the screen's resolution";
 }
 
 TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
-    // Also run on a screen scaled twice: the same logical points, the same sketch points.
+    // Also run on scaled screens: the same logical points, the same sketch points.
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-        EXPECT_EQ(view->devicePixelRatio(), 2.0);
+        EXPECT_EQ(view->devicePixelRatio(), qgetenv("QT_SCALE_FACTOR").toDouble());
     }
     const int top = document.sketch()->window.top;
     QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
