@@ -10,6 +10,7 @@
 #include "core/worker_pool.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_state.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"
 #include "model/update/draw_order.h"
@@ -30,6 +31,8 @@ struct BandPass {
     uchar* bits = nullptr;
     QPoint origin;
     double scale = 1.0;
+    // Device pixels a pixel of the drawing's own (surface_pixel_ratio.h).
+    double ratio = 1.0;
     Rect16 rect;
     // In device pixels: the pass's clip, cut to the image.
     QRect area;
@@ -133,6 +136,7 @@ void runBand(void* data) {
     QImage image(pass.bits, width, pass.image->height(), pass.image->bytesPerLine(),
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
+    const SurfacePixelRatio ratio(surface.get(), pass.ratio);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);
     dc.setWindowOrigin(pass.origin);
@@ -216,6 +220,7 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     pass.bits = image->bits();
     pass.origin = dc->windowOrigin();
     pass.scale = dc->windowScale();
+    pass.ratio = surfacePixelRatio(dc->surface().get());
     pass.rect = rect;
     pass.area = area;
     // Bands of about equal work, each starting on a row step.
