@@ -103,12 +103,13 @@ std::vector<int> splitSteps(const std::vector<double>& costs, int steps, int cou
 }
 
 // The logical rows that device rows top to bottom - 1 show, widened to
-// whole units, as the pass's rectangle cut to them. The first and the last
-// band keep what the pass's rectangle holds beyond the image, so the bands
-// together visit, and record, every object that one pass does.
+// whole units and by what objects draw beyond their boxes, as the pass's
+// rectangle cut to them. The first and the last band keep what the pass's
+// rectangle holds beyond the image, so the bands together visit, and record,
+// every object that one pass does.
 Rect16 bandRect(const BandPass& pass, int top, int bottom) {
-    const double first = std::floor((top + pass.origin.y()) / pass.scale);
-    const double last = std::ceil((bottom + pass.origin.y()) / pass.scale);
+    const double first = std::floor((top + pass.origin.y()) / pass.scale) - kDrawnBeyondBox;
+    const double last = std::ceil((bottom + pass.origin.y()) / pass.scale) + kDrawnBeyondBox;
     Rect16 rect = pass.rect;
     if (top > pass.area.top()) {
         rect.top = static_cast<std::int16_t>(std::clamp<double>(first, rect.top, rect.bottom));

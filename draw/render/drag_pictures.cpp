@@ -335,8 +335,9 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     port.frameRect = {frame.left, frame.top, frame.right, frame.bottom};
     port.bufferExtent = {0, 0, size.width(), size.height()};
     // Drawn on the device's own coordinates, cut by a clip: the rasteriser's
-    // steps along a line depend on where the device starts.
-    const Rect16 pass = logicalRect(drawn, origin, scale);
+    // steps along a line depend on where the device starts. The objects near
+    // the part are visited too: what they draw beyond their boxes reaches in.
+    const Rect16 pass = grownRect(logicalRect(drawn, origin, scale), kDrawnBeyondBox);
     const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
     // Over what the image holds, the background fill is given nothing to fill.
     beginViewRender(base == PartBase::kKept ? Rect16{} : pass, drawn == all ? nullptr : &clip,

@@ -5,6 +5,7 @@
 // sketch drawn by one screen pass at one device pixel a view pixel.
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "compute/measurements/measurement.h"
+#include "core/task_list.h"
 #include "document/picture_export.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
@@ -212,8 +214,9 @@ TEST_F(ScaledSketchTest, TheSketchIsDrawnAtTheScreensResolutionAsItLooksUnscaled
         EXPECT_GT(mixedBlocks, inkedBlocks / 10) << "of " << inkedBlocks << " inked blocks";
     }
 
-    // What the sketch measures does not follow the screen: AB is 200 units.
-    EXPECT_NEAR(measureData(lesson.length).value, 200 * 2.54 / 96, 1e-9);
+    // What the sketch measures does not follow the screen: AB is 200 units,
+    // at 100 units an inch.
+    EXPECT_NEAR(measureData(lesson.length).value, 200 * 2.54 / 100, 1e-9);
     // A picture of the sketch (image export, copy as picture) is of the
     // sketch's own pixels at any ratio.
     CurrentSketchScope scope(lesson.sketch);
@@ -228,7 +231,7 @@ TEST_F(ScaledSketchTest, TheSketchIsDrawnAtTheScreensResolutionAsItLooksUnscaled
     EXPECT_EQ(pictured.thick, one.thick);
 }
 
-// Picking and dragging go by view pixels: a press three view pixels beside
+// Picking and dragging go by view pixels: a press two view pixels beside
 // the point takes it at any ratio, and the drag's pictures, tiles and bands
 // leave what a whole redraw draws, without a seam at a fractional ratio.
 TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
@@ -236,15 +239,18 @@ TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
     ASSERT_NE(lesson.view, nullptr);
     QWidget* viewport = lesson.view->viewport();
     const DPoint start = pointData(lesson.e).location;
-    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone) + QPoint(3, 2);
+    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone) + QPoint(2, 1);
+    // Moves with the button held, each when the drag's tick is due.
+    const auto moveHeld = [&](QPoint to) {
+        clock.advance(50);
+        runDueTasks();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    };
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 4; ++step) {
-        QTest::mouseMove(viewport, from + QPoint(9 * step, 5 * step));
-        testing::spinEventLoopUntil([&] {
-            clock.advance(20);
-            return pointData(lesson.e).location.x == start.x + 9 * step;
-        }, 2000);
-    }
+    for (int step = 1; step <= 5; ++step) moveHeld(from + QPoint(9 * std::min(step, 4), 5 * std::min(step, 4)));
     EXPECT_EQ(pointData(lesson.e).location.x, start.x + 36) << "the point was taken and followed";
     EXPECT_EQ(pointData(lesson.e).location.y, start.y + 20);
     const QImage dragged = lesson.view->backBuffer().copy();

@@ -329,7 +329,13 @@ GObj* buildDragSketch(Sketch* sketch) {
 TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     GObj* dragged = buildDragSketch(document.sketch());
     modelServices().requestViewRedraw(document.sketch(), true);
-    ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+    // Unscaled, the view's bands draw one pass's very pixels; scaled, their
+    // anti-aliased edges over a translucent fill may round a unit apart.
+    if (ratio() == 1.0) {
+        ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+    } else {
+        ASSERT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
+    }
 
     const QPoint from = sketchPointToViewPoint(view->mapping(), Point16{60, 90});
     QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
@@ -349,6 +355,20 @@ TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
     EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
     EXPECT_EQ(view->dragPictures().bytes(), 0u);
+}
+
+// A point whose disc crosses the edge between two of the view's bands is
+// drawn whole: its box is its location, so the band below must visit it too.
+TEST_F(SketchViewTest, PointsOnTheEdgeOfTwoBandsAreDrawnWhole) {
+    // The first band edge, in view pixels, at any ratio.
+    const int edge = static_cast<int>(std::lround(64 / ratio()));
+    for (int dy = -3; dy <= 3; ++dy) freePoint(20 + 20 * (dy + 3), edge + dy);
+    {
+        CurrentSketchScope scope(document.sketch());
+        sketchInvalidateRect(document.sketch()->window);
+        modelServices().requestViewRedraw(document.sketch(), true);
+    }
+    EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
 }
 
 // A drag makes its pictures of what stands still once, at its first tick:
