@@ -100,9 +100,13 @@ struct Scene {
                 buildInSketch(constraint::Midpoint, {segment});
         }
         view = std::make_unique<CVQDView>(&document);
-        if (QScreen* screen = screenOfRatio(ratio)) {
+        QScreen* screen = screenOfRatio(ratio);
+        if (screen != nullptr) {
             view->winId();
             view->windowHandle()->setScreen(screen);
+            // On the screen's own ground: a window placed on the other would
+            // go back there, and change its ratio, once shown.
+            view->move(screen->geometry().topLeft());
         }
         view->resize(1920, 1080);
         view->show();
@@ -159,14 +163,22 @@ void dragTickThroughView(benchmark::State& state) {
         viewport->repaint();
     };
     // The first ticks move the pointer past the drag's start distance, start
-    // the drag and make the pictures.
+    // the drag and make the pictures. The drag's first steps may still
+    // change what moves or stands still, and the pictures are made again (a
+    // few seconds at ratio 2 on one core, which would swamp the few timed
+    // ticks of such a case): the ticks measured are those after three in a
+    // row that kept their pictures.
     const DragPictures& pictures = scene.view->dragPictures();
-    for (int i = 0; i < 20 && !pictures.kept(); ++i) {
+    for (int i = 0, steady = 0; i < 40 && steady < 3; ++i) {
+        const int made = pictures.timesMade();
         tick();
+        steady = pictures.kept() && pictures.timesMade() == made ? steady + 1 : 0;
     }
+    const int made = pictures.timesMade();
     for (auto _ : state) {
         tick();
     }
+    state.counters["remade"] = pictures.timesMade() - made;
     state.counters["objects"] = scene.objects();
     state.counters["devicePixels"] = scene.view->backBuffer().width() * scene.view->backBuffer().height();
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
