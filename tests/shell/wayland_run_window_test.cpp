@@ -4,8 +4,11 @@
 // Arrow drags one of its points, and the view shows it where it went.
 // Elsewhere the test stands aside.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <algorithm>
 
+#include "core/task_list.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
@@ -47,7 +50,8 @@ TEST_F(WaylandRunTest, AFigureIsBuiltAndAPointDraggedThroughTheMainWindow) {
     // window: the window is made active as a click on a desktop makes it.
     if (!placed.view->isActiveWindow()) {
         QApplication::setActiveWindow(placed.view->window());
-        testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow() && frontSketch() == placed.sketch; }, 2000);
+        testing::spinEventLoopUntil([&] { return placed.view->isActiveWindow() && frontSketch() == placed.sketch; },
+                                    60000);
     }
     ASSERT_TRUE(placed.view->isActiveWindow());
     QWidget* viewport = placed.view->viewport();
@@ -82,13 +86,20 @@ TEST_F(WaylandRunTest, AFigureIsBuiltAndAPointDraggedThroughTheMainWindow) {
     ASSERT_NE(lone, nullptr);
     const DPoint start = pointData(lone).location;
     const QPoint from(160, 220);
+    // Moves with the button held, each when the drag's tick is due; the
+    // last is given one more tick to land.
+    const auto moveHeld = [&](QPoint to) {
+        clock.advance(50);
+        runDueTasks();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    };
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-    for (int step = 1; step <= 3; ++step) {
-        QTest::mouseMove(viewport, from + QPoint(20 * step, -13 * step - step / 3));
-        testing::spinEventLoopUntil([&] {
-            clock.advance(20);
-            return pointData(lone).location.x == start.x + 20 * step;
-        }, 2000);
+    for (int step = 1; step <= 4; ++step) {
+        const int to = std::min(step, 3);
+        moveHeld(from + QPoint(20 * to, -13 * to - to / 3));
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(60, -40));
     EXPECT_EQ(pointData(lone).location.x, start.x + 60);

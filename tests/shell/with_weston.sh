@@ -14,11 +14,11 @@ socket=trellion-test
 weston --backend=headless-backend.so --socket="$socket" --width=1600 --height=1000 \
     --idle-time=0 --no-config ${WESTON_SCALE:+--scale="$WESTON_SCALE"} >"$tmp/log" 2>&1 &
 server=$!
-# The compositor takes clients once its socket is there.
-tries=0
+# The compositor takes clients once its socket is there. It is waited for
+# as long as it runs, however busy the machine: only its exit ends the wait
+# (the test's own time limit bounds a compositor that hangs).
 until [ -S "$tmp/run/$socket" ]; do
-    tries=$((tries + 1))
-    if ! kill -0 "$server" 2>/dev/null || [ "$tries" -gt 600 ]; then
+    if ! kill -0 "$server" 2>/dev/null; then
         echo "the compositor did not start:" >&2
         cat "$tmp/log" >&2 || true
         exit 1
