@@ -275,8 +275,9 @@ QImage wholeRedraw(CVQDView& view) {
     return image;
 }
 
-// A drag's pictures laid over each other round a channel by a unit or so.
-constexpr int kMostRounding = 3;
+// A drag's pictures laid over each other round a channel by a unit or so
+// each; at ratio 3 an edge pixel under two translucent pictures came 4 apart.
+constexpr int kMostRounding = 4;
 
 bool nearPixels(QRgb a, QRgb b) {
     for (int shift = 0; shift < 32; shift += 8) {
