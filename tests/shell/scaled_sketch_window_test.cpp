@@ -1,7 +1,7 @@
 // The sketch on a scaled screen, through the program's main window: drawn at
 // the screen's device resolution, it looks as it does unscaled, only sharper.
 // Registered once more for each ratio the desktop gives (QT_SCALE_FACTOR 1.25,
-// 1.5, 2 and 3). The unscaled picture it is compared with is the view's own
+// 1.5, 1.75, 2 and 3). The unscaled picture it is compared with is the view's own
 // sketch drawn by one screen pass at one device pixel a view pixel.
 #include <QApplication>
 #include <QDir>
@@ -167,6 +167,14 @@ TEST_F(ScaledSketchTest, TheSketchIsDrawnAtTheScreensResolutionAsItLooksUnscaled
     EXPECT_EQ(shot.width(), static_cast<int>(std::ceil(viewport->width() * ratio))) << "one pixel a device pixel";
     EXPECT_EQ(shot.height(), static_cast<int>(std::ceil(viewport->height() * ratio)));
     shot.save(QDir::current().filePath(QString("scaled_lesson_%1.png").arg(ratio)), "PNG");
+
+    // What reaches the screen is the buffer, device pixel for device pixel:
+    // neither scaled nor shifted by a fraction on the way.
+    const QImage screen = viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect common = screen.rect() & shot.rect();
+    EXPECT_LE(std::abs(screen.width() - shot.width()), 1);
+    EXPECT_EQ(testing::differingPixels(screen.copy(common), shot.copy(common), 0), 0)
+        << "the view's window against its buffer";
 
     // The unscaled picture, its sketch point p at view pixel p - origin.
     const QImage unscaled = drawnAt(*lesson.view, 1.0);
