@@ -2,11 +2,16 @@
 // point with 100 dependents is dragged with the mouse in a sketch of 10,000
 // objects, the drag step and the engine update step run, the view renders what
 // changed into its back buffer (from its pictures of what stands still) and
-// paints it; and one wheel notch scrolling the view.
+// paints it; and one wheel notch scrolling the view. The drag once more on a
+// screen of ratio 2: the same 1920 x 1080 view pixels drawn into 3840 x 2160
+// device pixels.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -44,11 +49,29 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "trellion_bench";
     static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+    if (QApplication::instance() != nullptr) return;
+    // Without a display, two screens: one of ratio 1 and one of ratio 2.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    static QTemporaryFile screens;
+    if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
+        screens.write(R"({"screens": [
+            {"name": "plain", "x": 0, "y": 0, "width": 1920, "height": 1080},
+            {"name": "scaled", "x": 1920, "y": 0, "width": 3840, "height": 2160, "dpr": 2}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
+    new QApplication(argc, argv);
+}
+
+// The screen of that ratio, or null.
+QScreen* screenOfRatio(double ratio) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() == ratio) return screen;
+    return nullptr;
 }
 
 struct Scene {
-    Scene() {
+    explicit Scene(double ratio = 1.0) {
         ensureApplication();
         bench::startBenchEngine();
         installViewServices();
@@ -77,6 +100,14 @@ struct Scene {
                 buildInSketch(constraint::Midpoint, {segment});
         }
         view = std::make_unique<CVQDView>(&document);
+        QScreen* screen = screenOfRatio(ratio);
+        if (screen != nullptr) {
+            view->winId();
+            view->windowHandle()->setScreen(screen);
+            // On the screen's own ground: a window placed on the other would
+            // go back there, and change its ratio, once shown.
+            view->move(screen->geometry().topLeft());
+        }
         view->resize(1920, 1080);
         view->show();
         QApplication::processEvents();
@@ -110,7 +141,13 @@ void sendMouse(QWidget* viewport, QEvent::Type type, QPointF at) {
 // and the view renders what changed from its pictures of what stands still,
 // then paints it.
 void dragTickThroughView(benchmark::State& state) {
-    Scene scene;
+    // The argument: the screen's device pixels a view pixel, in tenths.
+    const double ratio = state.range(0) / 10.0;
+    Scene scene(ratio);
+    if (scene.view->devicePixelRatioF() != ratio) {
+        state.SkipWithError("no screen of that ratio");
+        return;
+    }
     Sketch* sketch = scene.document.sketch();
     QWidget* viewport = scene.view->viewport();
     scene.view->activateWindow();
@@ -126,15 +163,24 @@ void dragTickThroughView(benchmark::State& state) {
         viewport->repaint();
     };
     // The first ticks move the pointer past the drag's start distance, start
-    // the drag and make the pictures.
+    // the drag and make the pictures. The drag's first steps may still
+    // change what moves or stands still, and the pictures are made again (a
+    // few seconds at ratio 2 on one core, which would swamp the few timed
+    // ticks of such a case): the ticks measured are those after three in a
+    // row that kept their pictures.
     const DragPictures& pictures = scene.view->dragPictures();
-    for (int i = 0; i < 20 && !pictures.kept(); ++i) {
+    for (int i = 0, steady = 0; i < 40 && steady < 3; ++i) {
+        const int made = pictures.timesMade();
         tick();
+        steady = pictures.kept() && pictures.timesMade() == made ? steady + 1 : 0;
     }
+    const int made = pictures.timesMade();
     for (auto _ : state) {
         tick();
     }
+    state.counters["remade"] = pictures.timesMade() - made;
     state.counters["objects"] = scene.objects();
+    state.counters["devicePixels"] = scene.view->backBuffer().width() * scene.view->backBuffer().height();
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
     if (!pictures.kept() || pointData(scene.dragged).location.x == 960) {
         state.SkipWithError("the drag did not move the point or was not drawn from pictures");
@@ -156,5 +202,5 @@ void wheelNotchThroughView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(dragTickThroughView)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickThroughView)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(wheelNotchThroughView)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,41 @@
 #include "draw/port/device_context.h"
 
+#include "draw/port/surface_pixel_ratio.h"
+
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
 namespace trellion {
+
+namespace {
+
+// On a surface of several device pixels a pixel (surface_pixel_ratio.h),
+// everything is drawn as it is at one, scaled: the pens are that many
+// device pixels wide, and their lines fall on the device pixels that the
+// pixels of the unscaled lines become.
+constexpr int kStrokeVariant = 1;
+
+QPainter* strokePainter(const SurfaceRef& surface, const PainterState& state) {
+    if (!surface) {
+        return nullptr;
+    }
+    return surface->painterFor(state, surfacePixelRatio(surface.get()) != 1.0 ? kStrokeVariant : 0);
+}
+
+QPen scaledPen(const SurfaceRef& surface, const QPen& pen) {
+    const double ratio = surfacePixelRatio(surface.get());
+    if (ratio == 1.0 || pen.style() == Qt::NoPen) {
+        return pen;
+    }
+    QPen scaled = pen;
+    scaled.setWidthF(std::max(pen.widthF(), 1.0) * ratio);
+    return scaled;
+}
+
+}  // namespace
 
 DeviceContext::DeviceContext(SurfaceRef surface) : surface_(std::move(surface)) {
     state_.font = stockObject(StockObject::SystemFont);
@@ -89,7 +119,7 @@ bool DeviceContext::restoreDC(int level) {
     return true;
 }
 
-void DeviceContext::applyTo(QPainter& painter, int) const {
+void DeviceContext::applyTo(QPainter& painter, int variant) const {
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -101,7 +131,14 @@ void DeviceContext::applyTo(QPainter& painter, int) const {
     }
     painter.setCompositionMode(state_.rop2 == kRopNot ? QPainter::RasterOp_NotDestination
                                                       : QPainter::CompositionMode_SourceOver);
-    painter.setTransform(logicalToDevice());
+    QTransform transform = logicalToDevice();
+    if (variant == kStrokeVariant) {
+        // A one-pixel line at y covers the pixels of y to y + 1 at any
+        // ratio: the wider pen is centred half a pixel further.
+        const double half = surfacePixelRatio(surface_.get()) / 2;
+        transform *= QTransform::fromTranslate(half, half);
+    }
+    painter.setTransform(transform);
     painter.setBrushOrigin(0, 0);
 }
 
@@ -116,8 +153,8 @@ void DeviceContext::moveTo(int x, int y) {
 void DeviceContext::lineTo(int x, int y) {
     const QPoint from = state_.position;
     state_.position = QPoint(x, y);
-    if (QPainter* p = painter()) {
-        p->setPen(state_.pen->pen);
+    if (QPainter* p = strokePainter(surface_, *this)) {
+        p->setPen(scaledPen(surface_, state_.pen->pen));
         p->setBrush(Qt::NoBrush);
         p->drawLine(from, state_.position);
     }
@@ -127,8 +164,8 @@ void DeviceContext::polyline(const QPoint* points, int count) {
     if (count < 2) {
         return;
     }
-    if (QPainter* p = painter()) {
-        p->setPen(state_.pen->pen);
+    if (QPainter* p = strokePainter(surface_, *this)) {
+        p->setPen(scaledPen(surface_, state_.pen->pen));
         p->setBrush(Qt::NoBrush);
         p->drawPolyline(points, count);
     }
@@ -138,10 +175,19 @@ void DeviceContext::polygon(const QPoint* points, int count) {
     if (count < 2) {
         return;
     }
+    const bool scaled = surfacePixelRatio(surface_.get()) != 1.0;
     if (QPainter* p = painter()) {
-        p->setPen(state_.pen->pen);
+        p->setPen(scaled ? QPen(Qt::NoPen) : state_.pen->pen);
         p->setBrush(state_.brush->brush);
         p->drawPolygon(points, count, Qt::OddEvenFill);
+    }
+    // Scaled, the outline goes on the device pixels its pixels become.
+    if (scaled && state_.pen->pen.style() != Qt::NoPen) {
+        if (QPainter* p = strokePainter(surface_, *this)) {
+            p->setPen(scaledPen(surface_, state_.pen->pen));
+            p->setBrush(Qt::NoBrush);
+            p->drawPolygon(points, count, Qt::OddEvenFill);
+        }
     }
 }
 
@@ -157,7 +203,11 @@ void DeviceContext::rectangle(int left, int top, int right, int bottom) {
         p->fillRect(QRect(left, top, right - left, bottom - top), state_.brush->brush);
     }
     if (state_.pen->pen.style() != Qt::NoPen) {
-        p->setPen(state_.pen->pen);
+        p = strokePainter(surface_, *this);
+        if (p == nullptr) {
+            return;
+        }
+        p->setPen(scaledPen(surface_, state_.pen->pen));
         p->setBrush(Qt::NoBrush);
         p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
     }
@@ -203,8 +253,8 @@ void DeviceContext::arc(int left, int top, int right, int bottom, int xStart, in
 }
 
 void DeviceContext::strokePath(const QPainterPath& path) {
-    if (QPainter* p = painter()) {
-        p->setPen(state_.pen->pen);
+    if (QPainter* p = strokePainter(surface_, *this)) {
+        p->setPen(scaledPen(surface_, state_.pen->pen));
         p->setBrush(Qt::NoBrush);
         p->drawPath(path);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/port/surface_pixel_ratio.h"
+
 namespace trellion {
 
 namespace {
@@ -135,7 +137,9 @@ void Graphics::applyTo(QPainter& painter, int variant) const {
     }
     QTransform transform = state_.world * deviceBase_;
     if (variant == kVectorVariant && !state_.pixelOffsetHalf) {
-        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+        // Half a pixel of the drawing's own, however many device pixels it has.
+        const double half = surfacePixelRatio(surface_.get()) / 2;
+        transform = transform * QTransform::fromTranslate(half, half);
     }
     painter.setTransform(transform);
     painter.setRenderHint(QPainter::Antialiasing, state_.smoothing);
@@ -183,7 +187,8 @@ bool Graphics::circleOutlineMissesClip(const QPen& pen, const QRectF& box) const
     }
     QTransform transform = state_.world * deviceBase_;
     if (!state_.pixelOffsetHalf) {
-        transform = transform * QTransform::fromTranslate(0.5, 0.5);
+        const double half = surfacePixelRatio(surface_.get()) / 2;
+        transform = transform * QTransform::fromTranslate(half, half);
     }
     const double scale = std::fabs(transform.m11());
     if (transform.type() > QTransform::TxScale || scale != std::fabs(transform.m22())) {

@@ -10,6 +10,7 @@
 #include "core/worker_pool.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_state.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"
 #include "model/update/draw_order.h"
@@ -30,6 +31,8 @@ struct BandPass {
     uchar* bits = nullptr;
     QPoint origin;
     double scale = 1.0;
+    // Device pixels a pixel of the drawing's own (surface_pixel_ratio.h).
+    double ratio = 1.0;
     Rect16 rect;
     // In device pixels: the pass's clip, cut to the image.
     QRect area;
@@ -100,12 +103,13 @@ std::vector<int> splitSteps(const std::vector<double>& costs, int steps, int cou
 }
 
 // The logical rows that device rows top to bottom - 1 show, widened to
-// whole units, as the pass's rectangle cut to them. The first and the last
-// band keep what the pass's rectangle holds beyond the image, so the bands
-// together visit, and record, every object that one pass does.
+// whole units and by what objects draw beyond their boxes, as the pass's
+// rectangle cut to them. The first and the last band keep what the pass's
+// rectangle holds beyond the image, so the bands together visit, and record,
+// every object that one pass does.
 Rect16 bandRect(const BandPass& pass, int top, int bottom) {
-    const double first = std::floor((top + pass.origin.y()) / pass.scale);
-    const double last = std::ceil((bottom + pass.origin.y()) / pass.scale);
+    const double first = std::floor((top + pass.origin.y()) / pass.scale) - kDrawnBeyondBox;
+    const double last = std::ceil((bottom + pass.origin.y()) / pass.scale) + kDrawnBeyondBox;
     Rect16 rect = pass.rect;
     if (top > pass.area.top()) {
         rect.top = static_cast<std::int16_t>(std::clamp<double>(first, rect.top, rect.bottom));
@@ -133,6 +137,7 @@ void runBand(void* data) {
     QImage image(pass.bits, width, pass.image->height(), pass.image->bytesPerLine(),
                  pass.image->format());
     auto surface = std::make_shared<Surface>(&image);
+    const SurfacePixelRatio ratio(surface.get(), pass.ratio);
     DeviceContext dc(surface);
     dc.setWindowScale(pass.scale);
     dc.setWindowOrigin(pass.origin);
@@ -216,6 +221,7 @@ int runInBands(const Rect16& rect, DrawContext* context, int bands, const BandDr
     pass.bits = image->bits();
     pass.origin = dc->windowOrigin();
     pass.scale = dc->windowScale();
+    pass.ratio = surfacePixelRatio(dc->surface().get());
     pass.rect = rect;
     pass.area = area;
     // Bands of about equal work, each starting on a row step.

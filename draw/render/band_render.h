@@ -24,6 +24,14 @@ struct DrawContext;
 
 inline constexpr int kBandRowStep = 64;
 
+// How far what an object draws may reach beyond its screen box, in sketch
+// units: a point's box is its location, and its disc, outline and selection
+// halo reach 7 units around it (the view grows what it redraws by as much).
+// A part of a pass cut to some rows or tiles visits the objects this near,
+// or the pixels of a point on its edge would be left to the part beside it,
+// which is clipped there.
+inline constexpr int kDrawnBeyondBox = 8;
+
 // How a pass drawing on `dc` is bounded in device pixels: the image, cut to
 // the clip; nothing for a clip of several rectangles, which neither bands
 // nor drag pictures serve.

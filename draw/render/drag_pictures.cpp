@@ -1,6 +1,7 @@
 #include "draw/render/drag_pictures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "draw/port/drawing_state.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/port/premultiplied_blend.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/port/translucent_fill_tile.h"
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
@@ -37,10 +39,26 @@ ColorRef sketchBackground(Sketch* sketch) {
     return sketches ? sketches->backgroundColor(sketch) : 0xFFFFFF;
 }
 
-Rect16 logicalRect(const QRect& device, QPoint origin) {
+// The logical units that device pixels `device` show, at `scale` device
+// pixels a unit (more than one on a scaled screen), widened to whole units.
+Rect16 logicalRect(const QRect& device, QPoint origin, double scale) {
     const QRect r = device.translated(origin);
-    return {clampToInt16(r.left()), clampToInt16(r.top()), clampToInt16(r.right() + 1),
-            clampToInt16(r.bottom() + 1)};
+    if (scale == 1.0) {
+        return {clampToInt16(r.left()), clampToInt16(r.top()), clampToInt16(r.right() + 1),
+                clampToInt16(r.bottom() + 1)};
+    }
+    const auto down = [scale](int v) { return clampToInt16(static_cast<int>(std::floor(v / scale))); };
+    const auto up = [scale](int v) { return clampToInt16(static_cast<int>(std::ceil(v / scale))); };
+    return {down(r.left()), down(r.top()), up(r.right() + 1), up(r.bottom() + 1)};
+}
+
+// The device pixels of logical `rect`, each side rounded as the view rounds
+// the clip of a pass over it.
+QRect deviceRect(const Rect16& rect, QPoint origin, double scale) {
+    const auto side = [scale](int v) { return static_cast<int>(std::floor(v * scale + 0.5)); };
+    return QRect(QPoint(side(rect.left), side(rect.top)),
+                 QPoint(side(rect.right) - 1, side(rect.bottom) - 1))
+        .translated(-origin);
 }
 
 void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toArea) {
@@ -83,6 +101,14 @@ void blendSegments(const QImage& from, QPoint at, const std::vector<std::uint8_t
             column = end + 1;
         }
     }
+}
+
+// Device pixels a logical unit of the pass begun on the context's port: 1,
+// or the ratio of the screen a view's image is drawn for. The pictures are
+// made again when it changes, as the view's image is.
+double passScale(const DrawContext* context) {
+    const GraphicsHolder* render = context->port ? context->port->renderGraphics : nullptr;
+    return render != nullptr && render->originDC != nullptr ? render->originDC->windowScale() : 1.0;
 }
 
 // Another image on the same pixels, painted without a painter of `image`'s.
@@ -296,18 +322,22 @@ void DragPictures::paintPart(QPaintDevice* device, QSize size, QPoint origin, co
     auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     auto surface =
         image != nullptr ? std::make_shared<Surface>(image) : std::make_shared<Surface>(device);
+    const double scale = passScale(context);
+    const SurfacePixelRatio ratio(surface.get(), scale);
     DeviceContext dc(surface);
+    dc.setWindowScale(scale);
     dc.setWindowOrigin(origin);
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
     const QRect all(QPoint(0, 0), size);
-    const Rect16 frame = logicalRect(all, origin);
+    const Rect16 frame = logicalRect(all, origin, scale);
     port.frameRect = {frame.left, frame.top, frame.right, frame.bottom};
     port.bufferExtent = {0, 0, size.width(), size.height()};
     // Drawn on the device's own coordinates, cut by a clip: the rasteriser's
-    // steps along a line depend on where the device starts.
-    const Rect16 pass = logicalRect(drawn, origin);
+    // steps along a line depend on where the device starts. The objects near
+    // the part are visited too: what they draw beyond their boxes reaches in.
+    const Rect16 pass = grownRect(logicalRect(drawn, origin, scale), kDrawnBeyondBox);
     const DeviceRect clip{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
     // Over what the image holds, the background fill is given nothing to fill.
     beginViewRender(base == PartBase::kKept ? Rect16{} : pass, drawn == all ? nullptr : &clip,
@@ -602,7 +632,7 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
         // The labels measured as a whole pass would, before the bands read them.
         DrawContext idle;
-        drawSketchStretch(&idle, logicalRect(all, key.origin), DrawStretch{}, false);
+        drawSketchStretch(&idle, logicalRect(all, key.origin, passScale(context)), DrawStretch{}, false);
         parallel = drawRowsInParallel(key.size.height(), bands_,
                                       [&](int top, int bottom) { drawRows(top, bottom, true); });
     }
@@ -674,8 +704,10 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     GraphicsHolder* render = port ? port->renderGraphics : nullptr;
     DeviceContext* dc = render ? render->originDC : nullptr;
     // The pictures are kept pixel for pixel: a zoomed view draws plainly.
+    // A view on a scaled screen is not zoomed: its units are as many device
+    // pixels as the screen's ratio.
     if (sketch == nullptr || dc == nullptr || dc->surface()->image() == nullptr ||
-        drawingState().print.printing || dc->windowScale() != 1.0) {
+        drawingState().print.printing || dc->windowScale() != surfacePixelRatio(dc->surface().get())) {
         drop();
         drawSketchScreenInBands(rect, context, bands_);
         return;
@@ -683,9 +715,8 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     QImage& image = *dc->surface()->image();
     const QPoint origin = dc->windowOrigin();
     const std::optional<QRect> area = passDeviceArea(*dc);
-    const QRect askedDevice =
-        QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1))
-            .translated(-origin);
+    const double scale = dc->windowScale();
+    const QRect askedDevice = deviceRect(rect, origin, scale);
     Key key{sketch,
             sketch->structureCounter,
             sketch->selectionCounter,

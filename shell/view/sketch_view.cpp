@@ -13,14 +13,17 @@
 #include <QTransform>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "actions/buttons/button_use.h"
 #include "document/document_record.h"
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/view_redraw.h"
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"
@@ -77,6 +80,40 @@ void shiftImagePixels(QImage& image, int dx, int dy) {
     }
 }
 
+// The device pixels a view pixel that the buffer is drawn with: its surface's.
+double bufferRatio(const std::unique_ptr<DeviceContext>& dc) {
+    return dc ? surfacePixelRatio(dc->surface().get()) : 1.0;
+}
+
+// The scroll origin in device pixels, made whole.
+QPoint bufferOrigin(const ViewMapping& view, double ratio) {
+    return QPoint(static_cast<int>(std::floor(view.sx * ratio + 0.5)),
+                  static_cast<int>(std::floor(view.sy * ratio + 0.5)));
+}
+
+// Sketch coordinates to the buffer's device pixels.
+ViewMapping bufferMapping(const ViewMapping& view, double ratio) {
+    const QPoint origin = bufferOrigin(view, ratio);
+    return ViewMapping{origin.x(), origin.y(), view.zx * ratio, view.zy * ratio};
+}
+
+// The buffer's device context takes the view's origin and zoom.
+void mapBufferToView(const std::unique_ptr<DeviceContext>& dc, const ViewMapping& view) {
+    if (!dc) return;
+    const double ratio = bufferRatio(dc);
+    dc->setWindowOrigin(bufferOrigin(view, ratio));
+    dc->setWindowScale(view.zx * ratio);
+}
+
+// The device pixels that cover view pixels `rect` at `ratio`.
+QRect devicePixelsOf(const QRect& rect, double ratio) {
+    const int left = static_cast<int>(std::floor(rect.left() * ratio));
+    const int top = static_cast<int>(std::floor(rect.top() * ratio));
+    const int right = static_cast<int>(std::ceil((rect.right() + 1) * ratio));
+    const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
+
 ScrollAxis& axisOf(Qt::Orientation orientation, ScrollAxis& h, ScrollAxis& v) {
     return orientation == Qt::Horizontal ? h : v;
 }
@@ -128,6 +165,7 @@ CVQDView::~CVQDView() {
     }
     document_->views().remove(this);
     if (memoryDC_) memoryDC_->surface()->finish();
+    bufferRatio_.reset();
 }
 
 CVQDView* sketchViewOf(DocumentView* view) {
@@ -169,7 +207,7 @@ void CVQDView::takeZoom() {
     if (zoomIsPlain(zoom, zoom)) zoom = 1.0;
     mapping_.zx = zoom;
     mapping_.zy = zoom;
-    if (memoryDC_) memoryDC_->setWindowScale(zoom);
+    mapBufferToView(memoryDC_, mapping_);
     zoomTaken_ = true;
 }
 
@@ -226,7 +264,7 @@ bool CVQDView::renderPendingRect() {
 void CVQDView::renderArea(const Rect16& area) {
     port_.deviceContext = memoryDC_.get();
     port_.frameRect = {area.left, area.top, area.right, area.bottom};
-    const DeviceRect clip = sketchRectToView(mapping_, area);
+    const DeviceRect clip = sketchRectToView(bufferMapping(mapping_, bufferRatio(memoryDC_)), area);
     beginViewRender(area, &clip, &port_);
     DrawContext context;
     context.port = &port_;
@@ -246,9 +284,10 @@ void CVQDView::paintFreehandDrawing(const Rect16& area) {
     const auto qtColour = [](std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
     SketchServices* sketches = sketchServices();
     const std::uint32_t background = sketches != nullptr ? sketches->backgroundColor(shown) : 0xFFFFFFu;
+    const ViewMapping pixels = bufferMapping(mapping_, bufferRatio(memoryDC_));
     QPainter painter(&buffer_);
-    painter.setClipRect(sketchRectToView(mapping_, area).toQRect());
-    painter.setTransform(QTransform(mapping_.zx, 0, 0, mapping_.zy, -mapping_.sx, -mapping_.sy));
+    painter.setClipRect(sketchRectToView(pixels, area).toQRect());
+    painter.setTransform(QTransform(pixels.zx, 0, 0, pixels.zy, -pixels.sx, -pixels.sy));
     paintFreehandOverlay(painter, shown, qtColour(kViewSecondColour), qtColour(background));
 }
 
@@ -310,15 +349,22 @@ void CVQDView::ensureOffscreenBuffer() {
         coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
         port_.layers[i].bitmap = &layers_[i];
     }
-    if (buffer_.size() == QSize(w, h) && memoryDC_) return;
+    // At the screen's resolution: on a scaled screen each view pixel is
+    // several device pixels (or a fraction more), and the sketch is drawn
+    // into all of them.
+    const double ratio = viewport()->devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)));
+    if (buffer_.size() == pixels && ratio == bufferRatio(memoryDC_) && memoryDC_) return;
     if (memoryDC_) memoryDC_->surface()->finish();
+    bufferRatio_.reset();
     memoryDC_.reset();
     dragPictures_.drop();
-    buffer_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    buffer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     buffer_.fill(Qt::white);
-    memoryDC_ = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer_));
-    memoryDC_->setWindowOrigin(QPoint(mapping_.sx, mapping_.sy));
-    memoryDC_->setWindowScale(mapping_.zx);
+    auto surface = std::make_shared<Surface>(&buffer_);
+    bufferRatio_ = std::make_unique<SurfacePixelRatio>(surface.get(), ratio);
+    memoryDC_ = std::make_unique<DeviceContext>(surface);
+    mapBufferToView(memoryDC_, mapping_);
     port_.targetDC = memoryDC_.get();
     port_.memoryDC = memoryDC_.get();
     port_.bufferExtent = {0, 0, w, h};
@@ -383,7 +429,7 @@ void CVQDView::updateScrollLayout() {
     mapping_.sx = horizontal_.position;
     mapping_.sy = vertical_.position;
     if (document_->views().mainView() == this) storeVisibleRect();
-    if (memoryDC_) memoryDC_->setWindowOrigin(QPoint(mapping_.sx, mapping_.sy));
+    mapBufferToView(memoryDC_, mapping_);
 }
 
 bool CVQDView::storeVisibleRect() {
@@ -399,6 +445,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
     const int dy = newSy - mapping_.sy;
     if (dx == 0 && dy == 0) return;
     dragPictures_.drop();
+    const QPoint oldOrigin = bufferOrigin(mapping_, bufferRatio(memoryDC_));
     horizontal_.position = newSx;
     vertical_.position = newSy;
     if (!zoomIsPlain(mapping_.zx, mapping_.zy)) {
@@ -409,13 +456,24 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
         strokeFollowsScroll();
         return;
     }
+    updateScrollLayout();
+    // The buffer's pixels move by whole device pixels, as far as its origin
+    // moved; on a screen scaled by a fraction that may be a little more or
+    // less than the view pixels times the ratio.
+    const double ratio = bufferRatio(memoryDC_);
+    const QPoint shift = bufferOrigin(mapping_, ratio) - oldOrigin;
     if (memoryDC_) {
         memoryDC_->surface()->finish();
-        shiftImagePixels(buffer_, -dx, -dy);
+        shiftImagePixels(buffer_, -shift.x(), -shift.y());
     }
-    updateScrollLayout();
-    // The screen's pixels move too; only the uncovered strip is painted again.
-    viewport()->scroll(-dx, -dy);
+    // The screen's pixels move too; only the uncovered strip is painted
+    // again, but for a fractional ratio, whose screen scroll could land
+    // between the buffer's pixels: the whole view is copied again.
+    if (ratio == std::floor(ratio)) {
+        viewport()->scroll(-dx, -dy);
+    } else {
+        viewport()->update();
+    }
     if (memoryDC_ && sketch() != nullptr) scrollViewBuffer(sketch(), &port_, -dx, -dy);
     strokeFollowsScroll();
 }
@@ -451,7 +509,7 @@ void CVQDView::scrollToSketchOrigin(Sketch* target, bool smooth) {
         if (tx != mapping_.sx || ty != mapping_.sy) dragPictures_.drop();
         mapping_.sx = tx;
         mapping_.sy = ty;
-        if (memoryDC_) memoryDC_->setWindowOrigin(QPoint(tx, ty));
+        mapBufferToView(memoryDC_, mapping_);
         viewport()->update();
     }
     ensureOffscreenBuffer();
@@ -488,13 +546,27 @@ void CVQDView::paintEvent(QPaintEvent* event) {
         CurrentSketchScope scope(shown);
         requestViewRedraw(true);
     }
+    // Moved to a screen of another ratio: the buffer is made again and
+    // everything drawn anew.
+    if (initialised_ && memoryDC_ && viewport()->devicePixelRatioF() != bufferRatio(memoryDC_)) {
+        ensureOffscreenBuffer();
+        invalidateAll();
+        if (shown != nullptr) {
+            CurrentSketchScope scope(shown);
+            pending_ = visibleArea();
+        }
+    }
     QRect rect = event->rect();
     if (!rect.isEmpty()) {
         if (!rectIsEmpty(pending_)) renderPendingRect();
         rect.adjust(-1, -1, 1, 1);
         QPainter painter(viewport());
         if (memoryDC_) memoryDC_->surface()->finish();
-        painter.drawImage(rect.topLeft(), buffer_, rect);
+        // Pixel for pixel: the painter's coordinates become device pixels.
+        const double ratio = bufferRatio(memoryDC_);
+        const QRect pixels = devicePixelsOf(rect, ratio) & buffer_.rect();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(pixels.topLeft(), buffer_, pixels);
     }
     painting_ = false;
 }

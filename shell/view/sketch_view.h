@@ -4,9 +4,11 @@
 // engine's pointer calls. The engine never paints: it grows the sketch's
 // invalid rectangle and the refresh cycle renders that part into the buffer.
 //
-// The back buffer is in logical pixels (one sketch unit per logical pixel at
-// zoom 1); on a scaled screen Qt scales the copy, so a click lands on the
-// same sketch point at any device-pixel ratio.
+// Sketch coordinates and pointer positions are in view (logical) pixels, one
+// sketch unit a view pixel at zoom 1: a click lands on the same sketch point,
+// and a pick distance is as many view pixels, at any device-pixel ratio. The
+// back buffer is in the screen's device pixels, so on a screen scaled by 1.5
+// or 2 the sketch is drawn as it looks unscaled, only sharper.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -26,6 +28,7 @@
 namespace trellion {
 
 class CVQDAppDoc;
+class SurfacePixelRatio;
 struct GObj;
 struct Sketch;
 struct SketchView;
@@ -133,6 +136,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // The pen touched down since the last stroke stopped.
     bool penStroke_ = false;
     QImage buffer_;
+    // The screen's device pixels a view pixel, given to the buffer's surface.
+    std::unique_ptr<SurfacePixelRatio> bufferRatio_;
     std::unique_ptr<DeviceContext> memoryDC_;
     std::array<VQDPixelBuffer, 3> layers_;
     bool traceLayersMade_ = false;

@@ -1,7 +1,8 @@
 // The rules that tie a sketch view's pixels to sketch coordinates, and the
 // view's scrolling steps, as pure functions so that each rule is checked on
-// its own. The back buffer is in logical pixels: at zoom 1 one sketch unit is
-// one logical pixel, whatever the screen's device-pixel ratio.
+// its own. View pixels are logical pixels: at zoom 1 one sketch unit is one
+// logical pixel, whatever the screen's device-pixel ratio (the back buffer
+// itself is in device pixels, shell/view/sketch_view.h).
 #pragma once
 
 #include <QPoint>

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "core/task_list.h"
 #include "draw/port/device_context.h"
 #include "draw/port/surface.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/view_render.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
@@ -71,6 +73,14 @@ class SketchViewTest : public testing::ShellTest {
         ShellTest::TearDown();
     }
     QWidget* viewport() { return view->viewport(); }
+    // Device pixels a view pixel: the back buffer is drawn at the screen's
+    // resolution (the test runs again on screens scaled 1.25, 1.5 and 2).
+    double ratio() { return viewport()->devicePixelRatioF(); }
+    // The buffer's pixel at the middle of view pixel (x, y).
+    QRgb shownAt(int x, int y) {
+        return view->backBuffer().pixel(static_cast<int>((x + 0.5) * ratio()),
+                                        static_cast<int>((y + 0.5) * ratio()));
+    }
     GObj* freePoint(double x, double y) {
         CurrentSketchScope scope(document.sketch());
         std::int16_t status = 0;
@@ -87,21 +97,24 @@ class SketchViewTest : public testing::ShellTest {
 
 TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
     const QRgb white = qRgb(255, 255, 255);
-    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    EXPECT_EQ(shownAt(50, 60), white);
     freePoint(50, 60);
     {
         CurrentSketchScope scope(document.sketch());
         modelServices().requestViewRedraw(document.sketch(), true);
     }
-    EXPECT_NE(view->backBuffer().pixel(50, 60), white) << "the point is drawn";
+    EXPECT_NE(shownAt(50, 60), white) << "the point is drawn";
     EXPECT_TRUE(rectIsEmpty(document.sketch()->invalidRect)) << "emptied once the views have it";
-    EXPECT_EQ(view->backBuffer().pixel(150, 120), white);
+    EXPECT_EQ(shownAt(150, 120), white);
+    EXPECT_EQ(view->backBuffer().size(), QSize(static_cast<int>(std::ceil(viewport()->width() * ratio())),
+                                               static_cast<int>(std::ceil(viewport()->height() * ratio()))))
+        << "at the screen's resolution";
 }
 
 TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
-    // Also run on a screen scaled twice: the same logical points, the same sketch points.
+    // Also run on scaled screens: the same logical points, the same sketch points.
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-        EXPECT_EQ(view->devicePixelRatio(), 2.0);
+        EXPECT_EQ(view->devicePixelRatio(), qgetenv("QT_SCALE_FACTOR").toDouble());
     }
     const int top = document.sketch()->window.top;
     QWheelEvent notch(QPointF(20, 20), viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
@@ -120,8 +133,8 @@ TEST_F(SketchViewTest, ScrollBarLineStepsMoveTheOriginByEight) {
     modelServices().requestViewRedraw(document.sketch(), true);
     view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
     const QRgb white = qRgb(255, 255, 255);
-    EXPECT_NE(view->backBuffer().pixel(50, 52), white) << "the pixels moved up with the scroll";
-    EXPECT_EQ(view->backBuffer().pixel(50, 60), white);
+    EXPECT_NE(shownAt(50, 52), white) << "the pixels moved up with the scroll";
+    EXPECT_EQ(shownAt(50, 60), white);
     view->scrollStep(Qt::Horizontal, ScrollStep::LineUp);
     EXPECT_EQ(view->mapping().sy, 8);
     EXPECT_EQ(view->mapping().sx, -8);
@@ -237,15 +250,21 @@ TEST_F(SketchViewTest, TheCursorFollowsThePointerState) {
 QImage wholeRedraw(CVQDView& view) {
     QImage image(view.backBuffer().size(), QImage::Format_ARGB32_Premultiplied);
     auto surface = std::make_shared<Surface>(&image);
+    const double ratio = view.viewport()->devicePixelRatioF();
+    const SurfacePixelRatio scaled(surface.get(), ratio);
     DeviceContext dc(surface);
-    dc.setWindowOrigin(QPoint(view.mapping().sx, view.mapping().sy));
+    // The scroll origin in device pixels, rounded as the view rounds it.
+    const ViewMapping pixels{viewCoordinate(view.mapping().sx * ratio), viewCoordinate(view.mapping().sy * ratio),
+                             view.mapping().zx * ratio, view.mapping().zy * ratio};
+    dc.setWindowOrigin(QPoint(pixels.sx, pixels.sy));
+    dc.setWindowScale(pixels.zx);
     DrawPort port = *view.port();
     port.deviceContext = &dc;
     port.targetDC = &dc;
     port.memoryDC = &dc;
     const Rect16 area = view.visibleArea();
     port.frameRect = {area.left, area.top, area.right, area.bottom};
-    const DeviceRect clip = sketchRectToView(view.mapping(), area);
+    const DeviceRect clip = sketchRectToView(pixels, area);
     CurrentSketchScope scope(view.document()->sketch());
     beginViewRender(area, &clip, &port);
     DrawContext context;
@@ -256,8 +275,9 @@ QImage wholeRedraw(CVQDView& view) {
     return image;
 }
 
-// A drag's pictures laid over each other round a channel by a unit or so.
-constexpr int kMostRounding = 3;
+// A drag's pictures laid over each other round a channel by a unit or so
+// each; at ratio 3 an edge pixel under two translucent pictures came 4 apart.
+constexpr int kMostRounding = 4;
 
 bool nearPixels(QRgb a, QRgb b) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -310,7 +330,13 @@ GObj* buildDragSketch(Sketch* sketch) {
 TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     GObj* dragged = buildDragSketch(document.sketch());
     modelServices().requestViewRedraw(document.sketch(), true);
-    ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+    // Unscaled, the view's bands draw one pass's very pixels; scaled, their
+    // anti-aliased edges over a translucent fill may round a unit apart.
+    if (ratio() == 1.0) {
+        ASSERT_EQ(view->backBuffer(), wholeRedraw(*view));
+    } else {
+        ASSERT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
+    }
 
     const QPoint from = sketchPointToViewPoint(view->mapping(), Point16{60, 90});
     QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, from);
@@ -330,6 +356,20 @@ TEST_F(SketchViewTest, ADragThroughTheViewDrawsTheWholeRedrawsPixels) {
     EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
     EXPECT_FALSE(view->dragPictures().kept()) << "freed once the drag ended";
     EXPECT_EQ(view->dragPictures().bytes(), 0u);
+}
+
+// A point whose disc crosses the edge between two of the view's bands is
+// drawn whole: its box is its location, so the band below must visit it too.
+TEST_F(SketchViewTest, PointsOnTheEdgeOfTwoBandsAreDrawnWhole) {
+    // The first band edge, in view pixels, at any ratio.
+    const int edge = static_cast<int>(std::lround(64 / ratio()));
+    for (int dy = -3; dy <= 3; ++dy) freePoint(20 + 20 * (dy + 3), edge + dy);
+    {
+        CurrentSketchScope scope(document.sketch());
+        sketchInvalidateRect(document.sketch()->window);
+        modelServices().requestViewRedraw(document.sketch(), true);
+    }
+    EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
 }
 
 // A drag makes its pictures of what stands still once, at its first tick:
@@ -380,10 +420,12 @@ TEST_F(SketchViewTest, AScrollBarStepMovesThePixelsOnce) {
     const QImage before = view->backBuffer().copy();
     view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
     EXPECT_EQ(view->mapping().sy, 8);
-    // Rows well above the uncovered strip and its redraw margin keep their pixels.
-    const int kept = before.height() - 8 - 24;
+    // Rows well above the uncovered strip and its redraw margin keep their
+    // pixels, moved by the step's device pixels.
+    const int step = static_cast<int>(8 * ratio());
+    const int kept = before.height() - step - static_cast<int>(24 * ratio());
     for (int y = 0; y < kept; ++y) {
-        ASSERT_EQ(std::memcmp(view->backBuffer().constScanLine(y), before.constScanLine(y + 8),
+        ASSERT_EQ(std::memcmp(view->backBuffer().constScanLine(y), before.constScanLine(y + step),
                               static_cast<std::size_t>(before.bytesPerLine())),
                   0)
             << "row " << y;

@@ -1,0 +1,281 @@
+// The sketch on a scaled screen, through the program's main window: drawn at
+// the screen's device resolution, it looks as it does unscaled, only sharper.
+// Registered once more for each ratio the desktop gives (QT_SCALE_FACTOR 1.25,
+// 1.5, 1.75, 2 and 3). The unscaled picture it is compared with is the view's own
+// sketch drawn by one screen pass at one device pixel a view pixel.
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "compute/measurements/measurement.h"
+#include "core/task_list.h"
+#include "document/picture_export.h"
+#include "draw/port/device_context.h"
+#include "draw/port/draw_port.h"
+#include "draw/port/surface.h"
+#include "draw/port/surface_pixel_ratio.h"
+#include "draw/render/view_render.h"
+#include "model/constraints/constraint.h"
+#include "model/kinds/kind_data.h"
+#include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/sketch.h"
+#include "model/update/draw_pass.h"
+#include "model/update/draw_port_interface.h"
+#include "model/update/invalidate.h"
+#include "shell/app/vqd_app.h"
+#include "shell/frames/child_frame.h"
+#include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
+#include "shell_test_support.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "support/image_compare.h"
+#include "support/sketch_construction.h"
+
+namespace trellion {
+namespace {
+
+// The ratio the run was started with.
+double wantedRatio() {
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
+
+// Ink on the white page: a channel well away from white.
+bool inked(QRgb pixel) {
+    return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 192;
+}
+
+// The inked pixels in a row through `at` along (dx, dy), `at` included.
+int inkedRun(const QImage& image, QPoint at, int dx, int dy) {
+    if (!image.rect().contains(at) || !inked(image.pixel(at))) return 0;
+    int run = 1;
+    for (int sign : {-1, 1}) {
+        QPoint p = at + sign * QPoint(dx, dy);
+        while (image.rect().contains(p) && inked(image.pixel(p))) {
+            ++run;
+            p += sign * QPoint(dx, dy);
+        }
+    }
+    return run;
+}
+
+// What the view shows drawn whole by one screen pass on a copy of its port,
+// at `ratio` device pixels a view pixel.
+QImage drawnAt(CVQDView& view, double ratio) {
+    const QSize size = view.viewport()->size();
+    QImage image(static_cast<int>(std::ceil(size.width() * ratio)), static_cast<int>(std::ceil(size.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    auto surface = std::make_shared<Surface>(&image);
+    const SurfacePixelRatio scaled(surface.get(), ratio);
+    DeviceContext dc(surface);
+    const ViewMapping pixels{viewCoordinate(view.mapping().sx * ratio), viewCoordinate(view.mapping().sy * ratio),
+                             view.mapping().zx * ratio, view.mapping().zy * ratio};
+    dc.setWindowOrigin(QPoint(pixels.sx, pixels.sy));
+    dc.setWindowScale(pixels.zx);
+    DrawPort port = *view.port();
+    port.deviceContext = &dc;
+    port.targetDC = &dc;
+    port.memoryDC = &dc;
+    const Rect16 area = view.visibleArea();
+    port.frameRect = {area.left, area.top, area.right, area.bottom};
+    const DeviceRect clip = sketchRectToView(pixels, area);
+    CurrentSketchScope scope(view.document()->sketch());
+    beginViewRender(area, &clip, &port);
+    DrawContext context;
+    context.port = &port;
+    drawSketchScreen(area, &context);
+    endViewRender(&port);
+    surface->forgetImage();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A channel of two pixels apart by more than a drag's pictures round it.
+bool farApart(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
+           std::abs(qBlue(a) - qBlue(b)) > 3;
+}
+
+class ScaledSketchTest : public testing::ProgramTest {
+  protected:
+    // A small lesson figure: a thin segment AB, a thick segment CD, a lone
+    // point E, a circle and AB's length, in a 600 by 420 window.
+    struct Lesson {
+        CVQDView* view = nullptr;
+        Sketch* sketch = nullptr;
+        GObj* e = nullptr;
+        GObj* length = nullptr;
+        Point16 thinMiddle, thickMiddle, lone;
+    };
+    Lesson drawLesson() {
+        const PlacedDocument placed = newActiveDocument();
+        Lesson lesson{placed.view, placed.sketch};
+        if (placed.view == nullptr) return lesson;
+        CurrentSketchScope scope(placed.sketch);
+        const Rect16 seen = placed.sketch->window;
+        const auto at = [&](int x, int y) { return Point16{static_cast<std::int16_t>(seen.left + x),
+                                                           static_cast<std::int16_t>(seen.top + y)}; };
+        const auto point = [&](int x, int y) {
+            const Point16 p = at(x, y);
+            return testing::freePointInSketch(p.x, p.y);
+        };
+        GObj* thin = testing::constructInSketch(constraint::Segment, {point(60, 60), point(260, 60)});
+        GObj* thick = testing::constructInSketch(constraint::Segment, {point(60, 150), point(260, 150)});
+        thick->lineWidth = kThickLine;
+        lesson.e = point(120, 250);
+        testing::constructInSketch(constraint::CircleFromTwoPoints, {point(420, 150), point(420, 220)});
+        lesson.length = testing::constructInSketch(constraint::MeasurementLength, {thin});
+        lesson.thinMiddle = at(160, 60);
+        lesson.thickMiddle = at(160, 150);
+        lesson.lone = at(120, 250);
+        sketchInvalidateRect(placed.sketch->window);
+        modelServices().requestViewRedraw(placed.sketch, true);
+        QApplication::processEvents();
+        return lesson;
+    }
+    // The device pixel at the middle of sketch point p's view pixel.
+    static QPoint devicePixel(const CVQDView* view, Point16 p) {
+        const QPoint at = sketchPointToViewPoint(view->mapping(), p);
+        const double ratio = view->viewport()->devicePixelRatioF();
+        return QPoint(static_cast<int>((at.x() + 0.5) * ratio), static_cast<int>((at.y() + 0.5) * ratio));
+    }
+    // The drawn widths: across the lone point, and across the thin and the thick segment.
+    struct Widths {
+        int point, thin, thick;
+    };
+    static Widths widthsIn(const QImage& image, const std::function<QPoint(Point16)>& pixel, const Lesson& lesson) {
+        return {inkedRun(image, pixel(lesson.lone), 1, 0), inkedRun(image, pixel(lesson.thinMiddle), 0, 1),
+                inkedRun(image, pixel(lesson.thickMiddle), 0, 1)};
+    }
+};
+
+TEST_F(ScaledSketchTest, TheSketchIsDrawnAtTheScreensResolutionAsItLooksUnscaled) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    const double ratio = wantedRatio();
+    QWidget* viewport = lesson.view->viewport();
+    ASSERT_DOUBLE_EQ(viewport->devicePixelRatioF(), ratio);
+    const QImage shot = lesson.view->backBuffer().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shot.width(), static_cast<int>(std::ceil(viewport->width() * ratio))) << "one pixel a device pixel";
+    EXPECT_EQ(shot.height(), static_cast<int>(std::ceil(viewport->height() * ratio)));
+    shot.save(QDir::current().filePath(QString("scaled_lesson_%1.png").arg(ratio)), "PNG");
+
+    // What reaches the screen is the buffer, device pixel for device pixel:
+    // neither scaled nor shifted by a fraction on the way.
+    const QImage screen = viewport->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect common = screen.rect() & shot.rect();
+    EXPECT_LE(std::abs(screen.width() - shot.width()), 1);
+    EXPECT_EQ(testing::differingPixels(screen.copy(common), shot.copy(common), 0), 0)
+        << "the view's window against its buffer";
+
+    // The unscaled picture, its sketch point p at view pixel p - origin.
+    const QImage unscaled = drawnAt(*lesson.view, 1.0);
+    unscaled.save(QDir::current().filePath("scaled_lesson_unscaled.png"), "PNG");
+    const ViewMapping mapping = lesson.view->mapping();
+    const Widths one = widthsIn(unscaled, [&](Point16 p) { return sketchPointToViewPoint(mapping, p); }, lesson);
+    const Widths now = widthsIn(shot, [&](Point16 p) { return devicePixel(lesson.view, p); }, lesson);
+    ASSERT_GT(one.point, 2);
+    ASSERT_EQ(one.thin, 1) << "a one-pixel line";
+    ASSERT_GT(one.thick, 2);
+    // The sizes grow with the ratio, give or take the device pixel that an
+    // edge at a fractional ratio rounds to.
+    const double slack = ratio == std::floor(ratio) ? 0.0 : 1.0;
+    EXPECT_NEAR(now.point, one.point * ratio, slack + 1) << "the lone point across";
+    EXPECT_NEAR(now.thin, one.thin * ratio, slack) << "the thin segment across";
+    EXPECT_NEAR(now.thick, one.thick * ratio, slack + 1) << "the thick segment across";
+
+    // Scaled up smoothly, the unscaled picture is this one but for edges:
+    // no more than 1.5% of the pixels differ by more than 96 in a channel
+    // (unscaled, none by more than rounding).
+    const QImage expected = unscaled.scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int apart = testing::differingPixels(shot, expected, ratio == 1.0 ? 3 : 96);
+    EXPECT_LE(apart, ratio == 1.0 ? 0.0 : shot.width() * shot.height() * 0.015)
+        << "compare scaled_lesson_" << ratio << ".png with scaled_lesson_unscaled.png in the test's working directory";
+
+    // Sharper: at a whole ratio, the edges of curves and letters are drawn
+    // into the device pixels, not as blocks of one colour.
+    if (ratio >= 2.0 && ratio == std::floor(ratio)) {
+        const int n = static_cast<int>(ratio);
+        int inkedBlocks = 0;
+        int mixedBlocks = 0;
+        for (int y = 0; y + n <= shot.height(); y += n) {
+            for (int x = 0; x + n <= shot.width(); x += n) {
+                bool ink = false;
+                bool mixed = false;
+                for (int j = 0; j < n; ++j)
+                    for (int i = 0; i < n; ++i) {
+                        ink = ink || inked(shot.pixel(x + i, y + j));
+                        mixed = mixed || shot.pixel(x + i, y + j) != shot.pixel(x, y);
+                    }
+                inkedBlocks += ink ? 1 : 0;
+                mixedBlocks += ink && mixed ? 1 : 0;
+            }
+        }
+        EXPECT_GT(mixedBlocks, inkedBlocks / 10) << "of " << inkedBlocks << " inked blocks";
+    }
+
+    // What the sketch measures does not follow the screen: AB is 200 units,
+    // at 100 units an inch.
+    EXPECT_NEAR(measureData(lesson.length).value, 200 * 2.54 / 100, 1e-9);
+    // A picture of the sketch (image export, copy as picture) is of the
+    // sketch's own pixels at any ratio.
+    CurrentSketchScope scope(lesson.sketch);
+    const Rect16 seen = lesson.sketch->window;
+    const std::optional<QImage> exported = renderSketchBitmap(1, seen);
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_EQ(exported->size(), QSize(seen.right - seen.left, seen.bottom - seen.top));
+    const Widths pictured = widthsIn(exported->convertToFormat(QImage::Format_ARGB32),
+                                     [&](Point16 p) { return QPoint(p.x - seen.left, p.y - seen.top); }, lesson);
+    EXPECT_EQ(pictured.point, one.point);
+    EXPECT_EQ(pictured.thin, one.thin);
+    EXPECT_EQ(pictured.thick, one.thick);
+}
+
+// Picking and dragging go by view pixels: a press two view pixels beside
+// the point takes it at any ratio, and the drag's pictures, tiles and bands
+// leave what a whole redraw draws, without a seam at a fractional ratio.
+TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    QWidget* viewport = lesson.view->viewport();
+    const DPoint start = pointData(lesson.e).location;
+    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone) + QPoint(2, 1);
+    // Moves with the button held, each when the drag's tick is due.
+    const auto moveHeld = [&](QPoint to) {
+        clock.advance(50);
+        runDueTasks();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    };
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step) moveHeld(from + QPoint(9 * std::min(step, 4), 5 * std::min(step, 4)));
+    EXPECT_EQ(pointData(lesson.e).location.x, start.x + 36) << "the point was taken and followed";
+    EXPECT_EQ(pointData(lesson.e).location.y, start.y + 20);
+    const QImage dragged = lesson.view->backBuffer().copy();
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(36, 20));
+
+    lesson.view->invalidateAll();
+    {
+        CurrentSketchScope scope(lesson.sketch);
+        modelServices().requestViewRedraw(lesson.sketch, true);
+    }
+    const QImage whole = lesson.view->backBuffer();
+    ASSERT_EQ(dragged.size(), whole.size());
+    int seams = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) seams += farApart(dragged.pixel(x, y), whole.pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(seams, 0) << "pixels the drag left unlike a whole redraw";
+}
+
+}  // namespace
+}  // namespace trellion
