@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_entries.h"
 #include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"
@@ -282,6 +283,24 @@ TEST_F(TeacherLessonTest, TheStatusBarForgetsWhatItToldOfAnotherSketch) {
     ASSERT_NE(frontSketch(), firstPage);
     testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
     EXPECT_EQ(frame->statusText(), QString()) << "an empty new page";
+}
+
+// The selection's summary follows a selection changed from the keyboard or
+// a menu, with the pointer resting where it was.
+TEST_F(TeacherLessonTest, TheSelectionSummaryFollowsSelectAllWithoutAPointerMove) {
+    GObj* a = point(150, 150);
+    point(260, 160);
+    point(200, 260);
+    pickTool(1);
+    selectOnly({a});
+    flushCommandStates();
+    rest(QPoint(400, 60));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Selected: 1 Point"); });
+    ASSERT_EQ(frame->statusText(), QStringLiteral("Selected: 1 Point"));
+
+    choose(QStringLiteral("Select &All"));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Selected: 3 Points"); }, 2000);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Selected: 3 Points"));
 }
 
 // Whether every page tab shows whole, with no scroll arrows in the way.
