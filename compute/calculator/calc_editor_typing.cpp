@@ -214,6 +214,10 @@ std::u16string_view calcTypeAheadBuffer() {
     return calcEditor().typeAhead;
 }
 
+std::u16string_view calcPendingTail() {
+    return calcEditor().pendingTail;
+}
+
 const std::vector<CalcCandidate>& calcCandidates() {
     return calcEditor().candidates;
 }
