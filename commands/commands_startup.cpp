@@ -18,6 +18,7 @@
 #include "commands/construction_programs.h"
 #include "commands/edit/color_selection.h"
 #include "commands/handlers/command_handler_list.h"
+#include "commands/handlers/planned_batch.h"
 #include "commands/keyboard_services.h"
 #include "commands/menu_builder.h"
 #include "commands/row_evaluators.h"
@@ -67,8 +68,12 @@ std::u16string undoMenuText(int redo) {
 }
 
 // Menu commands pass no form values; the result is ignored by the caller.
+// Midpoints, intersections and the other points a program makes are new
+// points as much as those the Point tool makes.
 std::int32_t runProgramAt(std::int32_t offset) {
-    runConstructionProgram(nullptr, offset);
+    if (runConstructionProgram(nullptr, offset) != nullptr) {
+        labelNewPoints();
+    }
     return 0;
 }
 

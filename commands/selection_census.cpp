@@ -174,7 +174,10 @@ void deriveCounterFlags(SelectionCensus& c, const GObj* firstPoint, const GObj* 
 
 }  // namespace
 
-void computeSelectionCensus() {
+namespace {
+void buildSummaryPrompt(char16_t** text, const StatusPromptProvider*);
+
+void takeSelectionCensus() {
     using namespace census_flag;
     SelectionCensus& c = commandsState().census;
     commandsState().censusStale = false;
@@ -232,6 +235,19 @@ void computeSelectionCensus() {
     c.valid = true;
     c.summaryKey = reinterpret_cast<std::uintptr_t>(sketch) ^
                    ((static_cast<std::uintptr_t>(c.commonGenus) << 16) | c.count);
+}
+}  // namespace
+
+void computeSelectionCensus() {
+    // A summary in the status bar tells of the selection it was made for: a
+    // selection changed without the pointer moving (Select All, a command
+    // that selects what it made) must not leave it telling of the old one.
+    const bool summaryShown =
+        statusPromptIs(buildSummaryPrompt, reinterpret_cast<void*>(commandsState().census.summaryKey));
+    takeSelectionCensus();
+    if (summaryShown) {
+        showToolHint();
+    }
 }
 
 const SelectionCensus& selectionCensus() {

@@ -7,6 +7,7 @@
 #include "interact/copy/copy_context.h"
 #include "interact/interact_state.h"
 #include "interact/tools/tool_sketch.h"
+#include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
@@ -476,6 +477,9 @@ void destroyConstructionObject(GObj* obj) {
     if (state.preview == obj) {
         state.preview = nullptr;
     }
+    // The point that followed the pointer took the next letter; the point
+    // made in its place takes it now.
+    giveBackAutoLabel(obj);
     invalidateGObj(obj);
     destroyGObj(obj, true, true);
 }

@@ -12,7 +12,6 @@
 #include "commands/undo_list.h"
 #include "core/byte_order.h"
 #include "core/list_arena.h"
-#include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/crossings/sampled_path_intersection.h"
@@ -35,13 +34,6 @@ constexpr std::int32_t kConstraintBits = 0xFF;
 
 PlannedObject planned(std::int32_t constraint, GObj* first, GObj* second = nullptr) {
     return {.constraint = constraint, .parents = {first, second}, .parentCount = second ? 2 : 1};
-}
-
-// New points show their labels when the sketch labels new points.
-void labelNewPoints() {
-    for (GObj* obj : selectedObjects()) {
-        autoShowPointLabel(obj);
-    }
 }
 
 std::int32_t resultOf(const GObj* last) {

@@ -4,6 +4,7 @@
 
 #include "commands/selection_predicates.h"
 #include "core/list_arena.h"
+#include "mathtext/labels/object_labels.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"
@@ -45,6 +46,12 @@ GObj* buildPlannedObjects(const std::vector<PlannedObject>& plan) {
     auto& context = const_cast<std::vector<PlannedObject>&>(plan);
     return makeGObjsWithUndo(static_cast<int>(plan.size()), true, false, makePlanned, unmakeGObj,
                              &context, -1);
+}
+
+void labelNewPoints() {
+    for (GObj* obj : selectedObjects()) {
+        autoShowPointLabel(obj);
+    }
 }
 
 std::vector<GObj*> selectionOldestFirst() {

@@ -23,6 +23,10 @@ struct PlannedObject {
 // The last object made, or null (nothing planned, or the batch failed).
 GObj* buildPlannedObjects(const std::vector<PlannedObject>& plan);
 
+// The points a batch just made (it selects what it made) show their labels
+// when the sketch labels new points.
+void labelNewPoints();
+
 // The selection, oldest first.
 std::vector<GObj*> selectionOldestFirst();
 

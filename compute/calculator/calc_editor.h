@@ -113,6 +113,9 @@ struct CalcCandidate {
     ExprToken token = 0;
 };
 std::u16string_view calcTypeAheadBuffer();
+// The rest of a name inserted before it was typed whole (and the "(" after a
+// function's name): the characters typed next that it takes in silence.
+std::u16string_view calcPendingTail();
 const std::vector<CalcCandidate>& calcCandidates();
 
 // A token's measured size on the dialog's font.

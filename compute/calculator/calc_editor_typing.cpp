@@ -124,8 +124,19 @@ void beep() {
     }
 }
 
+bool opensItsOwnParentheses(ExprToken token) {
+    const auto t = static_cast<std::int32_t>(token);
+    return (t >= functionToken(0) && t < functionToken(kBuiltinFunctionCount)) ||
+           (t >= callToken(0) && t < callToken(0x1000));
+}
+
 void insertCandidate(const CalcCandidate& candidate, std::size_t typed) {
-    const std::u16string tail = candidate.name.substr(std::min(typed, candidate.name.size()));
+    std::u16string tail = candidate.name.substr(std::min(typed, candidate.name.size()));
+    // A function goes in with its parentheses: the "(" typed after its name
+    // is that one, not a second pair inside it.
+    if (opensItsOwnParentheses(candidate.token)) {
+        tail += u'(';
+    }
     insertCalcToken(candidate.token);
     calcEditor().pendingTail = tail;
 }
@@ -171,7 +182,6 @@ void handleCalcCharInput(char16_t character) {
         if (whole != e.candidates.end()) {
             const CalcCandidate chosen = *whole;
             insertCandidate(chosen, chosen.name.size());
-            calcEditor().pendingTail.clear();
             handleCalcCharInput(character);
             return;
         }
@@ -202,6 +212,10 @@ void handleCalcCharInput(char16_t character) {
 
 std::u16string_view calcTypeAheadBuffer() {
     return calcEditor().typeAhead;
+}
+
+std::u16string_view calcPendingTail() {
+    return calcEditor().pendingTail;
 }
 
 const std::vector<CalcCandidate>& calcCandidates() {

@@ -84,11 +84,9 @@ void CPageTabCtrl::paintEvent(QPaintEvent*) {
         painter.drawLine(item.topRight(), item.bottomRight());
         painter.drawLine(item.bottomLeft(), item.bottomRight());
         QPoint at(item.left() + kTextInset, item.top() + textTop);
-        // A selected tab is not taller than the others here: its text moves
-        // down only as far as it still shows whole.
-        if (selected)
-            at += QPoint(kSelectedShift,
-                         std::clamp(item.bottom() + 1 - fontMetrics().height() - at.y(), 0, kSelectedShift));
+        // A selected tab is pushed forward, not down: its sheet is no taller
+        // than the others here, so its text keeps their line.
+        if (selected) at.rx() += kSelectedShift;
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(QRect(at, QSize(item.width() * 2, item.height() * 2)),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, displayText(i));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "commands/command_handlers.h"
 #include "commands/document_options_run.h"
@@ -324,6 +325,18 @@ void CDocOptions::showAddPageMenu() {
     };
     for (int i = 0; i < static_cast<int>(document_->pages.size()); ++i)
         addPageEntry(duplicate, escaped(pageTitleOf(document_, i)), document_, {}, i);
+    // The page shown is the one to copy unless another is chosen: the submenu
+    // opens with it chosen, so that Enter copies it (otherwise a click on
+    // Duplicate and Enter left the menu open with nothing chosen).
+    QAction* shownPage = nullptr;
+    if (const int shown = currentPageIndex(document_); shown >= 0 && shown + 1 < duplicate->actions().size())
+        shownPage = duplicate->actions()[shown + 1];
+    connect(duplicate, &QMenu::aboutToShow, duplicate, [duplicate, shownPage] {
+        // After the menu's own choice of an entry as it opens.
+        QTimer::singleShot(0, duplicate, [duplicate, shownPage] {
+            if (shownPage != nullptr && duplicate->isVisible()) duplicate->setActiveAction(shownPage);
+        });
+    });
     bool headed = false;
     const std::vector<OpenDocumentEntry> open = services.openDocuments ? services.openDocuments() : std::vector<OpenDocumentEntry>{};
     for (const OpenDocumentEntry& other : open) {

@@ -72,15 +72,28 @@ int runDialogModally(QDialog* dialog, bool worksInSketch) {
     QWidget* main = dialogMainWindow();
     const bool overMain = main != nullptr && main->isVisible();
     if (overMain && dialog->parentWidget() == nullptr) dialog->setParent(main, dialog->windowFlags());
-    if (!worksInSketch || !overMain) return dialog->exec();
-    // The sketch stays usable: a local loop instead of a modal one, with the
-    // pick filter deciding what the other windows get.
-    dialog->setResult(0);
-    dialog->show();
-    QEventLoop loop;
-    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-    if (dialog->isVisible()) loop.exec(QEventLoop::DialogExec);
-    return dialog->result();
+    int result = 0;
+    if (!worksInSketch || !overMain) {
+        result = dialog->exec();
+    } else {
+        // The sketch stays usable: a local loop instead of a modal one, with
+        // the pick filter deciding what the other windows get.
+        dialog->setResult(0);
+        dialog->show();
+        // Shown, not run modally, the dialog asks for the keyboard itself: a
+        // window manager that does not hand it over (or none at all) would
+        // leave the keys with the sketch until the dialog is clicked.
+        dialog->raise();
+        dialog->activateWindow();
+        QEventLoop loop;
+        QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        if (dialog->isVisible()) loop.exec(QEventLoop::DialogExec);
+        result = dialog->result();
+    }
+    // The keys go back to the window the dialog was opened over, and there
+    // to the sketch that had them.
+    if (overMain && main->isVisible()) main->activateWindow();
+    return result;
 }
 
 ApplyCallback committedPick(const ObjectPicking& picking, QPointF point) {

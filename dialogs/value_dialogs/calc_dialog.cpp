@@ -508,7 +508,10 @@ bool CCalcDialog::handleKey(QKeyEvent* event) {
     if (!calcEditActive()) return false;
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
     const auto snapshot = [] {
-        return std::tuple(calcRowTokens(), calcCaret(), calcAnchor(), std::u16string(calcTypeAheadBuffer()));
+        // A character the rest of a name takes in silence is taken too: it
+        // must not go on to the dialog (a "(" would press the "(" key).
+        return std::tuple(calcRowTokens(), calcCaret(), calcAnchor(), std::u16string(calcTypeAheadBuffer()),
+                          std::u16string(calcPendingTail()));
     };
     switch (event->key()) {
         case Qt::Key_Tab: {

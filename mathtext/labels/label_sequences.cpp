@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/string_groups.h"
+#include "mathtext/labels/label_text.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -115,6 +116,32 @@ std::u16string peekAutoLabel(int sequence) {
     LabelCounter scratch;
     LabelCounter copy = *counterOf(sequence, scratch);
     return advanceAutoLabel(sequence, copy);
+}
+
+bool giveBackAutoLabel(const GObj* obj) {
+    if (obj->label.originLevel != label_origin::Sequence || currentSketch() == nullptr) {
+        return false;
+    }
+    const int sequence = labelSequenceOf(obj);
+    LabelCounter scratch;
+    LabelCounter& counter = *counterOf(sequence, scratch);
+    const auto length = static_cast<std::int32_t>(labelSequenceText(sequence).size());
+    LabelCounter before = counter;
+    if (before.position > 0 && before.position < length) {
+        --before.position;
+    } else if (before.position == 0 && before.round > 0) {
+        --before.round;
+        before.position = length > 0 ? length - 1 : 0;
+    } else {
+        return false;
+    }
+    LabelCounter replay = before;
+    if (advanceAutoLabel(sequence, replay) != labelText(obj->label) ||
+        replay.position != counter.position || replay.round != counter.round) {
+        return false;
+    }
+    counter = before;
+    return true;
 }
 
 namespace {

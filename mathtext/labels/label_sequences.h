@@ -32,6 +32,11 @@ void copyLabelCounters(Sketch* to, const Sketch* from);
 std::u16string nextAutoLabel(int sequence);
 // The label nextAutoLabel would give now, leaving the counter as it is.
 std::u16string peekAutoLabel(int sequence);
+// An object that goes before it was ever kept (a point that stood in for the
+// pointer while a construction waited for its click) gives its sequence
+// label back when it was the last one handed out, so that the point made in
+// its place takes that letter and none is skipped. True when it did.
+bool giveBackAutoLabel(const GObj* obj);
 // "#" and the sequence's numbered counter, which advances.
 std::u16string nextNumberedLabel(int sequence);
 // "#" and the count of labels the sequence has handed out, one more each

@@ -1,6 +1,7 @@
 #include "model/creation/default_position.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
@@ -8,6 +9,7 @@
 #include "model/objects/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -17,6 +19,7 @@ constexpr PlacementRow kRows[] = {
     {{10, 5}, 3, 50, 15},
 };
 constexpr int kColumnsPerWindow = 5;
+constexpr int kFigureClearance = 8;
 
 std::int16_t clamp16(int v) {
     return clampToSketchCoordinate(v);
@@ -66,6 +69,119 @@ GObj* placedObjectMeeting(const Rect16& box, Rect16* met) {
     }
     return nullptr;
 }
+
+// What a new caption keeps off besides other captions: the figure (points,
+// lines, curves, markers and filled interiors, each through its kind's own
+// test against a rectangle) and the labels shown on it. Axes and grids span
+// the window, so they are left out: nothing could be placed beside them.
+struct Figure {
+    std::vector<GObj*> objects;
+    std::vector<Rect16> labels;
+};
+
+bool isFigureKind(KindId kind) {
+    switch (kind) {
+        case kind::Point:
+        case kind::Straight:
+        case kind::Circle:
+        case kind::Polygon:
+        case kind::CircleInterior:
+        case kind::Sampler:
+        case kind::Arc:
+        case kind::ArcInterior:
+        case kind::IterateImage:
+        case kind::AngleMarker:
+        case kind::PathMarker:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The figure inside the window, gathered once for a search.
+Figure figureIn(const Rect16& window) {
+    Figure figure;
+    for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
+        if (obj->hidden != kShown || !obj->defined || rowOf(obj) != kNotPlaced) {
+            continue;
+        }
+        Rect16 label{};
+        if (gobjLabelRect(obj, &label) && rectsIntersect(label, window)) {
+            figure.labels.push_back(label);
+        }
+        if (isFigureKind(obj->kind) && kindClass(obj->kind).meetsRect != nullptr &&
+            rectsIntersect(obj->screenBox, window)) {
+            figure.objects.push_back(obj);
+        }
+    }
+    return figure;
+}
+
+bool figureMeets(const Figure& figure, const Rect16& box) {
+    for (const Rect16& label : figure.labels) {
+        if (rectsIntersect(label, box)) {
+            return true;
+        }
+    }
+    for (GObj* obj : figure.objects) {
+        if (rectsIntersect(obj->screenBox, box) && kindClass(obj->kind).meetsRect(box, obj)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The search of findFreePosition; with a figure, a place that meets it is
+// not free either, and the search goes on in the next column.
+bool findFreePositionAvoiding(Point16& point, const PlacementRow& row, const Rect16& window,
+                              const Figure* figure, Point16 largest) {
+    // A window narrower than five units still steps.
+    const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
+    // Its text is laid out only after it is placed: against the figure a new
+    // caption is taken as wide as its column, or as the widest of its row in
+    // the window when that is wider, and as high as the highest.
+    const int columnWidth = std::max({static_cast<int>(row.width), step, static_cast<int>(largest.x)});
+    const int height = std::max<int>(row.height, largest.y);
+    const auto nextColumn = [&] {
+        point.x = clamp16(point.x + step);
+        // The row's first y in the window, as the first candidate has it.
+        point.y = clamp16(window.top + row.first.y);
+        return boxAt(point, row).right <= window.right && point.x < kSketchCoordinateLimit;
+    };
+    for (;;) {
+        const Rect16 box = boxAt(point, row);
+        if (box.bottom > window.bottom) {
+            if (!nextColumn()) {
+                return false;
+            }
+            continue;
+        }
+        Rect16 taken{};
+        if (placedObjectMeeting(box, &taken)) {
+            point.x = std::max(point.x, taken.left);
+            const int below = taken.bottom + row.gap;
+            if (below >= kSketchCoordinateLimit) {
+                return false;
+            }
+            point.y = clamp16(below);
+            continue;
+        }
+        if (figure != nullptr) {
+            // With a clearance, as the new text may come out a little larger.
+            const Rect16 wide{box.left, box.top,
+                              clamp16(std::min<int>(window.right, box.left + columnWidth + kFigureClearance)),
+                              clamp16(box.top + height + kFigureClearance)};
+            if (figureMeets(*figure, wide)) {
+                if (!nextColumn()) {
+                    return false;
+                }
+                continue;
+            }
+        }
+        return true;
+    }
+}
+
 }  // namespace
 
 const PlacementRow* placementRow(std::int32_t row) {
@@ -77,31 +193,25 @@ bool findFreePosition(Point16& point, std::int32_t rowNumber, const Rect16& wind
     if (!row) {
         return false;
     }
-    // A window narrower than five units still steps.
-    const int step = std::max(1, (window.right - window.left) / kColumnsPerWindow);
-    for (;;) {
-        Rect16 box = boxAt(point, *row);
-        if (box.bottom > window.bottom) {
-            point.x = clamp16(point.x + step);
-            // The row's first y in the window, as the first candidate has it.
-            point.y = clamp16(window.top + row->first.y);
-            box = boxAt(point, *row);
-            if (box.right > window.right || point.x >= kSketchCoordinateLimit) {
-                return false;
+    const Figure figure = figureIn(window);
+    Point16 largest{0, 0};
+    for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
+        if (obj->hidden == kShown && rowOf(obj) == rowNumber) {
+            const Rect16 taken = placedBox(obj);
+            if (rectsIntersect(taken, window)) {
+                largest.x = clamp16(std::max<int>(largest.x, taken.right - taken.left));
+                largest.y = clamp16(std::max<int>(largest.y, taken.bottom - taken.top));
             }
-            continue;
         }
-        Rect16 taken{};
-        if (!placedObjectMeeting(box, &taken)) {
-            return true;
-        }
-        point.x = std::max(point.x, taken.left);
-        const int below = taken.bottom + row->gap;
-        if (below >= kSketchCoordinateLimit) {
-            return false;
-        }
-        point.y = clamp16(below);
     }
+    Point16 clear = point;
+    if (findFreePositionAvoiding(clear, *row, window, &figure, largest)) {
+        point = clear;
+        return true;
+    }
+    // A figure that fills every column leaves the first place free of
+    // captions alone.
+    return findFreePositionAvoiding(point, *row, window, nullptr, Point16{0, 0});
 }
 
 Point16 defaultNewGObjPosition(KindId kind) {

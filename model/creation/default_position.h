@@ -1,6 +1,6 @@
 // Where a new caption, measurement, button or picture goes: below the last
 // one of its placement row in the window, or in the first free place of a
-// column, the columns a fifth of the window's width apart.
+// column, the columns a fifth of the window's width apart, off the figure.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,10 @@ const PlacementRow* placementRow(std::int32_t row);
 Point16 defaultNewGObjPosition(KindId kind);
 
 // Moves the point to the first place where the row's box meets no shown
-// placed object, column by column; false when the columns run out of the
-// window.
+// placed object and, as wide as a column and as large as the largest of the
+// row in the window, no part of the figure and no label on it, column by column: a column ends where the figure or the window's
+// bottom is reached. When the figure leaves no place, the first place free
+// of placed objects alone; false when the columns run out of the window.
 bool findFreePosition(Point16& point, std::int32_t row, const Rect16& window);
 
 }  // namespace trellion

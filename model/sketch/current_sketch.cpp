@@ -1,6 +1,7 @@
 #include "model/sketch/current_sketch.h"
 
 #include "core/list_arena.h"
+#include "core/status_prompt.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
 #include "model/model_services.h"
@@ -80,6 +81,11 @@ void activateFrontSketch() {
     }
     if (services.endActiveModesExcept) {
         services.endActiveModesExcept(kKeepRunningMotions);
+    }
+    // What the status bar told of the sketch that was in front (the object
+    // under the pointer, its selection) is no word about this one.
+    if (gFront != gCurrent) {
+        clearStatusPrompt(0);
     }
     gFront = gCurrent;
     gFrontDocument = gCurrentDocument;

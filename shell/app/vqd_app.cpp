@@ -271,6 +271,13 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
                 bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
         return bars;
     };
+    motionBar_->dockedLeft = [this] {
+        std::vector<QRect> bars;
+        if (toolBar_ != nullptr && toolBar_->isVisible() && !toolBar_->isFloating() &&
+            frame_->toolBarArea(toolBar_) == Qt::LeftToolBarArea)
+            bars.emplace_back(toolBar_->mapToGlobal(QPoint(0, 0)), toolBar_->size());
+        return bars;
+    };
     auto* watch = new DockedBarWatch(motionBar_);
     formatBar_->installEventFilter(watch);
     notationBar_->installEventFilter(watch);

@@ -355,9 +355,12 @@ void CMotionBar::showEvent(QShowEvent* event) {
 }
 
 void CMotionBar::keepClearOfDockedBars() {
-    if (!isVisible() || !dockedFoot) return;
-    const std::vector<QRect> bars = dockedFoot();
+    if (!isVisible()) return;
     QRect at = frameGeometry();
+    if (dockedLeft)
+        for (const QRect& bar : dockedLeft())
+            if (bar.isValid() && at.intersects(bar)) at.moveLeft(bar.right() + 1 + 4);
+    const std::vector<QRect> bars = dockedFoot ? dockedFoot() : std::vector<QRect>{};
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         for (const QRect& bar : bars) {
@@ -368,7 +371,7 @@ void CMotionBar::keepClearOfDockedBars() {
         }
         if (!moved) break;
     }
-    if (at.top() != frameGeometry().top()) move(pos() + QPoint(0, at.top() - frameGeometry().top()));
+    if (at.topLeft() != frameGeometry().topLeft()) move(pos() + (at.topLeft() - frameGeometry().topLeft()));
 }
 
 void CMotionBar::hideEvent(QHideEvent* event) {

@@ -58,7 +58,11 @@ class CMotionBar : public QToolBar {
     // The bars docked at the frame's foot (screen rectangles of the shown
     // ones); the floating bar keeps clear of them so that it hides none.
     std::function<std::vector<QRect>()> dockedFoot;
-    // Moves the bar up off any of them it covers.
+    // The bars docked at the frame's left side (the Toolbox): the bar opens
+    // right of them rather than over them.
+    std::function<std::vector<QRect>()> dockedLeft;
+    // Moves the bar right off a bar docked at the side and up off any bar
+    // docked at the foot that it covers.
     void keepClearOfDockedBars();
 
   protected:

@@ -66,9 +66,13 @@ bool PageTabStrip::fitTabs() {
     // Tabs not laid out yet (a window still being made) and a strip without
     // room yet are fitted once they are.
     if (tabs_->count() < 2 || room_ <= 50 || !isVisible()) return false;
-    const QRect last = tabs_->tabRect(tabs_->count() - 1);
-    if (last.right() <= 0) return false;
-    tabWidth_ = std::min(last.right() + 1 + 8, room_ - 50);
+    // The last tab's right edge as the tabs lie unscrolled: a tab bar with
+    // too little room (collapsed, or just made) scrolls its current tab into
+    // view, which moves every tab rectangle left.
+    int right = 0;
+    for (int i = 0; i < tabs_->count(); ++i) right += tabs_->tabRect(i).width();
+    if (right <= 0) return false;
+    tabWidth_ = std::min(right + 8, room_ - 50);
     fitPending_ = false;
     return true;
 }

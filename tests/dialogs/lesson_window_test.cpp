@@ -326,10 +326,13 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
     EXPECT_EQ(textObjects().size(), made.size());
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
     frame->grab().save(QDir::current().filePath("lesson_captions.png"), "PNG");
-    // A column: each below the one before, at its left edge.
+    // Columns: each below the one before at its left edge, or, where the
+    // figure is reached, in a new column further right.
     for (std::size_t i = 1; i < made.size(); ++i) {
-        EXPECT_EQ(made[i]->screenBox.left, made[0]->screenBox.left) << i;
-        EXPECT_GT(made[i]->screenBox.top, made[i - 1]->screenBox.top) << i;
+        if (made[i]->screenBox.left == made[i - 1]->screenBox.left)
+            EXPECT_GT(made[i]->screenBox.top, made[i - 1]->screenBox.top) << i;
+        else
+            EXPECT_GT(made[i]->screenBox.left, made[i - 1]->screenBox.left) << i;
     }
     // The calculation of numbers alone opens again with the rest, each where
     // it was and with its decimals.
@@ -345,11 +348,13 @@ TEST_F(LessonWindowTest, NewCaptionsComeBelowTheLastWhereTheyCanBeRead) {
         EXPECT_EQ(reopened[i]->screenBox.top, boxes[i].top) << i;
     }
     EXPECT_EQ(valueText(reopened.back()), sumShown);
-    // New captions after the reopening come below the column still.
+    // New captions after the reopening come below the last still, or in the
+    // next column.
     GObj* more = calculateTyped(QStringLiteral("2*3"));
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
-    EXPECT_GT(more->screenBox.top, reopened.back()->screenBox.top);
+    const Rect16& last = reopened.back()->screenBox;
+    EXPECT_TRUE(more->screenBox.left == last.left ? more->screenBox.top > last.top : more->screenBox.left > last.left);
 }
 
 

@@ -4,6 +4,7 @@
 
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
+#include "model/kinds/kind_data.h"
 #include "model/objects/kind_class.h"
 #include "model_test_support.h"
 
@@ -60,6 +61,38 @@ TEST_F(DefaultPositionTest, AFullColumnStartsTheNextAFifthOfTheWindowRight) {
     measureAt(110, y);
     // The next column starts at the top of the scrolled window.
     EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{210, 1005}));
+}
+
+// The figure ends a column as the window's bottom does: a point in the way,
+// or a label shown in it, sends the next measurement to the top of the next
+// column; a column as wide as the columns' step keeps off what lies right
+// of the measurements' own box.
+TEST_F(DefaultPositionTest, TheFigureAndItsLabelsEndAColumn) {
+    measureAt(110, 1005);
+    measureAt(110, 1021);
+    measureAt(110, 1037);
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1053}));
+    GObj* point = make(kind::Point, constraint::Free, genus::Point);
+    pointData(point).location = DPoint{190, 1065};
+    point->screenBox = Rect16{187, 1062, 193, 1068};
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{210, 1005})) << "the point ends the column";
+    pointData(point).location = DPoint{500, 1200};
+    point->screenBox = Rect16{497, 1197, 503, 1203};
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1053}));
+    point->label.showLabel = 1;
+    point->labelBox = LabelBox{-390, -140, 10, 12};  // at (107, 1057)
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{210, 1005})) << "its label ends the column";
+}
+
+// A figure over every column leaves the first place free of measurements.
+TEST_F(DefaultPositionTest, AFigureOverEveryColumnLeavesThePlaceBelowTheLast) {
+    measureAt(110, 1005);
+    GObj* point = make(kind::Point, constraint::Free, genus::Point);
+    pointData(point).location = DPoint{102, 1002};
+    point->screenBox = Rect16{100, 1000, 104, 1004};
+    point->label.showLabel = 1;
+    point->labelBox = LabelBox{0, 0, 500, 300};  // the whole window
+    EXPECT_EQ(defaultNewGObjPosition(kind::Measure), (Point16{110, 1021}));
 }
 
 TEST_F(DefaultPositionTest, ANarrowWindowEndsTheSearch) {

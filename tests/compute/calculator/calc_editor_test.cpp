@@ -81,6 +81,25 @@ TEST_F(CalcEditorTest, OpeningsGetTheirClosingAndKeysStepOverOrRemoveIt) {
     EXPECT_EQ(calcRowTokens(), tokensOf("(sin(2)+"));
 }
 
+// A function typed with its parenthesis, as one writes it, takes the "(" as
+// its own: sin(2765*x) is not made sin((2765*x)).
+TEST_F(CalcEditorTest, TheParenthesisTypedAfterAFunctionNameIsItsOwn) {
+    GObj* g = expression(constraint::Function, kFormYOfX, "x", {});
+    setUserLabel(g, u"g", false);
+    struct Case {
+        const char16_t* typed;
+        const char* row;
+    };
+    for (const Case& c : {Case{u"sin(2765*x)", "sin(2765*x)"}, Case{u"sqrt((x))", "sqrt((x))"},
+                          Case{u"g(2)+(x)", "f0(2)+(x)"}, Case{u"ln(x)", "ln(x)"}}) {
+        SCOPED_TRACE(c.row);
+        begin("", kFormYOfX, {g});
+        type(c.typed);
+        EXPECT_EQ(calcRowTokens(), tokensOf(c.row));
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
 TEST_F(CalcEditorTest, ARowThatCannotGrowRefusesTheTokenAndClearsTheKeys) {
     begin("1");
     while (calcTokenCount() < 21) {  // the room the edit started with

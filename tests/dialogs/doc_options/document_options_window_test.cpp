@@ -28,6 +28,7 @@
 #include "../dialogs_program_test.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
+#include "document/page_switching.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/objects/effective_genus.h"
@@ -259,6 +260,61 @@ TEST_F(DocumentOptionsWindowTest, PagesOfAnotherDocumentComeNamedAfterIt) {
     open();
     const QStringList expected = {"A", otherName + ":1", "Own", otherName + ":3", otherName + ":4"};
     EXPECT_EQ(titles(), expected);
+}
+
+// The open menu on top, once it shows.
+QMenu* shownPopup(QMenu* not_ = nullptr) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr && menu != not_ && menu->isVisible()) return menu;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+QAction* actionOf(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+// Add Page > Duplicate as a teacher tried it: a click on Duplicate, another,
+// and Enter copy the page shown (the second of two here).
+TEST_F(DocumentOptionsWindowTest, EnterInTheDuplicateMenuCopiesThePageShown) {
+    CChildFrame* window = openPages({"A", "B"});
+    switchPage(0, record, 1);
+    QApplication::processEvents();
+    ASSERT_EQ(record->currentPage, record->pages[1]);
+    bool menuSeen = false;
+    whenDialog(frame, [&](CDocOptions* dialog) {
+        QTimer::singleShot(0, frame, [&] {
+            QMenu* menu = shownPopup();
+            ASSERT_NE(menu, nullptr);
+            QAction* duplicate = actionOf(menu, "&Duplicate");
+            ASSERT_TRUE(duplicate != nullptr && duplicate->menu() != nullptr);
+            const QPoint on = menu->actionGeometry(duplicate).center();
+            QTest::mouseMove(menu, on);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+            QMenu* pages = shownPopup(menu);
+            ASSERT_EQ(pages, duplicate->menu());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, on);
+            QTest::qWait(50);
+            menuSeen = true;
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+            // A menu left open would hold the test: it is closed, and the
+            // page count below tells.
+            for (int tries = 0; tries < 100 && QApplication::activePopupWidget() != nullptr; ++tries) QTest::qWait(10);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu stayed open";
+            while (QWidget* open = QApplication::activePopupWidget()) open->close();
+        });
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        click(dialog, dialog_id::Ok);
+    });
+    open();
+    EXPECT_TRUE(menuSeen);
+    const QStringList expected = {"A", "B", "B"};
+    EXPECT_EQ(titles(), expected);
+    EXPECT_EQ(tabTexts(window).size(), 3);
 }
 
 TEST_F(DocumentOptionsWindowTest, CopyingAToolFromAnotherDocument) {

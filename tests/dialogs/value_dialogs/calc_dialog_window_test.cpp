@@ -341,6 +341,16 @@ TEST_F(CalcDialogWindowTest, TheKeypadEntersItsTokensAndBackspaceFlashes) {
     });
 }
 
+// A function typed as one writes it, its "(" and all, reads as typed: the
+// "(" after the name is the function's own, not a second pair inside it.
+TEST_F(CalcDialogWindowTest, AFunctionTypedWithItsParenthesisReadsAsTyped) {
+    calculate(QStringLiteral("&New Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("sin(2765*x)"));
+        EXPECT_EQ(calcRowTokens(), testing::tokensOf("sin(2765*x)"));
+        EXPECT_EQ(calcCaret(), static_cast<int>(calcRowTokens().size()));
+    });
+}
+
 // The backspace key deletes as the Backspace key does; the key flashes when
 // the keyboard deletes, for a tenth of a second. Up and Down move the caret
 // between a fraction's numerator and denominator.

@@ -1,0 +1,426 @@
+// What a teacher meets in a lesson, in the program's window as it starts:
+// where new captions go beside a figure, which letters new points take,
+// the page tabs, the status bar's prompts and the Script View's steps.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTest>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/command_entries.h"
+#include "dialogs_program_test.h"
+#include "mathtext/labels/label_text.h"
+#include "model/constraints/constraint.h"
+#include "document/document_record.h"
+#include "document/page_switching.h"
+#include "shell/frames/main_frame.h"
+#include "shell/frames/page_tabs.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/doc_options/doc_options_dialog.h"
+#include "shell/menus/menu_button.h"
+#include "dialog_clicks.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/kinds/kind_data.h"
+#include "model/objects/gobj.h"
+#include "model/objects/kind_class.h"
+#include "model/sketch/current_sketch.h"
+#include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
+#include "model/update/invalidate.h"
+#include "model/update/selection.h"
+#include "shell/app/vqd_app.h"
+#include "shell/bars/motion_controller_bar.h"
+#include "shell/bars/vqd_tool_bar.h"
+#include "shell/frames/child_frame.h"
+#include "shell/documents/vqd_app_doc.h"
+#include "shell/view/sketch_view.h"
+#include "shell_test_support.h"
+
+namespace trellion {
+namespace {
+
+bool isPlacedText(const GObj* obj) {
+    return obj->preview == 0 && obj->hidden == kShown && kindClass(obj->kind).placementRow != kNotPlaced;
+}
+
+std::string labelOf(const GObj* obj) {
+    const std::u16string_view text = labelText(obj->label);
+    return QString::fromStdU16String(std::u16string(text)).toStdString();
+}
+
+class TeacherLessonTest : public testing::DialogsProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        openDocument(newActiveDocument());
+    }
+    void openDocument(const PlacedDocument& placed) {
+        ASSERT_NE(placed.window, nullptr);
+        window = placed.window;
+        view = placed.view;
+        sketch = placed.sketch;
+        QApplication::processEvents();
+    }
+
+    QWidget* viewport() const { return view->viewport(); }
+    // The pointer rests at the place of the view, no button down.
+    void rest(QPoint at) {
+        for (const QPoint& step : {at + QPoint(3, 3), at}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+            clock.advance(20);
+            QApplication::processEvents();
+        }
+    }
+    void pickTool(int slot) { QTest::mouseClick(app->toolbox()->buttonOfSlot(slot), Qt::LeftButton); }
+    void click(QPoint at) {
+        QTest::mouseMove(viewport(), at);
+        QApplication::processEvents();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    GObj* point(int x, int y) {
+        pickTool(2);
+        click(QPoint(x, y));
+        return sketch->lastObject;
+    }
+    GObj* segment(GObj* from, GObj* to) {
+        pickTool(4);
+        click(viewPointOf(from));
+        click(viewPointOf(to));
+        return sketch->lastObject;
+    }
+    QPoint viewPointOf(GObj* p) const {
+        const DPoint at = pointData(p).location;
+        return QPoint(static_cast<int>(at.x) - sketch->window.left, static_cast<int>(at.y) - sketch->window.top);
+    }
+    void selectOnly(std::initializer_list<GObj*> objects) {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        for (GObj* obj : objects) selectGObj(obj);
+        QApplication::processEvents();
+    }
+    // Chooses the menu item with the selection made; the last object it made.
+    GObj* construct(std::initializer_list<GObj*> objects, const QString& item) {
+        selectOnly(objects);
+        GObj* last = sketch->lastObject;
+        choose(item);
+        settle();
+        return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    void settle() {
+        QApplication::processEvents();
+        testing::spinEventLoopUntil([&] { return rectIsEmpty(sketch->invalidRect); }, 2000);
+    }
+    void saveAndReopen(const QString& file) {
+        const QString path = dir.filePath(file);
+        ASSERT_TRUE(window->document()->doSave(path, false));
+        window->document()->setModified(false);
+        window->close();
+        QApplication::processEvents();
+        ASSERT_NE(app->openDocumentFile(path), nullptr);
+        QApplication::processEvents();
+        CChildFrame* opened = placedWindow();
+        ASSERT_NE(opened, nullptr);
+        openDocument({opened, opened->view(), opened->document()->sketch()});
+        opened->view()->activateWindow();
+        settle();
+    }
+    std::vector<GObj*> placedTexts() const {
+        std::vector<GObj*> found;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (isPlacedText(obj)) found.push_back(obj);
+        return found;
+    }
+    // Each caption that meets another caption, a drawn object of the figure
+    // or a label on it, as "caption i meets ...".
+    std::vector<std::string> coveredByCaptions() const {
+        const std::vector<GObj*> texts = placedTexts();
+        std::vector<std::string> met;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const Rect16 box = texts[i]->screenBox;
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (rectsIntersect(box, texts[j]->screenBox))
+                    met.push_back("caption " + std::to_string(i) + " meets caption " + std::to_string(j));
+            for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+                if (obj->hidden != kShown || !obj->defined || isPlacedText(obj)) continue;
+                const KindClass& kc = kindClass(obj->kind);
+                if (obj->kind != kind::Axis && obj->kind != kind::CoordSys && kc.meetsRect != nullptr &&
+                    rectsIntersect(obj->screenBox, box) && kc.meetsRect(box, obj))
+                    met.push_back("caption " + std::to_string(i) + " meets " + labelOf(obj));
+                Rect16 label{};
+                if (gobjLabelRect(obj, &label) && rectsIntersect(label, box))
+                    met.push_back("caption " + std::to_string(i) + " meets the label " + labelOf(obj));
+            }
+        }
+        return met;
+    }
+
+    CChildFrame* window = nullptr;
+    CVQDView* view = nullptr;
+    Sketch* sketch = nullptr;
+};
+
+// A filled triangle near the top left corner, its vertices labelled, and a
+// dozen measurements: each caption keeps off the vertices, their labels, the
+// sides and the interior, and off the other captions; so do those made after
+// the document is saved and opened again.
+TEST_F(TeacherLessonTest, NewCaptionsKeepOffTheFigureAndEachOther) {
+    sketch->prefs.labelNewPoints = 1;
+    GObj* a = point(60, 70);
+    GObj* b = point(260, 110);
+    GObj* c = point(90, 260);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* ca = segment(c, a);
+    ASSERT_NE(construct({a, b, c}, QStringLiteral("Triangle I&nterior")), nullptr);
+    GObj* interior = sketch->lastObject;
+    for (GObj* side : {ab, bc, ca}) ASSERT_NE(construct({side}, QStringLiteral("&Length")), nullptr);
+    ASSERT_NE(construct({a, b, c}, QStringLiteral("&Angle")), nullptr);
+    ASSERT_NE(construct({b, c, a}, QStringLiteral("&Angle")), nullptr);
+    ASSERT_NE(construct({c, a, b}, QStringLiteral("&Angle")), nullptr);
+    ASSERT_NE(construct({interior}, QStringLiteral("Ar&ea")), nullptr);
+    ASSERT_NE(construct({interior}, QStringLiteral("&Perimeter")), nullptr);
+    for (std::initializer_list<GObj*> pair : {std::initializer_list<GObj*>{a, b}, {b, c}, {c, a}, {a, bc}})
+        ASSERT_NE(construct(pair, QStringLiteral("&Distance")), nullptr);
+    selectOnly({});
+    settle();
+    ASSERT_EQ(placedTexts().size(), 12u);
+    viewport()->grab().save(QDir::current().filePath("teacher_captions.png"), "PNG");
+    EXPECT_EQ(coveredByCaptions(), std::vector<std::string>{});
+
+    saveAndReopen(QStringLiteral("captions.vqd"));
+    ASSERT_EQ(placedTexts().size(), 12u);
+    GObj* reopenedB = nullptr;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+        if (obj->kind == kind::Point && labelOf(obj) == "B") reopenedB = obj;
+    ASSERT_NE(reopenedB, nullptr);
+    GObj* d = point(520, 380);
+    ASSERT_NE(construct({d, sketch->firstObject}, QStringLiteral("&Distance")), nullptr);
+    ASSERT_NE(construct({d, reopenedB}, QStringLiteral("&Distance")), nullptr);
+    selectOnly({});
+    settle();
+    EXPECT_EQ(placedTexts().size(), 14u);
+    EXPECT_EQ(coveredByCaptions(), std::vector<std::string>{});
+}
+
+// With "For All New Points" on, every new point takes the next letter: the
+// centre and rim of a circle, points put on it with the Point tool, and the
+// midpoint and intersection the Construct menu makes, each shown.
+TEST_F(TeacherLessonTest, NewPointsTakeConsecutiveLettersOnEveryRoad) {
+    sketch->prefs.labelNewPoints = 1;
+    pickTool(3);
+    click(QPoint(200, 200));
+    click(QPoint(280, 200));
+    GObj* circle = sketch->lastObject;
+    ASSERT_EQ(circle->kind, kind::Circle);
+    GObj* top = point(200, 120);
+    GObj* bottom = point(200, 280);
+    ASSERT_EQ(top->constraint, constraint::PointOnPath);
+    ASSERT_EQ(bottom->constraint, constraint::PointOnPath);
+    GObj* free = point(420, 120);
+    GObj* across = segment(top, bottom);
+    GObj* middle = construct({across}, QStringLiteral("&Midpoint"));
+    ASSERT_NE(middle, nullptr);
+    GObj* chord = segment(free, bottom);
+    ASSERT_NE(construct({chord, circle}, QStringLiteral("&Intersection")), nullptr);
+    std::vector<std::string> points;
+    std::vector<std::string> unshown;
+    for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind != kind::Point || obj->preview != 0) continue;
+        points.push_back(labelOf(obj));
+        if (obj->defined && !obj->label.showLabel) unshown.push_back(labelOf(obj));
+    }
+    std::vector<std::string> consecutive;
+    for (std::size_t i = 0; i < points.size(); ++i) consecutive.push_back(std::string(1, static_cast<char>('A' + i)));
+    EXPECT_GE(points.size(), 7u);
+    EXPECT_EQ(points, consecutive);
+    EXPECT_EQ(unshown, std::vector<std::string>{});
+}
+
+// The status bar tells of the sketch in front: a prompt about a point of one
+// document is gone when a new document or a new page comes to the front.
+TEST_F(TeacherLessonTest, TheStatusBarForgetsWhatItToldOfAnotherSketch) {
+    GObj* a = point(150, 150);
+    pickTool(1);
+    selectOnly({a});
+    rest(viewPointOf(a));
+    testing::spinEventLoopUntil([&] { return frame->statusText().startsWith(QStringLiteral("Drag or Deselect")); });
+    ASSERT_TRUE(frame->statusText().startsWith(QStringLiteral("Drag or Deselect"))) << frame->statusText().toStdString();
+
+    choose(QStringLiteral("&New Sketch"));
+    testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
+    EXPECT_EQ(frame->statusText(), QString()) << "a new empty sketch";
+
+    openDocument(newActiveDocument());
+    GObj* b = point(200, 200);
+    pickTool(1);
+    selectOnly({b});
+    rest(viewPointOf(b));
+    testing::spinEventLoopUntil([&] { return !frame->statusText().isEmpty(); });
+    ASSERT_FALSE(frame->statusText().isEmpty());
+    Sketch* firstPage = sketch;
+    {
+        CurrentSketchScope scope(sketch);
+        Sketch* page = nullptr;
+        ASSERT_EQ(addNewPage(window->document()->record(), &page, window->document(), true), 0);
+        // As a click on its tab goes there.
+        goToPage(1, window->document()->record(), true);
+    }
+    QApplication::processEvents();
+    ASSERT_NE(frontSketch(), firstPage);
+    testing::spinEventLoopUntil([&] { return frame->statusText().isEmpty(); }, 2000);
+    EXPECT_EQ(frame->statusText(), QString()) << "an empty new page";
+}
+
+// The selection's summary follows a selection changed from the keyboard or
+// a menu, with the pointer resting where it was.
+TEST_F(TeacherLessonTest, TheSelectionSummaryFollowsSelectAllWithoutAPointerMove) {
+    GObj* a = point(150, 150);
+    point(260, 160);
+    point(200, 260);
+    pickTool(1);
+    selectOnly({a});
+    flushCommandStates();
+    rest(QPoint(400, 60));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Selected: 1 Point"); });
+    ASSERT_EQ(frame->statusText(), QStringLiteral("Selected: 1 Point"));
+
+    choose(QStringLiteral("Select &All"));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Selected: 3 Points"); }, 2000);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Selected: 3 Points"));
+}
+
+// Whether every page tab shows whole, with no scroll arrows in the way.
+::testing::AssertionResult allTabsShown(CChildFrame* frameWindow) {
+    QTabBar* tabs = frameWindow->pageTabs()->tabs();
+    if (!tabs->isVisible()) return ::testing::AssertionFailure() << "no tabs";
+    int width = 0;
+    for (int i = 0; i < tabs->count(); ++i) width += tabs->tabRect(i).width();
+    if (tabs->width() < width)
+        return ::testing::AssertionFailure() << "tabs " << tabs->width() << " wide for " << width;
+    for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        if (arrow->isVisible()) return ::testing::AssertionFailure() << "scroll arrows shown";
+    if (tabs->tabRect(0).left() != 0) return ::testing::AssertionFailure() << "the first tab scrolled away";
+    return ::testing::AssertionSuccess();
+}
+
+// A page added through Document Options shows its tab and the first's at
+// once, and a click on a tab goes to its page; saved on its second page,
+// the document opens with both tabs shown again.
+TEST_F(TeacherLessonTest, PageTabsShowWholeAfterAddPageAndAfterReopeningOnPageTwo) {
+    window->showMaximized();
+    QApplication::processEvents();
+    point(100, 100);
+    run<CDocOptions>(QStringLiteral("&Document Options…"), [](CDocOptions* dialog) {
+        dialog->execPopup = [](QMenu* menu, QPoint) -> QAction* {
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Blank Page")) return action;
+            return nullptr;
+        };
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(dialogControl(dialog, dialog_id::Ok)), Qt::LeftButton);
+    });
+    settle();
+    DocumentRecord* record = window->document()->record();
+    ASSERT_EQ(record->pages.size(), 2u);
+    QTabBar* tabs = window->pageTabs()->tabs();
+    EXPECT_TRUE(allTabsShown(window));
+    const int shownPage = currentPageIndex(record);
+    const int other = 1 - shownPage;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(other).center());
+    EXPECT_EQ(currentPageIndex(record), other);
+    if (currentPageIndex(record) != 1) QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(currentPageIndex(record), 1);
+
+    saveAndReopen(QStringLiteral("second_page.vqd"));
+    record = window->document()->record();
+    ASSERT_EQ(record->pages.size(), 2u);
+    EXPECT_EQ(currentPageIndex(record), 1);
+    EXPECT_TRUE(allTabsShown(window));
+    tabs = window->pageTabs()->tabs();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    EXPECT_EQ(currentPageIndex(record), 0);
+}
+
+// The Motion Controller opens beside the Toolbox, not over it.
+TEST_F(TeacherLessonTest, TheMotionControllerOpensClearOfTheToolbox) {
+    frame->resize(900, 700);
+    QApplication::processEvents();
+    QWidget* toolbox = app->toolbox();
+    ASSERT_TRUE(toolbox->isVisible());
+    choose(QStringLiteral("Show &Motion Controller"));
+    QWidget* bar = app->motionBar();
+    testing::spinEventLoopUntil([&] { return bar->isVisible(); });
+    ASSERT_TRUE(bar->isVisible());
+    const QRect toolboxOnScreen(toolbox->mapToGlobal(QPoint(0, 0)), toolbox->size());
+    EXPECT_FALSE(bar->frameGeometry().intersects(toolboxOnScreen));
+}
+
+QDialog* shownTopLevelDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// Each dialog a lesson opens from the menus takes the keyboard as it opens,
+// the sketch's or not, and gives it back to the sketch when it closes (also
+// on a display without a window manager, where nothing else hands it over).
+TEST_F(TeacherLessonTest, DialogsTakeTheKeyboardAndGiveItBackToTheSketch) {
+    GObj* a = point(150, 150);
+    GObj* b = point(300, 200);
+    GObj* ab = segment(a, b);
+    for (const QString& item : {QStringLiteral("&New Function…"), QStringLiteral("Calc&ulate…"),
+                                QStringLiteral("New &Parameter…"), QStringLiteral("Pre&ferences…")}) {
+        SCOPED_TRACE(item.toStdString());
+        selectOnly({ab});
+        frame->activateWindow();
+        view->setFocus();
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow(); });
+        ASSERT_TRUE(frame->isActiveWindow());
+        QAction* action = testing::menuItemStartingWith(frame, item);
+        ASSERT_NE(action, nullptr);
+        auto tookKeys = std::make_shared<bool>(false);
+        auto closed = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame,
+            [] {
+                QDialog* dialog = shownTopLevelDialog();
+                return dialog != nullptr && dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                       dialog->isAncestorOf(QApplication::focusWidget());
+            },
+            [tookKeys, closed] {
+                if (*closed) return;
+                *closed = true;
+                QDialog* dialog = shownTopLevelDialog();
+                if (dialog == nullptr) return;
+                *tookKeys = dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                            dialog->isAncestorOf(QApplication::focusWidget());
+                // Escape in the field that has the keys closes it, as a hand's would.
+                QTest::keyClick(*tookKeys ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+                if (dialog->isVisible()) dialog->reject();
+            },
+            3000);
+        action->trigger();
+        EXPECT_TRUE(*closed);
+        EXPECT_TRUE(*tookKeys) << "the keys stayed with the window behind";
+        testing::spinEventLoopUntil([&] { return frame->isActiveWindow() && view->hasFocus(); }, 2000);
+        EXPECT_TRUE(frame->isActiveWindow()) << "the program's window is not active again";
+        EXPECT_TRUE(view->hasFocus() || view->viewport()->hasFocus()) << "the sketch does not have the keys";
+    }
+}
+
+}  // namespace
+}  // namespace trellion
