@@ -64,7 +64,7 @@ TEST_F(HitTest, ThePensMarginLeavesTheMagnetismWholeAtTheSketchsScale) {
                           {9, 0.5, 1.0, 18}};
     interactServices().extraPickMargin = penPickMargin;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.magnetism << " at zoom " << c.zoom << ", metrics x" << c.metricsScale);
+        SCOPED_TRACE(::testing::Message() << c.magnetism << " at zoom " << c.zoom << ", metrics x" << c.metricsScale);
         globalPreferences().magnetism = c.magnetism;
         sketch->zoom = c.zoom;
         scaleStyleMetrics(c.metricsScale);
