@@ -9,6 +9,7 @@
 #include "draw/text/font_list.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/text_object_callbacks.h"
 #include "model/sketch/sketch.h"
 
@@ -81,6 +82,21 @@ bool remapFonts(Sketch& sketch, const std::unordered_map<int, int>& fonts) {
     return true;
 }
 
+// Gives every text the default font in place of the old id its record
+// gave it, keeping the rest of its style. (The other objects' texts took
+// their fonts from this system's preferences.)
+void forgetOldFontIds(Sketch& sketch) {
+    for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
+        if (obj->kind == kind::Text && ops != nullptr && ops->textStyle != nullptr &&
+            ops->setTextStyle != nullptr) {
+            MfsTextStyle style = *ops->textStyle(obj);
+            style.font = 1;
+            ops->setTextStyle(obj, style);
+        }
+    }
+}
+
 void resetFonts(Sketch& sketch) {
     for (GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
         const TextObjectCallbacks* ops = kindClass(obj->kind).textObjectCallbacks;
@@ -97,9 +113,11 @@ void resetFonts(Sketch& sketch) {
 VqdErrTag readLegacyTrailer(LegacyRead& read) {
     std::uint16_t tag = 0;
     std::uint32_t length = 0;
+    bool fontTable = false;
     VqdErrTag result = readSectionHead(read.ref, &tag, &length);
     while (result == 0 && tag != kTrailerEndTag) {
         if (tag == kFontTableTag) {
+            fontTable = true;
             std::unordered_map<int, int> fonts;
             std::uint8_t entry[kFontEntrySize] = {};
             for (std::uint32_t i = 0; result == 0 && i < length / kFontEntrySize; ++i) {
@@ -120,6 +138,11 @@ VqdErrTag readLegacyTrailer(LegacyRead& read) {
     }
     if (result != 0) {
         resetFonts(*read.sketch);
+    } else if (!fontTable) {
+        // The records' font ids are the writer's own and only its font
+        // table names them: without one they name no face of ours (taken
+        // as ids they would pick whatever face sorts there).
+        forgetOldFontIds(*read.sketch);
     }
     // Texts and labels are laid out in the fonts they end with.
     runLegacyCompletions(*read.sketch);

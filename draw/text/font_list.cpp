@@ -119,6 +119,21 @@ void addEnumeratedFace(FontState& state, const EnumeratedFace& face) {
 
 FontState fontModuleState;
 
+// The entry the source says stands in for a well-known face; 0 when it names
+// none, a face the list lacks or a symbol face.
+int standInIndex(const FontState& state, std::u16string_view face) {
+    if (state.source == nullptr) {
+        return 0;
+    }
+    const std::u16string standIn = state.source->standInFace(face);
+    const int index = standIn.empty() ? 0 : findFontInList(standIn);
+    if (index == 0) {
+        return 0;
+    }
+    const FontEntry& entry = state.list[static_cast<std::size_t>(index)];
+    return (entry.flags & kFontSymbolCharSet) != 0 || entry.charSet == kSymbolCharSet ? 0 : index;
+}
+
 }  // namespace
 
 FontState& fontState() {
@@ -194,6 +209,12 @@ void initDefaultFonts() {
             state.list[0] = state.list[i];
             state.defaultIndex = index;
         }
+    }
+    if (state.sansIndex == 0) {
+        state.sansIndex = standInIndex(state, kSansFace);
+    }
+    if (state.serifIndex == 0) {
+        state.serifIndex = standInIndex(state, kSerifFace);
     }
 }
 

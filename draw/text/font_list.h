@@ -81,6 +81,12 @@ class FontSource {
     virtual std::u16string messageBoxFace() = 0;
     // The code page of 8-bit text, which picks the first enumeration's character set.
     virtual int ansiCodePage() = 0;
+    // The enumerated face the system draws in place of a well-known face it
+    // does not list; empty when the source cannot tell.
+    virtual std::u16string standInFace(std::u16string_view face) {
+        (void)face;
+        return {};
+    }
 };
 
 // Builds the font list from the source and picks its well-known entries:
@@ -95,7 +101,9 @@ FontSource* fontSource();
 // list keeps what was built), else 1. Also installs the face lookup of the
 // core services.
 int enumerateFonts();
-// Picks the symbol, sans-serif, serif and default entries.
+// Picks the symbol, sans-serif, serif and default entries. A sans-serif or
+// serif face the list lacks is stood in for by the face the source names,
+// so old documents' faces never fall to whatever face sorts first.
 void initDefaultFonts();
 // Forgets the list, the recent fonts and the font menu (engine shut-down).
 void resetFontList();

@@ -1,6 +1,7 @@
 #include "draw/text/installed_font_source.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QRawFont>
 #include <QStringList>
 
@@ -22,6 +23,28 @@ bool symbolOnly(const QString& family) {
     return systems.size() == 1 && systems.front() == QFontDatabase::Symbol;
 }
 
+// The installed family (as the font database lists it) that the system's
+// font matching draws the face with. A text face (any kind but AnyStyle)
+// never gets a symbol or dingbat family, whose letters draw as signs.
+QString matchedFamily(const QString& face, QFont::StyleHint kind, const QStringList& families) {
+    QFont wanted(face);
+    wanted.setStyleHint(kind);
+    const QString drawn = QFontInfo(wanted).family();
+    // Families that several foundries make are listed as "Family [foundry]".
+    const QString withFoundry = drawn + QStringLiteral(" [");
+    for (const QString& family : families) {
+        if (family.compare(drawn, Qt::CaseInsensitive) == 0 ||
+            family.startsWith(withFoundry, Qt::CaseInsensitive)) {
+            const bool signs = kind == QFont::AnyStyle
+                                   ? symbolOnly(family)
+                                   : QFontDatabase::writingSystems(family).contains(
+                                         QFontDatabase::Symbol);
+            return signs ? QString() : family;
+        }
+    }
+    return {};
+}
+
 EnumeratedFace describe(const QString& family, std::u16string face) {
     EnumeratedFace described;
     described.face = std::move(face);
@@ -39,11 +62,11 @@ EnumeratedFace describe(const QString& family, std::u16string face) {
 const std::vector<FontSubstitute>& defaultFontSubstitutes() {
     // Metric-compatible families first where the system has them.
     static const std::vector<FontSubstitute> substitutes{
-        {u"Symbol", u"DejaVu Sans"},
-        {u"Tahoma", u"DejaVu Sans"},
-        {u"Arial", u"Liberation Sans|Arimo|DejaVu Sans"},
-        {u"Times New Roman", u"Liberation Serif|Tinos|DejaVu Serif"},
-        {u"Courier New", u"Liberation Mono|Cousine|DejaVu Sans Mono"},
+        {u"Symbol", u"DejaVu Sans", QFont::AnyStyle},
+        {u"Tahoma", u"DejaVu Sans", QFont::SansSerif},
+        {u"Arial", u"Liberation Sans|Arimo|DejaVu Sans", QFont::SansSerif},
+        {u"Times New Roman", u"Liberation Serif|Tinos|DejaVu Serif", QFont::Serif},
+        {u"Courier New", u"Liberation Mono|Cousine|DejaVu Sans Mono", QFont::Monospace},
     };
     return substitutes;
 }
@@ -76,15 +99,33 @@ void InstalledFontSource::enumerate(int charSet,
         if (families.contains(qString(substitute.face), Qt::CaseInsensitive)) {
             continue;
         }
+        QString standIn;
         for (const QString& family : qString(substitute.families).split(u'|')) {
             if (families.contains(family)) {
-                EnumeratedFace face = describe(family, substitute.face);
-                face.charSet = static_cast<std::uint8_t>(charSet);
-                visit(face);
+                standIn = family;
                 break;
             }
         }
+        if (standIn.isEmpty()) {
+            standIn = matchedFamily(qString(substitute.face), substitute.kind, families);
+        }
+        if (!standIn.isEmpty()) {
+            EnumeratedFace face = describe(standIn, substitute.face);
+            face.charSet = static_cast<std::uint8_t>(charSet);
+            visit(face);
+        }
     }
+}
+
+std::u16string InstalledFontSource::standInFace(std::u16string_view face) {
+    const QString wanted = QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size()));
+    QFont::StyleHint kind = QFont::SansSerif;
+    for (const FontSubstitute& substitute : substitutes_) {
+        if (wanted.compare(qString(substitute.face), Qt::CaseInsensitive) == 0) {
+            kind = substitute.kind;
+        }
+    }
+    return wide(matchedFamily(wanted, kind, QFontDatabase::families()));
 }
 
 bool InstalledFontSource::markMissingGlyphs(const FontEntry& entry, std::u16string& characters) {

@@ -1,6 +1,8 @@
 // Documents of the older formats, from the byte fixtures that
 // scripts/make-legacy-fixtures writes from the formats' layouts: opened through
 // the document reader, then mutated field by field.
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -29,6 +31,8 @@
 #include "model/kinds/kind_data.h"
 #include "model/objects/object_label.h"
 #include "draw/text/font_list.h"
+#include "draw/text/installed_font_source.h"
+#include "picture_export_fixture.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/text_object_callbacks.h"
 
@@ -824,8 +828,8 @@ TEST_F(LegacyDocumentTest, KindsWithoutLinesTakePlainStyleWords) {
 
 // Every object of the page is refreshed by its kind's text-category step once
 // it stands as read: in the big-endian flavour as it is read, in the
-// little-endian one after the font table, also when the file ends without
-// one (its texts then fall back to font 1). A text's box is then the one its
+// little-endian one after the font table, also when the trailer or the file
+// ends without one (its texts then fall back to font 1). A text's box is then the one its
 // final style lays out, and a point whose label is not shown has its label
 // box marked as not measured.
 TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
@@ -843,7 +847,7 @@ TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
         std::int16_t font;
         int unlabelledPoint;
     } cases[] = {
-        {"little-endian", fixture("le_measures.vqd"), 6, 7, 0},  // no font table: the old id
+        {"little-endian", fixture("le_measures.vqd"), 6, 1, 0},  // no font table
         {"little-endian without a trailer", noTrailer, 6, 1, 0},
         {"big-endian", fixture("be_sketch.vqd"), 4, 1, 1},
     };
@@ -864,6 +868,28 @@ TEST_F(LegacyDocumentTest, ObjectsAreRefreshedInTheirFinalStyle) {
         ASSERT_EQ(point->label.showLabel, 0);
         EXPECT_LT(point->labelBox.width, 0);
     }
+}
+
+// The old font ids of a text's record are the writer's own: a trailer
+// without a font table leaves them naming no face, and the text takes the
+// default font instead of whatever face the list holds at that place (on
+// Debian a dingbat face, which drew "Hello World" as stars and squares).
+TEST_F(LegacyDocumentTest, TextsWithoutAFontTableTakeTheDefaultFace) {
+    ensureGuiApplication();
+    static InstalledFontSource installed;
+    startFontList(&installed);
+    VqdErrTag code = -1;
+    Sketch* page = openedPage(fixture("le_measures.vqd"), &code);
+    ASSERT_NE(page, nullptr);
+    GObj* text = objectAt(page, 6);
+    ASSERT_EQ(text->kind, kind::Text);
+    const MfsTextStyle& style = textData(text).textStyle;
+    EXPECT_EQ(style.font, 1);
+    EXPECT_EQ(style.bold, 2);  // the rest of the style stays
+    const QString family = QFontInfo(textStyleFont(style, 20)).family();
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    EXPECT_TRUE(systems.contains(QFontDatabase::Latin) && !systems.contains(QFontDatabase::Symbol))
+        << family.toStdString();
 }
 
 // The font table maps old font ids by face name as stored font records are

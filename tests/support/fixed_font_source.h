@@ -1,6 +1,7 @@
 // A font source with a fixed face list, for deterministic font lists.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class FixedFontSource final : public FontSource {
     std::vector<FixedFace> faces;
     std::u16string shellDialogSubstitute;
     std::u16string messageBox;
+    std::map<std::u16string, std::u16string, std::less<>> standIns;  // face: what the system draws
 
     void enumerate(int charSet, const std::function<void(const EnumeratedFace&)>& visit) override {
         for (const FixedFace& fixed : faces) {
@@ -53,6 +55,10 @@ class FixedFontSource final : public FontSource {
     std::u16string dialogFontSubstitute(int) override { return shellDialogSubstitute; }
     std::u16string messageBoxFace() override { return messageBox; }
     int ansiCodePage() override { return 1252; }
+    std::u16string standInFace(std::u16string_view face) override {
+        const auto found = standIns.find(face);
+        return found == standIns.end() ? std::u16string() : found->second;
+    }
 };
 
 }  // namespace trellion::testing

@@ -114,6 +114,34 @@ int idFromExactBuffer(const std::vector<std::uint8_t>& record) {
     return fontIdFromStoredName({exact.get(), record.size()});
 }
 
+// Where "Arial" and "Times New Roman" are not listed, the sans-serif and
+// serif entries are the faces the system draws them with, so "Geneva" and
+// "Times" of older documents get those, never the face that happens to be
+// entry 0 (here a dingbat face).
+TEST_F(FontListTest, MissingWellKnownFacesTakeTheSystemsStandIns) {
+    const std::vector<FixedFace> faces{
+        {u"D050000L"}, {u"Nimbus Roman"}, {u"Nimbus Sans"}, {u"Signs", kSymbolCharSet}};
+    source.standIns = {{u"Arial", u"nimbus sans"}, {u"Times New Roman", u"Nimbus Roman"}};
+    build(faces);
+    ASSERT_EQ(face(0), u"D050000L");
+    EXPECT_EQ(face(sansFontIndex()), u"Nimbus Sans");
+    EXPECT_EQ(face(serifFontIndex()), u"Nimbus Roman");
+    EXPECT_EQ(idFromExactBuffer(storedRecord("Geneva")), sansFontIndex() + 1);
+    EXPECT_EQ(idFromExactBuffer(storedRecord("Times")), serifFontIndex() + 1);
+
+    // A stand-in the list lacks, or a symbol face, stands in for nothing.
+    source.standIns = {{u"Arial", u"Helvetica"}, {u"Times New Roman", u"Signs"}};
+    build(faces);
+    EXPECT_EQ(sansFontIndex(), 0);
+    EXPECT_EQ(serifFontIndex(), 0);
+
+    // A listed face is its own entry whatever the system would draw.
+    source.standIns = {{u"Arial", u"Nimbus Sans"}, {u"Times New Roman", u"Nimbus Roman"}};
+    build({{u"Arial"}, {u"Nimbus Roman"}, {u"Nimbus Sans"}, {u"Times New Roman"}});
+    EXPECT_EQ(face(sansFontIndex()), u"Arial");
+    EXPECT_EQ(face(serifFontIndex()), u"Times New Roman");
+}
+
 TEST_F(FontListTest, StoredNamesMapToIdsAndBack) {
     build({{u"Arial"}, {u"Tahoma"}, {u"Times New Roman"}, {u"Ünicode Face"}});
     const int arial = sansFontIndex() + 1;
