@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
@@ -15,6 +16,8 @@
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"
+#include "model/paths/path_methods.h"
+#include "model/paths/path_types.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -28,8 +31,20 @@ constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 
-// 0 for a kind that keeps no position record (a measurement, a caption).
-std::size_t positionSize(GObj* obj) {
+// The path family of a point on a path, whose place is its position along
+// the path (its construction data) as much as its location; -1 for others.
+int onPathFamily(const GObj* obj) {
+    if (obj->constraint != constraint::PointOnPath) {
+        return -1;
+    }
+    const GObj* path = listPointer<GObj>(obj->parents, 0);
+    const GenusRec* genus = path != nullptr ? genusRecord(path->genus) : nullptr;
+    return genus != nullptr && genus->pathFamily != kNotAPath ? genus->pathFamily : -1;
+}
+
+// The kind's position record alone; 0 for a kind that keeps none (a
+// measurement, a caption).
+std::size_t kindPositionSize(GObj* obj) {
     const auto transfer = kindClass(obj->kind).transferPosition;
     RecordTransfer measure;
     measure.mode = TransferMode::Measure;
@@ -39,20 +54,49 @@ std::size_t positionSize(GObj* obj) {
     return measure.length;
 }
 
+// What the record keeps of an object: its kind's position record, then for
+// a point on a path its position along the path, which its compute places
+// it by (restoring the location alone would let the recompute put it back
+// where the drag left it).
+std::size_t positionSize(GObj* obj) {
+    const std::size_t own = kindPositionSize(obj);
+    return own + (own > 0 && onPathFamily(obj) >= 0 ? sizeof(PathPosition) : 0);
+}
+
 bool writePosition(GObj* obj, std::byte* out, std::size_t size) {
+    const std::size_t own = kindPositionSize(obj);
+    const int family = onPathFamily(obj);
+    if (own == 0 || size != own + (family >= 0 ? sizeof(PathPosition) : 0)) {
+        return false;
+    }
     RecordTransfer write;
     write.mode = TransferMode::Write;
     write.output = reinterpret_cast<std::uint8_t*>(out);
-    write.length = size;
-    return kindClass(obj->kind).transferPosition(write, obj) == 0;
+    write.length = own;
+    if (kindClass(obj->kind).transferPosition(write, obj) != 0) {
+        return false;
+    }
+    if (family >= 0) {
+        const PathPosition position = pointPathPosition(obj, family);
+        std::memcpy(out + own, &position, sizeof position);
+    }
+    return true;
 }
 
+// `size` is what writePosition wrote for the object.
 void readPosition(GObj* obj, const std::byte* in, std::size_t size) {
+    const std::size_t own = kindPositionSize(obj);
+    const int family = onPathFamily(obj);
     RecordTransfer read;
     read.mode = TransferMode::Read;
     read.input = reinterpret_cast<const std::uint8_t*>(in);
-    read.length = size;
+    read.length = own;
     kindClass(obj->kind).transferPosition(read, obj);
+    if (family >= 0 && size == own + sizeof(PathPosition)) {
+        PathPosition position;
+        std::memcpy(&position, in + own, sizeof position);
+        setPointPathPosition(obj, family, position);
+    }
 }
 
 void putWord(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t type,

@@ -63,6 +63,13 @@ const Finding kFindings[] = {
     // back rather than the value from before the drag.
     {"drag leaves an interior undefined",
      "wP//YVABjTgnQwIBQwDBnq//UgAAAAAAAAAUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBTeAPABQTzAAIEgEOk="},
+    // A free point merged onto a segment is carried along it by a drag of a
+    // segment through it. Undoing the drag gave back its location but not its
+    // place along the path, which its compute then put it back by; Undo and
+    // Redo of the merge later gave a third place.
+    {"undone drag carries a point on a path back along it", "rG2tl0eGc03qPMIbstlF2gXeaCV36VcZFK6ePTG0IsUvdX3dgzI="},
+    {"undone drag of a point on a path, then other commands",
+     "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
