@@ -68,6 +68,11 @@ const Finding kFindings[] = {
     // place along the path, which its compute then put it back by; Undo and
     // Redo of the merge later gave a third place.
     {"undone drag carries a point on a path back along it", "rG2tl0eGc03qPMIbstlF2gXeaCV36VcZFK6ePTG0IsUvdX3dgzI="},
+    // A point split off a quadrilateral's corner is merged onto the diagonal
+    // made after it and moves behind it; undoing the merge left it there, so
+    // Undo and Redo of the split before it put it elsewhere in the chain.
+    {"undone merge onto a path gives back the chain order",
+     "AxsBAGJQALnu97RHhlAAue73tEeGc03qPMIbstlF2gXec03qPMIbsv////////8Gc3P1DikABQU="},
     {"undone drag of a point on a path, then other commands",
      "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
 };
