@@ -73,6 +73,11 @@ const Finding kFindings[] = {
     // Undo and Redo of the split before it put it elsewhere in the chain.
     {"undone merge onto a path gives back the chain order",
      "AxsBAGJQALnu97RHhlAAue73tEeGc03qPMIbstlF2gXec03qPMIbsv////////8Gc3P1DikABQU="},
+    // A midpoint left undefined keeps a leftover location that one Undo and
+    // Redo do not give back; a save does not write a constructed object's
+    // location, so it is no part of the document and the check leaves it out.
+    {"undefined midpoint's leftover location is not saved",
+     "W4kTACBhAADQwA4OACBhAADAJg4AIGEAANDQ0ECJPRMpACBhAABAAAAAIyMtI22tl0eGc03qPMIbKwAAAAAAAAAbstlFAPIx3mgNJXcBIwEA/wHeaAoF3g1oJUAmDQBgIGEAAMAGdg=="},
     {"undone drag of a point on a path, then other commands",
      "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
 };
