@@ -16,8 +16,6 @@
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"
-#include "model/paths/path_methods.h"
-#include "model/paths/path_types.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -31,15 +29,19 @@ constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 
-// The path family of a point on a path, whose place is its position along
-// the path (its construction data) as much as its location; -1 for others.
-int onPathFamily(const GObj* obj) {
-    if (obj->constraint != constraint::PointOnPath) {
-        return -1;
-    }
-    const GObj* path = listPointer<GObj>(obj->parents, 0);
-    const GenusRec* genus = path != nullptr ? genusRecord(path->genus) : nullptr;
-    return genus != nullptr && genus->pathFamily != kNotAPath ? genus->pathFamily : -1;
+// Whether the object's construction data holds what a drag of it sets (a
+// point's place along its path, a unit point's unit): its compute places it
+// by that data, so the record keeps the data beside the location.
+bool carriesDraggedValue(const GObj* obj) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr && (record->flags & kCarriesDraggedValue) != 0 &&
+           obj->constructionData != 0;
+}
+
+std::size_t dataItemCount(const GObj* obj) {
+    int count = 0;
+    listItems(obj->constructionData, &count);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
 // The kind's position record alone; 0 for a kind that keeps none (a
@@ -55,18 +57,21 @@ std::size_t kindPositionSize(GObj* obj) {
 }
 
 // What the record keeps of an object: its kind's position record, then for
-// a point on a path its position along the path, which its compute places
-// it by (restoring the location alone would let the recompute put it back
-// where the drag left it).
+// an object placed by a dragged value its construction data items, which its
+// compute places it by (restoring the location alone would let the
+// recompute put it back where the drag left it, or a rounding away).
 std::size_t positionSize(GObj* obj) {
     const std::size_t own = kindPositionSize(obj);
-    return own + (own > 0 && onPathFamily(obj) >= 0 ? sizeof(PathPosition) : 0);
+    if (own == 0 || !carriesDraggedValue(obj)) {
+        return own;
+    }
+    return own + dataItemCount(obj) * sizeof(ListItem);
 }
 
 bool writePosition(GObj* obj, std::byte* out, std::size_t size) {
     const std::size_t own = kindPositionSize(obj);
-    const int family = onPathFamily(obj);
-    if (own == 0 || size != own + (family >= 0 ? sizeof(PathPosition) : 0)) {
+    const std::size_t items = own > 0 && carriesDraggedValue(obj) ? dataItemCount(obj) : 0;
+    if (own == 0 || size != own + items * sizeof(ListItem)) {
         return false;
     }
     RecordTransfer write;
@@ -76,9 +81,8 @@ bool writePosition(GObj* obj, std::byte* out, std::size_t size) {
     if (kindClass(obj->kind).transferPosition(write, obj) != 0) {
         return false;
     }
-    if (family >= 0) {
-        const PathPosition position = pointPathPosition(obj, family);
-        std::memcpy(out + own, &position, sizeof position);
+    if (items > 0) {
+        std::memcpy(out + own, listItems(obj->constructionData, nullptr), items * sizeof(ListItem));
     }
     return true;
 }
@@ -86,16 +90,14 @@ bool writePosition(GObj* obj, std::byte* out, std::size_t size) {
 // `size` is what writePosition wrote for the object.
 void readPosition(GObj* obj, const std::byte* in, std::size_t size) {
     const std::size_t own = kindPositionSize(obj);
-    const int family = onPathFamily(obj);
     RecordTransfer read;
     read.mode = TransferMode::Read;
     read.input = reinterpret_cast<const std::uint8_t*>(in);
     read.length = own;
     kindClass(obj->kind).transferPosition(read, obj);
-    if (family >= 0 && size == own + sizeof(PathPosition)) {
-        PathPosition position;
-        std::memcpy(&position, in + own, sizeof position);
-        setPointPathPosition(obj, family, position);
+    const std::size_t items = carriesDraggedValue(obj) ? dataItemCount(obj) : 0;
+    if (items > 0 && size == own + items * sizeof(ListItem)) {
+        std::memcpy(listItems(obj->constructionData, nullptr), in + own, items * sizeof(ListItem));
     }
 }
 

@@ -78,6 +78,11 @@ const Finding kFindings[] = {
     // location, so it is no part of the document and the check leaves it out.
     {"undefined midpoint's leftover location is not saved",
      "W4kTACBhAADQwA4OACBhAADAJg4AIGEAANDQ0ECJPRMpACBhAABAAAAAIyMtI22tl0eGc03qPMIbKwAAAAAAAAAbstlFAPIx3mgNJXcBIwEA/wHeaAoF3g1oJUAmDQBgIGEAAMAGdg=="},
+    // A coordinate system's unit point dragged to a unit of 0.1: Undo and
+    // Redo of the drag gave back its location, and its recompute made the
+    // unit from it again, a rounding away from what the drag stored.
+    {"undone drag gives back a unit point's unit exactly",
+     "wGH/YVDAgA4AIGEAAECCDgAgYQDDw8PDANjY2NjYI9jYJrLZQdp+3mglrNlF2gXeaCV36Xd36XcZFK6ePTK0IsUvdX3dgzJ36VcZFK6ePTK0IsUvdd4A8AFBPMAAgSEQ6Q=="},
     {"undone drag of a point on a path, then other commands",
      "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
 };
