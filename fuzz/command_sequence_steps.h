@@ -35,6 +35,7 @@
 #include "core/task_list.h"
 #include "core/time_base.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/constraint_functions.h"
 #include "model/creation/new_gobj.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
@@ -279,7 +280,10 @@ inline const char* pageFault(Sketch* page) {
 }
 
 // What a save writes of each object, the selection left out: its header,
-// its parents by number, its position and its own data.
+// its parents by number, its construction data (a point's place along its
+// path), the position of a free object and its own data. A constructed
+// object's location is not written (an open computes it), so the leftover
+// location of one made undefined is no part of the document.
 inline void appendTransferred(std::string& out, GObj* obj, int (*routine)(RecordTransfer&, GObj*)) {
     if (routine == nullptr) {
         return;
@@ -319,8 +323,14 @@ inline std::string savedObjects(Sketch* page) {
             const std::uint32_t p = number.count(parent) ? number[parent] : 0xFFFFFFFF;
             out.append(reinterpret_cast<const char*>(&p), sizeof p);
         }
+        const Constraint* construction = constraintRecord(obj->constraint);
+        if (construction != nullptr && construction->data != ConstructionData::None) {
+            appendTransferred(out, obj, constructionDataStream(obj->constraint));
+        }
         const KindClass& kc = kindClass(obj->kind);
-        appendTransferred(out, obj, kc.transferPosition);
+        if (obj->constraint == constraint::Free) {
+            appendTransferred(out, obj, kc.transferPosition);
+        }
         appendTransferred(out, obj, kc.streamData);
         out += '|';
     }

@@ -1,7 +1,10 @@
 #include "model/creation/create_gobj.h"
 
+#include <vector>
+
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/parent_roles.h"
 #include "model/sketch/current_sketch.h"
 #include "model/creation/duplicate_search.h"
 #include "model/drag/tracked_drag.h"
@@ -37,6 +40,14 @@ void freeInputs(GObjCreateRec rec) {
     freeList(&rec.parents);
     freeList(&rec.constructionData);
     releaseGivenLabel(rec.label);
+}
+
+bool parentsFitRoles(std::int32_t constraint, ListRef parents) {
+    std::vector<GObj*> list;
+    for (GObj* parent : listPointers<GObj>(parents)) {
+        list.push_back(parent);
+    }
+    return parentRolesFit(constraint, list.data(), static_cast<std::int32_t>(list.size()));
 }
 
 KindId creationKind(const GObjHead& templ, const Constraint& record, ListRef parents) {
@@ -137,6 +148,14 @@ GObj* createGObj(const GObjCreateRec& rec) {
     const Constraint* record = constraintRecord(templ.constraint);
     const KindId kind = record ? creationKind(templ, *record, rec.parents) : kUnknownKind;
     if (!isKindId(kind)) {
+        freeInputs(rec);
+        return nullptr;
+    }
+    // The compute, and the duplicate search before it, read each parent as
+    // the kind of its role: parents of another kind are refused here, on
+    // every road that makes objects, not only where a command checked them.
+    // An object given no parents at all becomes free.
+    if (rec.parents != 0 && !parentsFitRoles(templ.constraint, rec.parents)) {
         freeInputs(rec);
         return nullptr;
     }

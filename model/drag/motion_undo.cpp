@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"
@@ -28,8 +29,24 @@ constexpr std::int32_t kLastUndoAction = 35;
 
 GObj* gCreatedWithMotion = nullptr;
 
-// 0 for a kind that keeps no position record (a measurement, a caption).
-std::size_t positionSize(GObj* obj) {
+// Whether the object's construction data holds what a drag of it sets (a
+// point's place along its path, a unit point's unit): its compute places it
+// by that data, so the record keeps the data beside the location.
+bool carriesDraggedValue(const GObj* obj) {
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr && (record->flags & kCarriesDraggedValue) != 0 &&
+           obj->constructionData != 0;
+}
+
+std::size_t dataItemCount(const GObj* obj) {
+    int count = 0;
+    listItems(obj->constructionData, &count);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+// The kind's position record alone; 0 for a kind that keeps none (a
+// measurement, a caption).
+std::size_t kindPositionSize(GObj* obj) {
     const auto transfer = kindClass(obj->kind).transferPosition;
     RecordTransfer measure;
     measure.mode = TransferMode::Measure;
@@ -39,20 +56,49 @@ std::size_t positionSize(GObj* obj) {
     return measure.length;
 }
 
+// What the record keeps of an object: its kind's position record, then for
+// an object placed by a dragged value its construction data items, which its
+// compute places it by (restoring the location alone would let the
+// recompute put it back where the drag left it, or a rounding away).
+std::size_t positionSize(GObj* obj) {
+    const std::size_t own = kindPositionSize(obj);
+    if (own == 0 || !carriesDraggedValue(obj)) {
+        return own;
+    }
+    return own + dataItemCount(obj) * sizeof(ListItem);
+}
+
 bool writePosition(GObj* obj, std::byte* out, std::size_t size) {
+    const std::size_t own = kindPositionSize(obj);
+    const std::size_t items = own > 0 && carriesDraggedValue(obj) ? dataItemCount(obj) : 0;
+    if (own == 0 || size != own + items * sizeof(ListItem)) {
+        return false;
+    }
     RecordTransfer write;
     write.mode = TransferMode::Write;
     write.output = reinterpret_cast<std::uint8_t*>(out);
-    write.length = size;
-    return kindClass(obj->kind).transferPosition(write, obj) == 0;
+    write.length = own;
+    if (kindClass(obj->kind).transferPosition(write, obj) != 0) {
+        return false;
+    }
+    if (items > 0) {
+        std::memcpy(out + own, listItems(obj->constructionData, nullptr), items * sizeof(ListItem));
+    }
+    return true;
 }
 
+// `size` is what writePosition wrote for the object.
 void readPosition(GObj* obj, const std::byte* in, std::size_t size) {
+    const std::size_t own = kindPositionSize(obj);
     RecordTransfer read;
     read.mode = TransferMode::Read;
     read.input = reinterpret_cast<const std::uint8_t*>(in);
-    read.length = size;
+    read.length = own;
     kindClass(obj->kind).transferPosition(read, obj);
+    const std::size_t items = carriesDraggedValue(obj) ? dataItemCount(obj) : 0;
+    if (items > 0 && size == own + items * sizeof(ListItem)) {
+        std::memcpy(listItems(obj->constructionData, nullptr), in + own, items * sizeof(ListItem));
+    }
 }
 
 void putWord(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t type,

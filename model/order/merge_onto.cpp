@@ -1,6 +1,10 @@
 #include "model/order/merge_onto.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/list_arena.h"
@@ -39,21 +43,107 @@ bool placeOnPath(GObj* point, GObj* path) {
 }
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kRankBytes = sizeof(GObj*) + sizeof(std::int32_t);
+
+// The object and everything that depends on it, each with its place in the
+// chain (counted from 0): what a merge may move behind the target.
+std::vector<std::pair<GObj*, std::int32_t>> chainRanks(GObj* obj) {
+    std::unordered_set<const GObj*> group{obj};
+    std::vector<GObj*> pending{obj};
+    while (!pending.empty()) {
+        GObj* at = pending.back();
+        pending.pop_back();
+        for (GObj* child : listPointers<GObj>(at->children)) {
+            if (group.insert(child).second) {
+                pending.push_back(child);
+            }
+        }
+    }
+    std::vector<std::pair<GObj*, std::int32_t>> ranks;
+    std::int32_t rank = 0;
+    for (GObj* at = currentSketch()->firstObject; at != nullptr; at = at->next, ++rank) {
+        if (group.count(at) != 0) {
+            ranks.emplace_back(at, rank);
+        }
+    }
+    return ranks;
+}
+
+// Undoing a merge puts the objects it moved back in their places, so that
+// the chain (the order a save writes) is the one from before the merge. The
+// rest keep their order; nothing moves unless every object is on the page
+// and each would again follow its parents.
+void restoreChainRanks(SubrecordReader& reader, std::int32_t count) {
+    if (count <= 0 || reader.remaining() / kRankBytes < static_cast<std::size_t>(count)) {
+        return;
+    }
+    std::unordered_map<GObj*, std::int32_t> wanted;
+    std::vector<std::pair<std::int32_t, GObj*>> ranked;
+    for (std::int32_t i = 0; i < count; ++i) {
+        GObj* obj = reader.get<GObj*>();
+        const auto rank = reader.get<std::int32_t>();
+        wanted.emplace(obj, rank);
+        ranked.emplace_back(rank, obj);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<GObj*> order;
+    std::size_t length = 0;
+    for (GObj* at = currentSketch()->firstObject; at != nullptr; at = at->next, ++length) {
+        if (wanted.count(at) == 0) {
+            order.push_back(at);
+        }
+    }
+    if (wanted.size() != ranked.size() || order.size() + ranked.size() != length) {
+        return;
+    }
+    for (const auto& [rank, obj] : ranked) {
+        if (rank < 0 || static_cast<std::size_t>(rank) > order.size()) {
+            return;
+        }
+        order.insert(order.begin() + rank, obj);
+    }
+    std::unordered_map<const GObj*, std::size_t> place;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        place.emplace(order[i], i);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (GObj* parent : listPointers<GObj>(order[i]->parents)) {
+            const auto found = place.find(parent);
+            if (found == place.end() || found->second >= i) {
+                return;
+            }
+        }
+    }
+    renumberGObjs();
+    for (const auto& [rank, obj] : ranked) {
+        moveGObjAfter(obj, rank == 0 ? nullptr : order[static_cast<std::size_t>(rank) - 1]);
+    }
+}
+
+}  // namespace
+
 int mergeOntoObject(GObj* obj, GObj* target, std::int32_t constraint) {
-    std::vector<std::byte> payload(sizeof(std::uint32_t) + kMergeOntoBytes);
-    const std::uint32_t word = undoSubrecordWord(undo_type::MergeOnto, kMergeOntoBytes);
+    const std::vector<std::pair<GObj*, std::int32_t>> ranks = chainRanks(obj);
+    const std::size_t length = kMergeOntoBytes + ranks.size() * kRankBytes;
+    std::vector<std::byte> payload(sizeof(std::uint32_t) + length);
+    const std::uint32_t word = undoSubrecordWord(undo_type::MergeOnto, static_cast<std::uint32_t>(length));
     std::memcpy(payload.data(), &word, sizeof word);
     // A picture keeps the top-left of its bounds.
     const DPoint at = obj->kind == kind::Point
                           ? pointData(obj).location
                           : DPoint{double(obj->screenBox.left), double(obj->screenBox.top)};
-    SubrecordWriter(payload.data() + sizeof word)
-        .put(obj)
-        .put(target)
-        .put(constraint)
-        .put(std::int32_t{0})
-        .put(at.x)
-        .put(at.y);
+    SubrecordWriter writer = SubrecordWriter(payload.data() + sizeof word)
+                                 .put(obj)
+                                 .put(target)
+                                 .put(constraint)
+                                 .put(static_cast<std::int32_t>(ranks.size()))
+                                 .put(at.x)
+                                 .put(at.y);
+    for (const auto& [ranked, rank] : ranks) {
+        writer.put(ranked).put(rank);
+    }
     RecordReservation reservation;
     if (!reserveUndoRecord({4, kMergeUndoName}, payload.data(), payload.size(), reservation)) {
         return 100;
@@ -68,7 +158,7 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
     GObj* obj = reader.get<GObj*>();
     GObj* target = reader.get<GObj*>();
     const std::int32_t constraint = reader.get<std::int32_t>();
-    reader.get<std::int32_t>();
+    const auto rankCount = reader.get<std::int32_t>();
     const double x = reader.get<double>();
     const double y = reader.get<double>();
     ++currentSketch()->structureCounter;
@@ -90,6 +180,7 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
                 pictures.updateAttachedFlag(obj);
             }
         }
+        restoreChainRanks(reader, rankCount);
     } else {
         if (obj->kind == kind::Point && !placeOnPath(obj, target)) {
             return 100;

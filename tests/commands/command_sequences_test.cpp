@@ -63,6 +63,28 @@ const Finding kFindings[] = {
     // back rather than the value from before the drag.
     {"drag leaves an interior undefined",
      "wP//YVABjTgnQwIBQwDBnq//UgAAAAAAAAAUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBTeAPABQTzAAIEgEOk="},
+    // A free point merged onto a segment is carried along it by a drag of a
+    // segment through it. Undoing the drag gave back its location but not its
+    // place along the path, which its compute then put it back by; Undo and
+    // Redo of the merge later gave a third place.
+    {"undone drag carries a point on a path back along it", "rG2tl0eGc03qPMIbstlF2gXeaCV36VcZFK6ePTG0IsUvdX3dgzI="},
+    // A point split off a quadrilateral's corner is merged onto the diagonal
+    // made after it and moves behind it; undoing the merge left it there, so
+    // Undo and Redo of the split before it put it elsewhere in the chain.
+    {"undone merge onto a path gives back the chain order",
+     "AxsBAGJQALnu97RHhlAAue73tEeGc03qPMIbstlF2gXec03qPMIbsv////////8Gc3P1DikABQU="},
+    // A midpoint left undefined keeps a leftover location that one Undo and
+    // Redo do not give back; a save does not write a constructed object's
+    // location, so it is no part of the document and the check leaves it out.
+    {"undefined midpoint's leftover location is not saved",
+     "W4kTACBhAADQwA4OACBhAADAJg4AIGEAANDQ0ECJPRMpACBhAABAAAAAIyMtI22tl0eGc03qPMIbKwAAAAAAAAAbstlFAPIx3mgNJXcBIwEA/wHeaAoF3g1oJUAmDQBgIGEAAMAGdg=="},
+    // A coordinate system's unit point dragged to a unit of 0.1: Undo and
+    // Redo of the drag gave back its location, and its recompute made the
+    // unit from it again, a rounding away from what the drag stored.
+    {"undone drag gives back a unit point's unit exactly",
+     "wGH/YVDAgA4AIGEAAECCDgAgYQDDw8PDANjY2NjYI9jYJrLZQdp+3mglrNlF2gXeaCV36Xd36XcZFK6ePTK0IsUvdX3dgzJ36VcZFK6ePTK0IsUvdd4A8AFBPMAAgSEQ6Q=="},
+    {"undone drag of a point on a path, then other commands",
+     "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

@@ -32,7 +32,8 @@ class LocusCommandTest : public UndoTest {
                                    {freePointInSketch(200, 200), freePointInSketch(250, 200)});
         driver = constructInSketch(constraint::PointOnPath, {circle});
         other = freePointInSketch(100, 100);
-        traced = constructInSketch(constraint::Midpoint, {driver, other});
+        joining = constructInSketch(constraint::Segment, {driver, other});
+        traced = constructInSketch(constraint::Midpoint, {joining});
     }
     void TearDown() override {
         interactServices().openProperties = nullptr;
@@ -78,6 +79,7 @@ class LocusCommandTest : public UndoTest {
     GObj* circle = nullptr;
     GObj* driver = nullptr;
     GObj* other = nullptr;
+    GObj* joining = nullptr;
     GObj* traced = nullptr;
 };
 
@@ -98,7 +100,7 @@ TEST_F(LocusCommandTest, APointOnACircleAndAPointMadeFromItGiveOneLocusWithOneUn
     GObj* locus = objects().back();
     EXPECT_EQ(locus->constraint, constraint::GeomLocus);
     EXPECT_EQ(locus->kind, kind::Sampler);
-    EXPECT_EQ(parentsOf(locus), (std::vector<GObj*>{traced, circle, driver, traced}));
+    EXPECT_EQ(parentsOf(locus), (std::vector<GObj*>{traced, circle, driver, joining, traced}));
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_EQ(sketch->firstSelected, locus);
     EXPECT_EQ(locus->nextSelected, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/list_arena.h"
 #include "core/stream.h"
@@ -182,6 +183,41 @@ TEST_F(DocumentTruncationTest, AParentWithMoreChildrenThanAListHoldsIsDamage) {
     std::string bytes = whole;
     bytes.replace(at + parents.size() - 4, 4, testing::le32(3));  // the hub
     EXPECT_EQ(openedCode(bytes, &message), kResultDocumentDamaged);
+}
+
+// A straight-and-circle intersection whose parents are stored the other way
+// round (or two straights, or two circles) would have its compute read one
+// parent's record as another kind's: the document is damaged.
+TEST_F(DocumentTruncationTest, AnIntersectionWhoseParentsAreOfOtherKindsIsDamage) {
+    DocumentRecord* document = nullptr;
+    ASSERT_EQ(newDocument(&document, nullptr), 0);
+    Sketch* page = nullptr;
+    ASSERT_EQ(addNewPage(document, &page, nullptr, false), 0);
+    {
+        CurrentSketchScope scope(page);
+        GObj* segment = testing::constructInSketch(
+            constraint::Segment, {testing::freePointInSketch(100, 290), testing::freePointInSketch(500, 310)});
+        GObj* circle = testing::constructInSketch(
+            constraint::CircleFromTwoPoints, {testing::freePointInSketch(300, 300), testing::freePointInSketch(380, 300)});
+        testing::constructInSketch(constraint::Intersection1, {segment, circle});
+    }
+    StreamRef ref = 0;
+    ASSERT_EQ(newMemoryStream(0, &ref, 1), 0);
+    ASSERT_EQ(writeDocument(document, ref, kSaveFormatCurrent), 0);
+    freeDocument(document);
+    const std::string whole = testing::streamBytes(ref);
+    std::u16string message;
+    EXPECT_EQ(openedCode(whole, &message), 0);
+
+    // Objects are numbered from 1: the segment is 3, the circle 6.
+    const std::string head = testing::le32(12) + testing::le32(kParentsTag) + testing::le32(2);
+    const std::size_t at = whole.rfind(head + testing::le32(3) + testing::le32(6));
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& [first, second] : {std::pair{6, 3}, std::pair{3, 3}, std::pair{6, 6}}) {
+        std::string bytes = whole;
+        bytes.replace(at + head.size(), 8, testing::le32(first) + testing::le32(second));
+        EXPECT_EQ(openedCode(bytes, &message), kResultDocumentDamaged) << first << ", " << second;
+    }
 }
 
 }  // namespace

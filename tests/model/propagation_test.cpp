@@ -117,13 +117,14 @@ TEST_F(PropagationTest, ObjectWithoutParentsIsComputedAndDefined) {
     EXPECT_EQ(computeTrace(), std::vector<GObj*>{lone});
 }
 
-// Computes read their parents' data as their construction's roles say: an
-// object whose parents do not fit them is undefined and never computed.
+// Computes read their parents' data as their construction's roles say: the
+// creation routines refuse such parents, and an object that has them all the
+// same (linked by hand here) is undefined and never computed.
 TEST_F(PropagationTest, ParentsThatDoNotFitTheRolesAreNeverRead) {
-    GObj* perpendicular = construct(constraint::Perpendicular, {ab});  // no point
-    GObj* onPoints = construct(constraint::Midpoint, {a});             // not a straight
-    ASSERT_NE(perpendicular, nullptr);
-    ASSERT_NE(onPoints, nullptr);
+    EXPECT_EQ(construct(constraint::Perpendicular, {ab}), nullptr);  // no point
+    EXPECT_EQ(construct(constraint::Midpoint, {a}), nullptr);        // not a straight
+    GObj* perpendicular = make(kind::Straight, constraint::Perpendicular, genus::Line, {ab});
+    GObj* onPoints = make(kind::Point, constraint::Midpoint, genus::Midpoint, {a});
     computeTrace().clear();
     for (GObj* obj : {perpendicular, onPoints}) {
         recomputeGObj(obj, nullptr, true);

@@ -115,7 +115,9 @@ TEST_F(DetachLocusWindowTest, SplittingADriverFromItsPathKeepsItsLocus) {
         GObj* circle = testing::constructInSketch(
             constraint::CircleFromTwoPoints, {testing::freePointInSketch(200, 200), testing::freePointInSketch(260, 200)});
         driver = testing::constructInSketch(constraint::PointOnPath, {circle});
-        GObj* traced = testing::constructInSketch(constraint::Midpoint, {driver, testing::freePointInSketch(100, 100)});
+        GObj* traced = testing::constructInSketch(
+            constraint::Midpoint,
+            {testing::constructInSketch(constraint::Segment, {driver, testing::freePointInSketch(100, 100)})});
         deselectAll();
         selectGObj(driver);
         selectGObj(traced);

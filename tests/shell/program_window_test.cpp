@@ -674,8 +674,9 @@ TEST_F(ProgramWindowTest, ConstructLocusOfAPointMadeFromAPointOnACircle) {
                                             {testing::freePointInSketch(200, 200),
                                              testing::freePointInSketch(250, 200)});
         driver = testing::constructInSketch(constraint::PointOnPath, {circle});
-        traced = testing::constructInSketch(constraint::Midpoint,
-                                            {driver, testing::freePointInSketch(100, 100)});
+        traced = testing::constructInSketch(
+            constraint::Midpoint,
+            {testing::constructInSketch(constraint::Segment, {driver, testing::freePointInSketch(100, 100)})});
         deselectAll();
         selectGObj(driver);
         selectGObj(traced);

@@ -141,9 +141,11 @@ class PlotValuePagesWindowTest : public testing::DialogsProgramTest {
             constraint::CircleFromTwoPoints,
             {testing::freePointInSketch(200, 200), testing::freePointInSketch(250, 200)});
         GObj* driver = testing::constructInSketch(constraint::PointOnPath, {circle});
-        GObj* traced = testing::constructInSketch(constraint::Midpoint, {driver, testing::freePointInSketch(100, 100)});
+        GObj* joining =
+            testing::constructInSketch(constraint::Segment, {driver, testing::freePointInSketch(100, 100)});
+        GObj* traced = testing::constructInSketch(constraint::Midpoint, {joining});
         ListRef parents = 0;
-        for (GObj* parent : {traced, circle, driver, traced}) listAppendPointer(&parents, parent);
+        for (GObj* parent : {traced, circle, driver, joining, traced}) listAppendPointer(&parents, parent);
         std::int16_t status = 0;
         GObj* locus = newGObjOfConstraint(kShown, parents, constraint::GeomLocus, nullptr, 0, true, false, &status);
         if (locus != nullptr) recomputeGObj(locus, nullptr, false);

@@ -189,6 +189,45 @@ TEST_F(SplitMergeTest, MergingOntoAPathMakesAPointOnItAndUndoFreesIt) {
     EXPECT_NEAR(at(p).y, 20, 1e-9);
 }
 
+// A free point merged onto a path made after it moves behind the path, with
+// what depends on it; undo puts every one of them back in its place in the
+// chain (the order a save writes), and redo moves them again.
+TEST_F(SplitMergeTest, UndoingAMergeOntoAPathGivesBackTheChainOrder) {
+    GObj* p = point(30, 20);
+    GObj* s = point(60, 80);
+    GObj* ps = construct(constraint::Segment, {p, s});
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* mid = construct(constraint::Midpoint, {ps});
+    auto chain = [this] {
+        std::vector<GObj*> order;
+        for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+            order.push_back(obj);
+        }
+        return order;
+    };
+    const std::vector<GObj*> before = chain();
+    ASSERT_EQ(before, (std::vector<GObj*>{p, s, ps, a, b, ab, mid}));
+    selectGObj(ab);
+    selectGObj(p);
+    MergeCommandState state;
+    ASSERT_TRUE(mergeCommandState(state));
+    ASSERT_EQ(mergeCommand(state.operation), 0);
+    ASSERT_EQ(p->constraint, constraint::PointOnPath);
+    const std::vector<GObj*> after = chain();
+    EXPECT_NE(after, before);
+    ASSERT_EQ(undo->records.size(), 1u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(undo->undo(0), 0);
+        EXPECT_EQ(chain(), before);
+        EXPECT_TRUE(chainIsSound());
+        EXPECT_EQ(undo->redo(0), 0);
+        EXPECT_EQ(chain(), after);
+        EXPECT_TRUE(chainIsSound());
+    }
+}
+
 // The duplicate search follows the parents that a merge, its undo and its
 // redo give the segment on the merged point.
 TEST_F(SplitMergeTest, TheDuplicateSearchFollowsTheParentsAMergeChanges) {
