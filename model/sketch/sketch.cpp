@@ -86,6 +86,12 @@ void freeSketch(Sketch* sketch) {
     }
     // Every object goes: none needs taking out of the index one by one.
     freeDuplicateIndex(sketch);
+    // Nor out of its parents' child lists, which go too. Dropping the links
+    // first keeps an object from reading a parent freed before it, as one
+    // that stands after its child in the chain would be.
+    for (GObj* obj = sketch->firstObject; obj && obj != kUnlinked; obj = obj->next) {
+        freeList(&obj->parents);
+    }
     for (GObj* obj = sketch->lastObject; obj && obj != kUnlinked;) {
         GObj* previous = obj->previous;
         destroyGObj(obj, false, true);

@@ -5,6 +5,7 @@
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
+#include "model/creation/object_chain.h"
 #include "model/sketch/current_sketch.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
@@ -195,6 +196,20 @@ TEST_F(SketchContentTest, FreeingTellsListenersOfTheSketchAndItsObjects) {
     EXPECT_EQ(sketchEvents, 1);
     EXPECT_EQ(objectEvents, 1);
     EXPECT_EQ(currentSketch(), nullptr);
+}
+
+// A child may stand before its parent in the chain (a merge undone out of
+// order leaves it so): freeing the sketch frees the parent first and must
+// not read it again for the child.
+TEST_F(SketchContentTest, FreeingWithAChildBeforeItsParentReadsNoFreedParent) {
+    GObj* a = make(kind::Point, constraint::Free, genus::Point);
+    GObj* b = make(kind::Point, constraint::Free, genus::Point);
+    GObj* segment = make(kind::Straight, constraint::Segment, genus::Segment, {a, b});
+    removeGObj(segment);
+    insertGObj(segment, nullptr);
+    ASSERT_EQ(sketch->firstObject, segment);
+    freeSketch(sketch);
+    sketch = newSketch(nullptr);  // for the fixture to free
 }
 
 }  // namespace
