@@ -1,0 +1,338 @@
+#include "draw/pictures/metafile/enhanced_metafile.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include <emf2svg.h>
+
+namespace trellion::metafile {
+
+namespace {
+
+// The bitmap an enhanced-metafile record names through its offset and size
+// fields at `field` (offset, then size), when it names one.
+bool emfBitmapFits(const std::uint8_t* record, std::uint32_t recordSize, std::uint32_t field,
+                   std::uint64_t* total) {
+    if (field + 8 > recordSize) {
+        return false;
+    }
+    const std::uint32_t offset = u32(record + field);
+    const std::uint32_t size = u32(record + field + 4);
+    if (offset == 0 && size == 0) {
+        return true;
+    }
+    if (offset > recordSize || size > recordSize - offset) {
+        return false;
+    }
+    return bitmapFits(record + offset, size, total);
+}
+
+// Where the bitmap offset fields lie in the records that carry bitmaps.
+std::uint32_t emfBitmapField(std::uint32_t type) {
+    switch (type) {
+        case 76:   // bit blt
+        case 77:   // stretch blt
+        case 78:   // mask blt
+        case 114:  // alpha blend
+        case 116:  // transparent blt
+            return 84;
+        case 79:  // parallelogram blt
+            return 100;
+        case 80:  // set DIB bits to device
+        case 81:  // stretch DIB bits
+            return 48;
+        case 93:  // mono brush
+        case 94:  // DIB pattern brush
+            return 16;
+        default:
+            return 0;
+    }
+}
+
+// The fixed part of each record the player reads: a shorter record would
+// have it read the next record's bytes (or past the file) as its fields.
+std::uint32_t emfRecordLeast(std::uint32_t type) {
+    static constexpr std::uint8_t kLeast[] = {
+        0,   88,  28,  28,  28,  28,  28,  32,  32,  16,  16,  16,  16,  16,  20,  20,   // 0-15
+        12,  12,  12,  12,  12,  12,  12,  32,  12,  12,  16,  16,  8,   24,  24,  24,   // 16-31
+        24,  8,   12,  32,  36,  12,  28,  24,  12,  28,  24,  24,  32,  40,  40,  40,   // 32-47
+        12,  16,  20,  16,  8,   24,  16,  40,  28,  12,  12,  8,   8,   8,   24,  24,   // 48-63
+        24,  8,   8,   12,  8,   8,   12,  32,  40,  28,  28,  16,  100, 108, 128, 140,  // 64-79
+        76,  80,  104, 76,  76,  28,  28,  28,  28,  28,  32,  32,  28,  32,  32,  52,   // 80-95
+        40,  40,  12,  20,  12,  12,  12,  8,   8,   8,   8,   8,   36,  8,   8,   8,    // 96-111
+        8,   8,   108, 12,  108, 8,   36,  8,   16,  24,  24};                          // 112-122
+    return type < sizeof kLeast ? kLeast[type] : 8;
+}
+
+// Poly records: their points (and polygon counts) within the record.
+bool emfPointsFit(std::uint32_t type, const std::uint8_t* record, std::uint32_t length) {
+    std::uint64_t pointBytes = 0;
+    std::uint64_t fixed = 28;
+    std::uint64_t points = 0;
+    switch (type) {
+        case 2: case 3: case 4: case 5: case 6:  // 32-bit points
+            pointBytes = 8;
+            points = u32(record + 24);
+            break;
+        case 85: case 86: case 87: case 88: case 89:  // 16-bit points
+            pointBytes = 4;
+            points = u32(record + 24);
+            break;
+        case 7: case 8: case 90: case 91: {  // several polygons
+            pointBytes = type < 90 ? 8 : 4;
+            const std::uint64_t polygons = u32(record + 24);
+            points = u32(record + 28);
+            fixed = 32 + 4 * polygons;
+            break;
+        }
+        case 56: case 92:  // points with a type byte each
+            pointBytes = type == 56 ? 9 : 5;
+            points = u32(record + 24);
+            break;
+        default:
+            return true;
+    }
+    return fixed + points * pointBytes <= length;
+}
+
+
+// Text given as glyph numbers sends the player to the system's font
+// configuration, which it then shuts down under the program's own feet: the
+// copy it plays leaves such text out.
+constexpr std::uint32_t kGlyphIndexText = 0x10;
+
+// The player draws every pen of the classic kind one pixel wide; the same
+// pen in the extended kind keeps its width.
+constexpr std::uint32_t kGeometricPen = 0x10000;
+
+
+// Colours no record of the file names (no aligned word of the file holds
+// them), one for each hatched brush.
+class HatchColours {
+  public:
+    explicit HatchColours(const std::vector<std::uint8_t>& bytes) : used_(std::size_t{1} << 24) {
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 2) {
+            used_[u32(bytes.data() + at) & 0xFFFFFF] = true;
+        }
+    }
+    std::uint32_t next() {
+        while (used_[candidate_]) {
+            candidate_ = (candidate_ + 0x010101) & 0xFFFFFF;
+        }
+        used_[candidate_] = true;
+        return candidate_;
+    }
+
+  private:
+    std::vector<bool> used_;
+    std::uint32_t candidate_ = 0x07FB03;
+};
+
+std::vector<std::uint8_t> playableEnhancedBytes(const std::vector<std::uint8_t>& bytes,
+                                                HatchFills* hatches) {
+    std::vector<std::uint8_t> copy;
+    copy.reserve(bytes.size());
+    // Text records: count at 44, options at 52.
+    constexpr std::uint32_t kTextOptions = 52;
+    std::optional<HatchColours> tags;
+    // Hatched brushes by handle: their fill; the background they are used on.
+    std::map<std::uint32_t, QString> hatchedHandles;
+    std::set<std::uint32_t> brushHandles;
+    constexpr std::uint32_t kStockObject = 0x80000000u;
+    constexpr std::uint32_t kLastStockBrush = 5;
+    QString selectedHatch;
+    Hatch background;
+    const auto noteBackground = [&](const QString& fill) {
+        const auto found = hatches->find(fill);
+        if (found != hatches->end()) {
+            found->second.opaque = background.opaque;
+            found->second.background = background.background;
+        }
+    };
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::uint8_t* record = bytes.data() + at;
+        const std::uint32_t type = u32(record);
+        const std::uint32_t length = u32(record + 4);
+        const std::size_t start = copy.size();
+        if (type == 18) {
+            background.opaque = u32(record + 8) == kOpaqueBackground;
+            noteBackground(selectedHatch);
+        } else if (type == 25) {
+            background.background = colourOf(u32(record + 8));
+            noteBackground(selectedHatch);
+        } else if (type == 37) {
+            const std::uint32_t handle = u32(record + 8);
+            const auto found = hatchedHandles.find(handle);
+            if (found != hatchedHandles.end()) {
+                selectedHatch = found->second;
+                noteBackground(selectedHatch);
+            } else if (brushHandles.count(handle) != 0 || (handle >= kStockObject &&
+                                                           handle <= kStockObject + kLastStockBrush)) {
+                selectedHatch.clear();
+            }
+        } else if (type == 39 || type == 40 || type == 93 || type == 94) {
+            hatchedHandles.erase(u32(record + 8));
+            if (type == 40) {
+                brushHandles.erase(u32(record + 8));
+            } else {
+                brushHandles.insert(u32(record + 8));
+            }
+        }
+        if (type == 39 && u32(record + 12) == kHatchedBrush &&
+            hatches->size() < kMostHatchedBrushes) {
+            if (!tags.has_value()) {
+                tags.emplace(bytes);
+            }
+            const std::uint32_t tag = tags->next();
+            const QString fill = colourOf(tag).name();
+            Hatch hatch = background;
+            hatch.colour = colourOf(u32(record + 16));
+            hatch.style = static_cast<int>(u32(record + 20));
+            (*hatches)[fill] = hatch;
+            hatchedHandles[u32(record + 8)] = fill;
+            copy.insert(copy.end(), record, record + length);
+            for (int i = 0; i < 4; ++i) {
+                copy[start + 16 + static_cast<std::size_t>(i)] =
+                    static_cast<std::uint8_t>(tag >> (8 * i));
+            }
+        } else if (type == 38 && i32(record + 16) > 1) {
+            // ihPen, no bitmap (four fields), style, width, solid brush, colour,
+            // no hatch, no dashes.
+            putU32(copy, 95);
+            putU32(copy, 52);
+            putU32(copy, u32(record + 8));
+            for (int i = 0; i < 4; ++i) {
+                putU32(copy, 0);
+            }
+            putU32(copy, u32(record + 12) | kGeometricPen);
+            putU32(copy, u32(record + 16));
+            putU32(copy, 0);
+            putU32(copy, u32(record + 24));
+            putU32(copy, 0);
+            putU32(copy, 0);
+        } else {
+            copy.insert(copy.end(), record, record + length);
+        }
+        if ((type == 83 || type == 84) && (u32(record + kTextOptions) & kGlyphIndexText) != 0) {
+            // No characters, and read as characters.
+            std::fill_n(copy.begin() + static_cast<std::ptrdiff_t>(start + 44), 4, 0);
+            copy[start + kTextOptions] &= static_cast<std::uint8_t>(~kGlyphIndexText);
+        }
+        at += length;
+    }
+    // The header's count of bytes.
+    for (int i = 0; i < 4; ++i) {
+        copy[48 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(copy.size() >> (8 * i));
+    }
+    return copy;
+}
+
+// Rotated text: the player turns it about its baseline's start and then
+// moves it down by the offset from its reference point to that baseline
+// once more. Turned about the reference point itself, it stands where the
+// file put it.
+QByteArray turnTextAboutItsReference(const QByteArray& drawing) {
+    if (!drawing.contains("rotate(")) {
+        return drawing;
+    }
+    static const QRegularExpression turn(QStringLiteral(
+        "transform=\"rotate\\(([-0-9.eE]+),\\s*([-0-9.eE]+),\\s*([-0-9.eE]+)\\)\\s*"
+        "translate\\(0,\\s*([-0-9.eE]+)\\)\""));
+    QString text = QString::fromUtf8(drawing);
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (auto it = turn.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        const double y = m.captured(3).toDouble() - m.captured(4).toDouble();
+        out += QStringLiteral("transform=\"rotate(%1, %2, %3)\"")
+                   .arg(m.captured(1), m.captured(2), QString::number(y, 'f', 4));
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out.toUtf8();
+}
+
+}  // namespace
+
+std::optional<Metafile> readEnhanced(const std::uint8_t* data, std::size_t size) {
+    const std::uint32_t headerSize = u32(data + 4);
+    if (headerSize < kEmfHeaderLeast || headerSize > size || headerSize % 4 != 0) {
+        return std::nullopt;
+    }
+    Metafile m;
+    m.kind = MetafileKind::Enhanced;
+    m.bounds = QRect(QPoint(i32(data + 8), i32(data + 12)), QPoint(i32(data + 16), i32(data + 20)));
+    const std::int64_t fl = i32(data + 24);
+    const std::int64_t ft = i32(data + 28);
+    const std::int64_t fr = i32(data + 32);
+    const std::int64_t fb = i32(data + 36);
+    m.referencePixels = QSize(i32(data + 72), i32(data + 76));
+    m.referenceMillimetres = QSize(i32(data + 80), i32(data + 84));
+    if (fr <= fl || fb <= ft || fr - fl > INT32_MAX || fb - ft > INT32_MAX ||
+        m.referencePixels.width() <= 0 || m.referencePixels.height() <= 0 ||
+        m.referenceMillimetres.width() <= 0 || m.referenceMillimetres.height() <= 0) {
+        return std::nullopt;
+    }
+    m.frame = QRect(static_cast<int>(fl), static_cast<int>(ft), static_cast<int>(fr - fl),
+                    static_cast<int>(fb - ft));
+    std::size_t at = 0;
+    std::uint32_t records = 0;
+    std::uint64_t bitmapPixels = 0;
+    while (true) {
+        if (size - at < 8 || ++records > kMostRecords) {
+            return std::nullopt;
+        }
+        const std::uint32_t type = u32(data + at);
+        const std::uint32_t length = u32(data + at + 4);
+        if (length < 8 || length % 4 != 0 || length > size - at || (records == 1 && type != 1) ||
+            (records > 1 && type == 1) || length < emfRecordLeast(type) ||
+            !emfPointsFit(type, data + at, length)) {
+            return std::nullopt;
+        }
+        if (const std::uint32_t field = emfBitmapField(type);
+            field != 0 && !emfBitmapFits(data + at, length, field, &bitmapPixels)) {
+            return std::nullopt;
+        }
+        // The mask of a mask blt follows its source.
+        if (type == 78 && !emfBitmapFits(data + at, length, 120, &bitmapPixels)) {
+            return std::nullopt;
+        }
+        at += length;
+        if (type == kEmfEof) {
+            break;
+        }
+    }
+    m.bytes.assign(data, data + at);
+    return m;
+}
+
+QByteArray enhancedDrawing(const Metafile& metafile, HatchFills* hatches) {
+    generatorOptions options{};
+    char emptyNamespace[] = "";
+    options.nameSpace = emptyNamespace;
+    options.svgDelimiter = true;
+    // Files that carry both kinds of records are drawn from their classic
+    // ones, which every writer of such files keeps complete.
+    options.emfplus = false;
+    std::vector<std::uint8_t> bytes = playableEnhancedBytes(metafile.bytes, hatches);
+    const std::size_t size = bytes.size();
+    // Zeros after the end, for any field the player reads a little past it.
+    bytes.resize(size + kPlayerSlack, 0);
+    char* out = nullptr;
+    std::size_t length = 0;
+    const int ok =
+        emf2svg(reinterpret_cast<char*>(bytes.data()), size, &out, &length, &options);
+    QByteArray drawing;
+    if (ok != 0 && out != nullptr && length <= kMostDrawingBytes) {
+        drawing = QByteArray(out, static_cast<qsizetype>(length));
+    }
+    std::free(out);
+    return turnTextAboutItsReference(drawing);
+}
+
+}  // namespace trellion::metafile
