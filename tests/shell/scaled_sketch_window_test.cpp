@@ -280,9 +280,9 @@ TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
 }
 
 // A traced point leaves its trace at the screen's resolution: each mark is
-// the unscaled square of marks scaled, its edges on device pixels at a whole
-// ratio (not a picture of view pixels blown up, soft and blocky), and as
-// many device pixels across as the ratio makes of it at any ratio.
+// drawn into device pixels, its edges hard at a whole ratio as they are
+// unscaled (not a picture of view pixels blown up, soft at every edge), and
+// it grows with the ratio.
 TEST_F(ScaledSketchTest, ATraceIsDrawnAtTheScreensResolution) {
     const Lesson lesson = drawLesson();
     ASSERT_NE(lesson.view, nullptr);
