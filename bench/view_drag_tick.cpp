@@ -4,7 +4,14 @@
 // changed into its back buffer (from its pictures of what stands still) and
 // paints it; and one wheel notch scrolling the view. The drag once more on a
 // screen of ratio 2: the same 1920 x 1080 view pixels drawn into 3840 x 2160
-// device pixels.
+// device pixels. And the tick that makes the drag's pictures again, as one
+// does when an object that stands still changes under the drag (a merge
+// target lighting up), at both ratios.
+//
+// The ticks are timed in processor time of the thread that draws (the
+// pool's workers draw bands when the process may run on several
+// processors: pin it to one, taskset -c 1, to have all of the drawing
+// there), so that other work on a busy machine does not count.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +19,7 @@
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QWindow>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -128,6 +136,12 @@ struct Scene {
     GObj* dragged = nullptr;
 };
 
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The window system's mouse event, sent to the view's viewport.
 void sendMouse(QWidget* viewport, QEvent::Type type, QPointF at) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -140,52 +154,98 @@ void sendMouse(QWidget* viewport, QEvent::Type type, QPointF at) {
 // the heartbeat's drag step runs, the engine update step asks for the redraw,
 // and the view renders what changed from its pictures of what stands still,
 // then paints it.
+// The drag started and past its first steps on a screen of `ratio`: the
+// pointer held down, the ticks that follow, and what the pictures are.
+struct HeldDrag {
+    explicit HeldDrag(double ratio) : scene(ratio), wanted(ratio) {}
+    bool start() {
+        if (scene.view->devicePixelRatioF() != ratio()) return false;
+        viewport = scene.view->viewport();
+        scene.view->activateWindow();
+        QApplication::processEvents();
+        from = QPointF(960 - scene.view->mapping().sx, 540 - scene.view->mapping().sy);
+        sendMouse(viewport, QEvent::MouseButtonPress, from);
+        // The first ticks move the pointer past the drag's start distance,
+        // start the drag and make the pictures. The drag's first steps may
+        // still change what moves or stands still, and the pictures are made
+        // again: the drag is ready once three ticks in a row kept them.
+        for (int i = 0, steady = 0; i < 40 && steady < 3; ++i) {
+            const int made = pictures().timesMade();
+            tick();
+            steady = pictures().kept() && pictures().timesMade() == made ? steady + 1 : 0;
+        }
+        return true;
+    }
+    ~HeldDrag() {
+        if (viewport != nullptr) sendMouse(viewport, QEvent::MouseButtonRelease, from + QPointF(x, x / 3));
+    }
+    double ratio() const { return wanted; }
+    const DragPictures& pictures() const { return scene.view->dragPictures(); }
+    // One tick of a drag with the mouse: the pointer moves with the button
+    // held, the heartbeat's drag step runs, the engine update step asks for
+    // the redraw, and the view renders what changed from its pictures of
+    // what stands still, then paints it.
+    void tick() {
+        x = x < 40 ? x + 2 : 2;
+        sendMouse(viewport, QEvent::MouseMove, from + QPointF(x, x / 3));
+        modelServices().runMotionTick(scene.document.sketch());  // the heartbeat's road
+        syncEngineAfterInput(false);
+        viewport->repaint();
+    }
+    void count(benchmark::State& state, int madeBefore) {
+        state.counters["remade"] = pictures().timesMade() - madeBefore;
+        state.counters["objects"] = scene.objects();
+        state.counters["devicePixels"] = scene.view->backBuffer().width() * scene.view->backBuffer().height();
+        state.counters["pictureMB"] = static_cast<double>(pictures().bytes()) / 1e6;
+        if (!pictures().kept() || pointData(scene.dragged).location.x == 960) {
+            state.SkipWithError("the drag did not move the point or was not drawn from pictures");
+        }
+    }
+    Scene scene;
+    double wanted = 1.0;
+    QWidget* viewport = nullptr;
+    QPointF from;
+    double x = 0;
+};
+
+// The argument of both: the screen's device pixels a view pixel, in tenths.
 void dragTickThroughView(benchmark::State& state) {
-    // The argument: the screen's device pixels a view pixel, in tenths.
-    const double ratio = state.range(0) / 10.0;
-    Scene scene(ratio);
-    if (scene.view->devicePixelRatioF() != ratio) {
+    HeldDrag drag(state.range(0) / 10.0);
+    if (!drag.start()) {
         state.SkipWithError("no screen of that ratio");
         return;
     }
-    Sketch* sketch = scene.document.sketch();
-    QWidget* viewport = scene.view->viewport();
-    scene.view->activateWindow();
-    QApplication::processEvents();
-    const QPointF from(960 - scene.view->mapping().sx, 540 - scene.view->mapping().sy);
-    sendMouse(viewport, QEvent::MouseButtonPress, from);
-    double x = 0;
-    auto tick = [&] {
-        x = x < 40 ? x + 2 : 2;
-        sendMouse(viewport, QEvent::MouseMove, from + QPointF(x, x / 3));
-        modelServices().runMotionTick(sketch);  // the heartbeat's road
-        syncEngineAfterInput(false);
-        viewport->repaint();
-    };
-    // The first ticks move the pointer past the drag's start distance, start
-    // the drag and make the pictures. The drag's first steps may still
-    // change what moves or stands still, and the pictures are made again (a
-    // few seconds at ratio 2 on one core, which would swamp the few timed
-    // ticks of such a case): the ticks measured are those after three in a
-    // row that kept their pictures.
-    const DragPictures& pictures = scene.view->dragPictures();
-    for (int i = 0, steady = 0; i < 40 && steady < 3; ++i) {
-        const int made = pictures.timesMade();
-        tick();
-        steady = pictures.kept() && pictures.timesMade() == made ? steady + 1 : 0;
-    }
-    const int made = pictures.timesMade();
+    const int made = drag.pictures().timesMade();
     for (auto _ : state) {
-        tick();
+        const double begun = threadSeconds();
+        drag.tick();
+        state.SetIterationTime(threadSeconds() - begun);
     }
-    state.counters["remade"] = pictures.timesMade() - made;
-    state.counters["objects"] = scene.objects();
-    state.counters["devicePixels"] = scene.view->backBuffer().width() * scene.view->backBuffer().height();
-    state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
-    if (!pictures.kept() || pointData(scene.dragged).location.x == 960) {
-        state.SkipWithError("the drag did not move the point or was not drawn from pictures");
+    drag.count(state, made);
+}
+
+// A tick after an object that stands still changed: the pictures are made
+// again (the objects' drawing into every still picture at the screen's
+// resolution) before the tick draws from them.
+void dragPicturesRemade(benchmark::State& state) {
+    HeldDrag drag(state.range(0) / 10.0);
+    if (!drag.start()) {
+        state.SkipWithError("no screen of that ratio");
+        return;
     }
-    sendMouse(viewport, QEvent::MouseButtonRelease, from + QPointF(x, x / 3));
+    Sketch* sketch = drag.scene.document.sketch();
+    const int made = drag.pictures().timesMade();
+    for (auto _ : state) {
+        {
+            CurrentSketchScope scope(sketch);
+            const Rect16 still{40, 40, 50, 50};
+            sketchInvalidateRect(&still);
+        }
+        const double begun = threadSeconds();
+        drag.tick();
+        state.SetIterationTime(threadSeconds() - begun);
+    }
+    drag.count(state, made + static_cast<int>(state.iterations()));
 }
 
 void wheelNotchThroughView(benchmark::State& state) {
@@ -202,5 +262,6 @@ void wheelNotchThroughView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(dragTickThroughView)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickThroughView)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(dragPicturesRemade)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(wheelNotchThroughView)->Unit(benchmark::kMillisecond);

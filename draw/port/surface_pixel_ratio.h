@@ -4,12 +4,13 @@
 // device context maps the sketch onto 1.25, 1.5 or 2 device pixels a unit,
 // and what is one pixel at 1 (a pen's width, the half-pixel offset of the
 // anti-aliased layer, a one-pixel line's place) becomes that many device
-// pixels there, so that the sketch looks as it does unscaled. Pictures,
-// printers, exports and the trace layers paint at 1, and so does any
-// surface nobody gave a ratio.
+// pixels there, so that the sketch looks as it does unscaled; so do the
+// view's trace layers, at the ratio rounded up. Pictures, printers, exports
+// and the Marker's open drawing paint at 1, and so does any surface nobody
+// gave a ratio.
 //
 // A ratio holds while its scope lives; the scopes are few (a view's image,
-// the bands and the drag pictures drawn for it), and a surface without one
+// its trace layers, the bands and the drag pictures drawn for it), and a surface without one
 // costs a single read to ask about.
 #pragma once
 

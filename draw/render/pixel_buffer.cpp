@@ -8,7 +8,8 @@
 
 namespace trellion {
 
-VQDPixelBuffer::BitmapWithPixels::BitmapWithPixels(int width, int height) {
+VQDPixelBuffer::BitmapWithPixels::BitmapWithPixels(int width, int height, int ratio)
+    : ratio_(ratio) {
     if (width < 1 || height < 1) {
         return;
     }
@@ -25,6 +26,7 @@ VQDPixelBuffer::BitmapWithPixels::BitmapWithPixels(int width, int height) {
 VQDPixelBuffer::BitmapWithPixels::~BitmapWithPixels() {
     // Painters end before the memory under them goes; a graphics that
     // outlives the bitmap draws nothing.
+    surfaceRatio_.reset();
     if (surface_) {
         surface_->forgetImage();
     }
@@ -35,13 +37,15 @@ VQDPixelBuffer::BitmapWithPixels::~BitmapWithPixels() {
 const SurfaceRef& VQDPixelBuffer::BitmapWithPixels::surface() {
     if (!surface_) {
         surface_ = std::make_shared<Surface>(&image_);
+        surfaceRatio_ = std::make_unique<SurfacePixelRatio>(surface_.get(), ratio_);
     }
     return surface_;
 }
 
-void newPixelBitmap(std::unique_ptr<VQDPixelBuffer::BitmapWithPixels>* box, int width, int height) {
+void newPixelBitmap(std::unique_ptr<VQDPixelBuffer::BitmapWithPixels>* box, int width, int height,
+                    int ratio) {
     box->reset();
-    auto bitmap = std::make_unique<VQDPixelBuffer::BitmapWithPixels>(width, height);
+    auto bitmap = std::make_unique<VQDPixelBuffer::BitmapWithPixels>(width, height, ratio);
     if (bitmap->isValid()) {
         *box = std::move(bitmap);
     }
@@ -60,7 +64,7 @@ void clearPixelBuffer(VQDPixelBuffer* buffer) {
         return;
     }
     std::memset(buffer->bitmap->pixels(), 0,
-                std::size_t(buffer->bitmap->stride()) * buffer->height);
+                std::size_t(buffer->bitmap->stride()) * buffer->bitmap->image().height());
     buffer->dirtyWidth = 0;
     buffer->dirtyHeight = 0;
 }
@@ -106,8 +110,9 @@ void coverPixelBufferRect(int left, int top, int right, int bottom, VQDPixelBuff
     int newTop = top;
     int newWidth = right - left;
     int newHeight = bottom - top;
+    const int scale = std::max(buffer->scale, 1);
     if (buffer->bitmap && nested) {
-        newPixelBitmap(&fresh, unionRight - unionLeft, unionBottom - unionTop);
+        newPixelBitmap(&fresh, (unionRight - unionLeft) * scale, (unionBottom - unionTop) * scale, scale);
         if (fresh) {
             newLeft = unionLeft;
             newTop = unionTop;
@@ -116,7 +121,7 @@ void coverPixelBufferRect(int left, int top, int right, int bottom, VQDPixelBuff
         }
     }
     if (!fresh) {
-        newPixelBitmap(&fresh, newWidth, newHeight);
+        newPixelBitmap(&fresh, newWidth * scale, newHeight * scale, scale);
     }
     if (!fresh) {
         return;
@@ -124,7 +129,7 @@ void coverPixelBufferRect(int left, int top, int right, int bottom, VQDPixelBuff
     if (buffer->bitmap) {
         QPainter painter(const_cast<QImage*>(&fresh->image()));
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(buffer->originX - newLeft, buffer->originY - newTop),
+        painter.drawImage(QPoint((buffer->originX - newLeft) * scale, (buffer->originY - newTop) * scale),
                           buffer->bitmap->image());
     }
     buffer->bitmap = std::move(fresh);
@@ -134,11 +139,29 @@ void coverPixelBufferRect(int left, int top, int right, int bottom, VQDPixelBuff
     buffer->height = newHeight;
 }
 
-void scrollPixelBuffer(VQDPixelBuffer* buffer, int dx, int dy) {
-    if (buffer->bitmap && std::abs(dx) < buffer->width && std::abs(dy) < buffer->height) {
+void setPixelBufferScale(VQDPixelBuffer* buffer, int scale) {
+    scale = std::max(scale, 1);
+    if (buffer->scale == scale) {
+        return;
+    }
+    buffer->bitmap.reset();
+    buffer->originX = 0;
+    buffer->originY = 0;
+    buffer->width = 0;
+    buffer->height = 0;
+    buffer->dirtyWidth = 0;
+    buffer->dirtyHeight = 0;
+    buffer->scale = scale;
+}
+
+void scrollPixelBuffer(VQDPixelBuffer* buffer, int units, int unitsDown) {
+    if (buffer->bitmap && std::abs(units) < buffer->width && std::abs(unitsDown) < buffer->height) {
+        const int scale = std::max(buffer->scale, 1);
+        const int dx = units * scale;
+        const int dy = unitsDown * scale;
         std::uint8_t* bytes = buffer->bitmap->pixels();
         const std::ptrdiff_t stride = buffer->bitmap->stride();
-        const std::ptrdiff_t total = stride * buffer->height;
+        const std::ptrdiff_t total = stride * buffer->bitmap->image().height();
         const std::ptrdiff_t shift = dy * stride + 4 * std::ptrdiff_t(dx);
         if (shift > 0) {
             std::memmove(bytes, bytes + shift, std::size_t(total - shift));
@@ -152,27 +175,28 @@ void scrollPixelBuffer(VQDPixelBuffer* buffer, int dx, int dy) {
             // are uncovered.
             const std::size_t columnBytes = std::size_t(std::abs(dx)) * 4;
             const std::ptrdiff_t start = dx > 0 ? stride - std::ptrdiff_t(columnBytes) : 0;
-            for (int row = 0; row < buffer->height; ++row) {
+            for (int row = 0; row < buffer->bitmap->image().height(); ++row) {
                 std::memset(bytes + row * stride + start, 0, columnBytes);
             }
         }
     }
-    buffer->originX += dx;
-    buffer->originY += dy;
+    buffer->originX += units;
+    buffer->originY += unitsDown;
 }
 
 void fadePixelBufferRect(VQDPixelBuffer* buffer, float factor) {
     if (!buffer->bitmap || buffer->dirtyIsEmpty()) {
         return;
     }
-    const int left = std::max(buffer->dirtyX, buffer->originX) - buffer->originX;
-    const int top = std::max(buffer->dirtyY, buffer->originY) - buffer->originY;
+    const int scale = std::max(buffer->scale, 1);
+    const int left = (std::max(buffer->dirtyX, buffer->originX) - buffer->originX) * scale;
+    const int top = (std::max(buffer->dirtyY, buffer->originY) - buffer->originY) * scale;
     const int right =
-        std::min(buffer->dirtyX + buffer->dirtyWidth, buffer->originX + buffer->width) -
-        buffer->originX;
+        (std::min(buffer->dirtyX + buffer->dirtyWidth, buffer->originX + buffer->width) -
+         buffer->originX) * scale;
     const int bottom =
-        std::min(buffer->dirtyY + buffer->dirtyHeight, buffer->originY + buffer->height) -
-        buffer->originY;
+        (std::min(buffer->dirtyY + buffer->dirtyHeight, buffer->originY + buffer->height) -
+         buffer->originY) * scale;
     if (right <= left || bottom <= top) {
         return;
     }
@@ -195,6 +219,7 @@ std::unique_ptr<Graphics> graphicsForPixelBuffer(VQDPixelBuffer* buffer) {
     }
     std::unique_ptr<Graphics> graphics = Graphics::onSurface(buffer->bitmap->surface());
     if (graphics) {
+        graphics->scaleTransform(buffer->scale, buffer->scale);
         graphics->translateTransform(-buffer->originX, -buffer->originY);
     }
     return graphics;
@@ -214,9 +239,20 @@ void drawPixelBufferRect(VQDPixelBuffer* buffer, Graphics* graphics, int x, int 
     if (right <= left || bottom <= top) {
         return;
     }
-    graphics->drawImage(
-        QPointF(left, top), buffer->bitmap->image(),
-        QRect(left - buffer->originX, top - buffer->originY, right - left, bottom - top));
+    const int scale = std::max(buffer->scale, 1);
+    if (scale == 1) {
+        graphics->drawImage(
+            QPointF(left, top), buffer->bitmap->image(),
+            QRect(left - buffer->originX, top - buffer->originY, right - left, bottom - top));
+        return;
+    }
+    // Pixel for device pixel where the target has as many a unit.
+    const int saved = graphics->save();
+    graphics->scaleTransform(1.0 / scale, 1.0 / scale);
+    graphics->drawImage(QPointF(left * scale, top * scale), buffer->bitmap->image(),
+                        QRect((left - buffer->originX) * scale, (top - buffer->originY) * scale,
+                              (right - left) * scale, (bottom - top) * scale));
+    graphics->restore(saved);
 }
 
 }  // namespace trellion

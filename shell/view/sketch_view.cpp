@@ -340,19 +340,24 @@ void CVQDView::ensureOffscreenBuffer() {
     const int h = std::max(size.height(), 1);
     const int mx = w / 10;
     const int my = h / 10;
-    // The trace layers hold sketch units: the visible area and a tenth around
-    // it. They are made when the first trace is drawn; most sketches never have one.
-    const Rect16 cover = viewRectToSketch(mapping_, DeviceRect{-mx, -my, w + mx, h + my});
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        // The last layer holds the Marker's open drawing.
-        if (!(traceLayersMade_ || (strokeLayerMade_ && i + 1 == layers_.size()))) continue;
-        coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
-        port_.layers[i].bitmap = &layers_[i];
-    }
     // At the screen's resolution: on a scaled screen each view pixel is
     // several device pixels (or a fraction more), and the sketch is drawn
     // into all of them.
     const double ratio = viewport()->devicePixelRatioF();
+    // The trace layers hold sketch units: the visible area and a tenth around
+    // it. They are made when the first trace is drawn; most sketches never have one.
+    // Their pixels are the screen's, a whole number of them a unit (rounded
+    // up at a fractional ratio, and laid smoothly down to it).
+    const Rect16 cover = viewRectToSketch(mapping_, DeviceRect{-mx, -my, w + mx, h + my});
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        // The last layer holds the Marker's open drawing, whose pixels
+        // become the drawing's own: one a unit.
+        const bool stroke = i + 1 == layers_.size();
+        if (!(traceLayersMade_ || (strokeLayerMade_ && stroke))) continue;
+        if (!stroke) setPixelBufferScale(&layers_[i], static_cast<int>(std::ceil(ratio - 1e-9)));
+        coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
+        port_.layers[i].bitmap = &layers_[i];
+    }
     const QSize pixels(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)));
     if (buffer_.size() == pixels && ratio == bufferRatio(memoryDC_) && memoryDC_) return;
     if (memoryDC_) memoryDC_->surface()->finish();

@@ -27,6 +27,8 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
+#include "model/geometry/rect16_ops.h"
+#include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
 #include "model/update/draw_port_interface.h"
@@ -275,6 +277,60 @@ TEST_F(ScaledSketchTest, APointIsTakenAtTheSameDistanceAndDraggedWithoutSeams) {
     for (int y = 0; y < whole.height(); ++y)
         for (int x = 0; x < whole.width(); ++x) seams += farApart(dragged.pixel(x, y), whole.pixel(x, y)) ? 1 : 0;
     EXPECT_EQ(seams, 0) << "pixels the drag left unlike a whole redraw";
+}
+
+// A traced point leaves its trace at the screen's resolution: each mark is
+// drawn into device pixels, its edges hard at a whole ratio as they are
+// unscaled (not a picture of view pixels blown up, soft at every edge), and
+// it grows with the ratio.
+TEST_F(ScaledSketchTest, ATraceIsDrawnAtTheScreensResolution) {
+    const Lesson lesson = drawLesson();
+    ASSERT_NE(lesson.view, nullptr);
+    const double ratio = wantedRatio();
+    {
+        CurrentSketchScope scope(lesson.sketch);
+        sketchPrefs()->traceFade = 0;
+        lesson.e->traced = 1;
+    }
+    QWidget* viewport = lesson.view->viewport();
+    const QPoint from = sketchPointToViewPoint(lesson.view->mapping(), lesson.lone);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step) {
+        clock.advance(50);
+        runDueTasks();
+        const QPoint to = from + QPoint(9 * std::min(step, 4), 5 * std::min(step, 4));
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(viewport->mapToGlobal(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(36, 20));
+    QApplication::processEvents();
+    ASSERT_FALSE(rectIsEmpty(lesson.sketch->traceBounds)) << "the drag left a trace";
+
+    // The mark left where the point passed two steps along, away from the
+    // point and from where it started.
+    const Point16 passed{static_cast<std::int16_t>(lesson.lone.x + 18), static_cast<std::int16_t>(lesson.lone.y + 10)};
+    const QImage shot = lesson.view->backBuffer().convertToFormat(QImage::Format_ARGB32);
+    const QPoint centre = devicePixel(lesson.view, passed);
+    const int across = inkedRun(shot, centre, 1, 0);
+    const int down = inkedRun(shot, centre, 0, 1);
+    ASSERT_GT(across, 0) << "a mark where the point passed";
+    EXPECT_EQ(across, down);
+    EXPECT_GE(across, 2 * ratio) << "the mark grows with the ratio";
+    if (ratio != std::floor(ratio)) return;
+    const int n = static_cast<int>(ratio);
+    EXPECT_EQ(across % n, 0) << "whole view pixels of the mark";
+    // Inside the mark one colour, and around it only the page: nothing
+    // in between, as a picture of view pixels scaled up smoothly leaves.
+    const QRgb ink = shot.pixel(centre);
+    int between = 0;
+    for (int y = centre.y() - 4 * n; y <= centre.y() + 4 * n; ++y)
+        for (int x = centre.x() - 4 * n; x <= centre.x() + 4 * n; ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            between += pixel != ink && pixel != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    EXPECT_EQ(between, 0) << "pixels neither the mark's nor the page's";
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ class TraceFadeWindowTest : public testing::ProgramTest {
             if (layer == nullptr || !layer->bitmap) continue;
             for (int dy = -2; dy <= 2; ++dy) {
                 for (int dx = -2; dx <= 2; ++dx) {
-                    const QPoint at(tracedAt.x + dx - layer->originX, tracedAt.y + dy - layer->originY);
+                    const QPoint at((tracedAt.x + dx - layer->originX) * layer->scale + layer->scale / 2,
+                                   (tracedAt.y + dy - layer->originY) * layer->scale + layer->scale / 2);
                     if (layer->bitmap->image().rect().contains(at))
                         alpha = std::max(alpha, qAlpha(layer->bitmap->image().pixel(at)));
                 }

@@ -505,7 +505,9 @@ TEST_F(SketchViewTest, TracesDrawAndEraseThroughTheView) {
         for (const PortLayerSlot& slot : view->port()->layers) {
             const VQDPixelBuffer* layer = slot.bitmap;
             if (layer == nullptr || !layer->bitmap) continue;
-            const QPoint at(x - layer->originX, y - layer->originY);
+            // The middle of the unit's pixels, scale by scale of them.
+            const QPoint at((x - layer->originX) * layer->scale + layer->scale / 2,
+                            (y - layer->originY) * layer->scale + layer->scale / 2);
             if (layer->bitmap->image().rect().contains(at) && qAlpha(layer->bitmap->image().pixel(at)) != 0)
                 return true;
         }
