@@ -290,7 +290,6 @@ void DragPictures::drop() {
     runs_ = {};
     index_.reset();
     stills_ = {};
-    scratch_ = QImage();
     flat_ = QImage();
     coverage_.reset();
     drawnMarks_ = {};
@@ -306,7 +305,7 @@ std::size_t DragPictures::bytes() const {
         total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
                  still.segments.capacity();
     }
-    total += static_cast<std::size_t>(flat_.sizeInBytes()) + static_cast<std::size_t>(scratch_.sizeInBytes());
+    total += static_cast<std::size_t>(flat_.sizeInBytes());
     return total + drawnMarks_.crossed.capacity() +
            drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }
@@ -543,11 +542,6 @@ QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
 }
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
-    QImage base;
-    if (!stills_.empty()) {
-        base = std::move(stills_.front().image);
-    }
-    QImage scratch = std::move(scratch_);
     drop();
     ++timesMade_;
     key_ = key;
@@ -594,98 +588,73 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
             pictures.back().ranks = ranks;
         }
     }
+    std::vector<uchar*> bits;
     for (StillPicture& still : pictures) {
+        still.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
         still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+        bits.push_back(still.image.bits());
     }
-    // The base is kept whole; it takes the last base's pixels when they are
-    // of its size, all of them painted over. The others are drawn one after
-    // the other into one clear image of the view's size, and what each holds
-    // is copied out and cleared again: a few pictures of the view's size
-    // freshly allocated at every making cost more in the system's page
-    // faults than their drawing, on a scaled screen most.
-    pictures.front().image = base.size() == key.size
-                                 ? std::move(base)
-                                 : QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+    // Rows `top` to `bottom` - 1 of every picture, cleared, drawn and marked;
+    // with `band`, as a band does, the labels having been measured before.
     std::vector<QRect> held(pictures.size());
     std::mutex heldLock;
-    // Rows `top` to `bottom` - 1 of picture `i`, over clear pixels but for
-    // the base, drawn and marked; with `band`, as a band does, the labels
-    // having been measured before.
-    const auto drawRows = [&](std::size_t i, uchar* bits, int top, int bottom, bool band) {
+    const auto drawRows = [&](int top, int bottom, bool band) {
         const QRect rows(0, top, key.size.width(), bottom - top);
-        StillPicture& still = pictures[i];
-        QImage pixels(bits, key.size.width(), key.size.height(), still.image.bytesPerLine(),
-                      still.image.format());
-        paintPart(&pixels, key.size, key.origin, rows, context,
-                  i == 0 ? PartBase::kViewBackground : PartBase::kKept,
-                  [&](DrawContext* drawing, const Rect16& pass) {
-                      if (band) {
-                          drawSketchBand(drawing, pass, still.ranks);
-                      } else {
-                          drawSketchStretch(drawing, pass, still.ranks, false);
-                      }
-                  });
-        if (i > 0) {
-            const QRect marked = markStill(still, top, bottom);
-            const std::lock_guard<std::mutex> hold(heldLock);
-            held[i] |= marked;
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            StillPicture& still = pictures[i];
+            QImage pixels(bits[i], key.size.width(), key.size.height(),
+                          still.image.bytesPerLine(), still.image.format());
+            if (i > 0) {
+                std::memset(pixels.scanLine(top), 0,
+                            static_cast<std::size_t>(pixels.bytesPerLine()) * (bottom - top));
+            }
+            paintPart(&pixels, key.size, key.origin, rows, context,
+                      i == 0 ? PartBase::kViewBackground : PartBase::kKept,
+                      [&](DrawContext* drawing, const Rect16& pass) {
+                          if (band) {
+                              drawSketchBand(drawing, pass, still.ranks);
+                          } else {
+                              drawSketchStretch(drawing, pass, still.ranks, false);
+                          }
+                      });
+            if (i > 0) {
+                const QRect marked = markStill(still, top, bottom);
+                const std::lock_guard<std::mutex> hold(heldLock);
+                held[i] |= marked;
+            }
         }
     };
-    // The rows of a picture are independent of each other: on several
-    // workers each draws a band of it.
+    // The pictures are independent of each other and so are their rows: on
+    // several workers each draws a band of every picture.
     bool parallel = false;
     if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
         // The labels measured as a whole pass would, before the bands read them.
         DrawContext idle;
         drawSketchStretch(&idle, logicalRect(all, key.origin, passScale(context)), DrawStretch{}, false);
-        parallel = true;
+        parallel = drawRowsInParallel(key.size.height(), bands_,
+                                      [&](int top, int bottom) { drawRows(top, bottom, true); });
     }
-    const auto draw = [&](std::size_t i) {
-        uchar* bits = pictures[i].image.bits();
-        if (parallel) {
-            parallel = drawRowsInParallel(key.size.height(), bands_,
-                                          [&](int top, int bottom) { drawRows(i, bits, top, bottom, true); });
-            if (parallel) {
-                return;
-            }
-        }
-        drawRows(i, bits, 0, key.size.height(), false);
-    };
-    draw(0);
+    if (!parallel) {
+        drawRows(0, key.size.height(), false);
+    }
     pictures.front().bounds = all;
     stills_.push_back(std::move(pictures.front()));
     for (std::size_t i = 1; i < pictures.size(); ++i) {
-        StillPicture& still = pictures[i];
-        if (scratch.size() != key.size) {
-            scratch = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
-            scratch.fill(0);
-        }
-        still.image = std::move(scratch);
-        draw(i);
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
         if (held[i].isEmpty()) {
-            scratch = std::move(still.image);
             continue;
         }
-        // Only the rectangle that holds anything is kept, and the image is
-        // clear again once it is cleared.
+        // Only the rectangle that holds anything is kept.
+        StillPicture& still = pictures[i];
         still.bounds = held[i];
         if (still.bounds != all) {
-            QImage drawn = std::move(still.image);
-            still.image = drawn.copy(still.bounds);
-            const std::size_t rowBytes = static_cast<std::size_t>(still.bounds.width()) * 4;
-            for (int y = still.bounds.top(); y <= still.bounds.bottom(); ++y) {
-                std::memset(drawn.scanLine(y) + static_cast<std::size_t>(still.bounds.left()) * 4, 0,
-                            rowBytes);
-            }
-            scratch = std::move(drawn);
+            still.image = still.image.copy(still.bounds);
         }
         stills_.push_back(std::move(still));
     }
-    scratch_ = std::move(scratch);
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
 }

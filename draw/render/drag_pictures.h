@@ -179,9 +179,6 @@ class DragPictures {
     std::vector<StillPicture> stills_;
     // All still pictures laid over each other.
     QImage flat_;
-    // Clear, of the view's size: where the next making draws its pictures
-    // but the base, while the drag lasts.
-    QImage scratch_;
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;
