@@ -96,7 +96,8 @@ bool objectAboveArmed() {
     return hit != nullptr && hit != state.trackedObject;
 }
 
-void hoverArmed(int flags) {
+// True when the armed tracker let the pointer go.
+bool hoverArmed(int flags) {
     PointerTrackState& state = pointerState();
     int shape = pointerShape();
     const bool above = objectAboveArmed();
@@ -108,10 +109,10 @@ void hoverArmed(int flags) {
     if (above || result == 0) {
         dropTracker(state);
         state.trackedObject = nullptr;
-        state.lastPoint = kNoPointerPoint;
-        return;
+        return true;
     }
     setPointerShape(shape);
+    return false;
 }
 
 void hoverTextEdit(int flags) {
@@ -233,6 +234,10 @@ int promptItem(const Sketch& sketch, const HoverPrompt& prompt, bool* needsSumma
 void buildHoverPrompt(char16_t** text, const StatusPromptProvider* /*provider*/) {
     storeStatusPromptText(text, hoverPromptText());
 }
+
+// Shape and hint for the pointer at rest while no tracker is armed.
+void hoverUnarmed(int flags);
+
 }  // namespace
 
 void updatePointerHover(int flags) {
@@ -240,17 +245,32 @@ void updatePointerHover(int flags) {
     if (sketch == nullptr) {
         return;
     }
-    const InteractServices& services = interactServices();
     PointerTrackState& state = pointerState();
-    const int tool = currentToolId();
     if (flags & pointer_flag::Right) {
         hoverRightButton(flags);
     } else if (flags & pointer_flag::Alt) {
         showShape(kAltShape);
         endArmedTracker();
     } else if (state.trackingMode == kTrackArmed) {
-        hoverArmed(flags);
-    } else if (isTextEditActive()) {
+        // A tracker that lets the pointer go (a button's face left for empty
+        // space) leaves its prompt behind: where the pointer now rests
+        // speaks at once, not only at the next move.
+        if (hoverArmed(flags)) {
+            hoverUnarmed(flags);
+            state.lastPoint = kNoPointerPoint;
+        }
+    } else {
+        hoverUnarmed(flags);
+    }
+}
+
+namespace {
+
+void hoverUnarmed(int flags) {
+    const InteractServices& services = interactServices();
+    PointerTrackState& state = pointerState();
+    const int tool = currentToolId();
+    if (isTextEditActive()) {
         hoverTextEdit(flags);
     } else if (tool >= tool::TranslateArrow && tool <= tool::DilateArrow) {
         hoverArrow(flags);
@@ -273,6 +293,8 @@ void updatePointerHover(int flags) {
         }
     }
 }
+
+}  // namespace
 
 int armClickTracker(TrackerFactory factory, int flags, GObj* obj) {
     PointerTrackState& state = pointerState();

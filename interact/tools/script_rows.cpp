@@ -114,24 +114,24 @@ MfsNode* scriptRowMfs(Sketch* tool, const ScriptRow& row) {
                     return step;
                 }
             }
-            // A construction without a formatted step text shows its plain
-            // sentence after the number, or else what its balloon says.
-            const std::string number = std::to_string(row.number);
-            std::u16string text(number.begin(), number.end());
-            text += u". ";
-            const std::u16string sentence = gobjDescription(row.object);
-            if (sentence.empty()) {
-                if (MfsNode* described = describeBalloonObject(row.object, nullptr, false, false)) {
-                    MfsNode* head = newMfsText(text);
-                    if (head != nullptr && joinIntoMfsRow(head, described, true) != 0) {
-                        return normalizeMfsTree(described->parent, nullptr);
-                    }
-                    freeMfsTree(head);
-                    return described;
-                }
+            // A construction without a step text of its own says what its
+            // Object page says, after the number: the same names (a noun
+            // and the name, subscripts set as subscripts) and a calculation's
+            // expression; else what its balloon says.
+            MfsNode* described = buildDescriptionMfs(row.object, nullptr, false, false);
+            if (described == nullptr) {
+                described = describeBalloonObject(row.object, nullptr, false, false);
             }
-            text += sentence;
-            return newMfsText(text);
+            const std::string number = std::to_string(row.number) + ". ";
+            MfsNode* head = newMfsText(std::u16string(number.begin(), number.end()));
+            if (described == nullptr) {
+                return head;
+            }
+            if (head != nullptr && joinIntoMfsRow(head, described, true) != 0) {
+                return normalizeMfsTree(described->parent, nullptr);
+            }
+            freeMfsTree(head);
+            return described;
         }
         case ScriptRowKind::Given: {
             const bool marked = isAssumedGiven(row.object) &&
@@ -144,6 +144,14 @@ MfsNode* scriptRowMfs(Sketch* tool, const ScriptRow& row) {
             return newMfsText(text);
         }
         default: return nullptr;
+    }
+}
+
+void settleScriptRowNames(Sketch* tool, const std::vector<ScriptRow>& rows) {
+    for (const ScriptRow& row : rows) {
+        if (row.kind == ScriptRowKind::Step || row.kind == ScriptRowKind::Given) {
+            freeMfsTree(scriptRowMfs(tool, row));
+        }
     }
 }
 

@@ -39,6 +39,11 @@ int scriptRowState(const ScriptRow& row);
 // The row's formatted text, laid out with the tool current (the caller
 // frees it); null for a separator or when it cannot be made.
 MfsNode* scriptRowMfs(Sketch* tool, const ScriptRow& row);
+// Naming an object may first give it a name of its own (a side named "AB"
+// once its ends are lettered), and a later row may name an object an earlier
+// row has named already: every row's text is made once before the rows are
+// laid out, so that each row reads the names the others settled.
+void settleScriptRowNames(Sketch* tool, const std::vector<ScriptRow>& rows);
 
 // The given of row `from` moves towards row `to` one place at a time: next
 // to a given of its own sort the two swap; across the boundary it takes the

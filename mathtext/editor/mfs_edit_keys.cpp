@@ -222,7 +222,82 @@ int templateKind(int command) {
     }
 }
 
+// Whether a part holds anything to show: a text, a symbol or a structure,
+// not only empty slots.
+bool holdsCharacter(const MfsNode* node) {
+    if (node->kind == kMfsEmpty) {
+        return false;
+    }
+    if (node->firstChild == nullptr) {
+        return true;
+    }
+    for (const MfsNode* child = node->firstChild; child != nullptr; child = child->nextSibling) {
+        if (holdsCharacter(child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A selection that follows a character (the 2 of x2) becomes the script
+// over that character, as a typed script would: x². The caret then stands
+// after the script. False when nothing stands before the selection.
+bool scriptSelection(MfsEditSession* edit, int kind) {
+    const std::int32_t start = std::min(edit->start, edit->end);
+    const std::int32_t end = std::max(edit->start, edit->end);
+    const std::int32_t base = mfsScriptBaseStart(edit->tree, edit->context, start);
+    if (base >= start) {
+        return false;
+    }
+    MfsNode* first = nullptr;
+    MfsNode* last = nullptr;
+    MfsNode* caret = nullptr;
+    MfsNode* node = mfsKindTable[kind].makeTemplate(&first, &last, &caret);
+    if (node == nullptr || last == nullptr || last == first) {
+        freeMfsTree(node);
+        mfsEditBeep();
+        return true;
+    }
+    eraseMfsCaret(edit);
+    takeMfsEditSnapshot(edit, true);
+    // One undo step takes the whole change back.
+    suspendMfsEditSnapshots(edit, true);
+    const std::int32_t after = mfsEditCaretCount(edit) - end;
+    const std::int32_t wrap = mfsEditWrapWidth(edit);
+    MfsNode* raised = nullptr;
+    if (cutMfsRange(&raised, nullptr, &edit->tree, start, end, edit->context) == 0 || raised == nullptr) {
+        freeMfsTree(node);
+        freeMfsTree(raised);
+        suspendMfsEditSnapshots(edit, false);
+        finishMfsChange(edit, wrap, start, start);
+        mfsEditBeep();
+        return true;
+    }
+    // A selection of no character (the step into a node) leaves the
+    // script's box to be typed into.
+    const bool filled = mfsCaretCount(raised) > 0 && holdsCharacter(raised);
+    if (filled) {
+        replaceMfsChild(last, raised, last->parent);
+        freeMfsTree(last);
+    } else {
+        freeMfsTree(raised);
+    }
+    finishMfsChange(edit, wrap, base, start);
+    // The character before it goes into the base.
+    const int inserted = insertMfsNode(edit, node, filled ? nullptr : caret, filled ? nullptr : last, first);
+    suspendMfsEditSnapshots(edit, false);
+    if (inserted != 0 && filled) {
+        const std::int32_t at = std::max<std::int32_t>(0, mfsEditCaretCount(edit) - after);
+        setMfsSelection(at, edit, at);
+    }
+    return true;
+}
+
 void insertTemplate(MfsEditSession* edit, int kind) {
+    if ((kind == kMfsSuperscript || kind == kMfsSubscript) && edit->start != edit->end &&
+        scriptSelection(edit, kind)) {
+        return;
+    }
     // A script typed after a character (x, then superscript) takes that
     // character as its base, so that typing goes on in the script: as
     // though the character had been selected.

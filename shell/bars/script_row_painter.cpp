@@ -65,6 +65,7 @@ void ScriptRowTexts::fill(Sketch* tool, int textSize, DrawPort* port) {
     CurrentSketchScope scope(tool);
     DrawContext context = rowContext(textSize);
     context.port = port;
+    settleScriptRowNames(tool, rows_);
     for (const ScriptRow& row : rows_) {
         MfsNode* tree = isLine(row) ? nullptr : scriptRowMfs(tool, row);
         trees_.push_back(tree);

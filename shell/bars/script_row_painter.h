@@ -29,6 +29,8 @@ class ScriptRowTexts {
     void clear();
     int count() const { return static_cast<int>(rows_.size()); }
     const ScriptRow& row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+    // The row's formatted text as laid out (null for a separator).
+    const MfsNode* text(int index) const { return trees_[static_cast<std::size_t>(index)]; }
     // Laid-out width, and ascent + descent + 4 (a separator: 4).
     QSize size(int index) const { return sizes_[static_cast<std::size_t>(index)]; }
     int widest() const;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QComboBox>
 #include <QTimer>
@@ -44,6 +45,12 @@
 #include "shell/menus/menu_button.h"
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/tools/tool_dialogs.h"
+#include "dialogs/properties/object_pages.h"
+#include "dialogs/properties/prop_dlg.h"
+#include "dialogs/controls/mfs_object_window.h"
+#include "interact/tools/script_rows.h"
+#include "shell/bars/script_view.h"
+#include "property_sheet_support.h"
 #include "dialogs/transforms/transform_dialogs.h"
 #include "interact/tool_palette.h"
 #include "dialogs/preferences/pref_dialog.h"
@@ -178,6 +185,43 @@ class LessonWindowTest : public testing::DialogsProgramTest {
             QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
         });
         return sketch->lastObject != last ? sketch->lastObject : nullptr;
+    }
+    // Chooses the item of the Custom Tool button's menu.
+    void useToolMenu(const QString& item) {
+        customToolPopupHooks().execMenu = [item](QMenu* menu, QPoint) -> QAction* {
+            std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
+                for (QAction* action : in->actions()) {
+                    if (action->menu() != nullptr) {
+                        if (QAction* inner = find(action->menu())) return inner;
+                    } else if (action->text() == item && action->isEnabled()) {
+                        return action;
+                    }
+                }
+                return nullptr;
+            };
+            return find(menu);
+        };
+        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QApplication::processEvents();
+        customToolPopupHooks().execMenu = nullptr;
+    }
+    // Create New Tool… from the Custom Tool button's menu, its name taken.
+    void createToolFromSelection() {
+        auto named = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [named] {
+                auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr || *named) return;
+                *named = true;
+                static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
+            });
+        useToolMenu(QStringLiteral("Create New Tool…"));
+        ASSERT_TRUE(*named);
     }
     // Lets the view draw what changed, so that the captions have their boxes.
     void settle() {
@@ -377,43 +421,9 @@ TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
     ASSERT_NE(sketch->lastObject, last);
     GObj* doubled = sketch->lastObject;
     selectOnly({a, b, ab, length, doubled});
-    // Create New Tool… from the Custom Tool button's menu, its name taken.
-    QString chosen = QStringLiteral("Create New Tool…");
-    customToolPopupHooks().execMenu = [&chosen](QMenu* menu, QPoint) -> QAction* {
-        std::function<QAction*(QMenu*)> find = [&](QMenu* in) -> QAction* {
-            for (QAction* action : in->actions()) {
-                if (action->menu() != nullptr) {
-                    if (QAction* inner = find(action->menu())) return inner;
-                } else if (action->text() == chosen && action->isEnabled()) {
-                    return action;
-                }
-            }
-            return nullptr;
-        };
-        return find(menu);
-    };
-    const auto useMenu = [&](const QString& item) {
-        chosen = item;
-        ToolboxButton* button = app->toolbox()->buttonOfSlot(kCustomToolSlot);
-        ASSERT_NE(button, nullptr);
-        QTest::mousePress(button, Qt::LeftButton);
-        QApplication::processEvents();
-        QTest::mouseRelease(button, Qt::LeftButton);
-        QApplication::processEvents();
-    };
-    auto named = std::make_shared<bool>(false);
-    testing::closeWhen(
-        frame, [] { return dynamic_cast<CNameDialog*>(QApplication::activeModalWidget()) != nullptr; },
-        [named] {
-            auto* dialog = dynamic_cast<CNameDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || *named) return;
-            *named = true;
-            static_cast<QPushButton*>(dialogControl(dialog, dialog_id::Ok))->click();
-        });
-    useMenu(chosen);
-    ASSERT_TRUE(*named);
+    createToolFromSelection();
     ASSERT_EQ(sketch->document->tools.size(), 1u);
-    useMenu(QStringLiteral("Tool #1"));
+    useToolMenu(QStringLiteral("Tool #1"));
     selectOnly({});
     for (QPoint at : {QPoint(320, 120), QPoint(420, 160), QPoint(300, 250), QPoint(440, 300)}) {
         QTest::mouseMove(viewport(), at);
@@ -421,7 +431,6 @@ TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
         QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
     }
-    customToolPopupHooks().execMenu = nullptr;
     settle();
     selectDefaultTool();
     // Two playbacks: six captions in all.
@@ -431,6 +440,83 @@ TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
     saveAndReopen(QStringLiteral("tool.vqd"));
     EXPECT_EQ(textObjects().size(), 6u);
     EXPECT_EQ(overlaps(), std::vector<std::string>{});
+}
+
+// A tool made of a triangle's perpendicular bisectors, where they meet, an
+// angle there, a side's length and a calculation from it: each step of the
+// Script View names its objects as the step's Object page names them (one
+// name for one object, subscripts set as subscripts), and the calculation's
+// step shows its expression.
+TEST_F(LessonWindowTest, ScriptViewStepsNameTheirObjectsAsTheObjectPageDoes) {
+    GObj* a = point(100, 300);
+    GObj* b = point(260, 320);
+    GObj* c = point(180, 150);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
+    GObj* pab = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* pbc = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    GObj* centre = measure({pab, pbc}, QStringLiteral("&Intersection"));
+    GObj* angle = measure({a, centre, b}, QStringLiteral("&Angle"));
+    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_TRUE(mab && mbc && pab && pbc && centre && angle && length);
+    selectOnly({});
+    GObj* last = sketch->lastObject;
+    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+        EXPECT_TRUE(dialog->insertPicked(length));
+        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
+        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    ASSERT_NE(sketch->lastObject, last);
+    GObj* doubled = sketch->lastObject;
+    selectOnly({a, b, c, ab, bc, mab, mbc, pab, pbc, centre, angle, length, doubled});
+    createToolFromSelection();
+    CScriptView* bar = app->scriptView();
+    ASSERT_NE(bar, nullptr);
+    if (!bar->isVisible()) useToolMenu(QStringLiteral("Show Script View"));
+    ASSERT_TRUE(bar->isVisible());
+
+    int steps = 0;
+    for (int row = 0; row < bar->rows().count(); ++row) {
+        if (bar->rows().row(row).kind != ScriptRowKind::Step) continue;
+        ++steps;
+        const QString step = QString::fromStdString(plainText(bar->rows().text(row)));
+        EXPECT_FALSE(step.contains(u'[')) << step.toStdString() << ": a subscript is set as one";
+        // The row's menu opens the step's Object page.
+        std::unique_ptr<QMenu> menu(bar->rowMenu(row));
+        ASSERT_NE(menu, nullptr);
+        QAction* properties = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == "Pr&operties…") properties = action;
+        ASSERT_NE(properties, nullptr);
+        QString described;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+            ASSERT_NE(page, nullptr);
+            ASSERT_NE(page->description(), nullptr);
+            described = QString::fromStdString(plainText(page->description()->text()));
+            press(sheet, 2);
+        });
+        properties->trigger();
+        QApplication::processEvents();
+        ASSERT_FALSE(described.isEmpty()) << step.toStdString();
+        // A step with a text of its own ("Let E = midpoint of AC.") says
+        // what the Object page says ("Midpoint E is the midpoint of AC.").
+        const QString number = QStringLiteral("%1. ").arg(bar->rows().row(row).number);
+        static const QRegularExpression let(QStringLiteral("^Let (.+) = (.+)$"));
+        const QRegularExpressionMatch own = let.match(step.mid(number.size()));
+        if (own.hasMatch())
+            EXPECT_TRUE(described.endsWith(own.captured(1) + " is the " + own.captured(2)))
+                << step.toStdString() << " | " << described.toStdString();
+        else
+            EXPECT_EQ(step.toStdString(), (number + described).toStdString());
+        if (bar->rows().row(row).number == 10) {
+            EXPECT_TRUE(step.contains(QStringLiteral("calculation")) && step.endsWith(QStringLiteral("*2.")))
+                << step.toStdString() << ": the calculation's step shows its expression";
+        }
+    }
+    EXPECT_EQ(steps, 10);
 }
 
 // Trace Point leaves the point's trail where it went, during the drag and

@@ -209,6 +209,38 @@ TEST_F(ActionButtonsTest, EachItemMakesItsButtonAndAClickPerformsIt) {
     EXPECT_NE(sketch->window.left, 0);
 }
 
+// The prompt over a button's face says what a press does; when the pointer
+// moves from the face to empty space in one move, clicked or not, the
+// prompt goes with it.
+TEST_F(ActionButtonsTest, ThePressPromptLeavesWithThePointerInOneMove) {
+    GObj* p = point(300, 300);
+    GObj* hide = make("&Hide/Show", {p});
+    ASSERT_NE(hide, nullptr);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+    }
+    const QString press = QStringLiteral("Press to perform this action");
+    const ButtonKindData& data = buttonData(hide);
+    const QPoint face(data.x + data.frameRight / 2 - sketch->window.left,
+                      data.y + data.frameBottom / 2 - sketch->window.top);
+    for (const bool clicked : {false, true}) {
+        SCOPED_TRACE(clicked ? "after a click" : "without a click");
+        QTest::mouseMove(view->viewport(), face + QPoint(1, 0));
+        QTest::mouseMove(view->viewport(), face);
+        testing::spinEventLoopUntil([&] { return frame->statusText() == press; }, 2000);
+        ASSERT_EQ(frame->statusText(), press);
+        if (clicked) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, face);
+            QApplication::processEvents();
+            blinkOut();
+        }
+        QTest::mouseMove(view->viewport(), QPoint(500, 150));
+        testing::spinEventLoopUntil([&] { return frame->statusText() != press; }, 2000);
+        EXPECT_NE(frame->statusText(), press) << "over empty space";
+    }
+}
+
 // A press on the colour strip at a button's left edge selects it and drags
 // it; a press on its face presses it, at the place it was moved to, also
 // after arrow-key nudges and after a presentation.

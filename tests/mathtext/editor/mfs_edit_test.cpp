@@ -128,11 +128,19 @@ TEST_F(MfsEditTest, CommandScripts) {
          {key(10), key(21)},
          u"<SW2</<T4xabcd><T1x?>>>",
          {6, 7}},
+        // A selection after a character becomes the script over it; the
+        // caret stands after the script.
         {"superscript over a line break",
          u"<VL<T'ab'><T'cd'>>",
          {key(3), shifted(3), shifted(3), shifted(3), key(25)},
-         u"<H<T1xa><+<T2xbc><T1x?>><T1xd>>",
-         {4, 5}},
+         u"<H<+<T1xa><T2xbc>><T1xd>>",
+         {5, 5}},
+        // Nothing before it: the selection is the base, the script to be typed.
+        {"superscript over a selection at the start",
+         u"<T2xab>",
+         {shifted(3), key(25)},
+         u"<H<+<T1xa><T1x?>><T1xb>>",
+         {2, 3}},
         // Enter deletes a selection and breaks the line, the caret one on.
         {"enter over a selection",
          u"<T4xabcd>",

@@ -446,7 +446,7 @@ TEST_F(ScriptViewTest, PrintingPutsTitleCommentAndRowsOnPagesWithoutSplittingRow
     printTo(bar, shortPdf);
     const QStringList one = pdfPages(shortPdf);
     ASSERT_EQ(one.size(), 1) << "a short script fits one page";
-    for (const char* text : {"Script View", "Bisects the side of two points.", "Given:", "Steps:", "3. ", "1. Segment",
+    for (const char* text : {"Script View", "Bisects the side of two points.", "Given:", "Steps:", "3. ", "connects Point",
                              "2. Let"})
         EXPECT_TRUE(one[0].contains(text)) << text << "\n" << one[0].toStdString();
     EXPECT_LT(one[0].indexOf("Script View"), one[0].indexOf("Bisects")) << "the title, then the comment";
