@@ -16,6 +16,7 @@
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
+#include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/objects/object_kind.h"
@@ -324,7 +325,7 @@ GObj* runBuild(Build& build) {
             return nullptr;
         }
     }
-    return makeGObjsWithUndo(count, true, false, makeOne, unmakeGObj, &build, -1);
+    return makeGObjsWithUndo(count, true, false, makeOne, unmakeGObj, &build, constructionUndoNoun(build.constraint, count));
 }
 
 // The selection in the order the user made it: the object selected first
@@ -586,6 +587,18 @@ GObj* sketchCoordSysForForm(const std::int32_t* formValues, GObj*, GObj*) {
 GObj* commandCoordSys(const std::int32_t* formValues, GObj* unitX, GObj* unitY) {
     const auto choose = commandsState().undo.programs.chooseCoordSys;
     return (choose != nullptr ? choose : sketchCoordSysForForm)(formValues, unitX, unitY);
+}
+
+std::int32_t constructionUndoNoun(std::int32_t made, int count) {
+    switch (made) {
+        case constraint::MeasurementAbscissa:
+        case constraint::MeasurementOrdinate:
+        case constraint::MeasurementPolarDistance:
+        case constraint::MeasurementPolarDirection:
+            return undoNounCode(genus::Coordinate, count);
+        default:
+            return -1;
+    }
 }
 
 }  // namespace trellion

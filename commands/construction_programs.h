@@ -66,4 +66,9 @@ GObj* runConstructionProgram(const std::int32_t* formValues, std::int32_t argume
 GObj* runProgramBytes(std::span<const std::uint8_t> table, std::size_t offset,
                       const std::int32_t* formValues);
 
+// The undo noun of `count` objects made by the constraint: coordinates are
+// named as coordinates (their genus is that of a scalar or an angle
+// measurement); -1 for the rest, which take the genus of what was made.
+std::int32_t constructionUndoNoun(std::int32_t made, int count);
+
 }  // namespace trellion

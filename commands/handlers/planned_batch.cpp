@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/construction_programs.h"
 #include "commands/selection_predicates.h"
 #include "core/list_arena.h"
 #include "mathtext/labels/object_labels.h"
@@ -44,8 +45,13 @@ GObj* buildPlannedObjects(const std::vector<PlannedObject>& plan) {
         return nullptr;
     }
     auto& context = const_cast<std::vector<PlannedObject>&>(plan);
-    return makeGObjsWithUndo(static_cast<int>(plan.size()), true, false, makePlanned, unmakeGObj,
-                             &context, -1);
+    const int count = static_cast<int>(plan.size());
+    // One noun for all when they are all of a kind named apart from its genus.
+    std::int32_t noun = constructionUndoNoun(plan[0].constraint, count);
+    for (const PlannedObject& planned : plan) {
+        if (noun != -1 && constructionUndoNoun(planned.constraint, count) != noun) noun = -1;
+    }
+    return makeGObjsWithUndo(count, true, false, makePlanned, unmakeGObj, &context, noun);
 }
 
 void labelNewPoints() {

@@ -139,8 +139,10 @@ GObj* makeCustomImage(const Applying& applying, GObj* source, std::int16_t* stat
 }
 
 // A copy of chain step k whose first parent is the previous copy (the
-// selected object for the first step): hidden, except the last step, which
-// looks like the transformation's image.
+// selected object for the first step): hidden, except the last step. Each
+// step is a transformation that takes its style from its first parent, so the
+// last one looks like the selected object, as the image of any other
+// transformation looks like its pre-image.
 GObj* replayStep(const Applying& applying, GObj* previous, int k, std::int16_t* status) {
     const GObj* step = applying.chain[static_cast<std::size_t>(k)];
     const bool last = k + 1 == static_cast<int>(applying.chain.size());
@@ -157,17 +159,8 @@ GObj* replayStep(const Applying& applying, GObj* previous, int k, std::int16_t* 
         freeList(&parents);
         return nullptr;
     }
-    GObj* obj =
-        newGObjOfConstraint(last ? kShown : kHiddenByUser, parents, step->constraint, nullptr, data, true, false, status);
-    if (obj != nullptr && last && *status == kCreatedNew) {
-        obj->color = step->color;
-        obj->opacity = step->opacity;
-        obj->lineWidth = step->lineWidth;
-        obj->linePattern = step->linePattern;
-        obj->pointSize = step->pointSize;
-        obj->frameFlags = step->frameFlags;
-    }
-    return obj;
+    return newGObjOfConstraint(last ? kShown : kHiddenByUser, parents, step->constraint, nullptr, data, true, false,
+                               status);
 }
 
 GObj* makeApplied(int index, void* context, std::int16_t* status) {

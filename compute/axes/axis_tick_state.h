@@ -70,6 +70,9 @@ struct AxisLine {
     std::int32_t lineWeight = 1;
     std::int32_t linePattern = 2;
     bool highlighted = false;
+    // The grid is shown: each tick label is drawn on a patch of the
+    // background, so that grid lines do not run through its digits.
+    bool clearsLabelBacks = false;
 };
 
 // The label of step k (a label index times the steps per label): its tree

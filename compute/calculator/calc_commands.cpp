@@ -12,6 +12,7 @@
 #include "compute/expressions/number_literal.h"
 #include "compute/parameters/parameters.h"
 #include "core/alerts.h"
+#include "core/string_groups.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "mathtext/labels/label_sequences.h"
@@ -34,6 +35,10 @@
 namespace trellion {
 
 namespace {
+// The undo name of a new calculation (undo-name group).
+constexpr int kConstructCalculationItem = 36;
+// A record named by its own text has no noun.
+constexpr std::int32_t kNoUndoNoun = -2;
 
 constexpr VqdErrTag kDerivativeNotEditable = 137;
 constexpr VqdErrTag kDataFunctionNotEditable = 423;
@@ -237,8 +242,12 @@ int finishCalculation(Outcome& outcome) {
     const bool plotted = system != nullptr && isFunctionForm(outcome.row.form);
     request.system = plotted ? system : nullptr;
     const int count = static_cast<int>(made.size()) + (plotted ? 2 : 1);
-    if (makeGObjsWithUndo(count, true, false, calculationMaker, calculationUnmaker, &request, -1) ==
-        nullptr) {
+    // A calculation's step is named as one, whatever the unit of its value
+    // (its genus would name it a distance or an area measurement).
+    const std::u16string_view undoText =
+        isFunctionForm(outcome.row.form) ? std::u16string_view{} : groupStringView(kUndoNameGroup, kConstructCalculationItem);
+    if (makeGObjsWithUndo(count, true, false, calculationMaker, calculationUnmaker, &request,
+                          undoText.empty() ? -1 : kNoUndoNoun, nullptr, undoText) == nullptr) {
         return kResultOutOfMemory;
     }
     made.clear();

@@ -14,6 +14,7 @@
 #include "commands/page_links.h"
 #include "commands/page_working_copy.h"
 #include "commands/tool_list_editing.h"
+#include "core/string_groups.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_opt_list_box.h"
@@ -72,6 +73,19 @@ DialogTemplate docOptionsTemplate() {
 }
 
 QString qText(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The Add Page menu's texts.
+constexpr int kAddPageTextGroup = 3;
+constexpr int kOtherOpenDocumentsItem = 23;
+constexpr int kAllPagesItem = 24;
+constexpr int kBlankPageItem = 25;
+constexpr int kDuplicateItem = 26;
+constexpr int kFromThisDocumentItem = 27;
+
+QString addPageText(int item) {
+    const std::u16string_view text = groupStringView(kAddPageTextGroup, item);
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -315,9 +329,9 @@ void CDocOptions::showAddPageMenu() {
     QMenu menu(this);
     menu.addAction(add_->text())->setEnabled(false);
     menu.addSeparator();
-    menu.addAction("&Blank Page")->setData(kBlankPageCommand);
-    QMenu* duplicate = menu.addMenu("&Duplicate");
-    duplicate->addAction("-- From This Document --")->setEnabled(false);
+    menu.addAction(addPageText(kBlankPageItem))->setData(kBlankPageCommand);
+    QMenu* duplicate = menu.addMenu(addPageText(kDuplicateItem));
+    duplicate->addAction(addPageText(kFromThisDocumentItem))->setEnabled(false);
     const auto addPageEntry = [&choices](QMenu* into, const QString& text, DocumentRecord* document,
                                          const std::u16string& name, int index) {
         choices.push_back({document, name, index});
@@ -343,7 +357,7 @@ void CDocOptions::showAddPageMenu() {
         if (other.record == document_ || other.record == nullptr || other.record->pages.empty()) continue;
         if (!headed) {
             menu.addSeparator();
-            menu.addAction("-- Other Open Documents --")->setEnabled(false);
+            menu.addAction(addPageText(kOtherOpenDocumentsItem))->setEnabled(false);
             headed = true;
         }
         if (other.record->pages.size() == 1) {
@@ -354,7 +368,7 @@ void CDocOptions::showAddPageMenu() {
         for (int i = 0; i < static_cast<int>(other.record->pages.size()); ++i)
             addPageEntry(sub, escaped(pageTitleOf(other.record, i)), other.record, other.name, i);
         sub->addSeparator();
-        addPageEntry(sub, "All Pages", other.record, other.name, -1);
+        addPageEntry(sub, addPageText(kAllPagesItem), other.record, other.name, -1);
     }
     QAction* chosen = execPopup(&menu, add_->mapToGlobal(QPoint(0, 0)));
     if (chosen == nullptr || !chosen->data().isValid()) return;

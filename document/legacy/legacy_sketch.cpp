@@ -1,10 +1,51 @@
 #include "document/legacy/legacy_sketch.h"
 
+#include <algorithm>
+
 #include "document/busy_period.h"
 #include "document/legacy/legacy_reader.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
+#include "model/objects/object_kind.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
+
+namespace {
+
+constexpr int kFigureMargin = 8;
+
+// An older document's window may begin right of or below part of its figure
+// (the older systems kept the window's place apart from where the figure
+// lay): the window moves left and up, keeping its size, until the figure's
+// left and top edges are in view. Lines and rays reach every edge and do not
+// count.
+void revealFigureTopLeft(Sketch& sketch) {
+    bool any = false;
+    int left = 0;
+    int top = 0;
+    for (const GObj* obj = sketch.firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->hidden != kShown || !obj->defined) continue;
+        if (obj->kind == kind::Axis || obj->kind == kind::CoordSys ||
+            (obj->kind == kind::Straight && !genusIsA(obj->genus, genus::Segment))) {
+            continue;
+        }
+        const Rect16& box = gobjBoundsBox(obj);
+        if (box.right < box.left || box.bottom < box.top) continue;
+        left = any ? std::min<int>(left, box.left) : box.left;
+        top = any ? std::min<int>(top, box.top) : box.top;
+        any = true;
+    }
+    if (!any) return;
+    const int dx = std::min(0, left - kFigureMargin - sketch.window.left);
+    const int dy = std::min(0, top - kFigureMargin - sketch.window.top);
+    sketch.window = {clampToSketchCoordinate(sketch.window.left + dx), clampToSketchCoordinate(sketch.window.top + dy),
+                     clampToSketchCoordinate(sketch.window.right + dx),
+                     clampToSketchCoordinate(sketch.window.bottom + dy)};
+}
+
+}  // namespace
 
 VqdErrTag readLegacySketch(StreamRef ref, Sketch* sketch, const StreamFormatInfo& info) {
     (void)info;
@@ -35,6 +76,7 @@ VqdErrTag readLegacySketch(StreamRef ref, Sketch* sketch, const StreamFormatInfo
     if (read.gridRecorded) {
         sketch->snapToGrid = read.snapToGrid;
     }
+    revealFigureTopLeft(*sketch);
     return running;
 }
 

@@ -4,6 +4,9 @@
 #include <mutex>
 
 #include "core/display_metrics.h"
+#include "draw/port/device_context.h"
+#include "draw/port/draw_port.h"
+#include "draw/port/gdi_objects.h"
 #include "draw/shapes/current_state_shapes.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/style_metrics.h"
@@ -25,6 +28,18 @@ std::mutex& tickLabelMutex() {
 int penRow(const AxisLine& axis) {
     const int row = std::clamp(axis.lineWeight, 0, 3);
     return axis.highlighted ? std::clamp(lineStyleMetric(row).highlightedWeight, 0, 3) : row;
+}
+
+// Paints the label's box in the background colour.
+void clearLabelBack(DrawPort* port, const Rect16& box) {
+    GdiModeScope gdi;
+    enterGdiMode(&gdi, port);
+    if (DeviceContext* dc = port->deviceContext) {
+        GdiObject* brush = createSolidBrush(port->backgroundColor);
+        dc->fillRect({box.left, box.top, box.right, box.bottom}, brush);
+        deleteObject(brush);
+    }
+    leaveGdiMode(&gdi);
 }
 
 // Walks the steps in view along the axis: `along` is the step's distance
@@ -84,6 +99,11 @@ void drawAxis(DrawPort* port, const AxisLine& axis, AxisTickState& ticks, const 
             TickLabelEntry* entry = nullptr;
             if (MfsNode* tree = prepareTickLabel(context, axis, ticks, k, &entry)) {
                 const Point16 base = tickLabelBaseline(axis, *entry, along);
+                if (axis.clearsLabelBacks) {
+                    clearLabelBack(port, {base.x, clampToSketchCoordinate(base.y - entry->ascent),
+                                          clampToSketchCoordinate(base.x + entry->width),
+                                          clampToSketchCoordinate(base.y + entry->descent)});
+                }
                 DrawContext at = context;
                 at.originX = base.x;
                 at.originY = base.y;

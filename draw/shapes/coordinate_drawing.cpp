@@ -9,7 +9,9 @@
 #include "draw/shapes/grid_drawing.h"
 #include "draw/shapes/kind_draw_slots.h"
 #include "draw/port/style_metrics.h"
+#include "core/list_arena.h"
 #include "model/kinds/axis_data.h"
+#include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/object_kind.h"
 
@@ -65,6 +67,14 @@ void drawGrid(DrawPort* port, GObj* system, bool selected, const OutputPlacement
 
 const OutputPlacement kInPlace;
 
+// Whether a shown coordinate system draws its grid across the axis.
+bool showsGrid(GObj* axis) {
+    for (GObj* child : listPointers<GObj>(axis->children)) {
+        if (child->kind == kind::CoordSys && child->hidden == kShown) return true;
+    }
+    return false;
+}
+
 void drawAxisPlaced(DrawContext* context, GObj* axis, const OutputPlacement& placement);
 
 // Printing and exporting draw what the screen shows, without the halo, where
@@ -94,6 +104,7 @@ void drawAxisPlaced(DrawContext* context, GObj* axis, const OutputPlacement& pla
     CurrentStateScope state(port, color, gobjFillOpacity(axis),
                             lineStyleMetric(axis->lineWidth).width, axis->linePattern);
     AxisLine line = axisLineOf(axis);
+    line.clearsLabelBacks = showsGrid(axis);
     line.originX = (line.originX + placement.offsetX) * placement.scale;
     line.originY = (line.originY + placement.offsetY) * placement.scale;
     ticks.scale.unit *= placement.scale;

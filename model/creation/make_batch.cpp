@@ -73,8 +73,8 @@ void showOrSelect(Batch& batch, bool replaceSelection, bool hideFirstParent) {
 }
 
 // *carried: whether the record holds the callback part now.
-bool recordBatch(const Batch& batch, std::int32_t undoName, const UndoCallbackPart* callback,
-                 bool* carried) {
+bool recordBatch(const Batch& batch, std::int32_t undoName, std::u16string_view undoText,
+                 const UndoCallbackPart* callback, bool* carried) {
     if (undoName == kNoUndoName || (batch.createdCount == 0 && batch.shownCount == 0)) {
         return true;
     }
@@ -83,7 +83,7 @@ bool recordBatch(const Batch& batch, std::int32_t undoName, const UndoCallbackPa
                                     {undo_type::Hidden, batch.hidden, batch.hiddenCount}};
     const auto type =
         static_cast<std::int32_t>(batch.createdCount ? undo_type::Created : undo_type::Shown);
-    if (!pushObjectListRecord({type, undoName}, parts, 3, callback)) {
+    if (!pushObjectListRecord({type, undoName, undoText}, parts, 3, callback)) {
         return false;
     }
     *carried = callback != nullptr;
@@ -96,7 +96,7 @@ bool recordBatch(const Batch& batch, std::int32_t undoName, const UndoCallbackPa
 
 GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, GObjMaker maker,
                         GObjUnmaker unmaker, void* context, std::int32_t undoName,
-                        const UndoCallbackPart* callback) {
+                        const UndoCallbackPart* callback, std::u16string_view undoText) {
     bool carried = false;
     // A callback part no record took is dropped as never done.
     const auto dropCallback = [&] {
@@ -137,7 +137,7 @@ GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, 
             deselectAll();
         }
         showOrSelect(batch, replaceSelection, hideFirstParent);
-        if (recordBatch(batch, undoName, callback, &carried)) {
+        if (recordBatch(batch, undoName, undoText, callback, &carried)) {
             last = batch.made[count - 1];
         } else {
             if (replaceSelection) {

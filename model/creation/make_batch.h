@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace trellion {
 
@@ -18,10 +19,11 @@ using GObjUnmaker = void (*)(int index, void* context, GObj* obj, std::int16_t s
 // hideFirstParent a shown first parent of each result gets hidden state 4.
 // An undo name of kNoUndoName records nothing.
 // A callback part, when given, joins the record; when no record takes it,
-// its procedure is called with message 0 to free its data.
+// its procedure is called with message 0 to free its data. A name text,
+// when given, names the record in place of the action ("Construct").
 GObj* makeGObjsWithUndo(int count, bool replaceSelection, bool hideFirstParent, GObjMaker maker,
                         GObjUnmaker unmaker, void* context, std::int32_t undoName,
-                        const UndoCallbackPart* callback = nullptr);
+                        const UndoCallbackPart* callback = nullptr, std::u16string_view undoText = {});
 
 // The standard unmaker: a new object is destroyed, one that the duplicate
 // search showed is hidden again, any other is left as it was.

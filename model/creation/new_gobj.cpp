@@ -9,6 +9,7 @@
 #include "model/objects/kind_class.h"
 #include "model/model_services.h"
 #include "model/sketch/preferences.h"
+#include "model/sketch/sketch.h"
 
 namespace trellion {
 
@@ -72,6 +73,39 @@ void takeClassColour(GObj* obj, GObjColor templateColour) {
         pickRandomColour();
     }
     obj->color = sketchClassColour(colourClass);
+}
+
+// A new function plot in the colour of a plot already shown takes the first
+// colour of the colour list that no shown plot has (black and white, the
+// colours of text and paper, left out), so that the plots of f and f' (or of
+// any two functions) tell apart; with every colour taken it keeps the class
+// colour.
+void takeUnusedPlotColour(GObj* plot) {
+    const ModelServices& services = modelServices();
+    const Sketch* sketch = currentSketch();
+    if (sketch == nullptr) {
+        return;
+    }
+    const auto taken = [sketch, plot](GObjColor colour) {
+        for (const GObj* other = sketch->firstObject; other != nullptr; other = other->next) {
+            if (other != plot && other->constraint == constraint::FunctionPlot && other->hidden == kShown &&
+                ((other->color ^ colour) & 0xFFFFFFu) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!taken(plot->color) || !services.colourListCount || !services.colourListEntry) {
+        return;
+    }
+    const int count = services.colourListCount();
+    for (int i = 0; i < count; ++i) {
+        const GObjColor colour = services.colourListEntry(i) & 0xFFFFFFu;
+        if (colour != 0xFFFFFFu && colour != 0 && !taken(colour)) {
+            plot->color = (plot->color & ~0xFFFFFFu) | colour;
+            return;
+        }
+    }
 }
 }  // namespace
 
@@ -139,6 +173,9 @@ GObj* newGObjOfConstraint(std::int32_t hidden, ListRef parents, std::int32_t con
     settleStyle(obj, flags);
     if ((flags & kStyleHasColour) && !(donorFlags & kStyleHasColour)) {
         takeClassColour(obj, templ.color);
+    }
+    if (constraint == constraint::FunctionPlot && !(donorFlags & kStyleHasColour)) {
+        takeUnusedPlotColour(obj);
     }
     if (donor && (flags & kStyleHasOpacity) && (donorFlags & kStyleHasOpacity)) {
         obj->opacity = donor->opacity;

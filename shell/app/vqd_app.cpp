@@ -263,12 +263,22 @@ bool CVQDApp::initInstance(const QStringList& arguments, const QString& workingF
         notationBar_->setVisible(notationWanted_);
     };
     // The floating Motion Controller keeps clear of the text bars docked at
-    // the foot whenever they show, move or change size.
+    // the foot whenever they show, move or change size, and of the front
+    // document window's foot below its sketch (page tabs, horizontal scroll
+    // bar).
     motionBar_->dockedFoot = [this] {
         std::vector<QRect> bars;
         for (QToolBar* bar : {static_cast<QToolBar*>(formatBar_), static_cast<QToolBar*>(notationBar_)})
             if (bar != nullptr && bar->isVisible() && !bar->isFloating())
                 bars.emplace_back(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        auto* child = dynamic_cast<CChildFrame*>(frame_->mdiArea()->activeSubWindow());
+        if (child != nullptr && child->isVisible() && child->view() != nullptr) {
+            const QWidget* port = child->view()->viewport();
+            const int top = port->mapToGlobal(QPoint(0, port->height())).y();
+            const QPoint corner = child->mapToGlobal(QPoint(0, 0));
+            const int bottom = corner.y() + child->height();
+            if (bottom > top) bars.emplace_back(corner.x(), top, child->width(), bottom - top);
+        }
         return bars;
     };
     motionBar_->dockedLeft = [this] {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMoveEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -350,13 +351,33 @@ void CMotionBar::showEvent(QShowEvent* event) {
         }
         for (int entry = 0; entry < motion_control::Count; ++entry) updateButtons(entry);
     }
+    awaitingFrame_ = isWindow() && frameGeometry() == geometry();
     keepClearOfDockedBars();
     invalidateCommandGroups(commandGroupBit(kMotionCommandGroup));
+}
+
+void CMotionBar::moveEvent(QMoveEvent* event) {
+    QToolBar::moveEvent(event);
+    // The window manager's frame (title and borders) makes the window taller
+    // than it was when placed: place it once more, frame and all.
+    if (awaitingFrame_ && frameGeometry() != geometry()) {
+        awaitingFrame_ = false;
+        keepClearOfDockedBars();
+    }
 }
 
 void CMotionBar::keepClearOfDockedBars() {
     if (!isVisible()) return;
     QRect at = frameGeometry();
+    // Not framed by the window manager yet: the frame to come is taken to be
+    // as wide as the main window's, so that the framed bar keeps clear too.
+    if (isWindow() && at == geometry() && frame_ != nullptr && frame_->frameGeometry() != frame_->geometry()) {
+        const QRect outer = frame_->frameGeometry();
+        const QRect inner = frame_->geometry();
+        at = at.marginsAdded(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                      outer.right() - inner.right(), outer.bottom() - inner.bottom()));
+    }
+    const QPoint start = at.topLeft();
     if (dockedLeft)
         for (const QRect& bar : dockedLeft())
             if (bar.isValid() && at.intersects(bar)) at.moveLeft(bar.right() + 1 + 4);
@@ -371,7 +392,7 @@ void CMotionBar::keepClearOfDockedBars() {
         }
         if (!moved) break;
     }
-    if (at.topLeft() != frameGeometry().topLeft()) move(pos() + (at.topLeft() - frameGeometry().topLeft()));
+    if (at.topLeft() != start) move(pos() + (at.topLeft() - start));
 }
 
 void CMotionBar::hideEvent(QHideEvent* event) {

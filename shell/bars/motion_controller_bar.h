@@ -68,6 +68,7 @@ class CMotionBar : public QToolBar {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -95,6 +96,9 @@ class CMotionBar : public QToolBar {
     int spinPosition_ = kSpinRest;
     int lastSpinPosition_ = kSpinRest;
     bool shown_ = false;
+    // Shown before the window manager framed it: its frame is not known yet,
+    // so the place is checked again once the frame comes.
+    bool awaitingFrame_ = false;
     // The user is typing a speed; the bar is writing the edit's text; the
     // bar is disabling the edit; an apply is under way.
     bool editing_ = false;

@@ -205,7 +205,8 @@ TEST_F(CustomTransformTest, ApplyingBuildsImagesAndLeavesOutPartsOfItsDefinition
 
 // A chain of transformations, each of the step before, is replayed on each
 // transformable selected object: hidden copies of the inner steps and a
-// shown last step in the image's style.
+// shown last step in the colour of its own pre-image, as any other
+// transformed image (not in the colour of the transformation's image).
 TEST_F(CustomTransformTest, ApplyingReplaysAChainOfTransformations) {
     GObj* mirror = constructInSketch(constraint::Line, {freePointInSketch(0, 0), freePointInSketch(0, 100)});
     GObj* from = freePointInSketch(10, 10);
@@ -216,6 +217,8 @@ TEST_F(CustomTransformTest, ApplyingReplaysAChainOfTransformations) {
     ASSERT_NE(addCustomTransform(sketch, u"Flip and shift", a, moved), nullptr);
     GObj* b = freePointInSketch(200, 300);
     GObj* other = constructInSketch(constraint::Segment, {b, freePointInSketch(250, 320)});
+    b->color = 0x00C00000u;
+    other->color = 0x0000A000u;
     select({other, b});
     applyCustomTransform(0);
 
@@ -225,9 +228,9 @@ TEST_F(CustomTransformTest, ApplyingReplaysAChainOfTransformations) {
     std::vector<GObj*> sources;
     for (GObj* obj : made) {
         EXPECT_EQ(obj->constraint, constraint::TranslateVector);
-        EXPECT_EQ(obj->color, moved->color);
         EXPECT_EQ(listPointer<GObj>(obj->parents, 1), from);
         GObj* inner = listPointer<GObj>(obj->parents, 0);
+        EXPECT_EQ(obj->color, listPointer<GObj>(inner->parents, 0)->color);
         EXPECT_EQ(inner->constraint, constraint::Reflect);
         EXPECT_NE(inner->hidden, kShown);
         EXPECT_EQ(listPointer<GObj>(inner->parents, 1), mirror);

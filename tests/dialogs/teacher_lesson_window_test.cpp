@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScrollBar>
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMenu>
@@ -367,6 +368,28 @@ TEST_F(TeacherLessonTest, TheMotionControllerOpensClearOfTheToolbox) {
     ASSERT_TRUE(bar->isVisible());
     const QRect toolboxOnScreen(toolbox->mapToGlobal(QPoint(0, 0)), toolbox->size());
     EXPECT_FALSE(bar->frameGeometry().intersects(toolboxOnScreen));
+}
+
+// Nor over the front window's page tabs or the start of its horizontal
+// scroll bar.
+TEST_F(TeacherLessonTest, TheMotionControllerOpensClearOfThePageTabsAndTheScrollBar) {
+    frame->resize(900, 700);
+    window->showMaximized();
+    QApplication::processEvents();
+    QWidget* tabs = window->pageTabs();
+    QWidget* scrollBar = view->horizontalScrollBar();
+    ASSERT_TRUE(scrollBar->isVisible());
+    choose(QStringLiteral("Show &Motion Controller"));
+    QWidget* bar = app->motionBar();
+    testing::spinEventLoopUntil([&] { return bar->isVisible(); });
+    ASSERT_TRUE(bar->isVisible());
+    for (QWidget* foot : {tabs, scrollBar}) {
+        if (!foot->isVisible()) continue;
+        const QRect onScreen(foot->mapToGlobal(QPoint(0, 0)), foot->size());
+        EXPECT_FALSE(bar->frameGeometry().intersects(onScreen)) << foot->metaObject()->className();
+    }
+    // Still in the window, near its lower left corner.
+    EXPECT_TRUE(frame->frameGeometry().contains(bar->frameGeometry()));
 }
 
 QDialog* shownTopLevelDialog() {

@@ -29,6 +29,8 @@
 #include "model/geometry/packed_real.h"
 #include "model/kinds/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
+#include "model/objects/gobj_queries.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/object_label.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"
@@ -161,8 +163,10 @@ TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
     ASSERT_NE(le, nullptr);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(constructions(le), (V{c::Free, c::Free, c::Segment, c::CircleFromTwoPoints, c::Midpoint}));
-    EXPECT_EQ(le->window.left, 10);
-    EXPECT_EQ(le->window.right, 510);
+    // Stored from 10 to 510; the circle reaches left of 10, so the window
+    // moves left, keeping its width.
+    EXPECT_EQ(le->window.right - le->window.left, 500);
+    EXPECT_LT(le->window.left, 10);
     EXPECT_EQ(le->prefs.angleUnit, kDegrees);
     EXPECT_EQ(le->prefs.lengthUnit, kCentimetres);
     EXPECT_EQ(le->prefs.precision, (std::array<std::int32_t, 3>{3, 1, 2}));
@@ -192,8 +196,16 @@ TEST_F(LegacyDocumentTest, BothFlavoursOpenAsOnePage) {
     EXPECT_EQ(constructions(be), (V{c::Free, c::Free, c::Ray, c::CircleFromTwoPoints, c::Free}));
     EXPECT_EQ(be->window.right - be->window.left, 608);  // 656 - 16 - 32
     EXPECT_EQ(be->window.bottom - be->window.top, 384);
-    EXPECT_EQ(be->window.left, 50);
-    EXPECT_EQ(be->window.top, 30);
+    // The stored window begins at (50, 30), right of and below part of the
+    // circle: the page opens with the figure's top-left edge in view.
+    EXPECT_LT(be->window.left, 50);
+    EXPECT_LT(be->window.top, 30);
+    for (GObj* obj = be->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind == kind::Straight) continue;  // the ray reaches the edge
+        SCOPED_TRACE(obj->constraint);
+        EXPECT_GE(gobjBoundsBox(obj).left, be->window.left);
+        EXPECT_GE(gobjBoundsBox(obj).top, be->window.top);
+    }
     EXPECT_EQ(be->prefs.angleUnit, kRadians);
     EXPECT_EQ(be->prefs.lengthUnit, kPixels);
     EXPECT_EQ(be->prefs.precision, (std::array<std::int32_t, 3>{1, 2, 4}));

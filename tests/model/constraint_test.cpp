@@ -52,7 +52,7 @@ const Row kSampleRows[] = {
     {constraint::Pegged, {90, kind::Text, genus::CompositeText, 0, kAnyParents, kNoParentCheck, 27, 22, 134, 0, CF::Caption, CD::None, 0x800081, -1, 4, 1, 0x10, 4, same({0, 2, 5, 5, 5})}},
     {constraint::InterRayPolgon_C, {93, kind::Point, genus::Intersection, 1, kDistinctParents, 107, 27, 22, 11, 0, CF::Intersection, CD::None, 0x400009, -1, -1, 5, 0x3, 4, {}}},
     {constraint::InterApproxPathStitchedPath_C, {98, kind::Point, genus::Intersection, 3, kAnyParents, kNoParentCheck, 27, 22, 11, 0, CF::Intersection, CD::FourBytes, 0x80009, -1, -1, 5, 0x3, 4, {}}},
-    {constraint::CustomTransformedPoint, {101, kind::Point, genus::CustomTransformedPointImage, 11, kAnyParents, kNoParentCheck, 27, 22, 141, 0, CF::Locus, CD::None, 0x1200000, -1, -1, 1, 0x0, 4, same({2, 0, 2, 2, 2})}},
+    {constraint::CustomTransformedPoint, {101, kind::Point, genus::CustomTransformedPointImage, 11, kAnyParents, kNoParentCheck, 27, 22, 141, 0, CF::Locus, CD::None, 0x1000100, -1, -1, 1, 0x0, 4, same({2, 0, 2, 2, 2})}},
     {constraint::AngleMarker_CW, {116, kind::AngleMarker, genus::AngleMarker, 1, 0x60c, 119, 27, 22, 149, 0, CF::Marker, CD::None, 0x404001, -1, -1, 1, 0x0, 4, {}}},
     {constraint::ParametricPolarCurvePlot, {127, kind::Sampler, genus::ParametricPlot, 1, kAnyParents, kNoParentCheck, 27, 22, 144, 3, CF::Plot, CD::None, 0x400001, -1, -1, 1, 0x0, 4, same({4, 4, 0, 0, 0})}},
 };

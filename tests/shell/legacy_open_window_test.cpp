@@ -15,6 +15,7 @@
 #include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"
 #include "model/objects/gobj.h"
+#include "model/objects/gobj_queries.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
@@ -117,6 +118,17 @@ TEST_F(LegacyOpenWindowTest, FileOpenMakesAnImportedCopyThatSavesInTheCurrentFor
         EXPECT_EQ(objects, c.objects);
         QApplication::processEvents();
         EXPECT_GT(pixelsOfColour(window->view()->viewport(), legacyColor(c.colourIndex)), 0);
+        // The figure opens whole at its top-left: nothing of it lies beyond
+        // the view's left or top edge (lines and rays reach every edge).
+        for (GObj* obj = document->sketch()->firstObject; obj != nullptr; obj = obj->next) {
+            if (obj->hidden != kShown || obj->kind == kind::Straight || obj->kind == kind::Axis ||
+                obj->kind == kind::CoordSys)
+                continue;
+            const Rect16& box = gobjBoundsBox(obj);
+            const QPoint corner = sketchPointToViewPoint(window->view()->mapping(), {box.left, box.top});
+            EXPECT_GE(corner.x(), 0) << obj->constraint;
+            EXPECT_GE(corner.y(), 0) << obj->constraint;
+        }
 
         // A copy has no name of its own: Save asks for one and writes the
         // current format, never the old one.

@@ -21,6 +21,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "commands/command_entries.h"
+#include "core/string_groups.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_opt_list_box.h"
@@ -194,6 +195,39 @@ TEST_F(DocumentOptionsWindowTest, EditsShowLiveAndCancelLeavesTheSavedDocumentAs
     EXPECT_EQ(titles(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(tabTexts(window), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(saved("after.vqd"), before);
+}
+
+// The Add Page menu's own entries are the resources' texts, as every other
+// text the user reads.
+TEST_F(DocumentOptionsWindowTest, TheAddPageMenuTakesItsTextsFromTheResources) {
+    openPages({"A", "B"});
+    QStringList texts;
+    whenDialog(frame, [&](CDocOptions* dialog) {
+        dialog->execPopup = [&texts](QMenu* menu, QPoint) -> QAction* {
+            std::function<void(QMenu*)> read = [&](QMenu* in) {
+                for (QAction* action : in->actions()) {
+                    if (!action->isSeparator()) texts << action->text();
+                    if (action->menu() != nullptr) read(action->menu());
+                }
+            };
+            read(menu);
+            return nullptr;
+        };
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        click(dialog, dialog_id::Cancel);
+    });
+    open();
+    const auto resource = [](int item) {
+        const std::u16string_view text = groupStringView(3, item);
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    // Blank Page, Duplicate and its heading.
+    for (const int item : {25, 26, 27}) {
+        SCOPED_TRACE(item);
+        ASSERT_FALSE(resource(item).isEmpty());
+        EXPECT_TRUE(texts.contains(resource(item))) << texts.join(" | ").toStdString();
+    }
+    EXPECT_TRUE(texts.contains("A") && texts.contains("B")) << "the pages to duplicate";
 }
 
 TEST_F(DocumentOptionsWindowTest, OkKeepsTheEditsWithoutAnUndoStep) {

@@ -21,6 +21,8 @@
 #include "dialogs/dialogs_state.h"
 #include "../dialogs_program_test.h"
 #include "model/constraints/constraint.h"
+#include "model/constraints/genus.h"
+#include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/selection.h"
@@ -130,6 +132,41 @@ TEST_F(CustomTransformWindowTest, ANamedTransformationEndsTheMenuAndCtrl1Applies
             EXPECT_EQ(dialog->listBox()->item(0)->text(), QStringLiteral("Half"));
         });
     EXPECT_EQ(customTransformCount(sketch), 1) << "Cancel";
+}
+
+// An image of a custom transformation looks like its own pre-image, as the
+// images of Translate, Rotate and the rest do: not like the point that
+// defined the transformation.
+TEST_F(CustomTransformWindowTest, ImagesKeepTheColourOfTheirOwnPreImage) {
+    GObj* midpoint = midpointByCommand();
+    defineHalf(midpoint);
+    ASSERT_EQ(customTransformCount(sketch), 1);
+    QAction* item = menuBarItem(QStringLiteral("Half\tCtrl+1"));
+    ASSERT_NE(item, nullptr);
+    constexpr std::uint32_t kBlue = 0xC00000;
+    GObj* b = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        b = testing::freePointInSketch(200, 300);
+        b->color = kBlue;
+        ASSERT_NE(a->color, kBlue);
+    }
+    const auto imageOf = [&](GObj* source) -> GObj* {
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(source);
+        }
+        testing::spinEventLoopUntil([item] { return item->isEnabled(); });
+        EXPECT_TRUE(item->isEnabled());
+        QTest::keyClick(view->viewport(), Qt::Key_1, Qt::ControlModifier);
+        QApplication::processEvents();
+        return sketch->firstSelected != source ? sketch->firstSelected : nullptr;
+    };
+    GObj* pointImage = imageOf(b);
+    ASSERT_NE(pointImage, nullptr);
+    EXPECT_EQ(pointImage->constraint, constraint::CustomTransformedPoint);
+    EXPECT_EQ(pointImage->color & 0xFFFFFF, kBlue) << "not the defining point's colour";
 }
 
 TEST_F(CustomTransformWindowTest, AnUndoneDefiningPointFreedLaterTakesTheTransformationAndItsItem) {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+#include "commands/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/calculator/calc_editor.h"
@@ -38,6 +39,7 @@
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "../dialogs_program_test.h"
 #include "interact/picking/object_pick.h"
+#include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
@@ -50,6 +52,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
+#include "support/sketch_building.h"
 
 namespace trellion {
 namespace {
@@ -724,6 +727,88 @@ TEST_F(CalcDialogWindowTest, ACalculationOnASumKeepsTheSumTogether) {
     writeMfsPlainText(caption, bytes.data(), &options);
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\(.+\\+ ?1\\)")))) << text.toStdString();
+}
+
+// The Undo item names what was made: a calculation as a calculation and a
+// coordinate as a coordinate, whatever measurement genus their units give them.
+TEST_F(CalcDialogWindowTest, UndoNamesACalculationAndACoordinateByWhatTheyAre) {
+    const auto undoText = [this] {
+        flushCommandStates();
+        QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+        return undo != nullptr ? undo->text().section(QLatin1Char('\t'), 0, 0).toStdString() : std::string();
+    };
+    calculate(QStringLiteral("Calc&ulate…"), [this](CCalcDialog* dialog) {
+        ASSERT_TRUE(dialog->insertPicked(value));
+        type(dialog, QStringLiteral("*3"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(undoText(), "&Undo Construct Calculation");
+
+    GObj* point = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        point = testing::freePointInSketch(120, 80);
+    }
+    const struct {
+        QString item;
+        QString undo;
+    } rows[] = {
+        {QStringLiteral("Abscissa (&x)"), QStringLiteral("&Undo Construct Coordinate")},
+        {QStringLiteral("Ordinate (&y)"), QStringLiteral("&Undo Construct Coordinate")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item.toStdString());
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            selectGObj(point);
+        }
+        flushCommandStates();
+        choose(row.item);
+        EXPECT_EQ(undoText(), row.undo.toStdString());
+    }
+}
+
+// The plots of f and f' come out in two colours, so that the user tells
+// them apart.
+TEST_F(CalcDialogWindowTest, ThePlotsOfAFunctionAndItsDerivativeHaveTwoColours) {
+    calculate(QStringLiteral("Plot New &Function…"), [](CCalcDialog* dialog) {
+        type(dialog, QStringLiteral("x^2"));
+        QTest::mouseClick(button(dialog, dialog_id::Ok), Qt::LeftButton);
+    });
+    const auto plots = [this] {
+        std::vector<GObj*> found;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->constraint == constraint::FunctionPlot) found.push_back(obj);
+        return found;
+    };
+    ASSERT_EQ(plots().size(), 1u);
+    GObj* f = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        f = listPointer<GObj>(plots()[0]->parents, 0);
+        ASSERT_NE(f, nullptr);
+        deselectAll();
+        selectGObj(f);
+    }
+    flushCommandStates();
+    choose(QStringLiteral("Define Deri&vative Function"));
+    GObj* derivative = sketch->lastObject;
+    ASSERT_NE(derivative, f);
+    {
+        CurrentSketchScope scope(sketch);
+        deselectAll();
+        selectGObj(derivative);
+    }
+    flushCommandStates();
+    choose(QStringLiteral("Plot &Function"));
+    const std::vector<GObj*> both = plots();
+    ASSERT_EQ(both.size(), 2u);
+    {
+        CurrentSketchScope scope(sketch);
+        EXPECT_EQ(listPointer<GObj>(both[1]->parents, 0), derivative);
+    }
+    EXPECT_NE(both[0]->color & 0xFFFFFF, both[1]->color & 0xFFFFFF);
 }
 
 // A parameter is typed by its name, also when built-in functions start with
