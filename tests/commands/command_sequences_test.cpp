@@ -96,6 +96,12 @@ const Finding kFindings[] = {
     // before it then put objects back in front of their parent.
     {"redone merge keeps the chain order, a longer sequence",
      "rK2XR4ZzTeobsjzC2UVmBd5AoqLY2AMDAAkAIGEAAMCUAwAgYUGrq6urq6urq6urAAAAIGGrq6urq6urq6urqwAAdX3dUjBHhnNN6jzCG7LZRQVA2t6iCQADAwMDIKurqwAAdX3d"},
+    // A point merged from the menu glides to its target; a drag begun on the
+    // way kept the glide's passing place as the point's own, so after Undo
+    // the page held a place no step had left, and a detach redone from there
+    // put a point elsewhere.
+    {"a press while a merged point glides finishes the merge",
+     "AxsBAGJQALnu97QAAAAAAAMAAPKGck3qPMIbstlF2gXec+pNvDImFU9R4cw5hgvn6op4DajDbYihs1kkAjgbpw7Mo5sUfXY8wgEA/////////wZzc/UOKQAFBQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
