@@ -48,6 +48,10 @@ inline constexpr std::uint32_t SelectObjects = 26;
 inline constexpr std::uint32_t Callback = 27;
 inline constexpr std::uint32_t PreviousSelection = 28;
 inline constexpr std::uint32_t OrientationFlips = 29;
+// The object chain as it stood before the step (object pointers, first
+// first): undo puts the chain back in that order once the rest is undone.
+// (30 to 32 are the undo list's own marks.)
+inline constexpr std::uint32_t ChainOrder = 33;
 }  // namespace undo_type
 
 // A callback sub-record's body: {data, procedure}. The procedure is asked

@@ -24,6 +24,7 @@
 #include "model/model_services.h"
 #include "model/update/propagation.h"
 #include "model/objects/record_transfer.h"
+#include "model/order/point_glide.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"
 #include "model/transform/transform_params.h"
@@ -240,6 +241,14 @@ void recomputeDependants() {
 namespace {
 
 bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_t undoName) {
+    // A press while a merged point still glides to its target finishes the
+    // merge, as a command would, and drags nothing: the plan was made of the
+    // objects from before the merge, and a drag's undo would otherwise keep
+    // the glide's passing place as the point's own.
+    if (pointGlideActive()) {
+        finishPointGlide();
+        return false;
+    }
     // One drag at a time: an unfinished one must not leave its objects marked moving.
     endTrackedDrag();
     gDrag.sketch = currentSketch();

@@ -27,6 +27,8 @@ namespace trellion {
 
 namespace {
 constexpr std::int32_t kMergeUndoName = -2;
+// The most objects a sub-record's 24-bit length holds.
+constexpr std::size_t kLongestChainSubrecord = 0xFFFFFFu / sizeof(GObj*);
 
 struct SavedParents {
     GObj* obj;
@@ -159,11 +161,19 @@ class PointMerge {
         saved_ = kept;
     }
 
-    // The target made for the merge goes first, so undo takes it out last.
-    std::vector<std::byte> buildPayload(GObj* target, std::uint32_t targetRecordType) const {
+    // The target made for the merge goes first, so undo takes it out last;
+    // the chain from before the merge (`chain`, when it fits in a sub-record)
+    // follows, so undo puts the children that followed the target back in
+    // their places once the rest is undone.
+    std::vector<std::byte> buildPayload(GObj* target, std::uint32_t targetRecordType,
+                                        const std::vector<GObj*>& chain) const {
         std::size_t bytes = sizeof(std::uint32_t) + entries_.size() * kReplacementEntryBytes;
         if (targetRecordType != 0) {
             bytes += objectListSubrecordSize(1);
+        }
+        const bool keepsChain = !chain.empty() && chain.size() <= kLongestChainSubrecord;
+        if (keepsChain) {
+            bytes += objectListSubrecordSize(static_cast<int>(chain.size()));
         }
         if (!saved_.empty()) {
             bytes += sizeof(std::uint32_t) + saved_.size() * kParentListPairBytes;
@@ -175,6 +185,10 @@ class PointMerge {
         std::byte* start = payload.data();
         if (targetRecordType != 0) {
             start = writeObjectListSubrecord(start, targetRecordType, &target, 1);
+        }
+        if (keepsChain) {
+            start = writeObjectListSubrecord(start, undo_type::ChainOrder, chain.data(),
+                                             static_cast<int>(chain.size()));
         }
         SubrecordWriter writer(start);
         writer.put(undoSubrecordWord(
@@ -289,6 +303,7 @@ int mergePoints(GObj* point, GObj* target, const double* savedX, const double* s
     PointMerge merge;
     try {
         renumberGObjs();
+        const std::vector<GObj*> chain = chainOrder();
         merge.addReplacement(point, target);
         bool done = merge.run();
         while (done && merge.markLociToRemove()) {
@@ -302,7 +317,7 @@ int mergePoints(GObj* point, GObj* target, const double* savedX, const double* s
             pointData(point).location = DPoint{*savedX, *savedY};
         }
         merge.pruneParentLists();
-        std::vector<std::byte> payload = merge.buildPayload(target, targetRecordType);
+        std::vector<std::byte> payload = merge.buildPayload(target, targetRecordType, chain);
         RecordReservation reservation;
         if (!reserveUndoRecord({3, kMergeUndoName}, payload.data(), payload.size(),
                                reservation)) {

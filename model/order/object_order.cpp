@@ -1,6 +1,7 @@
 #include "model/order/object_order.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,52 @@ void renumberGObjs() {
     for (GObj* obj = currentSketch()->firstObject; obj; obj = obj->next) {
         obj->chainPosition = position++;
     }
+}
+
+std::vector<GObj*> chainOrder() {
+    std::vector<GObj*> order;
+    for (GObj* at = currentSketch()->firstObject; at != nullptr; at = at->next) {
+        order.push_back(at);
+    }
+    return order;
+}
+
+bool restoreChainOrder(const std::vector<GObj*>& order) {
+    Sketch* sketch = currentSketch();
+    std::unordered_map<const GObj*, std::size_t> place;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!place.emplace(order[i], i).second) {
+            return false;
+        }
+    }
+    std::size_t length = 0;
+    for (GObj* at = sketch->firstObject; at != nullptr; at = at->next, ++length) {
+        if (place.count(at) == 0) {
+            return false;
+        }
+    }
+    if (length != order.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (GObj* parent : listPointers<GObj>(order[i]->parents)) {
+            const auto found = place.find(parent);
+            if (found == place.end() || found->second >= i) {
+                return false;
+            }
+        }
+    }
+    GObj* previous = nullptr;
+    for (GObj* obj : order) {
+        obj->previous = previous;
+        obj->next = nullptr;
+        (previous ? previous->next : sketch->firstObject) = obj;
+        previous = obj;
+    }
+    sketch->lastObject = previous;
+    ++sketch->structureCounter;
+    renumberGObjs();
+    return true;
 }
 
 void moveGObjAfter(GObj* obj, GObj* other) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace trellion {
 
@@ -38,6 +39,12 @@ void reorderWithStamps(bool renumberFirst, bool moveObject, GObj* obj);
 // group. One pass, however many move; the chain positions give the order
 // before (gaps allowed) and are renumbered after.
 void reorderBehindNewParents(GObj* const* objects, std::size_t count);
+
+// The chain of the current sketch as it stands, first object first.
+std::vector<GObj*> chainOrder();
+// Relinks the chain in the given order: nothing moves unless the objects are
+// exactly those of the chain and each follows its parents. Whether it did.
+bool restoreChainOrder(const std::vector<GObj*>& order);
 
 // Selected points that follow a selected non-point move to the head of the
 // selection, the rest keeping their order.

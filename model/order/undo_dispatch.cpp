@@ -172,6 +172,11 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             return undoMovePoint(direction, payload, length);
         case undo_type::Reconstruct:
             return undoReconstruct(payload, length, direction);
+        case undo_type::ChainOrder:
+            if (undo) {
+                restoreChainOrder(objectsOf(payload, length));
+            }
+            return 0;
         case undo_type::OrientationFlips:
             undoSwapIntersections(length, payload);
             return 0;

@@ -85,6 +85,23 @@ const Finding kFindings[] = {
      "wGH/YVDAgA4AIGEAAECCDgAgYQDDw8PDANjY2NjYI9jYJrLZQdp+3mglrNlF2gXeaCV36Xd36XcZFK6ePTK0IsUvdX3dgzJ36VcZFK6ePTK0IsUvdd4A8AFBPMAAgSEQ6Q=="},
     {"undone drag of a point on a path, then other commands",
      "rLwyJhVPUeHMOYYL5+qKeA2ow22IobNZJAI4G6cOzKObFH12rDGvVHN/4okjFjT7pBPQv5+CEKD9qAzE0Hw1NSFxc74lbhoiJ8PmkSCGU74Kayu0/H/SWuJOPXWI9ApXrQ=="},
+    // A point merged into one made after it (the merge finishes as a
+    // line-style change runs) moves the point's two children behind the
+    // target. Undoing the merge left them there, so a later Undo and Redo of
+    // the merge onto a path before it put the point elsewhere in the chain.
+    {"redone merge after a style change keeps the chain order",
+     "rG2tl0eGsqxtrZdJhihzTeo8whuy2UXaBd5oJXNN7zzCG7Ksba2XSYZzTeo8whuyWUXaBd5oJRslaCV36VcAAAAAAAAAFRkUrjI="},
+    // The same merge, finished as a path-intersection command runs: undoing
+    // it again left the children behind the target, and undoing a deletion
+    // before it then put objects back in front of their parent.
+    {"redone merge keeps the chain order, a longer sequence",
+     "rK2XR4ZzTeobsjzC2UVmBd5AoqLY2AMDAAkAIGEAAMCUAwAgYUGrq6urq6urq6urAAAAIGGrq6urq6urq6urqwAAdX3dUjBHhnNN6jzCG7LZRQVA2t6iCQADAwMDIKurqwAAdX3d"},
+    // A point merged from the menu glides to its target; a drag begun on the
+    // way kept the glide's passing place as the point's own, so after Undo
+    // the page held a place no step had left, and a detach redone from there
+    // put a point elsewhere.
+    {"a press while a merged point glides finishes the merge",
+     "AxsBAGJQALnu97QAAAAAAAMAAPKGck3qPMIbstlF2gXec+pNvDImFU9R4cw5hgvn6op4DajDbYihs1kkAjgbpw7Mo5sUfXY8wgEA/////////wZzc/UOKQAFBQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/task_list.h"
+#include "model/drag/tracked_drag.h"
 #include "model/order/merge_command.h"
 #include "model/update/selection.h"
 #include "order_test_support.h"
@@ -90,6 +93,23 @@ TEST_F(PointGlideTest, ACommandFinishesAPendingGlideFirst) {
     EXPECT_EQ(undo->undo(1), 0);
     EXPECT_EQ(undo->undo(0), 0);
     EXPECT_DOUBLE_EQ(at(p).x, 0);  // the glide's start, not where it stopped
+}
+
+// A press on the gliding point finishes the merge and starts no drag: the
+// drag's undo would otherwise keep a place the glide passed through as the
+// point's own, and its plan objects the merge has taken out.
+TEST_F(PointGlideTest, APressWhileThePointGlidesFinishesTheMergeAndDragsNothing) {
+    ASSERT_EQ(mergePointOnto(0, t, p, false), 0);
+    step();
+    step();
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, &p, 1, plan));
+    EXPECT_FALSE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{8, 4}, 22));
+    EXPECT_FALSE(pointGlideActive());
+    EXPECT_FALSE(isInSketchChain(*p));
+    ASSERT_EQ(undo->records.size(), 1u);
+    EXPECT_EQ(undo->undo(0), 0);
+    EXPECT_EQ(dump(), before);
 }
 
 TEST_F(PointGlideTest, FreeingTheSketchDropsItsGlide) {

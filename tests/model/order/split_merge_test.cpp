@@ -285,7 +285,7 @@ TEST_F(SplitMergeTest, MergingPointsCascadesThroughDuplicates) {
     EXPECT_EQ(replacementOf(*abMid), b);
     EXPECT_EQ(listPointer<GObj>(tail->parents, 0), bcMid);
     EXPECT_EQ(polygon->genus, genus::Triangle);
-    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{3, 25}));
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{33, 3, 25}));
     EXPECT_TRUE(chainIsSound());
     const std::string after = dump();
     expectRoundTrip(before, after);
@@ -326,6 +326,38 @@ TEST_F(SplitMergeTest, UndoingAMergeKeepsTheOrderOfChildren) {
     EXPECT_EQ(children(), before);
 }
 
+// A merge of a point into one made after it moves the point's children
+// behind the target; undo puts them back in their places in the chain (the
+// order a save writes), and a redo from there moves them as the merge did.
+TEST_F(SplitMergeTest, UndoingAMergeOfPointsGivesBackTheChainOrder) {
+    GObj* a = point(0, 0);
+    GObj* b = point(100, 0);
+    GObj* ab = construct(constraint::Segment, {a, b});
+    GObj* c = point(50, 80);
+    GObj* ac = construct(constraint::Segment, {a, c});
+    GObj* d = point(200, 200);
+    const auto chain = [this] {
+        std::vector<GObj*> order;
+        for (GObj* obj = sketch->firstObject; obj; obj = obj->next) {
+            order.push_back(obj);
+        }
+        return order;
+    };
+    const std::vector<GObj*> before = chain();
+    ASSERT_EQ(before, (std::vector<GObj*>{a, b, ab, c, ac, d}));
+    ASSERT_EQ(mergePointOnto(0, d, a, true), 0);
+    const std::vector<GObj*> after = chain();
+    ASSERT_EQ(after, (std::vector<GObj*>{b, c, d, ab, ac}));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(undo->undo(0), 0);
+        EXPECT_EQ(chain(), before);
+        EXPECT_TRUE(chainIsSound());
+        ASSERT_EQ(undo->redo(0), 0);
+        EXPECT_EQ(chain(), after);
+        EXPECT_TRUE(chainIsSound());
+    }
+}
+
 TEST_F(SplitMergeTest, APointReleasedOntoACrossingMergesIntoTheIntersectionMadeForIt) {
     GObj* across = construct(constraint::Segment, {point(0, 0), point(100, 100)});
     GObj* down = construct(constraint::Segment, {point(0, 100), point(100, 0)});
@@ -344,7 +376,7 @@ TEST_F(SplitMergeTest, APointReleasedOntoACrossingMergesIntoTheIntersectionMadeF
     EXPECT_EQ(crossing->constraint, constraint::Intersection);
     EXPECT_NEAR(at(crossing).x, 50, 1e-9);
     // The crossing made for the merge comes first, so undo takes it out last.
-    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(undo->types(0), (std::vector<std::uint32_t>{1, 33, 3}));
     EXPECT_TRUE(chainIsSound());
     const std::string after = dump();
     expectRoundTrip(before, after, known);
