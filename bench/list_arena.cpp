@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "core/memory_reserve.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using trellion::ListItem;
 using trellion::ListRef;
 
 void listArenaAppendAndFree(benchmark::State& state) {
+    trellion::initMemoryReserve();  // the heap set up as the program sets it
     const int listCount = static_cast<int>(state.range(0));
     const int itemsPerList = static_cast<int>(state.range(1));
     std::vector<ListRef> lists(listCount);
@@ -32,6 +34,7 @@ void listArenaAppendAndFree(benchmark::State& state) {
 }
 
 void vectorAppendAndFree(benchmark::State& state) {
+    trellion::initMemoryReserve();
     const int listCount = static_cast<int>(state.range(0));
     const int itemsPerList = static_cast<int>(state.range(1));
     for (auto _ : state) {

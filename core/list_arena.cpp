@@ -7,15 +7,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "core/list_arena_blocks.h"
 #include "core/list_arena_index.h"
 #include "core/list_arena_tail.h"
 #include "core/memory_reserve.h"
+#include "core/reserved_space.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace trellion {
 
@@ -220,6 +227,117 @@ void insertFreeBlock(std::uint32_t offset, std::uint32_t slots) {
     insertFreeBlockAfter(previous, offset, slots);
 }
 
+// An arena larger than this leaves the heap for address space of its own,
+// reserved once for the largest size 32-bit offsets reach, and from then on
+// grows and shrinks in place. Growing a large heap block copies all of it
+// whenever the heap has no room behind it, which a heap that many objects have
+// fragmented seldom has; a small arena stays on the heap, where it is cheap.
+constexpr std::uint32_t kHeapArenaLimit = 256 * 1024;
+constexpr std::size_t kReservedArenaBytes = std::size_t{1} << 32;
+
+// The arenas that live in reserved address space, with the bytes committed
+// to each. Never destroyed, like the indexes.
+using ReservedMap = std::unordered_map<const ListArena*, std::size_t>;
+ReservedMap& reservedArenas() {
+    static auto* map = new ReservedMap;
+    return *map;
+}
+
+std::size_t wholePages(std::size_t bytes) {
+    const std::size_t page = addressSpacePageBytes();
+    return (bytes + page - 1) / page * page;
+}
+
+// The lists hold object pointers: the leak checker reads reserved arenas as it
+// reads heap blocks.
+void watchReservedArena([[maybe_unused]] const void* base) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_register_root_region(base, kReservedArenaBytes);
+#endif
+}
+void unwatchReservedArena([[maybe_unused]] const void* base) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_unregister_root_region(base, kReservedArenaBytes);
+#endif
+}
+
+// The span of the last reserved arena freed, with the bytes still committed
+// in it, kept for the next arena that leaves the heap: a sketch read or built
+// again after one was freed finds its room ready instead of faulting it in
+// page by page. At most kSpareCommittedBytes stay committed.
+constexpr std::size_t kSpareCommittedBytes = std::size_t{32} << 20;
+void* spareSpan = nullptr;
+std::size_t spareCommitted = 0;
+
+void keepOrReleaseSpan(void* base, std::size_t committed) {
+    if (spareSpan != nullptr) {
+        releaseAddressSpace(base, kReservedArenaBytes);
+        return;
+    }
+    const std::size_t keep = std::min(committed, kSpareCommittedBytes);
+    decommitAddressSpace(base, keep, committed);
+    spareSpan = base;
+    spareCommitted = keep;
+}
+
+// Moves the current heap arena of `oldBytes` into reserved space with
+// `bytes` usable: 1, or 0 with nothing changed.
+int moveIntoReservedSpace(int allowReserve, std::uint32_t oldBytes, std::uint32_t bytes) {
+    void* base = std::exchange(spareSpan, nullptr);
+    std::size_t committed = std::exchange(spareCommitted, 0);
+    if (base == nullptr) {
+        base = reserveAddressSpace(kReservedArenaBytes);
+        if (base == nullptr) {
+            return 0;
+        }
+    }
+    const std::size_t wanted = wholePages(bytes);
+    if (wanted > committed) {
+        if (commitAddressSpace(allowReserve, base, committed, wanted) == 0) {
+            keepOrReleaseSpan(base, committed);
+            return 0;
+        }
+        committed = wanted;
+    }
+    try {
+        reservedArenas()[static_cast<const ListArena*>(base)] = committed;
+    } catch (const std::bad_alloc&) {
+        keepOrReleaseSpan(base, committed);
+        return 0;
+    }
+    watchReservedArena(base);
+    std::memcpy(base, currentArena, oldBytes);
+    freeWithReserve(currentArena);
+    currentArena = static_cast<ListArena*>(base);
+    return 1;
+}
+
+// Resizes the current arena's storage from `oldBytes` to `bytes`, leaving its
+// header to the caller: 1, or 0 with the arena as it was. Only a heap arena
+// may move.
+int resizeArenaStorage(int allowReserve, std::uint32_t oldBytes, std::uint32_t bytes) {
+    const auto found = reservedArenas().find(currentArena);
+    if (found != reservedArenas().end()) {
+        std::size_t& committed = found->second;
+        const std::size_t wanted = wholePages(bytes);
+        if (bytes < oldBytes) {
+            decommitAddressSpace(currentArena, wanted, committed);
+            committed = std::min(committed, wanted);
+        } else if (wanted > committed) {
+            if (commitAddressSpace(allowReserve, currentArena, committed, wanted) == 0) {
+                return 0;
+            }
+            committed = wanted;
+        }
+        return 1;
+    }
+    if (bytes > oldBytes && bytes > kHeapArenaLimit &&
+        moveIntoReservedSpace(allowReserve, oldBytes, bytes) == 1) {
+        return 1;
+    }
+    return reallocWithReserve(allowReserve, &currentArena, bytes);
+}
+
 // Visits every list block in address order, with the last free block before
 // it. The visit may trim the list it is given; the walk then goes on into the
 // freed tail.
@@ -267,7 +385,15 @@ ListArena* swapListArena(ListArena* arena) {
 
 void freeListArena() {
     forgetIndex(currentArena);
-    freeWithReserve(currentArena);
+    const auto reserved = reservedArenas().find(currentArena);
+    if (reserved != reservedArenas().end()) {
+        const std::size_t committed = reserved->second;
+        reservedArenas().erase(reserved);
+        unwatchReservedArena(currentArena);
+        keepOrReleaseSpan(currentArena, committed);
+    } else {
+        freeWithReserve(currentArena);
+    }
     currentArena = nullptr;
 }
 
@@ -288,7 +414,7 @@ int growListArena() {
     }
     FreeBlockIndex* index = liveIndex();
     const ListArena* before = currentArena;
-    if (reallocWithReserve(1, &currentArena, oldBytes + growthBytes) == 0) {
+    if (resizeArenaStorage(1, oldBytes, oldBytes + growthBytes) == 0) {
         return 0;
     }
     moveIndex(before);
@@ -320,7 +446,7 @@ void releaseListArenaTail() {
         return;
     }
     const ListArena* before = currentArena;
-    if (reallocWithReserve(0, &currentArena, last) == 0) {
+    if (resizeArenaStorage(0, arenaBytes(), last) == 0) {
         return;
     }
     moveIndex(before);

@@ -1,4 +1,9 @@
 #include "core/memory_reserve.h"
+#include "core/reserved_space.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +51,14 @@ bool giveBackOneReserveBlock() {
 }  // namespace
 
 void initMemoryReserve() {
+    // The heap keeps what is freed for the next sketch instead of handing its
+    // top back and faulting it in again page by page, and takes blocks of up
+    // to 32 MB from itself rather than from fresh mappings: the levels the
+    // allocator would reach by itself after the first large block is freed,
+    // fixed from the start so that a sketch's cost does not hang on what came
+    // before it.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (smallBlock == nullptr) {
         smallBlock = heapAlloc(kSmallReserveBytes);
     }
@@ -82,6 +95,48 @@ int reallocWithReserve(int allowReserve, void** block, std::size_t newSize) {
 
 void freeWithReserve(void* block) {
     std::free(block);
+}
+
+void* reserveAddressSpace(std::size_t bytes) {
+    void* base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return base == MAP_FAILED ? nullptr : base;
+}
+
+int commitAddressSpace(int allowReserve, void* base, std::size_t committed,
+                       std::size_t newCommitted) {
+    char* from = static_cast<char*>(base) + committed;
+    const std::size_t bytes = newCommitted - committed;
+    for (;;) {
+        if (!heapRefuses(bytes) && mprotect(from, bytes, PROT_READ | PROT_WRITE) == 0) {
+            return 1;
+        }
+        if (allowReserve == 0 || !giveBackOneReserveBlock()) {
+            return 0;
+        }
+    }
+}
+
+void decommitAddressSpace(void* base, std::size_t keep, std::size_t committed) {
+    if (committed <= keep) {
+        return;
+    }
+    char* from = static_cast<char*>(base) + keep;
+    madvise(from, committed - keep, MADV_DONTNEED);
+    mprotect(from, committed - keep, PROT_NONE);
+}
+
+void releaseAddressSpace(void* base, std::size_t bytes) {
+    if (base != nullptr) {
+        munmap(base, bytes);
+    }
+}
+
+std::size_t addressSpacePageBytes() {
+    static const std::size_t page = [] {
+        const long bytes = sysconf(_SC_PAGESIZE);
+        return bytes > 0 ? static_cast<std::size_t>(bytes) : std::size_t{4096};
+    }();
+    return page;
 }
 
 int rearmMemoryReserve() {

@@ -418,6 +418,71 @@ TEST_F(ListArenaTest, ReleasingTheTailCutsTheFreeEndOnly) {
     EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
 }
 
+// Past 256 KB an arena leaves the heap once and from then on grows and
+// shrinks in place: a large sketch never copies its lists to grow them. Its
+// lists stay whole through the move, growth may still be refused, and room
+// given back by a tail release is usable again.
+TEST_F(ListArenaTest, LargeArenaGrowsAndShrinksInPlace) {
+    const ListRef list = make({A, B, C});
+    while (currentSize() <= 256u * 1024u) {
+        ASSERT_EQ(growListArena(), 1);
+    }
+    const ListArena* settled = swapListArena(nullptr);
+    swapListArena(const_cast<ListArena*>(settled));
+    const auto current = [] {
+        ListArena* arena = swapListArena(nullptr);
+        swapListArena(arena);
+        return arena;
+    };
+    for (int step = 0; step < 20; ++step) {
+        ASSERT_EQ(growListArena(), 1);
+        EXPECT_EQ(current(), settled) << "step " << step;
+    }
+    EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
+
+    // A list filling the far end of the room is written and read in full.
+    const FreeBlocks before = freeBlocks();
+    ListRef far = 0;
+    const int farCount = std::min<int>(kListMaxCount, static_cast<int>(before.back().second));
+    ASSERT_EQ(newListWithCount(farCount, &far, farCount), 1);
+    ListItem* items = listItems(far, nullptr);
+    for (int i = 0; i < farCount; ++i) {
+        items[i] = static_cast<ListItem>(i);
+    }
+
+    // Room made usable before (by this arena or a freed one whose space it
+    // took over) is grown into without asking; beyond it the heap is asked.
+    setHeapRefusalHook([](std::size_t) { return true; });
+    std::uint32_t size = currentSize();
+    int grown = 1;
+    for (int step = 0; step < 64 && grown == 1; ++step) {
+        size = currentSize();
+        grown = growListArena();
+    }
+    setHeapRefusalHook(nullptr);
+    rearmMemoryReserve();
+    EXPECT_EQ(grown, 0);
+    EXPECT_EQ(currentSize(), size);
+
+    ListRef big = 0;
+    ASSERT_EQ(newList(60000, &big, 0), 1);
+    const std::uint32_t bigAt = big;
+    freeList(&big);
+    releaseListArenaTail();
+    EXPECT_EQ(currentSize(), bigAt);
+    EXPECT_EQ(current(), settled);
+    ASSERT_EQ(newListWithCount(60000, &big, 60000), 1);
+    EXPECT_EQ(big, bigAt);
+    items = listItems(big, nullptr);
+    for (int i = 0; i < 60000; ++i) {
+        items[i] = static_cast<ListItem>(i) ^ 0x5A;
+    }
+    EXPECT_EQ(current(), settled);
+    EXPECT_EQ(listItem(big, 59999), static_cast<ListItem>(59999) ^ 0x5A);
+    EXPECT_EQ(listItem(far, farCount - 1), static_cast<ListItem>(farCount - 1));
+    EXPECT_EQ(contents(list), (std::vector<ListItem>{A, B, C}));
+}
+
 TEST_F(ListArenaTest, FailedGrowthLeavesArenaAndListUnchanged) {
     ListRef list = 0;
     ASSERT_EQ(newList(64, &list, 0), 1);
