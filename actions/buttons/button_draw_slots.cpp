@@ -1,5 +1,7 @@
 #include "actions/buttons/button_draw_slots.h"
 
+#include <mutex>
+
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "draw/shapes/button_drawing.h"
@@ -22,6 +24,10 @@ void drawButtonWithFlags(DrawContext* context, GObj* button, std::uint8_t extraF
     if (context == nullptr || context->port == nullptr) {
         return;
     }
+    // A button on the edge of two bands is drawn by both of their threads,
+    // and drawing lays it out and maps its boxes in place: one at a time.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> hold(drawing);
     if (button->labelBox.width < 0) {
         layoutButtonFrame(button);
     }

@@ -1,5 +1,6 @@
 // Showing, building, measuring, drawing and hit-testing an object's label.
 #include <cmath>
+#include <mutex>
 
 #include "core/list_arena.h"
 #include "mathtext/labels/auto_labels.h"
@@ -72,6 +73,14 @@ void noteShownChanged() {
     }
 }
 
+// The bands of one pass draw on several threads, and an object on a band's
+// edge is drawn by two of them: its label's tree, box and the shared
+// measuring port are laid out and read under this lock, one thread at a time.
+std::recursive_mutex& labelLayoutLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 DrawPort* measuringPort(DrawPortServices* port) {
     return port != nullptr ? port->acquireMeasuringPort(nullptr) : nullptr;
 }
@@ -136,6 +145,7 @@ void buildLabelMfs(GObj* obj) {
 }
 
 void measureObjectLabel(GObj* obj, bool relayout) {
+    const std::lock_guard<std::recursive_mutex> hold(labelLayoutLock());
     DrawPortServices* services = drawPortServices();
     DrawPort* port = measuringPort(services);
     if (layoutLabel(obj, port, relayout)) {
@@ -147,6 +157,7 @@ void measureObjectLabel(GObj* obj, bool relayout) {
 }
 
 void drawObjectLabel(GObj* obj, DrawPort* port, int x, int y, float opacity) {
+    const std::lock_guard<std::recursive_mutex> hold(labelLayoutLock());
     if (port == nullptr) {
         measureObjectLabel(obj, false);
         return;
@@ -168,6 +179,7 @@ void paintObjectLabel(DrawContext* context, GObj* obj) {
     if (!showsLabelBox(obj)) {
         return;
     }
+    const std::lock_guard<std::recursive_mutex> hold(labelLayoutLock());
     if (boxIsStale(obj)) {
         measureObjectLabel(obj, false);
         clampLabelOffset(obj);

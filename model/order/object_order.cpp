@@ -138,6 +138,22 @@ void moveGObjAfter(GObj* obj, GObj* other) {
     }
 }
 
+namespace {
+// The children in chain order. The order of a children list is no part of a
+// document and Undo does not always give it back, so reordering goes by the
+// chain alone: a step redone from the same chain reorders as it did at first.
+std::vector<GObj*> childrenInChainOrder(const GObj* obj) {
+    std::vector<GObj*> children;
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        children.push_back(child);
+    }
+    std::stable_sort(children.begin(), children.end(), [](const GObj* a, const GObj* b) {
+        return a->chainPosition < b->chainPosition;
+    });
+    return children;
+}
+}  // namespace
+
 bool moveBehindLatestParent(GObj* obj) {
     GObj* latest = latestParent(obj);
     if (!latest || latest->chainPosition < obj->chainPosition) {
@@ -152,7 +168,7 @@ void reorderDescendants(GObj* obj) {
     while (!pending.empty()) {
         GObj* at = pending.back();
         pending.pop_back();
-        for (GObj* child : listPointers<GObj>(at->children)) {
+        for (GObj* child : childrenInChainOrder(at)) {
             if (isInSketchChain(*child) && moveBehindLatestParent(child)) {
                 pending.push_back(child);
             }
@@ -166,7 +182,7 @@ void reorderAfterParents(GObj* obj) {
         moveBehindLatestParent(obj);
     }
     reorderDescendants(obj);
-    for (GObj* child : listPointers<GObj>(obj->children)) {
+    for (GObj* child : childrenInChainOrder(obj)) {
         if (isInSketchChain(*child)) {
             moveBehindLatestParent(child);
             reorderDescendants(child);

@@ -102,6 +102,12 @@ const Finding kFindings[] = {
     // put a point elsewhere.
     {"a press while a merged point glides finishes the merge",
      "AxsBAGJQALnu97QAAAAAAAMAAPKGck3qPMIbstlF2gXec+pNvDImFU9R4cw5hgvn6op4DajDbYihs1kkAjgbpw7Mo5sUfXY8wgEA/////////wZzc/UOKQAFBQ=="},
+    // A point merged onto a path takes its children behind the path, in the
+    // order of the point's children list. Undoing a merge of points before it
+    // gave back the chain but not that list's order, so Redo of the merge
+    // onto the path ordered the children otherwise than at first.
+    {"redone merge onto a path orders the children as at first",
+     "W4kTACBhAADQwA4OAAXec00OAAAAAAAAAAAAABuyJXcAAAAAAAAAANDADg4ABd5zTeo8whsrBiMBADP/Ad5oCkneDWglQN2hHA0AYCBhAADABnY="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
