@@ -177,10 +177,14 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         EXPECT_TRUE(*acted);
         settle();
     }
-    // A calculation typed into the calculator and taken with OK.
-    GObj* calculateTyped(const QString& keys) {
+    // A calculation typed into the calculator and taken with OK; `picked`,
+    // when given, is inserted first as a click on it in the sketch would.
+    GObj* calculateTyped(const QString& keys, GObj* picked = nullptr) {
         GObj* last = sketch->lastObject;
         calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
+            if (picked != nullptr) {
+                EXPECT_TRUE(dialog->insertPicked(picked));
+            }
             QTest::keyClicks(dialog->line(), keys);
             QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
         });
@@ -411,15 +415,9 @@ TEST_F(LessonWindowTest, CaptionsACustomToolMakesComeBelowTheLast) {
     GObj* ab = segment(a, b);
     GObj* length = measure({ab}, QStringLiteral("&Length"));
     ASSERT_NE(length, nullptr);
-    GObj* last = sketch->lastObject;
     selectOnly({});
-    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
-        EXPECT_TRUE(dialog->insertPicked(length));
-        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
-        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
-    });
-    ASSERT_NE(sketch->lastObject, last);
-    GObj* doubled = sketch->lastObject;
+    GObj* doubled = calculateTyped(QStringLiteral("*2"), length);
+    ASSERT_NE(doubled, nullptr);
     selectOnly({a, b, ab, length, doubled});
     createToolFromSelection();
     ASSERT_EQ(sketch->document->tools.size(), 1u);
@@ -462,14 +460,8 @@ TEST_F(LessonWindowTest, ScriptViewStepsNameTheirObjectsAsTheObjectPageDoes) {
     GObj* length = measure({ab}, QStringLiteral("&Length"));
     ASSERT_TRUE(mab && mbc && pab && pbc && centre && angle && length);
     selectOnly({});
-    GObj* last = sketch->lastObject;
-    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
-        EXPECT_TRUE(dialog->insertPicked(length));
-        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
-        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
-    });
-    ASSERT_NE(sketch->lastObject, last);
-    GObj* doubled = sketch->lastObject;
+    GObj* doubled = calculateTyped(QStringLiteral("*2"), length);
+    ASSERT_NE(doubled, nullptr);
     selectOnly({a, b, c, ab, bc, mab, mbc, pab, pbc, centre, angle, length, doubled});
     createToolFromSelection();
     CScriptView* bar = app->scriptView();
@@ -687,14 +679,8 @@ TEST_F(LessonWindowTest, PreferencesGiveNewValuesTheirDecimalsAndLeaveTheOldAsTh
     EXPECT_EQ(decimals(thousandths), 3) << valueText(thousandths);
     EXPECT_EQ(decimals(hundredths), 2) << valueText(hundredths);
     selectOnly({});
-    GObj* last = sketch->lastObject;
-    calculate(QStringLiteral("Calc&ulate…"), [&](CCalcDialog* dialog) {
-        EXPECT_TRUE(dialog->insertPicked(hundredths));
-        QTest::keyClicks(dialog->line(), QStringLiteral("*2"));
-        QTest::mouseClick(dialogButton(dialog, dialog_id::Ok), Qt::LeftButton);
-    });
-    ASSERT_NE(sketch->lastObject, last);
-    GObj* doubled = sketch->lastObject;
+    GObj* doubled = calculateTyped(QStringLiteral("*2"), hundredths);
+    ASSERT_NE(doubled, nullptr);
     EXPECT_EQ(decimals(doubled), 3) << "a new length calculation: " << valueText(doubled);
     setLengthPrecision(1);
     GObj* tenths = measure({ab}, QStringLiteral("&Length"));
