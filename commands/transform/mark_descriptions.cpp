@@ -25,7 +25,7 @@ constexpr int kPointRatioTemplate = 33;
 // A measured value reads as its value, anything else by its name.
 MfsNode* describeObject(const GObj* obj, MfsNode* parent) {
     if (genusIsA(obj->genus, genus::UniMeasure)) return valueObjectNameMfs(obj, parent);
-    return buildObjectNameMfs(obj, parent, kNoNoun, true);
+    return buildObjectNameMfs(obj, parent, kNoNounForm, true);
 }
 
 struct SlotObjects : MfsParseOptions {

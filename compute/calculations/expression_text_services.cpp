@@ -27,7 +27,7 @@ MfsNode* parentName(int index, bool*, void* user) {
     if (isFunctionObject(parent)) {
         return objectNameMfs(parent);
     }
-    return buildObjectNameMfs(parent, nullptr, kNoNoun, true);
+    return buildObjectNameMfs(parent, nullptr, kNoNounForm, true);
 }
 
 ExprToken parentNameOperator(int index, void* user) {

@@ -133,7 +133,7 @@ std::u16string calcReferenceName(GObj* obj) {
     // A value is read by the name its caption shows ("m CA" for a length
     // named after its segment); an object without one by its label.
     std::u16string name;
-    if (MfsNode* tree = buildObjectNameMfs(obj, nullptr, kNoNoun, false)) {
+    if (MfsNode* tree = buildObjectNameMfs(obj, nullptr, kNoNounForm, false)) {
         std::string bytes(writeMfsPlainText(tree, nullptr, nullptr), '\0');
         writeMfsPlainText(tree, bytes.data(), nullptr);
         freeMfsTree(tree);

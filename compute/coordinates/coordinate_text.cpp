@@ -160,7 +160,7 @@ int attachName(const GObj* named, MfsNode** node, MfsNode* parent) {
     if (named == nullptr) {
         return kMfsParseSyntaxError;
     }
-    *node = buildObjectNameMfs(named, parent, kNoNoun, false);
+    *node = buildObjectNameMfs(named, parent, kNoNounForm, false);
     return *node != nullptr ? kMfsParseOk : kMfsParseNoMemory;
 }
 

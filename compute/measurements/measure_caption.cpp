@@ -337,7 +337,7 @@ int measureNameMfs(const GObj* obj, MfsNode* parent) {
             made = measure.customName != nullptr ? copyMfsTree(measure.customName) : emptyNode();
             break;
         case kCurrentLabel:
-            made = buildObjectNameMfs(obj, nullptr, kNoNoun, false);
+            made = buildObjectNameMfs(obj, nullptr, kNoNounForm, false);
             break;
         default:
             return kMfsParseSyntaxError;

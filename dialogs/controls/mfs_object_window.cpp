@@ -49,7 +49,7 @@ bool CMFSGObjWnd::refresh() {
     } else if (genusIsA(obj->genus, genus::UniMeasure)) {
         setText(valueObjectNameMfs(obj, nullptr));
     } else {
-        setText(buildObjectNameMfs(obj, nullptr, kNoNoun, false));
+        setText(buildObjectNameMfs(obj, nullptr, kNoNounForm, false));
     }
     return true;
 }

@@ -73,7 +73,7 @@ MfsNode* labelItem(int index, void* data) {
 MfsNode* nameItem(int index, void* data) {
     const auto* options = static_cast<MissingGivensOptions*>(data);
     CurrentSketchScope scope(options->tool);
-    return styledItem(buildObjectNameMfs(options->missing[static_cast<std::size_t>(index)], nullptr, kNoNoun, false));
+    return styledItem(buildObjectNameMfs(options->missing[static_cast<std::size_t>(index)], nullptr, kNoNounForm, false));
 }
 
 MfsNode* textNode(std::u16string_view text) {

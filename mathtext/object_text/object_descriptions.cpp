@@ -154,7 +154,7 @@ MfsNode* namePiece(const CaretContext& context, LiveRegion** regions, char16_t c
     const bool upper = code >= u'A' && code <= u'Z';
     MfsNode* name = nullptr;
     if (labelNeedsNameTree(target)) {
-        name = buildObjectNameMfs(target, nullptr, upper ? form : kNoNoun, false);
+        name = buildObjectNameMfs(target, nullptr, upper ? form : kNoNounForm, false);
     } else {
         name = newMfsText(upper ? kindAndLabelText(target, form)
                                 : std::u16string(objectLabelText(target)));
@@ -215,15 +215,15 @@ MfsNode* formattedPiece(const CaretContext& context, LiveRegion** regions, char1
         case u'#':
             return reasonPiece(context, regions);
         case u'I':
-            return objectListMfs(obj, 4, caretNameItem, regions, kNoNoun);
+            return objectListMfs(obj, 4, caretNameItem, regions, kNoNounForm);
         case u'T':
-            return objectListMfs(obj, 6, caretNameItem, regions, kNoNoun);
+            return objectListMfs(obj, 6, caretNameItem, regions, kNoNounForm);
         case u'V':
-            return objectListMfs(obj, 3, caretNameItem, regions, kNoNoun);
+            return objectListMfs(obj, 3, caretNameItem, regions, kNoNounForm);
         case u'v':
-            return objectListMfs(obj, 2, caretNameItem, regions, kNoNoun);
+            return objectListMfs(obj, 2, caretNameItem, regions, kNoNounForm);
         case u'y':
-            return objectListMfs(obj, 1, caretNameItem, regions, kNoNoun);
+            return objectListMfs(obj, 1, caretNameItem, regions, kNoNounForm);
         case u'Z':
             return expressionPiece(obj);
         case u'r':
@@ -338,7 +338,7 @@ MfsNode* childItem(int i, void* data) {
     int count = 0;
     listCount(balloon->object->children, &count);
     const GObj* child = listPointer<GObj>(balloon->object->children, i);
-    return caretNameItem(child, balloon->regions, count < kNounedChildren ? kNounTitle : kNoNoun);
+    return caretNameItem(child, balloon->regions, count < kNounedChildren ? kNounTitle : kNoNounForm);
 }
 
 int balloonPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*,

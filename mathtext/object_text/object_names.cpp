@@ -358,7 +358,7 @@ MfsNode* nameWithNounItem(const GObj* obj, LiveRegion** regions, int) {
 }
 
 MfsNode* nameItem(const GObj* obj, LiveRegion** regions, int) {
-    return withRegion(buildObjectNameMfs(obj, nullptr, kNoNoun, false), regions, obj);
+    return withRegion(buildObjectNameMfs(obj, nullptr, kNoNounForm, false), regions, obj);
 }
 
 MfsNode* caretNameItem(const GObj* obj, LiveRegion** regions, int form) {
@@ -366,12 +366,12 @@ MfsNode* caretNameItem(const GObj* obj, LiveRegion** regions, int form) {
 }
 
 MfsNode* nameItemNested(const GObj* obj, LiveRegion** regions, int) {
-    return withRegion(buildObjectNameMfs(obj, nullptr, kNoNoun, mathTextState().nestingCounter > 0),
+    return withRegion(buildObjectNameMfs(obj, nullptr, kNoNounForm, mathTextState().nestingCounter > 0),
                       regions, obj);
 }
 
 MfsNode* nameItemPlainNested(const GObj* obj, LiveRegion**, int) {
-    return buildObjectNameMfs(obj, nullptr, kNoNoun, true);
+    return buildObjectNameMfs(obj, nullptr, kNoNounForm, true);
 }
 
 MfsNode* objectListMfs(const GObj* obj, int listType, NameItem item, LiveRegion** regions,

@@ -17,7 +17,7 @@ struct GObj;
 struct LiveRegion;
 
 // Noun forms: 0 the title, 1 with article, 2 the plain noun.
-inline constexpr int kNoNoun = -1;
+inline constexpr int kNoNounForm = -1;
 inline constexpr int kNounTitle = 0;
 inline constexpr int kNounWithArticle = 1;
 inline constexpr int kNounPlain = 2;
@@ -43,7 +43,7 @@ std::size_t composeKindAndLabel(const GObj* obj, int minimumLevel, int form, cha
 std::u16string kindAndLabelText(const GObj* obj, int form);
 
 // The formatted name: the name template with the label, after a kind noun in
-// the form (none for kNoNoun, and none in form 0 when the template carries
+// the form (none for kNoNounForm, and none in form 0 when the template carries
 // the object's own sign). Appended to the parent when given; null when
 // memory runs out or the template fails.
 MfsNode* buildObjectNameMfs(const GObj* obj, MfsNode* parent, int nounForm, bool nested);

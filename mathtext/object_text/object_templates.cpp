@@ -187,7 +187,7 @@ int axisVariableMfs(const GObj* obj, bool vertical, MfsNode** node) {
             return kMfsParseSyntaxError;
         }
     }
-    *node = buildObjectNameMfs(axis, nullptr, kNoNoun, false);
+    *node = buildObjectNameMfs(axis, nullptr, kNoNounForm, false);
     return resultOf(*node);
 }
 
@@ -431,7 +431,7 @@ int expandObjectTemplate(MfsNode** node, const char16_t* name, int count, MfsNod
         if (named == nullptr) {
             return kMfsParseSyntaxError;
         }
-        *node = buildObjectNameMfs(named, nullptr, kNoNoun, false);
+        *node = buildObjectNameMfs(named, nullptr, kNoNounForm, false);
         return resultOf(*node);
     }
     if (code == u'L' && (count == 2 || (count == 4 && name[1] == mathTextState().nounSeparator))) {

@@ -78,7 +78,7 @@ MfsNode* objectNamePartMfs(const GObj* obj) {
         return nullptr;
     }
     setMfsStyleValues(style, obj->labelStyle);
-    if (buildObjectNameMfs(obj, style, kNoNoun, false) == nullptr) {
+    if (buildObjectNameMfs(obj, style, kNoNounForm, false) == nullptr) {
         freeMfsTree(style);
         return nullptr;
     }

@@ -139,7 +139,7 @@ TEST_F(FrameWindowTest, ItemsReadTheirTextsFromTheStart) {
 TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
     QMenu* windows = menu("&Window");
     ASSERT_NE(windows, nullptr);
-    emit windows->aboutToShow();
+    Q_EMIT windows->aboutToShow();
     QAction* cascade = itemStartingWith(windows, QStringLiteral("&Cascade"));
     ASSERT_NE(cascade, nullptr);
     EXPECT_FALSE(cascade->isEnabled()) << "no windows yet";
@@ -147,7 +147,7 @@ TEST_F(FrameWindowTest, WindowMenuArrangesAndListsTheDocumentWindows) {
     CVQDAppDoc* first = app->newDocument();
     app->newDocument();
     QApplication::processEvents();
-    emit windows->aboutToShow();
+    Q_EMIT windows->aboutToShow();
     QAction* tile = itemStartingWith(windows, QStringLiteral("&Tile"));
     ASSERT_NE(tile, nullptr);
     EXPECT_TRUE(tile->isEnabled());
@@ -178,7 +178,7 @@ TEST_F(FrameWindowTest, CascadeLeavesEveryWindowLarge) {
     ASSERT_NE(front, nullptr);
     QMenu* windows = menu("&Window");
     ASSERT_NE(windows, nullptr);
-    emit windows->aboutToShow();
+    Q_EMIT windows->aboutToShow();
     QAction* cascade = itemStartingWith(windows, QStringLiteral("&Cascade"));
     ASSERT_NE(cascade, nullptr);
     cascade->trigger();
@@ -284,7 +284,7 @@ class ResizedViewTest : public FrameWindowTest, public ::testing::WithParamInter
     QAction* windowItem(const char* prefix) const {
         QMenu* windows = menu("&Window");
         if (windows == nullptr) return nullptr;
-        emit windows->aboutToShow();
+        Q_EMIT windows->aboutToShow();
         return itemStartingWith(windows, QString::fromUtf8(prefix));
     }
     // Runs one step as a user does: the next comes once the windows show
@@ -354,7 +354,7 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     commandServices().openLocation = nullptr;
     QMenu* closedHelp = menu("&Help");
     ASSERT_NE(closedHelp, nullptr);
-    emit closedHelp->aboutToShow();
+    Q_EMIT closedHelp->aboutToShow();
     // Only the About box opens without a location.
     for (QAction* item : closedHelp->actions()) {
         if (item->isSeparator()) continue;
@@ -370,7 +370,7 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     setGroupStringOverride(kHelpMenuLinkGroup, 8, u"Never shown");
     QMenu* help = menu("&Help");
     ASSERT_NE(help, nullptr);
-    emit help->aboutToShow();
+    Q_EMIT help->aboutToShow();
     QStringList texts;
     for (QAction* item : help->actions()) texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(texts, (QStringList{"&Guide", "-", "     &Tools", "&Help Topics", "-", "&About Trellion…"}));
@@ -385,7 +385,7 @@ TEST_F(FrameWindowTest, HelpMenuShowsItsLinksAndKeepsWhatCannotOpenDisabled) {
     // With a way to open them, the links and Help Topics open their locations.
     static std::u16string opened;
     commandServices().openLocation = [](const std::u16string& location) { opened = location; };
-    emit help->aboutToShow();
+    Q_EMIT help->aboutToShow();
     ASSERT_FALSE(help->actions().isEmpty());
     help->actions().front()->trigger();
     EXPECT_EQ(opened, u"help://Guide/index.htm");
@@ -409,7 +409,7 @@ TEST_F(FrameWindowTest, HelpTopicsWithoutABrowserSaysTheHelpWasNotShown) {
     });
     QMenu* help = menu("&Help");
     ASSERT_NE(help, nullptr);
-    emit help->aboutToShow();
+    Q_EMIT help->aboutToShow();
     QAction* topics = itemStartingWith(help, QStringLiteral("&Help Topics"));
     ASSERT_NE(topics, nullptr);
     ASSERT_TRUE(topics->isEnabled());

@@ -9,7 +9,6 @@
 // listed with the reason no case can enable it. Runs on the X11 platform,
 // each case on a display of its own (registered per case as
 // shell_menu_sweep_<case>, the corpus check as shell_menu_sweep_rows).
-// Before Qt, whose "slots" keyword the motion records use as a name.
 #include "actions/entries/entry_targets.h"
 #include "actions/motions/motion_record.h"
 #include "actions/motions/sketch_motions.h"
@@ -332,7 +331,7 @@ class LocationWatch : public QObject {
             QDesktopServices::unsetUrlHandler(scheme);
     }
     int opened = 0;
-  public slots:
+  public Q_SLOTS:
     void open(const QUrl&) { ++opened; }
 };
 

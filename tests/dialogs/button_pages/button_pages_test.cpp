@@ -90,7 +90,7 @@ TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
         items = menuTexts(menu);
         shownOnOpening = document->currentPage;
         for (QAction* item : menu->actions()) {
-            emit menu->hovered(item);
+            Q_EMIT menu->hovered(item);
             shown.push_back(document->currentPage);
         }
         return menu->actions().first();
@@ -118,7 +118,7 @@ TEST_F(ButtonPagesTest, BrowsingThePageMenuShowsEachPageWithoutHistory) {
     page->execMenu = [&](QMenu* menu, QPoint) -> QAction* {
         items = menuTexts(menu);
         shownOnOpening = document->currentPage;
-        emit menu->hovered(menu->actions().last());
+        Q_EMIT menu->hovered(menu->actions().last());
         highlighted = (chosen->highlightBits & kHighlighted) != 0;
         return menu->actions().last();
     };

@@ -277,7 +277,7 @@ TEST_F(TextStyleDialogTest, TheSeparatorBringsBackTheFaceChosenBefore) {
     ASSERT_TRUE(fonts->itemText(1).isEmpty());
     EXPECT_EQ(fonts->currentText(), QStringLiteral("Symbol"));
     fonts->setCurrentIndex(1);
-    emit fonts->activated(1);
+    Q_EMIT fonts->activated(1);
     EXPECT_EQ(fonts->currentText(), QStringLiteral("Symbol"));
     dialog.reject();
 }

@@ -356,7 +356,7 @@ TEST_F(TransformWindowTest, MarksShowAsFormattedText) {
         if (!button(dialog, id::MarkedVector)->isChecked()) QTest::mouseClick(button(dialog, id::MarkedVector), Qt::LeftButton);
         CurrentSketchScope scope(sketch);
         const auto nameOf = [](const GObj* point) {
-            MfsNode* name = buildObjectNameMfs(point, nullptr, kNoNoun, true);
+            MfsNode* name = buildObjectNameMfs(point, nullptr, kNoNounForm, true);
             const QString text = plainTextOf(name);
             freeMfsTree(name);
             return text;

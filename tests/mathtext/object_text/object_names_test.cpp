@@ -71,7 +71,7 @@ TEST_F(ObjectNamesTest, NamesWithAndWithoutNouns) {
               "<H<TAxa segment ><SO2<T2xAB>>>");
     EXPECT_EQ(markupOf(MfsTreePtr(buildObjectNameMfs(a, nullptr, kNounTitle, false)).get()),
               "<T7xPoint A>");
-    EXPECT_EQ(markupOf(MfsTreePtr(buildObjectNameMfs(a, nullptr, kNoNoun, false)).get()), "<T1xA>");
+    EXPECT_EQ(markupOf(MfsTreePtr(buildObjectNameMfs(a, nullptr, kNoNounForm, false)).get()), "<T1xA>");
     // A typed label has no sign: the noun comes back in form 0.
     ab->label.originLevel = 7;
     EXPECT_EQ(markupOf(MfsTreePtr(buildObjectNameMfs(ab, nullptr, kNounTitle, false)).get()),

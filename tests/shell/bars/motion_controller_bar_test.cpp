@@ -186,7 +186,7 @@ TEST_F(MotionControllerBarTest, TheTargetMenuHighlightsTheHoveredTargetAndSelect
     bar()->targetMenu().exec = [&](QMenu* menu, QPoint) -> QAction* {
         for (QAction* action : menu->actions()) items << action->text();
         QAction* target = menu->actions().value(2);
-        emit menu->hovered(target);
+        Q_EMIT menu->hovered(target);
         highlightedWhileHovered = bar()->targetMenu().highlighted() == point && (point->highlightBits & kHighlighted);
         return target;
     };

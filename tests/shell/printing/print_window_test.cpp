@@ -441,7 +441,7 @@ TEST_F(PrintWindowTest, PreviewScaleFitLargePlotsAndZoom) {
             SCOPED_TRACE(s.typed);
             const int before = beeps();
             preview.scaleBox()->setText(QString::fromUtf8(s.typed));
-            emit preview.scaleBox()->editingFinished();
+            Q_EMIT preview.scaleBox()->editingFinished();
             EXPECT_EQ(preview.scaleBox()->text(), QString::fromUtf8(s.shown));
             EXPECT_EQ(beeps() - before, s.beeps);
             EXPECT_EQ(placed.sketch->print.scalePercent, QString::fromUtf8(s.shown).toDouble());
