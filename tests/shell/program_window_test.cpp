@@ -2,6 +2,7 @@
 // driven by QTest mouse and key events. Registered a second time to run on
 // the X11 platform under the test command's virtual display.
 #include <QApplication>
+#include <QMouseEvent>
 #include <cmath>
 #include <QFile>
 #include <QFileDialog>
@@ -535,6 +536,44 @@ TEST_F(ProgramWindowTest, APointOnAClickedPlotStandsWhereItWasClicked) {
     const DPoint placed = pointData(made[0]).location;
     EXPECT_LT(std::hypot(placed.x - clicked.x, placed.y - clicked.y), 4.0)
         << "clicked (" << clicked.x << ", " << clicked.y << "), placed (" << placed.x << ", " << placed.y << ")";
+}
+
+// The prompt for the object under the resting pointer follows a selection a
+// menu command changed: with the segment selected it reads "Drag or
+// Deselect"; Construct > Midpoint selects the new midpoint instead, and the
+// pointer, not moved, now rests on a segment that is not selected.
+TEST_F(ProgramWindowTest, TheHoverPromptFollowsASelectionAMenuChanged) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    GObj* side = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        side = testing::constructInSketch(constraint::Segment, {testing::freePointInSketch(100, 150),
+                                                                testing::freePointInSketch(400, 150)});
+        ASSERT_NE(side, nullptr);
+        deselectAll();
+        selectGObj(side);
+    }
+    flushCommandStates();
+    QWidget* viewport = window->view()->viewport();
+    const QPoint on = sketchPointToViewPoint(window->view()->mapping(), Point16{340, 150});
+    for (const QPoint& step : {on + QPoint(3, 3), on}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport->mapToGlobal(step)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    }
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Drag or Deselect this Segment"); });
+    ASSERT_EQ(frame->statusText(), QStringLiteral("Drag or Deselect this Segment"));
+    QAction* midpoint = menuAction(frame->menuBar(), "&Construct", "&Midpoint");
+    ASSERT_NE(midpoint, nullptr);
+    ASSERT_TRUE(midpoint->isEnabled());
+    midpoint->trigger();
+    ASSERT_FALSE(isSelectedGObj(*side));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Drag or Select this Segment"); },
+                                2000);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Drag or Select this Segment"));
 }
 
 TEST_F(ProgramWindowTest, DraggingACurvesEndHandleStretchesItsDomain) {
