@@ -9,6 +9,7 @@
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
 #include "core/string_groups.h"
+#include "interact/hover.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
@@ -248,6 +249,9 @@ void computeSelectionCensus() {
     if (summaryShown) {
         showToolHint();
     }
+    // So must the prompt for the object under the resting pointer ("Drag or
+    // Deselect" an object a command has just deselected).
+    refreshShownHoverPrompt();
 }
 
 const SelectionCensus& selectionCensus() {

@@ -208,7 +208,12 @@ void printRectOfSketch(Sketch* sketch, DrawPort* port, const Rect16& rect) {
     const DeviceRect page{0, 0, static_cast<int>(std::ceil(width * print.scale)),
                           static_cast<int>(std::ceil(height * print.scale))};
     port->pageRect = port->frameRect = port->bufferExtent = page;
-    beginViewRender(std::nullopt, nullptr, port);
+    // The page's clip is in force before the pass opens its graphics, which
+    // take the clip the device has when they are made: a side or a picture
+    // reaching past the tile stops at the paper's edge, as every other
+    // drawing does, whether or not the device clips to its paper itself
+    // (the preview's pages do not).
+    beginViewRender(std::nullopt, &page, port);
     clipPortToPrintPage(port, width, height);
     print.printing = true;
     DrawContext context;

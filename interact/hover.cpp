@@ -339,6 +339,15 @@ void setHoverPrompt(bool intersection, bool otherSelected, GObj* obj) {
     setStatusPrompt(&module.hoverProvider, 0);
 }
 
+void refreshShownHoverPrompt() {
+    InteractState& module = interactState();
+    if (!statusPromptIs(buildHoverPrompt, reinterpret_cast<void*>(module.hoverKey))) {
+        return;
+    }
+    const HoverPrompt prompt = module.pointer.hoverPrompt;
+    setHoverPrompt(prompt.intersection, prompt.otherSelected, prompt.object);
+}
+
 std::u16string hoverPromptText() {
     InteractState& module = interactState();
     ++module.hoverPromptBuilds;

@@ -37,6 +37,10 @@ void updatePointerHover(int flags);
 int armClickTracker(TrackerFactory factory, int flags, GObj* obj);
 // Makes the hover prompt current; nothing changes while its key stays.
 void setHoverPrompt(bool intersection, bool otherSelected, GObj* obj);
+// The hover prompt in the status bar made again for the selection as it now
+// is, when it is the prompt shown: a selection a command or a key changed
+// with the pointer at rest must not leave it telling of the old one.
+void refreshShownHoverPrompt();
 // The prompt text for the current hover object, empty when there is none.
 std::u16string hoverPromptText();
 // Hands a built prompt to the status bar as its heap text (nothing for an

@@ -281,6 +281,19 @@ bool arrowDoubleClick(int flags, Point16 point) {
 }
 }  // namespace
 
+bool pathPressPlace(const GObj* path, Point16* place) {
+    const PointerTrackState& state = pointerState();
+    const PressRecord& record = state.pressRecord;
+    const Sketch* sketch = currentSketch();
+    if (path == nullptr || sketch == nullptr || record.sketch != sketch || record.onLabel ||
+        record.changeCount != sketch->structureCounter || (record.object != path && record.other != path) ||
+        state.pressPoint.x == kNoPointerPoint.x) {
+        return false;
+    }
+    *place = state.pressPoint;
+    return true;
+}
+
 int pointerShape() {
     return interactState().pointerShape;
 }

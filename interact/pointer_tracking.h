@@ -10,6 +10,7 @@
 
 namespace trellion {
 
+struct GObj;
 struct Sketch;
 
 void onSketchMouseDown(int flags, Point16 point);
@@ -30,6 +31,11 @@ int endTrackingCallback(TrackerCallback callback);
 int settlePointerForCommand();
 // Ends the current mode (released 0 when cancelling).
 void endPointerTracking(int flags, Point16 point, bool released);
+
+// Where the last press of an arrow tool in the current sketch took `path`
+// (the press that selected it): false when the last press was elsewhere, on
+// the path's label, or the sketch's structure has changed since.
+bool pathPressPlace(const GObj* path, Point16* place);
 
 int pointerShape();
 void setPointerShape(int shape);

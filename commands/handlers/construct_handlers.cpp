@@ -12,6 +12,7 @@
 #include "commands/undo_list.h"
 #include "core/byte_order.h"
 #include "core/list_arena.h"
+#include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/crossings/sampled_path_intersection.h"
@@ -163,10 +164,12 @@ std::int32_t constructPathIntersections(std::int32_t) {
     return resultOf(last);
 }
 
-// Where a new point on the path starts: a random place on it inside the
-// visible part of the sketch (the path's position words, as documents keep
-// them). A point left at the zero position stood at a circle's centre, off
-// its path, or at a plot's far left end, out of view.
+// Where a new point on the path starts (the path's position words, as
+// documents keep them): where the user clicked the path to select it, when
+// that click is the last one made on it; else a random place on it inside
+// the visible part of the sketch. A point left at the zero position stood
+// at a circle's centre, off its path, or at a plot's far left end, out of
+// view.
 std::vector<std::uint32_t> startingPathPosition(GObj* path) {
     const PathMethods* methods = pathMethodsOf(path);
     const GenusRec* record = genusRecord(path->genus);
@@ -175,7 +178,11 @@ std::vector<std::uint32_t> startingPathPosition(GObj* path) {
     }
     const int family = record->pathFamily;
     const int count = pathPositionWordCount(family);
-    const PathPoint placed = methods->randomPointOnPath(path, RandomRequest{true, currentVisibleRect()});
+    Point16 clicked{};
+    const PathPoint placed =
+        methods->projectOntoPath != nullptr && pathPressPlace(path, &clicked)
+            ? methods->projectOntoPath(path, DPoint{double(clicked.x), double(clicked.y)})
+            : methods->randomPointOnPath(path, RandomRequest{true, currentVisibleRect()});
     std::array<std::uint8_t, 16> bytes{};
     if (count == 0 || writePathPositionWords(family, placed.position, bytes.data()) !=
                           4 * static_cast<std::size_t>(count)) {

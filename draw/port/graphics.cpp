@@ -130,7 +130,11 @@ void Graphics::restore(int token) {
 
 void Graphics::applyTo(QPainter& painter, int variant) const {
     painter.resetTransform();
-    if (state_.clip) {
+    if (state_.clipRect) {
+        // The same area as the path, which a device that records its
+        // drawing (a print preview's page) plays back far faster.
+        painter.setClipRect(*state_.clipRect);
+    } else if (state_.clip) {
         painter.setClipPath(*state_.clip);
     } else {
         painter.setClipping(false);

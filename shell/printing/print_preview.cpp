@@ -180,7 +180,10 @@ void CVqdPreview::setZoom(int zoom) {
 
 void CVqdPreview::showPageCount() {
     if (preview_ == nullptr || zoom_ != 0) return;
-    preview_->setViewMode(shownPages() == 2 ? QPrintPreviewWidget::FacingPagesView
+    // Two or more pages side by side in reading order, the first on the left
+    // (the facing view would set the first page apart on the right, above
+    // the second, as a book's cover).
+    preview_->setViewMode(shownPages() == 2 ? QPrintPreviewWidget::AllPagesView
                                             : QPrintPreviewWidget::SinglePageView);
     preview_->fitInView();
 }

@@ -2,6 +2,7 @@
 // driven by QTest mouse and key events. Registered a second time to run on
 // the X11 platform under the test command's virtual display.
 #include <QApplication>
+#include <QMouseEvent>
 #include <cmath>
 #include <QFile>
 #include <QFileDialog>
@@ -492,6 +493,89 @@ TEST_F(ProgramWindowTest, PlotsCrossALineChangeTheirResolutionAndCarryPoints) {
 // A press on a curve's end handle drags that end of its domain; Undo puts
 // the domain and the samples back byte for byte. A fixed start cannot be
 // passed: dragged back beyond it the curve is undefined, not NaN.
+// A plot selected with a click and Construct > Point on Function Plot: the
+// new point stands where the plot was clicked, on one arm of the parabola
+// far from its vertex, not somewhere else along it.
+TEST_F(ProgramWindowTest, APointOnAClickedPlotStandsWhereItWasClicked) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    GObj* plot = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        GObj* system = newFittedCoordinateSystem(0, nullptr, false, true, nullptr);
+        ASSERT_NE(system, nullptr);
+        plot = parabolaPlot(system, 4);
+        ASSERT_NE(plot, nullptr);
+        deselectAll();
+    }
+    QApplication::processEvents();
+    // A sample well along one arm, a little inside the window.
+    SamplerData& samples = samplerData(plot);
+    Rect16 inside = sketch->window;
+    insetRect16(inside, 30, 30);
+    std::vector<Point16> shown;
+    for (std::int32_t i = 0; i < samples.settings.sampleCount; ++i) {
+        const SampleRec* s = sampleAt(samples, i);
+        const Point16 at{static_cast<std::int16_t>(std::lround(s->x)), static_cast<std::int16_t>(std::lround(s->y))};
+        if (pointInRect16(inside, at)) shown.push_back(at);
+    }
+    ASSERT_GT(shown.size(), 20u);
+    const Point16 clicked = shown[shown.size() * 7 / 8];
+    QWidget* viewport = window->view()->viewport();
+    const QPoint at = sketchPointToViewPoint(window->view()->mapping(), clicked);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(isSelectedGObj(*plot));
+    QAction* point = menuAction(frame->menuBar(), "&Construct", "&Point on");
+    ASSERT_NE(point, nullptr);
+    ASSERT_TRUE(point->isEnabled()) << point->text().toStdString();
+    point->trigger();
+    const auto made = objectsWhere(sketch, [](GObj* o) { return o->constraint == constraint::PointOnPath; });
+    ASSERT_EQ(made.size(), 1u);
+    const DPoint placed = pointData(made[0]).location;
+    EXPECT_LT(std::hypot(placed.x - clicked.x, placed.y - clicked.y), 4.0)
+        << "clicked (" << clicked.x << ", " << clicked.y << "), placed (" << placed.x << ", " << placed.y << ")";
+}
+
+// The prompt for the object under the resting pointer follows a selection a
+// menu command changed: with the segment selected it reads "Drag or
+// Deselect"; Construct > Midpoint selects the new midpoint instead, and the
+// pointer, not moved, now rests on a segment that is not selected.
+TEST_F(ProgramWindowTest, TheHoverPromptFollowsASelectionAMenuChanged) {
+    CChildFrame* window = newSketchWindow();
+    ASSERT_NE(window, nullptr);
+    Sketch* sketch = window->document()->sketch();
+    GObj* side = nullptr;
+    {
+        CurrentSketchScope scope(sketch);
+        side = testing::constructInSketch(constraint::Segment, {testing::freePointInSketch(100, 150),
+                                                                testing::freePointInSketch(400, 150)});
+        ASSERT_NE(side, nullptr);
+        deselectAll();
+        selectGObj(side);
+    }
+    flushCommandStates();
+    QWidget* viewport = window->view()->viewport();
+    const QPoint on = sketchPointToViewPoint(window->view()->mapping(), Point16{340, 150});
+    for (const QPoint& step : {on + QPoint(3, 3), on}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport->mapToGlobal(step)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QApplication::processEvents();
+    }
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Drag or Deselect this Segment"); });
+    ASSERT_EQ(frame->statusText(), QStringLiteral("Drag or Deselect this Segment"));
+    QAction* midpoint = menuAction(frame->menuBar(), "&Construct", "&Midpoint");
+    ASSERT_NE(midpoint, nullptr);
+    ASSERT_TRUE(midpoint->isEnabled());
+    midpoint->trigger();
+    ASSERT_FALSE(isSelectedGObj(*side));
+    testing::spinEventLoopUntil([&] { return frame->statusText() == QStringLiteral("Drag or Select this Segment"); },
+                                2000);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("Drag or Select this Segment"));
+}
+
 TEST_F(ProgramWindowTest, DraggingACurvesEndHandleStretchesItsDomain) {
     CChildFrame* window = newSketchWindow();
     ASSERT_NE(window, nullptr);

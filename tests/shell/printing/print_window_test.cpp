@@ -2,11 +2,16 @@
 // print dialog answered without a user) and Print Preview with its tool bar.
 // Printed pages are rendered back at 96 dpi and compared with reference
 // pictures.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
@@ -265,6 +270,32 @@ int inkedPixels(const QImage& image) {
     return n;
 }
 
+// The sheets of the preview as the printer's own pages: the page items of
+// the preview's scene, left to right and top to bottom.
+std::vector<QRectF> previewSheets(QGraphicsView* view) {
+    std::vector<QRectF> sheets;
+    for (QGraphicsItem* item : view->scene()->items()) {
+        // The paper in the middle of its item, without the shadow about it.
+        const QRectF r = item->sceneBoundingRect();
+        QRectF paper(QPointF(), programPrinter().paperRect(QPrinter::DevicePixel).size());
+        paper.moveCenter(r.center());
+        if (r.contains(paper)) sheets.push_back(paper);
+    }
+    std::sort(sheets.begin(), sheets.end(), [](const QRectF& a, const QRectF& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return sheets;
+}
+
+// The part of the view's window that shows the scene rectangle, as the
+// window draws it.
+QImage shownPart(QGraphicsView* view, const QRectF& source) {
+    const QRect shown = view->mapFromScene(source).boundingRect();
+    const QImage window = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = window.devicePixelRatio();
+    return window.copy(QRect((QPointF(shown.topLeft()) * ratio).toPoint(), (QSizeF(shown.size()) * ratio).toSize()));
+}
+
 // Zoom In magnifies the pages shown and leaves the print scale alone; Fit To
 // Page changes the print scale and the pages show it.
 TEST_F(PrintWindowTest, PreviewZoomMagnifiesAndFitToPageRescalesThePages) {
@@ -277,9 +308,13 @@ TEST_F(PrintWindowTest, PreviewZoomMagnifiesAndFitToPageRescalesThePages) {
         QApplication::processEvents();
         auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
         ASSERT_NE(view, nullptr);
+        // The paper alone, not the frame and shadow about it.
         const auto shot = [view] {
             QApplication::processEvents();
-            return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const std::vector<QRectF> sheets = previewSheets(view);
+            if (sheets.size() != 1) return QImage();
+            const QImage paper = shownPart(view, sheets[0]);
+            return paper.copy(paper.rect().adjusted(4, 4, -4, -4));
         };
         const double whole = view->transform().m11();
         preview.zoomInAction()->trigger();
@@ -299,6 +334,60 @@ TEST_F(PrintWindowTest, PreviewZoomMagnifiesAndFitToPageRescalesThePages) {
         // The page is painted again at the new scale: the strokes grow.
         testing::spinEventLoopUntil([&] { return inkedPixels(shot()) > 3 * before / 2; });
         EXPECT_GT(inkedPixels(shot()), 3 * before / 2);
+    });
+}
+
+// At the printer's own resolution and a scale that spreads the figure over
+// two sheets side by side, each sheet of the preview shows what its page
+// prints: the second one its part of the sides, the picture and the
+// freehand stroke, and nothing of the first runs off its paper into the gap.
+TEST_F(PrintWindowTest, EachPreviewSheetIsItsPrintedPage) {
+    programPrinter().setResolution(1200);
+    drawSegment(100, 120, 600, 280);
+    drawSegment(600, 280, 200, 290);
+    drawSegment(200, 290, 100, 120);
+    ASSERT_NE(solidPicture(genus::ImportedPicture, QColor(0, 170, 0), {430, 130}, QSize(80, 60)), nullptr);
+    ASSERT_NE(solidPicture(genus::Drawing, QColor(150, 0, 200), {520, 180}, QSize(50, 30)), nullptr);
+    placed.sketch->print.scalePercent = 250;
+    choose(QStringLiteral("&Print…"));
+    ASSERT_EQ(pdfPages(), 2);
+    const QImage printed[] = {pdfPage(1), pdfPage(2)};
+    ASSERT_FALSE(printed[1].isNull());
+    inPreview([&](CVqdPreview& preview) {
+        ASSERT_EQ(preview.pageCount(), 2);
+        auto* view = preview.previewWidget()->findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        const std::vector<QRectF> sheets = previewSheets(view);
+        ASSERT_EQ(sheets.size(), 2u);
+        for (int page = 0; page < 2; ++page) {
+            SCOPED_TRACE(page + 1);
+            // The printed page brought down to the size the preview shows it
+            // at; inside the paper's edge, which the preview draws with a
+            // frame and a shadow.
+            QImage shown = shownPart(view, sheets[page]);
+            ASSERT_GT(shown.width(), 100);
+            const QImage whole = printed[page].scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QRect within(shown.width() / 40, shown.height() / 40, shown.width() * 19 / 20, shown.height() * 19 / 20);
+            const QImage expected = whole.copy(within);
+            shown = shown.copy(within);
+            shown.save(QDir::current().filePath(QStringLiteral("preview_sheet%1.png").arg(page + 1)), "PNG");
+            expected.save(QDir::current().filePath(QStringLiteral("printed_sheet%1.png").arg(page + 1)), "PNG");
+            // The same sides, picture and stroke: each colour covers about as much of the sheet.
+            for (const QColor colour : {QColor(0, 170, 0), QColor(150, 0, 200), QColor(0, 0, 128)}) {
+                const int want = pixelsNear(expected, colour);
+                EXPECT_NEAR(pixelsNear(shown, colour), want, want / 4 + 8)
+                    << colour.name().toStdString() << ": compare preview_sheet" << page + 1
+                    << ".png in the test's working directory with printed_sheet" << page + 1 << ".png";
+            }
+        }
+        // The second sheet holds the picture and the stroke.
+        EXPECT_GT(pixelsNear(printed[1], QColor(0, 170, 0)), 60 * 60);
+        EXPECT_GT(pixelsNear(printed[1], QColor(150, 0, 200)), 40 * 20);
+        // The middle of the gap between the sheets is bare.
+        const double gapWidth = sheets[1].left() - sheets[0].right();
+        ASSERT_GT(gapWidth, 0);
+        const QRectF gap(sheets[0].right() + gapWidth / 4, sheets[0].top(), gapWidth / 2, sheets[0].height());
+        EXPECT_EQ(inkedPixels(shownPart(view, gap)), 0);
     });
 }
 
