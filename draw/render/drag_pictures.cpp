@@ -72,33 +72,66 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// Premultiplied `from`, whose top-left pixel lies at `at` of `to`, over `to`
-// in `area`, only in the segments of kTileSize pixels of a row that
-// `segments` (a byte each, `wide` a row of `to`) marks as holding anything:
-// a still picture is mostly clear, and its clear segments are not even read.
-void blendSegments(const QImage& from, QPoint at, const std::vector<std::uint8_t>& segments,
-                   int wide, QImage& to, const QRect& area) {
+// Pixel row `y` of the view's image in tile `tile` of `tiles`, which holds
+// pixels there.
+const std::uint32_t* tileRow(const HeldTiles& tiles, std::size_t tile, int y) {
+    const auto place = static_cast<std::size_t>(tiles.places[tile]);
+    return tiles.pixels.data() + (place * kTileSize + static_cast<std::size_t>(y % kTileSize)) * kTileSize;
+}
+std::uint32_t* tileRow(HeldTiles& tiles, std::size_t tile, int y) {
+    return const_cast<std::uint32_t*>(tileRow(static_cast<const HeldTiles&>(tiles), tile, y));
+}
+
+// The tiles of `image` that `marks` flags (a byte a tile, `wide` a row),
+// the parts of edge tiles beyond the image clear.
+HeldTiles keepTiles(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
+    HeldTiles tiles;
+    tiles.places.assign(marks.size(), -1);
+    std::int32_t count = 0;
+    for (std::size_t t = 0; t < marks.size(); ++t) {
+        if (marks[t] != 0) {
+            tiles.places[t] = count++;
+        }
+    }
+    tiles.pixels.assign(static_cast<std::size_t>(count) * kTileSize * kTileSize, 0);
+    for (std::size_t t = 0; t < marks.size(); ++t) {
+        if (marks[t] == 0) {
+            continue;
+        }
+        const int x = static_cast<int>(t % static_cast<std::size_t>(wide)) * kTileSize;
+        const int top = static_cast<int>(t / static_cast<std::size_t>(wide)) * kTileSize;
+        const int width = std::min(kTileSize, image.width() - x);
+        const int bottom = std::min(top + kTileSize, image.height());
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(tileRow(tiles, t, y),
+                        reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x,
+                        static_cast<std::size_t>(width) * 4);
+        }
+    }
+    return tiles;
+}
+
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row that `segments` (a byte each, `wide` a row of
+// `to`) marks as holding anything: a still picture is mostly clear, and its
+// clear segments are not even read.
+void blendSegments(const HeldTiles& from, const std::vector<std::uint8_t>& segments, int wide,
+                   QImage& to, const QRect& area) {
     const int first = area.left() / kTileSize;
     const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y - at.y()));
+        const std::size_t rowTiles = static_cast<std::size_t>(y / kTileSize) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
-        int column = first;
-        while (column <= last) {
+        for (int column = first; column <= last; ++column) {
             if (marks[column] == 0) {
-                ++column;
                 continue;
             }
-            int end = column;
-            while (end + 1 <= last && marks[end + 1] != 0) {
-                ++end;
-            }
-            const int left = std::max(column * kTileSize, area.left());
-            const int right = std::min((end + 1) * kTileSize - 1, area.right());
-            blendPremultipliedRow(source + (left - at.x()), target + left, right - left + 1);
-            column = end + 1;
+            const int x = column * kTileSize;
+            const int left = std::max(x, area.left());
+            const int right = std::min(x + kTileSize - 1, area.right());
+            blendPremultipliedRow(tileRow(from, rowTiles + column, y) + (left - x), target + left,
+                                  right - left + 1);
         }
     }
 }
@@ -225,8 +258,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendSegments(still.image, still.bounds.topLeft(), still.segments, still.tilesWide,
-                              image_, tiles & cut);
+                blendSegments(still.held, still.segments, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -260,26 +292,41 @@ std::vector<std::uint8_t> DragPictures::markRuns(DrawContext* context, const QRe
 
 void DragPictures::copyBase(QImage& image, const QRect& area,
                             const std::vector<std::uint8_t>* touched) const {
-    if (touched == nullptr || flat_.isNull()) {
-        copyPixels(stills_.front().image, area.topLeft(), image, area);
+    const QImage& base = stills_.front().image;
+    if (touched == nullptr || flat_.empty()) {
+        copyPixels(base, area.topLeft(), image, area);
         return;
     }
     const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
     for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
+        const auto tile = [&](int column) { return static_cast<std::size_t>(row * columns + column); };
+        // The laid pictures where the runs draw nothing and a picture after
+        // the base holds something; the base elsewhere.
+        const auto laid = [&](int column) {
+            return (*touched)[tile(column)] == 0 && flat_.places[tile(column)] >= 0;
+        };
         int column = area.left() / kTileSize;
         const int last = area.right() / kTileSize;
         while (column <= last) {
-            const bool drawn = (*touched)[static_cast<std::size_t>(row * columns + column)] != 0;
+            const QRect tiles(column * kTileSize, row * kTileSize, kTileSize, kTileSize);
+            if (laid(column)) {
+                const QRect part = tiles & area;
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    std::memcpy(reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + part.left(),
+                                tileRow(flat_, tile(column), y) + (part.left() - tiles.left()),
+                                static_cast<std::size_t>(part.width()) * 4);
+                }
+                ++column;
+                continue;
+            }
             int end = column;
-            while (end + 1 <= last &&
-                   ((*touched)[static_cast<std::size_t>(row * columns + end + 1)] != 0) == drawn) {
+            while (end + 1 <= last && !laid(end + 1)) {
                 ++end;
             }
             const QRect part =
-                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
-                      kTileSize) &
+                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize, kTileSize) &
                 area;
-            copyPixels(drawn ? stills_.front().image : flat_, part.topLeft(), image, part);
+            copyPixels(base, part.topLeft(), image, part);
             column = end + 1;
         }
     }
@@ -290,7 +337,7 @@ void DragPictures::drop() {
     runs_ = {};
     index_.reset();
     stills_ = {};
-    flat_ = QImage();
+    flat_ = {};
     coverage_.reset();
     drawnMarks_ = {};
     shownPicture_ = QImage();
@@ -302,10 +349,10 @@ void DragPictures::drop() {
 std::size_t DragPictures::bytes() const {
     std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
     for (const StillPicture& still : stills_) {
-        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
-                 still.segments.capacity();
+        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.held.bytes() +
+                 still.tiles.capacity() + still.segments.capacity();
     }
-    total += static_cast<std::size_t>(flat_.sizeInBytes());
+    total += flat_.bytes();
     return total + drawnMarks_.crossed.capacity() +
            drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }
@@ -647,12 +694,11 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         if (held[i].isEmpty()) {
             continue;
         }
-        // Only the rectangle that holds anything is kept.
+        // Only the tiles that hold anything are kept.
         StillPicture& still = pictures[i];
         still.bounds = held[i];
-        if (still.bounds != all) {
-            still.image = still.image.copy(still.bounds);
-        }
+        still.held = keepTiles(still.image, still.tiles, still.tilesWide);
+        still.image = QImage();
         stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
@@ -660,15 +706,39 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
 }
 
 void DragPictures::flatten() {
-    if (stills_.size() < 2 || !flat_.isNull()) {
+    if (stills_.size() < 2 || !flat_.empty()) {
         return;
     }
-    flat_ = QImage(key_.size, QImage::Format_ARGB32_Premultiplied);
+    // Only where a picture after the base holds anything.
+    const std::size_t count = stills_[1].tiles.size();
+    const int wide = stills_[1].tilesWide;
+    std::vector<std::uint8_t> marks(count, 0);
+    for (std::size_t i = 1; i < stills_.size(); ++i) {
+        for (std::size_t t = 0; t < count; ++t) {
+            marks[t] |= stills_[i].tiles[t];
+        }
+    }
+    const QImage& base = stills_.front().image;
+    flat_ = keepTiles(base, marks, wide);
+    const int width = key_.size.width();
     const auto layRows = [&](int top, int bottom) {
-        const QRect rows(0, top, key_.size.width(), bottom - top);
-        copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
-        Layering layering(stills_, flat_, rows, [] {});
-        layering.rest();
+        for (int y = top; y < bottom; ++y) {
+            const std::size_t rowTiles = static_cast<std::size_t>(y / kTileSize) * wide;
+            for (int column = 0; column < wide; ++column) {
+                const std::size_t tile = rowTiles + column;
+                if (marks[tile] == 0) {
+                    continue;
+                }
+                std::uint32_t* pixels = tileRow(flat_, tile, y);
+                const int length = std::min(kTileSize, width - column * kTileSize);
+                for (std::size_t i = 1; i < stills_.size(); ++i) {
+                    const StillPicture& still = stills_[i];
+                    if (still.segments[static_cast<std::size_t>(y) * wide + column] != 0) {
+                        blendPremultipliedRow(tileRow(still.held, tile, y), pixels, length);
+                    }
+                }
+            }
+        }
     };
     if (bands_ < 2 || !drawRowsInParallel(key_.size.height(), bands_, layRows)) {
         layRows(0, key_.size.height());
@@ -770,7 +840,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {
         std::vector<std::uint8_t> touched;
-        if (!flat_.isNull()) {
+        if (!flat_.empty()) {
             touched = markRuns(context, *area);
         }
         const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
@@ -793,7 +863,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     // Where the runs draw nothing, the still pictures laid over each other
     // are the pixels; elsewhere they are laid over what the runs draw.
     std::vector<std::uint8_t> touched;
-    if (!flat_.isNull()) {
+    if (!flat_.empty()) {
         touched = markRuns(context, *area);
     }
     const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;

@@ -29,11 +29,12 @@
 // A drag that leaves a trace draws the whole order each tick. Short still
 // runs are drawn each tick with the moving ones, and so are the shortest
 // others past kMostStillPictures pictures. The base is 4 bytes a pixel of
-// the view's image (8.3 MB for 1920 x 1080); the others keep only the
-// rectangle that holds anything. So is the picture of what the view shows,
-// for ticks drawn tile by tile; once a tick is drawn whole instead, it gives
-// way to the pictures laid over each other, which such a tick copies where
-// the runs draw nothing.
+// the view's image (8.3 MB for 1920 x 1080); the others keep only the tiles
+// that hold anything. The picture of what the view shows, for ticks drawn
+// tile by tile, is of the view's size too; once a tick is drawn whole
+// instead, it gives way to the pictures laid over each other, kept only in
+// the tiles where a picture after the base holds anything, which such a
+// tick copies where the runs draw nothing.
 #pragma once
 
 #include <QImage>
@@ -53,6 +54,18 @@ namespace trellion {
 struct DrawContext;
 struct DrawRunIndex;
 struct Sketch;
+
+// Premultiplied pixels kept tile by tile, square tiles of a view's image:
+// only the tiles that hold anything have pixels.
+struct HeldTiles {
+    // A tile's place among `pixels`, -1 for one that holds nothing.
+    std::vector<std::int32_t> places;
+    std::vector<std::uint32_t> pixels;
+    bool empty() const { return places.empty(); }
+    std::size_t bytes() const {
+        return places.capacity() * sizeof(std::int32_t) + pixels.capacity() * sizeof(std::uint32_t);
+    }
+};
 
 class DragPictures {
   public:
@@ -114,10 +127,12 @@ class DragPictures {
     };
 
     // One still run's picture, and which of its tiles, and of the tile-wide
-    // segments of its rows, hold anything.
+    // segments of its rows, hold anything. The base is an image of the
+    // view's size; the others keep only the tiles that hold anything.
     struct StillPicture {
         DrawStretch ranks;
         QImage image;
+        HeldTiles held;
         std::vector<std::uint8_t> tiles;
         std::vector<std::uint8_t> segments;
         int tilesWide = 0;
@@ -177,8 +192,9 @@ class DragPictures {
     std::vector<DrawStretch> runs_;
     std::shared_ptr<const DrawRunIndex> index_;
     std::vector<StillPicture> stills_;
-    // All still pictures laid over each other.
-    QImage flat_;
+    // All still pictures laid over each other, in the tiles where a picture
+    // after the base holds anything (elsewhere they are the base).
+    HeldTiles flat_;
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;
