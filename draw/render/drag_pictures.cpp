@@ -72,65 +72,56 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// Pixel row `y` of the view's image in tile `tile` of `tiles`, which holds
-// pixels there.
-const std::uint32_t* tileRow(const HeldTiles& tiles, std::size_t tile, int y) {
-    const auto place = static_cast<std::size_t>(tiles.places[tile]);
-    return tiles.pixels.data() + (place * kTileSize + static_cast<std::size_t>(y % kTileSize)) * kTileSize;
+// The pixels of segment `segment` of `held`, which holds it.
+const std::uint32_t* segmentPixels(const HeldSegments& held, std::size_t segment) {
+    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
 }
-std::uint32_t* tileRow(HeldTiles& tiles, std::size_t tile, int y) {
-    return const_cast<std::uint32_t*>(tileRow(static_cast<const HeldTiles&>(tiles), tile, y));
+std::uint32_t* segmentPixels(HeldSegments& held, std::size_t segment) {
+    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
 }
 
-// The tiles of `image` that `marks` flags (a byte a tile, `wide` a row),
-// the parts of edge tiles beyond the image clear.
-HeldTiles keepTiles(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
-    HeldTiles tiles;
-    tiles.places.assign(marks.size(), -1);
+// The segments of `image` that `marks` flags (a byte a segment, `wide` a
+// row), the parts of edge segments beyond the image clear.
+HeldSegments keepSegments(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
+    HeldSegments held;
+    held.places.assign(marks.size(), -1);
     std::int32_t count = 0;
-    for (std::size_t t = 0; t < marks.size(); ++t) {
-        if (marks[t] != 0) {
-            tiles.places[t] = count++;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] != 0) {
+            held.places[i] = count++;
         }
     }
-    tiles.pixels.assign(static_cast<std::size_t>(count) * kTileSize * kTileSize, 0);
-    for (std::size_t t = 0; t < marks.size(); ++t) {
-        if (marks[t] == 0) {
+    held.pixels.assign(static_cast<std::size_t>(count) * kTileSize, 0);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] == 0) {
             continue;
         }
-        const int x = static_cast<int>(t % static_cast<std::size_t>(wide)) * kTileSize;
-        const int top = static_cast<int>(t / static_cast<std::size_t>(wide)) * kTileSize;
-        const int width = std::min(kTileSize, image.width() - x);
-        const int bottom = std::min(top + kTileSize, image.height());
-        for (int y = top; y < bottom; ++y) {
-            std::memcpy(tileRow(tiles, t, y),
-                        reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x,
-                        static_cast<std::size_t>(width) * 4);
-        }
+        const int y = static_cast<int>(i / static_cast<std::size_t>(wide));
+        const int x = static_cast<int>(i % static_cast<std::size_t>(wide)) * kTileSize;
+        std::memcpy(segmentPixels(held, i),
+                    reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x,
+                    static_cast<std::size_t>(std::min(kTileSize, image.width() - x)) * 4);
     }
-    return tiles;
+    return held;
 }
 
 // Premultiplied `from` over `to` in `area`, only in the segments of
-// kTileSize pixels of a row that `segments` (a byte each, `wide` a row of
-// `to`) marks as holding anything: a still picture is mostly clear, and its
-// clear segments are not even read.
-void blendSegments(const HeldTiles& from, const std::vector<std::uint8_t>& segments, int wide,
-                   QImage& to, const QRect& area) {
+// kTileSize pixels of a row (`wide` a row of `to`) that `from` keeps: a
+// still picture is mostly clear, and its clear segments are not even read.
+void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& area) {
     const int first = area.left() / kTileSize;
     const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
-        const std::size_t rowTiles = static_cast<std::size_t>(y / kTileSize) * wide;
+        const std::size_t row = static_cast<std::size_t>(y) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
         for (int column = first; column <= last; ++column) {
-            if (marks[column] == 0) {
+            if (from.places[row + column] < 0) {
                 continue;
             }
             const int x = column * kTileSize;
             const int left = std::max(x, area.left());
             const int right = std::min(x + kTileSize - 1, area.right());
-            blendPremultipliedRow(tileRow(from, rowTiles + column, y) + (left - x), target + left,
+            blendPremultipliedRow(segmentPixels(from, row + column) + (left - x), target + left,
                                   right - left + 1);
         }
     }
@@ -258,7 +249,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendSegments(still.held, still.segments, still.tilesWide, image_, tiles & cut);
+                blendSegments(still.held, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -298,35 +289,50 @@ void DragPictures::copyBase(QImage& image, const QRect& area,
         return;
     }
     const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
+    // Where the runs draw nothing: the laid pictures in the segments where a
+    // picture after the base holds something, the base in the others.
+    const auto copyUntouched = [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * columns;
+            const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
+            auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            int column = part.left() / kTileSize;
+            const int last = part.right() / kTileSize;
+            while (column <= last) {
+                const bool laid = flat_.places[row + column] >= 0;
+                int end = column;
+                while (!laid && end + 1 <= last && flat_.places[row + end + 1] < 0) {
+                    ++end;
+                }
+                const int left = std::max(column * kTileSize, part.left());
+                const int right = std::min((end + 1) * kTileSize - 1, part.right());
+                const std::uint32_t* source =
+                    laid ? segmentPixels(flat_, row + column) + (left - column * kTileSize)
+                         : from + left;
+                std::memcpy(to + left, source, static_cast<std::size_t>(right - left + 1) * 4);
+                column = end + 1;
+            }
+        }
+    };
     for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
-        const auto tile = [&](int column) { return static_cast<std::size_t>(row * columns + column); };
-        // The laid pictures where the runs draw nothing and a picture after
-        // the base holds something; the base elsewhere.
-        const auto laid = [&](int column) {
-            return (*touched)[tile(column)] == 0 && flat_.places[tile(column)] >= 0;
-        };
         int column = area.left() / kTileSize;
         const int last = area.right() / kTileSize;
         while (column <= last) {
-            const QRect tiles(column * kTileSize, row * kTileSize, kTileSize, kTileSize);
-            if (laid(column)) {
-                const QRect part = tiles & area;
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    std::memcpy(reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + part.left(),
-                                tileRow(flat_, tile(column), y) + (part.left() - tiles.left()),
-                                static_cast<std::size_t>(part.width()) * 4);
-                }
-                ++column;
-                continue;
-            }
+            const bool drawn = (*touched)[static_cast<std::size_t>(row * columns + column)] != 0;
             int end = column;
-            while (end + 1 <= last && !laid(end + 1)) {
+            while (end + 1 <= last &&
+                   ((*touched)[static_cast<std::size_t>(row * columns + end + 1)] != 0) == drawn) {
                 ++end;
             }
             const QRect part =
-                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize, kTileSize) &
+                QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
+                      kTileSize) &
                 area;
-            copyPixels(base, part.topLeft(), image, part);
+            if (drawn) {
+                copyPixels(base, part.topLeft(), image, part);
+            } else {
+                copyUntouched(part);
+            }
             column = end + 1;
         }
     }
@@ -694,11 +700,12 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         if (held[i].isEmpty()) {
             continue;
         }
-        // Only the tiles that hold anything are kept.
+        // Only the segments that hold anything are kept.
         StillPicture& still = pictures[i];
         still.bounds = held[i];
-        still.held = keepTiles(still.image, still.tiles, still.tilesWide);
+        still.held = keepSegments(still.image, still.segments, still.tilesWide);
         still.image = QImage();
+        still.segments = std::vector<std::uint8_t>();
         stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
@@ -710,32 +717,28 @@ void DragPictures::flatten() {
         return;
     }
     // Only where a picture after the base holds anything.
-    const std::size_t count = stills_[1].tiles.size();
     const int wide = stills_[1].tilesWide;
-    std::vector<std::uint8_t> marks(count, 0);
+    std::vector<std::uint8_t> marks(stills_[1].held.places.size(), 0);
     for (std::size_t i = 1; i < stills_.size(); ++i) {
-        for (std::size_t t = 0; t < count; ++t) {
-            marks[t] |= stills_[i].tiles[t];
+        const std::vector<std::int32_t>& places = stills_[i].held.places;
+        for (std::size_t s = 0; s < marks.size(); ++s) {
+            marks[s] |= places[s] >= 0 ? 1 : 0;
         }
     }
-    const QImage& base = stills_.front().image;
-    flat_ = keepTiles(base, marks, wide);
+    flat_ = keepSegments(stills_.front().image, marks, wide);
     const int width = key_.size.width();
     const auto layRows = [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            const std::size_t rowTiles = static_cast<std::size_t>(y / kTileSize) * wide;
-            for (int column = 0; column < wide; ++column) {
-                const std::size_t tile = rowTiles + column;
-                if (marks[tile] == 0) {
-                    continue;
-                }
-                std::uint32_t* pixels = tileRow(flat_, tile, y);
-                const int length = std::min(kTileSize, width - column * kTileSize);
-                for (std::size_t i = 1; i < stills_.size(); ++i) {
-                    const StillPicture& still = stills_[i];
-                    if (still.segments[static_cast<std::size_t>(y) * wide + column] != 0) {
-                        blendPremultipliedRow(tileRow(still.held, tile, y), pixels, length);
-                    }
+        for (std::size_t s = static_cast<std::size_t>(top) * wide;
+             s < static_cast<std::size_t>(bottom) * wide; ++s) {
+            if (marks[s] == 0) {
+                continue;
+            }
+            std::uint32_t* pixels = segmentPixels(flat_, s);
+            const int length = std::min(kTileSize, width - static_cast<int>(s % wide) * kTileSize);
+            for (std::size_t i = 1; i < stills_.size(); ++i) {
+                const StillPicture& still = stills_[i];
+                if (still.held.places[s] >= 0) {
+                    blendPremultipliedRow(segmentPixels(still.held, s), pixels, length);
                 }
             }
         }
