@@ -52,7 +52,7 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 
 // The exact sum of a and b as a rounded sum s and its error.
 template <typename V>
-[[gnu::always_inline]] inline void twoSum(V a, V b, V* s, V* error) {
+[[gnu::always_inline]] inline void twoSum(const V& a, const V& b, V* s, V* error) {
     const V sum = a + b;
     const V bPart = sum - a;
     *error = (a - (sum - bPart)) + (b - bPart);
@@ -61,7 +61,7 @@ template <typename V>
 
 // sin(r + tail) for |r| ≤ π/4 (a little more), |tail| tiny beside r.
 template <typename V>
-[[gnu::always_inline]] inline V sinOfReduced(V r, V tail) {
+[[gnu::always_inline]] inline V sinOfReduced(const V& r, const V& tail) {
     const V z = r * r;
     const V w = z * z;
     const V p = kS2 + z * (kS3 + z * kS4) + z * w * (kS5 + z * kS6);
@@ -71,7 +71,7 @@ template <typename V>
 
 // cos(r + tail) likewise.
 template <typename V>
-[[gnu::always_inline]] inline V cosOfReduced(V r, V tail) {
+[[gnu::always_inline]] inline V cosOfReduced(const V& r, const V& tail) {
     const V z = r * r;
     const V w = z * z;
     const V p = z * (kC1 + z * (kC2 + z * kC3)) + w * w * (kC4 + z * (kC5 + z * kC6));
@@ -81,14 +81,14 @@ template <typename V>
 }
 
 template <typename V, typename I>
-[[gnu::always_inline]] inline V select(I mask, V ifSet, V otherwise) {
+[[gnu::always_inline]] inline V select(const I& mask, const V& ifSet, const V& otherwise) {
     return (V)(((I)ifSet & mask) | ((I)otherwise & ~mask));
 }
 
 // One vector of arguments with |x| ≤ kTrigReducedBound; other lanes give
 // values to be replaced.
 template <typename V, typename I, Trig kind>
-[[gnu::always_inline]] inline V trigVector(V x) {
+[[gnu::always_inline]] inline V trigVector(const V& x) {
     // x = k·π/2 + r with |r| ≤ π/4, k's low bits in the shifted value's.
     const V shifted = x * kTwoOverPi + kRoundingShift;
     const V k = shifted - kRoundingShift;
