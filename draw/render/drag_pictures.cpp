@@ -81,7 +81,8 @@ std::uint32_t* segmentPixels(HeldSegments& held, std::size_t segment) {
 }
 
 // The segments of `image` that `marks` flags (a byte a segment, `wide` a
-// row), the parts of edge segments beyond the image clear.
+// row), in the order of the image's rows, the parts of edge segments beyond
+// the image clear.
 HeldSegments keepSegments(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
     HeldSegments held;
     held.places.assign(marks.size(), -1);
@@ -114,15 +115,23 @@ void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& 
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
-        for (int column = first; column <= last; ++column) {
+        int column = first;
+        while (column <= last) {
             if (from.places[row + column] < 0) {
+                ++column;
                 continue;
+            }
+            // Held segments side by side in a row lie side by side in `from`.
+            int end = column;
+            while (end + 1 <= last && from.places[row + end + 1] >= 0) {
+                ++end;
             }
             const int x = column * kTileSize;
             const int left = std::max(x, area.left());
-            const int right = std::min(x + kTileSize - 1, area.right());
+            const int right = std::min((end + 1) * kTileSize - 1, area.right());
             blendPremultipliedRow(segmentPixels(from, row + column) + (left - x), target + left,
                                   right - left + 1);
+            column = end + 1;
         }
     }
 }
@@ -299,9 +308,10 @@ void DragPictures::copyBase(QImage& image, const QRect& area,
             int column = part.left() / kTileSize;
             const int last = part.right() / kTileSize;
             while (column <= last) {
+                // Laid segments side by side lie side by side in flat_.
                 const bool laid = flat_.places[row + column] >= 0;
                 int end = column;
-                while (!laid && end + 1 <= last && flat_.places[row + end + 1] < 0) {
+                while (end + 1 <= last && (flat_.places[row + end + 1] >= 0) == laid) {
                     ++end;
                 }
                 const int left = std::max(column * kTileSize, part.left());
