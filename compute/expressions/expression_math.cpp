@@ -1,5 +1,6 @@
 #include "compute/expressions/expression_math.h"
 
+#include "compute/expressions/expression_trig.h"
 #include "model/geometry/display_units.h"
 #include "model/geometry/numbers.h"
 
@@ -58,13 +59,13 @@ namespace {
 bool builtinFunctionValue(int f, double x, double* result) {
     switch (f) {
         case kFnSin:
-            *result = std::sin(angleUnitToRadians(x));
+            *result = trigSin(angleUnitToRadians(x));
             return true;
         case kFnCos:
-            *result = std::cos(angleUnitToRadians(x));
+            *result = trigCos(angleUnitToRadians(x));
             return true;
         case kFnTan:
-            *result = std::tan(angleUnitToRadians(x));
+            *result = trigTan(angleUnitToRadians(x));
             return true;
         case kFnArcsin:
             *result = radiansToAngleUnit(std::asin(x));

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "compute/expressions/expression_math.h"
+#include "compute/expressions/expression_trig.h"
 #include "core/memory_reserve.h"
 #include "model/geometry/numbers.h"
 
@@ -99,17 +100,28 @@ void powerRowToConstant(const double* xs, double y, int m, double* out) {
     }
 }
 
-// Element-wise built-in functions of a run: the plain library functions.
+// A trigonometric function of a row, on as many lanes at once as the
+// processor takes.
+void trigRow(const StackRow& a, int m, double* out, void (*row)(const double*, int, double*),
+             double (*one)(double)) {
+    if (a.values != nullptr) {
+        row(a.values, m, out);
+    } else {
+        std::fill(out, out + m, one(a.constant));
+    }
+}
+
+// Element-wise built-in functions of a run: the evaluator's own.
 bool mapFunction(int f, const StackRow& a, int m, double* out) {
     switch (f) {
         case kFnSin:
-            mapRow(a, m, out, [](double x) { return std::sin(x); });
+            trigRow(a, m, out, trigSinRow, trigSin);
             return true;
         case kFnCos:
-            mapRow(a, m, out, [](double x) { return std::cos(x); });
+            trigRow(a, m, out, trigCosRow, trigCos);
             return true;
         case kFnTan:
-            mapRow(a, m, out, [](double x) { return std::tan(x); });
+            trigRow(a, m, out, trigTanRow, trigTan);
             return true;
         case kFnArcsin:
             mapRow(a, m, out, [](double x) { return std::asin(x); });

@@ -72,32 +72,65 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
     }
 }
 
-// Premultiplied `from`, whose top-left pixel lies at `at` of `to`, over `to`
-// in `area`, only in the segments of kTileSize pixels of a row that
-// `segments` (a byte each, `wide` a row of `to`) marks as holding anything:
-// a still picture is mostly clear, and its clear segments are not even read.
-void blendSegments(const QImage& from, QPoint at, const std::vector<std::uint8_t>& segments,
-                   int wide, QImage& to, const QRect& area) {
+// The pixels of segment `segment` of `held`, which holds it.
+const std::uint32_t* segmentPixels(const HeldSegments& held, std::size_t segment) {
+    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
+}
+std::uint32_t* segmentPixels(HeldSegments& held, std::size_t segment) {
+    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
+}
+
+// The segments of `image` that `marks` flags (a byte a segment, `wide` a
+// row), in the order of the image's rows, the parts of edge segments beyond
+// the image clear.
+HeldSegments keepSegments(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
+    HeldSegments held;
+    held.places.assign(marks.size(), -1);
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] != 0) {
+            held.places[i] = count++;
+        }
+    }
+    held.pixels.assign(static_cast<std::size_t>(count) * kTileSize, 0);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] == 0) {
+            continue;
+        }
+        const int y = static_cast<int>(i / static_cast<std::size_t>(wide));
+        const int x = static_cast<int>(i % static_cast<std::size_t>(wide)) * kTileSize;
+        std::memcpy(segmentPixels(held, i),
+                    reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x,
+                    static_cast<std::size_t>(std::min(kTileSize, image.width() - x)) * 4);
+    }
+    return held;
+}
+
+// Premultiplied `from` over `to` in `area`, only in the segments of
+// kTileSize pixels of a row (`wide` a row of `to`) that `from` keeps: a
+// still picture is mostly clear, and its clear segments are not even read.
+void blendSegments(const HeldSegments& from, int wide, QImage& to, const QRect& area) {
     const int first = area.left() / kTileSize;
     const int last = area.right() / kTileSize;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const std::uint8_t* marks = segments.data() + static_cast<std::size_t>(y) * wide;
-        const auto* source =
-            reinterpret_cast<const std::uint32_t*>(from.constScanLine(y - at.y()));
+        const std::size_t row = static_cast<std::size_t>(y) * wide;
         auto* target = reinterpret_cast<std::uint32_t*>(to.scanLine(y));
         int column = first;
         while (column <= last) {
-            if (marks[column] == 0) {
+            if (from.places[row + column] < 0) {
                 ++column;
                 continue;
             }
+            // Held segments side by side in a row lie side by side in `from`.
             int end = column;
-            while (end + 1 <= last && marks[end + 1] != 0) {
+            while (end + 1 <= last && from.places[row + end + 1] >= 0) {
                 ++end;
             }
-            const int left = std::max(column * kTileSize, area.left());
+            const int x = column * kTileSize;
+            const int left = std::max(x, area.left());
             const int right = std::min((end + 1) * kTileSize - 1, area.right());
-            blendPremultipliedRow(source + (left - at.x()), target + left, right - left + 1);
+            blendPremultipliedRow(segmentPixels(from, row + column) + (left - x), target + left,
+                                  right - left + 1);
             column = end + 1;
         }
     }
@@ -225,8 +258,7 @@ class DragPictures::Layering {
                 }
                 const QRect tiles(column * kTileSize, row * kTileSize,
                                   (end - column + 1) * kTileSize, kTileSize);
-                blendSegments(still.image, still.bounds.topLeft(), still.segments, still.tilesWide,
-                              image_, tiles & cut);
+                blendSegments(still.held, still.tilesWide, image_, tiles & cut);
                 column = end + 1;
             }
         }
@@ -260,11 +292,38 @@ std::vector<std::uint8_t> DragPictures::markRuns(DrawContext* context, const QRe
 
 void DragPictures::copyBase(QImage& image, const QRect& area,
                             const std::vector<std::uint8_t>* touched) const {
-    if (touched == nullptr || flat_.isNull()) {
-        copyPixels(stills_.front().image, area.topLeft(), image, area);
+    const QImage& base = stills_.front().image;
+    if (touched == nullptr || flat_.empty()) {
+        copyPixels(base, area.topLeft(), image, area);
         return;
     }
     const int columns = (key_.size.width() + kTileSize - 1) / kTileSize;
+    // Where the runs draw nothing: the laid pictures in the segments where a
+    // picture after the base holds something, the base in the others.
+    const auto copyUntouched = [&](const QRect& part) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * columns;
+            const auto* from = reinterpret_cast<const std::uint32_t*>(base.constScanLine(y));
+            auto* to = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            int column = part.left() / kTileSize;
+            const int last = part.right() / kTileSize;
+            while (column <= last) {
+                // Laid segments side by side lie side by side in flat_.
+                const bool laid = flat_.places[row + column] >= 0;
+                int end = column;
+                while (end + 1 <= last && (flat_.places[row + end + 1] >= 0) == laid) {
+                    ++end;
+                }
+                const int left = std::max(column * kTileSize, part.left());
+                const int right = std::min((end + 1) * kTileSize - 1, part.right());
+                const std::uint32_t* source =
+                    laid ? segmentPixels(flat_, row + column) + (left - column * kTileSize)
+                         : from + left;
+                std::memcpy(to + left, source, static_cast<std::size_t>(right - left + 1) * 4);
+                column = end + 1;
+            }
+        }
+    };
     for (int row = area.top() / kTileSize; row <= area.bottom() / kTileSize; ++row) {
         int column = area.left() / kTileSize;
         const int last = area.right() / kTileSize;
@@ -279,7 +338,11 @@ void DragPictures::copyBase(QImage& image, const QRect& area,
                 QRect(column * kTileSize, row * kTileSize, (end - column + 1) * kTileSize,
                       kTileSize) &
                 area;
-            copyPixels(drawn ? stills_.front().image : flat_, part.topLeft(), image, part);
+            if (drawn) {
+                copyPixels(base, part.topLeft(), image, part);
+            } else {
+                copyUntouched(part);
+            }
             column = end + 1;
         }
     }
@@ -290,7 +353,7 @@ void DragPictures::drop() {
     runs_ = {};
     index_.reset();
     stills_ = {};
-    flat_ = QImage();
+    flat_ = {};
     coverage_.reset();
     drawnMarks_ = {};
     shownPicture_ = QImage();
@@ -302,10 +365,10 @@ void DragPictures::drop() {
 std::size_t DragPictures::bytes() const {
     std::size_t total = static_cast<std::size_t>(shownPicture_.sizeInBytes());
     for (const StillPicture& still : stills_) {
-        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.tiles.capacity() +
-                 still.segments.capacity();
+        total += static_cast<std::size_t>(still.image.sizeInBytes()) + still.held.bytes() +
+                 still.tiles.capacity() + still.segments.capacity();
     }
-    total += static_cast<std::size_t>(flat_.sizeInBytes());
+    total += flat_.bytes();
     return total + drawnMarks_.crossed.capacity() +
            drawnMarks_.inside.capacity() * sizeof(std::uint64_t);
 }
@@ -647,12 +710,12 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
         if (held[i].isEmpty()) {
             continue;
         }
-        // Only the rectangle that holds anything is kept.
+        // Only the segments that hold anything are kept.
         StillPicture& still = pictures[i];
         still.bounds = held[i];
-        if (still.bounds != all) {
-            still.image = still.image.copy(still.bounds);
-        }
+        still.held = keepSegments(still.image, still.segments, still.tilesWide);
+        still.image = QImage();
+        still.segments = std::vector<std::uint8_t>();
         stills_.push_back(std::move(still));
     }
     // After the pictures, which measured the labels of what stands still.
@@ -660,15 +723,35 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
 }
 
 void DragPictures::flatten() {
-    if (stills_.size() < 2 || !flat_.isNull()) {
+    if (stills_.size() < 2 || !flat_.empty()) {
         return;
     }
-    flat_ = QImage(key_.size, QImage::Format_ARGB32_Premultiplied);
+    // Only where a picture after the base holds anything.
+    const int wide = stills_[1].tilesWide;
+    std::vector<std::uint8_t> marks(stills_[1].held.places.size(), 0);
+    for (std::size_t i = 1; i < stills_.size(); ++i) {
+        const std::vector<std::int32_t>& places = stills_[i].held.places;
+        for (std::size_t s = 0; s < marks.size(); ++s) {
+            marks[s] |= places[s] >= 0 ? 1 : 0;
+        }
+    }
+    flat_ = keepSegments(stills_.front().image, marks, wide);
+    const int width = key_.size.width();
     const auto layRows = [&](int top, int bottom) {
-        const QRect rows(0, top, key_.size.width(), bottom - top);
-        copyPixels(stills_.front().image, rows.topLeft(), flat_, rows);
-        Layering layering(stills_, flat_, rows, [] {});
-        layering.rest();
+        for (std::size_t s = static_cast<std::size_t>(top) * wide;
+             s < static_cast<std::size_t>(bottom) * wide; ++s) {
+            if (marks[s] == 0) {
+                continue;
+            }
+            std::uint32_t* pixels = segmentPixels(flat_, s);
+            const int length = std::min(kTileSize, width - static_cast<int>(s % wide) * kTileSize);
+            for (std::size_t i = 1; i < stills_.size(); ++i) {
+                const StillPicture& still = stills_[i];
+                if (still.held.places[s] >= 0) {
+                    blendPremultipliedRow(segmentPixels(still.held, s), pixels, length);
+                }
+            }
+        }
     };
     if (bands_ < 2 || !drawRowsInParallel(key_.size.height(), bands_, layRows)) {
         layRows(0, key_.size.height());
@@ -770,7 +853,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {
         std::vector<std::uint8_t> touched;
-        if (!flat_.isNull()) {
+        if (!flat_.empty()) {
             touched = markRuns(context, *area);
         }
         const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
@@ -793,7 +876,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     // Where the runs draw nothing, the still pictures laid over each other
     // are the pixels; elsewhere they are laid over what the runs draw.
     std::vector<std::uint8_t> touched;
-    if (!flat_.isNull()) {
+    if (!flat_.empty()) {
         touched = markRuns(context, *area);
     }
     const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;

@@ -19,8 +19,8 @@
 // only in those tiles, the others put back as the view showed them.
 //
 // The pictures are made band by band on the worker pool when the view
-// draws in bands. Each keeps which tile-wide segments of its rows hold
-// anything: laying it reads only those.
+// draws in bands. Each after the base keeps only the segments of its rows,
+// a tile wide, that hold anything: laying it reads only those.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
@@ -29,11 +29,12 @@
 // A drag that leaves a trace draws the whole order each tick. Short still
 // runs are drawn each tick with the moving ones, and so are the shortest
 // others past kMostStillPictures pictures. The base is 4 bytes a pixel of
-// the view's image (8.3 MB for 1920 x 1080); the others keep only the
-// rectangle that holds anything. So is the picture of what the view shows,
-// for ticks drawn tile by tile; once a tick is drawn whole instead, it gives
-// way to the pictures laid over each other, which such a tick copies where
-// the runs draw nothing.
+// the view's image (8.3 MB for 1920 x 1080), the others 4 bytes a pixel of
+// their held segments. The picture of what the view shows, for ticks drawn
+// tile by tile, is of the view's size too; once a tick is drawn whole
+// instead, it gives way to the pictures laid over each other, kept only in
+// the segments where a picture after the base holds anything, which such a
+// tick copies where the runs draw nothing.
 #pragma once
 
 #include <QImage>
@@ -53,6 +54,19 @@ namespace trellion {
 struct DrawContext;
 struct DrawRunIndex;
 struct Sketch;
+
+// Premultiplied pixels kept segment by segment: the rows of a view's image
+// cut into segments as wide as a tile, and only those that hold anything.
+struct HeldSegments {
+    // A segment's place among `pixels` (row by row, a row's segments from
+    // the left), -1 for one that holds nothing.
+    std::vector<std::int32_t> places;
+    std::vector<std::uint32_t> pixels;
+    bool empty() const { return places.empty(); }
+    std::size_t bytes() const {
+        return places.capacity() * sizeof(std::int32_t) + pixels.capacity() * sizeof(std::uint32_t);
+    }
+};
 
 class DragPictures {
   public:
@@ -114,10 +128,13 @@ class DragPictures {
     };
 
     // One still run's picture, and which of its tiles, and of the tile-wide
-    // segments of its rows, hold anything.
+    // segments of its rows, hold anything. The base is an image of the
+    // view's size; the others keep only the segments that hold anything
+    // (`segments` marks them while the picture is made).
     struct StillPicture {
         DrawStretch ranks;
         QImage image;
+        HeldSegments held;
         std::vector<std::uint8_t> tiles;
         std::vector<std::uint8_t> segments;
         int tilesWide = 0;
@@ -177,8 +194,9 @@ class DragPictures {
     std::vector<DrawStretch> runs_;
     std::shared_ptr<const DrawRunIndex> index_;
     std::vector<StillPicture> stills_;
-    // All still pictures laid over each other.
-    QImage flat_;
+    // All still pictures laid over each other, in the segments where a
+    // picture after the base holds anything (elsewhere they are the base).
+    HeldSegments flat_;
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;
