@@ -48,9 +48,12 @@ function(trellion_unity target)
         endif()
         file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
         file(RELATIVE_PATH built ${CMAKE_BINARY_DIR} ${source})
-        # Generated files (Qt's resources) compile on their own.
+        get_source_file_property(options ${source} COMPILE_OPTIONS)
+        get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+        # Generated files (Qt's resources), and files compiled with options of
+        # their own, compile on their own.
         if(relative IN_LIST TRELLION_UNITY_ALONE OR relative MATCHES "^\\.\\./"
-           OR NOT built MATCHES "^\\.\\./")
+           OR NOT built MATCHES "^\\.\\./" OR options OR definitions)
             list(APPEND kept ${source})
             continue()
         endif()

@@ -40,6 +40,9 @@ namespace trellion::testing {
 
 namespace {
 int beepCount = 0;
+// Counts finished tests: answers waiting for a dialog belong to the test that
+// asked for them.
+int answersOfTest = 0;
 }  // namespace
 
 QAction* findMenuItem(QMenu* menu, const QString& text) {
@@ -97,11 +100,12 @@ namespace {
 // Calls `act` with the active modal widget once it is a `Widget`, looking
 // every 10 ms for a few seconds.
 template <typename Widget, typename Act>
-void whenModal(Act act, int triesLeft = 500) {
-    QTimer::singleShot(10, [act, triesLeft] {
+void whenModal(Act act, int triesLeft = 500, int test = answersOfTest) {
+    QTimer::singleShot(10, [act, triesLeft, test] {
+        if (test != answersOfTest) return;
         auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
         if (widget != nullptr) return act(widget);
-        if (triesLeft > 0) whenModal<Widget>(act, triesLeft - 1);
+        if (triesLeft > 0) whenModal<Widget>(act, triesLeft - 1, test);
     });
 }
 }  // namespace
@@ -117,8 +121,11 @@ namespace {
 // Answers the program's own error dialog, or a plain box where none is
 // installed, once one is the active modal widget; looks every 10 ms for a
 // few seconds.
-void answerAlert(int button, QString* text, int triesLeft) {
-    QTimer::singleShot(10, [button, text, triesLeft] {
+void answerAlert(int button, QString* text, int triesLeft, int test = answersOfTest) {
+    QTimer::singleShot(10, [button, text, triesLeft, test] {
+        // An answer a finished test left waiting must not take a later
+        // test's box, nor write into the finished test's text.
+        if (test != answersOfTest) return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             *text = box->text();
@@ -132,7 +139,7 @@ void answerAlert(int button, QString* text, int triesLeft) {
                                                            : dialog_id::Ok;
             if (auto* chosen = qobject_cast<QAbstractButton*>(dialogControl(dialog, id))) chosen->click();
         } else if (triesLeft > 0) {
-            answerAlert(button, text, triesLeft - 1);
+            answerAlert(button, text, triesLeft - 1, test);
         }
     });
 }
@@ -151,6 +158,7 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    ++answersOfTest;
     EngineTest::TearDown();
 }
 
