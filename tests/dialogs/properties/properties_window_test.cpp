@@ -256,7 +256,10 @@ TEST_F(PropertiesWindowTest, TheObjectPageDescribesTheObject) {
         selectOnly(obj);
         QString description;
         whenSheet(frame, [&](CPropDlg* sheet) {
+            // The sheet opens on the page shown last in this run of the program.
+            clickTab(sheet, "Object");
             auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+            if (page == nullptr) press(sheet, kCancel);
             ASSERT_NE(page, nullptr);
             CMFSGObjWnd* text = page->description();
             ASSERT_NE(text, nullptr);
