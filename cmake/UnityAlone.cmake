@@ -53,6 +53,7 @@ set(TRELLION_UNITY_ALONE
     model/order/point_split.cpp
     shell/bars/vqd_tool_bar.cpp
     tests/commands/construction_programs_test.cpp
+    tests/compute/expressions/expression_trig_test.cpp
     tests/compute/expressions/expression_zero_sign_test.cpp
     tests/dialogs/dialog_gallery_window_test.cpp
     tests/dialogs/framework/prop_sheet_test.cpp
