@@ -195,9 +195,15 @@ void paintFreehandOverlay(QPainter& painter, Sketch* sketch, QColor frame, QColo
         constexpr int kEraserFrameAlpha = 0xE5;
         frame.setAlpha(255);
         background.setAlpha(kEraserFrameAlpha);
-        painter.setPen(QPen(frame, 1));
-        painter.setBrush(background);
-        painter.drawRect(qtRect(recording.layerDirty));
+        // Filled, not stroked: a one-pixel pen on a scaled screen straddles
+        // the edge, half a view pixel off the frame the unscaled screen shows.
+        const QRect box = qtRect(recording.layerDirty);
+        const int l = box.left(), t = box.top(), w = box.width(), h = box.height();
+        painter.fillRect(QRect(l, t, w + 1, h + 1), background);
+        for (const QRect& edge : {QRect(l, t, w + 1, 1), QRect(l, t + h, w + 1, 1), QRect(l, t, 1, h + 1),
+                                  QRect(l + w, t, 1, h + 1)}) {
+            painter.fillRect(edge, frame);
+        }
     }
     if (VQDPixelBuffer* layer = strokeLayer(); layer != nullptr && !rectIsEmpty(recording.layerDirty)) {
         const QRect area = qtRect(recording.layerDirty)
