@@ -512,6 +512,34 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
     }
 }
 
+// On a scaled screen the open drawing's ink is inked at the screen's
+// pixels, as sharp as a line drawn there: down each column across a slanted
+// stroke, its two edges have few device pixels between paper and ink (fewer
+// than half the inked ones at every ratio); a picture of one pixel a unit
+// blown up smoothly has about as many as inked ones. The committed drawing
+// keeps one pixel a unit (its reference test above, at any ratio).
+TEST_F(MarkerToolTest, TheOpenDrawingIsInkedAtTheScreensPixels) {
+    stroke({150, 250}, {350, 330});
+    ASSERT_TRUE(drawingOpen());
+    view->refresh(true);
+    const double ratio = view->viewport()->devicePixelRatioF();
+    const QImage& buffer = view->backBuffer();
+    int inked = 0;
+    int between = 0;
+    for (int x = 200; x < 300; ++x) {
+        const int column = int((viewPoint({double(x), 0}).x() + 0.5) * ratio);
+        const double middle = 250 + (x - 150) * 0.4;
+        for (int y = int(viewPoint({0, middle - 15}).y() * ratio); y < int(viewPoint({0, middle + 15}).y() * ratio); ++y) {
+            const int shade = qGray(buffer.pixel(column, y));
+            inked += shade < 32 ? 1 : 0;
+            between += shade >= 32 && shade < 224 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(inked, 0);
+    EXPECT_LT(between, inked / 2) << "the ink's edges are soft: " << between << " of " << inked;
+    commitDrawing();
+}
+
 // The open drawing is committed once, as one picture, by whatever ends it:
 // Escape, another tool, or a press that starts something other than a
 // stroke; one undo takes the whole drawing back.
