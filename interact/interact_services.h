@@ -45,6 +45,10 @@ struct InteractServices {
     // the current sketch's main view's, covering what it shows; null when
     // there is none, and the Marker then draws nothing.
     VQDPixelBuffer* (*strokeLayer)();
+    // The same drawing as the screen shows it, at the screen's resolution
+    // (a whole number of pixels a unit), for a view on a scaled screen; null
+    // on an unscaled one, where the layer above is shown as it is.
+    VQDPixelBuffer* (*strokeScreenLayer)();
     // Commands: the selection summary (common genus, more than one) and the
     // selection tools' hint; the context menu for the background (null) or
     // for the selected objects; the queued command-state refresh.

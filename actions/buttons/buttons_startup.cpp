@@ -15,6 +15,7 @@
 #include "document/page_switching.h"
 #include "document/web/web_export_services.h"
 #include "mathtext/labels/label_text.h"
+#include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/geometry/packed_real.h"
@@ -103,8 +104,12 @@ GObj* makeLegacyButton(std::int32_t type, ListRef parents, std::span<const Legac
     }
     buttonData(button).x = at.x;
     buttonData(button).y = at.y;
-    if (!label.empty() && storeLabelText(&button->label, label, false) == 0) {
+    // The old document's own label, typed: the text the button was made with
+    // (its action's name) goes, and with it the face laid out for that text,
+    // so the face shows what a save writes.
+    if (!label.empty()) {
         button->label.originLevel = label_origin::Typed;
+        setObjectLabel(label, button, false);
     }
     // Its frame where the old document put it, not at the place a new
     // button takes.

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <vector>
 
 #include "actions/pictures/picture_creation.h"
@@ -80,14 +81,29 @@ VQDPixelBuffer* strokeLayer() {
     return buffer != nullptr && buffer->bitmap ? buffer : nullptr;
 }
 
-// A painter on the layer's own pixels, in sketch coordinates.
+VQDPixelBuffer* strokeScreenLayer() {
+    const auto layer = interactServices().strokeScreenLayer;
+    VQDPixelBuffer* buffer = layer != nullptr ? layer() : nullptr;
+    return buffer != nullptr && buffer->bitmap ? buffer : nullptr;
+}
+
+// The layer's own pixels: `scale` of them a unit across (the screen's, so
+// that the ink shows as sharp as the lines beside it).
 QImage layerPixels(VQDPixelBuffer& layer) {
-    return QImage(layer.bitmap->pixels(), layer.width, layer.height, layer.bitmap->stride(),
+    const int scale = std::max(layer.scale, 1);
+    return QImage(layer.bitmap->pixels(), layer.width * scale, layer.height * scale, layer.bitmap->stride(),
                   QImage::Format_ARGB32_Premultiplied);
 }
 
 QRect qtRect(const Rect16& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// The layer's pixels under `area` (in units, inside the layer).
+QRect layerArea(const VQDPixelBuffer& layer, const QRect& area) {
+    const int scale = std::max(layer.scale, 1);
+    const QRect inLayer = area.translated(-layer.originX, -layer.originY);
+    return QRect(inLayer.topLeft() * scale, inLayer.size() * scale);
 }
 
 // The layer's drawn area as a new drawing at its top-left corner; the layer
@@ -100,10 +116,12 @@ void commitLayer() {
         const QRect held(layer->originX, layer->originY, layer->width, layer->height);
         const QRect area = qtRect(recording.layerDirty).intersected(held);
         QImage image;
+        // The drawing keeps one pixel a unit, whatever the screen's ratio.
         if (!area.isEmpty()) {
-            image = layer->bitmap->image().copy(area.translated(-layer->originX, -layer->originY));
+            image = layerPixels(*layer).copy(layerArea(*layer, area));
         }
         clearPixelBuffer(layer);
+        if (VQDPixelBuffer* screen = strokeScreenLayer()) clearPixelBuffer(screen);
         bool inked = false;
         for (int y = 0; y < image.height() && !inked; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -137,10 +155,14 @@ void drawStrokeBuffer(bool final) {
     if (layer == nullptr) {
         return;
     }
-    {
-        QImage pixels = layerPixels(*layer);
+    // The unit layer the commit takes, and the screen's, with the same strokes.
+    for (VQDPixelBuffer* into : {layer, strokeScreenLayer()}) {
+        if (into == nullptr) continue;
+        QImage pixels = layerPixels(*into);
         QPainter painter(&pixels);
-        painter.translate(-layer->originX, -layer->originY);
+        const int scale = std::max(into->scale, 1);
+        painter.scale(scale, scale);
+        painter.translate(-into->originX, -into->originY);
         paintStroke(painter, buffer, recording.mode, recording.penWidth, strokeColour(recording.colour));
     }
     unionRect(recording.layerDirty, recording.bounds);
@@ -165,6 +187,7 @@ void freehandDrawingStep(std::int32_t state) {
             // A new drawing starts from an empty layer.
             gOverlaySketch = currentSketch();
             if (VQDPixelBuffer* layer = strokeLayer()) clearPixelBuffer(layer);
+            if (VQDPixelBuffer* screen = strokeScreenLayer()) clearPixelBuffer(screen);
             recording.layerDirty = kEmptyRect16;
             break;
         case kStrokeCommit:
@@ -195,16 +218,24 @@ void paintFreehandOverlay(QPainter& painter, Sketch* sketch, QColor frame, QColo
         constexpr int kEraserFrameAlpha = 0xE5;
         frame.setAlpha(255);
         background.setAlpha(kEraserFrameAlpha);
-        painter.setPen(QPen(frame, 1));
-        painter.setBrush(background);
-        painter.drawRect(qtRect(recording.layerDirty));
+        // Filled, not stroked: a one-pixel pen on a scaled screen straddles
+        // the edge, half a view pixel off the frame the unscaled screen shows.
+        const QRect box = qtRect(recording.layerDirty);
+        const int l = box.left(), t = box.top(), w = box.width(), h = box.height();
+        painter.fillRect(QRect(l, t, w + 1, h + 1), background);
+        for (const QRect& edge : {QRect(l, t, w + 1, 1), QRect(l, t + h, w + 1, 1), QRect(l, t, 1, h + 1),
+                                  QRect(l + w, t, 1, h + 1)}) {
+            painter.fillRect(edge, frame);
+        }
     }
-    if (VQDPixelBuffer* layer = strokeLayer(); layer != nullptr && !rectIsEmpty(recording.layerDirty)) {
+    VQDPixelBuffer* layer = strokeScreenLayer();
+    if (layer == nullptr) layer = strokeLayer();
+    if (layer != nullptr && !rectIsEmpty(recording.layerDirty)) {
         const QRect area = qtRect(recording.layerDirty)
                                .intersected(QRect(layer->originX, layer->originY, layer->width, layer->height));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(area.topLeft(), layer->bitmap->image(),
-                          area.translated(-layer->originX, -layer->originY));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(area), layerPixels(*layer), QRectF(layerArea(*layer, area)));
     }
     if (recording.recording != 0 && recording.mode == kStrokeSmooth && strokeBuffer().count > 0) {
         paintStroke(painter, strokeBuffer(), kStrokeSmooth, recording.penWidth, strokeColour(recording.colour));

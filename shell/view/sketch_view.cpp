@@ -300,6 +300,11 @@ VQDPixelBuffer* CVQDView::strokeLayer() {
     return &layers_[2];
 }
 
+VQDPixelBuffer* CVQDView::strokeScreenLayer() {
+    if (strokeLayer() == nullptr || !strokeScreen_.bitmap) return nullptr;
+    return &strokeScreen_;
+}
+
 void CVQDView::eraseTraceLayers() {
     clearPortLayers(&port_);
 }
@@ -357,6 +362,15 @@ void CVQDView::ensureOffscreenBuffer() {
         if (!stroke) setPixelBufferScale(&layers_[i], static_cast<int>(std::ceil(ratio - 1e-9)));
         coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &layers_[i]);
         port_.layers[i].bitmap = &layers_[i];
+    }
+    if (strokeLayerMade_) {
+        const int scale = static_cast<int>(std::ceil(ratio - 1e-9));
+        if (scale > 1) {
+            setPixelBufferScale(&strokeScreen_, scale);
+            coverPixelBufferRect(cover.left, cover.top, cover.right, cover.bottom, &strokeScreen_);
+        } else {
+            clearPixelBufferRecord(&strokeScreen_);
+        }
     }
     const QSize pixels(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)));
     if (buffer_.size() == pixels && ratio == bufferRatio(memoryDC_) && memoryDC_) return;
@@ -480,6 +494,7 @@ void CVQDView::moveOrigin(int newSx, int newSy) {
         viewport()->update();
     }
     if (memoryDC_ && sketch() != nullptr) scrollViewBuffer(sketch(), &port_, -dx, -dy);
+    if (strokeScreen_.bitmap) scrollPixelBuffer(&strokeScreen_, dx, dy);
     strokeFollowsScroll();
 }
 

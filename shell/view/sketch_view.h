@@ -56,6 +56,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     // The layer the Marker's open drawing is drawn into, made on first use
     // and covering what the view shows; null before the view is set up.
     VQDPixelBuffer* strokeLayer();
+    // The open drawing at the screen's resolution; null on an unscaled screen.
+    VQDPixelBuffer* strokeScreenLayer();
     const QImage& backBuffer() const { return buffer_; }
     // What the view keeps of the still objects while a drag moves others.
     const DragPictures& dragPictures() const { return dragPictures_; }
@@ -142,6 +144,9 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     std::array<VQDPixelBuffer, 3> layers_;
     bool traceLayersMade_ = false;
     bool strokeLayerMade_ = false;
+    // The Marker's open drawing as shown on a scaled screen: its strokes
+    // inked at the screen's pixels beside the unit layer a commit takes.
+    VQDPixelBuffer strokeScreen_;
     // Dropped whenever the buffer's pixels stop standing where they were drawn.
     DragPictures dragPictures_;
     ViewMapping mapping_;

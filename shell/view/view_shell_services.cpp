@@ -107,6 +107,11 @@ void installViewServices() {
         CVQDView* view = current != nullptr ? mainSketchView(shellDocumentOf(current)) : nullptr;
         return view != nullptr && view->document()->sketch() == current ? view->strokeLayer() : nullptr;
     };
+    interactServices().strokeScreenLayer = []() -> VQDPixelBuffer* {
+        Sketch* current = currentSketch();
+        CVQDView* view = current != nullptr ? mainSketchView(shellDocumentOf(current)) : nullptr;
+        return view != nullptr && view->document()->sketch() == current ? view->strokeScreenLayer() : nullptr;
+    };
     ModelServices& model = modelServices();
     model.isViewSketch = [](Sketch* sketch) {
         return sketch != nullptr && sketch->document != nullptr &&
@@ -203,6 +208,7 @@ void removeViewServices() {
     if (shellServices() == &services) setShellServices(nullptr);
     interactServices().takeInkPoints = nullptr;
     interactServices().strokeLayer = nullptr;
+    interactServices().strokeScreenLayer = nullptr;
     ModelServices& model = modelServices();
     model.isViewSketch = nullptr;
     model.requestViewRedraw = nullptr;

@@ -1,6 +1,10 @@
 // Older documents opened with File > Open in the program's window: each comes
 // as a one-page copy with the "Imported Document" notice and its objects
 // drawn, and File > Save asks for a name and writes the current format.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +18,7 @@
 #include "document/document_record.h"
 #include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"
+#include "mathtext/labels/label_text.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_queries.h"
 #include "model/sketch/sketch.h"
@@ -21,10 +26,12 @@
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_alert_presenter.h"
 #include "shell/view/sketch_view.h"
+#include "shell/view/view_mapping.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
 #include "shell_test_support.h"
+#include "support/image_compare.h"
 
 namespace trellion {
 namespace {
@@ -194,6 +201,85 @@ TEST_F(LegacyOpenWindowTest, AnOlderDocumentsButtonsKeepTheirPlacesAndTheCopyIsU
         QApplication::processEvents();
     }
     EXPECT_TRUE(document->isModified());
+}
+
+
+// A button as the user meets it: its label's text, and its face as the view
+// draws it (the face is laid out for the text it shows).
+struct ButtonFace {
+    std::u16string label;
+    QImage face;
+};
+
+std::vector<ButtonFace> buttonFaces(CChildFrame* window) {
+    window->view()->viewport()->repaint();
+    const QImage shot = window->view()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const double ratio = shot.devicePixelRatio();
+    std::vector<ButtonFace> faces;
+    for (GObj* obj = window->document()->sketch()->firstObject; obj != nullptr; obj = obj->next) {
+        if (obj->kind != kind::Button) continue;
+        const Rect16& box = obj->screenBox;
+        const QPoint corner = sketchPointToViewPoint(window->view()->mapping(), {box.left, box.top});
+        const QRect device(QPointF(corner * ratio).toPoint(),
+                           QSizeF((box.right - box.left) * ratio, (box.bottom - box.top) * ratio).toSize());
+        faces.push_back({std::u16string(labelText(obj->label)), shot.copy(device)});
+    }
+    return faces;
+}
+
+// A copy of an older document saved through the window and opened again
+// shows every button as it was when the copy was opened: the same label, on
+// the same face.
+TEST_F(LegacyOpenWindowTest, ButtonLabelsOutliveSaveAndReopen) {
+    const QString file = dir.filePath("le_buttons.vqd");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TRELLION_SOURCE_DIR") + "/tests/document/legacy/le_buttons.vqd", file));
+    const auto openThroughMenu = [&](const QString& path) -> CChildFrame* {
+        const std::size_t before = app->documents()->documents().size();
+        typeIntoNextFileDialog(path);
+        QAction* open = testing::menuItemStartingWith(frame, "&Open");
+        if (open == nullptr) return nullptr;
+        open->trigger();
+        testing::spinEventLoopUntil([&] { return app->documents()->documents().size() > before; }, 60000);
+        CChildFrame* window = placedWindow();
+        if (window == nullptr) return nullptr;
+        // Drawn and idle, as a user first sees it.
+        window->view()->viewport()->repaint();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return window;
+    };
+    CChildFrame* window = openThroughMenu(file);
+    ASSERT_NE(window, nullptr);
+    const std::vector<ButtonFace> opened = buttonFaces(window);
+    std::vector<std::u16string> labels;
+    for (const ButtonFace& b : opened) labels.push_back(b.label);
+    // The buttons the old document names itself keep those names; the
+    // buttons the conversion adds (one per animated point) name themselves.
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"Animate", u"Animate", u"Go", u"Show A", u"C to D"}));
+
+    const QString saved = dir.filePath("buttons copy.vqd");
+    typeIntoNextFileDialog(saved);
+    QAction* save = testing::menuItemStartingWith(frame, "&Save");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    testing::spinEventLoopUntil([&] { return QFile::exists(saved) && !window->document()->isModified(); }, 60000);
+    ASSERT_EQ(window->document()->pathName(), saved);
+    QAction* close = testing::menuItemStartingWith(frame, "&Close");
+    ASSERT_NE(close, nullptr);
+    const std::size_t open = app->documents()->documents().size();
+    close->trigger();
+    testing::spinEventLoopUntil([&] { return app->documents()->documents().size() < open; }, 60000);
+
+    CChildFrame* again = openThroughMenu(saved);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->document()->pathName(), saved);
+    const std::vector<ButtonFace> reopened = buttonFaces(again);
+    ASSERT_EQ(reopened.size(), opened.size());
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        SCOPED_TRACE(QString::fromStdU16String(opened[i].label).toStdString());
+        EXPECT_EQ(reopened[i].label, opened[i].label);
+        ASSERT_EQ(reopened[i].face.size(), opened[i].face.size()) << "a face laid out for another text";
+        EXPECT_EQ(testing::differingPixels(reopened[i].face, opened[i].face, 8), 0);
+    }
 }
 
 }  // namespace

@@ -90,17 +90,16 @@ class MarkerToolTest : public testing::ProgramTest {
         return QPoint(int(std::lround(p.x)) - sketch->window.left,
                       int(std::lround(p.y)) - sketch->window.top);
     }
-    // A hover move that carries the keys: QTest moves the cursor without
-    // them when no button is down.
-    void hoverMove(QPoint at, Qt::KeyboardModifiers keys) {
-        if (keys == Qt::NoModifier) {
-            QTest::mouseMove(view->viewport(), at);
-            return;
-        }
-        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, keys);
+    // A move of the pointer to `at` in the view, sent as the window sends it:
+    // QTest's own moves go through the screen's cursor, which on a scaled
+    // screen lands away from `at` (by the window's offset), and without the
+    // keys when no button is down.
+    void moveTo(QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers keys) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                         held, keys);
         QApplication::sendEvent(view->viewport(), &move);
     }
+    void hoverMove(QPoint at, Qt::KeyboardModifiers keys) { moveTo(at, Qt::NoButton, keys); }
     // The pointer comes to rest at the point from just beside it: the first
     // move there leaves what the hover offered beside it, the next one
     // hovers again.
@@ -132,9 +131,8 @@ class MarkerToolTest : public testing::ProgramTest {
         } else {
             for (int step = 1; step <= 4; ++step) {
                 const double t = step / 4.0;
-                QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, f.keys,
-                                  viewPoint({f.from.x + t * (f.to.x - f.from.x),
-                                             f.from.y + t * (f.to.y - f.from.y)}));
+                moveTo(viewPoint({f.from.x + t * (f.to.x - f.from.x), f.from.y + t * (f.to.y - f.from.y)}),
+                       Qt::LeftButton, f.keys);
             }
         }
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, f.keys, viewPoint(f.to));
@@ -471,7 +469,11 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
     QApplication::processEvents();
     const auto pixel = [&](DPoint p) {
         view->refresh(true);
-        return view->backBuffer().pixel(viewPoint(p));
+        // The buffer holds the screen's device pixels: the one under the view
+        // pixel's middle (at a fractional ratio its edge ones are shared).
+        const double ratio = view->viewport()->devicePixelRatioF();
+        const QPointF middle = (QPointF(viewPoint(p)) + QPointF(0.5, 0.5)) * ratio;
+        return view->backBuffer().pixel(int(middle.x()), int(middle.y()));
     };
     const auto shade = [&](DPoint p) { return qGray(pixel(p)); };
     struct Case {
@@ -492,8 +494,8 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
         EXPECT_EQ(before > 128, c.dark) << "the track starts out the other way";
         QTest::mousePress(view->viewport(), Qt::LeftButton, c.keys, viewPoint(c.from));
         for (int step = 1; step <= 4; ++step)
-            QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, c.keys,
-                              viewPoint({c.from.x + step * (c.to.x - c.from.x) / 4, c.from.y + step * (c.to.y - c.from.y) / 4}));
+            moveTo(viewPoint({c.from.x + step * (c.to.x - c.from.x) / 4, c.from.y + step * (c.to.y - c.from.y) / 4}),
+                   Qt::LeftButton, c.keys);
         EXPECT_EQ(shade(middle) < 128, c.dark) << "mid-stroke";
         const Rect16 drawn = strokeRecording().layerDirty;
         const QRgb edge = pixel({double(drawn.left), (drawn.top + drawn.bottom) / 2.0});
@@ -508,6 +510,34 @@ TEST_F(MarkerToolTest, TheStrokeShowsInTheViewAsItIsDrawn) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shade({(c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2}) < 128, c.dark) << "what the commit made";
     }
+}
+
+// On a scaled screen the open drawing's ink is inked at the screen's
+// pixels, as sharp as a line drawn there: down each column across a slanted
+// stroke, its two edges have few device pixels between paper and ink (fewer
+// than half the inked ones at every ratio); a picture of one pixel a unit
+// blown up smoothly has about as many as inked ones. The committed drawing
+// keeps one pixel a unit (its reference test above, at any ratio).
+TEST_F(MarkerToolTest, TheOpenDrawingIsInkedAtTheScreensPixels) {
+    stroke({150, 250}, {350, 330});
+    ASSERT_TRUE(drawingOpen());
+    view->refresh(true);
+    const double ratio = view->viewport()->devicePixelRatioF();
+    const QImage& buffer = view->backBuffer();
+    int inked = 0;
+    int between = 0;
+    for (int x = 200; x < 300; ++x) {
+        const int column = int((viewPoint({double(x), 0}).x() + 0.5) * ratio);
+        const double middle = 250 + (x - 150) * 0.4;
+        for (int y = int(viewPoint({0, middle - 15}).y() * ratio); y < int(viewPoint({0, middle + 15}).y() * ratio); ++y) {
+            const int shade = qGray(buffer.pixel(column, y));
+            inked += shade < 32 ? 1 : 0;
+            between += shade >= 32 && shade < 224 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(inked, 0);
+    EXPECT_LT(between, inked / 2) << "the ink's edges are soft: " << between << " of " << inked;
+    commitDrawing();
 }
 
 // The open drawing is committed once, as one picture, by whatever ends it:
@@ -585,7 +615,7 @@ TEST_F(MarkerToolTest, ATwoStrokeDrawingCommitsToItsReferencePicture) {
 TEST_F(MarkerToolTest, AScrollDuringAStrokeCarriesItToThePointersNewPlace) {
     const QPoint at = viewPoint({150, 120});
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, viewPoint({100, 120}));
-    QTest::mouseEvent(QTest::MouseMove, view->viewport(), Qt::NoButton, {}, at);
+    moveTo(at, Qt::LeftButton, {});
     const int top = sketch->window.top;
     view->scrollStep(Qt::Vertical, ScrollStep::LineDown);
     ASSERT_EQ(sketch->window.top, top + kScrollLine);
