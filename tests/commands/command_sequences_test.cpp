@@ -1,6 +1,7 @@
 // Inputs of the command-sequence fuzz target that once broke its checks,
-// replayed through the same steps: each must leave the page whole and every
-// step's Undo then Redo must give back the step's saved objects.
+// replayed through the same steps: each must leave the page whole, every
+// step's Undo must give back the saved objects from before it and its Undo
+// then Redo those from after it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -89,6 +90,8 @@ const Finding kFindings[] = {
     // line-style change runs) moves the point's two children behind the
     // target. Undoing the merge left them there, so a later Undo and Redo of
     // the merge onto a path before it put the point elsewhere in the chain.
+    // Its merge onto a path of a coordinate system's origin, undone, left
+    // the origin a plain point rather than giving back its own genus.
     {"redone merge after a style change keeps the chain order",
      "rG2tl0eGsqxtrZdJhihzTeo8whuy2UXaBd5oJXNN7zzCG7Ksba2XSYZzTeo8whuyWUXaBd5oJRslaCV36VcAAAAAAAAAFRkUrjI="},
     // The same merge, finished as a path-intersection command runs: undoing
@@ -108,6 +111,11 @@ const Finding kFindings[] = {
     // onto the path ordered the children otherwise than at first.
     {"redone merge onto a path orders the children as at first",
      "W4kTACBhAADQwA4OAAXec00OAAAAAAAAAAAAABuyJXcAAAAAAAAAANDADg4ABd5zTeo8whsrBiMBADP/Ad5oCkneDWglQN2hHA0AYCBhAADABnY="},
+    // A point on a segment whose ends coincide is undefined and keeps a
+    // leftover location. Detaching it put it 10 units from there; Undo left
+    // it at the detached place, so Redo detached it 10 units further on.
+    {"redone detach of an undefined point lands where it did at first",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hfn6op4MABOLhuyAAAAAFCGIMru97RHhnNN6jwuwhuy2tkFRd5zTeoAABKt3jh6JtaX15eXwhuy/yX///////8GcHP17ve0R4aNshXIwhuy2tn/N/8b"},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
