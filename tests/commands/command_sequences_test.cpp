@@ -116,6 +116,10 @@ const Finding kFindings[] = {
     // it at the detached place, so Redo detached it 10 units further on.
     {"redone detach of an undefined point lands where it did at first",
      "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hfn6op4MABOLhuyAAAAAFCGIMru97RHhnNN6jwuwhuy2tkFRd5zTeoAABKt3jh6JtaX15eXwhuy/yX///////8GcHP17ve0R4aNshXIwhuy2tn/N/8b"},
+    // The point on the segment holds no place along it (it stands at the
+    // start). A drag gives it one, so the drag's record, kept without it, no
+    // longer fitted the point and its Undo gave back nothing.
+    {"undone drag of a point on a path that held no place along it", "AAMAAgABBAMAADw8CgoFBg=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
