@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/command_entries.h"
+#include "commands/handlers/handler_services.h"
 #include "core/time_base.h"
 #include "fuzz/command_sequence_steps.h"
 #include "support/engine_fixture.h"
@@ -47,6 +48,7 @@ class CommandSequenceTest : public EngineTest {
         ASSERT_TRUE(command_sequences::enterSequenceRows());
     }
     void TearDown() override {
+        commandHandlerState().defaultLinePattern = -1;
         freeCommandEntries();
         EngineTest::TearDown();
     }
@@ -55,6 +57,9 @@ class CommandSequenceTest : public EngineTest {
 struct Finding {
     const char* what;
     const char* input;  // base64, as the fuzz target writes it out
+    // The line pattern new objects take, which an earlier input of the run
+    // may have set with a style command (-1: each kind's own).
+    std::int32_t defaultLinePattern = -1;
 };
 
 const Finding kFindings[] = {
@@ -120,6 +125,13 @@ const Finding kFindings[] = {
     // start). A drag gives it one, so the drag's record, kept without it, no
     // longer fitted the point and its Undo gave back nothing.
     {"undone drag of a point on a path that held no place along it", "AAMAAgABBAMAADw8CgoFBg=="},
+    // Segments made on a ray's two points: the ray, dotted, is drawn dashed
+    // so that both show. The change was no part of the undo step, so Undo
+    // left the ray dashed. (Found with the default line style of an earlier
+    // run, where new objects are dotted.)
+    {"undone segment on a dotted ray's points gives the ray its dotted look back",
+     "BMD//2FQAY04J0sEwP//YVABjTgnQwICAv//////////////////AiNDAMGeAAAAAAMBAgUCAgUCAgcBAgM=",
+     kDottedLine},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
@@ -128,6 +140,7 @@ class CommandSequenceFindingTest : public CommandSequenceTest,
 TEST_P(CommandSequenceFindingTest, UndoThenRedoGivesBackEveryStep) {
     const std::vector<std::uint8_t> input = fromBase64(GetParam().input);
     ASSERT_FALSE(input.empty());
+    commandHandlerState().defaultLinePattern = GetParam().defaultLinePattern;
     EXPECT_EQ(command_sequences::runSequence(input.data(), input.size()), "");
 }
 
