@@ -5,9 +5,9 @@
 // step the page must hold: the object chain ends, its links agree both ways,
 // every object's parents stand before it and list it as a child once per
 // slot, and the layer rings hold exactly the chain's objects. A step that
-// records an undo step must give the same saved object records after Undo
-// then Redo. Shared by the fuzz target and the tests that replay its
-// findings.
+// records an undo step must give the saved object records from before it
+// after its Undo, and those from after it after Undo then Redo. Shared by
+// the fuzz target and the tests that replay its findings.
 //
 // The input: the first byte picks the sketch, then each step is an operation
 // byte and its arguments. The engine must be started with the command rows
@@ -396,8 +396,11 @@ inline void letTimePass(Steps& in) {
 }
 
 // A step that recorded something must come back the same after Undo, Redo:
-// the fault, or null.
-inline const char* undoRedoFault(Sketch* page, UndoRecord* before) {
+// the fault, or null. `saved` is what the page saved before the step, or
+// null when the step may have done more than its one record holds (a glide
+// was under way, which any step may finish with a record of its own). A step
+// that put one record on top of `before` must give it back after its Undo.
+inline const char* undoRedoFault(Sketch* page, UndoRecord* before, const std::string* saved) {
     UndoRecord* record = currentUndoRecord(page);
     if (record == nullptr || record == before) {
         return nullptr;
@@ -411,6 +414,9 @@ inline const char* undoRedoFault(Sketch* page, UndoRecord* before) {
     }
     if (currentUndoRecord(page) == record) {
         return nullptr;  // Undo did not run: it was not offered
+    }
+    if (saved != nullptr && olderUndoRecord(record) == before && savedObjects(page) != *saved) {
+        return "Undo does not give back the saved objects from before the step";
     }
     if (!runRow(kRedoRow)) {
         return "a step that was undone cannot be redone";
@@ -442,6 +448,8 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
     const char* fault = pageFault(page);
     for (int steps = 0; steps < kMostSteps && !in.done() && fault == nullptr; ++steps) {
         UndoRecord* before = currentUndoRecord(page);
+        const bool glideUnderWay = pointGlideActive();
+        const std::string saved = glideUnderWay ? std::string() : savedObjects(page);
         switch (in.take() % 8) {
             case 0:
             case 1:
@@ -471,7 +479,7 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
         setCurrentSketch(page);
         fault = pageFault(page);
         if (fault == nullptr) {
-            fault = undoRedoFault(page, before);
+            fault = undoRedoFault(page, before, glideUnderWay ? nullptr : &saved);
         }
     }
     {

@@ -107,10 +107,10 @@ int duplicateFilterRow(std::int32_t constraint) {
     }
 }
 
-void findDuplicateConstructions(GObj* const* created, int count) {
+std::vector<GObj*> findDuplicateConstructions(GObj* const* created, int count) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr || count <= 0) {
-        return;
+        return {};
     }
     const std::int32_t stamp = ++sketch->visitStamp;
     std::vector<GObj*> work;
@@ -156,10 +156,10 @@ void findDuplicateConstructions(GObj* const* created, int count) {
             }
         }
     }
+    std::vector<GObj*> dotted;
     for (GObj* duplicate : duplicates) {
         if (duplicate->linePattern == kDottedLine) {
-            duplicate->linePattern = kDashedLine;
-            invalidateGObj(duplicate);
+            pushOnce(dotted, duplicate);
         }
     }
     for (GObj* made : onAxis) {
@@ -168,6 +168,7 @@ void findDuplicateConstructions(GObj* const* created, int count) {
             invalidateGObj(made);
         }
     }
+    return dotted;
 }
 
 }  // namespace trellion

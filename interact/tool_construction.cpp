@@ -442,9 +442,12 @@ void finishToolConstruction(bool abandon) {
         return;
     }
     std::reverse(made.begin(), made.end());
+    const std::vector<GObj*> dotted =
+        findDuplicateConstructions(made.data(), static_cast<int>(made.size()));
     const ObjectListPart parts[] = {
         {undo_type::Created, made.data(), static_cast<int>(made.size())},
-        {undo_type::Shown, shown.data(), static_cast<int>(shown.size())}};
+        {undo_type::Shown, shown.data(), static_cast<int>(shown.size())},
+        {undo_type::DashedDuplicates, dotted.data(), static_cast<int>(dotted.size())}};
     UndoRecordHeader header{
         static_cast<std::int32_t>(made.empty() ? undo_type::Shown : kConstructAction),
         undoNoun(state)};
@@ -459,10 +462,8 @@ void finishToolConstruction(bool abandon) {
         header.nameId = kNoUndoNoun;
         header.inlineText = toolName;
     }
-    pushObjectListRecord(header, parts, 2);
-    if (!made.empty()) {
-        findDuplicateConstructions(made.data(), static_cast<int>(made.size()));
-    }
+    pushObjectListRecord(header, parts, 3);
+    setDuplicatesDashed(dotted.data(), static_cast<int>(dotted.size()), true);
 }
 
 // The end of a step by its code: 203 keeps the objects and the tool, 202

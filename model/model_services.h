@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/list_arena.h"
 #include "core/rect16.h"
@@ -120,8 +121,10 @@ struct ModelServices {
     bool (*sameExpressionTokens)(const GObj* obj, void* kindArgument);
     bool (*sameMarkerProperties)(const GObj* obj, void* kindArgument);
     bool (*fixedRotationAngle)(std::int32_t constraint, ListRef data, double* radians);
-    // The construction tools look for duplicates among the objects a batch made.
-    void (*noteCreatedObjects)(GObj* const* objects, int count);
+    // The construction tools look for duplicates among the objects a batch
+    // made: the existing dotted objects they coincide with, which the batch's
+    // record draws dashed.
+    std::vector<GObj*> (*noteCreatedObjects)(GObj* const* objects, int count);
 
     // The colour list of the drawing layer: its count and colours.
     int (*colourListCount)();

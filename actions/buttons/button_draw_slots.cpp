@@ -31,27 +31,27 @@ void drawButtonWithFlags(DrawContext* context, GObj* button, std::uint8_t extraF
     if (button->labelBox.width < 0) {
         layoutButtonFrame(button);
     }
-    const Rect16 savedBox = button->screenBox;
     const LabelBox savedLabelBox = button->labelBox;
     Point16 origin;
     double zoom = 1.0;
     DrawPortServices* services = drawPortServices();
     const bool mapped =
         services != nullptr && services->passViewTransform(context->port, &origin, &zoom);
+    // The bounds as the pass maps them. The button's own stay as they are:
+    // the threads of other bands read them (the mutex holds only drawers).
+    const Rect16 box = mapped ? viewMappedRect(button->screenBox, origin, zoom) : button->screenBox;
     if (mapped) {
-        button->screenBox = viewMappedRect(savedBox, origin, zoom);
         // The label takes the pass's scale while it draws there.
         markLabelForLayout(button);
     }
     const std::uint8_t flags = gobjDrawFlags(button) | extraFlags;
     const bool invert = (flags & kButtonPressedLook) != 0;
     const bool heldDown = (buttonData(button).runCount >= 1) != invert;
-    drawButtonFace(context->port, button, flags, heldDown);
+    drawButtonFace(context->port, button, box, flags, heldDown);
     if (mapped) {
         markLabelForLayout(button);
         button->labelBox = savedLabelBox;
     }
-    button->screenBox = savedBox;
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ ButtonFaceMetrics buttonFaceMetrics() {
             m.buttonSizes[kButtonBorder], m.buttonSizes[kButtonExtra], m.buttonSizes[kButtonPad]};
 }
 
-void drawButtonFace(DrawPort* port, GObj* button, std::uint8_t drawFlags, bool heldDown) {
+void drawButtonFace(DrawPort* port, GObj* button, const Rect16& box, std::uint8_t drawFlags,
+                    bool heldDown) {
     if (port == nullptr || button == nullptr) {
         return;
     }
@@ -72,7 +73,6 @@ void drawButtonFace(DrawPort* port, GObj* button, std::uint8_t drawFlags, bool h
     const ButtonFaceMetrics m = buttonFaceMetrics();
     const double W = m.bevel;
     const double S = m.strip;
-    const Rect16 box = button->screenBox;
     const double L = box.left;
     const double T = box.top;
     const double R = box.right;

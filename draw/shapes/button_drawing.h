@@ -24,9 +24,11 @@ struct ButtonFaceMetrics {
 };
 ButtonFaceMetrics buttonFaceMetrics();
 
-// Draws the button at its bounds with the given drawing flags (the
-// selection slot adds the selected bit). Held down, the face is darker,
-// the bevel sunken and the label moved by the bevel width.
-void drawButtonFace(DrawPort* port, GObj* button, std::uint8_t drawFlags, bool heldDown);
+// Draws the button at `box` (its bounds as the pass maps them) with the
+// given drawing flags (the selection slot adds the selected bit). Held down,
+// the face is darker, the bevel sunken and the label moved by the bevel
+// width.
+void drawButtonFace(DrawPort* port, GObj* button, const Rect16& box, std::uint8_t drawFlags,
+                    bool heldDown);
 
 }  // namespace trellion

@@ -99,15 +99,18 @@ int finishPaste(const PastedObject* objects, int count, const UndoRecordHeader& 
             plain.push_back(obj);
         }
     }
+    const std::vector<GObj*> dotted =
+        findDuplicateConstructions(plain.data(), static_cast<int>(plain.size()));
     const ObjectListPart parts[] = {
         {undo_type::Created, plain.data(), static_cast<int>(plain.size())},
         {undo_type::Shown, grouped.data(), static_cast<int>(grouped.size())},
         {undo_type::SelectObjects, matched.data(), static_cast<int>(matched.size())},
+        {undo_type::DashedDuplicates, dotted.data(), static_cast<int>(dotted.size())},
     };
-    if (pushObjectListRecord(name, parts, 3) == 0) {
+    if (pushObjectListRecord(name, parts, 4) == 0) {
         return 0;
     }
-    findDuplicateConstructions(plain.data(), static_cast<int>(plain.size()));
+    setDuplicatesDashed(dotted.data(), static_cast<int>(dotted.size()), true);
     return 1;
 }
 

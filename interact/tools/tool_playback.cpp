@@ -214,9 +214,12 @@ int copyNextStep(Playback& state, GObj** made) {
     if (isMatched(state, state.next)) {
         return 0;
     }
-    const ObjectListPart part{undo_type::Created, made, 1};
-    pushObjectListRecord({kConstructAction, undoNounCode((*made)->genus, 1)}, &part, 1);
-    findDuplicateConstructions(made, 1);
+    const std::vector<GObj*> dotted = findDuplicateConstructions(made, 1);
+    const ObjectListPart parts[] = {
+        {undo_type::Created, made, 1},
+        {undo_type::DashedDuplicates, dotted.data(), static_cast<int>(dotted.size())}};
+    pushObjectListRecord({kConstructAction, undoNounCode((*made)->genus, 1)}, parts, 2);
+    setDuplicatesDashed(dotted.data(), static_cast<int>(dotted.size()), true);
     recomputeStep(sketch, *made);
     return 0;
 }

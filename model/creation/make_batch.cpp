@@ -1,5 +1,7 @@
 #include "model/creation/make_batch.h"
 
+#include <vector>
+
 #include "core/alerts.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
@@ -78,18 +80,24 @@ bool recordBatch(const Batch& batch, std::int32_t undoName, std::u16string_view 
     if (undoName == kNoUndoName || (batch.createdCount == 0 && batch.shownCount == 0)) {
         return true;
     }
+    // Dotted objects the new ones coincide with are drawn dashed by the same
+    // undo step, so that Undo gives their look back.
+    std::vector<GObj*> dotted;
+    if (auto note = modelServices().noteCreatedObjects; note && batch.createdCount > 0) {
+        dotted = note(batch.created, batch.createdCount);
+    }
     const ObjectListPart parts[] = {{undo_type::Created, batch.created, batch.createdCount},
                                     {undo_type::Shown, batch.shown, batch.shownCount},
-                                    {undo_type::Hidden, batch.hidden, batch.hiddenCount}};
+                                    {undo_type::Hidden, batch.hidden, batch.hiddenCount},
+                                    {undo_type::DashedDuplicates, dotted.data(),
+                                     static_cast<int>(dotted.size())}};
     const auto type =
         static_cast<std::int32_t>(batch.createdCount ? undo_type::Created : undo_type::Shown);
-    if (!pushObjectListRecord({type, undoName, undoText}, parts, 3, callback)) {
+    if (!pushObjectListRecord({type, undoName, undoText}, parts, 4, callback)) {
         return false;
     }
     *carried = callback != nullptr;
-    if (auto note = modelServices().noteCreatedObjects) {
-        note(batch.created, batch.createdCount);
-    }
+    setDuplicatesDashed(dotted.data(), static_cast<int>(dotted.size()), true);
     return true;
 }
 }  // namespace

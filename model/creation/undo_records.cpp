@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "model/model_services.h"
+#include "model/objects/gobj.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -72,6 +74,13 @@ int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* p
     }
     services.pushUndoRecord(record, 0);
     return 1;
+}
+
+void setDuplicatesDashed(GObj* const* objects, int count, bool dashed) {
+    for (int i = 0; i < count; ++i) {
+        objects[i]->linePattern = dashed ? kDashedLine : kDottedLine;
+        invalidateGObj(objects[i]);
+    }
 }
 
 }  // namespace trellion

@@ -52,6 +52,9 @@ inline constexpr std::uint32_t OrientationFlips = 29;
 // first): undo puts the chain back in that order once the rest is undone.
 // (30 to 32 are the undo list's own marks.)
 inline constexpr std::uint32_t ChainOrder = 33;
+// Existing dotted objects a construction coincides with, which it draws
+// dashed (an object list): undo draws them dotted again, redo dashed.
+inline constexpr std::uint32_t DashedDuplicates = 34;
 }  // namespace undo_type
 
 // A callback sub-record's body: {data, procedure}. The procedure is asked
@@ -120,5 +123,9 @@ struct UndoCallbackPart {
 };
 int pushObjectListRecord(const UndoRecordHeader& header, const ObjectListPart* parts,
                          int partCount, const UndoCallbackPart* callback = nullptr);
+
+// Draws a construction's dotted duplicates dashed, or dotted again (the
+// sub-record DashedDuplicates).
+void setDuplicatesDashed(GObj* const* objects, int count, bool dashed);
 
 }  // namespace trellion

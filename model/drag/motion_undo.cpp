@@ -16,6 +16,7 @@
 #include "model/order/replacement_undo.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/order/undo_dispatch.h"
+#include "model/paths/path_methods.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {
@@ -197,6 +198,23 @@ std::vector<GObj*> readObjects(SubrecordReader& reader) {
     return objects;
 }
 
+// A point on a path that holds no place along it stands at the path's
+// start. It is given that place as data before the record keeps its
+// position: a drag or a recompute gives it the data, and a record kept
+// without it would no longer fit the object, so Undo would give back
+// nothing.
+void givePlaceAlongPath(GObj* obj) {
+    if (obj->constraint != constraint::PointOnPath || obj->constructionData != 0) {
+        return;
+    }
+    GObj* path = listPointer<GObj>(obj->parents, 0);
+    const GenusRec* genus = path != nullptr ? genusRecord(path->genus) : nullptr;
+    if (genus == nullptr || genus->pathFamily < 0 || genus->pathFamily >= kPathFamilyCount) {
+        return;
+    }
+    setPointPathPosition(obj, genus->pathFamily, pointPathPosition(obj, genus->pathFamily));
+}
+
 // The body of type 21: the moved objects with their positions, then the
 // objects that depend on them with theirs. A dependent that a motion leaves
 // undefined keeps the geometry it had last; saving it beside the moved
@@ -205,6 +223,12 @@ std::vector<GObj*> readObjects(SubrecordReader& reader) {
 std::vector<std::byte> buildPayload(GObj* const* objects, int count) {
     const std::vector<GObj*> moved(objects, objects + count);
     const std::vector<GObj*> dependents = dependentsOf(objects, count);
+    for (GObj* obj : moved) {
+        givePlaceAlongPath(obj);
+    }
+    for (GObj* obj : dependents) {
+        givePlaceAlongPath(obj);
+    }
     std::vector<std::size_t> sizes;
     std::vector<std::size_t> dependentSizes;
     std::size_t body = sizeof(std::int32_t) + positionsSize(moved, sizes);

@@ -140,7 +140,8 @@ int mergeOntoObject(GObj* obj, GObj* target, std::int32_t constraint) {
                                  .put(constraint)
                                  .put(static_cast<std::int32_t>(ranks.size()))
                                  .put(at.x)
-                                 .put(at.y);
+                                 .put(at.y)
+                                 .put(obj->genus);
     for (const auto& [ranked, rank] : ranks) {
         writer.put(ranked).put(rank);
     }
@@ -161,6 +162,9 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
     const auto rankCount = reader.get<std::int32_t>();
     const double x = reader.get<double>();
     const double y = reader.get<double>();
+    // A free point's genus from before the merge (a coordinate system's
+    // origin has its own).
+    const std::int32_t genusBefore = reader.get<std::int32_t>();
     ++currentSketch()->structureCounter;
     invalidateGObj(obj);
     if (direction == 1) {
@@ -169,7 +173,7 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
         freeList(&obj->parents);
         obj->constraint = constraint::Free;
         if (obj->kind == kind::Point) {
-            obj->genus = genus::Point;
+            obj->genus = genusBefore;
             setPointLocation(nullptr, obj, true, x, y);
         } else if (obj->kind == kind::Picture) {
             const PictureHooks& pictures = pictureHooks();

@@ -297,6 +297,29 @@ std::vector<GObj*> collectDriverDependants(GObj* point) {
     return found;
 }
 
+namespace {
+// Where a detached object stood: a point's location, a picture's top-left.
+// The record keeps it, so that Undo puts back also the leftover location of
+// a point its definition leaves undefined, and Redo detaches to the same
+// place each time rather than a step further on from wherever it stands.
+DPoint placeBeforeDetaching(GObj* obj) {
+    if (obj->kind == kind::Point) {
+        return locationOf(obj);
+    }
+    return DPoint{double(obj->screenBox.left), double(obj->screenBox.top)};
+}
+
+// Sets the place alone: a point on a path keeps its place along the path,
+// which the record gives back bit for bit.
+void putBack(GObj* obj, DPoint at) {
+    if (obj->kind == kind::Point) {
+        pointData(obj).location = at;
+    } else if (obj->kind == kind::Picture && pictureHooks().moveTo != nullptr) {
+        pictureHooks().moveTo(obj, at.x, at.y);
+    }
+}
+}  // namespace
+
 int detachFromDefinition(GObj* point) {
     const std::vector<GObj*> dependants = collectDriverDependants(point);
     std::size_t length = sizeof(std::uint32_t) + kReconstructBytes;
@@ -311,12 +334,15 @@ int detachFromDefinition(GObj* point) {
     }
     const std::uint32_t word = undoSubrecordWord(undo_type::Reconstruct, kReconstructBytes);
     std::memcpy(at, &word, sizeof word);
+    const DPoint place = placeBeforeDetaching(point);
     SubrecordWriter(at + sizeof word)
         .put(point)
         .put(point->constraint)
         .put(point->genus)
         .put(point->parents)
-        .put(point->constructionData);
+        .put(point->constructionData)
+        .put(place.x)
+        .put(place.y);
     // Named after the genus its parents share, plural for several.
     GenusId common = genus::No;
     int parentCount = 0;
@@ -341,6 +367,9 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
     const std::int32_t genus = reader.get<std::int32_t>();
     const ListRef parents = reader.get<ListRef>();
     const ListRef data = reader.get<ListRef>();
+    DPoint before{};
+    before.x = reader.get<double>();
+    before.y = reader.get<double>();
     Sketch* sketch = currentSketch();
     ++sketch->structureCounter;
     invalidateGObj(obj);
@@ -349,6 +378,9 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
         obj->genus = genus;
         obj->constructionData = data;
         attachParents(obj, parents);
+        // The recompute below places it again when its definition is met;
+        // when not, it keeps the place it had before the detach.
+        putBack(obj, before);
         if (obj->kind == kind::Picture && pictureHooks().updateAttachedFlag != nullptr) {
             pictureHooks().updateAttachedFlag(obj);
         }
@@ -361,14 +393,12 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
         obj->constraint = constraint::Free;
         if (obj->kind == kind::Point) {
             obj->genus = genus::Point;
-            const DPoint at = locationOf(obj);
-            placePoint(obj, DPoint{static_cast<double>(roundToSketchCoordinate(at.x + kDetachOffset)),
-                                   static_cast<double>(roundToSketchCoordinate(at.y + kDetachOffset))});
+            placePoint(obj, DPoint{static_cast<double>(roundToSketchCoordinate(before.x + kDetachOffset)),
+                                   static_cast<double>(roundToSketchCoordinate(before.y + kDetachOffset))});
         } else if (obj->kind == kind::Picture) {
             const PictureHooks& pictures = pictureHooks();
             if (pictures.moveTo != nullptr) {
-                pictures.moveTo(obj, obj->screenBox.left + kDetachOffset,
-                                obj->screenBox.top + kDetachOffset);
+                pictures.moveTo(obj, before.x + kDetachOffset, before.y + kDetachOffset);
             }
             if (pictures.updateAttachedFlag != nullptr) {
                 pictures.updateAttachedFlag(obj);

@@ -223,6 +223,11 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
         case undo_type::SelectObjects:
             selectShown(objectsOf(payload, length));
             return 0;
+        case undo_type::DashedDuplicates: {
+            const std::vector<GObj*> objects = objectsOf(payload, length);
+            setDuplicatesDashed(objects.data(), static_cast<int>(objects.size()), !undo);
+            return 0;
+        }
         case undo_type::PreviousSelection:
             if (undo) {
                 deselectAll();

@@ -1,6 +1,7 @@
 // Inputs of the command-sequence fuzz target that once broke its checks,
-// replayed through the same steps: each must leave the page whole and every
-// step's Undo then Redo must give back the step's saved objects.
+// replayed through the same steps: each must leave the page whole, every
+// step's Undo must give back the saved objects from before it and its Undo
+// then Redo those from after it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "commands/command_entries.h"
+#include "commands/handlers/handler_services.h"
 #include "core/time_base.h"
 #include "fuzz/command_sequence_steps.h"
 #include "support/engine_fixture.h"
@@ -46,6 +48,7 @@ class CommandSequenceTest : public EngineTest {
         ASSERT_TRUE(command_sequences::enterSequenceRows());
     }
     void TearDown() override {
+        commandHandlerState().defaultLinePattern = -1;
         freeCommandEntries();
         EngineTest::TearDown();
     }
@@ -54,6 +57,9 @@ class CommandSequenceTest : public EngineTest {
 struct Finding {
     const char* what;
     const char* input;  // base64, as the fuzz target writes it out
+    // The line pattern new objects take, which an earlier input of the run
+    // may have set with a style command (-1: each kind's own).
+    std::int32_t defaultLinePattern = -1;
 };
 
 const Finding kFindings[] = {
@@ -89,6 +95,8 @@ const Finding kFindings[] = {
     // line-style change runs) moves the point's two children behind the
     // target. Undoing the merge left them there, so a later Undo and Redo of
     // the merge onto a path before it put the point elsewhere in the chain.
+    // Its merge onto a path of a coordinate system's origin, undone, left
+    // the origin a plain point rather than giving back its own genus.
     {"redone merge after a style change keeps the chain order",
      "rG2tl0eGsqxtrZdJhihzTeo8whuy2UXaBd5oJXNN7zzCG7Ksba2XSYZzTeo8whuyWUXaBd5oJRslaCV36VcAAAAAAAAAFRkUrjI="},
     // The same merge, finished as a path-intersection command runs: undoing
@@ -108,6 +116,22 @@ const Finding kFindings[] = {
     // onto the path ordered the children otherwise than at first.
     {"redone merge onto a path orders the children as at first",
      "W4kTACBhAADQwA4OAAXec00OAAAAAAAAAAAAABuyJXcAAAAAAAAAANDADg4ABd5zTeo8whsrBiMBADP/Ad5oCkneDWglQN2hHA0AYCBhAADABnY="},
+    // A point on a segment whose ends coincide is undefined and keeps a
+    // leftover location. Detaching it put it 10 units from there; Undo left
+    // it at the detached place, so Redo detached it 10 units further on.
+    {"redone detach of an undefined point lands where it did at first",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hfn6op4MABOLhuyAAAAAFCGIMru97RHhnNN6jwuwhuy2tkFRd5zTeoAABKt3jh6JtaX15eXwhuy/yX///////8GcHP17ve0R4aNshXIwhuy2tn/N/8b"},
+    // The point on the segment holds no place along it (it stands at the
+    // start). A drag gives it one, so the drag's record, kept without it, no
+    // longer fitted the point and its Undo gave back nothing.
+    {"undone drag of a point on a path that held no place along it", "AAMAAgABBAMAADw8CgoFBg=="},
+    // Segments made on a ray's two points: the ray, dotted, is drawn dashed
+    // so that both show. The change was no part of the undo step, so Undo
+    // left the ray dashed. (Found with the default line style of an earlier
+    // run, where new objects are dotted.)
+    {"undone segment on a dotted ray's points gives the ray its dotted look back",
+     "BMD//2FQAY04J0sEwP//YVABjTgnQwICAv//////////////////AiNDAMGeAAAAAAMBAgUCAgUCAgcBAgM=",
+     kDottedLine},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
@@ -116,6 +140,7 @@ class CommandSequenceFindingTest : public CommandSequenceTest,
 TEST_P(CommandSequenceFindingTest, UndoThenRedoGivesBackEveryStep) {
     const std::vector<std::uint8_t> input = fromBase64(GetParam().input);
     ASSERT_FALSE(input.empty());
+    commandHandlerState().defaultLinePattern = GetParam().defaultLinePattern;
     EXPECT_EQ(command_sequences::runSequence(input.data(), input.size()), "");
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "interact/duplicate_constructions.h"
 #include "interact_fixture.h"
 #include "model/constraints/constraint.h"
@@ -34,8 +36,10 @@ TEST_F(DuplicateConstructionsTest, DottedDuplicateOnTheSameParentsBecomesDashed)
         existing->linePattern = kDottedLine;
         GObj* made = constructInSketch(c.made, {p, q});
         ASSERT_NE(made, existing);
-        findDuplicateConstructions(&made, 1);
-        EXPECT_EQ(existing->linePattern, c.pattern);
+        const std::vector<GObj*> dotted = findDuplicateConstructions(&made, 1);
+        EXPECT_EQ(existing->linePattern, kDottedLine) << "the caller's record draws it dashed";
+        EXPECT_EQ(dotted, c.pattern == kDashedLine ? std::vector<GObj*>{existing}
+                                                    : std::vector<GObj*>{});
     }
     EXPECT_EQ(duplicateFilterRow(constraint::Arc3Points), 2);
     EXPECT_EQ(duplicateFilterRow(constraint::ArcOnCircle), 3);
