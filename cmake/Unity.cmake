@@ -58,7 +58,8 @@ function(trellion_unity target)
             continue()
         endif()
         # A batch holds files of one folder only, so that a file added or
-        # taken away reshapes the batches of its own folder and no others.
+        # taken away changes what the batches of its own folder hold and no
+        # other folder's (only the numbers of later batch files move on).
         get_filename_component(folder ${relative} DIRECTORY)
         if(NOT folder STREQUAL batch_folder)
             trellion_unity_flush()
