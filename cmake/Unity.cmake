@@ -10,11 +10,24 @@
 # TRELLION_UNITY_ALONE and compiles on its own.
 option(TRELLION_UNITY "Compile in batches of source files" ON)
 set(TRELLION_UNITY_BATCH_SIZE 8 CACHE STRING "Source files in one unity batch")
+set(TRELLION_UNITY_TEST_BATCH_SIZE 16 CACHE STRING "Source files in one unity batch of a test program")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake)
 
+# trellion_unity(target [batch size [ACROSS_FOLDERS]]): the test programs take
+# larger batches that may span folders, their files being small beside the
+# headers they read (a test file added then reshapes later batches of its
+# program, which only the tests pay for).
 function(trellion_unity target)
     if(NOT TRELLION_UNITY)
         return()
+    endif()
+    set(batch_size ${TRELLION_UNITY_BATCH_SIZE})
+    if(ARGC GREATER 1)
+        set(batch_size ${ARGV1})
+    endif()
+    set(across_folders FALSE)
+    if(ARGC GREATER 2 AND ARGV2 STREQUAL "ACROSS_FOLDERS")
+        set(across_folders TRUE)
     endif()
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -61,13 +74,16 @@ function(trellion_unity target)
         # taken away changes what the batches of its own folder hold and no
         # other folder's (only the numbers of later batch files move on).
         get_filename_component(folder ${relative} DIRECTORY)
+        if(across_folders)
+            set(folder ${source_dir})
+        endif()
         if(NOT folder STREQUAL batch_folder)
             trellion_unity_flush()
             set(batch_folder ${folder})
         endif()
         list(APPEND batch ${relative})
         list(LENGTH batch count)
-        if(count EQUAL TRELLION_UNITY_BATCH_SIZE)
+        if(count EQUAL batch_size)
             trellion_unity_flush()
         endif()
     endforeach()

@@ -82,4 +82,15 @@ set(TRELLION_UNITY_ALONE
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp
     tests/model/kinds/intersections_test.cpp
+    tests/commands/edit_commands_test.cpp
+    tests/dialogs/tools/tool_dialogs_test.cpp
+    tests/document/web/web_export_golden_test.cpp
+    tests/draw/box_selection_test.cpp
+    tests/draw/pictures/picture_frame_test.cpp
+    tests/mathtext/labels/label_mfs_test.cpp
+    tests/mathtext/markup/mfs_markup_test.cpp
+    tests/mathtext/tree/mfs_lines_test.cpp
+    tests/shell/program_window_test.cpp
+    tests/commands/undo_replay_test.cpp
+    tests/draw/render/band_render_test.cpp
 )

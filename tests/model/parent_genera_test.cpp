@@ -31,10 +31,10 @@ Checked check(ConstraintId constraint, const std::vector<GenusId>& genera) {
     for (GObj& o : objects) {
         parents.push_back(&o);
     }
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const int result =
         checkParentGenera(parents.data(), static_cast<std::int32_t>(parents.size()), constraint);
-    return {result, testing::internal::GetCapturedStderr()};
+    return {result, ::testing::internal::GetCapturedStderr()};
 }
 
 TEST(ParentGenera, MidpointOfARayNamesTheRayAtPositionOne) {
@@ -74,7 +74,7 @@ TEST(ParentGenera, ConstructionsCheckTheirParents) {
         {kUnknownConstraint, {g::Point}, 0},
     };
     for (const ConstructionCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "constraint " << c.constraint);
+        SCOPED_TRACE(::testing::Message() << "constraint " << c.constraint);
         EXPECT_EQ(check(c.constraint, c.parents).result, c.expected);
     }
 }
@@ -105,12 +105,12 @@ TEST(ParentGenera, TemplateLanguage) {
         {{g::AreaMeasure}, {g::DistanceMeasure}, false},
     };
     for (const TemplateCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-        testing::internal::CaptureStderr();
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(genusListFitsTemplate(c.codes, c.genera.data(),
                                         static_cast<std::int32_t>(c.genera.size()), 0),
                   c.fits);
-        testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStderr();
     }
 }
 
