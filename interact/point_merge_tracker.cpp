@@ -136,7 +136,20 @@ void disarm(PointMergeTracker* tracker) {
 
 void restartRest(PointMergeTracker* tracker, DPoint pointer) {
     tracker->restOrigin = pointer;
-    tracker->restDeadline = deadlineAfter(kMergeRestMillis);
+    tracker->restWaited = 0;
+}
+
+// When the program last finished handling pointer input, anywhere.
+TimeValue& inputHandledAt() {
+    static TimeValue at = 0;
+    return at;
+}
+
+// The time since the last sample the program spent waiting for the pointer:
+// from the later of that sample and the end of what the view drew for it.
+TimeValue waitedSinceLastSample(const PointMergeTracker& tracker, TimeValue now) {
+    const TimeValue since = std::max(tracker.handledAt, inputHandledAt());
+    return now > since ? now - since : 0;
 }
 
 // The point lands on the target: the pointer keeps its distance.
@@ -190,16 +203,25 @@ PointMergeTracker* newPointMergeTracker(DPoint pointer, GObj* point) {
     tracker->start = pointData(point).location;
     tracker->offset = DPoint{tracker->start.x - pointer.x, tracker->start.y - pointer.y};
     restartRest(tracker, pointer);
+    tracker->handledAt = timeNow();
     return tracker;
 }
 
+void noteSketchInputHandled() {
+    inputHandledAt() = timeNow();
+}
+
 int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker) {
+    const TimeValue now = timeNow();
+    const TimeValue waited = waitedSinceLastSample(*tracker, now);
+    tracker->handledAt = now;
     if (tracker->state != kMergeArmed) {
         const double dx = pointer->x - tracker->restOrigin.x;
         const double dy = pointer->y - tracker->restOrigin.y;
+        tracker->restWaited += waited;
         if (dx * dx + dy * dy > kMergeRestDistance * kMergeRestDistance) {
             restartRest(tracker, *pointer);
-        } else if (deadlinePassed(tracker->restDeadline)) {
+        } else if (tracker->restWaited >= addMillisToTime(0, kMergeRestMillis)) {
             MergeTarget target;
             if (findMergeTarget(*tracker, *pointer, &target)) {
                 arm(tracker, target);

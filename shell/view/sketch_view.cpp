@@ -29,6 +29,7 @@
 #include "draw/view_services.h"
 #include "interact/marker_tool/freehand_drawing.h"
 #include "interact/pointer_tracking.h"
+#include "interact/point_merge_tracker.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -589,6 +590,7 @@ void CVQDView::paintEvent(QPaintEvent* event) {
         painter.drawImage(pixels.topLeft(), buffer_, pixels);
     }
     painting_ = false;
+    noteSketchInputHandled();
 }
 
 void CVQDView::resizeEvent(QResizeEvent* event) {
@@ -682,6 +684,8 @@ void CVQDView::moveStep(Point16 point, int word) {
         CurrentSketchScope scope(shown);
         requestViewRedraw(true);
     }
+    // What the move changed is drawn: from here the program waits for the pointer.
+    noteSketchInputHandled();
 }
 
 void CVQDView::mouseMoveEvent(QMouseEvent* event) {
