@@ -203,7 +203,9 @@ PointMergeTracker* newPointMergeTracker(DPoint pointer, GObj* point) {
     tracker->start = pointData(point).location;
     tracker->offset = DPoint{tracker->start.x - pointer.x, tracker->start.y - pointer.y};
     restartRest(tracker, pointer);
+    // What was handled before the drag began is of no matter to it.
     tracker->handledAt = timeNow();
+    inputHandledAt() = 0;
     return tracker;
 }
 
