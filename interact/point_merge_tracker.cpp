@@ -134,22 +134,28 @@ void disarm(PointMergeTracker* tracker) {
     tracker->state = kMergeDisarmed;
 }
 
+// The time views spent drawing the sketch so far, and whether one draws now.
+TimeValue& drawingTotal() {
+    static TimeValue total = 0;
+    return total;
+}
+bool& drawingNow() {
+    static bool now = false;
+    return now;
+}
+
 void restartRest(PointMergeTracker* tracker, DPoint pointer) {
     tracker->restOrigin = pointer;
-    tracker->restWaited = 0;
+    tracker->restBegan = timeNow();
+    tracker->drawingBefore = drawingTotal();
 }
 
-// When the program last finished handling pointer input, anywhere.
-TimeValue& inputHandledAt() {
-    static TimeValue at = 0;
-    return at;
-}
-
-// The time since the last sample the program spent waiting for the pointer:
-// from the later of that sample and the end of what the view drew for it.
-TimeValue waitedSinceLastSample(const PointMergeTracker& tracker, TimeValue now) {
-    const TimeValue since = std::max(tracker.handledAt, inputHandledAt());
-    return now > since ? now - since : 0;
+// How long the pointer has rested: the time since the rest began but for
+// what went to drawing.
+TimeValue restLasted(const PointMergeTracker& tracker) {
+    const TimeValue lasted =
+        timeNow() - tracker.restBegan - (drawingTotal() - tracker.drawingBefore);
+    return lasted > 0 ? lasted : 0;
 }
 
 // The point lands on the target: the pointer keeps its distance.
@@ -203,27 +209,28 @@ PointMergeTracker* newPointMergeTracker(DPoint pointer, GObj* point) {
     tracker->start = pointData(point).location;
     tracker->offset = DPoint{tracker->start.x - pointer.x, tracker->start.y - pointer.y};
     restartRest(tracker, pointer);
-    // What was handled before the drag began is of no matter to it.
-    tracker->handledAt = timeNow();
-    inputHandledAt() = 0;
     return tracker;
 }
 
-void noteSketchInputHandled() {
-    inputHandledAt() = timeNow();
+SketchDrawingTime::SketchDrawingTime() : began_(timeNow()), outermost_(!drawingNow()) {
+    drawingNow() = true;
+}
+
+SketchDrawingTime::~SketchDrawingTime() {
+    if (outermost_) {
+        drawingNow() = false;
+        const TimeValue spent = timeNow() - began_;
+        drawingTotal() += spent > 0 ? spent : 0;
+    }
 }
 
 int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker) {
-    const TimeValue now = timeNow();
-    const TimeValue waited = waitedSinceLastSample(*tracker, now);
-    tracker->handledAt = now;
     if (tracker->state != kMergeArmed) {
         const double dx = pointer->x - tracker->restOrigin.x;
         const double dy = pointer->y - tracker->restOrigin.y;
-        tracker->restWaited += waited;
         if (dx * dx + dy * dy > kMergeRestDistance * kMergeRestDistance) {
             restartRest(tracker, *pointer);
-        } else if (tracker->restWaited >= addMillisToTime(0, kMergeRestMillis)) {
+        } else if (restLasted(*tracker) >= addMillisToTime(0, kMergeRestMillis)) {
             MergeTarget target;
             if (findMergeTarget(*tracker, *pointer, &target)) {
                 arm(tracker, target);

@@ -2,10 +2,10 @@
 // paths: a rest of 500 ms within 6 units over a target snaps the point onto
 // it and highlights the target; the release then merges the point there.
 //
-// A rest is time the program waited for the pointer: while it draws what a
-// move changed it cannot see the pointer, so that time is no rest. A drag
-// that draws slowly (its first tick on a large screen) and a pointer that
-// moves on by a unit or two meanwhile snap nowhere.
+// A rest is time the program could see the pointer: the time it spends
+// drawing the sketch is no rest. A drag that draws slowly (its first tick on
+// a large screen) and a pointer that moves on by a unit or two meanwhile
+// snap nowhere.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +46,9 @@ struct PointMergeTracker {
     // The point's place minus the pointer at the start.
     DPoint offset{};
     DPoint restOrigin{};
-    // The time waited for the pointer since the rest began, and when the
-    // last sample of the pointer was taken in.
-    TimeValue restWaited = 0;
-    TimeValue handledAt = 0;
+    // When the rest began, and the time spent drawing till then.
+    TimeValue restBegan = 0;
+    TimeValue drawingBefore = 0;
     MergeTarget target;
     GObj* highlighted[2] = {nullptr, nullptr};
     ListenerEntry* watchers[2] = {nullptr, nullptr};
@@ -68,9 +67,18 @@ int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker);
 // Ends the drag's tracking: when armed, merges the point onto the target.
 // The merge's code, or -1 when nothing was merged. The tracker is freed.
 int finishPointMerge(PointMergeTracker* tracker);
-// The view finished what the last pointer sample changed (drew it): the
-// time from now to the next sample is a wait for the pointer.
-void noteSketchInputHandled();
+// Held while a view draws the sketch: that time is no rest of the pointer.
+class SketchDrawingTime {
+  public:
+    SketchDrawingTime();
+    ~SketchDrawingTime();
+    SketchDrawingTime(const SketchDrawingTime&) = delete;
+    SketchDrawingTime& operator=(const SketchDrawingTime&) = delete;
+
+  private:
+    TimeValue began_;
+    bool outermost_;
+};
 // Frees the tracker without merging.
 void dropPointMerge(PointMergeTracker* tracker);
 

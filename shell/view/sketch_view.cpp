@@ -246,6 +246,7 @@ void CVQDView::invalidateAll() {
 bool CVQDView::renderPendingRect() {
     Rect16 area = pending_;
     if (!memoryDC_ || sketch() == nullptr || !intersectRects(visibleArea(), area)) return false;
+    const SketchDrawingTime drawing;
     lastRender_ = area;
     CurrentSketchScope scope(sketch());
     const Rect16 tracesBefore = sketch()->traceBounds;
@@ -561,6 +562,8 @@ void CVQDView::scrollContentsBy(int, int) {
 }
 
 void CVQDView::paintEvent(QPaintEvent* event) {
+    // The pointer is not watched meanwhile: a dragged point does not rest.
+    const SketchDrawingTime drawing;
     painting_ = true;
     Sketch* shown = sketch();
     if (shown != nullptr && !rectIsEmpty(shown->invalidRect)) {
@@ -590,7 +593,6 @@ void CVQDView::paintEvent(QPaintEvent* event) {
         painter.drawImage(pixels.topLeft(), buffer_, pixels);
     }
     painting_ = false;
-    noteSketchInputHandled();
 }
 
 void CVQDView::resizeEvent(QResizeEvent* event) {
@@ -684,8 +686,6 @@ void CVQDView::moveStep(Point16 point, int word) {
         CurrentSketchScope scope(shown);
         requestViewRedraw(true);
     }
-    // What the move changed is drawn: from here the program waits for the pointer.
-    noteSketchInputHandled();
 }
 
 void CVQDView::mouseMoveEvent(QMouseEvent* event) {

@@ -65,9 +65,11 @@ TEST_F(PointMergeTrackerTest, ShortRestsAndMovingOffNeverMerge) {
         press(100, c.y);
         move(298, c.y + 1);
         runTrackedDragTick(sketch);
-        clock->advance(c.restMs);
         if (c.drawing) {
-            noteSketchInputHandled();
+            const SketchDrawingTime drawing;
+            clock->advance(c.restMs);
+        } else {
+            clock->advance(c.restMs);
         }
         move(299, c.y + 1);
         runTrackedDragTick(sketch);

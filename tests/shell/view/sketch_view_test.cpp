@@ -413,13 +413,16 @@ TEST_F(SketchViewTest, ADragMakesItsPicturesOnce) {
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(50, 121));
 }
 
-// Every paint of the view takes `ms` on the test's clock, as on a large
+// Every paint of the view draws for `ms` on the test's clock, as on a large
 // scaled screen the first tick of a drag does.
 class SlowPaints : public QObject {
   public:
     SlowPaints(testing::ManualClock& clock, int ms) : clock_(clock), ms_(ms) {}
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) clock_.advance(ms_);
+        if (event->type() == QEvent::Paint) {
+            const SketchDrawingTime drawing;
+            clock_.advance(ms_);
+        }
         return false;
     }
 
@@ -473,8 +476,13 @@ TEST_F(SketchViewTest, ASlowlyDrawnDragOverStillPointsMakesItsPicturesOnce) {
     EXPECT_EQ(view->dragPictures().timesMade(), 1) << "made at the first tick only";
     EXPECT_EQ(pointData(dragged).location, (DPoint{76, 60})) << "the point followed the pointer";
 
-    // The program waits while the pointer rests: the point snaps.
-    clock.advance(600);
+    // The program waits while the pointer rests, but for the heartbeat's
+    // short redraws: the point snaps.
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(30);
+        runDueTasks();
+        viewport()->repaint();
+    }
     moveTo(viewPoint(77, 60));
     settle();
     EXPECT_EQ(pointData(dragged).location, pointData(still.back()).location) << "snapped after a rest";
