@@ -1,6 +1,7 @@
 // The view the drawing benchmarks draw into: a 1920 x 1080 off-screen
 // buffer, a port on it and three trace layers, rendered as the shell's view
-// renders (the invalid rectangle grown by the box margin).
+// renders (the invalid rectangle grown by the box margin). On a screen of
+// ratio 2, the same view pixels are 3840 x 2160 device pixels.
 #pragma once
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/device_context.h"
+#include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/drag_pictures.h"
 #include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
@@ -23,9 +25,13 @@ inline constexpr int kViewHeight = 1080;
 inline constexpr int kViewMargin = 8;
 
 struct OffscreenView {
-    OffscreenView() : buffer(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied) {
+    explicit OffscreenView(int ratio = 1)
+        : ratio(ratio), buffer(kViewWidth * ratio, kViewHeight * ratio, QImage::Format_ARGB32_Premultiplied) {
         buffer.fill(Qt::white);
-        dc = std::make_unique<DeviceContext>(std::make_shared<Surface>(&buffer));
+        auto surface = std::make_shared<Surface>(&buffer);
+        surfaceRatio = std::make_unique<SurfacePixelRatio>(surface.get(), ratio);
+        dc = std::make_unique<DeviceContext>(surface);
+        dc->setWindowScale(ratio);
         port.targetDC = dc.get();
         port.memoryDC = dc.get();
         port.bufferExtent = {0, 0, kViewWidth, kViewHeight};
@@ -33,6 +39,7 @@ struct OffscreenView {
         port.pageRect = {-kViewWidth, -kViewHeight, 2 * kViewWidth, 2 * kViewHeight};
         initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
         for (std::size_t i = 0; i < layers.size(); ++i) {
+            setPixelBufferScale(&layers[i], ratio);
             coverPixelBufferRect(0, 0, kViewWidth, kViewHeight, &layers[i]);
             port.layers[i].bitmap = &layers[i];
         }
@@ -47,7 +54,8 @@ struct OffscreenView {
                           grow(invalid.right, kViewMargin), grow(invalid.bottom, kViewMargin)};
         port.deviceContext = dc.get();
         port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
-        const DeviceRect clip{rect.left, rect.top, rect.right, rect.bottom};
+        const DeviceRect clip{rect.left * ratio, rect.top * ratio, rect.right * ratio,
+                              rect.bottom * ratio};
         beginViewRender(rect, &clip, &port);
         DrawContext context;
         context.port = &port;
@@ -62,7 +70,9 @@ struct OffscreenView {
         dc->surface()->finish();
     }
 
+    int ratio = 1;
     QImage buffer;
+    std::unique_ptr<SurfacePixelRatio> surfaceRatio;
     std::unique_ptr<DeviceContext> dc;
     DrawPort port;
     std::array<VQDPixelBuffer, 3> layers;

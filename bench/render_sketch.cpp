@@ -290,9 +290,9 @@ void redrawStripOrSmallRect(benchmark::State& state) {
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
 void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int tenths = 10,
-                  int bands = 1) {
+                  int bands = 1, int ratio = 1) {
     Engine engine(tenths);
-    View view;
+    View view(ratio);
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
     GObj* point = engine.points[dragged];
@@ -330,6 +330,9 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int t
     state.counters["drawnShare"] =
         drawnArea / static_cast<double>(state.iterations()) / (kWidth * kHeight);
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
+    // The pictures made again after the first tick: 0 while nothing that
+    // stands still changes.
+    state.counters["remade"] = pictures.timesMade() - (kept ? 1 : 0);
 }
 
 // The drag tick as felt: the hub and its 100 dependents; the second
@@ -341,6 +344,13 @@ void dragTickAsFelt(benchmark::State& state) {
 // The same in a sketch of 1,000 objects.
 void dragTickAsFeltAt1k(benchmark::State& state) {
     runDragTicks(state, hubAt(1), state.range(0) != 0, 1);
+}
+
+// Both on a screen of ratio 2: the view's 1920 x 1080 pixels drawn into
+// 3840 x 2160 device pixels. Argument: the objects in thousands.
+void dragTickAsFeltScaled(benchmark::State& state) {
+    const auto thousands = static_cast<int>(state.range(0));
+    runDragTicks(state, thousands == 10 ? kHub : hubAt(1), true, thousands, 1, 2);
 }
 
 // The first tick of the felt drag, which makes the pictures: each
@@ -481,6 +491,7 @@ BENCHMARK(dragTickAsFelt)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(dragTickAsFeltAt1k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragTickAsFeltScaled)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Against renderWholeView/1: the pictures cost no more than one whole view.
 BENCHMARK(dragFirstTickAsFelt)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -134,9 +134,28 @@ void disarm(PointMergeTracker* tracker) {
     tracker->state = kMergeDisarmed;
 }
 
+// The time views spent drawing the sketch so far, and whether one draws now.
+TimeValue& drawingTotal() {
+    static TimeValue total = 0;
+    return total;
+}
+bool& drawingNow() {
+    static bool now = false;
+    return now;
+}
+
 void restartRest(PointMergeTracker* tracker, DPoint pointer) {
     tracker->restOrigin = pointer;
-    tracker->restDeadline = deadlineAfter(kMergeRestMillis);
+    tracker->restBegan = timeNow();
+    tracker->drawingBefore = drawingTotal();
+}
+
+// How long the pointer has rested: the time since the rest began but for
+// what went to drawing.
+TimeValue restLasted(const PointMergeTracker& tracker) {
+    const TimeValue lasted =
+        timeNow() - tracker.restBegan - (drawingTotal() - tracker.drawingBefore);
+    return lasted > 0 ? lasted : 0;
 }
 
 // The point lands on the target: the pointer keeps its distance.
@@ -193,13 +212,25 @@ PointMergeTracker* newPointMergeTracker(DPoint pointer, GObj* point) {
     return tracker;
 }
 
+SketchDrawingTime::SketchDrawingTime() : began_(timeNow()), outermost_(!drawingNow()) {
+    drawingNow() = true;
+}
+
+SketchDrawingTime::~SketchDrawingTime() {
+    if (outermost_) {
+        drawingNow() = false;
+        const TimeValue spent = timeNow() - began_;
+        drawingTotal() += spent > 0 ? spent : 0;
+    }
+}
+
 int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker) {
     if (tracker->state != kMergeArmed) {
         const double dx = pointer->x - tracker->restOrigin.x;
         const double dy = pointer->y - tracker->restOrigin.y;
         if (dx * dx + dy * dy > kMergeRestDistance * kMergeRestDistance) {
             restartRest(tracker, *pointer);
-        } else if (deadlinePassed(tracker->restDeadline)) {
+        } else if (restLasted(*tracker) >= addMillisToTime(0, kMergeRestMillis)) {
             MergeTarget target;
             if (findMergeTarget(*tracker, *pointer, &target)) {
                 arm(tracker, target);

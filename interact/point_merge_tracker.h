@@ -1,6 +1,11 @@
 // Dragging a free point onto another point, a path or a crossing of two
 // paths: a rest of 500 ms within 6 units over a target snaps the point onto
 // it and highlights the target; the release then merges the point there.
+//
+// A rest is time the program could see the pointer: the time it spends
+// drawing the sketch is no rest. A drag that draws slowly (its first tick on
+// a large screen) and a pointer that moves on by a unit or two meanwhile
+// snap nowhere.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +46,9 @@ struct PointMergeTracker {
     // The point's place minus the pointer at the start.
     DPoint offset{};
     DPoint restOrigin{};
-    TimeValue restDeadline = 0;
+    // When the rest began, and the time spent drawing till then.
+    TimeValue restBegan = 0;
+    TimeValue drawingBefore = 0;
     MergeTarget target;
     GObj* highlighted[2] = {nullptr, nullptr};
     ListenerEntry* watchers[2] = {nullptr, nullptr};
@@ -60,6 +67,18 @@ int trackPointMerge(DPoint* pointer, PointMergeTracker* tracker);
 // Ends the drag's tracking: when armed, merges the point onto the target.
 // The merge's code, or -1 when nothing was merged. The tracker is freed.
 int finishPointMerge(PointMergeTracker* tracker);
+// Held while a view draws the sketch: that time is no rest of the pointer.
+class SketchDrawingTime {
+  public:
+    SketchDrawingTime();
+    ~SketchDrawingTime();
+    SketchDrawingTime(const SketchDrawingTime&) = delete;
+    SketchDrawingTime& operator=(const SketchDrawingTime&) = delete;
+
+  private:
+    TimeValue began_;
+    bool outermost_;
+};
 // Frees the tracker without merging.
 void dropPointMerge(PointMergeTracker* tracker);
 

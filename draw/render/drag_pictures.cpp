@@ -80,10 +80,35 @@ std::uint32_t* segmentPixels(HeldSegments& held, std::size_t segment) {
     return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
 }
 
+// Pixel storage of an earlier making, drawn over rather than allocated again.
+using SparePixels = std::vector<std::vector<std::uint32_t>>;
+
+// The spare storage that holds `size` pixels with the least to spare, or the
+// largest when none does; empty.
+std::vector<std::uint32_t> takeSparePixels(SparePixels& spare, std::size_t size) {
+    auto best = spare.end();
+    for (auto it = spare.begin(); it != spare.end(); ++it) {
+        const bool fits = it->capacity() >= size;
+        if (best == spare.end() ||
+            (fits && (best->capacity() < size || it->capacity() < best->capacity())) ||
+            (!fits && best->capacity() < size && it->capacity() > best->capacity())) {
+            best = it;
+        }
+    }
+    if (best == spare.end()) {
+        return {};
+    }
+    std::vector<std::uint32_t> taken = std::move(*best);
+    spare.erase(best);
+    taken.clear();
+    return taken;
+}
+
 // The segments of `image` that `marks` flags (a byte a segment, `wide` a
 // row), in the order of the image's rows, the parts of edge segments beyond
-// the image clear.
-HeldSegments keepSegments(const QImage& image, const std::vector<std::uint8_t>& marks, int wide) {
+// the image clear. With `clear`, they are cleared in the image once kept.
+HeldSegments keepSegments(QImage& image, const std::vector<std::uint8_t>& marks, int wide,
+                          bool clear = false, SparePixels* spare = nullptr) {
     HeldSegments held;
     held.places.assign(marks.size(), -1);
     std::int32_t count = 0;
@@ -92,16 +117,40 @@ HeldSegments keepSegments(const QImage& image, const std::vector<std::uint8_t>& 
             held.places[i] = count++;
         }
     }
-    held.pixels.assign(static_cast<std::size_t>(count) * kTileSize, 0);
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (marks[i] == 0) {
-            continue;
+    const auto size = static_cast<std::size_t>(count) * kTileSize;
+    if (spare != nullptr) {
+        held.pixels = takeSparePixels(*spare, size);
+    }
+    held.pixels.reserve(size);
+    const int width = image.width();
+    for (std::size_t row = 0; row < marks.size(); row += static_cast<std::size_t>(wide)) {
+        const int y = static_cast<int>(row / static_cast<std::size_t>(wide));
+        std::uint32_t* line = nullptr;
+        int column = 0;
+        while (column < wide) {
+            if (marks[row + column] == 0) {
+                ++column;
+                continue;
+            }
+            // Marked segments side by side in a row are copied in one go.
+            int end = column;
+            while (end + 1 < wide && marks[row + end + 1] != 0) {
+                ++end;
+            }
+            if (line == nullptr) {
+                line = reinterpret_cast<std::uint32_t*>(clear ? image.scanLine(y)
+                                                              : const_cast<uchar*>(image.constScanLine(y)));
+            }
+            const int x = column * kTileSize;
+            const int length = std::min((end + 1) * kTileSize, width) - x;
+            held.pixels.insert(held.pixels.end(), line + x, line + x + length);
+            // An edge segment's pixels beyond the image are clear.
+            held.pixels.resize(held.pixels.size() + static_cast<std::size_t>((end + 1 - column) * kTileSize - length), 0);
+            if (clear) {
+                std::memset(line + x, 0, static_cast<std::size_t>(length) * 4);
+            }
+            column = end + 1;
         }
-        const int y = static_cast<int>(i / static_cast<std::size_t>(wide));
-        const int x = static_cast<int>(i % static_cast<std::size_t>(wide)) * kTileSize;
-        std::memcpy(segmentPixels(held, i),
-                    reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)) + x,
-                    static_cast<std::size_t>(std::min(kTileSize, image.width() - x)) * 4);
     }
     return held;
 }
@@ -542,7 +591,7 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
         // stop measuring and keeping what the view shows until made again.
         tilesDontPay_ = true;
         shownKept_ = false;
-        shownPicture_ = QImage();
+        letShownGo();
         return false;
     }
     // The labels measured and the used bounds kept, as a pass over `rect` does.
@@ -577,11 +626,11 @@ bool DragPictures::drawTiles(QImage& image, const Rect16& rect, const QRect& are
     return true;
 }
 
-QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
-    const int width = still.image.width();
+QRect DragPictures::markStill(StillPicture& still, const QImage& image, int top, int bottom) {
+    const int width = image.width();
     QRect held;
     for (int y = top; y < bottom; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(still.image.constScanLine(y));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         std::uint8_t* marks = still.segments.data() + static_cast<std::size_t>(y) * still.tilesWide;
         std::uint8_t* tiles =
             still.tiles.data() + static_cast<std::size_t>(y / kTileSize) * still.tilesWide;
@@ -605,6 +654,26 @@ QRect DragPictures::markStill(StillPicture& still, int top, int bottom) {
 }
 
 void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns& order) {
+    // The pixels of the last making are drawn over rather than allocated
+    // afresh: a fresh image of the view's size costs more in the system's
+    // page faults than its drawing, on a scaled screen most.
+    QImage lastBase;
+    if (!stills_.empty()) {
+        lastBase = std::move(stills_.front().image);
+    }
+    // The picture of what the view shows is drawn over whole at the first
+    // tick: till then its pixels are the clear image the pictures after the
+    // base are drawn in.
+    QImage scratch = std::move(shownPicture_);
+    SparePixels spare;
+    for (StillPicture& still : stills_) {
+        if (still.held.pixels.capacity() > 0) {
+            spare.push_back(std::move(still.held.pixels));
+        }
+    }
+    if (flat_.pixels.capacity() > 0) {
+        spare.push_back(std::move(flat_.pixels));
+    }
     drop();
     ++timesMade_;
     key_ = key;
@@ -651,73 +720,88 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
             pictures.back().ranks = ranks;
         }
     }
-    std::vector<uchar*> bits;
     for (StillPicture& still : pictures) {
-        still.image = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
         still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
-        bits.push_back(still.image.bits());
     }
-    // Rows `top` to `bottom` - 1 of every picture, cleared, drawn and marked;
-    // with `band`, as a band does, the labels having been measured before.
+    // The base is kept whole, every pixel of it painted over the background.
+    // The others are drawn one after another into one clear image: what each
+    // holds is kept and cleared again, which leaves the image clear, as
+    // nothing else of it holds anything.
+    pictures.front().image = lastBase.size() == key.size
+                                 ? std::move(lastBase)
+                                 : QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+    lastBase = QImage();
+    if (scratch.size() != key.size || scratch.format() != QImage::Format_ARGB32_Premultiplied) {
+        scratch = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
+    }
+    if (pictures.size() > 1) {
+        scratch.fill(0);
+    }
     std::vector<QRect> held(pictures.size());
     std::mutex heldLock;
-    const auto drawRows = [&](int top, int bottom, bool band) {
+    // Rows `top` to `bottom` - 1 of picture `i`, drawn into `bits` and
+    // marked; with `band`, as a band does, the labels having been measured
+    // before.
+    const auto drawRows = [&](std::size_t i, uchar* bits, int top, int bottom, bool band) {
         const QRect rows(0, top, key.size.width(), bottom - top);
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            StillPicture& still = pictures[i];
-            QImage pixels(bits[i], key.size.width(), key.size.height(),
-                          still.image.bytesPerLine(), still.image.format());
-            if (i > 0) {
-                std::memset(pixels.scanLine(top), 0,
-                            static_cast<std::size_t>(pixels.bytesPerLine()) * (bottom - top));
-            }
-            paintPart(&pixels, key.size, key.origin, rows, context,
-                      i == 0 ? PartBase::kViewBackground : PartBase::kKept,
-                      [&](DrawContext* drawing, const Rect16& pass) {
-                          if (band) {
-                              drawSketchBand(drawing, pass, still.ranks);
-                          } else {
-                              drawSketchStretch(drawing, pass, still.ranks, false);
-                          }
-                      });
-            if (i > 0) {
-                const QRect marked = markStill(still, top, bottom);
-                const std::lock_guard<std::mutex> hold(heldLock);
-                held[i] |= marked;
-            }
+        StillPicture& still = pictures[i];
+        QImage pixels(bits, key.size.width(), key.size.height(), key.size.width() * 4,
+                      QImage::Format_ARGB32_Premultiplied);
+        paintPart(&pixels, key.size, key.origin, rows, context,
+                  i == 0 ? PartBase::kViewBackground : PartBase::kKept,
+                  [&](DrawContext* drawing, const Rect16& pass) {
+                      if (band) {
+                          drawSketchBand(drawing, pass, still.ranks);
+                      } else {
+                          drawSketchStretch(drawing, pass, still.ranks, false);
+                      }
+                  });
+        if (i > 0) {
+            const QRect marked = markStill(still, pixels, top, bottom);
+            const std::lock_guard<std::mutex> hold(heldLock);
+            held[i] |= marked;
         }
     };
-    // The pictures are independent of each other and so are their rows: on
-    // several workers each draws a band of every picture.
+    // The rows of a picture are independent of each other: on several
+    // workers each draws a band of it.
     bool parallel = false;
     if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
         // The labels measured as a whole pass would, before the bands read them.
         DrawContext idle;
         drawSketchStretch(&idle, logicalRect(all, key.origin, passScale(context)), DrawStretch{}, false);
-        parallel = drawRowsInParallel(key.size.height(), bands_,
-                                      [&](int top, int bottom) { drawRows(top, bottom, true); });
+        parallel = true;
     }
-    if (!parallel) {
-        drawRows(0, key.size.height(), false);
-    }
+    const auto draw = [&](std::size_t i, uchar* bits) {
+        if (parallel) {
+            parallel = drawRowsInParallel(key.size.height(), bands_, [&](int top, int bottom) {
+                drawRows(i, bits, top, bottom, true);
+            });
+            if (parallel) {
+                return;
+            }
+        }
+        drawRows(i, bits, 0, key.size.height(), false);
+    };
+    draw(0, pictures.front().image.bits());
     pictures.front().bounds = all;
     stills_.push_back(std::move(pictures.front()));
     for (std::size_t i = 1; i < pictures.size(); ++i) {
+        StillPicture& still = pictures[i];
+        draw(i, scratch.bits());
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
         if (held[i].isEmpty()) {
             continue;
         }
         // Only the segments that hold anything are kept.
-        StillPicture& still = pictures[i];
         still.bounds = held[i];
-        still.held = keepSegments(still.image, still.segments, still.tilesWide);
-        still.image = QImage();
+        still.held = keepSegments(scratch, still.segments, still.tilesWide, true, &spare);
         still.segments = std::vector<std::uint8_t>();
         stills_.push_back(std::move(still));
     }
+    shownPicture_ = std::move(scratch);
     // After the pictures, which measured the labels of what stands still.
     index_ = indexDrawRuns(runs_);
 }
@@ -758,12 +842,19 @@ void DragPictures::flatten() {
     }
 }
 
+void DragPictures::letShownGo() {
+    shownKept_ = false;
+    shownPicture_ = QImage();
+}
+
 void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
                              DrawContext* context) {
     if (fresh) {
         // What overlays draw stays on the image: it is no picture of the sketch.
         shownKept_ = !overlaysListedFor(currentSketch());
-        shownPicture_ = QImage();
+        if (!shownKept_) {
+            letShownGo();
+        }
     }
     const bool current = marksCurrent_;
     marksCurrent_ = false;
@@ -773,8 +864,11 @@ void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
     if (!current) {
         drawnMarks_ = markChanging(context);
     }
-    if (fresh) {
+    if (fresh && (shownPicture_.size() != image.size() || shownPicture_.format() != image.format())) {
         shownPicture_ = image.copy();
+    } else if (fresh) {
+        // Over the last making's picture, every pixel.
+        copyPixels(image, QPoint(0, 0), shownPicture_, image.rect());
     } else {
         copyPixels(image, area.topLeft(), shownPicture_, area);
     }
@@ -848,7 +942,7 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         // shows gives way to the still pictures laid over each other.
         tilesDontPay_ = true;
         shownKept_ = false;
-        shownPicture_ = QImage();
+        letShownGo();
         flatten();
     }
     if (bands_ > 1 && prepareSketchBands(rect)) {

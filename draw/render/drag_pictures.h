@@ -20,7 +20,12 @@
 //
 // The pictures are made band by band on the worker pool when the view
 // draws in bands. Each after the base keeps only the segments of its rows,
-// a tile wide, that hold anything: laying it reads only those.
+// a tile wide, that hold anything: laying it reads only those. They are
+// drawn one after another into one clear image, which each leaves clear
+// again once its segments are kept. A making again draws over the storage
+// of the last (the base over the base, the others in the cleared picture
+// of what the view shows, which the next tick draws over whole): fresh
+// images of the view's size cost more in page faults than their drawing.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
@@ -148,9 +153,9 @@ class DragPictures {
     // The still pictures laid over each other, for ticks drawn whole.
     void flatten();
     // Marks the segments and tiles of rows `top` to `bottom` - 1 of the
-    // still's picture that hold anything, and returns the rectangle of
-    // segments that do.
-    static QRect markStill(StillPicture& still, int top, int bottom);
+    // still's picture, drawn in `image`, that hold anything, and returns the
+    // rectangle of segments that do.
+    static QRect markStill(StillPicture& still, const QImage& image, int top, int bottom);
     // What a part is drawn over: the view's background as a pass fills it,
     // or what the image already holds.
     enum class PartBase { kViewBackground, kKept };
@@ -175,6 +180,8 @@ class DragPictures {
     // tiles of `touched` (all when null), all still pictures laid over each
     // other in the others, where the runs draw nothing.
     void copyBase(QImage& image, const QRect& area, const std::vector<std::uint8_t>* touched) const;
+    // The picture of what the view shows is no longer kept.
+    void letShownGo();
     // After a tick drawn whole over `area`: what it shows and what the
     // changing objects touch, for the ticks after it.
     void keepShown(const QImage& image, const QRect& area, bool fresh, DrawContext* context);

@@ -29,6 +29,7 @@
 #include "draw/view_services.h"
 #include "interact/marker_tool/freehand_drawing.h"
 #include "interact/pointer_tracking.h"
+#include "interact/point_merge_tracker.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -245,6 +246,7 @@ void CVQDView::invalidateAll() {
 bool CVQDView::renderPendingRect() {
     Rect16 area = pending_;
     if (!memoryDC_ || sketch() == nullptr || !intersectRects(visibleArea(), area)) return false;
+    const SketchDrawingTime drawing;
     lastRender_ = area;
     CurrentSketchScope scope(sketch());
     const Rect16 tracesBefore = sketch()->traceBounds;
@@ -560,6 +562,8 @@ void CVQDView::scrollContentsBy(int, int) {
 }
 
 void CVQDView::paintEvent(QPaintEvent* event) {
+    // The pointer is not watched meanwhile: a dragged point does not rest.
+    const SketchDrawingTime drawing;
     painting_ = true;
     Sketch* shown = sketch();
     if (shown != nullptr && !rectIsEmpty(shown->invalidRect)) {

@@ -53,16 +53,24 @@ TEST_F(PointMergeTrackerTest, ShortRestsAndMovingOffNeverMerge) {
         int restMs;
         bool moveOff;
         int y;
+        // The time went to drawing what the last move changed.
+        bool drawing = false;
     };
     for (const Case c : {Case{"a rest too short", 499, false, 100},
-                         Case{"moved off the target", 500, true, 500}}) {
+                         Case{"moved off the target", 500, true, 500},
+                         Case{"the view drew meanwhile", 600, false, 300, true}}) {
         SCOPED_TRACE(c.name);
         GObj* a = freePointInSketch(100, c.y);
         GObj* b = freePointInSketch(300, c.y);
         press(100, c.y);
         move(298, c.y + 1);
         runTrackedDragTick(sketch);
-        clock->advance(c.restMs);
+        if (c.drawing) {
+            const SketchDrawingTime drawing;
+            clock->advance(c.restMs);
+        } else {
+            clock->advance(c.restMs);
+        }
         move(299, c.y + 1);
         runTrackedDragTick(sketch);
         if (c.moveOff) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "core/task_list.h"
 #include "draw/port/device_context.h"
@@ -410,6 +411,82 @@ TEST_F(SketchViewTest, ADragMakesItsPicturesOnce) {
     EXPECT_EQ(farPixels(view->backBuffer(), wholeRedraw(*view)), 0);
 
     QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(50, 121));
+}
+
+// Every paint of the view draws for `ms` on the test's clock, as on a large
+// scaled screen the first tick of a drag does.
+class SlowPaints : public QObject {
+  public:
+    SlowPaints(testing::ManualClock& clock, int ms) : clock_(clock), ms_(ms) {}
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const SketchDrawingTime drawing;
+            clock_.advance(ms_);
+        }
+        return false;
+    }
+
+  private:
+    testing::ManualClock& clock_;
+    int ms_;
+};
+
+// A drag whose view draws slowly is no rest of the pointer: a point dragged
+// a unit or two a move over still points, each move drawn in 600 ms, snaps
+// onto none of them (their highlight would change what stands still and
+// make the pictures again at every move). A real rest over one still snaps.
+TEST_F(SketchViewTest, ASlowlyDrawnDragOverStillPointsMakesItsPicturesOnce) {
+    GObj* dragged = nullptr;
+    std::vector<GObj*> still;
+    {
+        CurrentSketchScope scope(document.sketch());
+        using testing::constructInSketch;
+        using testing::freePointInSketch;
+        dragged = freePointInSketch(40, 60);
+        constructInSketch(constraint::Segment, {dragged, freePointInSketch(150, 120)});
+        for (int x = 44; x <= 76; x += 8) still.push_back(freePointInSketch(x, 61));
+        sketchInvalidateRect(document.sketch()->window);
+    }
+    modelServices().requestViewRedraw(document.sketch(), true);
+    const auto viewPoint = [&](int x, int y) {
+        return sketchPointToViewPoint(view->mapping(),
+                                      Point16{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    };
+    // A move after 20 ms, the due tasks run as the ticker runs them.
+    const auto moveTo = [&](QPoint to) {
+        clock.advance(20);
+        runDueTasks();
+        QTest::mouseMove(viewport(), to);
+        QApplication::processEvents();
+    };
+    // The drag's tick after the last move.
+    const auto settle = [&] {
+        clock.advance(50);
+        runDueTasks();
+        QApplication::processEvents();
+    };
+    SlowPaints slow(clock, 600);
+    viewport()->installEventFilter(&slow);
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(40, 60));
+    // Two units a move, past a still point every eight.
+    for (int x = 42; x <= 76; x += 2) moveTo(viewPoint(x, 60));
+    settle();
+    viewport()->removeEventFilter(&slow);
+    ASSERT_TRUE(view->dragPictures().kept());
+    EXPECT_EQ(view->dragPictures().timesMade(), 1) << "made at the first tick only";
+    EXPECT_EQ(pointData(dragged).location, (DPoint{76, 60})) << "the point followed the pointer";
+
+    // The program waits while the pointer rests, but for the heartbeat's
+    // short redraws: the point snaps.
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(30);
+        runDueTasks();
+        viewport()->repaint();
+    }
+    moveTo(viewPoint(77, 60));
+    settle();
+    EXPECT_EQ(pointData(dragged).location, pointData(still.back()).location) << "snapped after a rest";
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint(77, 60));
 }
 
 // A scroll-bar step moves the pixels once, by the step: setting the bar to
