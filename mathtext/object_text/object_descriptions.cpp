@@ -21,9 +21,11 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"
 #include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/gobj_description.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -580,6 +582,29 @@ MfsNode* describeBalloonObject(const GObj* obj, LiveRegion** regions, bool linkN
     options.linkNames = linkNames;
     options.tagHidden = tagHidden;
     return parseBalloon(kBalloonItem, &options);
+}
+
+bool namedAsCalculation(const GObj* obj) {
+    if (obj == nullptr) {
+        return false;
+    }
+    if (obj->constraint == constraint::Calculation) {
+        return true;
+    }
+    // A calculation of numbers alone has no parents and stands free; a
+    // parameter stands free too, with a genus of its own.
+    return obj->kind == kind::Expression && obj->constraint == constraint::Free &&
+           genusIsA(obj->genus, genus::UniMeasure) && !genusIsA(obj->genus, genus::ScalarParameter) &&
+           !genusIsA(obj->genus, genus::DistanceParameter) && !genusIsA(obj->genus, genus::AngleParameter);
+}
+
+CaretArg nounMarkerArg(std::int32_t genus, bool plural, bool calculations) {
+    // The group of nouns of objects named apart from their genus.
+    constexpr int kApartNounGroup = 38;
+    if (calculations) {
+        return {.type = 1, .value = kApartNounGroup, .extra = plural ? 1 : 0};
+    }
+    return {.type = 2, .value = genus, .extra = plural ? 1 : 0};
 }
 
 std::size_t expandCaretMarkers(char16_t* out, const CaretArg* args, const char16_t* text,

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -232,6 +233,16 @@ class LessonWindowTest : public testing::DialogsProgramTest {
             });
         useToolMenu(QStringLiteral("Create New Tool…"));
         ASSERT_TRUE(*named);
+    }
+    // The pointer rests at the place of the view, no button down.
+    void restAt(QPoint at) {
+        for (const QPoint& step : {at + QPoint(3, 3), at}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+            clock.advance(20);
+            QApplication::processEvents();
+        }
     }
     // Display > Hide for the selection (its text names what is selected).
     QAction* hideItem() const {
@@ -1700,6 +1711,65 @@ TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
     int marked = 0;
     for (std::size_t at = listed.find(" [ Hidden]"); at != std::string::npos; at = listed.find(" [ Hidden]", at + 1)) ++marked;
     EXPECT_EQ(marked, 2) << both << ": its two hidden circles";
+}
+
+// A calculation is named as one wherever a noun names the selection: the
+// Edit menu's Clear item, the status bar's summary, the prompt over it and
+// the Undo item after it was cleared (its genus follows its value's unit and
+// read "Scalar Measurement" or "Distance Measurement").
+TEST_F(LessonWindowTest, ASelectedCalculationIsNamedACalculation) {
+    GObj* a = point(100, 300);
+    GObj* b = point(220, 320);
+    GObj* ab = segment(a, b);
+    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(length, nullptr);
+    selectOnly({});
+    GObj* ratio = calculateTyped(QStringLiteral("/2.5"), length);  // a distance
+    ASSERT_NE(ratio, nullptr);
+    selectOnly({});
+    GObj* plain = calculateTyped(QStringLiteral("2+3"));            // a number
+    ASSERT_NE(plain, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<GObj*> selected;
+        QString noun;
+    };
+    const Case cases[] = {
+        {"a calculation with a unit", {ratio}, QStringLiteral("Calculation")},
+        {"two calculations", {ratio, plain}, QStringLiteral("Calculations")},
+        {"a calculation and the measurement it reads", {ratio, length}, QStringLiteral("Distance Measurements")},
+    };
+    pickTool(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* obj : c.selected) selectGObj(obj);
+        }
+        QApplication::processEvents();
+        QAction* clear = testing::menuItemStartingWith(frame, QStringLiteral("Cl&ear"));
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->text().section(u'\t', 0, 0).toStdString(), (QStringLiteral("Cl&ear ") + c.noun).toStdString());
+        const QString summary = QStringLiteral("Selected: %1 %2").arg(c.selected.size()).arg(c.noun);
+        restAt(QPoint(500, 60));
+        testing::spinEventLoopUntil([&] { return frame->statusText() == summary; }, 2000);
+        EXPECT_EQ(frame->statusText().toStdString(), summary.toStdString());
+    }
+    // The prompt over a selected calculation's caption.
+    selectOnly({ratio});
+    settle();
+    const QPoint onCaption((ratio->screenBox.left + ratio->screenBox.right) / 2 - sketch->window.left,
+                           (ratio->screenBox.top + ratio->screenBox.bottom) / 2 - sketch->window.top);
+    restAt(onCaption);
+    testing::spinEventLoopUntil([&] { return frame->statusText().startsWith(QStringLiteral("Drag or Deselect")); }, 2000);
+    EXPECT_TRUE(frame->statusText().endsWith(QStringLiteral(" Calculation"))) << frame->statusText().toStdString();
+    selectOnly({plain});
+    choose(QStringLiteral("Cl&ear"));
+    settle();
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0).toStdString(), "&Undo Delete Calculation");
 }
 
 }  // namespace
