@@ -181,12 +181,12 @@ void startUpCommands() {
     installCustomTransformRecords();
     InteractServices& interact = interactServices();
     // The prompt asks between refreshes: a stale census is taken again.
-    interact.selectionSummary = [](GenusId* common, bool* plural) {
-        if (getSelectionSummary(common, plural)) {
+    interact.selectionSummary = [](GenusId* common, bool* plural, bool* calculations) {
+        if (getSelectionSummary(common, plural, calculations)) {
             return true;
         }
         computeSelectionCensus();
-        return getSelectionSummary(common, plural);
+        return getSelectionSummary(common, plural, calculations);
     };
     interact.showToolHint = showToolHint;
     interact.flushCommandStates = flushCommandStates;

@@ -64,6 +64,7 @@ void countObject(SelectionCensus& c, GObj* obj, const GObj*& firstPoint, const G
         ++c.counters[static_cast<std::size_t>(obj->genus)];
     }
     c.commonGenus = commonGenus(c.commonGenus, obj->genus);
+    c.calculationCount += namedAsCalculation(obj) ? 1 : 0;
     const KindClass& kc = kindClass(obj->kind);
     const int style = kc.styleFlags != nullptr ? kc.styleFlags(obj) : 0;
     if ((style & kStyleMayTrace) != 0) {
@@ -258,7 +259,7 @@ const SelectionCensus& selectionCensus() {
     return commandsState().census;
 }
 
-bool getSelectionSummary(GenusId* common, bool* plural) {
+bool getSelectionSummary(GenusId* common, bool* plural, bool* calculations) {
     const SelectionCensus& c = commandsState().census;
     const Sketch* sketch = currentSketch();
     if (!c.valid || sketch == nullptr || c.sketch != sketch ||
@@ -267,6 +268,9 @@ bool getSelectionSummary(GenusId* common, bool* plural) {
     }
     *common = c.commonGenus;
     *plural = c.count > 1;
+    if (calculations != nullptr) {
+        *calculations = c.count > 0 && c.calculationCount == c.count;
+    }
     return true;
 }
 
@@ -274,20 +278,21 @@ std::u16string selectionSummaryText() {
     Sketch* sketch = currentSketch();
     GenusId common = genus::No;
     bool plural = false;
+    bool calculations = false;
     if (sketch == nullptr || sketch != frontSketch() || sketch->firstSelected == nullptr ||
-        sketch->firstSelected == kUnlinked || !getSelectionSummary(&common, &plural)) {
+        sketch->firstSelected == kUnlinked || !getSelectionSummary(&common, &plural, &calculations)) {
         return {};
     }
     char16_t text[kSummaryTextUnits];
     GObj* one = sketch->firstSelected;
     if (!plural && one->label.originLevel > 1) {
-        const CaretArg args[3] = {{.type = 2, .value = common, .extra = 0},
+        const CaretArg args[3] = {nounMarkerArg(common, false, calculations),
                                   {.type = 0, .value = 0, .extra = 0},
                                   {.type = 4, .value = reinterpret_cast<std::intptr_t>(one), .extra = 0}};
         const std::u16string templ(groupStringView(kPointerPromptGroup, kSummaryLabelTemplate));
         expandCaretMarkers(text, args, templ.c_str(), 3, kSummaryTextUnits);
     } else {
-        const CaretArg args[2] = {{.type = 2, .value = common, .extra = plural ? 1 : 0},
+        const CaretArg args[2] = {nounMarkerArg(common, plural, calculations),
                                   {.type = 0, .value = commandsState().census.count, .extra = 0}};
         const std::u16string templ(groupStringView(kPointerPromptGroup, kSummaryCountTemplate));
         expandCaretMarkers(text, args, templ.c_str(), 2, kSummaryTextUnits);

@@ -57,6 +57,8 @@ struct SelectionCensus {
     std::array<std::uint32_t, kGenusCount> counters{};
     std::uint32_t count = 0;
     GenusId commonGenus = genus::No;
+    // Calculations among the selected: named as such when they are all.
+    std::uint32_t calculationCount = 0;
     GenusId animatableGenus = genus::No;
     std::uint32_t animatableCount = 0;
     std::uint32_t flags = 0;
@@ -88,7 +90,7 @@ void computeSelectionCensus();
 const SelectionCensus& selectionCensus();
 // The common genus and whether more than one object is selected; false
 // unless the census is current for the current sketch and its selection.
-bool getSelectionSummary(GenusId* common, bool* plural);
+bool getSelectionSummary(GenusId* common, bool* plural, bool* calculations = nullptr);
 
 // The status-bar hint of the selection tools: "Selected: …".
 void showToolHint();

@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "core/alerts.h"
 #include "model/constraints/genus.h"
+#include "mathtext/object_text/object_descriptions.h"
 #include "model/creation/undo_records.h"
 #include "model/drag/motion_undo.h"
 #include "model/model_services.h"
@@ -292,10 +293,12 @@ int pushObjectListUndo(const UndoName& name, GObj* const* objects, int count, bo
     UndoName named = name;
     if (named.noun == kDeriveNoun && count > 0) {
         GenusId common = objects[0]->genus;
+        bool calculations = namedAsCalculation(objects[0]);
         for (int i = 1; i < count; ++i) {
             common = commonGenus(common, objects[i]->genus);
+            calculations = calculations && namedAsCalculation(objects[i]);
         }
-        named.noun = undoNounCode(common, count);
+        named.noun = calculations ? kCalculationsUndoNoun + (count > 1 ? 1 : 0) : undoNounCode(common, count);
     }
     std::byte* first = nullptr;
     UndoRecord* record = allocUndoRecord(named, objectListSubrecordSize(count), &first);

@@ -63,8 +63,9 @@ std::u16string formatUndoMenuText(const Sketch* sketch, int text, int which) {
     std::array<CaretArg, 3> args{};
     args[0] = {6, reinterpret_cast<std::intptr_t>(action.c_str()), 0};
     args[1] = {6, reinterpret_cast<std::intptr_t>(hiddenWord.c_str()), 0};
-    args[2] = noun >= 0 ? CaretArg{2, noun / 2 + 1, noun & 1}
-                        : CaretArg{6, reinterpret_cast<std::intptr_t>(kNothing), 0};
+    args[2] = noun >= kCalculationsUndoNoun ? nounMarkerArg(0, (noun & 1) != 0, true)
+              : noun >= 0                   ? CaretArg{2, noun / 2 + 1, noun & 1}
+                                            : CaretArg{6, reinterpret_cast<std::intptr_t>(kNothing), 0};
     const std::u16string pattern(groupStringView(kCommandMenuTextGroup, text));
     std::array<char16_t, kMenuTextUnits + 1> out{};
     const std::size_t length =

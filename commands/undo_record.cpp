@@ -4,6 +4,7 @@
 
 #include "core/memory_reserve.h"
 #include "model/constraints/genus.h"
+#include "mathtext/object_text/object_descriptions.h"
 #include "model/creation/undo_records.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -48,9 +49,14 @@ std::int32_t selectionNoun() {
     Sketch* sketch = currentSketch();
     GenusId common = genus::No;
     int count = 0;
+    bool calculations = true;
     for (GObj* obj = sketch ? sketch->firstSelected : nullptr; obj; obj = obj->nextSelected) {
         common = count == 0 ? obj->genus : commonGenus(common, obj->genus);
+        calculations = calculations && namedAsCalculation(obj);
         ++count;
+    }
+    if (count > 0 && calculations) {
+        return kCalculationsUndoNoun + (count > 1 ? 1 : 0);
     }
     return count == 0 ? undoNounCode(genus::Object, 1) : undoNounCode(common, count);
 }

@@ -360,16 +360,17 @@ std::u16string hoverPromptText() {
     const int item = promptItem(*sketch, prompt, &needsSummary);
     GenusId common = genus::No;
     bool plural = false;
+    bool calculations = false;
     if (needsSummary) {
         const auto summary = interactServices().selectionSummary;
-        if (summary == nullptr || !summary(&common, &plural)) {
+        if (summary == nullptr || !summary(&common, &plural, &calculations)) {
             return {};
         }
     }
     const CaretArg args[3] = {
         {.type = 4, .value = reinterpret_cast<std::intptr_t>(prompt.object), .extra = 0},
-        {.type = 2, .value = prompt.object->genus, .extra = 0},
-        {.type = 2, .value = common, .extra = plural ? 1 : 0}};
+        nounMarkerArg(prompt.object->genus, false, namedAsCalculation(prompt.object)),
+        nounMarkerArg(common, plural, calculations)};
     const std::u16string templ(groupStringView(kPointerPromptGroup, item));
     std::u16string text(kHoverPromptUnits, u'\0');
     const std::size_t length =

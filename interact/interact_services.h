@@ -52,7 +52,7 @@ struct InteractServices {
     // Commands: the selection summary (common genus, more than one) and the
     // selection tools' hint; the context menu for the background (null) or
     // for the selected objects; the queued command-state refresh.
-    bool (*selectionSummary)(GenusId* common, bool* plural);
+    bool (*selectionSummary)(GenusId* common, bool* plural, bool* calculations);
     void (*showToolHint)();
     void (*showContextMenu)(GObj* hit, Point16 point);
     void (*flushCommandStates)();

@@ -11,6 +11,7 @@
 #include "model/transform/transform_extra.h"
 #include "core/string_groups.h"
 #include "mathtext/labels/label_reading.h"
+#include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/object_text/number_format.h"
@@ -20,9 +21,11 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
+#include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"
 #include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
 #include "model/objects/gobj_description.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
@@ -152,6 +155,11 @@ MfsNode* namePiece(const CaretContext& context, LiveRegion** regions, char16_t c
         return nullptr;
     }
     const bool upper = code >= u'A' && code <= u'Z';
+    // An object is named lazily: until something names it, its label is a
+    // counted stand-in ("#7"). The sketch, the Object page and the Script
+    // View name it before they show it; so does a description, or it would
+    // call the object otherwise than they do.
+    refreshLabelToLevel(target, label_origin::Derived);
     MfsNode* name = nullptr;
     if (labelNeedsNameTree(target)) {
         name = buildObjectNameMfs(target, nullptr, upper ? form : kNoNounForm, false);
@@ -205,25 +213,32 @@ bool isNameCode(char16_t code) {
     return (code >= u'A' && code <= u'H') || (code >= u'a' && code <= u'h');
 }
 
+// A listed name, marked when its object is hidden (a balloon's lists).
+MfsNode* hiddenTaggedNameItem(const GObj* obj, LiveRegion** regions, int form) {
+    const CaretContext tagged{obj, false, false, true};
+    return withHiddenTag(caretNameItem(obj, regions, form), tagged, regions, obj);
+}
+
 MfsNode* formattedPiece(const CaretContext& context, LiveRegion** regions, char16_t code,
                         int form) {
     const GObj* obj = context.object;
     if (isNameCode(code)) {
         return namePiece(context, regions, code, form);
     }
+    const NameItem listed = context.tagHidden ? hiddenTaggedNameItem : caretNameItem;
     switch (code) {
         case u'#':
             return reasonPiece(context, regions);
         case u'I':
-            return objectListMfs(obj, 4, caretNameItem, regions, kNoNounForm);
+            return objectListMfs(obj, 4, listed, regions, kNoNounForm);
         case u'T':
-            return objectListMfs(obj, 6, caretNameItem, regions, kNoNounForm);
+            return objectListMfs(obj, 6, listed, regions, kNoNounForm);
         case u'V':
-            return objectListMfs(obj, 3, caretNameItem, regions, kNoNounForm);
+            return objectListMfs(obj, 3, listed, regions, kNoNounForm);
         case u'v':
-            return objectListMfs(obj, 2, caretNameItem, regions, kNoNounForm);
+            return objectListMfs(obj, 2, listed, regions, kNoNounForm);
         case u'y':
-            return objectListMfs(obj, 1, caretNameItem, regions, kNoNounForm);
+            return objectListMfs(obj, 1, listed, regions, kNoNounForm);
         case u'Z':
             return expressionPiece(obj);
         case u'r':
@@ -236,8 +251,14 @@ MfsNode* formattedPiece(const CaretContext& context, LiveRegion** regions, char1
 // The text layer's answers to the object model's description fields.
 class TextDescriptionSource final : public DescriptionSource {
   public:
-    std::u16string label(const GObj* obj) override { return std::u16string(objectLabelText(obj)); }
+    // Names as the sketch shows them: a label still the counted stand-in of
+    // an object nothing has named yet is named first.
+    std::u16string label(const GObj* obj) override {
+        refreshLabelToLevel(obj, label_origin::Derived);
+        return std::u16string(objectLabelText(obj));
+    }
     std::u16string labelWithNoun(const GObj* obj, int form) override {
+        refreshLabelToLevel(obj, label_origin::Derived);
         return kindAndLabelText(obj, form);
     }
     std::u16string phrase(const GObj*, char16_t modifier) override {
@@ -263,6 +284,7 @@ class TextDescriptionSource final : public DescriptionSource {
                 out += groupStringView(kToolMenuAndTemplateGroup, 31);
                 break;
             }
+            refreshLabelToLevel(objects[i], label_origin::Derived);
             out += objectLabelText(objects[i]);
         }
         return out;
@@ -338,7 +360,10 @@ MfsNode* childItem(int i, void* data) {
     int count = 0;
     listCount(balloon->object->children, &count);
     const GObj* child = listPointer<GObj>(balloon->object->children, i);
-    return caretNameItem(child, balloon->regions, count < kNounedChildren ? kNounTitle : kNoNounForm);
+    // A hidden child (a custom tool's helper, say) is marked hidden in a
+    // balloon, as a hidden object its description names is.
+    return hiddenTaggedNameItem(child, balloon->regions,
+                                count < kNounedChildren ? kNounTitle : kNoNounForm);
 }
 
 int balloonPlaceholder(MfsNode** node, const char16_t* name, int count, MfsNode*,
@@ -557,6 +582,29 @@ MfsNode* describeBalloonObject(const GObj* obj, LiveRegion** regions, bool linkN
     options.linkNames = linkNames;
     options.tagHidden = tagHidden;
     return parseBalloon(kBalloonItem, &options);
+}
+
+bool namedAsCalculation(const GObj* obj) {
+    if (obj == nullptr) {
+        return false;
+    }
+    if (obj->constraint == constraint::Calculation) {
+        return true;
+    }
+    // A calculation of numbers alone has no parents and stands free; a
+    // parameter stands free too, with a genus of its own.
+    return obj->kind == kind::Expression && obj->constraint == constraint::Free &&
+           genusIsA(obj->genus, genus::UniMeasure) && !genusIsA(obj->genus, genus::ScalarParameter) &&
+           !genusIsA(obj->genus, genus::DistanceParameter) && !genusIsA(obj->genus, genus::AngleParameter);
+}
+
+CaretArg nounMarkerArg(std::int32_t genus, bool plural, bool calculations) {
+    // The group of nouns of objects named apart from their genus.
+    constexpr int kApartNounGroup = 38;
+    if (calculations) {
+        return {.type = 1, .value = kApartNounGroup, .extra = plural ? 1 : 0};
+    }
+    return {.type = 2, .value = genus, .extra = plural ? 1 : 0};
 }
 
 std::size_t expandCaretMarkers(char16_t* out, const CaretArg* args, const char16_t* text,

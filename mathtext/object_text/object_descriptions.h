@@ -52,6 +52,13 @@ struct CaretArg {
     std::intptr_t value;
     std::intptr_t extra;
 };
+// Whether the object is named as a calculation where a noun names it (a
+// menu item, a prompt, the selection summary): its genus follows the unit of
+// its value and would call it a distance or a scalar measurement.
+bool namedAsCalculation(const GObj* obj);
+// The argument that names objects of the genus, one or several, by their
+// noun; `calculations` when every one is named as a calculation.
+CaretArg nounMarkerArg(std::int32_t genus, bool plural, bool calculations);
 // Copies the template into the buffer with each marker replaced; a
 // replacement goes in only when it and the rest still fit. Always
 // terminated within the capacity (when it is above 0); answers the length.

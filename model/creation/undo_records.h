@@ -72,6 +72,10 @@ constexpr std::int32_t undoNounCode(std::int32_t genus, int count) {
     return (genus - 1) * 2 + (count > 1 ? 1 : 0);
 }
 
+// The noun code of calculations, which are named apart from their genus (it
+// follows the unit of the value): this code for one, the next for several.
+inline constexpr std::int32_t kCalculationsUndoNoun = 0x4000;
+
 // The undo name that records nothing.
 inline constexpr std::int32_t kNoUndoName = -999;
 

@@ -1,6 +1,9 @@
 #include "shell/printing/print_preview.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGraphicsView>
@@ -56,6 +59,7 @@ CVqdPreview::CVqdPreview(CVQDView* view, QPrinter& printer, QWidget* parent)
         layOutPrintPages(info_, sketch_->printBounds, globalPreferences().liveResolution);
     }
     buildToolBar();
+    fitToolBarToScreen();
     Rect16 full;
     Rect16 limited;
     largePlots_->setEnabled(!comparePrintBounds(sketch_, &full, &limited));
@@ -106,6 +110,65 @@ void CVqdPreview::buildToolBar() {
     bar->addWidget(largePlots_);
     connect(largePlots_, &QCheckBox::clicked, this, [this](bool checked) { largePlotsToggled(checked); });
     fitToPage_ = bar->addAction(tr("&Fit To Page"), this, [this] { fitToPage(); });
+}
+
+void CVqdPreview::fitToolBarToScreen() {
+    auto* bar = findChild<QToolBar*>();
+    auto* rows = qobject_cast<QBoxLayout*>(layout());
+    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (bar == nullptr || rows == nullptr || screen == nullptr) return;
+    // The first size a new window takes (two thirds of the screen, or its
+    // wish when larger), made wide enough for the whole bar: on a screen
+    // scaled twice two thirds of it are narrower than the bar, which put its
+    // last buttons away behind the overflow button.
+    const QRect room = screen->availableGeometry();
+    const QMargins margins = rows->contentsMargins();
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int roomForBar = room.width() - margins.left() - margins.right() - frame;
+    // A screen too narrow even for that gets the bar in rows, each as wide
+    // as the screen holds.
+    int widest = bar->sizeHint().width();
+    int added = 0;
+    if (widest > roomForBar) {
+        const int spacing = bar->layout() != nullptr ? bar->layout()->spacing() : 0;
+        const int ends = bar->sizeHint().width() - [&] {
+            int sum = 0;
+            for (QAction* action : bar->actions())
+                if (QWidget* shown = bar->widgetForAction(action)) sum += shown->sizeHint().width() + spacing;
+            return sum;
+        }();
+        QToolBar* row = bar;
+        int used = ends;
+        int index = rows->indexOf(bar);
+        widest = 0;
+        const QList<QAction*> actions = bar->actions();
+        for (QAction* action : actions) {
+            QWidget* shown = bar->widgetForAction(action);
+            const int width = (shown != nullptr ? shown->sizeHint().width() : 0) + spacing;
+            if (used + width > roomForBar && used > ends) {
+                widest = std::max(widest, used);
+                row = new QToolBar(this);
+                row->setMovable(bar->isMovable());
+                row->setFloatable(bar->isFloatable());
+                rows->insertWidget(++index, row);
+                ++added;
+                used = ends;
+            }
+            if (row != bar) {
+                bar->removeAction(action);
+                row->addAction(action);
+            }
+            used += width;
+        }
+        widest = std::max(widest, used);
+    }
+    const QSize wish = sizeHint();
+    QSize size(std::max(wish.width(), room.width() * 2 / 3), std::max(wish.height(), room.height() * 2 / 3));
+    // The rows the bar took more are added, so the pages keep their room.
+    size.setHeight(size.height() + added * (bar->sizeHint().height() + rows->spacing()));
+    size = size.boundedTo(room.size());
+    size.setWidth(std::max(size.width(), std::min(widest + margins.left() + margins.right(), room.width() - frame)));
+    resize(size);
 }
 
 void CVqdPreview::paintPages(QPrinter* printer) {

@@ -43,6 +43,7 @@ class CVqdPreview : public QPrintPreviewDialog {
 
   private:
     void buildToolBar();
+    void fitToolBarToScreen();
     void paintPages(QPrinter* printer);
     void scaleEdited();
     void fitToPage();

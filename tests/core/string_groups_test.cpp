@@ -20,7 +20,7 @@ std::u16string load(int group, int index, std::size_t capacity = 256) {
 
 TEST_F(StringGroupsTest, GroupRangeTableHoldsEveryGroup) {
     const auto groups = cacheStringGroups();
-    ASSERT_EQ(groups.size(), 38u);
+    ASSERT_EQ(groups.size(), 39u);
     EXPECT_EQ(groups[0].first, 3072);
     EXPECT_EQ(groups[0].last, 3251);
     EXPECT_EQ(groups[9].first, 4144);

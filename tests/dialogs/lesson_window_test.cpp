@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -49,6 +51,10 @@
 #include "dialogs/properties/prop_dlg.h"
 #include "dialogs/controls/mfs_object_window.h"
 #include "interact/tools/script_rows.h"
+#include "interact/balloons/balloon_list.h"
+#include "interact/balloons/info_balloon.h"
+#include "mathtext/object_text/live_regions.h"
+#include "core/task_list.h"
 #include "shell/bars/script_view.h"
 #include "property_sheet_support.h"
 #include "dialogs/transforms/transform_dialogs.h"
@@ -84,6 +90,7 @@ namespace trellion {
 namespace {
 
 constexpr int kCustomToolSlot = 9;
+constexpr int kInformationSlot = 8;
 
 CCalcDialog* openCalculator() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -226,6 +233,73 @@ class LessonWindowTest : public testing::DialogsProgramTest {
             });
         useToolMenu(QStringLiteral("Create New Tool…"));
         ASSERT_TRUE(*named);
+    }
+    // The pointer rests at the place of the view, no button down.
+    void restAt(QPoint at) {
+        for (const QPoint& step : {at + QPoint(3, 3), at}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(step), QPointF(viewport()->mapToGlobal(step)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+            clock.advance(20);
+            QApplication::processEvents();
+        }
+    }
+    // Display > Hide for the selection (its text names what is selected).
+    QAction* hideItem() const {
+        testing::menuItemStartingWith(frame, QStringLiteral("&Hide "));  // brings the states up to date
+        std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
+            for (QAction* action : menu->actions()) {
+                if (action->menu() != nullptr) {
+                    if (QAction* inner = find(action->menu())) return inner;
+                } else if (action->text().startsWith(QStringLiteral("&Hide ")) &&
+                           action->text().endsWith(QStringLiteral("\tCtrl+H"))) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() != nullptr)
+                if (QAction* found = find(top->menu())) return found;
+        return nullptr;
+    }
+    // A place in the view over a link of the balloon of the given region type.
+    bool linkPoint(InfoBalloon* balloon, std::int32_t type, QPoint* out) const {
+        CurrentSketchScope scope(sketch);
+        for (int y = balloon->frame.top; y < balloon->frame.bottom; ++y) {
+            for (int x = balloon->frame.left; x < balloon->frame.right; ++x) {
+                LiveRegion* link = nullptr;
+                const Point16 at{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+                if (balloonAtPoint(at, &link) == balloon && link != nullptr && link->type == type) {
+                    *out = QPoint(x - sketch->window.left, y - sketch->window.top);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Chooses the item of the balloon's own menu (the right button on it).
+    void chooseFromBalloonMenu(InfoBalloon* balloon, const QString& item) {
+        const QPoint inside(balloon->frame.left + 8 - sketch->window.left, balloon->frame.top + 8 - sketch->window.top);
+        auto chosen = std::make_shared<bool>(false);
+        testing::closeWhen(
+            frame, [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [chosen, item] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr || *chosen) return;
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == item) {
+                        *chosen = true;
+                        menu->setActiveAction(action);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                        return;
+                    }
+                }
+                menu->close();
+            });
+        QTest::mouseClick(viewport(), Qt::RightButton, Qt::NoModifier, inside);
+        QApplication::processEvents();
+        EXPECT_TRUE(*chosen) << item.toStdString();
     }
     // Lets the view draw what changed, so that the captions have their boxes.
     void settle() {
@@ -1504,6 +1578,198 @@ TEST_F(LessonWindowTest, AParameterAndItsCalculationReadAsBeforeAfterAReopening)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(valueText(texts[0]), shown[0]);
     EXPECT_EQ(valueText(texts[1]), shown[1]);
+}
+
+// Information balloons name every object as its Object page does: a point
+// nothing has named yet is not "Point #1", a triangle is named by the
+// labels of its vertices, and a custom tool's hidden helpers are marked
+// hidden wherever a balloon mentions them (not shown as objects of the
+// teacher's), the balloon's text and the Object page's one and the same.
+TEST_F(LessonWindowTest, BalloonsNameObjectsAsTheirObjectPagesDo) {
+    GObj* a = point(100, 300);
+    GObj* b = point(260, 320);
+    GObj* c = point(180, 150);
+    GObj* ab = segment(a, b);
+    GObj* bc = segment(b, c);
+    GObj* mab = measure({ab}, QStringLiteral("&Midpoint"));
+    GObj* mbc = measure({bc}, QStringLiteral("&Midpoint"));
+    GObj* pab = measure({ab, mab}, QStringLiteral("Perpen&dicular Line"));
+    GObj* pbc = measure({bc, mbc}, QStringLiteral("Perpen&dicular Line"));
+    GObj* centre = measure({pab, pbc}, QStringLiteral("&Intersection"));
+    ASSERT_TRUE(mab && mbc && pab && pbc && centre);
+    // The tool: two circles about its givens and where they meet, hidden,
+    // a segment from the first given to there and the triangle of the three.
+    GObj* p = point(400, 100);
+    GObj* q = point(470, 110);
+    GObj* around = measure({p, q}, QStringLiteral("&Circle by Center+Point"));
+    GObj* back = measure({q, p}, QStringLiteral("&Circle by Center+Point"));
+    GObj* apex = measure({around, back}, QStringLiteral("&Intersections"));
+    ASSERT_TRUE(around && back && apex);
+    GObj* side = measure({p, apex}, QStringLiteral("&Segment"));
+    GObj* inside = measure({p, q, apex}, QStringLiteral("Triangle I&nterior"));
+    ASSERT_TRUE(side && inside);
+    selectOnly({around, back, apex});
+    QAction* hide = hideItem();
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    // The hidden objects fade out first.
+    testing::spinEventLoopUntil([&] {
+        clock.advance(50);
+        runDueTasks();
+        return apex->hidden == kHiddenByUser;
+    }, 5000);
+    ASSERT_EQ(apex->hidden, kHiddenByUser);
+    selectOnly({p, q, around, back, apex, side, inside});
+    createToolFromSelection();
+    GObj* before = sketch->lastObject;
+    useToolMenu(QStringLiteral("Tool #1"));
+    selectOnly({});
+    for (QPoint at : {QPoint(320, 220), QPoint(400, 240)}) {
+        QTest::mouseMove(viewport(), at);
+        QApplication::processEvents();
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+    settle();
+    selectDefaultTool();
+    std::vector<GObj*> made;
+    for (GObj* obj = before->next; obj != nullptr; obj = obj->next) made.push_back(obj);
+    GObj* madeInside = nullptr;
+    GObj* madeApex = nullptr;
+    for (GObj* obj : made) {
+        if (obj->kind == kind::Polygon) madeInside = obj;
+        if (obj->kind == kind::Point && obj->hidden == kHiddenByUser) madeApex = obj;
+    }
+    ASSERT_NE(madeInside, nullptr);
+    ASSERT_NE(madeApex, nullptr);
+    const DPoint corner = pointData(madeApex).location;
+    const QPoint madeCentroid((320 + 400 + static_cast<int>(corner.x) - sketch->window.left) / 3,
+                              (220 + 240 + static_cast<int>(corner.y) - sketch->window.top) / 3);
+
+    pickTool(kInformationSlot);
+    struct Case {
+        const char* what;
+        GObj* object;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"the first point, named by nothing before", a, viewPointOf(a)},
+        {"a midpoint made from the menu", mab, viewPointOf(mab)},
+        {"an intersection", centre, viewPointOf(centre)},
+        {"a point the tool matched to a click", made.front(), QPoint(320, 220)},
+        {"the tool's triangle with a hidden vertex", madeInside, madeCentroid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(c.at);
+        QApplication::processEvents();
+        InfoBalloon* balloon = firstBalloon(sketch);
+        ASSERT_NE(balloon, nullptr);
+        ASSERT_EQ(balloon->target, c.object);
+        const std::string said = plainText(balloon->text);
+        EXPECT_EQ(said.find('#'), std::string::npos) << said;
+        // The described object's bold name opens its Object page.
+        QPoint onName;
+        ASSERT_TRUE(linkPoint(balloon, kRegionDescribedObject, &onName));
+        QString described;
+        whenSheet(frame, [&](CPropDlg* sheet) {
+            if (auto* page = dynamic_cast<PropObjectPage*>(sheet->activePage());
+                page != nullptr && page->description() != nullptr)
+                described = QString::fromStdString(plainText(page->description()->text()));
+            press(sheet, 2);
+        });
+        QTest::mouseMove(viewport(), onName);
+        QApplication::processEvents();
+        click(onName);
+        QApplication::processEvents();
+        // The Object page leaves the hidden marks out.
+        QString shown = QString::fromStdString(said);
+        shown.remove(QStringLiteral(" [ Hidden]"));
+        EXPECT_EQ(shown.toStdString(), described.toStdString());
+        if (c.object == madeInside) {
+            EXPECT_NE(said.find(" [ Hidden]"), std::string::npos) << said << ": the hidden vertex is marked";
+        }
+        QTest::keyClick(viewport(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+
+    // The tool's given point tells of its children: its hidden circles are
+    // marked hidden there too.
+    GObj* given = made.front();
+    click(QPoint(320, 220));
+    InfoBalloon* balloon = firstBalloon(sketch);
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_EQ(balloon->target, given);
+    chooseFromBalloonMenu(balloon, QStringLiteral("Describe Both"));
+    balloon = firstBalloon(sketch);
+    ASSERT_NE(balloon, nullptr);
+    const std::string both = plainText(balloon->text);
+    EXPECT_EQ(both.find('#'), std::string::npos) << both;
+    const std::size_t children = both.find("children: ");
+    ASSERT_NE(children, std::string::npos) << both;
+    const std::string listed = both.substr(children);
+    int marked = 0;
+    for (std::size_t at = listed.find(" [ Hidden]"); at != std::string::npos; at = listed.find(" [ Hidden]", at + 1)) ++marked;
+    EXPECT_EQ(marked, 2) << both << ": its two hidden circles";
+}
+
+// A calculation is named as one wherever a noun names the selection: the
+// Edit menu's Clear item, the status bar's summary, the prompt over it and
+// the Undo item after it was cleared (its genus follows its value's unit and
+// read "Scalar Measurement" or "Distance Measurement").
+TEST_F(LessonWindowTest, ASelectedCalculationIsNamedACalculation) {
+    GObj* a = point(100, 300);
+    GObj* b = point(220, 320);
+    GObj* ab = segment(a, b);
+    GObj* length = measure({ab}, QStringLiteral("&Length"));
+    ASSERT_NE(length, nullptr);
+    selectOnly({});
+    GObj* ratio = calculateTyped(QStringLiteral("/2.5"), length);  // a distance
+    ASSERT_NE(ratio, nullptr);
+    selectOnly({});
+    GObj* plain = calculateTyped(QStringLiteral("2+3"));            // a number
+    ASSERT_NE(plain, nullptr);
+    struct Case {
+        const char* what;
+        std::vector<GObj*> selected;
+        QString noun;
+    };
+    const Case cases[] = {
+        {"a calculation with a unit", {ratio}, QStringLiteral("Calculation")},
+        {"two calculations", {ratio, plain}, QStringLiteral("Calculations")},
+        {"a calculation and the measurement it reads", {ratio, length}, QStringLiteral("Distance Measurements")},
+    };
+    pickTool(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CurrentSketchScope scope(sketch);
+            deselectAll();
+            for (GObj* obj : c.selected) selectGObj(obj);
+        }
+        QApplication::processEvents();
+        QAction* clear = testing::menuItemStartingWith(frame, QStringLiteral("Cl&ear"));
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->text().section(u'\t', 0, 0).toStdString(), (QStringLiteral("Cl&ear ") + c.noun).toStdString());
+        const QString summary = QStringLiteral("Selected: %1 %2").arg(c.selected.size()).arg(c.noun);
+        restAt(QPoint(500, 60));
+        testing::spinEventLoopUntil([&] { return frame->statusText() == summary; }, 2000);
+        EXPECT_EQ(frame->statusText().toStdString(), summary.toStdString());
+    }
+    // The prompt over a selected calculation's caption.
+    selectOnly({ratio});
+    settle();
+    const QPoint onCaption((ratio->screenBox.left + ratio->screenBox.right) / 2 - sketch->window.left,
+                           (ratio->screenBox.top + ratio->screenBox.bottom) / 2 - sketch->window.top);
+    restAt(onCaption);
+    testing::spinEventLoopUntil([&] { return frame->statusText().startsWith(QStringLiteral("Drag or Deselect")); }, 2000);
+    EXPECT_TRUE(frame->statusText().endsWith(QStringLiteral(" Calculation"))) << frame->statusText().toStdString();
+    selectOnly({plain});
+    choose(QStringLiteral("Cl&ear"));
+    settle();
+    QAction* undo = testing::menuItemStartingWith(frame, QStringLiteral("&Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().section(u'\t', 0, 0).toStdString(), "&Undo Delete Calculation");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
@@ -805,6 +807,38 @@ TEST_F(PrintWindowTest, AWorksheetPrintsExportsAndCopiesWhole) {
     // and its measure are not in it.
     EXPECT_NEAR(copied.width(), 200, 10);
     EXPECT_LE(copied.height(), 10);
+}
+
+// Every button of the preview's tool bar shows in the dialog's own size,
+// none of them put away behind a bar's overflow button: the dialog is made
+// wide enough for the bar, or the bar goes in rows on a screen too narrow
+// for it (a screen scaled twice, shell_print_scaled).
+TEST_F(PrintWindowTest, ThePreviewShowsEveryButtonOfItsBar) {
+    drawSegment(100, 100, 700, 300);
+    inPreview([&](CVqdPreview& preview) {
+        const QList<QToolBar*> bars = preview.findChildren<QToolBar*>();
+        ASSERT_FALSE(bars.isEmpty());
+        testing::spinEventLoopUntil([&] { return bars.front()->isVisible() && bars.front()->width() > 0; });
+        QApplication::processEvents();
+        QStringList shown;
+        QStringList missing;
+        for (QToolBar* bar : bars) {
+            for (QToolButton* overflow : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+                EXPECT_FALSE(overflow->isVisible()) << "an overflow button shows";
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator()) continue;
+                QWidget* button = bar->widgetForAction(action);
+                const QString name = action->text().isEmpty() && button != nullptr ? button->objectName() : action->text();
+                const bool whole = button != nullptr && button->isVisible() &&
+                                   preview.rect().contains(QRect(button->mapTo(&preview, QPoint(0, 0)), button->size()));
+                (whole ? shown : missing) << name;
+            }
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+        for (const QString& expected : {QStringLiteral("&Print..."), QStringLiteral("Zoom &Out"), QStringLiteral("&Close"),
+                                        QStringLiteral("scaleBox"), QStringLiteral("&Fit To Page")})
+            EXPECT_TRUE(shown.contains(expected)) << expected.toStdString();
+    });
 }
 
 }  // namespace
