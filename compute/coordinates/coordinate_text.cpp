@@ -332,6 +332,19 @@ void fillCoordinateValues(GObj* obj, const CoordinateResult& result) {
     std::int32_t current = 0;
     getMfsChoice(choice, &current);
     if (current != wanted) {
+        // The forms not shown hold no numbers, as when the text was built:
+        // what the text keeps (and a save writes) then follows from the
+        // measured object alone, not from the forms a drag passed through.
+        for (int other = form.firstOfRun; other <= form.lastOfRun; ++other) {
+            if (other == result.form) {
+                continue;
+            }
+            for (const ValuePlace& place : kForms[other].values) {
+                if (place.slot != 0) {
+                    clearValueMfs(slotsOf(obj), place.slot);
+                }
+            }
+        }
         setMfsChoice(choice, wanted);
     }
     const int precision = valuePrecisionSetting(0, 0);

@@ -132,6 +132,15 @@ const Finding kFindings[] = {
     {"undone segment on a dotted ray's points gives the ray its dotted look back",
      "BMD//2FQAY04J0sEwP//YVABjTgnQwICAv//////////////////AiNDAMGeAAAAAAMBAgUCAgUCAgcBAgM=",
      kDottedLine},
+    // The equation of a circle (centred on the x axis, so it shows the form
+    // with x's term alone) is dragged to a centre off both axes: the text
+    // shows the form with both terms. After Undo it shows its first form
+    // again, but the form of the drag kept its numbers, saved with the text.
+    {"undone drag leaves no numbers in a circle equation's form not shown",
+     "yAMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzN+MzMzMzMzMzMAGbgTALBgLwAEACQEAAABZGQ6BQU="},
+    // The same, the circle's form changed by a merge of points, undone.
+    {"undone merge leaves no numbers in a circle equation's form not shown",
+     "AgAAuQDqBjsgYQAA0MAODv///xMAZiYOAENQMTI1Mi8viT0TKQBQMTI1Mi8viT0TKQAgYQAAQAAAACMjLSNtrZdHhnNN6jzCGysAAAAAAAAAG7LZRQAB3mgKBd4NaCVAJg0AYCBh"},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
