@@ -20,4 +20,25 @@ struct ToolRun {
 // standard error goes where the test's does. Waits for its end.
 ToolRun runTool(const std::vector<std::string>& command);
 
+// A tool left running while the test goes on (a recorder), its standard
+// output read as it comes; stopped (killed and waited for) at the latest
+// when destroyed.
+class RunningTool {
+  public:
+    RunningTool() = default;
+    ~RunningTool();
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+    // False when it could not be started (or one runs already).
+    bool start(const std::vector<std::string>& command);
+    bool running() const { return child_ > 0; }
+    // What it wrote since the last read, without waiting.
+    std::string readAvailable();
+    void stop();
+
+  private:
+    int child_ = 0;
+    int output_ = -1;
+};
+
 }  // namespace trellion::testing
