@@ -141,6 +141,12 @@ const Finding kFindings[] = {
     // The same, the circle's form changed by a merge of points, undone.
     {"undone merge leaves no numbers in a circle equation's form not shown",
      "AgAAuQDqBjsgYQAA0MAODv///xMAZiYOAENQMTI1Mi8viT0TKQBQMTI1Mi8viT0TKQAgYQAAQAAAACMjLSNtrZdHhnNN6jzCGysAAAAAAAAAG7LZRQAB3mgKBd4NaCVAJg0AYCBh"},
+    // A coordinate system on a segment whose ends coincide is undefined, and
+    // so are the coordinates of the points on its axes. Their texts kept the
+    // numbers of their last defined compute, which a drag and its Undo and
+    // Redo left otherwise: an undefined text now keeps none.
+    {"undefined coordinates keep no numbers of their last compute",
+     "A/0bAQBHhgA5AAAAAAAuADIAmTAA6jzCrLw2JhVOUeHMO4YLue4X5+qKeDAATi4bsgAAAABQhiDK7ve0R4ZzTeo8LsIbXNrVBUXec03qAN4SAK04eibWl9eXl8Ibsv8l////////BnBz9e73tEeGjbIVPC7CG1za1QX/Gw=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

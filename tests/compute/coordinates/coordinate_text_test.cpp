@@ -196,8 +196,14 @@ TEST_F(CoordinateTextTest, UndefinedParentsLeaveTheTextUndefined) {
     GObj* segment = constructInSketch(constraint::Segment, {p1, p2});
     GObj* equation = text(constraint::LinearEquation, segment);
     ASSERT_TRUE(equation->defined);
+    move(p2, {frame().origin.x + 2 * frame().xUnit, frame().origin.y - 3 * frame().yUnit});
+    ASSERT_EQ(resultPart(shown(equation)), "y = 1.50x");
     move(p2, pointData(p1).location);  // the segment is undefined
     EXPECT_FALSE(equation->defined);
+    // Its text keeps no numbers of its last defined compute: they would be
+    // saved, and an Undo that left it undefined from elsewhere kept others.
+    EXPECT_EQ(shown(equation).find_first_of("0123456789", shown(equation).find(": ")), std::string::npos)
+        << shown(equation);
     coordSysData(system_).xUnit = 0;  // no usable unit: nothing is finite
     GObj* coordinates = text(constraint::MeasurementRectCoordinates, p1);
     ASSERT_NE(coordinates, nullptr);
