@@ -489,8 +489,12 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
     if (fault == nullptr) {
         fault = pageFault(page);
     }
-    dropFrontSketch();
-    freeSketch(page);
+    {
+        // A hang here (a free list run into a loop) is a finding too.
+        StepScope step("freeing the page");
+        dropFrontSketch();
+        freeSketch(page);
+    }
     setCurrentSketch(nullptr);
     return fault != nullptr ? fault : "";
 }

@@ -322,6 +322,26 @@ bool buildCoordinateText(GObj* obj, const CoordinateResult& result) {
     return true;
 }
 
+void clearCoordinateValues(GObj* obj) {
+    if (choiceOf(obj) == nullptr || textData(obj).refreshing) {
+        return;
+    }
+    int first = 0;
+    switch (obj->constraint) {
+        case constraint::MeasurementPolarCoordinates: first = 1; break;
+        case constraint::LinearEquation: first = 2; break;
+        case constraint::QuadraticEquation: first = 5; break;
+        default: break;
+    }
+    for (int form = first; form <= kForms[first].lastOfRun; ++form) {
+        for (const ValuePlace& place : kForms[form].values) {
+            if (place.slot != 0) {
+                clearValueMfs(slotsOf(obj), place.slot);
+            }
+        }
+    }
+}
+
 void fillCoordinateValues(GObj* obj, const CoordinateResult& result) {
     MfsNode* choice = choiceOf(obj);
     if (choice == nullptr) {
@@ -332,6 +352,19 @@ void fillCoordinateValues(GObj* obj, const CoordinateResult& result) {
     std::int32_t current = 0;
     getMfsChoice(choice, &current);
     if (current != wanted) {
+        // The forms not shown hold no numbers, as when the text was built:
+        // what the text keeps (and a save writes) then follows from the
+        // measured object alone, not from the forms a drag passed through.
+        for (int other = form.firstOfRun; other <= form.lastOfRun; ++other) {
+            if (other == result.form) {
+                continue;
+            }
+            for (const ValuePlace& place : kForms[other].values) {
+                if (place.slot != 0) {
+                    clearValueMfs(slotsOf(obj), place.slot);
+                }
+            }
+        }
         setMfsChoice(choice, wanted);
     }
     const int precision = valuePrecisionSetting(0, 0);
@@ -358,6 +391,7 @@ void computeCoordinateText(GObj* obj, GObj* const* parents) {
     CoordinateResult result;
     if (parents == nullptr || !coordinateResultOf(obj, parents[0], parents[1], &result)) {
         obj->defined = 0;
+        clearCoordinateValues(obj);
         return;
     }
     obj->defined = 1;
@@ -396,6 +430,7 @@ void installCoordinateTexts() {
                            constraint::QuadraticEquation,
                            constraint::MeasurementPolarCoordinates}) {
         setConstraintCompute(c, computeCoordinateText);
+        setConstraintUndefine(c, clearCoordinateValues);
     }
 }
 

@@ -20,14 +20,13 @@ void fillRule(DrawPortServices& port, int left, int top, int right, int bottom) 
 
 }  // namespace
 
-void drawTableGrid(const DrawContext& context, GObj* table) {
+void drawTableGrid(const DrawContext& context, GObj* table, const Rect16& box, GObjColor color) {
     DrawPortServices* port = drawPortServices();
     TableData& data = tableData(table);
     if (port == nullptr || data.cells == nullptr || data.columnCount < 2 || data.rowCount < 2) {
         return;
     }
     const int pad = tableCellPad();
-    const Rect16& box = table->screenBox;
     // Margin, frame, cells with rules between them, frame, margin.
     const int frameLeft = box.left + pad;
     const int frameTop = box.top + pad;
@@ -37,7 +36,7 @@ void drawTableGrid(const DrawContext& context, GObj* table) {
     CurrentDrawingState& state = port->currentDrawingState();
     const CurrentDrawingState saved = state;
     state.port = context.port;
-    state.color = table->color;
+    state.color = color;
     state.opacity = context.opacity;
     fillRule(*port, frameLeft, frameTop, frameRight + pad, frameTop + pad);
     fillRule(*port, frameLeft, frameBottom, frameRight + pad, frameBottom + pad);
@@ -74,26 +73,31 @@ void drawTableGrid(const DrawContext& context, GObj* table) {
 }
 
 void drawTableObject(DrawContext* context, GObj* table) {
+    drawTableObjectIn(context, table, table->color);
+}
+
+void drawTableObjectIn(DrawContext* context, GObj* table, GObjColor color) {
     DrawPortServices* services = drawPortServices();
     Point16 origin;
     double zoom = 1.0;
     DrawContext own = *context;
     own.opacity = context->opacity * table->opacity;
     if (services == nullptr || !services->passViewTransform(context->port, &origin, &zoom)) {
-        drawTableGrid(own, table);
+        drawTableGrid(own, table, table->screenBox, color);
         return;
     }
-    const Rect16 saved = table->screenBox;
-    table->screenBox = viewMappedRect(saved, origin, zoom);
-    if (zoom != 1.0) {
-        // The cells take the pass's scale when laid out on its port.
-        restyleTable(table);
+    // The box as the pass maps it is the grid's own: the table's is left as
+    // it is, for the threads drawing the other bands of the pass read it.
+    const Rect16 box = viewMappedRect(table->screenBox, origin, zoom);
+    if (zoom == 1.0) {
+        drawTableGrid(own, table, box, color);
+        return;
     }
-    drawTableGrid(own, table);
-    table->screenBox = saved;
-    if (zoom != 1.0) {
-        restyleTable(table);
-    }
+    // The cells take the pass's scale when laid out on its port (a pass at
+    // another scale, printing or export, is drawn whole on one thread).
+    restyleTable(table);
+    drawTableGrid(own, table, box, color);
+    restyleTable(table);
 }
 
 }  // namespace trellion

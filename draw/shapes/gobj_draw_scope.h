@@ -20,7 +20,7 @@ inline constexpr std::uint8_t kDrawHighlighted = 0x01;
 inline constexpr std::uint8_t kDrawProvisional = 0x04;
 inline constexpr std::uint8_t kDrawBlinking = 0x08;
 inline constexpr std::uint8_t kDrawFading = 0x10;
-// Set for the call by the selection slots of box-shaped kinds.
+// Given for the call by the selection slot of buttons.
 inline constexpr std::uint8_t kDrawSelected = 0x40;
 inline constexpr std::uint8_t kDrawTrace = 0x80;
 

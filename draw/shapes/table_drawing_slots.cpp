@@ -15,14 +15,12 @@ namespace trellion {
 void drawTableGObj(DrawContext* context, GObj* table) {
     const std::uint8_t flags = gobjDrawFlags(table);
     FadeLevelScope fade(flags);
-    const GObjColor color = table->color;
-    if ((flags & kDrawHighlighted) != 0 && context->port != nullptr) {
-        table->color = context->port->emphasisColor;
-    }
+    const GObjColor color = (flags & kDrawHighlighted) != 0 && context->port != nullptr
+                                ? context->port->emphasisColor
+                                : table->color;
     DrawContext own = *context;
     own.opacity = gobjDrawOpacity(table);
-    drawTableObject(&own, table);
-    table->color = color;
+    drawTableObjectIn(&own, table, color);
 }
 
 void drawTableSelection(DrawContext* context, GObj* table) {

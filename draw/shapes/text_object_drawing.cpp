@@ -85,12 +85,12 @@ void drawTextBearingSelection(DrawContext* context, GObj* obj) {
                               box.bottom + 1);
         }
         // The box covers the text drawn before it: the text goes on top.
-        const std::uint8_t flags = gobjDrawFlags(obj);
-        setGObjDrawFlags(obj, flags | kDrawSelected);
+        // Its drawing flags are read as they stand (a text's drawing reads
+        // no selected flag), never set for the call: the threads drawing
+        // the other bands of the pass read them meanwhile.
         if (auto draw = kindClass(obj->kind).draw) {
             draw(context, obj);
         }
-        setGObjDrawFlags(obj, flags);
         dc->restoreDC(level);
         deleteObject(edgePen);
         deleteObject(innerPen);

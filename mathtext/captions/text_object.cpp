@@ -391,8 +391,13 @@ void drawTextObject(GObj* obj, DrawPort* port, float opacity, int) {
     context.port = port;
     context.style = data.textStyle;
     context.opacity = opacity;
-    if (data.tree->dirty != kMfsMeasured) {
-        layoutMfsTree(context, data.tree);
+    {
+        // Laid out by the first band that draws it (a text on the edge of
+        // two bands is drawn by both); the other finds it measured.
+        const std::lock_guard<std::recursive_mutex> hold(mfsDrawLayoutLock());
+        if (data.tree->dirty != kMfsMeasured) {
+            layoutMfsTree(context, data.tree);
+        }
     }
     const TextMargins margins = captionMargins(obj);
     context.originX = clampToInt16(obj->screenBox.left + margins.horizontal);

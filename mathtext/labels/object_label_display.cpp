@@ -75,10 +75,10 @@ void noteShownChanged() {
 
 // The bands of one pass draw on several threads, and an object on a band's
 // edge is drawn by two of them: its label's tree, box and the shared
-// measuring port are laid out and read under this lock, one thread at a time.
+// measuring port are laid out and read under this lock, one thread at a time
+// (the lock of what drawings lay out as they go).
 std::recursive_mutex& labelLayoutLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    return mfsDrawLayoutLock();
 }
 
 DrawPort* measuringPort(DrawPortServices* port) {

@@ -44,15 +44,22 @@ void drawMfsChoice(MfsNode* node, MfsDrawState* state) {
     if (current == nullptr) {
         return;
     }
-    MfsAlternative& alternative = tail->alternatives[tail->current - 1];
-    if (alternative.hidden != 0) {
-        markMfsTreeDirty(current);
+    {
+        // Laid out by the first band that draws it; the others find it
+        // measured and shown, and change nothing.
+        const std::lock_guard<std::recursive_mutex> hold(mfsDrawLayoutLock());
+        MfsAlternative& alternative = tail->alternatives[tail->current - 1];
+        if (alternative.hidden != 0) {
+            markMfsTreeDirty(current);
+        }
+        if (current->dirty != kMfsMeasured) {
+            DrawContext measuring = state->context;
+            measureMfsNodes(current, &measuring);
+        }
+        if (alternative.hidden != 0) {
+            alternative.hidden = 0;
+        }
     }
-    if (current->dirty != kMfsMeasured) {
-        DrawContext measuring = state->context;
-        measureMfsNodes(current, &measuring);
-    }
-    alternative.hidden = 0;
     drawMfsNode(current, state);
 }
 

@@ -16,6 +16,11 @@ bool boxMeetsClip(const MfsNode* node, int x, int y, const Rect16& clip) {
 
 }  // namespace
 
+std::recursive_mutex& mfsDrawLayoutLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 int setMfsBox(MfsNode* node, std::int32_t width, std::int32_t overhang, std::int32_t ascent,
               std::int32_t descent, std::int32_t caretStops, std::int32_t referenceAscent) {
     const bool changed = node->width != width || node->overhang != overhang ||

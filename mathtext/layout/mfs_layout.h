@@ -5,6 +5,8 @@
 // with a moving origin and skips every child whose box misses the clip.
 #pragma once
 
+#include <mutex>
+
 #include "core/rect16.h"
 #include "mathtext/tree/mfs_node.h"
 #include "model/update/draw_port_interface.h"
@@ -39,6 +41,13 @@ Point16 centreMfsInRect(const Rect16& rect, MfsNode* tree, const DrawContext& co
 // does not fit, at most `rounds` extra rounds; whether it fits. The context's
 // script level stays raised.
 bool shrinkMfsToFit(MfsNode* tree, DrawContext* context, int width, int height, int rounds);
+
+// The bands of one pass draw on several threads, and a text on a band's
+// edge is drawn by two of them: what a drawing lays out as it goes (a choice
+// whose shown alternative was not measured, an object's label) is laid out
+// under this lock, one thread at a time. The one lock for both, as a label
+// may hold a choice and a choice's alternative may name an object.
+std::recursive_mutex& mfsDrawLayoutLock();
 
 // Sets a node's box and caret stops; nonzero when width, overhang, ascent,
 // descent or caret stops changed.

@@ -390,6 +390,10 @@ void setValueDisplayText(ListRef slots, const char16_t* text, std::int32_t lengt
                           std::u16string_view(text, static_cast<std::size_t>(length)));
 }
 
+void clearValueMfs(ListRef slots, int slot) {
+    setValueDisplayTextAt(slots, slot, u"");
+}
+
 std::u16string_view undefinedValueText() {
     return groupStringView(kValueAndUnitGroup, kUndefinedItem);
 }

@@ -47,6 +47,9 @@ int setValueMfsPiFraction(ListRef slotList, int slot, int numerator, int denomin
                           bool negative);
 // Puts a text (a measurement's "undefined") into the display at slot 4.
 void setValueDisplayText(ListRef slotList, const char16_t* text, std::int32_t length);
+// Empties the display at `slot` as a new one is: no number, its plain
+// alternative shown.
+void clearValueMfs(ListRef slotList, int slot);
 // What an undefined value shows, in a display and in plain text.
 std::u16string_view undefinedValueText();
 // A row holding a value display formatted like a measurement's value, as a

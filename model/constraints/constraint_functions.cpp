@@ -16,6 +16,7 @@ constexpr std::array<ConstraintCompute, kConstraintCount> modelComputes() {
 }
 
 std::array<ConstraintCompute, kConstraintCount> computes = modelComputes();
+std::array<ConstraintUndefine, kConstraintCount> undefines{};
 std::array<ConstructionDataStream, kConstructionDataCount> streams{};
 
 }  // namespace
@@ -28,6 +29,17 @@ bool setConstraintCompute(ConstraintId constraint, ConstraintCompute compute) {
     if (!isConstraintId(constraint))
         return false;
     computes[constraint] = compute;
+    return true;
+}
+
+ConstraintUndefine constraintUndefine(ConstraintId constraint) {
+    return isConstraintId(constraint) ? undefines[constraint] : nullptr;
+}
+
+bool setConstraintUndefine(ConstraintId constraint, ConstraintUndefine undefine) {
+    if (!isConstraintId(constraint))
+        return false;
+    undefines[constraint] = undefine;
     return true;
 }
 
@@ -48,6 +60,7 @@ bool setConstructionDataStream(ConstructionData layout, ConstructionDataStream s
 
 void resetConstraintFunctions() {
     computes = modelComputes();
+    undefines.fill(nullptr);
     streams.fill(nullptr);
 }
 

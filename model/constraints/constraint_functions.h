@@ -17,6 +17,10 @@ struct RecordTransfer;
 // Computes the object from the items of its parent list; it may clear the
 // object's defined flag.
 using ConstraintCompute = void (*)(GObj* object, GObj* const* parents);
+// Called for an object left undefined without its compute (a parent is
+// undefined, or the parents do not fit), for the family to drop what the
+// object holds from its last defined compute and would save.
+using ConstraintUndefine = void (*)(GObj* object);
 // Reads or writes an object's construction data; returns a result code.
 using ConstructionDataStream = std::int32_t (*)(RecordTransfer& record, GObj* object);
 
@@ -28,6 +32,12 @@ void computeNothing(GObj* object, GObj* const* parents);
 ConstraintCompute constraintCompute(ConstraintId constraint);
 // False for a number that is no constraint.
 bool setConstraintCompute(ConstraintId constraint, ConstraintCompute compute);
+
+// What an object of the constraint drops when left undefined without its
+// compute; null for most, and for a number that is no constraint.
+ConstraintUndefine constraintUndefine(ConstraintId constraint);
+// False for a number that is no constraint.
+bool setConstraintUndefine(ConstraintId constraint, ConstraintUndefine undefine);
 
 // The stream of a constraint's construction data; null when it has none, while
 // its layout's stream has not been filled, and for a number that is no constraint.

@@ -52,8 +52,13 @@ void computeFromParents(GObj* obj, bool moveLabel) {
                 compute(obj, parents);
             } else {
                 obj->defined = 0;
+                if (ConstraintUndefine undefine = constraintUndefine(obj->constraint)) {
+                    undefine(obj);
+                }
             }
         }
+    } else if (ConstraintUndefine undefine = constraintUndefine(obj->constraint)) {
+        undefine(obj);
     }
     if (moveLabel && obj->label.showLabel) {
         const KindClass& kc = kindClass(obj->kind);

@@ -132,6 +132,21 @@ const Finding kFindings[] = {
     {"undone segment on a dotted ray's points gives the ray its dotted look back",
      "BMD//2FQAY04J0sEwP//YVABjTgnQwICAv//////////////////AiNDAMGeAAAAAAMBAgUCAgUCAgcBAgM=",
      kDottedLine},
+    // The equation of a circle (centred on the x axis, so it shows the form
+    // with x's term alone) is dragged to a centre off both axes: the text
+    // shows the form with both terms. After Undo it shows its first form
+    // again, but the form of the drag kept its numbers, saved with the text.
+    {"undone drag leaves no numbers in a circle equation's form not shown",
+     "yAMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzMzN+MzMzMzMzMzMAGbgTALBgLwAEACQEAAABZGQ6BQU="},
+    // The same, the circle's form changed by a merge of points, undone.
+    {"undone merge leaves no numbers in a circle equation's form not shown",
+     "AgAAuQDqBjsgYQAA0MAODv///xMAZiYOAENQMTI1Mi8viT0TKQBQMTI1Mi8viT0TKQAgYQAAQAAAACMjLSNtrZdHhnNN6jzCGysAAAAAAAAAG7LZRQAB3mgKBd4NaCVAJg0AYCBh"},
+    // A coordinate system on a segment whose ends coincide is undefined, and
+    // so are the coordinates of the points on its axes. Their texts kept the
+    // numbers of their last defined compute, which a drag and its Undo and
+    // Redo left otherwise: an undefined text now keeps none.
+    {"undefined coordinates keep no numbers of their last compute",
+     "A/0bAQBHhgA5AAAAAAAuADIAmTAA6jzCrLw2JhVOUeHMO4YLue4X5+qKeDAATi4bsgAAAABQhiDK7ve0R4ZzTeo8LsIbXNrVBUXec03qAN4SAK04eibWl9eXl8Ibsv8l////////BnBz9e73tEeGjbIVPC7CG1za1QX/Gw=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -18,6 +17,7 @@
 #include "draw/export/emf_writer.h"
 #include "picture_export_fixture.h"
 #include "support/image_compare.h"
+#include "support/run_tool.h"
 
 namespace trellion::testing {
 namespace {
@@ -192,10 +192,8 @@ TEST_F(PictureSketchTest, AnIndependentReaderPlaysTheMetafile) {
     const QString emfPath = dir.filePath("sketch.emf");
     const QString svgPath = dir.filePath("sketch.svg");
     ASSERT_EQ(saveSketchPicture(emfPath), 0);
-    QProcess process;
-    process.start(converter, {"-i", emfPath, "-o", svgPath});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(testing::runTool({converter.toStdString(), "-i", emfPath.toStdString(), "-o", svgPath.toStdString()}).exitCode,
+              0);
     QSvgRenderer svg(svgPath);
     ASSERT_TRUE(svg.isValid());
     QImage played(200, 200, QImage::Format_RGB32);

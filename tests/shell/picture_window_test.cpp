@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +48,7 @@
 #include "shell_test_support.h"
 #include "support/metafile_samples.h"
 #include "support/picture_building.h"
+#include "support/run_tool.h"
 #include "support/recording_alert_presenter.h"
 #include "support/sketch_construction.h"
 
@@ -359,10 +359,7 @@ TEST_F(PictureWindowTest, TheSavedMetafileWritesTheCaptionAsText) {
     const QString converter = QStandardPaths::findExecutable("emf2svg-conv");
     ASSERT_FALSE(converter.isEmpty());
     const QString svg = dir.filePath("text.svg");
-    QProcess process;
-    process.start(converter, {"-i", emf, "-o", svg});
-    ASSERT_TRUE(process.waitForFinished(20000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(testing::runTool({converter.toStdString(), "-i", emf.toStdString(), "-o", svg.toStdString()}).exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(fileBytes(svg)).contains("triangle"));
 }
 

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -50,6 +49,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell_test_support.h"
 #include "support/sketch_construction.h"
+#include "support/run_tool.h"
 #include "support/token_rows.h"
 
 namespace trellion {
@@ -152,10 +152,7 @@ class SoundHeardTest : public testing::ProgramTest {
         fifthGraph = testing::constructInSketch(constraint::FunctionPlot, {fifth, system});
     }
     void TearDown() override {
-        if (recorder.state() != QProcess::NotRunning) {
-            recorder.kill();
-            recorder.waitForFinished(5000);
-        }
+        recorder.stop();
         if (sketch != nullptr) ProgramTest::TearDown();
     }
 
@@ -217,9 +214,9 @@ class SoundHeardTest : public testing::ProgramTest {
         sinceTurn.invalidate();
         longestWithoutTurn = 0;
         const QString monitor = QString::fromLocal8Bit(std::getenv("TRELLION_SOUND_MONITOR"));
-        recorder.start("parec", {"--device=" + monitor, "--format=s16le", "--rate=22050", "--channels=2",
-                                 "--raw", "--latency-msec=20"});
-        ASSERT_TRUE(recorder.waitForStarted(10000)) << recorder.errorString().toStdString();
+        ASSERT_TRUE(recorder.start({"parec", "--device=" + monitor.toStdString(), "--format=s16le", "--rate=22050",
+                                    "--channels=2", "--raw", "--latency-msec=20"}))
+            << "parec did not start";
         // The monitor runs before anything plays: wait for its first bytes.
         QElapsedTimer waited;
         waited.start();
@@ -227,16 +224,15 @@ class SoundHeardTest : public testing::ProgramTest {
     }
     Recorded stopRecording() {
         takeRecorded();
-        recorder.kill();
-        recorder.waitForFinished(5000);
+        recorder.stop();
         Recorded r = recorded;
         recorded.samples.clear();
         pending.clear();
         return r;
     }
     void takeRecorded() {
-        if (recorder.state() != QProcess::Running) return;
-        pending += recorder.readAllStandardOutput();
+        if (!recorder.running()) return;
+        pending += QByteArray::fromStdString(recorder.readAvailable());
         const qsizetype whole = pending.size() / 4 * 4;
         if (whole == 0) return;
         const std::size_t old = recorded.samples.size();
@@ -280,7 +276,7 @@ class SoundHeardTest : public testing::ProgramTest {
     GObj* fifthGraph = nullptr;
     int buttonsMade = 0;
     QString question;
-    QProcess recorder;
+    testing::RunningTool recorder;
     QByteArray pending;
     Recorded recorded;
     QElapsedTimer sinceTurn;

@@ -9,6 +9,7 @@
 #include "compute/coordinates/coordinate_text.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"
@@ -100,6 +101,34 @@ TEST_F(CoordinateTextTest, CirclesReadByWhereTheirCentreLies) {
     }
 }
 
+// Every alternative of the text is kept and saved, the shown one and the
+// others. Those not shown hold no numbers, as when the text was built, so
+// that a circle moved through other forms and back (a drag, then Undo) keeps
+// the text it had: the numbers of the forms it passed through are not left in
+// the alternatives.
+TEST_F(CoordinateTextTest, FormsNotShownKeepNoNumbersOfAFormShownBefore) {
+    const auto markup = [](const GObj* obj) {
+        const MfsNode* tree = textData(obj).tree;
+        std::u16string out(writeMfsMarkup(tree, nullptr, nullptr), u'\0');
+        writeMfsMarkup(tree, out.data(), nullptr);
+        return out;
+    };
+    GObj* centre = at(3, 0);
+    GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {centre, at(5, 0)});
+    GObj* equation = text(constraint::QuadraticEquation, circle);
+    ASSERT_NE(equation, nullptr);
+    const std::u16string built = markup(equation);
+    const MfsNode* tree = textData(equation).tree;
+    const DPoint start = pointData(centre).location;
+    for (const DPoint by : {DPoint{1, 2}, DPoint{0, -1}, DPoint{-3, 0}}) {
+        move(centre, {start.x + by.x * frame().xUnit, start.y - by.y * frame().yUnit});
+    }
+    move(centre, start);
+    EXPECT_EQ(resultPart(shown(equation)), "((x \xE2\x80\x93 3.00)^2) + (y^2) = (2.00^2)");
+    EXPECT_EQ(textData(equation).tree, tree);  // switched in place
+    EXPECT_EQ(markup(equation), built);
+}
+
 TEST_F(CoordinateTextTest, UnequalUnitsMakeTheCircleAnEllipse) {
     GObj* circle = constructInSketch(constraint::CircleFromTwoPoints, {at(3, 0), at(5, 0)});
     coordSysData(system_).yUnit = frame().xUnit / 2;
@@ -167,8 +196,14 @@ TEST_F(CoordinateTextTest, UndefinedParentsLeaveTheTextUndefined) {
     GObj* segment = constructInSketch(constraint::Segment, {p1, p2});
     GObj* equation = text(constraint::LinearEquation, segment);
     ASSERT_TRUE(equation->defined);
+    move(p2, {frame().origin.x + 2 * frame().xUnit, frame().origin.y - 3 * frame().yUnit});
+    ASSERT_EQ(resultPart(shown(equation)), "y = 1.50x");
     move(p2, pointData(p1).location);  // the segment is undefined
     EXPECT_FALSE(equation->defined);
+    // Its text keeps no numbers of its last defined compute: they would be
+    // saved, and an Undo that left it undefined from elsewhere kept others.
+    EXPECT_EQ(shown(equation).find_first_of("0123456789", shown(equation).find(": ")), std::string::npos)
+        << shown(equation);
     coordSysData(system_).xUnit = 0;  // no usable unit: nothing is finite
     GObj* coordinates = text(constraint::MeasurementRectCoordinates, p1);
     ASSERT_NE(coordinates, nullptr);

@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <set>
 #include <thread>
+
+#include <unistd.h>
 
 #include "commands/command_execution.h"
 #include "core/deferred_callbacks.h"
@@ -233,18 +236,50 @@ TEST_F(EngineTickerTest, SlowTickSkipsTheNextTimerTick) {
     EXPECT_GE(ticker.skippedTicks(), 1);
 }
 
+#if defined(__SANITIZE_THREAD__)
+// The threads of this process by id.
+std::set<QString> idleTestThreadIds() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
+}
+
+// The thread sanitizer's runtime keeps a thread of its own that wakes ten
+// times a second to look after the runtime's memory: the program has no say
+// in it, so the idle count leaves it out. The runtime starts it with the
+// process's first thread; a thread started here, while the process holds only
+// its main thread (before main, before Qt), makes the runtime start its own,
+// the one new thread this does not start. Empty when it cannot be told (a
+// thread was started already), and then the count takes it in.
+const QString kSanitizerRuntimeThread = [] {
+    if (idleTestThreadIds().size() != 1) {
+        return QString();
+    }
+    pid_t ours = 0;
+    std::thread([&ours] { ours = gettid(); }).join();
+    std::set<QString> started = idleTestThreadIds();
+    started.erase(QString::number(getpid()));
+    started.erase(QString::number(ours));
+    return started.size() == 1 ? *started.begin() : QString();
+}();
+#else
+const QString kSanitizerRuntimeThread;
+#endif
+
 // The program as it starts, with its start-up document, left alone on the
 // real clock: it must sleep until something is due.
 class IdleProgramTest : public testing::ProgramTest {
   protected:
     bool keepsStartupSketch() const override { return true; }
 
-    // Voluntary context switches of every thread of this process: each is a
-    // thread that went to sleep, so each counts one wake-up.
+    // Voluntary context switches of every thread of this process but the
+    // sanitizer runtime's: each is a thread that went to sleep, so each
+    // counts one wake-up.
     static std::map<QString, long> voluntarySwitches() {
         std::map<QString, long> counts;
         const QDir tasks(QStringLiteral("/proc/self/task"));
         for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (id == kSanitizerRuntimeThread) continue;
             QFile status(tasks.filePath(id + QStringLiteral("/status")));
             if (!status.open(QIODevice::ReadOnly)) continue;
             QString name = id;

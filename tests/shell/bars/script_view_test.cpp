@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QMenu>
@@ -41,6 +40,7 @@
 #include "shell/documents/vqd_doc_manager.h"
 #include "../shell_test_support.h"
 #include "support/image_compare.h"
+#include "support/run_tool.h"
 #include "support/sketch_building.h"
 #include "support/sketch_construction.h"
 
@@ -422,10 +422,8 @@ TEST_F(ScriptViewTest, ABuiltToolAppliedByNextStepAndAllStepsAndTheRowsFollow) {
 
 // The text of a PDF as the poppler tools read it, pages split at form feeds.
 QStringList pdfPages(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    process.waitForFinished(20000);
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    QStringList pages =
+        QString::fromStdString(testing::runTool({"pdftotext", "-layout", path.toStdString(), "-"}).output).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
@@ -453,11 +451,8 @@ TEST_F(ScriptViewTest, PrintingPutsTitleCommentAndRowsOnPagesWithoutSplittingRow
     EXPECT_LT(one[0].indexOf("Bisects"), one[0].indexOf("Given:"));
 
     // Page 1 as the reference picture shows it.
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
-                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                               QStringLiteral("-png"), shortPdf, dir.filePath("page")});
-    render.waitForFinished(20000);
+    testing::runTool({"pdftoppm", "-r", "40", "-f", "1", "-l", "1", "-png", shortPdf.toStdString(),
+                      dir.filePath("page").toStdString()});
     const QImage shot = QImage(dir.filePath("page-1.png")).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(shot.isNull()) << "pdftoppm made no picture";
     shot.save(QDir::current().filePath("script_print_page1.png"), "PNG");

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
@@ -69,6 +68,7 @@
 #include "draw/port/drawing_state.h"
 #include "../shell_test_support.h"
 #include "support/image_compare.h"
+#include "support/run_tool.h"
 #include "support/sketch_construction.h"
 
 namespace trellion {
@@ -140,10 +140,7 @@ class PrintWindowTest : public testing::ProgramTest {
         return made;
     }
     QString pdfText() const {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        text.waitForFinished();
-        return QString::fromUtf8(text.readAllStandardOutput());
+        return QString::fromStdString(testing::runTool({"pdftotext", pdf.toStdString(), "-"}).output);
     }
     void choose(const QString& text) {
         QAction* item = menuBarItem(text);
@@ -152,28 +149,20 @@ class PrintWindowTest : public testing::ProgramTest {
         item->trigger();
     }
     int pdfPages() const {
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        info.waitForFinished();
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        const QString info = QString::fromStdString(testing::runTool({"pdfinfo", pdf.toStdString()}).output);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
     QString pdfPageSize() const {
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        info.waitForFinished();
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        const QString info = QString::fromStdString(testing::runTool({"pdfinfo", pdf.toStdString()}).output);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)")).match(info);
         return match.hasMatch() ? match.captured(1) : QString();
     }
     QImage pdfPage(int page) const {
         const QString prefix = dir.filePath(QStringLiteral("page"));
-        QProcess render;
-        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
-                                                  QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                                  QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix});
-        render.waitForFinished();
+        const std::string number = std::to_string(page);
+        testing::runTool({"pdftoppm", "-r", "96", "-f", number, "-l", number, "-png", "-singlefile", pdf.toStdString(),
+                          prefix.toStdString()});
         return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
     }
     void expectPageLike(int page, const QString& reference) {
