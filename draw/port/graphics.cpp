@@ -184,6 +184,81 @@ void Graphics::drawPath(const QPen& pen, const QPainterPath& path) {
     }
 }
 
+bool Graphics::fillsBySpans(const QPainter& painter, const QBrush& brush) {
+    // Translucent solid colours, smoothed, over premultiplied pixels: the
+    // library would hand their spans to its threads and wait.
+    const int alpha = brush.color().alpha();
+    const QPaintDevice* device = painter.device();
+    return brush.style() == Qt::SolidPattern && alpha > 0 && alpha < 255 &&
+           painter.testRenderHint(QPainter::Antialiasing) &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.opacity() == 1.0 && !painter.viewTransformEnabled() &&
+           painter.transform().type() <= QTransform::TxShear && device != nullptr &&
+           device->devType() == QInternal::Image &&
+           static_cast<const QImage*>(device)->format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+bool Graphics::strokeCircleArcBySpans(const QPen& pen, const QRectF& box, double start,
+                                      double sweep) {
+    const bool whole = std::fabs(sweep) >= 360;
+    const QBrush& brush = pen.brush();
+    if (pen.style() != Qt::SolidLine || brush.style() != Qt::SolidPattern ||
+        (!whole && pen.capStyle() != Qt::FlatCap) || box.width() != box.height() ||
+        !(box.width() > 0)) {
+        return false;
+    }
+    QPainter* p = painter(kVectorVariant);
+    if (p == nullptr || !p->testRenderHint(QPainter::Antialiasing) ||
+        p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0 ||
+        p->viewTransformEnabled() || p->device() == nullptr ||
+        p->device()->devType() != QInternal::Image ||
+        static_cast<const QImage*>(p->device())->format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QTransform transform = p->transform();
+    const double scale = std::fabs(transform.m11());
+    if (transform.type() > QTransform::TxScale || scale != std::fabs(transform.m22()) || !(scale > 0)) {
+        return false;
+    }
+    // Pens of a pixel or less take the painter's own quick path.
+    const double device = pen.isCosmetic() ? pen.widthF() : pen.widthF() * scale;
+    if (!(device > 1.0)) {
+        return false;
+    }
+    // A circle's outline is the ring between two circles half a pen inside
+    // and outside it; an arc's, with flat caps, the ring's sector. Filled,
+    // it gives the stroker's pixels without the stroker.
+    const double half = (pen.isCosmetic() ? pen.widthF() / scale : pen.widthF()) / 2;
+    const QRectF outer = box.adjusted(-half, -half, half, half);
+    const QRectF inner = box.adjusted(half, half, -half, -half);
+    QPainterPath ring;
+    if (whole) {
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addEllipse(outer);
+        if (inner.width() > 0) {
+            ring.addEllipse(inner);
+        }
+    } else {
+        ring.setFillRule(Qt::WindingFill);
+        ring.arcMoveTo(outer, start);
+        ring.arcTo(outer, start, sweep);
+        if (inner.width() > 0) {
+            ring.arcTo(inner, start + sweep, -sweep);
+        } else {
+            ring.lineTo(box.center());
+        }
+        ring.closeSubpath();
+    }
+    auto* image = static_cast<QImage*>(p->device());
+    const QRect* clipRect = state_.clipRect ? &*state_.clipRect : nullptr;
+    if (state_.clip && clipRect == nullptr) {
+        return false;
+    }
+    return surface_->spanFill().fill(*image, ring, transform, qPremultiply(brush.color().rgba()),
+                                     clipRect != nullptr ? *clipRect : image->rect(),
+                                     FillTileMask::active());
+}
+
 bool Graphics::circleOutlineMissesClip(const QPen& pen, const QRectF& box) const {
     const double size = std::max(box.width(), box.height());
     if (!state_.clipRect || std::fabs(box.width() - box.height()) > size * 1e-9) {
@@ -221,6 +296,9 @@ void Graphics::drawEllipse(const QPen& pen, const QRectF& box) {
     if (circleOutlineMissesClip(pen, box)) {
         return;
     }
+    if (strokeCircleArcBySpans(pen, box, 0, 360)) {
+        return;
+    }
     QPainterPath path;
     path.addEllipse(box);
     drawPath(pen, path);
@@ -230,6 +308,14 @@ void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
     if (QPainter* p = painter(kVectorVariant)) {
         const QRect* clipRect = state_.clipRect ? &*state_.clipRect : nullptr;
         const bool tileCanClip = !state_.clip || clipRect != nullptr;
+        if (tileCanClip && fillsBySpans(*p, brush)) {
+            auto* image = static_cast<QImage*>(p->device());
+            const QRect clip = clipRect != nullptr ? *clipRect : image->rect();
+            if (surface_->spanFill().fill(*image, path, p->transform(), qPremultiply(brush.color().rgba()),
+                                          clip, FillTileMask::active())) {
+                return;
+            }
+        }
         if (!tileCanClip || !surface_->translucentFillTile().fill(*p, path, brush, clipRect)) {
             p->fillPath(path, brush);
         }

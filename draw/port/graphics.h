@@ -68,6 +68,11 @@ class Graphics : public PainterState {
     // reach the clip rectangle (which lies in its hole or beyond it) is not
     // handed to the painter, which would trace all of it.
     void drawEllipse(const QPen& pen, const QRectF& box);
+    // The outline of the circular arc in `box` from `start` degrees over
+    // `sweep` (counter-clockwise, as the painter's arcs run) of a pen wider
+    // than a pixel, filled as the ring or sector it covers; false, having
+    // drawn nothing, when the pen or the view is not one it takes.
+    bool strokeCircleArcBySpans(const QPen& pen, const QRectF& box, double start, double sweep);
     void fillPath(const QBrush& brush, const QPainterPath& path);
     // One image pixel to one pixel, its top-left pixel at `target`.
     void drawImage(QPointF target, const QImage& image, const QRect& source);
@@ -78,6 +83,8 @@ class Graphics : public PainterState {
   private:
     Graphics(SurfaceRef surface, DeviceContext* dc);
     bool circleOutlineMissesClip(const QPen& pen, const QRectF& box) const;
+    // Whether a fill with `brush` through `painter` goes to the span fill.
+    static bool fillsBySpans(const QPainter& painter, const QBrush& brush);
     QPainter* painter(int variant);
 
     // A graphics made on a device context draws in its logical coordinates.

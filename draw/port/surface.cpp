@@ -49,6 +49,13 @@ QPainter* Surface::painterFor(const PainterState& state, int variant) {
     return painter_.get();
 }
 
+SpanFill& Surface::spanFill() {
+    if (!spanFill_) {
+        spanFill_ = std::make_unique<SpanFill>();
+    }
+    return *spanFill_;
+}
+
 TranslucentFillTile& Surface::translucentFillTile() {
     if (!translucentFillTile_) {
         translucentFillTile_ = std::make_unique<TranslucentFillTile>();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "draw/port/translucent_fill_tile.h"
+#include "draw/spans/span_fill.h"
 
 namespace trellion {
 
@@ -51,6 +52,8 @@ class Surface {
     QPainter* painterFor(const PainterState& state, int variant = 0);
     // Where translucent solid fills are rasterised before they are blended on.
     TranslucentFillTile& translucentFillTile();
+    // Where translucent solid fills are rasterised into spans blended on.
+    SpanFill& spanFill();
     // Ends the painter; the next draw begins it again.
     void finish();
     // For an image about to be freed: ends the painter and draws no more.
@@ -67,6 +70,7 @@ class Surface {
     QPainter* shared_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<TranslucentFillTile> translucentFillTile_;
+    std::unique_ptr<SpanFill> spanFill_;
     const PainterState* appliedState_ = nullptr;
     std::uint64_t appliedGeneration_ = 0;
     int appliedVariant_ = 0;

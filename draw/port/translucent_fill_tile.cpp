@@ -38,6 +38,10 @@ FillTileMask::~FillTileMask() {
     activeMask = previous_;
 }
 
+const FillTileMask* FillTileMask::active() {
+    return activeMask;
+}
+
 bool FillTileMask::marked(int column, int row) const {
     const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                     static_cast<std::size_t>(column);

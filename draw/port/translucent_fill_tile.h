@@ -36,6 +36,8 @@ class FillTileMask {
     FillTileMask(const FillTileMask&) = delete;
     FillTileMask& operator=(const FillTileMask&) = delete;
 
+    // The innermost mask living on this thread, or null.
+    static const FillTileMask* active();
     bool marked(int column, int row) const;
     // Whether a tile of the device pixels `area` is flagged.
     bool meets(const QRect& area) const;

@@ -199,6 +199,16 @@ void fillEllipseInBox(GdiplusModeScope* scope, const QBrush& brush, double x1, d
 
 void drawArcByAngles(GdiplusModeScope* scope, const QPen& pen, const QRectF& box, double start,
                      double end) {
+    Graphics* graphics = graphicsOf(scope);
+    if (graphics != nullptr && pen.style() != Qt::NoPen) {
+        double painterStart = 0;
+        double painterSweep = 0;
+        painterArcAngles(box, radiansToDegrees(start), sweepDegrees(start, end), &painterStart,
+                         &painterSweep);
+        if (graphics->strokeCircleArcBySpans(pen, box, painterStart, painterSweep)) {
+            return;
+        }
+    }
     stroke(scope, pen, arcPath(box, start, end, false, false));
 }
 

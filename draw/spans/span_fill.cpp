@@ -1,0 +1,294 @@
+#include "draw/spans/span_fill.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "draw/port/translucent_fill_tile.h"
+
+namespace trellion {
+
+namespace {
+
+// Device pixels beyond which a point is left to the painter: the rasteriser
+// refuses outlines much farther out, and what a view shows is far inside.
+constexpr double kFarthestPixel = 200000.0;
+
+// x·a/255 on each of the four channels, rounded as the painting library's
+// blending rounds.
+inline std::uint32_t spanByteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xFF00FFu) * a;
+    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
+    x = ((x >> 8) & 0xFF00FFu) * a;
+    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
+    return x | t;
+}
+
+// One rasteriser per thread: a library instance is not to be shared by
+// threads drawing at once (bands on the worker pool).
+class ThreadRasteriser {
+  public:
+    ThreadRasteriser() {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+        }
+    }
+    ~ThreadRasteriser() {
+        if (library_ != nullptr) {
+            FT_Done_FreeType(library_);
+        }
+    }
+    ThreadRasteriser(const ThreadRasteriser&) = delete;
+    ThreadRasteriser& operator=(const ThreadRasteriser&) = delete;
+    FT_Library library() const { return library_; }
+
+  private:
+    FT_Library library_ = nullptr;
+};
+
+FT_Library threadLibrary() {
+    thread_local ThreadRasteriser rasteriser;
+    return rasteriser.library();
+}
+
+// Where the spans of one fill go.
+struct SpanTarget {
+    uchar* bits;
+    qsizetype bytesPerLine;
+    int left;
+    int top;
+    int right;  // past the last column
+    int bottom;  // past the last row
+    std::uint32_t color;
+    const FillTileMask* mask;
+};
+
+void blendSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& to = *static_cast<const SpanTarget*>(user);
+    if (y < to.top || y >= to.bottom) {
+        return;
+    }
+    auto* row = reinterpret_cast<std::uint32_t*>(to.bits + y * to.bytesPerLine);
+    for (int i = 0; i < count; ++i) {
+        const FT_Span& span = spans[i];
+        int left = std::max<int>(span.x, to.left);
+        const int right = std::min<int>(span.x + span.len, to.right);
+        if (to.mask == nullptr) {
+            if (left < right) {
+                blendSolidSpan(row + left, right - left, to.color, span.coverage);
+            }
+            continue;
+        }
+        // Under a mask, only in its marked tiles.
+        const int size = to.mask->tileSize();
+        while (left < right) {
+            const int end = std::min(right, (left / size + 1) * size);
+            if (to.mask->marked(left / size, y / size)) {
+                blendSolidSpan(row + left, end - left, to.color, span.coverage);
+            }
+            left = end;
+        }
+    }
+}
+
+}  // namespace
+
+struct SpanFill::Outline {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+
+    void close() {
+        if (points.empty()) {
+            return;
+        }
+        const auto end = static_cast<short>(points.size() - 1);
+        const short start = contours.empty() ? 0 : static_cast<short>(contours.back() + 1);
+        // A lone point encloses nothing.
+        if (end == start) {
+            points.pop_back();
+            tags.pop_back();
+            return;
+        }
+        if (contours.empty() || contours.back() != end) {
+            contours.push_back(end);
+        }
+    }
+};
+
+SpanFill::SpanFill() : outline_(std::make_unique<Outline>()) {}
+SpanFill::~SpanFill() = default;
+
+namespace {
+
+// `source` over `count` pixels, `rest` being 255 less its alpha: four at a
+// time, then one by one.
+void blendOverSse2(std::uint32_t* target, int count, std::uint32_t source, std::uint32_t rest) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    const __m128i half = _mm_set1_epi16(0x0080);
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(rest));
+    const __m128i add = _mm_set1_epi32(static_cast<int>(source));
+    for (; x + 4 <= count; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(target + x);
+        const __m128i d = _mm_loadu_si128(at);
+        __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(d, 8), factor);
+        __m128i rb = _mm_mullo_epi16(_mm_and_si128(d, low), factor);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_andnot_si128(low, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+        _mm_storeu_si128(at, _mm_add_epi32(_mm_or_si128(ag, rb), add));
+    }
+#endif
+    for (; x < count; ++x) {
+        target[x] = source + spanByteMul(target[x], rest);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TRELLION_SPAN_AVX2 1
+// Eight at a time on processors that have the wider registers.
+__attribute__((target("avx2"))) void blendOverAvx2(std::uint32_t* target, int count,
+                                                   std::uint32_t source, std::uint32_t rest) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i half = _mm256_set1_epi16(0x0080);
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(rest));
+    const __m256i add = _mm256_set1_epi32(static_cast<int>(source));
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(target + x);
+        const __m256i d = _mm256_loadu_si256(at);
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), factor);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), factor);
+        rb = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+        ag = _mm256_andnot_si256(
+            low, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+        _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_or_si256(ag, rb), add));
+    }
+    blendOverSse2(target + x, count - x, source, rest);
+}
+#endif
+
+}  // namespace
+
+void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage) {
+    if (coverage >= 255 && (color >> 24) == 255) {
+        std::fill(target, target + count, color);
+        return;
+    }
+    const std::uint32_t source =
+        coverage >= 255 ? color : spanByteMul(color, static_cast<std::uint32_t>(coverage));
+    const std::uint32_t rest = 255 - (source >> 24);
+#if defined(TRELLION_SPAN_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide && count >= 8) {
+        blendOverAvx2(target, count, source, rest);
+        return;
+    }
+#endif
+    blendOverSse2(target, count, source, rest);
+}
+
+bool SpanFill::makeOutline(const QPainterPath& path, const QTransform& transform) {
+    Outline& out = *outline_;
+    out.points.clear();
+    out.tags.clear();
+    out.contours.clear();
+    const int count = path.elementCount();
+    if (count >= std::numeric_limits<short>::max()) {
+        return false;
+    }
+    bool near = true;
+    const auto add = [&](const QPainterPath::Element& element, char tag) {
+        const QPointF p = transform.map(QPointF(element.x, element.y));
+        if (!(std::fabs(p.x()) < kFarthestPixel && std::fabs(p.y()) < kFarthestPixel)) {
+            near = false;
+            return;
+        }
+        // 26.6 fixed point; the rows stay as the image's, top down.
+        out.points.push_back(FT_Vector{std::lround(p.x() * 64), std::lround(p.y() * 64)});
+        out.tags.push_back(tag);
+    };
+    for (int i = 0; i < count && near; ++i) {
+        const QPainterPath::Element& element = path.elementAt(i);
+        switch (element.type) {
+            case QPainterPath::MoveToElement:
+                out.close();
+                add(element, FT_CURVE_TAG_ON);
+                break;
+            case QPainterPath::LineToElement:
+                add(element, FT_CURVE_TAG_ON);
+                break;
+            case QPainterPath::CurveToElement:
+                // Two control points, then the end point.
+                if (i + 2 >= count) {
+                    return false;
+                }
+                add(element, FT_CURVE_TAG_CUBIC);
+                add(path.elementAt(i + 1), FT_CURVE_TAG_CUBIC);
+                add(path.elementAt(i + 2), FT_CURVE_TAG_ON);
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement:
+                return false;
+        }
+    }
+    out.close();
+    return near;
+}
+
+bool SpanFill::fill(QImage& image, const QPainterPath& path, const QTransform& transform,
+                    std::uint32_t color, const QRect& clip, const FillTileMask* mask) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QRect drawn = clip & image.rect();
+    if (drawn.isEmpty() || path.isEmpty() || (color >> 24) == 0) {
+        return true;
+    }
+    FT_Library library = threadLibrary();
+    if (library == nullptr || !makeOutline(path, transform)) {
+        return false;
+    }
+    Outline& out = *outline_;
+    if (out.contours.empty()) {
+        return true;
+    }
+    FT_Outline outline{};
+    outline.n_points = static_cast<short>(out.points.size());
+    outline.n_contours = static_cast<short>(out.contours.size());
+    outline.points = out.points.data();
+    outline.tags = out.tags.data();
+    outline.contours = out.contours.data();
+    outline.flags = path.fillRule() == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+    // The pixels as the image's painter writes them, not a detached copy.
+    SpanTarget target{const_cast<uchar*>(image.constBits()),
+                      image.bytesPerLine(),
+                      drawn.left(),
+                      drawn.top(),
+                      drawn.right() + 1,
+                      drawn.bottom() + 1,
+                      color,
+                      mask};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = blendSpans;
+    params.user = &target;
+    params.clip_box = FT_BBox{drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1};
+    return FT_Outline_Render(library, &outline, &params) == 0;
+}
+
+}  // namespace trellion

@@ -1,0 +1,53 @@
+// Solid fills rasterised into coverage spans and blended straight onto a
+// premultiplied image.
+//
+// The painting library rasterises a translucent fill and hands its spans to
+// worker threads, or, through a scratch tile (draw/port/translucent_fill_tile.h),
+// blends the tile over the image in a second sweep. Here the spans of the
+// system font library's smooth rasteriser are blended as they come, with the
+// painting library's arithmetic and rounding for a solid colour over
+// premultiplied pixels, so a pixel is within a unit or two a channel of the
+// painter's own fill, and only the rows and columns of the clip are touched.
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <QTransform>
+#include <cstdint>
+#include <memory>
+
+namespace trellion {
+
+class FillTileMask;
+
+class SpanFill {
+  public:
+    SpanFill();
+    ~SpanFill();
+    SpanFill(const SpanFill&) = delete;
+    SpanFill& operator=(const SpanFill&) = delete;
+
+    // Fills `path`, mapped by `transform` to the image's pixels, with the
+    // premultiplied colour `color` over `image` (premultiplied ARGB), only
+    // within `clip`, and under `mask` only in its marked tiles. False, having
+    // drawn nothing, for a shape the rasteriser does not take (too many
+    // points, coordinates too far out): the caller then fills it otherwise.
+    bool fill(QImage& image, const QPainterPath& path, const QTransform& transform,
+              std::uint32_t color, const QRect& clip, const FillTileMask* mask = nullptr);
+
+  private:
+    // `path` mapped by `transform` into outline_; false when the rasteriser
+    // cannot take it.
+    bool makeOutline(const QPainterPath& path, const QTransform& transform);
+
+    // The outline's points, tags and contour ends, kept between fills.
+    struct Outline;
+    std::unique_ptr<Outline> outline_;
+};
+
+// `color` (premultiplied) times `coverage` over `count` premultiplied pixels
+// from `target`, rounded as the painting library rounds a solid span.
+void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int coverage);
+
+}  // namespace trellion
