@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
@@ -21,10 +23,14 @@
 
 #include "draw/render/drag_pictures.h"
 #include "draw/model_sketch_services.h"
+#include "draw/port/color_utilities.h"
+#include "draw/port/surface_pixel_ratio.h"
+#include "draw/render/pixel_buffer.h"
 #include "draw/render/view_render.h"
 #include "../draw_test_support.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
+#include "model/objects/color_ref.h"
 #include "model/objects/opacity.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
@@ -42,6 +48,9 @@ constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 // What laying pictures over each other may change in a channel.
 constexpr int kMostRounding = 3;
+// A unit more on a screen of ratio 2: its outlines' edges lay more partly
+// covered pixels over dark ones (seen on the green of circles over points).
+constexpr int kMostRoundingAtRatioTwo = 4;
 
 // The largest difference between the two images in any channel of any pixel.
 int channelDistance(const QImage& a, const QImage& b) {
@@ -373,6 +382,93 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     render(kept, sketch->window, &pictures);
     EXPECT_FALSE(pictures.kept());
     EXPECT_EQ(pictures.bytes(), 0u);
+}
+
+// The view on a screen of ratio 2: each unit two device pixels a side, as
+// the shell's view draws there.
+struct ScaledDragView {
+    ScaledDragView() : buffer(2 * kWidth, 2 * kHeight, QImage::Format_ARGB32_Premultiplied) {
+        buffer.fill(Qt::white);
+        auto surface = std::make_shared<Surface>(&buffer);
+        ratio = std::make_unique<SurfacePixelRatio>(surface.get(), 2.0);
+        dc = std::make_unique<DeviceContext>(surface);
+        dc->setWindowScale(2);
+        port.targetDC = dc.get();
+        port.memoryDC = dc.get();
+        port.bufferExtent = {0, 0, kWidth, kHeight};
+        port.pageRect = {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight};
+        initContrastColors(&port, 0xFFFFFF, makeColorRef(255, 0, 255));
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            setPixelBufferScale(&layers[i], 2);
+            coverPixelBufferRect(0, 0, kWidth, kHeight, &layers[i]);
+            port.layers[i].bitmap = &layers[i];
+        }
+    }
+    ~ScaledDragView() { dc->surface()->finish(); }
+    ScaledDragView(const ScaledDragView&) = delete;
+    ScaledDragView& operator=(const ScaledDragView&) = delete;
+
+    void render(const Rect16& rect, DragPictures* pictures) {
+        port.deviceContext = dc.get();
+        port.frameRect = {rect.left, rect.top, rect.right, rect.bottom};
+        const DeviceRect clip{rect.left * 2, rect.top * 2, rect.right * 2, rect.bottom * 2};
+        beginViewRender(rect, &clip, &port);
+        fillPortBackground(&port);
+        DrawContext context;
+        context.port = &port;
+        if (pictures != nullptr) {
+            pictures->drawSketchScreen(rect, &context);
+        } else {
+            drawSketchScreen(rect, &context);
+        }
+        endViewRender(&port);
+        dc->surface()->finish();
+    }
+
+    QImage buffer;
+    std::unique_ptr<SurfacePixelRatio> ratio;
+    std::unique_ptr<DeviceContext> dc;
+    DrawPort port;
+    std::array<VQDPixelBuffer, 3> layers;
+};
+
+// On a screen of ratio 2 circles and arcs are outlined by pens two device
+// pixels wide, drawn as rings: the ticks still give the whole passes' pixels.
+TEST_P(DragPicturesTest, TicksOnAScreenOfRatioTwoMatchWholePasses) {
+    Figure figure = buildFigure();
+    DragScene scene = GetParam().build(figure);
+    ScaledDragView kept;
+    ScaledDragView passes;
+    DragPictures pictures;
+    pictures.setTilesAlways(true);
+    pictures.setShortStillRun(0);
+    kept.render(sketch->window, nullptr);
+    passes.render(sketch->window, nullptr);
+    sketch->invalidRect = kEmptyRect16;
+    DragPlan plan;
+    ASSERT_TRUE(planDrag(kDragTranslate, scene.dragged.data(),
+                         static_cast<int>(scene.dragged.size()), plan));
+    ASSERT_TRUE(beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0));
+    std::vector<DPoint> moves{{3, 1}, {9, -4}, {14, 6}};
+    if (!scene.moves.empty()) {
+        moves = scene.moves;
+    }
+    int tick = 0;
+    for (const DPoint& to : moves) {
+        if (scene.beforeTick) {
+            scene.beforeTick(tick);
+        }
+        trackDragTo(to);
+        runTrackedDragTick(sketch);
+        const Rect16 rect = grown(sketch->invalidRect);
+        sketch->invalidRect = kEmptyRect16;
+        passes.render(rect, nullptr);
+        kept.render(rect, &pictures);
+        EXPECT_TRUE(pictures.kept()) << "tick " << tick;
+        EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRoundingAtRatioTwo)
+            << "tick " << tick;
+        ++tick;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, DragPicturesTest, ::testing::ValuesIn(dragCases()),
