@@ -677,13 +677,52 @@ void drawSelectionExport(DrawContext* context) {
     drawSketch(context, currentSketch()->window, kExportPass, nullptr);
 }
 
+namespace {
+
+// The one selected object of `layer` when the selection, short enough to
+// look through, holds exactly one there; null otherwise. `none` tells
+// whether it holds none there.
+GObj* soleSelectedInLayer(const Sketch* sketch, int layer, bool* none) {
+    // Past this many selected objects the layer's ring is walked instead.
+    constexpr int kMostLookedAt = 64;
+    GObj* found = nullptr;
+    int looked = 0;
+    *none = false;
+    for (GObj* obj = sketch->firstSelected; obj != nullptr; obj = obj->nextSelected) {
+        if (++looked > kMostLookedAt) {
+            return nullptr;
+        }
+        if (gobjLayer(obj) == layer && isInLayerRing(*obj)) {
+            if (found != nullptr) {
+                return nullptr;
+            }
+            found = obj;
+        }
+    }
+    *none = found == nullptr;
+    return found;
+}
+
+}  // namespace
+
 void drawLayerSelectionMarks(int layer, DrawContext* context, const Rect16& rect) {
-    GObj* entry = currentSketch()->layerRings[static_cast<std::size_t>(layer)];
+    Sketch* sketch = currentSketch();
+    GObj* entry = sketch->layerRings[static_cast<std::size_t>(layer)];
     if (!entry) {
         return;
     }
     DrawPortServices* port = drawPortServices();
     bool saved = false;
+    // A drag's tick draws the marks of its few selected objects without a
+    // walk of every object in the layer: with one, the ring's order is moot.
+    bool none = false;
+    bool alone = false;
+    if (GObj* sole = soleSelectedInLayer(sketch, layer, &none)) {
+        entry = sole;
+        alone = true;
+    } else if (none) {
+        return;
+    }
     GObj* obj = entry;
     do {
         auto mark = kindClass(obj->kind).drawSelection;
@@ -695,7 +734,7 @@ void drawLayerSelectionMarks(int layer, DrawContext* context, const Rect16& rect
             mark(context, obj);
         }
         obj = obj->ringNext;
-    } while (obj != entry);
+    } while (obj != entry && !alone);
     if (saved) {
         port->endGdiScope(context->port);
     }
