@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "core/rect16.h"
+#include "draw/render/held_segments.h"
 #include "draw/render/tile_coverage.h"
 #include "model/update/draw_order.h"
 
@@ -59,19 +60,6 @@ namespace trellion {
 struct DrawContext;
 struct DrawRunIndex;
 struct Sketch;
-
-// Premultiplied pixels kept segment by segment: the rows of a view's image
-// cut into segments as wide as a tile, and only those that hold anything.
-struct HeldSegments {
-    // A segment's place among `pixels` (row by row, a row's segments from
-    // the left), -1 for one that holds nothing.
-    std::vector<std::int32_t> places;
-    std::vector<std::uint32_t> pixels;
-    bool empty() const { return places.empty(); }
-    std::size_t bytes() const {
-        return places.capacity() * sizeof(std::int32_t) + pixels.capacity() * sizeof(std::uint32_t);
-    }
-};
 
 class DragPictures {
   public:
