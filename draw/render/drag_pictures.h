@@ -18,14 +18,14 @@
 // a tick is instead one pass whose translucent fills and pictures are laid
 // only in those tiles, the others put back as the view showed them.
 //
-// The pictures are made band by band on the worker pool when the view
-// draws in bands. Each after the base keeps only the segments of its rows,
-// a tile wide, that hold anything: laying it reads only those. They are
-// drawn one after another into one clear image, which each leaves clear
-// again once its segments are kept. A making again draws over the storage
-// of the last (the base over the base, the others in the cleared picture
-// of what the view shows, which the next tick draws over whole): fresh
-// images of the view's size cost more in page faults than their drawing.
+// On the worker pool, each worker makes every picture of its band of rows
+// in turn. Each after the base keeps only the segments of its rows, a tile
+// wide, that hold anything, stored a band of rows at a time: laying it reads
+// only those. They are drawn one after another into one clear image, which
+// each leaves clear again once its segments are kept. A making again draws
+// over the storage of the last (the base over the base, the others in the
+// picture of what the view shows, which the next tick draws over whole):
+// fresh images of the view's size cost more in page faults than drawing.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
