@@ -193,6 +193,17 @@ void renderWholeView(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 
+// The same on a screen of ratio 2: 3840 x 2160 device pixels.
+void renderWholeViewScaled(benchmark::State& state) {
+    Engine engine;
+    View view(2);
+    const int bands = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        view.render(engine.sketch->window, nullptr, bands);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+
 // The same at 100,000 objects, ten times as many in each band's rows: what
 // a band visits beyond its own objects shows here.
 void renderWholeViewAt100k(benchmark::State& state) {
@@ -354,11 +365,12 @@ void dragTickAsFeltScaled(benchmark::State& state) {
 }
 
 // The first tick of the felt drag, which makes the pictures: each
-// iteration drops them and draws the tick again. Argument: the bands the
-// pictures are made in at once on the worker pool (1: one after another).
-void dragFirstTickAsFelt(benchmark::State& state) {
+// iteration drops them and draws the tick again, as a new drag does. Argument:
+// the bands the pictures are made in at once on the worker pool (1: one
+// after another).
+void runFirstTicks(benchmark::State& state, int ratio) {
     Engine engine;
-    View view;
+    View view(ratio);
     view.render(engine.sketch->window);
     engine.sketch->invalidRect = kEmptyRect16;
     GObj* point = engine.points[kHub];
@@ -378,6 +390,15 @@ void dragFirstTickAsFelt(benchmark::State& state) {
     }
     endTrackedDrag();
     state.counters["pictureMB"] = static_cast<double>(pictures.bytes()) / 1e6;
+}
+
+void dragFirstTickAsFelt(benchmark::State& state) {
+    runFirstTicks(state, 1);
+}
+
+// The same on a screen of ratio 2, against renderWholeViewScaled.
+void dragFirstTickAsFeltScaled(benchmark::State& state) {
+    runFirstTicks(state, 2);
 }
 
 // One free point with its two segments and their midpoints dragged.
@@ -478,6 +499,7 @@ void dragTickOfPlotParameter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(renderWholeView)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderWholeViewScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderWholeViewAt100k)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderWholeViewBandTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(redrawAfterOneFreePointMoved)->Unit(benchmark::kMillisecond);
@@ -494,6 +516,7 @@ BENCHMARK(dragTickAsFeltAt1k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickAsFeltScaled)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Against renderWholeView/1: the pictures cost no more than one whole view.
 BENCHMARK(dragFirstTickAsFelt)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(dragFirstTickAsFeltScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dragTickOfOnePoint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickOfOnePointAt100k)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The plot's default 750 samples (goal: under 2 ms a tick), and 10,000.

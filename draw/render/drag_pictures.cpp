@@ -31,8 +31,10 @@ namespace {
 constexpr int kTileSize = 32;
 constexpr int kTileGap = 1;
 constexpr int kMostRuns = 12;
-// Row bands drawn at once mark whole rows of tiles each.
+// Row bands drawn at once mark whole rows of tiles each, and keep whole
+// bands of held segments.
 static_assert(kBandRowStep % kTileSize == 0);
+static_assert(kTileSize == kHeldSegmentWidth && kBandRowStep == kHeldBandRows);
 
 ColorRef sketchBackground(Sketch* sketch) {
     SketchServices* sketches = sketchServices();
@@ -70,89 +72,6 @@ void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toAr
             reinterpret_cast<std::uint32_t*>(to.scanLine(toArea.top() + y)) + toArea.left();
         std::memcpy(target, source, rowBytes);
     }
-}
-
-// The pixels of segment `segment` of `held`, which holds it.
-const std::uint32_t* segmentPixels(const HeldSegments& held, std::size_t segment) {
-    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
-}
-std::uint32_t* segmentPixels(HeldSegments& held, std::size_t segment) {
-    return held.pixels.data() + static_cast<std::size_t>(held.places[segment]) * kTileSize;
-}
-
-// Pixel storage of an earlier making, drawn over rather than allocated again.
-using SparePixels = std::vector<std::vector<std::uint32_t>>;
-
-// The spare storage that holds `size` pixels with the least to spare, or the
-// largest when none does; empty.
-std::vector<std::uint32_t> takeSparePixels(SparePixels& spare, std::size_t size) {
-    auto best = spare.end();
-    for (auto it = spare.begin(); it != spare.end(); ++it) {
-        const bool fits = it->capacity() >= size;
-        if (best == spare.end() ||
-            (fits && (best->capacity() < size || it->capacity() < best->capacity())) ||
-            (!fits && best->capacity() < size && it->capacity() > best->capacity())) {
-            best = it;
-        }
-    }
-    if (best == spare.end()) {
-        return {};
-    }
-    std::vector<std::uint32_t> taken = std::move(*best);
-    spare.erase(best);
-    taken.clear();
-    return taken;
-}
-
-// The segments of `image` that `marks` flags (a byte a segment, `wide` a
-// row), in the order of the image's rows, the parts of edge segments beyond
-// the image clear. With `clear`, they are cleared in the image once kept.
-HeldSegments keepSegments(QImage& image, const std::vector<std::uint8_t>& marks, int wide,
-                          bool clear = false, SparePixels* spare = nullptr) {
-    HeldSegments held;
-    held.places.assign(marks.size(), -1);
-    std::int32_t count = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (marks[i] != 0) {
-            held.places[i] = count++;
-        }
-    }
-    const auto size = static_cast<std::size_t>(count) * kTileSize;
-    if (spare != nullptr) {
-        held.pixels = takeSparePixels(*spare, size);
-    }
-    held.pixels.reserve(size);
-    const int width = image.width();
-    for (std::size_t row = 0; row < marks.size(); row += static_cast<std::size_t>(wide)) {
-        const int y = static_cast<int>(row / static_cast<std::size_t>(wide));
-        std::uint32_t* line = nullptr;
-        int column = 0;
-        while (column < wide) {
-            if (marks[row + column] == 0) {
-                ++column;
-                continue;
-            }
-            // Marked segments side by side in a row are copied in one go.
-            int end = column;
-            while (end + 1 < wide && marks[row + end + 1] != 0) {
-                ++end;
-            }
-            if (line == nullptr) {
-                line = reinterpret_cast<std::uint32_t*>(clear ? image.scanLine(y)
-                                                              : const_cast<uchar*>(image.constScanLine(y)));
-            }
-            const int x = column * kTileSize;
-            const int length = std::min((end + 1) * kTileSize, width) - x;
-            held.pixels.insert(held.pixels.end(), line + x, line + x + length);
-            // An edge segment's pixels beyond the image are clear.
-            held.pixels.resize(held.pixels.size() + static_cast<std::size_t>((end + 1 - column) * kTileSize - length), 0);
-            if (clear) {
-                std::memset(line + x, 0, static_cast<std::size_t>(length) * 4);
-            }
-            column = end + 1;
-        }
-    }
-    return held;
 }
 
 // Premultiplied `from` over `to` in `area`, only in the segments of
@@ -667,13 +586,9 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     QImage scratch = std::move(shownPicture_);
     SparePixels spare;
     for (StillPicture& still : stills_) {
-        if (still.held.pixels.capacity() > 0) {
-            spare.push_back(std::move(still.held.pixels));
-        }
+        spare.give(still.held);
     }
-    if (flat_.pixels.capacity() > 0) {
-        spare.push_back(std::move(flat_.pixels));
-    }
+    spare.give(flat_);
     drop();
     ++timesMade_;
     key_ = key;
@@ -723,7 +638,10 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     for (StillPicture& still : pictures) {
         still.tilesWide = tilesWide;
         still.tiles.assign(static_cast<std::size_t>(tilesWide * tilesHigh), 0);
-        still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+        if (&still != &pictures.front()) {
+            still.segments.assign(static_cast<std::size_t>(tilesWide) * key.size.height(), 0);
+            beginHeldSegments(still.held, tilesWide, key.size.height());
+        }
     }
     // The base is kept whole, every pixel of it painted over the background.
     // The others are drawn one after another into one clear image: what each
@@ -736,9 +654,9 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
     if (scratch.size() != key.size || scratch.format() != QImage::Format_ARGB32_Premultiplied) {
         scratch = QImage(key.size, QImage::Format_ARGB32_Premultiplied);
     }
-    if (pictures.size() > 1) {
-        scratch.fill(0);
-    }
+    // Drawn and kept through the images' bits, by several workers at once.
+    const ImageRows baseRows(pictures.front().image);
+    const ImageRows scratchRows(scratch);
     std::vector<QRect> held(pictures.size());
     std::mutex heldLock;
     // Rows `top` to `bottom` - 1 of picture `i`, drawn into `bits` and
@@ -764,41 +682,49 @@ void DragPictures::make(const Key& key, DrawContext* context, const DragDrawRuns
             held[i] |= marked;
         }
     };
+    // Every picture of rows `top` to `bottom` - 1, in order: the base, then
+    // each other in the clear rows of the scratch image, its segments kept
+    // and cleared before the next is drawn there. A band's rows stay in the
+    // processor's cache from one picture to the next, and a band whose rows
+    // of a picture hold nothing allocates nothing for them.
+    const auto makeRows = [&](int top, int bottom, bool band) {
+        drawRows(0, baseRows.bits, top, bottom, band);
+        if (pictures.size() < 2) {
+            return;
+        }
+        // The scratch image last held the picture of what the view showed.
+        const auto rowBytes = static_cast<std::size_t>(scratchRows.bytesPerLine);
+        std::memset(scratchRows.row(top), 0, rowBytes * static_cast<std::size_t>(bottom - top));
+        for (std::size_t i = 1; i < pictures.size(); ++i) {
+            drawRows(i, scratchRows.bits, top, bottom, band);
+            keepHeldRows(pictures[i].held, scratchRows, pictures[i].segments, top, bottom, true,
+                         &spare);
+        }
+    };
     // The rows of a picture are independent of each other: on several
-    // workers each draws a band of it.
-    bool parallel = false;
+    // workers each makes every picture of a band of rows.
+    bool made = false;
     if (bands_ > 1 && rectIsEmpty(sketch->traceBounds)) {
         // The labels measured as a whole pass would, before the bands read them.
         DrawContext idle;
         drawSketchStretch(&idle, logicalRect(all, key.origin, passScale(context)), DrawStretch{}, false);
-        parallel = true;
+        made = drawRowsInParallel(key.size.height(), bands_,
+                                  [&](int top, int bottom) { makeRows(top, bottom, true); });
     }
-    const auto draw = [&](std::size_t i, uchar* bits) {
-        if (parallel) {
-            parallel = drawRowsInParallel(key.size.height(), bands_, [&](int top, int bottom) {
-                drawRows(i, bits, top, bottom, true);
-            });
-            if (parallel) {
-                return;
-            }
-        }
-        drawRows(i, bits, 0, key.size.height(), false);
-    };
-    draw(0, pictures.front().image.bits());
+    if (!made) {
+        makeRows(0, key.size.height(), false);
+    }
     pictures.front().bounds = all;
     stills_.push_back(std::move(pictures.front()));
     for (std::size_t i = 1; i < pictures.size(); ++i) {
         StillPicture& still = pictures[i];
-        draw(i, scratch.bits());
+        still.segments = std::vector<std::uint8_t>();
         // A run that draws nothing, as the steps that close a pass often
         // do, costs nothing at the ticks.
         if (held[i].isEmpty()) {
             continue;
         }
-        // Only the segments that hold anything are kept.
         still.bounds = held[i];
-        still.held = keepSegments(scratch, still.segments, still.tilesWide, true, &spare);
-        still.segments = std::vector<std::uint8_t>();
         stills_.push_back(std::move(still));
     }
     shownPicture_ = std::move(scratch);
@@ -819,9 +745,11 @@ void DragPictures::flatten() {
             marks[s] |= places[s] >= 0 ? 1 : 0;
         }
     }
-    flat_ = keepSegments(stills_.front().image, marks, wide);
+    beginHeldSegments(flat_, wide, key_.size.height());
+    const ImageRows baseRows(stills_.front().image);
     const int width = key_.size.width();
     const auto layRows = [&](int top, int bottom) {
+        keepHeldRows(flat_, baseRows, marks, top, bottom, false, nullptr);
         for (std::size_t s = static_cast<std::size_t>(top) * wide;
              s < static_cast<std::size_t>(bottom) * wide; ++s) {
             if (marks[s] == 0) {

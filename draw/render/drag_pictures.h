@@ -18,14 +18,14 @@
 // a tick is instead one pass whose translucent fills and pictures are laid
 // only in those tiles, the others put back as the view showed them.
 //
-// The pictures are made band by band on the worker pool when the view
-// draws in bands. Each after the base keeps only the segments of its rows,
-// a tile wide, that hold anything: laying it reads only those. They are
-// drawn one after another into one clear image, which each leaves clear
-// again once its segments are kept. A making again draws over the storage
-// of the last (the base over the base, the others in the cleared picture
-// of what the view shows, which the next tick draws over whole): fresh
-// images of the view's size cost more in page faults than their drawing.
+// On the worker pool, each worker makes every picture of its band of rows
+// in turn. Each after the base keeps only the segments of its rows, a tile
+// wide, that hold anything, stored a band of rows at a time: laying it reads
+// only those. They are drawn one after another into one clear image, which
+// each leaves clear again once its segments are kept. A making again draws
+// over the storage of the last (the base over the base, the others in the
+// picture of what the view shows, which the next tick draws over whole):
+// fresh images of the view's size cost more in page faults than drawing.
 //
 // The pictures are dropped and made again whenever what they show may have
 // changed: other moving runs or structure, a change of a still object (every
@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "core/rect16.h"
+#include "draw/render/held_segments.h"
 #include "draw/render/tile_coverage.h"
 #include "model/update/draw_order.h"
 
@@ -59,19 +60,6 @@ namespace trellion {
 struct DrawContext;
 struct DrawRunIndex;
 struct Sketch;
-
-// Premultiplied pixels kept segment by segment: the rows of a view's image
-// cut into segments as wide as a tile, and only those that hold anything.
-struct HeldSegments {
-    // A segment's place among `pixels` (row by row, a row's segments from
-    // the left), -1 for one that holds nothing.
-    std::vector<std::int32_t> places;
-    std::vector<std::uint32_t> pixels;
-    bool empty() const { return places.empty(); }
-    std::size_t bytes() const {
-        return places.capacity() * sizeof(std::int32_t) + pixels.capacity() * sizeof(std::uint32_t);
-    }
-};
 
 class DragPictures {
   public:
