@@ -3,7 +3,9 @@
 // 0), the software back buffer (1) and OpenGL (2, which needs a display;
 // Mesa's software renderer when LIBGL_ALWAYS_SOFTWARE=1). Each frame renders
 // the mesh off screen, reads it back and draws it into the view. Goal: the
-// software back buffer under 20 ms a frame.
+// software back buffer under 20 ms a frame, and no frame over twice the
+// median (single frames, wall and processor time; the first, which makes the
+// device, among them).
 #include <benchmark/benchmark.h>
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
@@ -14,8 +16,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "bench/gui_application.h"
 #include "draw/backbuffer/back_buffer_renderers.h"
@@ -30,6 +36,12 @@
 namespace {
 
 using namespace trellion;
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 800;
@@ -70,12 +82,32 @@ void BM_MeshThroughBackEnd(benchmark::State& state) {
     object.nextSelected = kUnlinked;
     object.screenBox = {0, 0, kWidth, kHeight};
     globalPreferences().pictureBackEnd = backEnd;
+    std::vector<double> frames;
+    std::vector<double> cpuFrames;
     for (auto _ : state) {
+        const double startCpu = threadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
         drawPictureOnQuad(&port, &object, mesh.mesh());
         closePortGraphics(&port);
         dc->surface()->finish();
         benchmark::DoNotOptimize(canvas.constBits());
+        const std::chrono::duration<double, std::milli> frame = std::chrono::steady_clock::now() - start;
+        frames.push_back(frame.count());
+        cpuFrames.push_back(threadCpuMs() - startCpu);
     }
+    // The first frame makes the device and its buffers; the others reuse them.
+    const auto report = [&state](std::vector<double> times, const char* first, const char* median,
+                                 const char* slowest) {
+        if (times.empty()) {
+            return;
+        }
+        state.counters[first] = times.front();
+        std::sort(times.begin(), times.end());
+        state.counters[median] = times[times.size() / 2];
+        state.counters[slowest] = times.back();
+    };
+    report(frames, "firstMs", "medianMs", "slowestMs");
+    report(cpuFrames, "firstCpuMs", "medianCpuMs", "slowestCpuMs");
     globalPreferences().pictureBackEnd = kPictureBackEndDirect3D;
     releaseBackBuffers();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace trellion {
 
@@ -13,7 +14,8 @@ SoftwareDeviceFaults& softwareDeviceFaults() {
 SoftwareSurface::SoftwareSurface(int width, int height)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u) {}
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+              DeviceMemoryUse::wholeAtOnce) {}
 
 DeviceResult SoftwareSurface::lockRect(void** bits, int* pitch) {
     if (locked_ || softwareDeviceFaults().failLock) {
@@ -74,7 +76,11 @@ DeviceResult SoftwareDevice::createOffscreenPlainSurface(
     if (softwareDeviceFaults().failSurface) {
         return kDeviceOutOfMemory;
     }
-    *out = std::make_unique<SoftwareSurface>(width, height);
+    auto surface = std::make_unique<SoftwareSurface>(width, height);
+    if (!surface->made()) {
+        return kDeviceOutOfMemory;
+    }
+    *out = std::move(surface);
     return kDeviceOk;
 }
 
@@ -86,7 +92,11 @@ DeviceResult SoftwareDevice::createVertexBuffer(std::size_t bytes,
     if (softwareDeviceFaults().failVertexBuffer) {
         return kDeviceOutOfMemory;
     }
-    *out = std::make_unique<SoftwareVertexBuffer>(bytes);
+    auto buffer = std::make_unique<SoftwareVertexBuffer>(bytes);
+    if (!buffer->made()) {
+        return kDeviceOutOfMemory;
+    }
+    *out = std::move(buffer);
     return kDeviceOk;
 }
 
@@ -243,7 +253,11 @@ DeviceResult SoftwareDeviceFactory::createDevice(int width, int height,
     if (softwareDeviceFaults().failDevice) {
         return kDeviceOutOfMemory;
     }
-    *out = std::make_unique<SoftwareDevice>(width, height);
+    auto device = std::make_unique<SoftwareDevice>(width, height);
+    if (!device->renderTarget().made()) {
+        return kDeviceOutOfMemory;
+    }
+    *out = std::move(device);
     return kDeviceOk;
 }
 

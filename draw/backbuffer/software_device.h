@@ -11,8 +11,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "draw/backbuffer/device_memory.h"
 #include "draw/backbuffer/triangle_rasterizer.h"
 
 namespace trellion {
@@ -37,15 +37,19 @@ struct SoftwareDeviceFaults {
 };
 SoftwareDeviceFaults& softwareDeviceFaults();
 
-// A surface of 32-bit A8R8G8B8 pixels, rows top-down.
+// A surface of 32-bit A8R8G8B8 pixels, rows top-down, clear when made.
 class SoftwareSurface {
   public:
     SoftwareSurface(int width, int height);
+    // Whether its memory could be had.
+    bool made() const { return !pixels_.isNull(); }
     int width() const { return width_; }
     int height() const { return height_; }
     int pitch() const { return width_ * 4; }
-    std::uint32_t* pixels() { return pixels_.data(); }
-    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t* pixels() { return reinterpret_cast<std::uint32_t*>(pixels_.data()); }
+    const std::uint32_t* pixels() const {
+        return reinterpret_cast<const std::uint32_t*>(pixels_.data());
+    }
     // The whole surface; locking twice is an invalid call.
     DeviceResult lockRect(void** bits, int* pitch);
     DeviceResult unlockRect();
@@ -54,7 +58,7 @@ class SoftwareSurface {
   private:
     int width_;
     int height_;
-    std::vector<std::uint32_t> pixels_;
+    DeviceMemory pixels_;
     bool locked_ = false;
 };
 
@@ -69,7 +73,8 @@ static_assert(sizeof(ColouredVertex) == 16);
 
 class SoftwareVertexBuffer {
   public:
-    explicit SoftwareVertexBuffer(std::size_t bytes) : bytes_(bytes, 0) {}
+    explicit SoftwareVertexBuffer(std::size_t bytes) : bytes_(bytes, DeviceMemoryUse::fromTheStart) {}
+    bool made() const { return !bytes_.isNull(); }
     std::size_t size() const { return bytes_.size(); }
     // Locks the first `bytes` bytes (0: all) for writing.
     DeviceResult lock(std::size_t bytes, void** data);
@@ -77,7 +82,7 @@ class SoftwareVertexBuffer {
     const unsigned char* data() const { return bytes_.data(); }
 
   private:
-    std::vector<unsigned char> bytes_;
+    DeviceMemory bytes_;
     bool locked_ = false;
 };
 

@@ -111,11 +111,6 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         return false;
     }
     painter_.setRenderHint(QPainter::Antialiasing, target.testRenderHint(QPainter::Antialiasing));
-    // One pixel to one pixel; with smoothing on, the library would blend
-    // through its general path, which it hands to its worker threads again.
-    const bool smooth = target.testRenderHint(QPainter::SmoothPixmapTransform);
-    target.setTransform(QTransform());
-    target.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // The target's pixels as its painter writes them, not a detached copy.
     auto* targetImage = static_cast<QImage*>(target.device());
     auto* targetBits = const_cast<uchar*>(targetImage->constBits());
@@ -134,19 +129,19 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
         painter_.setTransform(transform * QTransform::fromTranslate(-drawn.left(), -top));
         painter_.fillPath(path, brush);
         painter_.resetTransform();
-        if (mask == nullptr) {
-            target.drawImage(QPoint(drawn.left(), top), image_, band);
-            painter_.fillRect(band, Qt::transparent);
-            continue;
-        }
-        // Laid over the target's pixels row by row, as the library's own
-        // blending would, and cleared in the same sweep for the next band:
-        // tile by tile along the row, laid where the mask lets it, only
-        // cleared elsewhere.
+        // Laid over the target's pixels row by row with the library's own
+        // blending arithmetic (the target's clip is at most `drawn`), and
+        // cleared in the same sweep for the next band; under a mask, tile by
+        // tile along the row, laid where the mask lets it, only cleared
+        // elsewhere.
         for (int row = 0; row < band.height(); ++row) {
             auto* from = reinterpret_cast<std::uint32_t*>(tileBits_ + row * image_.bytesPerLine());
             auto* to = reinterpret_cast<std::uint32_t*>(targetBits + (top + row) * targetLine) +
                        drawn.left();
+            if (mask == nullptr) {
+                blendPremultipliedRowAndClear(from, to, band.width());
+                continue;
+            }
             const int size = mask->tileSize();
             const int tileRow = (top + row) / size;
             for (int x = 0; x < band.width();) {
@@ -161,8 +156,6 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
             }
         }
     }
-    target.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    target.setTransform(transform);
     return true;
 }
 

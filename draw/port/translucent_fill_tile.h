@@ -5,14 +5,14 @@
 // dozen spans to its worker threads and waits for them, which for the many
 // interiors of a sketch costs far more than the fills themselves. Copied
 // (not blended) into a clear tile, each pixel of the shape holds exactly the
-// colour times coverage that the direct fill would blend; the library's
-// one-to-one image blending, which stays on the calling thread, then puts it
-// over the target with the same arithmetic, so the pixels are those of the
-// direct fill. Under a FillTileMask the tile is laid tile by tile with that
-// arithmetic by hand (draw/port/premultiplied_blend.h). The rasteriser works over the whole image it paints whatever
-// the clip, so the short tile also spares it the rows a small redraw does
-// not show: opaque fills are taken too where the clip shows less than half
-// of the shape's box.
+// colour times coverage that the direct fill would blend; laid over the
+// target by hand with the arithmetic of the library's one-to-one image
+// blending (draw/port/premultiplied_blend.h), skipping clear pixels and
+// clearing the tile in the same sweep, the pixels are those of the direct
+// fill. Under a FillTileMask the tile is laid tile by tile. The rasteriser
+// works over the whole image it paints whatever the clip, so the short tile
+// also spares it the rows a small redraw does not show: opaque fills are
+// taken too where the clip shows less than half of the shape's box.
 #pragma once
 
 #include <QBrush>

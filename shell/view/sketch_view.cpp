@@ -264,6 +264,7 @@ bool CVQDView::renderPendingRect() {
 }
 
 void CVQDView::renderArea(const Rect16& area) {
+    ++renders_;
     port_.deviceContext = memoryDC_.get();
     port_.frameRect = {area.left, area.top, area.right, area.bottom};
     const DeviceRect clip = sketchRectToView(bufferMapping(mapping_, bufferRatio(memoryDC_)), area);
@@ -411,7 +412,9 @@ void CVQDView::initialUpdate() {
     ensureOffscreenBuffer();
     sketchInvalidateRect(visibleArea());
     addPending(visibleArea());
-    renderPendingRect();
+    // Drawn at the first paint, not here: a window that opens maximised is
+    // sized after this, and a large sketch would be drawn twice.
+    viewport()->update();
     // Buttons saved selected start when their document opens.
     if (views.mainView() == this) pressSelectedButtons();
 }

@@ -61,6 +61,8 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     const QImage& backBuffer() const { return buffer_; }
     // What the view keeps of the still objects while a drag moves others.
     const DragPictures& dragPictures() const { return dragPictures_; }
+    // How many times the view has drawn the sketch into its back buffer.
+    int renders() const { return renders_; }
     ViewMapping mapping() const { return mapping_; }
     // The client area in sketch coordinates, and in the buffer's logical ones.
     Rect16 visibleArea() const;
@@ -155,6 +157,7 @@ class CVQDView : public QAbstractScrollArea, public DocumentView {
     ScrollAxis vertical_;
     Rect16 pending_ = kEmptyRect16;
     Rect16 lastRender_ = kEmptyRect16;
+    int renders_ = 0;
     bool initialised_ = false;
     bool painting_ = false;
     bool refreshing_ = false;

@@ -5,7 +5,12 @@
 // surface.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "draw/backbuffer/software_back_buffer.h"
 
@@ -81,6 +86,42 @@ TEST_F(SoftwareBackBufferTest, VertexBufferHoldsSixteenBytesAVertexAndNeverShrin
     softwareDeviceFaults().failVertexBuffer = true;
     EXPECT_EQ(frame(50, 50, 4001), 0);
     EXPECT_EQ(d3dVertexBufferSize(), 64000u);
+}
+
+// The pages of [data, data + bytes) the process holds in memory.
+std::size_t residentPagesOf(const unsigned char* data, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    const std::size_t length = reinterpret_cast<std::uintptr_t>(data) + bytes - start;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), length, resident.data()) != 0) {
+        return resident.size();
+    }
+    std::size_t count = 0;
+    for (const unsigned char flags : resident) {
+        count += flags & 1u;
+    }
+    return count;
+}
+
+TEST_F(SoftwareBackBufferTest, AWholeMeshVertexBufferTakesOnlyThePagesItsStripsReach) {
+    // 40 vertices a cell of a 50,000-cell mesh: 32 MB, written a strip at a
+    // time from its start. Made clear, yet not cleared page by page: a frame
+    // that makes it does not stall.
+    ASSERT_EQ(frame(50, 50, 40 * 50000), 1);
+    SoftwareVertexBuffer* buffer = d3dVertexBuffer();
+    ASSERT_EQ(buffer->size(), 32000000u);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->lock(0, &data), kDeviceOk);
+    std::memset(data, 0x5A, 8192);
+    ASSERT_EQ(buffer->unlock(), kDeviceOk);
+    EXPECT_LT(residentPagesOf(buffer->data(), buffer->size()), 64u);
+    EXPECT_EQ(buffer->data()[8192], 0u);
+    EXPECT_EQ(buffer->data()[buffer->size() - 1], 0u);
+    // The device's own surfaces start clear too.
+    SoftwareSurface& target = d3dDevice()->renderTarget();
+    EXPECT_EQ(target.pixels()[0], 0u);
+    EXPECT_EQ(target.pixels()[target.width() * target.height() - 1], 0u);
 }
 
 TEST_F(SoftwareBackBufferTest, CreationFailuresFailTheFrame) {

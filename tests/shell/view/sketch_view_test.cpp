@@ -112,6 +112,23 @@ TEST_F(SketchViewTest, RedrawRequestsRenderIntoTheBackBuffer) {
         << "at the screen's resolution";
 }
 
+TEST_F(SketchViewTest, AViewSizedBeforeItsFirstPaintDrawsTheSketchOnce) {
+    // As a document window opening maximised: shown, sized, then painted.
+    // Drawn when shown as well, a large sketch took twice as long to appear.
+    freePoint(50, 50);
+    CVQDView second(&document);
+    second.resize(120, 90);
+    second.show();
+    second.resize(260, 180);
+    QApplication::processEvents();
+    EXPECT_EQ(second.renders(), 1);
+    // Its far corner is drawn: the sketch's white, not the image's unset pixels.
+    const QPoint corner(static_cast<int>((second.viewport()->width() - 1) * ratio()),
+                        static_cast<int>((second.viewport()->height() - 1) * ratio()));
+    ASSERT_GT(corner.x(), static_cast<int>(120 * ratio()));
+    EXPECT_EQ(second.backBuffer().pixel(corner), qRgb(255, 255, 255));
+}
+
 TEST_F(SketchViewTest, WheelNotchScrolls24UnitsAndClicksFollowTheScroll) {
     // Also run on scaled screens: the same logical points, the same sketch points.
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
