@@ -162,6 +162,12 @@ const Finding kFindings[] = {
     // and redone.
     {"split and merge of a point on a path with a locus",
      "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMAAAAJXfpVwAAAAAFAAAAFRkUrjg="},
+    // A point on a path dragged past the free end of a locus it drives
+    // widens the locus's domain. Undo gave the domain back before the point,
+    // so the locus, recomputed with the point still past the end, widened
+    // it again.
+    {"undone drag gives back a widened locus domain",
+     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
