@@ -5,6 +5,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/label_undo_scope.h"
 #include "commands/edit/blink_objects.h"
 #include "core/alerts.h"
 #include "core/string_groups.h"
@@ -123,7 +124,10 @@ bool runCommandRow(int row) {
     if (!isCommandEntryEnabled(entry) || prepareCommandRun(row) == 0) {
         return false;
     }
-    runCommandEntry(entry);
+    {
+        LabelUndoScope labels;
+        runCommandEntry(entry);
+    }
     if (services.refreshFrontViews != nullptr) {
         services.refreshFrontViews();
     }

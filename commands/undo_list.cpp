@@ -6,6 +6,7 @@
 
 #include "commands/commands_state.h"
 #include "core/alerts.h"
+#include "mathtext/labels/label_undo.h"
 #include "model/constraints/genus.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/creation/undo_records.h"
@@ -69,6 +70,11 @@ UndoRecord* newRecordForModel(const UndoRecordHeader& header, int, std::size_t p
     name.noun = header.nameId;
     name.inlineText = header.inlineText;
     return allocUndoRecord(name, payloadBytes, first);
+}
+
+std::uint64_t& pushCount() {
+    static std::uint64_t count = 0;
+    return count;
 }
 
 void pushRecordForModel(UndoRecord* record, int perform) {
@@ -139,7 +145,12 @@ void freeUndoHistory(Sketch* sketch) {
     sketch->changeCount = 0;
 }
 
+std::uint64_t undoRecordsPushed() {
+    return pushCount();
+}
+
 int pushUndoRecord(UndoRecord* record, bool perform) {
+    ++pushCount();
     Sketch* sketch = currentSketch();
     discardRedoRecords(sketch);
     UndoRecord* current = sketch->undoList[kCurrent];
@@ -265,6 +276,46 @@ int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
     return 0;
 }
 
+int surroundCurrentUndoRecord(Sketch* sketch, const std::byte* head, std::size_t headLength,
+                              const std::byte* tail, std::size_t tailLength) {
+    UndoRecord* record = sketch->undoList[kCurrent];
+    if (record == nullptr) {
+        return 100;
+    }
+    const UndoPayload payload = undoRecordPayload(record);
+    const std::uint16_t action = undoRecordAction(record);
+    UndoName name;
+    name.action = action & ~kHiddenActionBit;
+    name.hidden = (action & kHiddenActionBit) != 0;
+    name.noun = undoRecordNoun(record);
+    const std::u16string inlineText(undoRecordInlineName(record));
+    name.inlineText = inlineText;
+    std::byte* at = nullptr;
+    UndoRecord* surrounded = allocUndoRecord(name, headLength + payload.length + tailLength, &at);
+    if (surrounded == nullptr) {
+        return 100;
+    }
+    std::memcpy(at, head, headLength);
+    std::memcpy(at + headLength, payload.first, payload.length);
+    std::memcpy(at + headLength + payload.length, tail, tailLength);
+    UndoRecord* older = olderUndoRecord(record);
+    UndoRecord* newer = newerUndoRecord(record);
+    setOlderUndoRecord(surrounded, older);
+    setNewerUndoRecord(surrounded, newer);
+    if (older != nullptr) {
+        setNewerUndoRecord(older, surrounded);
+    }
+    if (newer != nullptr) {
+        setOlderUndoRecord(newer, surrounded);
+    }
+    if (sketch->undoList[kRedo] == record) {
+        sketch->undoList[kRedo] = surrounded;
+    }
+    sketch->undoList[kCurrent] = surrounded;
+    freeUndoRecordBlock(record);  // what its sub-records hold now belongs to `surrounded`
+    return 0;
+}
+
 void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
     for (std::size_t n = recordsSince(sketch, since).size(); n > 0; --n) {
         if (replayUndoRecord(1) != 0) {
@@ -336,6 +387,8 @@ void installUndoServices() {
     services.pushUndoRecord = pushRecordForModel;
     services.freeUndoHistory = freeUndoHistory;
     services.recordMotionUndo = recordMovedObjectsUndo;
+    services.applyLabelStates = applyLabelStatesSubrecord;
+    services.freeLabelStates = freeLabelStatesSubrecord;
 }
 
 }  // namespace trellion

@@ -51,6 +51,15 @@ void takeBackUndoRecordsSince(Sketch* sketch, UndoRecord* since);
 // step: joined when it answers 0, taken back otherwise.
 std::int32_t runAsOneUndoStep(std::int32_t (*handler)(std::int32_t), std::int32_t argument);
 
+// Records pushed onto any list so far: a step that finds the count grown
+// pushed a record of its own.
+std::uint64_t undoRecordsPushed();
+// Makes the current record of the sketch one that begins with `head` and
+// ends with `tail` (whole sub-records, headers included) around its own
+// sub-records. 0, or 100 when memory runs out (the record stays as it was).
+int surroundCurrentUndoRecord(Sketch* sketch, const std::byte* head, std::size_t headLength,
+                              const std::byte* tail, std::size_t tailLength);
+
 // Records of one object-list sub-record (types 1, 2, 7, 8): named by the
 // action (which is also the sub-record's type) with the objects' noun when
 // the name asks for it. 0, or 100 when memory runs out.

@@ -23,13 +23,26 @@ constexpr std::size_t kMenuTextUnits = 255;
 // The name a callback record gives itself (its first sub-record).
 bool callbackName(UndoRecord* record, UndoCallbackName* name) {
     const UndoPayload payload = undoRecordPayload(record);
-    if (payload.length < sizeof(std::uint32_t) ||
-        undoSubrecordType(readUndoSubrecordWord(payload.first)) != undo_type::Callback) {
+    const std::byte* first = payload.first;
+    std::size_t length = payload.length;
+    // The labels from before a step come first; the step's own sub-records follow.
+    if (length >= sizeof(std::uint32_t) &&
+        undoSubrecordType(readUndoSubrecordWord(first)) == undo_type::LabelsBefore) {
+        const std::size_t skip =
+            sizeof(std::uint32_t) + undoSubrecordLength(readUndoSubrecordWord(first));
+        if (skip > length) {
+            return false;
+        }
+        first += skip;
+        length -= skip;
+    }
+    if (length < sizeof(std::uint32_t) ||
+        undoSubrecordType(readUndoSubrecordWord(first)) != undo_type::Callback) {
         return false;
     }
     void* data = nullptr;
     UndoCallbackProc procedure = nullptr;
-    const std::byte* body = payload.first + sizeof(std::uint32_t);
+    const std::byte* body = first + sizeof(std::uint32_t);
     std::memcpy(&data, body, sizeof data);
     std::memcpy(&procedure, body + sizeof data, sizeof procedure);
     return procedure != nullptr && procedure(data, 4, name) == 0;

@@ -171,6 +171,14 @@ struct ModelServices {
     int (*swapCaptionText)(std::byte* payload, std::size_t length);
     void (*freeCaptionEditRecord)(std::byte* payload, std::size_t length);
     int (*moveCaptionMargin)(std::byte* payload, std::size_t length);
+    // State of its own that a dependent may change while a motion runs (a
+    // locus's domain widens to a driver dragged past its end): appended to
+    // the motion's record as sub-records that exchange it both ways.
+    void (*appendMotionStateUndo)(GObj* obj, std::vector<std::byte>& payload);
+    // The label sub-records (types 35 and 36): the labels and counters they
+    // hold are put back, and freed with the record.
+    void (*applyLabelStates)(std::byte* payload, std::size_t length);
+    void (*freeLabelStates)(std::byte* payload, std::size_t length);
     // A parameter's value in display units (false for other objects), and
     // setting it without undo; the undo of a motion saves and exchanges it.
     bool (*parameterValue)(const GObj* obj, double* value);

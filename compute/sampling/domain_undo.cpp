@@ -99,8 +99,23 @@ void applyLocusUndoSubrecords(std::vector<std::byte>& block, std::size_t from) {
     }
 }
 
+namespace {
+
+// A locus's domain as a motion finds it: the motion may widen it to a
+// driver moved past a free end.
+void appendDomainOfMotion(GObj* obj, std::vector<std::byte>& payload) {
+    if (!isSampler(obj)) {
+        return;
+    }
+    const SamplerSettings& settings = samplerData(obj).settings;
+    appendLocusUndoSubrecord(payload, obj, settings.domainMin, settings.domainMax);
+}
+
+}  // namespace
+
 void installLocusUndo() {
     modelServices().swapLocusUndo = swapLocusUndo;
+    modelServices().appendMotionStateUndo = appendDomainOfMotion;
 }
 
 }  // namespace trellion

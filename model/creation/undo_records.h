@@ -55,6 +55,11 @@ inline constexpr std::uint32_t ChainOrder = 33;
 // Existing dotted objects a construction coincides with, which it draws
 // dashed (an object list): undo draws them dotted again, redo dashed.
 inline constexpr std::uint32_t DashedDuplicates = 34;
+// Labels a step gave or changed on the way, and the label counters: the
+// first sub-record of a record puts those from before back once the rest is
+// undone, the last puts those from after back once the rest is redone.
+inline constexpr std::uint32_t LabelsBefore = 35;
+inline constexpr std::uint32_t LabelsAfter = 36;
 }  // namespace undo_type
 
 // A callback sub-record's body: {data, procedure}. The procedure is asked

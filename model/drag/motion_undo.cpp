@@ -263,6 +263,17 @@ std::vector<std::byte> buildPayload(GObj* const* objects, int count) {
         }
         writer.put(static_cast<GObj*>(nullptr)).put(0.0);
     }
+    // Before the moves: undo gives the positions back first, so that the
+    // dependents recomputed with their own state back find their drivers
+    // back too (a locus's domain would widen again to a driver still past
+    // its end).
+    if (const auto append = modelServices().appendMotionStateUndo) {
+        std::vector<std::byte> states;
+        for (GObj* obj : dependents) {
+            append(obj, states);
+        }
+        bytes.insert(bytes.begin(), states.begin(), states.end());
+    }
     return bytes;
 }
 

@@ -387,6 +387,14 @@ int undoReconstruct(std::byte* payload, std::size_t length, int direction) {
         renumberGObjs();
         reorderAfterParents(obj);
     } else {
+        // The record keeps what the object holds now: its lists may have
+        // been made anew since it was put back (a place along another kind
+        // of path), and those it kept before may since have been freed.
+        SubrecordWriter(payload + sizeof obj)
+            .put(obj->constraint)
+            .put(obj->genus)
+            .put(obj->parents)
+            .put(obj->constructionData);
         unlinkFromParents(obj);
         obj->parents = 0;
         obj->constructionData = 0;

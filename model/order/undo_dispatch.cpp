@@ -177,6 +177,13 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
                 restoreChainOrder(objectsOf(payload, length));
             }
             return 0;
+        case undo_type::LabelsBefore:
+        case undo_type::LabelsAfter:
+            if (auto apply = modelServices().applyLabelStates;
+                apply != nullptr && undo == (type == undo_type::LabelsBefore)) {
+                apply(payload, length);
+            }
+            return 0;
         case undo_type::OrientationFlips:
             undoSwapIntersections(length, payload);
             return 0;
@@ -318,6 +325,12 @@ void releaseUndoPayload(std::byte* payload, std::size_t length, bool applied) {
             case undo_type::CoordSysRectangular:
             case undo_type::CoordSysFlags:
                 releaseCoordSysChange(part.payload, part.length);
+                break;
+            case undo_type::LabelsBefore:
+            case undo_type::LabelsAfter:
+                if (auto free = modelServices().freeLabelStates) {
+                    free(part.payload, part.length);
+                }
                 break;
             case undo_type::ExpressionStates:
                 if (auto free = modelServices().freeObjectStates) {

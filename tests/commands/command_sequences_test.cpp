@@ -147,6 +147,27 @@ const Finding kFindings[] = {
     // Redo left otherwise: an undefined text now keeps none.
     {"undefined coordinates keep no numbers of their last compute",
      "A/0bAQBHhgA5AAAAAAAuADIAmTAA6jzCrLw2JhVOUeHMO4YLue4X5+qKeDAATi4bsgAAAABQhiDK7ve0R4ZzTeo8LsIbXNrVBUXec03qAN4SAK04eibWl9eXl8Ibsv8l////////BnBz9e73tEeGjbIVPC7CG1za1QX/Gw=="},
+    // Coordinates on a point names the points a new label needs (the origin
+    // merged with it "C", the circle on it "CB") and advances the label
+    // counters; Undo kept the names, so the circle's equation read "CB".
+    {"undone coordinates give back the names from before",
+     "AgAAuQDqBjsgYQAA0MAODv///xMAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jzCGysWAMC0CgAgYQAAwC4AACBhAAANaCUAANDA//////////////////////////////8MDgA="},
+    // A point on a path detached (Split), undone, given a place along a path
+    // that holds another kind of place (a new list), and detached again: the
+    // record kept the lists it held at first, freed since, so a later Undo
+    // gave the point a list of another's and freeing the page looped.
+    {"redone detach keeps the lists the point holds",
+     "rG2tl0eGsqxtrZdJhihzTeo8whuy2UUTAAAA2gXaBd5orG1F2gXaBd5oJXNN7zzCG7Ksba2XSYZzTeo8whslc03vPMIbsqxtrZdJhnNN6jzCG7Iy"},
+    // Splits and merges of a point on a path with a locus built on it, undone
+    // and redone.
+    {"split and merge of a point on a path with a locus",
+     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMAAAAJXfpVwAAAAAFAAAAFRkUrjg="},
+    // A point on a path dragged past the free end of a locus it drives
+    // widens the locus's domain. Undo gave the domain back before the point,
+    // so the locus, recomputed with the point still past the end, widened
+    // it again.
+    {"undone drag gives back a widened locus domain",
+     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
