@@ -408,6 +408,23 @@ class LessonWindowTest : public testing::DialogsProgramTest {
         EXPECT_LE(testing::differingPixels(shot, expected, 24), 40)
             << "compare " << name.toStdString() << " in the test's working directory with the reference";
     }
+    // The objects made, previews left out. Once an engine pass has seen the
+    // pointer over the view, a point tool keeps its hidden preview point last
+    // in the sketch and the click makes that preview the point: whether the
+    // pass came first depends on the machine's speed, so a click is judged by
+    // what it made, not by a change of the last object.
+    int madeCount() const {
+        int count = 0;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->preview == 0) ++count;
+        return count;
+    }
+    GObj* lastMade() const {
+        GObj* last = nullptr;
+        for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
+            if (obj->preview == 0) last = obj;
+        return last;
+    }
     // The first object made by the construction `id`.
     GObj* firstOf(ConstraintId id) const {
         for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next)
@@ -1178,10 +1195,10 @@ TEST_F(LessonWindowTest, LessonGraphingAFunction) {
     };
     // The Point tool on the plot where x is 3.
     pickTool(2);
-    before = sketch->lastObject;
+    const int madeBefore = madeCount();
     click(viewOf(3, 3));
-    ASSERT_NE(sketch->lastObject, before);
-    GObj* onPlot = sketch->lastObject;
+    ASSERT_EQ(madeCount(), madeBefore + 1);
+    GObj* onPlot = lastMade();
     ASSERT_EQ(onPlot->constraint, constraint::PointOnPath);
     GObj* coordinates = measure({onPlot}, QStringLiteral("Coordina&tes"));
     ASSERT_NE(coordinates, nullptr);
