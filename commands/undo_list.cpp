@@ -225,6 +225,19 @@ std::vector<UndoRecord*> recordsSince(const Sketch* sketch, UndoRecord* since) {
     }
     return records;
 }
+
+// The name a new record takes over from `record`; its inline text is copied
+// into `inlineText`, which must outlive the name.
+UndoName nameOfRecord(const UndoRecord* record, std::u16string& inlineText) {
+    const std::uint16_t action = undoRecordAction(record);
+    UndoName name;
+    name.action = action & ~kHiddenActionBit;
+    name.hidden = (action & kHiddenActionBit) != 0;
+    name.noun = undoRecordNoun(record);
+    inlineText = undoRecordInlineName(record);
+    name.inlineText = inlineText;
+    return name;
+}
 }  // namespace
 
 int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
@@ -237,13 +250,8 @@ int joinUndoRecordsSince(Sketch* sketch, UndoRecord* since) {
     for (UndoRecord* part : parts) {
         length += undoRecordPayload(part).length;
     }
-    const std::uint16_t action = undoRecordAction(newest);
-    UndoName name;
-    name.action = action & ~kHiddenActionBit;
-    name.hidden = (action & kHiddenActionBit) != 0;
-    name.noun = undoRecordNoun(newest);
-    const std::u16string inlineText(undoRecordInlineName(newest));
-    name.inlineText = inlineText;
+    std::u16string inlineText;
+    const UndoName name = nameOfRecord(newest, inlineText);
     std::byte* at = nullptr;
     UndoRecord* joined = allocUndoRecord(name, length, &at);
     if (joined == nullptr) {
@@ -283,13 +291,8 @@ int surroundCurrentUndoRecord(Sketch* sketch, const std::byte* head, std::size_t
         return 100;
     }
     const UndoPayload payload = undoRecordPayload(record);
-    const std::uint16_t action = undoRecordAction(record);
-    UndoName name;
-    name.action = action & ~kHiddenActionBit;
-    name.hidden = (action & kHiddenActionBit) != 0;
-    name.noun = undoRecordNoun(record);
-    const std::u16string inlineText(undoRecordInlineName(record));
-    name.inlineText = inlineText;
+    std::u16string inlineText;
+    const UndoName name = nameOfRecord(record, inlineText);
     std::byte* at = nullptr;
     UndoRecord* surrounded = allocUndoRecord(name, headLength + payload.length + tailLength, &at);
     if (surrounded == nullptr) {

@@ -1,5 +1,7 @@
 #include "draw/port/premultiplied_blend.h"
 
+#include "draw/port/premultiplied_byte_mul.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,22 +13,12 @@ namespace trellion {
 
 namespace {
 
-// x·a/255 on each of the four channels at once, rounded as the painting
-// library's blending rounds.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xFF00FFu) * a;
-    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-    x = ((x >> 8) & 0xFF00FFu) * a;
-    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
-    return x | t;
-}
-
 // One pixel, left clear behind when `kClear`.
 template <bool kClear>
 inline void blendOne(std::uint32_t* source, std::uint32_t* target) {
     const std::uint32_t pixel = *source;
     if (pixel != 0) {
-        *target = pixel + byteMul(*target, 255 - (pixel >> 24));
+        *target = pixel + premultipliedByteMul(*target, 255 - (pixel >> 24));
         if constexpr (kClear) {
             *source = 0;
         }
@@ -35,7 +27,7 @@ inline void blendOne(std::uint32_t* source, std::uint32_t* target) {
 
 #if defined(__SSE2__)
 // Four pixels x·a/255, a given per 16-bit half of each pixel, with
-// byteMul's rounding.
+// premultipliedByteMul's rounding.
 inline __m128i byteMul4(__m128i x, __m128i a) {
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
     const __m128i half = _mm_set1_epi16(0x0080);

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "draw/port/premultiplied_byte_mul.h"
 #include "draw/port/translucent_fill_tile.h"
 
 namespace trellion {
@@ -24,16 +25,6 @@ namespace {
 // Device pixels beyond which a point is left to the painter: the rasteriser
 // refuses outlines much farther out, and what a view shows is far inside.
 constexpr double kFarthestPixel = 200000.0;
-
-// x·a/255 on each of the four channels, rounded as the painting library's
-// blending rounds.
-inline std::uint32_t spanByteMul(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t t = (x & 0xFF00FFu) * a;
-    t = ((t + ((t >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-    x = ((x >> 8) & 0xFF00FFu) * a;
-    x = (x + ((x >> 8) & 0xFF00FFu) + 0x800080u) & 0xFF00FF00u;
-    return x | t;
-}
 
 // One rasteriser per thread: a library instance is not to be shared by
 // threads drawing at once (bands on the worker pool).
@@ -152,7 +143,7 @@ void blendOverSse2(std::uint32_t* target, int count, std::uint32_t source, std::
     }
 #endif
     for (; x < count; ++x) {
-        target[x] = source + spanByteMul(target[x], rest);
+        target[x] = source + premultipliedByteMul(target[x], rest);
     }
 }
 
@@ -189,7 +180,7 @@ void blendSolidSpan(std::uint32_t* target, int count, std::uint32_t color, int c
         return;
     }
     const std::uint32_t source =
-        coverage >= 255 ? color : spanByteMul(color, static_cast<std::uint32_t>(coverage));
+        coverage >= 255 ? color : premultipliedByteMul(color, static_cast<std::uint32_t>(coverage));
     const std::uint32_t rest = 255 - (source >> 24);
 #if defined(TRELLION_SPAN_AVX2)
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
