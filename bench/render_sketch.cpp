@@ -301,7 +301,7 @@ void redrawStripOrSmallRect(benchmark::State& state) {
 // step applied and the dependents recomputed, then the view redraws its
 // invalid rectangle, from the pictures of what stands still when `kept`.
 void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int tenths = 10,
-                  int bands = 1, int ratio = 1) {
+                  int bands = 1, int ratio = 1, bool runByRun = false) {
     Engine engine(tenths);
     View view(ratio);
     view.render(engine.sketch->window);
@@ -313,6 +313,7 @@ void runDragTicks(benchmark::State& state, std::size_t dragged, bool kept, int t
     beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, 0);
     DragPictures pictures;
     pictures.setBands(bands);
+    pictures.setSpanTicks(runByRun);
     // The first tick makes the pictures; the ticks after it are measured.
     trackDragTo(DPoint{1, 0});
     runTrackedDragTick(engine.sketch);
@@ -362,6 +363,14 @@ void dragTickAsFeltAt1k(benchmark::State& state) {
 void dragTickAsFeltScaled(benchmark::State& state) {
     const auto thousands = static_cast<int>(state.range(0));
     runDragTicks(state, thousands == 10 ? kHub : hubAt(1), true, thousands, 1, 2);
+}
+
+// The felt drag with ticks that redraw only the runs of pixels that may
+// change. Arguments: the objects in thousands, the screen's ratio.
+void dragTickRunByRun(benchmark::State& state) {
+    const auto thousands = static_cast<int>(state.range(0));
+    runDragTicks(state, thousands == 10 ? kHub : hubAt(1), true, thousands, 1,
+                 static_cast<int>(state.range(1)), true);
 }
 
 // The first tick of the felt drag, which makes the pictures: each
@@ -514,6 +523,12 @@ BENCHMARK(dragTickAsFelt)
     ->UseRealTime();
 BENCHMARK(dragTickAsFeltAt1k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(dragTickAsFeltScaled)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(dragTickRunByRun)
+    ->Args({10, 1})
+    ->Args({1, 1})
+    ->Args({10, 2})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond);
 // Against renderWholeView/1: the pictures cost no more than one whole view.
 BENCHMARK(dragFirstTickAsFelt)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(dragFirstTickAsFeltScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

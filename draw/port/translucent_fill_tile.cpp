@@ -26,11 +26,17 @@ bool takesFillOf(const QPainter& target, const QBrush& brush) {
 }
 
 thread_local const FillTileMask* activeMask = nullptr;
+const std::vector<std::uint8_t> noMarks;
 
 }  // namespace
 
 FillTileMask::FillTileMask(const std::vector<std::uint8_t>& marks, int columns, int tileSize)
     : marks_(marks), columns_(columns), tileSize_(tileSize), previous_(activeMask) {
+    activeMask = this;
+}
+
+FillTileMask::FillTileMask(const RowRuns& runs)
+    : marks_(noMarks), runs_(&runs), columns_(0), tileSize_(1), previous_(activeMask) {
     activeMask = this;
 }
 
@@ -49,6 +55,11 @@ bool FillTileMask::marked(int column, int row) const {
 }
 
 bool FillTileMask::meets(const QRect& area) const {
+    if (runs_ != nullptr) {
+        bool met = false;
+        runs_->forEachIn(area, [&](int, int, int) { met = true; });
+        return met;
+    }
     for (int row = area.top() / tileSize_; row <= area.bottom() / tileSize_; ++row) {
         for (int column = area.left() / tileSize_; column <= area.right() / tileSize_; ++column) {
             if (marked(column, row)) {
@@ -116,6 +127,9 @@ bool TranslucentFillTile::fill(QPainter& target, const QPainterPath& path, const
     auto* targetBits = const_cast<uchar*>(targetImage->constBits());
     const qsizetype targetLine = targetImage->bytesPerLine();
     const FillTileMask* mask = activeMask;
+    if (mask != nullptr && mask->runs() != nullptr) {
+        return false;
+    }
     // Band by band: the rasteriser works only within the image it paints, so
     // a shape much larger than what is drawn costs no more than its band.
     for (int top = drawn.top(); top <= drawn.bottom(); top += kBandRows) {

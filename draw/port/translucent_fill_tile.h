@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw/port/row_runs.h"
+
 namespace trellion {
 
 // While one lives, translucent fills through a tile on this thread lay their
@@ -32,6 +34,9 @@ namespace trellion {
 class FillTileMask {
   public:
     FillTileMask(const std::vector<std::uint8_t>& marks, int columns, int tileSize);
+    // Fills blended by hand only within `runs` (the tile leaves fills under
+    // such a mask to the painter): the caller puts back the other pixels.
+    explicit FillTileMask(const RowRuns& runs);
     ~FillTileMask();
     FillTileMask(const FillTileMask&) = delete;
     FillTileMask& operator=(const FillTileMask&) = delete;
@@ -42,9 +47,12 @@ class FillTileMask {
     // Whether a tile of the device pixels `area` is flagged.
     bool meets(const QRect& area) const;
     int tileSize() const { return tileSize_; }
+    // The runs of pixels it lets through, or null for a mask of tiles.
+    const RowRuns* runs() const { return runs_; }
 
   private:
     const std::vector<std::uint8_t>& marks_;
+    const RowRuns* runs_ = nullptr;
     int columns_;
     int tileSize_;
     const FillTileMask* previous_;

@@ -63,6 +63,15 @@ QRect deviceRect(const Rect16& rect, QPoint origin, double scale) {
         .translated(-origin);
 }
 
+// Pixels `left` to `right` - 1 of row `y`, from one image to another as large.
+void copyRow(const QImage& from, QImage& to, int y, int left, int right) {
+    if (left < right) {
+        std::memcpy(reinterpret_cast<std::uint32_t*>(to.scanLine(y)) + left,
+                    reinterpret_cast<const std::uint32_t*>(from.constScanLine(y)) + left,
+                    static_cast<std::size_t>(right - left) * 4);
+    }
+}
+
 void copyPixels(const QImage& from, QPoint fromAt, QImage& to, const QRect& toArea) {
     const auto rowBytes = static_cast<std::size_t>(toArea.width()) * 4;
     for (int y = 0; y < toArea.height(); ++y) {
@@ -181,12 +190,14 @@ bool DragPictures::Key::sameBut(const Key& other) const {
 class DragPictures::Layering {
   public:
     Layering(const std::vector<StillPicture>& stills, QImage& image, const QRect& area,
-             std::function<void()> finish, const std::vector<std::uint8_t>* touched = nullptr)
+             std::function<void()> finish, const std::vector<std::uint8_t>* touched = nullptr,
+             const RowRuns* runs = nullptr)
         : stills_(stills),
           image_(image),
           area_(area),
           finish_(std::move(finish)),
-          touched_(touched) {}
+          touched_(touched),
+          runs_(runs) {}
 
     void reached(std::int32_t rank) {
         while (next_ < stills_.size() && stills_[next_].ranks.first <= rank) {
@@ -204,6 +215,13 @@ class DragPictures::Layering {
         }
         // Whatever the walk drew is on the pixels before they are blended.
         finish_();
+        if (runs_ != nullptr) {
+            runs_->forEachBandIn(cut, [&](int top, int rows, int left, int right) {
+                blendSegments(still.held, still.tilesWide, image_,
+                              QRect(left, top, right - left, rows));
+            });
+            return;
+        }
         const int firstRow = cut.top() / kTileSize;
         const int lastRow = cut.bottom() / kTileSize;
         const int firstColumn = cut.left() / kTileSize;
@@ -237,6 +255,7 @@ class DragPictures::Layering {
     QRect area_;
     std::function<void()> finish_;
     const std::vector<std::uint8_t>* touched_;
+    const RowRuns* runs_;
     std::size_t next_ = 1;
 };
 
@@ -324,6 +343,9 @@ void DragPictures::drop() {
     flat_ = {};
     coverage_.reset();
     drawnMarks_ = {};
+    rowDevice_.reset();
+    drawnCoverage_ = {};
+    changed_ = {};
     shownPicture_ = QImage();
     shownKept_ = false;
     marksCurrent_ = false;
@@ -418,6 +440,81 @@ TileMarks DragPictures::markChanging(DrawContext* context) {
                   drawChangingObjects(drawing, whole);
               });
     return coverage_->takeMarks();
+}
+
+RowCoverage DragPictures::recordChanging(DrawContext* context) {
+    if (!rowDevice_ || rowDevice_->width() != key_.size.width() ||
+        rowDevice_->height() != key_.size.height()) {
+        rowDevice_ = std::make_unique<RowCoverageDevice>(stills_.front().image);
+    }
+    paintPart(rowDevice_.get(), key_.size, key_.origin, QRect(QPoint(0, 0), key_.size), context,
+              PartBase::kKept, [](DrawContext* drawing, const Rect16& whole) {
+                  drawChangingObjects(drawing, whole);
+              });
+    return rowDevice_->take();
+}
+
+bool DragPictures::drawSpans(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
+                             DrawContext* context) {
+    Sketch* sketch = currentSketch();
+    // Traces grow and overlays are drawn over the whole rectangle each time.
+    if (!shownKept_ || !rectIsEmpty(sketch->traceBounds) || changingObjectTraced(sketch) ||
+        drawnCoverage_.empty()) {
+        return false;
+    }
+    RowCoverage now = recordChanging(context);
+    if (now.size != drawnCoverage_.size) {
+        return false;
+    }
+    changedBuilder_.begin(key_.size.width(), key_.size.height());
+    addChangedRuns(drawnCoverage_, now, changedBuilder_);
+    drawnCoverage_ = std::move(now);
+    changedBuilder_.make(changed_);
+    // The labels measured and the used bounds kept, as a pass over `rect` does.
+    DrawContext idle;
+    drawSketchStretch(&idle, rect, DrawStretch{}, true);
+    tilesDrawn_ = static_cast<int>(
+        std::min<std::int64_t>(changed_.pixels() / (kTileSize * kTileSize), 1 << 30));
+    const QRect drawn = changed_.bounds() & area;
+    if (!drawn.isEmpty()) {
+        // The runs are drawn over the base; the fills blended and the
+        // pictures laid only in them. What the painter draws beyond them is
+        // put back below with the rest.
+        const QImage& base = stills_.front().image;
+        changed_.forEachIn(drawn, [&](int y, int left, int right) {
+            copyRow(base, image, y, left, right);
+        });
+        QImage pixels = sharingPixels(image);
+        const FillTileMask mask(changed_);
+        paintPart(&pixels, pixels.size(), origin, drawn, context, PartBase::kKept,
+                  [&](DrawContext* drawing, const Rect16& pass) {
+                      DeviceContext* on = drawing->port->renderGraphics->originDC;
+                      Layering layering(
+                          stills_, image, drawn, [on] { on->surface()->finish(); }, nullptr,
+                          &changed_);
+                      drawSketchRuns(
+                          drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
+                          true, false, index_.get());
+                      layering.rest();
+                  });
+    }
+    // The pass began by clearing the rectangle: between the runs, what the
+    // view showed comes back; the runs are what it shows from now on.
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int x = area.left();
+        for (const PixelRun* run = changed_.rowBegin(y); run != changed_.rowEnd(y); ++run) {
+            const int left = std::max(run->left, area.left());
+            const int right = std::min(run->right, area.right() + 1);
+            if (left >= right) {
+                continue;
+            }
+            copyRow(shownPicture_, image, y, x, left);
+            copyRow(image, shownPicture_, y, left, right);
+            x = right;
+        }
+        copyRow(shownPicture_, image, y, x, area.right() + 1);
+    }
+    return true;
 }
 
 void DragPictures::drawMasked(QImage& image, const QRect& area, QPoint origin,
@@ -789,7 +886,9 @@ void DragPictures::keepShown(const QImage& image, const QRect& area, bool fresh,
     if (!shownKept_ || (tilesDontPay_ && !fresh)) {
         return;
     }
-    if (!current) {
+    if (!current && spanTicks_) {
+        drawnCoverage_ = recordChanging(context);
+    } else if (!current) {
         drawnMarks_ = markChanging(context);
     }
     if (fresh && (shownPicture_.size() != image.size() || shownPicture_.format() != image.format())) {
@@ -862,7 +961,8 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
         make(key, context, order);
     } else {
         dc->surface()->finish();
-        if (drawTiles(image, rect, *area, origin, context)) {
+        if (spanTicks_ ? drawSpans(image, rect, *area, origin, context)
+                       : drawTiles(image, rect, *area, origin, context)) {
             drawSketchOverlays(rect, context);
             return;
         }

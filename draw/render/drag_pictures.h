@@ -18,6 +18,13 @@
 // a tick is instead one pass whose translucent fills and pictures are laid
 // only in those tiles, the others put back as the view showed them.
 //
+// Asked to (setSpanTicks), a tick instead redraws runs of pixels: what the
+// changing objects draw is recorded row by row (draw/render/row_coverage.h),
+// and only where an operation differs from the last tick's (near its
+// outlines, or inside one of its two fills but not the other) is the base
+// copied and the fills and pictures laid again; what the painter draws
+// beyond the runs, and everything between them, is put back as shown.
+//
 // On the worker pool, each worker makes every picture of its band of rows
 // in turn. Each after the base keeps only the segments of its rows, a tile
 // wide, that hold anything, stored a band of rows at a time: laying it reads
@@ -52,6 +59,7 @@
 
 #include "core/rect16.h"
 #include "draw/render/held_segments.h"
+#include "draw/render/row_coverage.h"
 #include "draw/render/tile_coverage.h"
 #include "model/update/draw_order.h"
 
@@ -96,7 +104,14 @@ class DragPictures {
     // tick rather than kept as pictures (at first kShortStillRun); with 0
     // every still run is kept, up to kMostStillPictures.
     void setShortStillRun(int ranks) { shortStillRun_ = ranks; }
-    // The tiles the last redraw drew, or -1 when it drew its rectangle whole.
+    // Ticks redraw only the runs of pixels that may change, read from what
+    // the changing objects draw: the base copied and the fills and pictures
+    // laid only there. Off at first: each fill is still blended over every
+    // changed pixel it covers, which on the measured drags cost more than
+    // the tiles or whole ticks they replace.
+    void setSpanTicks(bool on) { spanTicks_ = on; }
+    // The tiles the last redraw drew, or -1 when it drew its rectangle whole;
+    // a tick drawn run by run counts its pixels in tiles' worth, at least 0.
     int tilesDrawn() const { return tilesDrawn_; }
     // How many times the pictures were made, over the drags so far.
     int timesMade() const { return timesMade_; }
@@ -162,6 +177,12 @@ class DragPictures {
     void drawPart(QImage& image, const QRect& part, QPoint origin, DrawContext* context);
     // The tiles the changing objects touch as they are now.
     TileMarks markChanging(DrawContext* context);
+    // What the changing objects draw as they are now, row by row.
+    RowCoverage recordChanging(DrawContext* context);
+    // A tick that redraws only the runs of pixels that may change within
+    // `area`; false, having drawn nothing, when it must be drawn otherwise.
+    bool drawSpans(QImage& image, const Rect16& rect, const QRect& area, QPoint origin,
+                   DrawContext* context);
     // The tiles of `area` that what the runs draw may touch, one byte a tile.
     std::vector<std::uint8_t> markRuns(DrawContext* context, const QRect& area);
     // The base a tick draws on in `area`: the first still picture in the
@@ -195,6 +216,11 @@ class DragPictures {
     std::unique_ptr<TileCoverageDevice> coverage_;
     // What the changing objects touched in the last tick drawn.
     TileMarks drawnMarks_;
+    std::unique_ptr<RowCoverageDevice> rowDevice_;
+    RowCoverage drawnCoverage_;
+    RowRunsBuilder changedBuilder_;
+    RowRuns changed_;
+    bool spanTicks_ = false;
     // The sketch as the view's image shows it since the last tick, without
     // overlays: a render pass clears its rectangle before the sketch is drawn.
     QImage shownPicture_;

@@ -81,6 +81,21 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
             }
             continue;
         }
+        if (const RowRuns* runs = to.mask->runs()) {
+            // Only within the runs of the row.
+            const PixelRun* end = runs->rowEnd(y);
+            const PixelRun* run = std::lower_bound(
+                runs->rowBegin(y), end, left,
+                [](const PixelRun& r, int x) { return r.right <= x; });
+            for (; run != end && run->left < right; ++run) {
+                const int from = std::max(left, run->left);
+                const int until = std::min(right, run->right);
+                if (from < until) {
+                    blendSolidSpan(row + from, until - from, to.color, span.coverage);
+                }
+            }
+            continue;
+        }
         // Under a mask, only in its marked tiles.
         const int size = to.mask->tileSize();
         while (left < right) {

@@ -303,15 +303,19 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     // The same ticks drawn in bands on the worker pool, in one pass whose
     // fills and pictures are laid only in the tiles that change, and whole
     // once the tiles do not pay, from the still pictures laid over each other.
+    // And run by run: only the pixels the changing objects may change.
     FakeView keptInBands(kWidth, kHeight, nullptr);
     FakeView keptMasked(kWidth, kHeight, nullptr);
     FakeView keptWhole(kWidth, kHeight, nullptr);
+    FakeView keptRuns(kWidth, kHeight, nullptr);
     DragPictures pictures;
     DragPictures picturesInBands;
     DragPictures picturesMasked;
     DragPictures picturesWhole;
+    DragPictures picturesRuns;
     picturesInBands.setBands(3);
     picturesMasked.setMaskedAlways(true);
+    picturesRuns.setSpanTicks(true);
     // However little the tiles save in so small a view, their pixels are checked.
     pictures.setTilesAlways(true);
     picturesInBands.setTilesAlways(true);
@@ -321,11 +325,13 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     picturesInBands.setShortStillRun(0);
     picturesMasked.setShortStillRun(0);
     picturesWhole.setShortStillRun(0);
+    picturesRuns.setShortStillRun(0);
     render(kept, sketch->window, nullptr);
     render(passes, sketch->window, nullptr);
     render(keptInBands, sketch->window, nullptr);
     render(keptMasked, sketch->window, nullptr);
     render(keptWhole, sketch->window, nullptr);
+    render(keptRuns, sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
 
     DragPlan plan;
@@ -339,6 +345,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     int tick = 0;
     int tiledTicks = 0;
     int maskedTicks = 0;
+    int runTicks = 0;
     for (const DPoint& to : moves) {
         if (scene.beforeTick) {
             scene.beforeTick(tick);
@@ -352,6 +359,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
         render(keptInBands, rect, &picturesInBands);
         render(keptMasked, rect, &picturesMasked);
         render(keptWhole, rect, &picturesWhole);
+        render(keptRuns, rect, &picturesRuns);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
         if (!scene.beforeTick && !traces) {
             EXPECT_EQ(pictures.timesMade(), 1) << "made at the first tick only";
@@ -359,6 +367,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
 
         tiledTicks += pictures.tilesDrawn() >= 0 ? 1 : 0;
         maskedTicks += picturesMasked.tilesDrawn() >= 0 ? 1 : 0;
+        runTicks += picturesRuns.tilesDrawn() >= 0 ? 1 : 0;
         EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRounding) << "tick " << tick;
         EXPECT_LE(channelDistance(keptInBands.buffer, passes.buffer), kMostRounding)
             << "tick " << tick << " in bands";
@@ -366,10 +375,14 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
             << "tick " << tick << " masked";
         EXPECT_LE(channelDistance(keptWhole.buffer, passes.buffer), kMostRounding)
             << "tick " << tick << " whole";
+        EXPECT_LE(channelDistance(keptRuns.buffer, passes.buffer), kMostRounding)
+            << "tick " << tick << " run by run";
         if (!traces) {
             FakeView whole(kWidth, kHeight, nullptr);
             render(whole, sketch->window, nullptr);
             EXPECT_LE(channelDistance(kept.buffer, whole.buffer), kMostRounding) << "tick " << tick;
+            EXPECT_LE(channelDistance(keptRuns.buffer, whole.buffer), kMostRounding)
+                << "tick " << tick << " run by run";
         }
         ++tick;
     }
@@ -377,6 +390,7 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     // drawn whole.
     EXPECT_EQ(tiledTicks > 0, !traces);
     EXPECT_EQ(maskedTicks > 0, !traces);
+    EXPECT_EQ(runTicks > 0, !traces);
     // Once the drag ends, the next redraw lets the pictures go.
     endTrackedDrag();
     render(kept, sketch->window, &pictures);
@@ -438,11 +452,16 @@ TEST_P(DragPicturesTest, TicksOnAScreenOfRatioTwoMatchWholePasses) {
     Figure figure = buildFigure();
     DragScene scene = GetParam().build(figure);
     ScaledDragView kept;
+    ScaledDragView keptRuns;
     ScaledDragView passes;
     DragPictures pictures;
+    DragPictures picturesRuns;
     pictures.setTilesAlways(true);
     pictures.setShortStillRun(0);
+    picturesRuns.setSpanTicks(true);
+    picturesRuns.setShortStillRun(0);
     kept.render(sketch->window, nullptr);
+    keptRuns.render(sketch->window, nullptr);
     passes.render(sketch->window, nullptr);
     sketch->invalidRect = kEmptyRect16;
     DragPlan plan;
@@ -464,9 +483,12 @@ TEST_P(DragPicturesTest, TicksOnAScreenOfRatioTwoMatchWholePasses) {
         sketch->invalidRect = kEmptyRect16;
         passes.render(rect, nullptr);
         kept.render(rect, &pictures);
+        keptRuns.render(rect, &picturesRuns);
         EXPECT_TRUE(pictures.kept()) << "tick " << tick;
         EXPECT_LE(channelDistance(kept.buffer, passes.buffer), kMostRoundingAtRatioTwo)
             << "tick " << tick;
+        EXPECT_LE(channelDistance(keptRuns.buffer, passes.buffer), kMostRoundingAtRatioTwo)
+            << "tick " << tick << " run by run";
         ++tick;
     }
 }
