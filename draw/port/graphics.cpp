@@ -156,12 +156,12 @@ void Graphics::applyTo(QPainter& painter, int variant) const {
     painter.setBrushOrigin(transform.inverted().map(QPointF(state_.renderingOrigin)));
 }
 
-QPainter* Graphics::painter(int variant) {
+QPainter* Graphics::painter(int variant, bool forSpans) {
     if (borrowed_) {
         lastStatus_ = kStatusObjectBusy;
         return nullptr;
     }
-    QPainter* p = surface_->painterFor(*this, variant);
+    QPainter* p = surface_->painterFor(*this, variant, forSpans);
     if (p == nullptr) {
         lastStatus_ = kStatusGenericError;
     }
@@ -207,7 +207,7 @@ bool Graphics::strokeCircleArcBySpans(const QPen& pen, const QRectF& box, double
         !(box.width() > 0)) {
         return false;
     }
-    QPainter* p = painter(kVectorVariant);
+    QPainter* p = painter(kVectorVariant, true);
     if (p == nullptr || !p->testRenderHint(QPainter::Antialiasing) ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver || p->opacity() != 1.0 ||
         p->viewTransformEnabled() || p->device() == nullptr ||
@@ -305,7 +305,7 @@ void Graphics::drawEllipse(const QPen& pen, const QRectF& box) {
 }
 
 void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
-    if (QPainter* p = painter(kVectorVariant)) {
+    if (QPainter* p = painter(kVectorVariant, true)) {
         const QRect* clipRect = state_.clipRect ? &*state_.clipRect : nullptr;
         const bool tileCanClip = !state_.clip || clipRect != nullptr;
         if (tileCanClip && fillsBySpans(*p, brush)) {
@@ -316,6 +316,8 @@ void Graphics::fillPath(const QBrush& brush, const QPainterPath& path) {
                 return;
             }
         }
+        // Drawn by the painter: what waits as spans goes first.
+        surface_->flushSpans();
         if (!tileCanClip || !surface_->translucentFillTile().fill(*p, path, brush, clipRect)) {
             p->fillPath(path, brush);
         }

@@ -85,7 +85,7 @@ class Graphics : public PainterState {
     bool circleOutlineMissesClip(const QPen& pen, const QRectF& box) const;
     // Whether a fill with `brush` through `painter` goes to the span fill.
     static bool fillsBySpans(const QPainter& painter, const QBrush& brush);
-    QPainter* painter(int variant);
+    QPainter* painter(int variant, bool forSpans = false);
 
     // A graphics made on a device context draws in its logical coordinates.
     QTransform deviceBase_;

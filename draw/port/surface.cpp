@@ -14,7 +14,10 @@ void PainterState::stateChanged() {
     generation_ = lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-QPainter* Surface::painterFor(const PainterState& state, int variant) {
+QPainter* Surface::painterFor(const PainterState& state, int variant, bool forSpans) {
+    if (!forSpans) {
+        flushSpans();
+    }
     if (device_ == nullptr || (image_ != nullptr && image_->isNull())) {
         return nullptr;
     }
@@ -63,7 +66,20 @@ TranslucentFillTile& Surface::translucentFillTile() {
     return *translucentFillTile_;
 }
 
+void Surface::setSpansDeferred(bool on) {
+    if (on || spanFill_) {
+        spanFill().setDeferring(on);
+    }
+}
+
+void Surface::flushSpans() {
+    if (spanFill_) {
+        spanFill_->flush();
+    }
+}
+
 void Surface::finish() {
+    flushSpans();
     if (painter_) {
         painter_->end();
         painter_.reset();

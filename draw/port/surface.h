@@ -48,8 +48,15 @@ class Surface {
 
     // Null when the surface paints on another device.
     QImage* image() const { return image_; }
-    // The painter with `state` in force; null when the image cannot be painted.
-    QPainter* painterFor(const PainterState& state, int variant = 0);
+    // The painter with `state` in force; null when the image cannot be
+    // painted. Fills kept as spans are blended first, unless the caller is
+    // about to fill by spans itself (`forSpans`): the painter only tells it
+    // the state.
+    QPainter* painterFor(const PainterState& state, int variant = 0, bool forSpans = false);
+    // Fills by spans are kept till the painter is next wanted, the surface
+    // finished, or this is turned off (draw/spans/span_fill.h).
+    void setSpansDeferred(bool on);
+    void flushSpans();
     // Where translucent solid fills are rasterised before they are blended on.
     TranslucentFillTile& translucentFillTile();
     // Where translucent solid fills are rasterised into spans blended on.

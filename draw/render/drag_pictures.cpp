@@ -492,9 +492,12 @@ bool DragPictures::drawSpans(QImage& image, const Rect16& rect, const QRect& are
                       Layering layering(
                           stills_, image, drawn, [on] { on->surface()->finish(); }, nullptr,
                           &changed_);
+                      on->surface()->setSpansDeferred(image.sizeInBytes() >=
+                                                      rowByRowFillBytes_);
                       drawSketchRuns(
                           drawing, pass, runs_, [&](std::int32_t rank) { layering.reached(rank); },
                           true, false, index_.get());
+                      on->surface()->setSpansDeferred(false);
                       layering.rest();
                   });
     }
@@ -1004,10 +1007,16 @@ void DragPictures::drawSketchScreen(const Rect16& rect, DrawContext* context) {
     const std::vector<std::uint8_t>* drawnTiles = touched.empty() ? nullptr : &touched;
     copyBase(image, *area, drawnTiles);
     Layering layering(stills_, image, *area, [dc] { dc->surface()->finish(); }, drawnTiles);
+    // On an image larger than the processor's cache, fill after fill would
+    // each stream it from memory (a 3840 x 2160 image is 33 MB): the fills
+    // are blended row by row instead, each row once in the cache. One of
+    // 1920 x 1080, 8 MB, gains nothing.
+    dc->surface()->setSpansDeferred(image.sizeInBytes() >= rowByRowFillBytes_);
     drawSketchRuns(
         context, rect, runs_, [&](std::int32_t rank) { layering.reached(rank); }, false, true,
         index_.get());
     dc->surface()->finish();
+    dc->surface()->setSpansDeferred(false);
     layering.rest();
     keepShown(image, *area, fresh, context);
     drawSketchOverlays(rect, context);

@@ -110,6 +110,12 @@ class DragPictures {
     // changed pixel it covers, which on the measured drags cost more than
     // the tiles or whole ticks they replace.
     void setSpanTicks(bool on) { spanTicks_ = on; }
+    // On a view's image of at least `bytes`, the fills a tick draws by spans
+    // are blended row by row at the end of each run, rather than fill by
+    // fill (at first from kRowByRowFillBytes: larger than the processor's
+    // cache).
+    static constexpr qsizetype kRowByRowFillBytes = 16 << 20;
+    void setFillsRowByRowFrom(qsizetype bytes) { rowByRowFillBytes_ = bytes; }
     // The tiles the last redraw drew, or -1 when it drew its rectangle whole;
     // a tick drawn run by run counts its pixels in tiles' worth, at least 0.
     int tilesDrawn() const { return tilesDrawn_; }
@@ -221,6 +227,7 @@ class DragPictures {
     RowRunsBuilder changedBuilder_;
     RowRuns changed_;
     bool spanTicks_ = false;
+    qsizetype rowByRowFillBytes_ = kRowByRowFillBytes;
     // The sketch as the view's image shows it since the last tick, without
     // overlays: a render pass clears its rectangle before the sketch is drawn.
     QImage shownPicture_;

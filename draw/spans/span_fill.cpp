@@ -53,6 +53,38 @@ FT_Library threadLibrary() {
     return rasteriser.library();
 }
 
+}  // namespace
+
+// Spans kept for a flush, row by row in the order they came.
+struct SpanFill::Deferred {
+    struct Span {
+        int x;
+        int count;
+        std::uint32_t color;
+        int coverage;
+    };
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int top = 0;
+    int bottom = -1;
+    std::vector<std::vector<Span>> rows;
+
+    void flush() {
+        for (int y = top; y <= bottom; ++y) {
+            std::vector<Span>& row = rows[static_cast<std::size_t>(y)];
+            auto* pixels = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+            for (const Span& span : row) {
+                blendSolidSpan(pixels + span.x, span.count, span.color, span.coverage);
+            }
+            row.clear();
+        }
+        top = 0;
+        bottom = -1;
+    }
+};
+
+namespace {
+
 // Where the spans of one fill go.
 struct SpanTarget {
     uchar* bits;
@@ -63,6 +95,23 @@ struct SpanTarget {
     int bottom;  // past the last row
     std::uint32_t color;
     const FillTileMask* mask;
+    // Null, or where the spans wait for a flush.
+    SpanFill::Deferred* deferred;
+
+    void put(std::uint32_t* row, int y, int x, int count, int coverage) const {
+        if (deferred == nullptr) {
+            blendSolidSpan(row + x, count, color, coverage);
+            return;
+        }
+        deferred->rows[static_cast<std::size_t>(y)].push_back({x, count, color, coverage});
+        if (deferred->top > deferred->bottom) {
+            deferred->top = y;
+            deferred->bottom = y;
+        } else {
+            deferred->top = std::min(deferred->top, y);
+            deferred->bottom = std::max(deferred->bottom, y);
+        }
+    }
 };
 
 void blendSpans(int y, int count, const FT_Span* spans, void* user) {
@@ -77,7 +126,7 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         const int right = std::min<int>(span.x + span.len, to.right);
         if (to.mask == nullptr) {
             if (left < right) {
-                blendSolidSpan(row + left, right - left, to.color, span.coverage);
+                to.put(row, y, left, right - left, span.coverage);
             }
             continue;
         }
@@ -91,7 +140,7 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
                 const int from = std::max(left, run->left);
                 const int until = std::min(right, run->right);
                 if (from < until) {
-                    blendSolidSpan(row + from, until - from, to.color, span.coverage);
+                    to.put(row, y, from, until - from, span.coverage);
                 }
             }
             continue;
@@ -101,7 +150,7 @@ void blendSpans(int y, int count, const FT_Span* spans, void* user) {
         while (left < right) {
             const int end = std::min(right, (left / size + 1) * size);
             if (to.mask->marked(left / size, y / size)) {
-                blendSolidSpan(row + left, end - left, to.color, span.coverage);
+                to.put(row, y, left, end - left, span.coverage);
             }
             left = end;
         }
@@ -135,6 +184,19 @@ struct SpanFill::Outline {
 
 SpanFill::SpanFill() : outline_(std::make_unique<Outline>()) {}
 SpanFill::~SpanFill() = default;
+
+void SpanFill::setDeferring(bool on) {
+    if (!on) {
+        flush();
+    }
+    deferring_ = on;
+}
+
+void SpanFill::flush() {
+    if (deferred_) {
+        deferred_->flush();
+    }
+}
 
 namespace {
 
@@ -280,14 +342,31 @@ bool SpanFill::fill(QImage& image, const QPainterPath& path, const QTransform& t
     outline.contours = out.contours.data();
     outline.flags = path.fillRule() == Qt::OddEvenFill ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
     // The pixels as the image's painter writes them, not a detached copy.
-    SpanTarget target{const_cast<uchar*>(image.constBits()),
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    Deferred* deferred = nullptr;
+    if (deferring_) {
+        if (!deferred_) {
+            deferred_ = std::make_unique<Deferred>();
+        }
+        // Spans kept for another image are blended there first.
+        if (deferred_->bits != bits || deferred_->bytesPerLine != image.bytesPerLine() ||
+            deferred_->rows.size() < static_cast<std::size_t>(image.height())) {
+            deferred_->flush();
+            deferred_->bits = bits;
+            deferred_->bytesPerLine = image.bytesPerLine();
+            deferred_->rows.resize(static_cast<std::size_t>(image.height()));
+        }
+        deferred = deferred_.get();
+    }
+    SpanTarget target{bits,
                       image.bytesPerLine(),
                       drawn.left(),
                       drawn.top(),
                       drawn.right() + 1,
                       drawn.bottom() + 1,
                       color,
-                      mask};
+                      mask,
+                      deferred};
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;

@@ -36,7 +36,21 @@ class SpanFill {
     bool fill(QImage& image, const QPainterPath& path, const QTransform& transform,
               std::uint32_t color, const QRect& clip, const FillTileMask* mask = nullptr);
 
+    // While deferring, fills keep their spans and blend them at the next
+    // flush, row by row: a row stays in the processor's cache while every
+    // fill over it is blended, where fill after fill would each stream the
+    // whole image. The pixels are the same: each is blended by the same
+    // fills in the same order. Whatever else draws on the image flushes
+    // first. Turning it off flushes.
+    void setDeferring(bool on);
+    void flush();
+    // The spans waiting for a flush.
+    struct Deferred;
+
   private:
+    std::unique_ptr<Deferred> deferred_;
+    bool deferring_ = false;
+
     // `path` mapped by `transform` into outline_; false when the rasteriser
     // cannot take it.
     bool makeOutline(const QPainterPath& path, const QTransform& transform);

@@ -316,6 +316,9 @@ TEST_P(DragPicturesTest, TicksMatchWholePasses) {
     picturesInBands.setBands(3);
     picturesMasked.setMaskedAlways(true);
     picturesRuns.setSpanTicks(true);
+    // Their fills blended row by row, as on a large screen.
+    picturesWhole.setFillsRowByRowFrom(0);
+    picturesRuns.setFillsRowByRowFrom(0);
     // However little the tiles save in so small a view, their pixels are checked.
     pictures.setTilesAlways(true);
     picturesInBands.setTilesAlways(true);
@@ -460,6 +463,7 @@ TEST_P(DragPicturesTest, TicksOnAScreenOfRatioTwoMatchWholePasses) {
     pictures.setShortStillRun(0);
     picturesRuns.setSpanTicks(true);
     picturesRuns.setShortStillRun(0);
+    picturesRuns.setFillsRowByRowFrom(0);
     kept.render(sketch->window, nullptr);
     keptRuns.render(sketch->window, nullptr);
     passes.render(sketch->window, nullptr);

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "draw/port/row_runs.h"
 #include "draw/port/translucent_fill_tile.h"
 #include "draw/spans/span_fill.h"
 
@@ -156,6 +158,52 @@ TEST(SpanFill, UnderAMaskBlendsOnlyInTheMarkedTiles) {
         }
     }
     EXPECT_GT(changed, 1000);
+}
+
+// Fills kept as spans and blended at the flush, row by row, give exactly the
+// pixels of the same fills blended one after another, masks and clips
+// included, and nothing before the flush.
+TEST(SpanFill, DeferredFillsGiveTheSamePixelsAtTheFlush) {
+    RowRunsBuilder builder;
+    builder.begin(160, 140);
+    for (int y = 0; y < 140; y += 3) {
+        builder.add(y, y % 50, 40 + y);
+    }
+    RowRuns runs;
+    builder.make(runs);
+    const QPainterPath shapes[] = {spanRing({5, 5, 150, 130}, {40, 30, 60, 50}, Qt::OddEvenFill),
+                                   spanPolygon({{0, 0}, {160, 20}, {30, 140}}, Qt::WindingFill),
+                                   spanRing({-20, 60, 120, 120}, {}, Qt::WindingFill)};
+    const std::uint32_t colors[] = {qPremultiply(qRgba(0, 0, 255, 90)),
+                                    qPremultiply(qRgba(200, 30, 0, 150)), 0xFF108020u};
+    const QRect clips[] = {QRect(0, 0, 160, 140), QRect(10, 20, 120, 90), QRect(0, 0, 160, 140)};
+    const auto fillAll = [&](QImage& image, SpanFill& fill) {
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<FillTileMask> mask =
+                i == 1 ? std::optional<FillTileMask>(std::in_place, runs) : std::nullopt;
+            ASSERT_TRUE(fill.fill(image, shapes[i], QTransform::fromTranslate(0.5, 0.5),
+                                  colors[i], clips[i], mask ? &*mask : nullptr));
+        }
+    };
+    QImage direct = spanFillGround();
+    SpanFill now;
+    fillAll(direct, now);
+    QImage deferred = spanFillGround();
+    SpanFill later;
+    later.setDeferring(true);
+    fillAll(deferred, later);
+    EXPECT_TRUE(deferred == spanFillGround());
+    later.flush();
+    EXPECT_TRUE(deferred == direct);
+    EXPECT_FALSE(direct == spanFillGround());
+    // Kept for another image, the spans are blended on theirs first.
+    QImage other = spanFillGround();
+    fillAll(other, later);
+    QImage again = spanFillGround();
+    fillAll(again, later);
+    EXPECT_TRUE(other == direct);
+    later.setDeferring(false);
+    EXPECT_TRUE(again == direct);
 }
 
 TEST(SpanFill, RefusesShapesFarOutAndLeavesThePixels) {
