@@ -94,6 +94,11 @@ struct ModelServices {
     void (*placeLabel)(GObj* obj);
     void (*measureLabel)(GObj* obj);
     void (*paintLabel)(DrawContext* context, GObj* obj);
+    // An object whose frame takes its label's size (a button) lays the frame
+    // out again when its label changed since; true for such objects. Walks
+    // on the user-interface thread call it before they read the bounds, so
+    // that no band of a pass in bands writes bounds the others read.
+    bool (*settleLabelFrame)(GObj* obj);
     // A polygon's genus changed: its derived label and its children's are
     // made again.
     void (*relabelAfterGenusChange)(GObj* obj);

@@ -28,7 +28,9 @@ void drawButtonWithFlags(DrawContext* context, GObj* button, std::uint8_t extraF
     // and drawing lays it out and maps its boxes in place: one at a time.
     static std::mutex drawing;
     const std::lock_guard<std::mutex> hold(drawing);
-    if (button->labelBox.width < 0) {
+    // The walk before a pass in bands lays out stale frames on its own
+    // thread; a button drawn outside a walk still has it done here.
+    if (buttonFrameStale(button)) {
         layoutButtonFrame(button);
     }
     const LabelBox savedLabelBox = button->labelBox;

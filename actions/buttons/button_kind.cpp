@@ -171,10 +171,29 @@ std::int32_t layoutButtonFrame(GObj* button) {
                               buttonSize(kButtonExtra));
     data.frameBottom = clamp16(buttonSize(kButtonTop) + buttonSize(kButtonExtra) +
                                2 * buttonSize(kButtonPad) + height);
-    button->screenBox = Rect16{clamp16(data.x), clamp16(data.y),
-                               clamp16(data.x + data.frameRight + buttonSize(kButtonGrowRight)),
-                               clamp16(data.y + data.frameBottom + buttonSize(kButtonGrowDown))};
+    const Rect16 box{clamp16(data.x), clamp16(data.y),
+                     clamp16(data.x + data.frameRight + buttonSize(kButtonGrowRight)),
+                     clamp16(data.y + data.frameBottom + buttonSize(kButtonGrowDown))};
+    // Other bands of a pass read the bounds: bounds that hold already are
+    // not written again.
+    if (!(button->screenBox == box)) {
+        button->screenBox = box;
+    }
     return data.frameBottom;
+}
+
+bool buttonFrameStale(const GObj* button) {
+    return button->label.originLevel >= 3 && button->labelBox.width < 0;
+}
+
+bool settleButtonFrame(GObj* obj) {
+    if (obj->kind != kind::Button) {
+        return false;
+    }
+    if (buttonFrameStale(obj)) {
+        layoutButtonFrame(obj);
+    }
+    return true;
 }
 
 bool pointInButtonFrame(const GObj* button, Point16 point) {

@@ -22,6 +22,10 @@ int settleButtonEntries(GObj* button);
 
 // The frame around the label; answers its height.
 std::int32_t layoutButtonFrame(GObj* button);
+// Whether the label changed since the frame was laid out for it.
+bool buttonFrameStale(const GObj* button);
+// For the drawing walks: a button's stale frame laid out; true for buttons.
+bool settleButtonFrame(GObj* obj);
 // Position plus frame offsets, edges included.
 bool pointInButtonFrame(const GObj* button, Point16 point);
 

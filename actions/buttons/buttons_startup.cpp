@@ -138,6 +138,7 @@ void installButtons() {
     model.runButtonTimers = runButtonTimers;
     model.refreshHideShowButtons = updateHideShowButtons;
     model.stopObjectActivity = stopObjectActivity;
+    model.settleLabelFrame = settleButtonFrame;
     model.stopSoundButtons = [](Sketch* sketch) {
         CurrentSketchScope scope(sketch);
         stopSoundButtons();

@@ -43,6 +43,9 @@ struct BandRowIndex {
     Rect16 used = kEmptyRect16;
     // The objects that moved when the index was made.
     std::vector<GObj*> moving;
+    // The shown objects whose frames take their labels' sizes: a pass that
+    // reuses the index lays out the frames of changed labels before the bands.
+    std::vector<GObj*> framed;
     // What the index was made for.
     std::int32_t structure = 0;
     std::uint32_t stillChanges = 0;

@@ -107,6 +107,11 @@ class RankFilter {
     std::size_t next_ = 0;
 };
 
+bool settlesFrame(GObj* obj) {
+    auto settle = modelServices().settleLabelFrame;
+    return settle != nullptr && settle(obj);
+}
+
 // One layer's ring in one pass, or in the stretch of the drawing order that
 // a pass is limited to: the objects outside it are not drawn, but still
 // decide, as in a whole pass, when the layer's marks and trace layers come.
@@ -186,6 +191,9 @@ class LayerPass {
         }
         if (obj->hidden != kShown || !obj->defined) {
             return;
+        }
+        if (!band_ && settlesFrame(obj) && collect_ != nullptr) {
+            collect_->framed.push_back(obj);
         }
         Rect16 drawBox = obj->screenBox;
         if (pass_ == kScreenPass) {
@@ -541,6 +549,18 @@ bool movingTraceAmong(const std::vector<GObj*>& moving) {
     });
 }
 
+// Lays out the kept frames whose labels changed since, as a walk would;
+// false when one of them took another size, and the rows are to be made again.
+bool framesStayAsKept(const BandRowIndex& kept) {
+    bool same = true;
+    for (GObj* obj : kept.framed) {
+        const Rect16 before = obj->screenBox;
+        settlesFrame(obj);
+        same = same && obj->screenBox == before;
+    }
+    return same;
+}
+
 }  // namespace
 
 std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect) {
@@ -548,7 +568,8 @@ std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect) {
     if (rectIsEmpty(rect)) {
         return nullptr;
     }
-    if (sketch->bandRows && keptRowsServe(*sketch->bandRows, sketch)) {
+    if (sketch->bandRows && keptRowsServe(*sketch->bandRows, sketch) &&
+        framesStayAsKept(*sketch->bandRows)) {
         const std::shared_ptr<const BandRowIndex> kept = sketch->bandRows;
         if (movingTraceAmong(kept->moving)) {
             return nullptr;
@@ -566,6 +587,7 @@ std::shared_ptr<const BandRowIndex> prepareSketchBandRows(const Rect16& rect) {
             if (obj->hidden != kShown || !obj->defined) {
                 continue;
             }
+            settlesFrame(obj);
             if (obj->label.showLabel && obj->labelBox.width < 0 && measure) {
                 measure(obj);
             }

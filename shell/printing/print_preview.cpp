@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QToolBar>
@@ -139,6 +140,10 @@ void CVqdPreview::fitToolBarToScreen() {
         }();
         QToolBar* row = bar;
         int used = ends;
+        // The bar sits in the tool bar area of a window inside the dialog:
+        // the rows go below it there, in reading order; a bar of the
+        // dialog's own layout gets them below it in that layout.
+        auto* holder = qobject_cast<QMainWindow*>(bar->parentWidget());
         int index = rows->indexOf(bar);
         widest = 0;
         const QList<QAction*> actions = bar->actions();
@@ -150,7 +155,12 @@ void CVqdPreview::fitToolBarToScreen() {
                 row = new QToolBar(this);
                 row->setMovable(bar->isMovable());
                 row->setFloatable(bar->isFloatable());
-                rows->insertWidget(++index, row);
+                if (holder != nullptr) {
+                    holder->addToolBarBreak(Qt::TopToolBarArea);
+                    holder->addToolBar(Qt::TopToolBarArea, row);
+                } else {
+                    rows->insertWidget(++index, row);
+                }
                 ++added;
                 used = ends;
             }

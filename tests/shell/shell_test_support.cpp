@@ -1,6 +1,7 @@
 #include "shell_test_support.h"
 
 #include <QApplication>
+#include <memory>
 #include <QLocalServer>
 #include <QMenu>
 #include <QMdiArea>
@@ -86,14 +87,21 @@ void spinEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
 void closeWhen(QObject* owner, const std::function<bool()>& done,
                const std::function<void()>& close, int timeoutMs) {
     auto* watch = new QTimer(owner);
-    QObject::connect(watch, &QTimer::timeout, owner, [watch, done, close] {
+    // Once `done` held, the close is the watch's alone: steps that take
+    // longer than the time (on a slow machine) and spin the event loop must
+    // not be run again, nested, by the time running out.
+    auto called = std::make_shared<bool>(false);
+    QObject::connect(watch, &QTimer::timeout, owner, [watch, done, close, called] {
         if (done()) {
             watch->stop();
+            *called = true;
             close();
         }
     });
     watch->start(10);
-    QTimer::singleShot(timeoutMs, owner, close);
+    QTimer::singleShot(timeoutMs, owner, [close, called] {
+        if (!*called) close();
+    });
 }
 
 namespace {

@@ -801,7 +801,8 @@ TEST_F(PrintWindowTest, AWorksheetPrintsExportsAndCopiesWhole) {
 // Every button of the preview's tool bar shows in the dialog's own size,
 // none of them put away behind a bar's overflow button: the dialog is made
 // wide enough for the bar, or the bar goes in rows on a screen too narrow
-// for it (a screen scaled twice, shell_print_scaled).
+// for it (a screen scaled twice, shell_print_scaled), each row below the
+// one before, so that the buttons read in the bar's order.
 TEST_F(PrintWindowTest, ThePreviewShowsEveryButtonOfItsBar) {
     drawSegment(100, 100, 700, 300);
     inPreview([&](CVqdPreview& preview) {
@@ -811,6 +812,7 @@ TEST_F(PrintWindowTest, ThePreviewShowsEveryButtonOfItsBar) {
         QApplication::processEvents();
         QStringList shown;
         QStringList missing;
+        QList<QPoint> places;
         for (QToolBar* bar : bars) {
             for (QToolButton* overflow : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
                 EXPECT_FALSE(overflow->isVisible()) << "an overflow button shows";
@@ -821,9 +823,18 @@ TEST_F(PrintWindowTest, ThePreviewShowsEveryButtonOfItsBar) {
                 const bool whole = button != nullptr && button->isVisible() &&
                                    preview.rect().contains(QRect(button->mapTo(&preview, QPoint(0, 0)), button->size()));
                 (whole ? shown : missing) << name;
+                if (whole) places << button->mapTo(&preview, button->rect().center());
             }
         }
         EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+        for (qsizetype i = 1; i < places.size(); ++i) {
+            const QPoint before = places[i - 1];
+            const QPoint after = places[i];
+            // Centres of one row differ by a pixel or two between kinds of button.
+            const bool sameRow = std::abs(after.y() - before.y()) < 8;
+            EXPECT_TRUE(sameRow ? after.x() > before.x() : after.y() > before.y())
+                << shown[i].toStdString() << " comes before " << shown[i - 1].toStdString();
+        }
         for (const QString& expected : {QStringLiteral("&Print..."), QStringLiteral("Zoom &Out"), QStringLiteral("&Close"),
                                         QStringLiteral("scaleBox"), QStringLiteral("&Fit To Page")})
             EXPECT_TRUE(shown.contains(expected)) << expected.toStdString();
