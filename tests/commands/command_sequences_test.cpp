@@ -167,7 +167,35 @@ const Finding kFindings[] = {
     // so the locus, recomputed with the point still past the end, widened
     // it again.
     {"undone drag gives back a widened locus domain",
-     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},
+     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},    // A point with a coordinates text merged onto the unnamed origin: the
+    // text kept showing the merged-away point's name. Coordinates on the
+    // origin then named it, and Undo, rebuilding the text as it put the
+    // names back, named the origin again. The point that takes children now
+    // refreshes the texts that show it, and a restore names nothing.
+    {"undone coordinates after a merge give back the text of the merge",
+     "A/0bAQBHhjs5AAAAAAAuADIAmTAwAAC5AOoGOyBhAADQwA4O////EwBmJg4B8K/OzTUyLwAyIwUAI22tl0eGc03qPMIbKxYAwLQKACBhAADALgAAIGEAAA0A0MD///////////8AIGEAAMDRAgAgYQAAPC7CAC7a1QX/Gw=="},
+    // The same after a longer sequence.
+    {"undone coordinates give back the texts that showed the names",
+     "A/0bAQBghgAAAAA5AAAuABgwADIAmbq6urq6ujHeR4ZzTeo8LsIbXNrVBUXoc03qAN4SAK04eibWl9eXl8LiTQDaAAAAAP//BnBz9e73tAAuABhHho2yFXNN6gAu2tUF/xs="},
+    // A drag makes a line's equation defined: the text is built and names
+    // the line and its points. The drag kept no labels in its record, so
+    // after Undo the text, built once, no longer held the empty tree it had.
+    {"undone drag gives back an equation text never built",
+     "AgDA+QcAIGEAAED7BwAgYQAA/xMAmpqampqampqampoqZiYOAfCvzs01Mi8AMiMjLSNtrZdHhnNN6jwWABfAtEe6jBvqhrI8wtlFZgXeQKKi2NgDAwAJAP//////////////////////DB4A"},
+    // A split hands a coordinates text never built to a new point and the
+    // text is built; Undo left the built text.
+    {"undone split gives back a coordinates text never built",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MABOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCt3jd6JtaX15eXG8Ky/yX//////8IbsgAWBgAAAP+NshXIwhuy2tn/N/8b"},
+    // Show/Hide Labels names a circle ("c1") and records no step. Undo and
+    // Redo of an earlier step that gave the circle its derived name put
+    // that name back over the later one.
+    {"a name given without a step outlasts the undo and redo of an earlier one",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jXCGytM////EwBmJg5M////EwBmJg4BBVAxMjUyAQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A split handed a coordinates text to a new point, which kept showing
+    // the old point's name; Show/Hide Labels then named the new point and
+    // a redone split showed the old name again.
+    {"a split's new point shows its own name in the text it takes",
+     "AgPAJg4AIAAA0MAOYQAA0NTQAQAAAAAAAB4AAEAAEyAwAC4AOQA3AAAAIyMtI22tJtaXJtaX15cbKwAAAAAAAAEAAAAAAAAAABuy2UUA8jDeaA0ldwEjAQD/Ad5oCgXeDWglQCYNAGAgAAIAKwUG"},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
