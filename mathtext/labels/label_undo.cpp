@@ -217,14 +217,20 @@ void putBackLabelStates(const LabelStates& states) {
         const auto at = wanted.find(state.obj);
         storeLabelState(at != wanted.end() ? *at->second : state);
     }
+    // A text takes the tree the step kept, unless it shows a label changed
+    // since; any other keeps the tree it had before the restore, which a
+    // refresh on the way may have built from labels since put back.
+    std::unordered_map<const GObj*, const TextTreeState*> kept;
     for (const TextTreeState& text : states.texts) {
+        kept[text.obj] = &text;
+    }
+    for (const TextTreeState& text : found.texts) {
+        const auto at = kept.find(text.obj);
         bool showsChanged = false;
         for (GObj* parent : listPointers<GObj>(text.obj->parents)) {
             showsChanged = showsChanged || changedSince.count(parent) != 0;
         }
-        if (!showsChanged) {
-            putBackTextTree(text);
-        }
+        putBackTextTree(at != kept.end() && !showsChanged ? *at->second : text);
     }
     // Last: a dependent label made again on the way may have drawn from them.
     sketch->labelCounters = states.counters;

@@ -196,6 +196,12 @@ const Finding kFindings[] = {
     // a redone split showed the old name again.
     {"a split's new point shows its own name in the text it takes",
      "AgPAJg4AIAAA0MAOYQAA0NTQAQAAAAAAAB4AAEAAEyAwAC4AOQA3AAAAIyMtI22tJtaXJtaX15cbKwAAAAAAAAEAAAAAAAAAABuy2UUA8jDeaA0ldwEjAQD/Ad5oCgXeDWglQCYNAGAgAAIAKwUG"},
+    // A circle's derived name changed without a step ("AB" to "BA"). Redo of
+    // the step that named its points put them back, which rebuilt the
+    // circle's equation from the name made again on the way; the circle
+    // then got its later name back, but the text kept the rebuilt one.
+    {"a text keeps the name a later change gave when a redo names its parents",
+     "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jXCGytM////EwBmJg5M////EwBmJg4BBVAxMjUyAQVQMTI1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwIIAAC4ABQ0NAAEAAAFDAgFDgwDBDgELUK4Nig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
