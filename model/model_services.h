@@ -97,10 +97,9 @@ struct ModelServices {
     // A polygon's genus changed: its derived label and its children's are
     // made again.
     void (*relabelAfterGenusChange)(GObj* obj);
-    // A point took children (a split or a merge, done or undone): the
-    // derived labels of its children and the texts that show it are made
-    // again.
-    void (*refreshDependentLabels)(GObj* obj);
+    // A point took children (a split or a merge, done or undone): the texts
+    // among them that show its label are built again.
+    void (*refreshTextsShowing)(GObj* obj);
     // The sketch's document has changes to save.
     void (*markDocumentModified)(Sketch* sketch);
     // The style fields of new objects from the preference defaults.

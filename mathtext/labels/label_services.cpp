@@ -38,7 +38,7 @@ void installLabelServices() {
     services.paintLabel = paintObjectLabel;
     services.resetLabelCounters = resetLabelCounters;
     services.relabelAfterGenusChange = relabelAfterGenusChange;
-    services.refreshDependentLabels = refreshDependentLabels;
+    services.refreshTextsShowing = refreshTextsShowing;
     setTextCategoryUpdater(kTextGeometric, remeasureLabel);
 }
 

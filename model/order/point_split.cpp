@@ -230,7 +230,7 @@ int undoMovePoint(int direction, std::byte* payload, std::size_t length) {
     renumberGObjs();
     // The points that took children: texts that showed the other one's name
     // show their own.
-    if (auto refresh = modelServices().refreshDependentLabels) {
+    if (auto refresh = modelServices().refreshTextsShowing) {
         for (GObj* obj : touched) {
             if ((direction == 0) != (obj == point) && isInSketchChain(*obj)) {
                 refresh(obj);

@@ -169,7 +169,7 @@ void applyReplacementEntry(int direction, const ReplacementEntry& entry) {
     // name show its own.
     GObj* took = direction == 0 ? replacement : old;
     if (took != nullptr && isInSketchChain(*took)) {
-        if (auto refresh = modelServices().refreshDependentLabels) {
+        if (auto refresh = modelServices().refreshTextsShowing) {
             refresh(took);
         }
     }

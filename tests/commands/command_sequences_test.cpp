@@ -202,6 +202,12 @@ const Finding kFindings[] = {
     // then got its later name back, but the text kept the rebuilt one.
     {"a text keeps the name a later change gave when a redo names its parents",
      "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jXCGytM////EwBmJg5M////EwBmJg4BBVAxMjUyAQVQMTI1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwIIAAC4ABQ0NAAEAAAFDAgFDgwDBDgELUK4Nig0NDQ=="},
+    // A split hands a circle to a new, unnamed point. Making the circle's
+    // derived label again from it gave a name of the unnamed point's
+    // placeholder, which Undo and Redo then made otherwise: the point that
+    // takes children now builds again only the texts that show its name.
+    {"a split leaves the derived names of the children it hands over",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAxMjUuAQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bsLCwsLCwsF8NDQ0FAAAuADIAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
