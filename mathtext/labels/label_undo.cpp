@@ -122,7 +122,10 @@ LabelStates takeLabelStates(const Sketch* sketch) {
         states.labels.push_back(stateOf(obj));
         if (isCoordinateText(obj)) {
             const MfsNode* tree = textData(obj).tree;
-            states.texts.emplace_back(obj, tree != nullptr ? copyMfsTree(tree) : nullptr);
+            MfsNode* copy = tree != nullptr ? copyMfsTree(tree) : nullptr;
+            if (tree == nullptr || copy != nullptr) {  // out of memory: not kept
+                states.texts.emplace_back(obj, copy);
+            }
         }
     }
     states.counters = sketch->labelCounters;
@@ -163,8 +166,10 @@ bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& w
         if (text != foundText.end() && isCoordinateText(obj)) {
             TextTreeState& kept = before.texts[text->second];
             const MfsNode* tree = textData(obj).tree;
-            if (markupOf(kept.tree) != markupOf(tree)) {
-                now.texts.emplace_back(obj, tree != nullptr ? copyMfsTree(tree) : nullptr);
+            MfsNode* copy = nullptr;
+            if (markupOf(kept.tree) != markupOf(tree) &&
+                (tree == nullptr || (copy = copyMfsTree(tree)) != nullptr)) {
+                now.texts.emplace_back(obj, copy);
                 was.texts.push_back(std::move(kept));
                 changed = true;
             }
