@@ -208,6 +208,12 @@ const Finding kFindings[] = {
     // takes children now builds again only the texts that show its name.
     {"a split leaves the derived names of the children it hands over",
      "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAxMjUuAQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bsLCwsLCwsF8NDQ0FAAAuADIAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A point merged onto a segment is placed along it where it then
+    // stands. Redo of the merge found the place again from where the point
+    // stood before it, past the segment's end: the record now keeps the
+    // place the merge first gave.
+    {"redone merge onto a path gives the point its first place along it",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MQBOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCtXd42eibWl9eXlxvCsv8l///////CG7IAFgYAAAD/Qo2yFcjCG7La2f83/xs="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
