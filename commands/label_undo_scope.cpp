@@ -43,6 +43,8 @@ LabelUndoScope::~LabelUndoScope() {
     if (!labelChangesSince(before_, sketch_, *was, *now)) {
         return;
     }
+    was->other = now.get();
+    now->other = was.get();
     std::byte head[kLabelSubrecordBytes];
     std::byte tail[kLabelSubrecordBytes];
     writeLabelSubrecord(head, undo_type::LabelsBefore, was.get());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/commands_state.h"
+#include "commands/label_undo_scope.h"
 #include "core/alerts.h"
 #include "mathtext/labels/label_undo.h"
 #include "model/constraints/genus.h"
@@ -392,6 +393,8 @@ void installUndoServices() {
     services.recordMotionUndo = recordMovedObjectsUndo;
     services.applyLabelStates = applyLabelStatesSubrecord;
     services.freeLabelStates = freeLabelStatesSubrecord;
+    services.openLabelWatch = []() -> void* { return new LabelUndoScope; };
+    services.closeLabelWatch = [](void* watch) { delete static_cast<LabelUndoScope*>(watch); };
 }
 
 }  // namespace trellion

@@ -306,12 +306,14 @@ inline void appendTransferred(std::string& out, GObj* obj, int (*routine)(Record
     out.append(reinterpret_cast<const char*>(bytes.data()), write.length);
 }
 
-inline std::string savedObjects(Sketch* page) {
+// One saved record an object, in chain order.
+inline std::vector<std::string> savedRecordsByObject(Sketch* page) {
     std::unordered_map<const GObj*, std::uint32_t> number;
     std::uint32_t n = 0;
-    std::string out;
+    std::vector<std::string> records;
     for (GObj* obj = page->firstObject; obj; obj = obj->next) {
         number[obj] = n++;
+        std::string& out = records.emplace_back();
         std::uint8_t header[kObjectHeaderSizeFormat5] = {};
         RecordTransfer head;
         head.mode = TransferMode::Write;
@@ -332,9 +334,40 @@ inline std::string savedObjects(Sketch* page) {
             appendTransferred(out, obj, kc.transferPosition);
         }
         appendTransferred(out, obj, kc.streamData);
-        out += '|';
     }
-    return out;
+    return records;
+}
+
+// With FUZZ_TRACE set, a failed comparison writes out the records that
+// differ, for reading what a finding changed.
+inline void traceDifference(const std::vector<std::string>& expected,
+                            const std::vector<std::string>& found, Sketch* page) {
+    if (std::getenv("FUZZ_TRACE") == nullptr) {
+        return;
+    }
+    const auto hex = [](const std::string& bytes) {
+        std::string text;
+        char pair[4];
+        for (const char c : bytes) {
+            std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(c));
+            text += pair;
+        }
+        return text;
+    };
+    std::fprintf(stderr, "objects: %zu expected, %zu found\n", expected.size(), found.size());
+    std::vector<GObj*> chain;
+    for (GObj* obj = page->firstObject; obj; obj = obj->next) {
+        chain.push_back(obj);
+    }
+    for (std::size_t i = 0; i < expected.size() || i < found.size(); ++i) {
+        const std::string a = i < expected.size() ? expected[i] : std::string();
+        const std::string b = i < found.size() ? found[i] : std::string();
+        if (a != b) {
+            const int kind = i < chain.size() ? chain[i]->kind : -1;
+            std::fprintf(stderr, "object %zu (kind %d) expected %s\n  found %s\n", i, kind,
+                         hex(a).c_str(), hex(b).c_str());
+        }
+    }
 }
 
 // --- the steps ---------------------------------------------------------------
@@ -400,12 +433,13 @@ inline void letTimePass(Steps& in) {
 // null when the step may have done more than its one record holds (a glide
 // was under way, which any step may finish with a record of its own). A step
 // that put one record on top of `before` must give it back after its Undo.
-inline const char* undoRedoFault(Sketch* page, UndoRecord* before, const std::string* saved) {
+inline const char* undoRedoFault(Sketch* page, UndoRecord* before,
+                                 const std::vector<std::string>* saved) {
     UndoRecord* record = currentUndoRecord(page);
     if (record == nullptr || record == before) {
         return nullptr;
     }
-    const std::string after = savedObjects(page);
+    const std::vector<std::string> after = savedRecordsByObject(page);
     if (!runRow(kUndoRow)) {
         return nullptr;
     }
@@ -415,8 +449,12 @@ inline const char* undoRedoFault(Sketch* page, UndoRecord* before, const std::st
     if (currentUndoRecord(page) == record) {
         return nullptr;  // Undo did not run: it was not offered
     }
-    if (saved != nullptr && olderUndoRecord(record) == before && savedObjects(page) != *saved) {
-        return "Undo does not give back the saved objects from before the step";
+    if (saved != nullptr && olderUndoRecord(record) == before) {
+        const std::vector<std::string> undone = savedRecordsByObject(page);
+        if (undone != *saved) {
+            traceDifference(*saved, undone, page);
+            return "Undo does not give back the saved objects from before the step";
+        }
     }
     if (!runRow(kRedoRow)) {
         return "a step that was undone cannot be redone";
@@ -424,7 +462,9 @@ inline const char* undoRedoFault(Sketch* page, UndoRecord* before, const std::st
     if (const char* fault = pageFault(page)) {
         return fault;
     }
-    if (savedObjects(page) != after) {
+    const std::vector<std::string> redone = savedRecordsByObject(page);
+    if (redone != after) {
+        traceDifference(after, redone, page);
         return "Undo then Redo does not give back the saved objects of the step";
     }
     return nullptr;
@@ -449,7 +489,8 @@ inline std::string runSequence(const std::uint8_t* data, std::size_t size) {
     for (int steps = 0; steps < kMostSteps && !in.done() && fault == nullptr; ++steps) {
         UndoRecord* before = currentUndoRecord(page);
         const bool glideUnderWay = pointGlideActive();
-        const std::string saved = glideUnderWay ? std::string() : savedObjects(page);
+        const std::vector<std::string> saved =
+            glideUnderWay ? std::vector<std::string>() : savedRecordsByObject(page);
         switch (in.take() % 8) {
             case 0:
             case 1:

@@ -102,6 +102,9 @@ struct ModelServices {
     // A polygon's genus changed: its derived label and its children's are
     // made again.
     void (*relabelAfterGenusChange)(GObj* obj);
+    // A point took children (a split or a merge, done or undone): the texts
+    // among them that show its label are built again.
+    void (*refreshTextsShowing)(GObj* obj);
     // The sketch's document has changes to save.
     void (*markDocumentModified)(Sketch* sketch);
     // The style fields of new objects from the preference defaults.
@@ -184,6 +187,11 @@ struct ModelServices {
     // hold are put back, and freed with the record.
     void (*applyLabelStates)(std::byte* payload, std::size_t length);
     void (*freeLabelStates)(std::byte* payload, std::size_t length);
+    // A step that names objects on the way outside a command (a drag): the
+    // labels it gives join the undo record it pushes. The opened watch is
+    // handed back to be closed once the step ends.
+    void* (*openLabelWatch)();
+    void (*closeLabelWatch)(void* watch);
     // A parameter's value in display units (false for other objects), and
     // setting it without undo; the undo of a motion saves and exchanges it.
     bool (*parameterValue)(const GObj* obj, double* value);

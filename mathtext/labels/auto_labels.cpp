@@ -377,6 +377,19 @@ void refreshDependentLabels(GObj* obj) {
     }
 }
 
+void refreshTextsShowing(GObj* obj) {
+    TextsToRefresh& texts = textsToRefresh();
+    const bool outermost = texts.depth == 0;
+    ++texts.depth;
+    for (GObj* child : listPointers<GObj>(obj->children)) {
+        offerTextChange(child, kTextParentChange);
+    }
+    --texts.depth;
+    if (outermost) {
+        rebuildFlaggedTexts();
+    }
+}
+
 void refreshParentLabels(GObj* obj) {
     const bool skipFirst = (constraintFlags(obj) & kLabelSkipsFirstParent) != 0;
     int index = 0;

@@ -27,6 +27,9 @@ void initObjectLabel(GObj* obj);
 bool composeDerivedLabel(GObj* obj, std::u16string& out, int* status, bool imagesOnly);
 // After a label change: the derived labels of the children again.
 void refreshDependentLabels(GObj* obj);
+// The texts among the children that show the object's label are built
+// again (it took them from another object); derived labels stay.
+void refreshTextsShowing(GObj* obj);
 // Shows the labels a derived label is made of.
 void refreshParentLabels(GObj* obj);
 void showDerivedLabelSources(GObj* obj);

@@ -38,6 +38,7 @@ void installLabelServices() {
     services.paintLabel = paintObjectLabel;
     services.resetLabelCounters = resetLabelCounters;
     services.relabelAfterGenusChange = relabelAfterGenusChange;
+    services.refreshTextsShowing = refreshTextsShowing;
     setTextCategoryUpdater(kTextGeometric, remeasureLabel);
 }
 

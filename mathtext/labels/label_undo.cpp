@@ -2,11 +2,21 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
+#include "core/list_arena.h"
+#include "mathtext/captions/text_object.h"
+#include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
+#include "mathtext/markup/mfs_markup.h"
+#include "mathtext/tree/mfs_tree.h"
+#include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
+#include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
+#include "model/update/invalidate.h"
 
 namespace trellion {
 
@@ -24,26 +34,119 @@ LabelStates* statesOf(const std::byte* payload, std::size_t length) {
     return states;
 }
 
+// Texts built from the labels of the objects they show.
+bool isCoordinateText(const GObj* obj) {
+    if (obj->kind != kind::Text) {
+        return false;
+    }
+    const Constraint* record = constraintRecord(obj->constraint);
+    return record != nullptr && record->compute == ComputeFamily::Coordinates;
+}
+
+std::u16string markupOf(const MfsNode* tree) {
+    if (tree == nullptr) {
+        return {};
+    }
+    std::u16string text(writeMfsMarkup(tree, nullptr, nullptr), u'\0');
+    writeMfsMarkup(tree, text.data(), nullptr);
+    return text;
+}
+
+// The label as the state holds it, stored without refreshing anything.
+void storeLabelState(const LabelState& state) {
+    GObj* obj = state.obj;
+    obj->label.originLevel = state.originLevel;
+    if (labelText(obj->label) == state.text) {
+        return;
+    }
+    const bool shown = obj->label.showLabel != 0;
+    if (shown) {
+        invalidateLabelRect(obj);
+    }
+    freeMfsTree(obj->label.tree);
+    obj->label.tree = nullptr;
+    obj->labelBox.width = kStaleLabelWidth;
+    storeLabelText(&obj->label, state.text, false);
+    if (shown) {
+        updateLabelPosition(obj);
+        invalidateLabelRect(obj);
+    }
+}
+
+// Puts a copy of the kept tree in the text. Its value places pointed into
+// the tree it had: they are cleared, and the next compute of the text while
+// it is defined builds it again, as after an open.
+void putBackTextTree(const TextTreeState& state) {
+    GObj* obj = state.obj;
+    TextData& data = textData(obj);
+    if (markupOf(data.tree) == markupOf(state.tree)) {
+        return;
+    }
+    MfsNode* copy = state.tree != nullptr ? copyMfsTree(state.tree) : nullptr;
+    if (state.tree != nullptr && copy == nullptr) {
+        return;  // out of memory: the text keeps what it shows
+    }
+    invalidateGObj(obj);
+    resetCaptionRefs(obj);
+    freeMfsTree(data.tree);
+    data.tree = copy;
+    relayoutTextObject(obj);
+    invalidateGObj(obj);
+}
+
+bool readsAs(const GObj* obj, const LabelState& state) {
+    return obj->label.originLevel == state.originLevel && labelText(obj->label) == state.text;
+}
+
 }  // namespace
+
+TextTreeState::~TextTreeState() {
+    freeMfsTree(tree);
+}
+
+TextTreeState::TextTreeState(TextTreeState&& other) noexcept
+    : obj(other.obj), tree(std::exchange(other.tree, nullptr)) {}
+
+TextTreeState& TextTreeState::operator=(TextTreeState&& other) noexcept {
+    if (this != &other) {
+        freeMfsTree(tree);
+        obj = other.obj;
+        tree = std::exchange(other.tree, nullptr);
+    }
+    return *this;
+}
 
 LabelStates takeLabelStates(const Sketch* sketch) {
     LabelStates states;
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
         states.labels.push_back(stateOf(obj));
+        if (isCoordinateText(obj)) {
+            const MfsNode* tree = textData(obj).tree;
+            MfsNode* copy = tree != nullptr ? copyMfsTree(tree) : nullptr;
+            if (tree == nullptr || copy != nullptr) {  // out of memory: not kept
+                states.texts.emplace_back(obj, copy);
+            }
+        }
     }
     states.counters = sketch->labelCounters;
     return states;
 }
 
-bool labelChangesSince(const LabelStates& before, const Sketch* sketch, LabelStates& was,
+bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& was,
                        LabelStates& now) {
     std::unordered_map<const GObj*, std::size_t> found;
     found.reserve(before.labels.size());
     for (std::size_t i = 0; i < before.labels.size(); ++i) {
         found.emplace(before.labels[i].obj, i);
     }
+    std::unordered_map<const GObj*, std::size_t> foundText;
+    for (std::size_t i = 0; i < before.texts.size(); ++i) {
+        foundText.emplace(before.texts[i].obj, i);
+    }
     was.labels.clear();
     now.labels.clear();
+    was.texts.clear();
+    now.texts.clear();
     bool changed = false;
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
         const auto at = found.find(obj);
@@ -58,6 +161,18 @@ bool labelChangesSince(const LabelStates& before, const Sketch* sketch, LabelSta
             was.labels.push_back(old);
             now.labels.push_back(stateOf(obj));
             changed = true;
+        }
+        const auto text = foundText.find(obj);
+        if (text != foundText.end() && isCoordinateText(obj)) {
+            TextTreeState& kept = before.texts[text->second];
+            const MfsNode* tree = textData(obj).tree;
+            MfsNode* copy = nullptr;
+            if (markupOf(kept.tree) != markupOf(tree) &&
+                (tree == nullptr || (copy = copyMfsTree(tree)) != nullptr)) {
+                now.texts.emplace_back(obj, copy);
+                was.texts.push_back(std::move(kept));
+                changed = true;
+            }
         }
     }
     was.counters = before.counters;
@@ -75,9 +190,52 @@ void putBackLabelStates(const LabelStates& states) {
     if (sketch == nullptr) {
         return;
     }
+    // Texts that show a label are refreshed as it changes, and a refresh may
+    // name an object that has no name yet: whatever the restore names is
+    // put back as it was, so that the page is the one the step found.
+    const LabelStates found = takeLabelStates(sketch);
+    std::unordered_map<const GObj*, const LabelState*> expected;
+    if (states.other != nullptr) {
+        for (const LabelState& state : states.other->labels) {
+            expected[state.obj] = &state;
+        }
+    }
+    // Judged before any label changes: putting one back makes the labels
+    // derived from it again.
+    std::unordered_map<const GObj*, const LabelState*> wanted;
+    std::unordered_set<const GObj*> changedSince;
     for (const LabelState& state : states.labels) {
-        state.obj->label.originLevel = state.originLevel;
-        setObjectLabel(state.text, state.obj, true);
+        const auto other = expected.find(state.obj);
+        if (other != expected.end() && !readsAs(state.obj, *other->second)) {
+            changedSince.insert(state.obj);
+        } else {
+            wanted[state.obj] = &state;
+        }
+    }
+    for (const LabelState& state : states.labels) {
+        if (changedSince.count(state.obj) == 0) {
+            state.obj->label.originLevel = state.originLevel;
+            setObjectLabel(state.text, state.obj, true);
+        }
+    }
+    for (const LabelState& state : found.labels) {
+        const auto at = wanted.find(state.obj);
+        storeLabelState(at != wanted.end() ? *at->second : state);
+    }
+    // A text takes the tree the step kept, unless it shows a label changed
+    // since; any other keeps the tree it had before the restore, which a
+    // refresh on the way may have built from labels since put back.
+    std::unordered_map<const GObj*, const TextTreeState*> kept;
+    for (const TextTreeState& text : states.texts) {
+        kept[text.obj] = &text;
+    }
+    for (const TextTreeState& text : found.texts) {
+        const auto at = kept.find(text.obj);
+        bool showsChanged = false;
+        for (GObj* parent : listPointers<GObj>(text.obj->parents)) {
+            showsChanged = showsChanged || changedSince.count(parent) != 0;
+        }
+        putBackTextTree(at != kept.end() && !showsChanged ? *at->second : text);
     }
     // Last: a dependent label made again on the way may have drawn from them.
     sketch->labelCounters = states.counters;

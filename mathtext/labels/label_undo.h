@@ -16,6 +16,7 @@
 namespace trellion {
 
 struct GObj;
+struct MfsNode;
 
 struct LabelState {
     GObj* obj = nullptr;
@@ -23,20 +24,45 @@ struct LabelState {
     std::int32_t originLevel = 0;
 };
 
-struct LabelStates {
-    std::vector<LabelState> labels;  // in chain order
-    std::array<LabelCounter, kLabelSequenceCount> counters{};
+// A coordinate or equation text's tree, copied: building the text names
+// the objects it shows, so the tree follows the labels, and a text left
+// undefined keeps whatever tree it last had.
+struct TextTreeState {
+    TextTreeState(GObj* owner, MfsNode* copy) : obj(owner), tree(copy) {}
+    ~TextTreeState();
+    TextTreeState(TextTreeState&& other) noexcept;
+    TextTreeState& operator=(TextTreeState&& other) noexcept;
+    TextTreeState(const TextTreeState&) = delete;
+    TextTreeState& operator=(const TextTreeState&) = delete;
+
+    GObj* obj = nullptr;
+    MfsNode* tree = nullptr;  // owned
 };
 
-// Every label of the page's chain and its counters.
+struct LabelStates {
+    std::vector<LabelState> labels;  // in chain order
+    std::vector<TextTreeState> texts;
+    std::array<LabelCounter, kLabelSequenceCount> counters{};
+    // The other side of the same step (its record owns both): what a label
+    // must read for this side to be put back over it.
+    const LabelStates* other = nullptr;
+};
+
+// Every label of the page's chain, the trees of its coordinate and equation
+// texts and its counters.
 LabelStates takeLabelStates(const Sketch* sketch);
-// What the step changed since `before`: the changed labels as they were and
-// as they are, and the labels of objects the step made; false when no label
-// and no counter changed.
-bool labelChangesSince(const LabelStates& before, const Sketch* sketch, LabelStates& was,
+// What the step changed since `before`: the changed labels and text trees as
+// they were and as they are, and the labels of objects the step made; false
+// when no label, no such tree and no counter changed. Takes the trees out of
+// `before`.
+bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& was,
                        LabelStates& now);
-// Puts the labels and the counters back on the current sketch; labels shown
-// in texts and labels derived from them follow.
+// Puts the labels, the text trees and the counters back on the current
+// sketch; texts showing the labels are refreshed, but whatever a refresh
+// names on the way is put back too: a restore names nothing. A label that
+// no longer reads as the other side left it was changed since by a step
+// that records none (showing a label names it): it stays, and so do the
+// trees of the texts that show it.
 void putBackLabelStates(const LabelStates& states);
 
 // The sub-records' body is one pointer to a LabelStates on the heap, which

@@ -47,6 +47,9 @@ struct TrackedDrag {
     bool shift = false;
     // A drag of an axis's tick labels, which rescales the axis.
     AxisDragRecord axis{};
+    // The labels the drag gives (a text made defined names what it shows)
+    // join its undo record when it ends.
+    void* labelWatch = nullptr;
 };
 
 TrackedDrag gDrag;
@@ -278,6 +281,9 @@ bool beginDrag(int mode, GObj* axis, DragPlan&& plan, Point16 press, std::int32_
     setMotionStates(1);
     gDrag.start = DPoint{static_cast<double>(press.x), static_cast<double>(press.y)};
     gDrag.current = gDrag.start;
+    if (auto watch = modelServices().openLabelWatch) {
+        gDrag.labelWatch = watch();
+    }
     if (!saveStartPositions() || !recordUndo(undoName)) {
         endTrackedDrag();
         return false;
@@ -462,6 +468,12 @@ void forgetTrackedDragObject(const GObj* obj) {
 }
 
 void resetTrackedDrag() {
+    if (gDrag.labelWatch != nullptr) {
+        if (auto close = modelServices().closeLabelWatch) {
+            CurrentSketchScope scope(gDrag.sketch);
+            close(gDrag.labelWatch);
+        }
+    }
     gDrag = TrackedDrag{};
 }
 

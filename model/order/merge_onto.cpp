@@ -32,14 +32,18 @@ namespace {
 constexpr std::int32_t kMergeUndoName = -2;
 
 // The point's place on the target by the nearest parameter of its family.
-bool placeOnPath(GObj* point, GObj* path) {
+// The place is found from where the point stands, unless one is given: a
+// redo puts the point where the merge first put it.
+bool placeOnPath(GObj* point, GObj* path, PathPosition& place, bool known) {
     const PathMethods* methods = pathMethodsOf(path);
     const GenusRec* genus = genusRecord(path->genus);
     if (!methods || !genus || !methods->projectOntoPath) {
         return false;
     }
-    const PathPoint nearest = methods->projectOntoPath(path, pointData(point).location);
-    return setPointPathPosition(point, genus->pathFamily, nearest.position);
+    if (!known) {
+        place = methods->projectOntoPath(path, pointData(point).location).position;
+    }
+    return setPointPathPosition(point, genus->pathFamily, place);
 }
 }  // namespace
 
@@ -141,7 +145,11 @@ int mergeOntoObject(GObj* obj, GObj* target, std::int32_t constraint) {
                                  .put(static_cast<std::int32_t>(ranks.size()))
                                  .put(at.x)
                                  .put(at.y)
-                                 .put(obj->genus);
+                                 .put(obj->genus)
+                                 .put(0.0)
+                                 .put(0.0)
+                                 .put(std::int32_t{0})
+                                 .put(std::int32_t{0});  // no place found yet
     for (const auto& [ranked, rank] : ranks) {
         writer.put(ranked).put(rank);
     }
@@ -165,6 +173,14 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
     // A free point's genus from before the merge (a coordinate system's
     // origin has its own).
     const std::int32_t genusBefore = reader.get<std::int32_t>();
+    // The place along the path the merge first gave the point, kept for its
+    // redo: the point's place before the merge may be off the path's ends.
+    std::byte* placeAt = payload + (length - reader.remaining());
+    PathPosition place;
+    place.parameter = reader.get<double>();
+    place.sine = reader.get<double>();
+    place.edge = reader.get<std::int32_t>();
+    const bool placeKnown = reader.get<std::int32_t>() != 0;
     ++currentSketch()->structureCounter;
     invalidateGObj(obj);
     if (direction == 1) {
@@ -186,8 +202,15 @@ int undoMerge(std::byte* payload, std::size_t length, int direction) {
         }
         restoreChainRanks(reader, rankCount);
     } else {
-        if (obj->kind == kind::Point && !placeOnPath(obj, target)) {
-            return 100;
+        if (obj->kind == kind::Point) {
+            if (!placeOnPath(obj, target, place, placeKnown)) {
+                return 100;
+            }
+            SubrecordWriter(placeAt)
+                .put(place.parameter)
+                .put(place.sine)
+                .put(place.edge)
+                .put(std::int32_t{1});
         }
         // A centred picture's scale and angle.
         constexpr int kPictureScaleItems = 3;

@@ -16,6 +16,7 @@
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
+#include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/order/object_order.h"
 #include "model/order/picture_hooks.h"
@@ -227,6 +228,15 @@ int undoMovePoint(int direction, std::byte* payload, std::size_t length) {
     }
     recomputeObjectsAndDependents(touched);
     renumberGObjs();
+    // The points that took children: texts that showed the other one's name
+    // show their own.
+    if (auto refresh = modelServices().refreshTextsShowing) {
+        for (GObj* obj : touched) {
+            if ((direction == 0) != (obj == point) && isInSketchChain(*obj)) {
+                refresh(obj);
+            }
+        }
+    }
     for (GObj* obj : touched) {
         if (obj != point && isSelectableAfterUndo(obj)) {
             selectGObj(obj);

@@ -165,6 +165,14 @@ void applyReplacementEntry(int direction, const ReplacementEntry& entry) {
         reorderBehindNewParents(&old, 1);
     }
     reorderBehindNewParents(children.data(), children.size());
+    // The point that took the children: texts that showed the other one's
+    // name show its own.
+    GObj* took = direction == 0 ? replacement : old;
+    if (took != nullptr && isInSketchChain(*took)) {
+        if (auto refresh = modelServices().refreshTextsShowing) {
+            refresh(took);
+        }
+    }
 }
 
 int undoRestoreGObjs(int direction, const std::byte* entries, std::size_t length,

@@ -60,7 +60,7 @@ inline constexpr std::size_t kReplacementEntryBytes = 2 * sizeof(GObj*) + sizeof
 inline constexpr std::size_t kParentListPairBytes = sizeof(GObj*) + sizeof(ListRef);
 inline constexpr std::size_t kPointPairBytes = 2 * sizeof(GObj*);
 inline constexpr std::size_t kMergeOntoBytes =
-    2 * sizeof(GObj*) + 3 * sizeof(std::int32_t) + 2 * sizeof(double);
+    2 * sizeof(GObj*) + 5 * sizeof(std::int32_t) + 4 * sizeof(double);
 inline constexpr std::size_t kSplitHeadBytes = sizeof(GObj*) + 2 * sizeof(double);
 inline constexpr std::size_t kReconstructBytes =
     sizeof(GObj*) + 2 * sizeof(std::int32_t) + 2 * sizeof(ListRef) + 2 * sizeof(double);

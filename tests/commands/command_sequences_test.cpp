@@ -167,7 +167,53 @@ const Finding kFindings[] = {
     // so the locus, recomputed with the point still past the end, widened
     // it again.
     {"undone drag gives back a widened locus domain",
-     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},
+     "rG2tl0eGsqxtrZdJO4Yoc03qPMIbRRAALdoF3mglGyVohihzTeo8whtFEAAt2gXeaCUbJWgMAAAAJXfpVwAAAAAFAAAAFRkUrjQMALcAACV36VcAAAAABQAAABUZFK44"},    // A point with a coordinates text merged onto the unnamed origin: the
+    // text kept showing the merged-away point's name. Coordinates on the
+    // origin then named it, and Undo, rebuilding the text as it put the
+    // names back, named the origin again. The point that takes children now
+    // refreshes the texts that show it, and a restore names nothing.
+    {"undone coordinates after a merge give back the text of the merge",
+     "A/0bAQBHhjs5AAAAAAAuADIAmTAwAAC5AOoGOyBhAADQwA4O////EwBmJg4B8K/OzTUyLwAyIwUAI22tl0eGc03qPMIbKxYAwLQKACBhAADALgAAIGEAAA0A0MD///////////8AIGEAAMDRAgAgYQAAPC7CAC7a1QX/Gw=="},
+    // The same after a longer sequence.
+    {"undone coordinates give back the texts that showed the names",
+     "A/0bAQBghgAAAAA5AAAuABgwADIAmbq6urq6ujHeR4ZzTeo8LsIbXNrVBUXoc03qAN4SAK04eibWl9eXl8LiTQDaAAAAAP//BnBz9e73tAAuABhHho2yFXNN6gAu2tUF/xs="},
+    // A drag makes a line's equation defined: the text is built and names
+    // the line and its points. The drag kept no labels in its record, so
+    // after Undo the text, built once, no longer held the empty tree it had.
+    {"undone drag gives back an equation text never built",
+     "AgDA+QcAIGEAAED7BwAgYQAA/xMAmpqampqampqampoqZiYOAfCvzs01Mi8AMiMjLSNtrZdHhnNN6jwWABfAtEe6jBvqhrI8wtlFZgXeQKKi2NgDAwAJAP//////////////////////DB4A"},
+    // A split hands a coordinates text never built to a new point and the
+    // text is built; Undo left the built text.
+    {"undone split gives back a coordinates text never built",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MABOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCt3jd6JtaX15eXG8Ky/yX//////8IbsgAWBgAAAP+NshXIwhuy2tn/N/8b"},
+    // Show/Hide Labels names a circle ("c1") and records no step. Undo and
+    // Redo of an earlier step that gave the circle its derived name put
+    // that name back over the later one.
+    {"a name given without a step outlasts the undo and redo of an earlier one",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jXCGytM////EwBmJg5M////EwBmJg4BBVAxMjUyAQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A split handed a coordinates text to a new point, which kept showing
+    // the old point's name; Show/Hide Labels then named the new point and
+    // a redone split showed the old name again.
+    {"a split's new point shows its own name in the text it takes",
+     "AgPAJg4AIAAA0MAOYQAA0NTQAQAAAAAAAB4AAEAAEyAwAC4AOQA3AAAAIyMtI22tJtaXJtaX15cbKwAAAAAAAAEAAAAAAAAAABuy2UUA8jDeaA0ldwEjAQD/Ad5oCgXeDWglQCYNAGAgAAIAKwUG"},
+    // A circle's derived name changed without a step ("AB" to "BA"). Redo of
+    // the step that named its points put them back, which rebuilt the
+    // circle's equation from the name made again on the way; the circle
+    // then got its later name back, but the text kept the rebuilt one.
+    {"a text keeps the name a later change gave when a redo names its parents",
+     "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jXCGytM////EwBmJg5M////EwBmJg4BBVAxMjUyAQVQMTI1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwIIAAC4ABQ0NAAEAAAFDAgFDgwDBDgELUK4Nig0NDQ=="},
+    // A split hands a circle to a new, unnamed point. Making the circle's
+    // derived label again from it gave a name of the unnamed point's
+    // placeholder, which Undo and Redo then made otherwise: the point that
+    // takes children now builds again only the texts that show its name.
+    {"a split leaves the derived names of the children it hands over",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAxMjUuAQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bsLCwsLCwsF8NDQ0FAAAuADIAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A point merged onto a segment is placed along it where it then
+    // stands. Redo of the merge found the place again from where the point
+    // stood before it, past the segment's end: the record now keeps the
+    // place the merge first gave.
+    {"redone merge onto a path gives the point its first place along it",
+     "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MQBOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCtXd42eibWl9eXlxvCsv8l///////CG7IAFgYAAAD/Qo2yFcjCG7La2f83/xs="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
