@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "draw/port/segment_clip.h"
+#include "draw/render/shape_following_engine.h"
 
 namespace trellion {
 
@@ -119,9 +120,9 @@ void addChangedRuns(const RowCoverage& before, const RowCoverage& after, RowRuns
     }
 }
 
-class RowCoverageEngine : public QPaintEngine {
+class RowCoverageEngine : public ShapeFollowingEngine {
   public:
-    explicit RowCoverageEngine(QSize size) : QPaintEngine(AllFeatures), size_(size) {}
+    explicit RowCoverageEngine(QSize size) : size_(size) {}
 
     RowCoverage take() {
         RowCoverage taken;
@@ -129,50 +130,6 @@ class RowCoverageEngine : public QPaintEngine {
         taken.operations = std::move(operations_);
         operations_.clear();
         return taken;
-    }
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-
-    void updateState(const QPaintEngineState& state) override {
-        const DirtyFlags dirty = state.state();
-        if (dirty & DirtyPen) {
-            pen_ = state.pen();
-        }
-        if (dirty & DirtyBrush) {
-            brush_ = state.brush();
-        }
-        if (dirty & DirtyTransform) {
-            transform_ = state.transform();
-        }
-        if (dirty & DirtyCompositionMode) {
-            composition_ = state.compositionMode();
-        }
-        if (dirty & DirtyOpacity) {
-            opacity_ = state.opacity();
-        }
-    }
-
-    void drawPath(const QPainterPath& path) override {
-        recordShape(path, pen_.style() != Qt::NoPen, brush_.style() != Qt::NoBrush);
-    }
-
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-        if (count <= 0) {
-            return;
-        }
-        QPainterPath path;
-        path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i) {
-            path.lineTo(points[i]);
-        }
-        const bool filled = mode != PolylineMode && brush_.style() != Qt::NoBrush;
-        if (filled) {
-            path.closeSubpath();
-        }
-        recordShape(path, pen_.style() != Qt::NoPen, filled);
     }
 
     void drawPoints(const QPointF* points, int count) override {
@@ -382,7 +339,7 @@ class RowCoverageEngine : public QPaintEngine {
         }
     }
 
-    void recordShape(const QPainterPath& path, bool stroked, bool filled) {
+    void followShape(const QPainterPath& path, bool stroked, bool filled) override {
         CoveredOperation& op = begun();
         if (path.isEmpty() || (!stroked && !filled)) {
             return;
@@ -422,11 +379,6 @@ class RowCoverageEngine : public QPaintEngine {
     std::vector<CoveredOperation> operations_;
     std::vector<std::vector<Crossing>> crossings_;
     bool clipped_ = false;
-    QPen pen_;
-    QBrush brush_;
-    QTransform transform_;
-    QPainter::CompositionMode composition_ = QPainter::CompositionMode_SourceOver;
-    double opacity_ = 1.0;
 };
 
 RowCoverageDevice::RowCoverageDevice(const QPaintDevice& like)

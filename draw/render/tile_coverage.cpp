@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "draw/port/segment_clip.h"
+#include "draw/render/shape_following_engine.h"
 
 namespace trellion {
 
@@ -101,10 +102,10 @@ std::vector<QRect> tileRectangles(const TileGrid& grid, const std::vector<std::u
     return rects;
 }
 
-class TileCoverageEngine : public QPaintEngine {
+class TileCoverageEngine : public ShapeFollowingEngine {
   public:
     TileCoverageEngine(QSize size, int tileSize)
-        : QPaintEngine(AllFeatures), size_(size), tileSize_(tileSize) {
+        : size_(size), tileSize_(tileSize) {
         clear();
     }
 
@@ -117,50 +118,6 @@ class TileCoverageEngine : public QPaintEngine {
         TileMarks taken = std::move(marks_);
         clear();
         return taken;
-    }
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return User; }
-
-    void updateState(const QPaintEngineState& state) override {
-        const DirtyFlags dirty = state.state();
-        if (dirty & DirtyPen) {
-            pen_ = state.pen();
-        }
-        if (dirty & DirtyBrush) {
-            brush_ = state.brush();
-        }
-        if (dirty & DirtyTransform) {
-            transform_ = state.transform();
-        }
-        if (dirty & DirtyCompositionMode) {
-            composition_ = state.compositionMode();
-        }
-        if (dirty & DirtyOpacity) {
-            opacity_ = state.opacity();
-        }
-    }
-
-    void drawPath(const QPainterPath& path) override {
-        markShape(path, pen_.style() != Qt::NoPen, brush_.style() != Qt::NoBrush);
-    }
-
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-        if (count <= 0) {
-            return;
-        }
-        QPainterPath path;
-        path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i) {
-            path.lineTo(points[i]);
-        }
-        const bool filled = mode != PolylineMode && brush_.style() != Qt::NoBrush;
-        if (filled) {
-            path.closeSubpath();
-        }
-        markShape(path, pen_.style() != Qt::NoPen, filled);
     }
 
     void drawPoints(const QPointF* points, int count) override {
@@ -324,7 +281,7 @@ class TileCoverageEngine : public QPaintEngine {
         }
     }
 
-    void markShape(const QPainterPath& path, bool stroked, bool filled) {
+    void followShape(const QPainterPath& path, bool stroked, bool filled) override {
         const std::uint64_t key = styleKey();
         if (path.isEmpty() || (!stroked && !filled)) {
             return;
@@ -355,11 +312,6 @@ class TileCoverageEngine : public QPaintEngine {
     int tileSize_;
     TileMarks marks_;
     int operations_ = 0;
-    QPen pen_;
-    QBrush brush_;
-    QTransform transform_;
-    QPainter::CompositionMode composition_ = QPainter::CompositionMode_SourceOver;
-    double opacity_ = 1.0;
 };
 
 TileCoverageDevice::TileCoverageDevice(const QPaintDevice& like, int tileSize)
