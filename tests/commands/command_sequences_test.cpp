@@ -214,6 +214,12 @@ const Finding kFindings[] = {
     // place the merge first gave.
     {"redone merge onto a path gives the point its first place along it",
      "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MQBOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCtXd42eibWl9eXlxvCsv8l///////CG7IAFgYAAAD/Qo2yFcjCG7La2f83/xs="},
+    // A circle's equation text changed by a step and put back by its Undo:
+    // the restore cleared the text's slots, so the next compute built the
+    // text again from the labels of the moment ("AB" for "c1"). The slots
+    // now point into the tree put back, values inside its choices too.
+    {"a restored text tree keeps the places of its values",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8A////////////////////MiMjLSNtPJdHhnNN6jXCGytM////EwBmMgEFUDEyNUneDTMvADLkI0CAAQAgYQAAwIIAACBhAAAWAMC2Cg1fDQAuAAUNDQA0ADAAQwIBQ4MAwQ5cC1CuDYoNDQ0="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
