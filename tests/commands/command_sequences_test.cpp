@@ -220,6 +220,11 @@ const Finding kFindings[] = {
     // now point into the tree put back, values inside its choices too.
     {"a restored text tree keeps the places of its values",
      "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8A////////////////////MiMjLSNtPJdHhnNN6jXCGytM////EwBmMgEFUDEyNUneDTMvADLkI0CAAQAgYQAAwIIAACBhAAAWAMC2Cg1fDQAuAAUNDQA0ADAAQwIBQ4MAwQ5cC1CuDYoNDQ0="},
+    // Show/Hide Labels names a circle "c1" and records no step; Undo, Undo
+    // and Redo then put back the tree its equation text had when the
+    // circle read "AB".
+    {"a redone text keeps a name given since without a step",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAwNjI1AQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
