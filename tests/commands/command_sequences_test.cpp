@@ -225,6 +225,12 @@ const Finding kFindings[] = {
     // circle read "AB".
     {"a redone text keeps a name given since without a step",
      "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAwNjI1AQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A locus of a point on a circle whose chain holds another locus of the
+    // same point: the run found the point's place along the circle again
+    // from where it stood, a few units in the last place off, and Undo of
+    // the locus did not give the point back as it was.
+    {"a locus over another of its driver leaves the driver's place as it was",
+     "AgAAuQDqBjsgYQIAABUAAAA7IGEAANDAAGYmIGECAAAVAAAAOyBhAADQwABmJg4BC1AxMiUyLwAyIyMtI22tZiYOAQtQMTIlMi8AMiMjLSNtrZdHhnNN6jVouHmMshU1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDAng0NDa4Nig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
