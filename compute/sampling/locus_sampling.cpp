@@ -109,6 +109,8 @@ struct LocusRun {
     std::byte* end;
     std::int32_t chainFrom;
     bool reproject;
+    // The driver's place along its path before a run that moves it there.
+    PathPosition driverPlace;
     GObj* driverPath;
     Rect16 box;
     Rect16 secondBox;
@@ -395,6 +397,10 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
         saved = saveDriverState(locus);
         widenDomainToDriver(locus, run.driverPath, run.driver);
         run.reproject = chainLocusSharesDriver(run.parents, run.driver, kChainFrom);
+        const int family = drivenFamilyOn(run.driver, run.driverPath);
+        if (family >= 0) {
+            run.driverPlace = pointPathPosition(run.driver, family);
+        }
     } else {
         GObj* parameter = run.parents[kParameterIndex];
         if (parameter->kind != kind::Expression) {
@@ -425,12 +431,13 @@ void sampleLocus(GObj* locus, GObj* const* parentItems) {
         connectSamples(locus, wide);
     }
     restoreDriverState(locus, saved);
-    if (run.reproject && methods->projectOntoPath != nullptr) {
+    if (run.reproject) {
+        // The place it had, not one found again from where it stands: that
+        // could differ in the last digits, and the driver, saved with it,
+        // would not be given back as it was.
         const int family = drivenFamilyOn(run.driver, run.driverPath);
         if (family >= 0) {
-            setPointPathPosition(
-                run.driver, family,
-                methods->projectOntoPath(run.driverPath, pointData(run.driver).location).position);
+            setPointPathPosition(run.driver, family, run.driverPlace);
         }
     }
     --samplingDepth();

@@ -73,9 +73,10 @@ void storeLabelState(const LabelState& state) {
     }
 }
 
-// Puts a copy of the kept tree in the text. Its value places pointed into
-// the tree it had: they are cleared, and the next compute of the text while
-// it is defined builds it again, as after an open.
+// Puts a copy of the kept tree in the text, its slots pointing into the
+// copy as they pointed into the kept tree. Slots that cannot be put back
+// are cleared, and the next compute of the text while it is defined builds
+// it again, as after an open.
 void putBackTextTree(const TextTreeState& state) {
     GObj* obj = state.obj;
     TextData& data = textData(obj);
@@ -87,9 +88,9 @@ void putBackTextTree(const TextTreeState& state) {
         return;  // out of memory: the text keeps what it shows
     }
     invalidateGObj(obj);
-    resetCaptionRefs(obj);
     freeMfsTree(data.tree);
     data.tree = copy;
+    putBackValuePlaces(obj, state.places, copy);
     relayoutTextObject(obj);
     invalidateGObj(obj);
 }
@@ -98,20 +99,44 @@ bool readsAs(const GObj* obj, const LabelState& state) {
     return obj->label.originLevel == state.originLevel && labelText(obj->label) == state.text;
 }
 
+// A kept tree shows the names its text's objects had then; one of them
+// named otherwise since (showing a label names it, and records no step)
+// leaves the text as it is.
+bool showsTheNamesItKept(const TextTreeState& text) {
+    for (const LabelState& state : text.shown) {
+        if (!readsAs(state.obj, state)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+TextTreeState::TextTreeState(GObj* owner, MfsNode* copy, std::vector<ValuePlaceWord> valuePlaces)
+    : obj(owner), tree(copy), places(std::move(valuePlaces)) {
+    for (GObj* parent : listPointers<GObj>(owner->parents)) {
+        shown.push_back(stateOf(parent));
+    }
+}
 
 TextTreeState::~TextTreeState() {
     freeMfsTree(tree);
 }
 
 TextTreeState::TextTreeState(TextTreeState&& other) noexcept
-    : obj(other.obj), tree(std::exchange(other.tree, nullptr)) {}
+    : obj(other.obj),
+      tree(std::exchange(other.tree, nullptr)),
+      places(std::move(other.places)),
+      shown(std::move(other.shown)) {}
 
 TextTreeState& TextTreeState::operator=(TextTreeState&& other) noexcept {
     if (this != &other) {
         freeMfsTree(tree);
         obj = other.obj;
         tree = std::exchange(other.tree, nullptr);
+        places = std::move(other.places);
+        shown = std::move(other.shown);
     }
     return *this;
 }
@@ -124,7 +149,7 @@ LabelStates takeLabelStates(const Sketch* sketch) {
             const MfsNode* tree = textData(obj).tree;
             MfsNode* copy = tree != nullptr ? copyMfsTree(tree) : nullptr;
             if (tree == nullptr || copy != nullptr) {  // out of memory: not kept
-                states.texts.emplace_back(obj, copy);
+                states.texts.emplace_back(obj, copy, valuePlacesOf(obj, tree, copy));
             }
         }
     }
@@ -169,7 +194,7 @@ bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& w
             MfsNode* copy = nullptr;
             if (markupOf(kept.tree) != markupOf(tree) &&
                 (tree == nullptr || (copy = copyMfsTree(tree)) != nullptr)) {
-                now.texts.emplace_back(obj, copy);
+                now.texts.emplace_back(obj, copy, valuePlacesOf(obj, tree, copy));
                 was.texts.push_back(std::move(kept));
                 changed = true;
             }
@@ -235,7 +260,9 @@ void putBackLabelStates(const LabelStates& states) {
         for (GObj* parent : listPointers<GObj>(text.obj->parents)) {
             showsChanged = showsChanged || changedSince.count(parent) != 0;
         }
-        putBackTextTree(at != kept.end() && !showsChanged ? *at->second : text);
+        const bool takesKept =
+            at != kept.end() && !showsChanged && showsTheNamesItKept(*at->second);
+        putBackTextTree(takesKept ? *at->second : text);
     }
     // Last: a dependent label made again on the way may have drawn from them.
     sketch->labelCounters = states.counters;

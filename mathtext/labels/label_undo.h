@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "mathtext/labels/text_value_places.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {
@@ -28,7 +30,7 @@ struct LabelState {
 // the objects it shows, so the tree follows the labels, and a text left
 // undefined keeps whatever tree it last had.
 struct TextTreeState {
-    TextTreeState(GObj* owner, MfsNode* copy) : obj(owner), tree(copy) {}
+    TextTreeState(GObj* owner, MfsNode* copy, std::vector<ValuePlaceWord> valuePlaces);
     ~TextTreeState();
     TextTreeState(TextTreeState&& other) noexcept;
     TextTreeState& operator=(TextTreeState&& other) noexcept;
@@ -36,7 +38,10 @@ struct TextTreeState {
     TextTreeState& operator=(const TextTreeState&) = delete;
 
     GObj* obj = nullptr;
-    MfsNode* tree = nullptr;  // owned
+    MfsNode* tree = nullptr;             // owned
+    std::vector<ValuePlaceWord> places;  // the text's slots, read against `tree`
+    // The labels of the objects the text names, as `tree` shows them.
+    std::vector<LabelState> shown;
 };
 
 struct LabelStates {

@@ -214,6 +214,23 @@ const Finding kFindings[] = {
     // place the merge first gave.
     {"redone merge onto a path gives the point its first place along it",
      "A/0bAQBHhgA5AC4ANACZMADqPMKsvDImFU9R4cw7hgu57hPn7op4MQBOLhuy/QCGADkALgA0ALRHhnNN6jwuwhuy2tkuRd5zTeoAALCtXd42eibWl9eXlxvCsv8l///////CG7IAFgYAAAD/Qo2yFcjCG7La2f83/xs="},
+    // A circle's equation text changed by a step and put back by its Undo:
+    // the restore cleared the text's slots, so the next compute built the
+    // text again from the labels of the moment ("AB" for "c1"). The slots
+    // now point into the tree put back, values inside its choices too.
+    {"a restored text tree keeps the places of its values",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8A////////////////////MiMjLSNtPJdHhnNN6jXCGytM////EwBmMgEFUDEyNUneDTMvADLkI0CAAQAgYQAAwIIAACBhAAAWAMC2Cg1fDQAuAAUNDQA0ADAAQwIBQ4MAwQ5cC1CuDYoNDQ0="},
+    // Show/Hide Labels names a circle "c1" and records no step; Undo, Undo
+    // and Redo then put back the tree its equation text had when the
+    // circle read "AB".
+    {"a redone text keeps a name given since without a step",
+     "AgAAuQDqBjsgYQAA0MAAZiYOAQtQMTI1Mi8AMiMjLSNtrZdHhnNN6jHCGytM////EwBmJg5M////DQBmJg4BBVAwNjI1AQVQMTI1Sd4NMi8AMuQjIy0jba2XR4ZzTeo1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDBng0NDa4Nig0NDQ=="},
+    // A locus of a point on a circle whose chain holds another locus of the
+    // same point: the run found the point's place along the circle again
+    // from where it stood, a few units in the last place off, and Undo of
+    // the locus did not give the point back as it was.
+    {"a locus over another of its driver leaves the driver's place as it was",
+     "AgAAuQDqBjsgYQIAABUAAAA7IGEAANDAAGYmIGECAAAVAAAAOyBhAADQwABmJg4BC1AxMiUyLwAyIyMtI22tZiYOAQtQMTIlMi8AMiMjLSNtrZdHhnNN6jVouHmMshU1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDAng0NDa4Nig0NDQ=="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
