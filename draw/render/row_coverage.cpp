@@ -382,12 +382,8 @@ class RowCoverageEngine : public ShapeFollowingEngine {
 };
 
 RowCoverageDevice::RowCoverageDevice(const QPaintDevice& like)
-    : size_(like.width(), like.height()),
-      dpiX_(like.logicalDpiX()),
-      dpiY_(like.logicalDpiY()),
-      physicalDpiX_(like.physicalDpiX()),
-      physicalDpiY_(like.physicalDpiY()),
-      engine_(std::make_unique<RowCoverageEngine>(size_)) {}
+    : measures_(like),
+      engine_(std::make_unique<RowCoverageEngine>(measures_.size)) {}
 
 RowCoverageDevice::~RowCoverageDevice() = default;
 
@@ -400,31 +396,8 @@ RowCoverage RowCoverageDevice::take() {
 }
 
 int RowCoverageDevice::metric(PaintDeviceMetric metric) const {
-    switch (metric) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmWidthMM:
-            return qRound(size_.width() * 25.4 / dpiX_);
-        case PdmHeightMM:
-            return qRound(size_.height() * 25.4 / dpiY_);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-            return dpiX_;
-        case PdmDpiY:
-            return dpiY_;
-        case PdmPhysicalDpiX:
-            return physicalDpiX_;
-        case PdmPhysicalDpiY:
-            return physicalDpiY_;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
+    if (const std::optional<int> answer = measures_.answer(metric)) {
+        return *answer;
     }
     return QPaintDevice::metric(metric);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "draw/port/row_runs.h"
+#include "draw/render/followed_device_measures.h"
 
 namespace trellion {
 
@@ -70,11 +71,7 @@ class RowCoverageDevice : public QPaintDevice {
     int metric(PaintDeviceMetric metric) const override;
 
   private:
-    QSize size_;
-    int dpiX_;
-    int dpiY_;
-    int physicalDpiX_;
-    int physicalDpiY_;
+    FollowedDeviceMeasures measures_;
     std::unique_ptr<RowCoverageEngine> engine_;
 };
 

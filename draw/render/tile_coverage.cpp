@@ -315,12 +315,8 @@ class TileCoverageEngine : public ShapeFollowingEngine {
 };
 
 TileCoverageDevice::TileCoverageDevice(const QPaintDevice& like, int tileSize)
-    : size_(like.width(), like.height()),
-      dpiX_(like.logicalDpiX()),
-      dpiY_(like.logicalDpiY()),
-      physicalDpiX_(like.physicalDpiX()),
-      physicalDpiY_(like.physicalDpiY()),
-      engine_(std::make_unique<TileCoverageEngine>(size_, tileSize)) {}
+    : measures_(like),
+      engine_(std::make_unique<TileCoverageEngine>(measures_.size, tileSize)) {}
 
 TileCoverageDevice::~TileCoverageDevice() = default;
 
@@ -341,31 +337,8 @@ TileMarks TileCoverageDevice::takeMarks() {
 }
 
 int TileCoverageDevice::metric(PaintDeviceMetric metric) const {
-    switch (metric) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmWidthMM:
-            return qRound(size_.width() * 25.4 / dpiX_);
-        case PdmHeightMM:
-            return qRound(size_.height() * 25.4 / dpiY_);
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDpiX:
-            return dpiX_;
-        case PdmDpiY:
-            return dpiY_;
-        case PdmPhysicalDpiX:
-            return physicalDpiX_;
-        case PdmPhysicalDpiY:
-            return physicalDpiY_;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
+    if (const std::optional<int> answer = measures_.answer(metric)) {
+        return *answer;
     }
     return QPaintDevice::metric(metric);
 }

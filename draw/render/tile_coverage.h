@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+#include "draw/render/followed_device_measures.h"
+
 namespace trellion {
 
 // Tiles of `size` pixels over an image, row by row from its top-left pixel.
@@ -76,11 +78,7 @@ class TileCoverageDevice : public QPaintDevice {
     int metric(PaintDeviceMetric metric) const override;
 
   private:
-    QSize size_;
-    int dpiX_;
-    int dpiY_;
-    int physicalDpiX_;
-    int physicalDpiY_;
+    FollowedDeviceMeasures measures_;
     std::unique_ptr<TileCoverageEngine> engine_;
 };
 
