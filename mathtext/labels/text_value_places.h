@@ -19,7 +19,8 @@ struct ValuePlaceWord {
     std::int32_t node = -1;  // position of the node in the tree, choices' alternatives included
 };
 
-// The text's slots, read against `tree`, which is its tree or a copy of it.
+// The text's slots, which point into `from` (its tree), as positions in
+// `tree`, a copy of it.
 std::vector<ValuePlaceWord> valuePlacesOf(const GObj* text, const MfsNode* from,
                                           const MfsNode* tree);
 // Points the text's slots at the nodes of `tree` (a copy of the tree the
