@@ -8,6 +8,7 @@
 #include "commands/undo_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "interact/candidate_list.h"
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "model/constraints/constraint.h"
@@ -282,9 +283,6 @@ constexpr std::array<std::uint8_t, 190> kPrograms = {
 };
 
 constexpr std::int32_t kProgramArgumentMask = 0x3FFFFFFF;
-constexpr VqdErrTag kPlotOutsideDomain = 152;
-constexpr VqdErrTag kNoPathTakesValue = 153;
-constexpr VqdErrTag kPathCannotTakeValues = 154;
 
 struct Build {
     std::vector<GObj*> parents;
@@ -400,9 +398,9 @@ bool confirmPlottable(const Build& build) {
             return true;
         }
     }
-    VqdErrTag code = kPlotOutsideDomain;
+    VqdErrTag code = kResultValueOutsideDomain;
     if (count > 1) {
-        code = build.position == 0 ? kPathCannotTakeValues : kNoPathTakesValue;
+        code = build.position == 0 ? kResultPathCannotTakeValues : kResultNoPathTakesValue;
     }
     return confirmError(1, code, 0) != 0;
 }

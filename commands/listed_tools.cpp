@@ -4,6 +4,7 @@
 
 #include "commands/tool_list_editing.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
@@ -69,7 +70,7 @@ int chooseListedTool(ToolEntries* list, int index, DocumentRecord* owner) {
     dropReference();
     if (list == nullptr || index < 0 || index >= static_cast<int>(list->size()) ||
         (*list)[static_cast<std::size_t>(index)].sketch == nullptr) {
-        alertError(kToolUnavailable, 0);
+        alertError(kResultToolUnavailable, 0);
         return 0;
     }
     ToolElement& entry = (*list)[static_cast<std::size_t>(index)];
@@ -137,7 +138,7 @@ int createNewTool() {
     Sketch* front = frontSketch();
     DocumentRecord* document = front != nullptr ? front->document : nullptr;
     if (document == nullptr) {
-        return kNothingToBuild;
+        return kResultNothingToBuild;
     }
     if (const VqdErrTag grown = growDocumentList(kToolList, document); isErrorCode(grown)) {
         alertError(grown, 0);
@@ -147,7 +148,7 @@ int createNewTool() {
     const int code = buildToolFromSelection(&tool);
     if (code != 0) {
         // Nothing to build was said already; a cancelled name says nothing.
-        if (code != kNothingToBuild) {
+        if (code != kResultNothingToBuild) {
             alertError(code, 0);
         }
         return code;

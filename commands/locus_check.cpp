@@ -9,6 +9,7 @@
 #include "compute/sampling/sampler_data.h"
 #include "compute/sampling/sampler_kind.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kCustomTransformRow = 136;
 constexpr int kCustomTransformHandler = 73;
-constexpr VqdErrTag kNoLocusAlert = 113;
 constexpr int kPropertiesLocusPage = 4;
 
 namespace locus_text {
@@ -293,7 +293,7 @@ std::int32_t locusCommand(std::int32_t mode) {
             point = listPointer<GObj>(point->parents, 0);
         }
         if (point->constraint != constraint::PointOnPath) {
-            alertError(kNoLocusAlert, 0);
+            alertError(kResultNoLocus, 0);
             return 0;
         }
         request.traced = selection[0];
@@ -301,7 +301,7 @@ std::int32_t locusCommand(std::int32_t mode) {
         path = listPointer<GObj>(point->parents, 0);
     } else {
         if (!finishLocusCheck()) {
-            alertError(kNoLocusAlert, 0);
+            alertError(kResultNoLocus, 0);
             return 0;
         }
         request.traced = L().tracedResult;
@@ -310,7 +310,7 @@ std::int32_t locusCommand(std::int32_t mode) {
     }
     GObj* locus = constructLocus(path, request);
     if (locus == nullptr) {
-        alertError(kNoLocusAlert, 0);
+        alertError(kResultNoLocus, 0);
         return 0;
     }
     if (mode == 2) {

@@ -6,6 +6,7 @@
 #include "commands/page_editing.h"
 #include "commands/page_links.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
 #include "model/sketch/current_sketch.h"
@@ -79,7 +80,7 @@ bool commitPageWorkingCopy(PageWorkingCopy& copy) {
         document->pages.empty() ||
         std::any_of(copy.pages.begin(), copy.pages.end(),
                     [document](const PageWorkingEntry& entry) { return !inDocument(document, entry.page); });
-    if (removed && confirmError(kYesNo, kAlertPagesRemoved, 0) != 1) {
+    if (removed && confirmError(kYesNo, kResultPagesRemoved, 0) != 1) {
         return false;
     }
     const bool linksLost =
@@ -87,7 +88,7 @@ bool commitPageWorkingCopy(PageWorkingCopy& copy) {
             return inDocument(document, entry.page) &&
                    selectPageLinkButtons(entry.page, document, false) > entry.brokenLinks;
         });
-    if (linksLost && confirmError(kYesNo, kAlertLinksBroken, 0) != 1) {
+    if (linksLost && confirmError(kYesNo, kResultLinksBroken, 0) != 1) {
         return false;
     }
     for (const PageWorkingEntry& entry : copy.pages) {

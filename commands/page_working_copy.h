@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 struct DocumentRecord;
 struct Sketch;
-
-// Alerts OK asks before pages or link targets are given up.
-inline constexpr std::int32_t kAlertLinksBroken = 410;
-inline constexpr std::int32_t kAlertPagesRemoved = 411;
 
 struct PageWorkingEntry {
     Sketch* page = nullptr;

@@ -7,6 +7,7 @@
 #include "commands/commands_state.h"
 #include "commands/label_undo_scope.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "mathtext/labels/label_undo.h"
 #include "model/constraints/genus.h"
 #include "mathtext/object_text/object_descriptions.h"
@@ -180,13 +181,13 @@ int pushUndoRecord(UndoRecord* record, bool perform) {
 int replayUndoRecord(int direction) {
     Sketch* sketch = currentSketch();
     if (sketch == nullptr) {
-        return kNothingToReplay;
+        return kErrNotSupported;
     }
     deselectAll();
     const bool undo = direction == 1;
     UndoRecord* record = sketch->undoList[undo ? kCurrent : kRedo];
     if (record == nullptr) {
-        return kNothingToReplay;
+        return kErrNotSupported;
     }
     const UndoPayload payload = undoRecordPayload(record);
     bool intact = true;

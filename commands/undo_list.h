@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "commands/undo_record.h"
+#include "core/result_codes.h"
 #include "model/creation/undo_records.h"
 
 namespace trellion {
@@ -17,8 +18,6 @@ struct Sketch;
 // Command groups the list marks dirty.
 inline constexpr std::uint32_t kModifiedStateGroup = 1u << 4;
 inline constexpr std::uint32_t kUndoRedoGroup = 1u << 6;
-
-inline constexpr int kNothingToReplay = 101;
 
 UndoRecord* currentUndoRecord(const Sketch* sketch);
 UndoRecord* redoUndoRecord(const Sketch* sketch);
@@ -33,7 +32,7 @@ void discardRedoRecords(Sketch* sketch);
 // Frees the whole list (the sketch must be current).
 void freeUndoHistory(Sketch* sketch);
 
-// 1 undo, 0 redo, on the current sketch. 0, kNothingToReplay, or the first
+// 1 undo, 0 redo, on the current sketch. 0, kErrNotSupported, or the first
 // failing sub-record's code; after a failure the sketch is as before the
 // replay, or, when that could not be restored, the history is freed.
 int replayUndoRecord(int direction);

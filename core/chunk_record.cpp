@@ -1,6 +1,7 @@
 #include "core/chunk_record.h"
 
 #include "core/byte_order.h"
+#include "core/result_codes.h"
 #include "core/stream_record.h"
 
 namespace trellion {
@@ -207,12 +208,12 @@ VqdErrTag streamReadChunkInto(StreamRef ref, std::uint32_t* tag, std::uint32_t* 
                 streamSeek(ref, static_cast<std::int64_t>(padded - bufferSize), kSeekFromCurrent);
         }
         restorePosition(*stream, start);
-        return result != 0 ? result : kChunkLongerThanBuffer;
+        return result != 0 ? result : kResultReadWithWarning;
     }
     if (padded < bufferSize) {
         result = readStreamBytes(*stream, buffer, static_cast<std::uint32_t>(padded));
         restorePosition(*stream, start);
-        return result != 0 ? result : kChunkShorterThanBuffer;
+        return result != 0 ? result : kResultReadShort;
     }
     result = readStreamBytes(*stream, buffer, bufferSize);
     if (result != 0) {

@@ -2,10 +2,18 @@
 // 1 to 19 warnings (the operation stands and the warning is reported), 20 and
 // above errors (the operation stops and undoes what it made). A compound
 // operation keeps the largest code of its parts.
+//
+// Every code is declared here once, with its meaning, in the tables of
+// core/results/: add a new code to its table, never as a local constant, so
+// that the clash check (tests/core/result_codes_test.cpp) sees it.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+
+#include "core/results/command_results.h"
+#include "core/results/document_results.h"
+#include "core/results/link_results.h"
 
 namespace trellion {
 
@@ -13,32 +21,30 @@ using VqdErrTag = std::int32_t;
 
 inline constexpr VqdErrTag kResultSuccess = 0;
 inline constexpr VqdErrTag kFirstErrorCode = 20;
-// Reading and writing stored records.
-// A record shorter than this version's layout (but not than its minimum):
-// the missing fields keep their defaults.
-inline constexpr VqdErrTag kResultReadShort = 3;
-// Read, but some of it was not understood: the document opens as a copy.
-inline constexpr VqdErrTag kResultReadWithWarning = 4;
-// Written, but not every object could be fully saved in the chosen format.
-inline constexpr VqdErrTag kResultWrittenWithLoss = 5;
-// Some characters of a text had no form in the other encoding; the rest stand.
-inline constexpr VqdErrTag kResultCharactersLost = 9;
-// A record's contents could not be understood.
-inline constexpr VqdErrTag kResultRecordNotUnderstood = 12;
-// Not every object could be saved in the chosen format.
-inline constexpr VqdErrTag kResultNotWritable = 13;
-// A record transfer was asked for a direction it does not know.
-inline constexpr VqdErrTag kResultBadTransferMode = 31;
-// "That document appears to be damaged, and cannot be opened."
-inline constexpr VqdErrTag kResultDocumentDamaged = 40;
-// A caption's text is too long for the length field of its stored record.
-inline constexpr VqdErrTag kResultCaptionTooLong = 46;
-inline constexpr VqdErrTag kResultOutOfMemory = 100;
-// Cancelled by the user: never shown.
-inline constexpr VqdErrTag kResultCancelled = 105;
 
-// The stream layer's file codes (22 to 36, 101) are its own; of them only 22,
-// 24 and 32 have alert rows, the rest show the generic texts.
+#define TRELLION_DECLARE_RESULT(name, number) inline constexpr VqdErrTag name = number;
+TRELLION_DOCUMENT_RESULTS(TRELLION_DECLARE_RESULT)
+TRELLION_COMMAND_RESULTS(TRELLION_DECLARE_RESULT)
+TRELLION_LINK_RESULTS(TRELLION_DECLARE_RESULT)
+#undef TRELLION_DECLARE_RESULT
+
+// Two numbers carry a second meaning inside one module that never passes it
+// on as the first; both numbers are fixed by stored behaviour and the alert
+// rows, so they stay out of the tables.
+// A record transfer was asked for a direction it does not know; 31 is also
+// the stream layer's other file error (kErrOtherFile).
+inline constexpr VqdErrTag kResultBadTransferMode = 31;
+// A JSON member could not write its container's pending opening; 1 is also
+// the older-document warning (kResultOlderDocument).
+inline constexpr VqdErrTag kResultJsonOpeningFailed = 1;
+
+// Every code of the tables, for the clash check.
+#define TRELLION_LIST_RESULT(name, number) number,
+inline constexpr VqdErrTag kDeclaredResultCodes[] = {
+    TRELLION_DOCUMENT_RESULTS(TRELLION_LIST_RESULT)
+    TRELLION_COMMAND_RESULTS(TRELLION_LIST_RESULT)
+    TRELLION_LINK_RESULTS(TRELLION_LIST_RESULT)};
+#undef TRELLION_LIST_RESULT
 
 inline constexpr bool isWarningCode(VqdErrTag code) {
     return code > 0 && code < kFirstErrorCode;

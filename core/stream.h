@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/memory_reserve.h"
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 
 namespace trellion {
 

@@ -1,4 +1,4 @@
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 
 #include <cerrno>
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/native_path.h"
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 
 namespace trellion {

@@ -5,13 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 inline constexpr int kAppletArchivePair = 0;
 inline constexpr int kExampleToolsPair = 1;
-
-inline constexpr int kErrSupportFileMissing = 439;
-inline constexpr int kErrSupportFileNotCopied = 440;
 
 // The folder that holds the support files: the application's folder plus its
 // support folder name, set by the shell at start-up. Empty (the default) when

@@ -9,7 +9,7 @@
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 #include "core/stream_files.h"
 #include "core/string_groups.h"
 #include "core/text_encoding.h"
@@ -46,21 +46,6 @@ constexpr std::size_t kEntryHeadBytes = 16;
 constexpr std::uint32_t kLongestCreatorStamp = 256;
 constexpr int kDocumentMessageGroup = 9;
 constexpr int kMacRomanEncoding = 2;
-
-constexpr VqdErrTag kCodeOlderPage = 1;
-constexpr VqdErrTag kCodeOlderTool = 2;
-constexpr VqdErrTag kCodeNewerSkipped = kResultReadWithWarning;
-constexpr VqdErrTag kCodeOlderFormat = 7;
-constexpr VqdErrTag kCodeOlderSaveFormat = 8;
-constexpr VqdErrTag kCodeTextLost = 9;
-constexpr VqdErrTag kCodeTextLostReading = 10;
-constexpr VqdErrTag kCodeTextLostWriting = 11;
-constexpr VqdErrTag kCodeObjectsSkipped = 12;
-constexpr VqdErrTag kCodeEntrySkipped = 14;
-constexpr VqdErrTag kCodeNotADocument = 38;
-constexpr VqdErrTag kCodeOtherVersion = 39;
-constexpr VqdErrTag kCodeVersionTwo = 42;
-constexpr VqdErrTag kCodeNoSketches = 45;
 
 std::u16string groupText(int item) {
     return std::u16string(groupStringView(kDocumentMessageGroup, item));
@@ -147,7 +132,7 @@ VqdErrTag writePageEntry(int saveFormat, StreamRef ref, Sketch* page, bool singl
 VqdErrTag writeToolEntry(int saveFormat, StreamRef ref, ToolElement& tool,
                          const StreamFormatInfo& documentInfo) {
     if (tool.sketch == nullptr) {
-        return kErrToolWithoutSketch;
+        return kResultToolUnavailable;
     }
     ++tool.busy;
     const VqdErrTag running = writeSketchEntry(entryHeaderOf(kToolLayout, saveFormat), saveFormat,
@@ -231,7 +216,7 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
                              StreamFormatInfo* info) {
     char signature[4] = {};
     if (const VqdErrTag read = streamRead(signature, ref, 4); read != 0) {
-        return read == kErrEndOfData ? kCodeNotADocument : read;
+        return read == kErrEndOfData ? kResultNotADocument : read;
     }
     VqdErrTag code = 0;
     if (std::memcmp(signature, kSignature, 4) == 0) {
@@ -243,12 +228,12 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         if (const VqdErrTag read = streamReadChunkHead(ref, &length, &tag, &body, kDocumentHeaderBytes);
             read != 0) {
             if (read == kErrEndOfData && tag != 0 && tag != kDocumentHeaderTag) {
-                return kCodeOtherVersion;
+                return kResultOtherVersion;
             }
             return read == kErrEndOfData ? kResultDocumentDamaged : read;
         }
         if (tag != kDocumentHeaderTag) {
-            return kCodeOtherVersion;
+            return kResultOtherVersion;
         }
         if (length != kDocumentHeaderBytes) {
             return kResultDocumentDamaged;
@@ -267,12 +252,12 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         info->textEncoding = loadU16(body + 22);
         const std::uint32_t storedEntries = loadU16(body + 24);
         if (minimumReader > kNewestFormatVersion) {
-            return kCodeOtherVersion;
+            return kResultOtherVersion;
         }
         if (header->formatVersion > kNewestFormatVersion) {
-            code = kCodeNewerSkipped;
+            code = kResultReadWithWarning;
         } else if (header->formatVersion < 4) {
-            code = kCodeOlderFormat;
+            code = kResultOlderFormat;
         }
         const std::uint32_t sum = static_cast<std::uint32_t>(header->pageCount + header->toolCount +
                                                              header->menusCount +
@@ -304,30 +289,30 @@ VqdErrTag readDocumentHeader(DocumentHeader* header, DocumentRecord* document, S
         header->pageCount = 1;
         header->entryCount = 1;
         info->textEncoding = kFallbackTextEncoding;
-        code = kCodeOlderPage;
+        code = kResultOlderDocument;
     } else if (std::memcmp(signature, kOlderToolSignature, 4) == 0) {
         header->toolCount = 1;
         header->entryCount = 1;
-        code = kCodeOlderTool;
+        code = kResultOlderTool;
     } else if (signature[0] != 0 || signature[1] != 0 ||
                static_cast<unsigned char>(signature[2]) >= 64) {
-        return kCodeNotADocument;
+        return kResultNotADocument;
     } else {
         std::uint8_t version[2] = {};
         if (const VqdErrTag read = streamRead(version, ref, 2); read != 0) {
-            return read == kErrEndOfData ? kCodeNotADocument : read;
+            return read == kErrEndOfData ? kResultNotADocument : read;
         }
         const int older = (version[0] << 8) | version[1];
         if (older < 10) {
-            return kCodeVersionTwo;
+            return kResultVersionTwo;
         }
         if (older > 12) {
-            return kCodeOtherVersion;
+            return kResultOtherVersion;
         }
         header->pageCount = 1;
         header->entryCount = 1;
         info->textEncoding = kMacRomanEncoding;
-        code = kCodeOlderPage;
+        code = kResultOlderDocument;
     }
     if (document != nullptr && header->currentPage >= header->pageCount) {
         header->currentPage = 0;
@@ -399,7 +384,7 @@ VqdErrTag readEntryHeader(StreamFormatInfo* info, StreamRef ref, EntryDecision* 
     if (const VqdErrTag read = streamReadChunk(ref, &length, &tag, &body); read != 0) {
         if (read == kErrEndOfData) {
             decision->action = kSkipAsCopy;
-            return kCodeEntrySkipped;
+            return kResultEntrySkipped;
         }
         return read;
     }
@@ -423,17 +408,17 @@ VqdErrTag readEntryHeader(StreamFormatInfo* info, StreamRef ref, EntryDecision* 
     VqdErrTag code = 0;
     if (kind >= kEntryKindCount || readerVersion == 0) {
         chosen = 0;
-        code = kCodeEntrySkipped;
+        code = kResultEntrySkipped;
     } else if (minimumReader > readerVersion) {
         chosen = 1;
-        code = actions[1] == kRefuseDocument || kind == 0 ? kCodeOtherVersion : kCodeEntrySkipped;
+        code = actions[1] == kRefuseDocument || kind == 0 ? kResultOtherVersion : kResultEntrySkipped;
     } else if (writerVersion > readerVersion) {
         chosen = 2;
     }
     decision->action = chosen >= 0 ? actions[chosen] : kReadEntry;
     if (decision->action > kReadQuietly) {
         decision->action = kRefuseDocument;
-        code = kCodeOtherVersion;
+        code = kResultOtherVersion;
     }
     if (chosen >= 0 && decision->action >= kRefuseDocument &&
         decision->action <= kReadWithMessage && !messages[chosen].empty()) {
@@ -448,8 +433,8 @@ VqdErrTag readEntryHeader(StreamFormatInfo* info, StreamRef ref, EntryDecision* 
         info->entryKind = kind;
         info->entryVersion = writerVersion;
     }
-    if (lossy && code < kCodeTextLost) {
-        code = kCodeTextLost;
+    if (lossy && code < kResultCharactersLost) {
+        code = kResultCharactersLost;
     }
     return code;
 }
@@ -556,7 +541,7 @@ VqdErrTag judgeDocumentEnd(StreamRef ref, VqdErrTag running) {
         if (tag == kDocumentEndTag) {
             return running;
         }
-        running = worseResult(running, kCodeNewerSkipped);
+        running = worseResult(running, kResultReadWithWarning);
     }
 }
 
@@ -629,7 +614,7 @@ VqdErrTag writeEntryHeader(const EntryHeader& header, StreamRef ref, std::int32_
     }
     const VqdErrTag written =
         streamWriteChunk(ref, static_cast<std::uint32_t>(body.size()), kEntryHeaderTag, body.data());
-    return written != 0 ? written : (lossy != 0 ? kCodeTextLost : 0);
+    return written != 0 ? written : (lossy != 0 ? kResultCharactersLost : 0);
 }
 
 VqdErrTag writeDocumentHeader(const DocumentRecord* document, StreamRef ref, int toolCount,
@@ -700,7 +685,7 @@ VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat)
         saveFormat == kSaveFormatOlder ? 0 : static_cast<int>(document->tools.size());
     const bool singlePart = isSinglePart(*document);
     const BusyPeriod busy(kProgressSaving, 0);
-    VqdErrTag running = saveFormat == kSaveFormatOlder ? kCodeOlderSaveFormat : 0;
+    VqdErrTag running = saveFormat == kSaveFormatOlder ? kResultOlderSaveFormat : 0;
     const auto step = [&running](VqdErrTag code) {
         running = worseResult(running, code);
         return !isErrorCode(running);
@@ -740,7 +725,7 @@ VqdErrTag writeDocument(DocumentRecord* document, StreamRef ref, int saveFormat)
     if (state.services.releaseDocumentPictures != nullptr) {
         state.services.releaseDocumentPictures();
     }
-    return running == kCodeTextLost ? kCodeTextLostWriting : running;
+    return running == kResultCharactersLost ? kResultTextLostWriting : running;
 }
 
 VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, void* owner,
@@ -758,13 +743,13 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         busy.emplace(toolsOnly ? kProgressOpeningTools : kProgressOpeningDocument, size / 16);
     }
     bool going = true;
-    if (headerCode == kCodeOlderPage || headerCode == kCodeOlderTool) {
+    if (headerCode == kResultOlderDocument || headerCode == kResultOlderTool) {
         read.legacy = true;
         if (toolsOnly) {
             read.running = headerCode;
             going = false;
         }
-    } else if (headerCode == kCodeNewerSkipped || headerCode == kCodeOlderFormat) {
+    } else if (headerCode == kResultReadWithWarning || headerCode == kResultOlderFormat) {
         read.running = headerCode;
     } else if (headerCode != 0) {
         read.running = headerCode;
@@ -778,7 +763,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
             read.info.textEncoding = globalPreferences().overrideCodePage;
         }
         if (!textEncodingConvertible(read.info.textEncoding)) {
-            read.running = worseResult(read.running, kCodeTextLost);
+            read.running = worseResult(read.running, kResultCharactersLost);
             read.info.textEncoding = currentTextLanguageIndex();
         }
     }
@@ -788,7 +773,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         EntryDecision decision;
         VqdErrTag entryCode = 0;
         if (read.legacy) {
-            decision.kind = headerCode == kCodeOlderPage ? kPageEntry : kToolEntry;
+            decision.kind = headerCode == kResultOlderDocument ? kPageEntry : kToolEntry;
             decision.action = kSkipAsCopy;
             *asCopy = true;
             document->modified = 1;
@@ -801,7 +786,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
                 document->modified = 1;
             }
         }
-        if (!(entryCode == 0 || entryCode == kCodeOlderFormat || entryCode == kCodeTextLost ||
+        if (!(entryCode == 0 || entryCode == kResultOlderFormat || entryCode == kResultCharactersLost ||
               read.legacy) ||
             isErrorCode(read.running)) {
             continue;
@@ -829,7 +814,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
                 if (read.info.entryVersion >= 4 || read.legacy) {
                     contentCode = readToolEntry(document, ref, owner, read.legacy, read.info);
                 } else {
-                    contentCode = worseResult(skipToEntryEnd(ref), kCodeEntrySkipped);
+                    contentCode = worseResult(skipToEntryEnd(ref), kResultEntrySkipped);
                 }
                 break;
             case kMenusEntry:
@@ -854,7 +839,7 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         std::uint32_t tag = 0;
         const VqdErrTag end = passOverRecord(ref, &tag);
         if (end == kErrEndOfData &&
-            (read.running == kCodeObjectsSkipped || read.running == kCodeEntrySkipped)) {
+            (read.running == kResultRecordNotUnderstood || read.running == kResultEntrySkipped)) {
             continue;
         }
         if (end != 0 || tag != kEntryEndTag) {
@@ -884,17 +869,17 @@ VqdErrTag readDocument(bool* asCopy, DocumentRecord* document, StreamRef ref, vo
         const bool nothingRead = document->pages.empty() && document->tools.empty() &&
                                  document->menus.empty() && document->reserved.empty();
         if (!isErrorCode(read.running) && document->pages.empty() && !document->tools.empty()) {
-            read.running = kCodeNoSketches;
+            read.running = kResultNoSketches;
         } else if (read.running == 0 && document->pages.empty()) {
             // Nothing to open is no document, even when nothing went wrong.
-            read.running = kCodeOtherVersion;
+            read.running = kResultOtherVersion;
         } else if (read.running == 0) {
             setDocumentModified(document, false);
         } else if (!isErrorCode(read.running)) {
             *asCopy = true;
             setDocumentModified(document, true);
             if (!read.hasMessage && nothingRead) {
-                read.running = kCodeOtherVersion;
+                read.running = kResultOtherVersion;
             }
         }
     }
@@ -923,7 +908,7 @@ VqdErrTag openDocumentFromStream(std::u16string* message, DocumentRecord** out, 
         documentShellServices().fitFramesToDocument(owner, document);
     }
     *out = document;
-    return code == kCodeTextLost ? kCodeTextLostReading : code;
+    return code == kResultCharactersLost ? kResultTextLostReading : code;
 }
 
 VqdErrTag saveDocumentToPath(DocumentRecord* document, std::u16string_view path, int saveFormat) {

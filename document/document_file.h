@@ -26,8 +26,6 @@ inline constexpr std::uint32_t kSupplementaryBeginTag = 1006;
 inline constexpr std::uint32_t kSupplementaryEndTag = 1007;
 inline constexpr std::uint32_t kPictureDataTag = 1300;
 inline constexpr std::uint32_t kDocumentHeaderBytes = 28;
-// A custom tool of the document has no sketch to write.
-inline constexpr VqdErrTag kErrToolWithoutSketch = 204;
 
 // Save formats: 2 the current document, 1 the previous major version's,
 // 0 an older layout that always warns with 8.

@@ -13,8 +13,6 @@ namespace trellion {
 struct DocumentRecord;
 struct Sketch;
 
-inline constexpr VqdErrTag kResultBrokenLink = 400;
-
 using PageSwitchCompletion = void (*)(VqdErrTag result, std::intptr_t argument);
 
 // What page switching asks of the layers above; empty entries do nothing.

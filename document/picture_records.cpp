@@ -8,7 +8,7 @@
 #include "core/dib_block.h"
 #include "core/global_memory.h"
 #include "core/picture_chunk.h"
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 #include "document/document_file.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/memory_image.h"
@@ -109,7 +109,7 @@ VqdErrTag writeDocumentPictures(StreamRef ref, DocumentRecord* document,
     }
     for (ToolElement& tool : document->tools) {
         if (tool.sketch == nullptr) {
-            return kErrToolWithoutSketch;
+            return kResultToolUnavailable;
         }
         ++tool.busy;
         const VqdErrTag code = preparePicturesForSave(tool.sketch, ref);

@@ -5,6 +5,7 @@
 
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2: {
                 unsigned char buffer[16];
                 result = streamReadChunkInto(ref, nullptr, nullptr, buffer, mode >> 4);
-                if (result == kChunkShorterThanBuffer || result == kChunkLongerThanBuffer) {
+                if (result == kResultReadShort || result == kResultReadWithWarning) {
                     result = streamSeek(ref, 1, kSeekFromCurrent);
                 }
                 break;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "document/document_record.h"
 #include "document/web/web_export.h"
 #include "fuzz_open_document.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pageOnly ? exportCurrentPageJson(ref, document, {}) : exportDocumentJson(ref, document, {});
         std::uint32_t length = 0;
         void* bytes = streamTakeContents(ref, &length);
-        if (exported == kWebExportComplete) {
+        if (exported == kResultAppletWritten) {
             QJsonParseError error;
             QJsonDocument::fromJson(QByteArray(static_cast<const char*>(bytes), static_cast<qsizetype>(length)), &error);
             if (error.error != QJsonParseError::NoError) std::abort();

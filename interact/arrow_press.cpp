@@ -6,6 +6,7 @@
 
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/status_prompt.h"
 #include "core/time_base.h"
 #include "interact/hit_test.h"
@@ -35,8 +36,6 @@
 namespace trellion {
 
 namespace {
-constexpr int kAlertCannotDrag = 138;
-constexpr int kAlertFixedUnitLength = 141;
 constexpr std::int32_t kDragUndoName = 22;
 constexpr std::int32_t kAxisDragUndoName = 17;
 
@@ -139,7 +138,7 @@ bool beginArrowDrag(ArrowDragTracker& tracker) {
     DragPlan plan;
     if (objects.empty() ||
         !planDrag(mode, objects.data(), static_cast<int>(objects.size()), plan)) {
-        alertError(kAlertCannotDrag, 0);
+        alertError(kResultCannotDrag, 0);
         return false;
     }
     if (currentSketch()->firstSelected == nullptr && tracker.axis == nullptr) {
@@ -260,7 +259,7 @@ void arrowPress(int flags, Point16 point) {
         GObj* unit = axisUnitPoint(hit);
         if (unit == nullptr) {
             if (state.previousWarning == kAxisWarning) {
-                alertError(kAlertFixedUnitLength, 0);
+                alertError(kResultFixedUnitLength, 0);
             } else {
                 state.pendingWarning = kAxisWarning;
             }

@@ -157,7 +157,7 @@ int completeShape(bool* completed) {
     GivenMatchRecord& given = state.given;
     const std::vector<GObj*> vertices = placedVertices();
     if (!distinct(vertices)) {
-        return kConstructionRefused;
+        return kResultObjectsNotDistinct;
     }
     const bool polygon = given.neededGenus == genus::Polygon;
     if (polygon && (state.tool == tool::PolygonEdges || state.tool == tool::PolygonEdges + 1)) {
@@ -173,7 +173,7 @@ int completeShape(bool* completed) {
         if (shape == nullptr) {
             // A vertex whose children list is full takes no further child:
             // that is the reason given, not the vertices' distinctness.
-            return takeChildListFull() ? kResultOutOfMemory : kConstructionRefused;
+            return takeChildListFull() ? kResultOutOfMemory : kResultObjectsNotDistinct;
         }
         if (const int code =
                 recordGivenMatch(given, shape, state.array, (flags & kCellMatchedExisting) != 0,

@@ -4,6 +4,7 @@
 
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/status_prompt.h"
 #include "interact/interact_state.h"
 #include "model/drag/drag_plan.h"
@@ -16,7 +17,6 @@ namespace trellion {
 
 namespace {
 
-constexpr int kAlertCannotDrag = 138;
 constexpr std::int32_t kTranslateUndoName = 22;
 constexpr std::int32_t kFirstStepsApartMs = 300;
 constexpr int kStepsKeptApart = 2;
@@ -100,7 +100,7 @@ int nudgeSelection(int keyCode) {
     std::vector<GObj*> objects = selectionOf(sketch);
     DragPlan plan;
     if (!planDrag(kDragTranslate, objects.data(), static_cast<int>(objects.size()), plan)) {
-        alertError(kAlertCannotDrag, 0);
+        alertError(kResultCannotDrag, 0);
         return 0;
     }
     if (!beginTrackedDrag(kDragTranslate, std::move(plan), Point16{0, 0}, kTranslateUndoName)) {

@@ -2,6 +2,7 @@
 
 #include "core/alerts.h"
 #include "core/display_metrics.h"
+#include "core/result_codes.h"
 #include "core/status_prompt.h"
 #include "core/text_utilities.h"
 #include "draw/shapes/translucent_frames.h"
@@ -45,7 +46,6 @@ constexpr int kMarginLessX = 3;
 constexpr int kMarginLessY = 1;
 constexpr int kCoordinateTextWarning = 3;
 constexpr int kPeggedTextWarning = 1;
-constexpr VqdErrTag kAlertFixedText = 131;
 constexpr int kNoShape = 0;
 // The Text tool's pointer shapes (each below 34 shows the hint of its
 // number) and the hints shown by number.
@@ -101,7 +101,7 @@ void pressOnText(GObj* obj, Point16 point) {
     PointerTrackState& state = pointerState();
     if (genusIsA(obj->genus, genus::MultiMeasure)) {
         if (state.previousWarning == kCoordinateTextWarning) {
-            alertError(kAlertFixedText, 0);
+            alertError(kResultCoordinateTextFixed, 0);
         } else {
             state.pendingWarning = kCoordinateTextWarning;
         }
@@ -128,7 +128,7 @@ void pressOnValue(GObj* obj, Point16 point, bool isDouble) {
         if (genusIsA(obj->genus, genus::UniMeasure) || genusIsA(obj->genus, genus::Function)) {
             openProperties(obj);
         } else {
-            alertError(kAlertFixedText, 0);
+            alertError(kResultCoordinateTextFixed, 0);
         }
         state.buttonDown = false;
         return;

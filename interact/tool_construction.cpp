@@ -296,13 +296,13 @@ int chooseNextGiven() {
         const int next = nextUnmatchedGiven(state.array);
         if (next < 0) {
             reportGivenAsked(state, -1, false);
-            return kConstructionComplete;
+            return kResultConstructionComplete;
         }
         given.currentGiven = next;
         given.neededGenus = customGivenGenus(state.array, next);
     } else {
         if (++state.requests > 1) {
-            return kConstructionComplete;
+            return kResultConstructionComplete;
         }
         given.currentGiven = 0;
         given.neededGenus = toolTableRow(state.tool).genus;
@@ -470,10 +470,10 @@ void finishToolConstruction(bool abandon) {
 // and 100 take them back (with their alerts) and keep the tool, any other
 // code also chooses the default tool.
 void endByCode(int code) {
-    if (code == kConstructionComplete) {
+    if (code == kResultConstructionComplete) {
         selectResults();
         endToolSession(false, true, false);
-    } else if (code == kConstructionRefused || code == kResultOutOfMemory) {
+    } else if (code == kResultObjectsNotDistinct || code == kResultOutOfMemory) {
         alertError(code, 0);
         endToolSession(true, true, false);
     } else {
@@ -732,7 +732,7 @@ int startToolConstruction(int tool) {
     armToolSession(state, tool, currentSketch());
     const int code = chooseNextGiven();
     if (code != 0) {
-        endToolSession(code != kConstructionComplete, true, true);
+        endToolSession(code != kResultConstructionComplete, true, true);
     }
     return code;
 }
@@ -787,7 +787,7 @@ int startCustomToolConstruction() {
         code = chooseNextGiven();
     }
     if (code != 0) {
-        endToolSession(code != kConstructionComplete, true, true);
+        endToolSession(code != kResultConstructionComplete, true, true);
     }
     return code;
 }

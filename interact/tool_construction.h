@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/rect16.h"
+#include "core/result_codes.h"
 #include "interact/tool_construction_state.h"
 #include "model/constraints/genus.h"
 
@@ -16,9 +17,6 @@ namespace trellion {
 
 struct GObj;
 
-// Results of a step besides 0 (continue) and 100 (no memory).
-inline constexpr int kConstructionComplete = 203;
-inline constexpr int kConstructionRefused = 202;
 // A custom tool in use is not built here.
 inline constexpr int kNoCustomToolConstruction = 2;
 

@@ -13,6 +13,7 @@
 #include "compute/calculations/expression_object.h"
 #include "core/alert_presenter.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
@@ -30,12 +31,6 @@ constexpr double kUndefinedDistance = 100.0;
 constexpr double kValueSpan = 400.0;
 constexpr std::int32_t kFollowMode = 2;
 constexpr std::int32_t kPlaceMode = 0;
-
-constexpr VqdErrTag kResultNotMovable = 104;
-constexpr VqdErrTag kResultPointMissing = 108;
-constexpr VqdErrTag kResultValueMissing = 109;
-constexpr VqdErrTag kResultPointsThere = 110;
-constexpr VqdErrTag kResultValuesThere = 111;
 
 constexpr int kMotionTitleItem = 8;
 constexpr int kMutualPointsItem = 60;

@@ -14,6 +14,7 @@
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_starts.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -36,13 +37,6 @@ namespace {
 constexpr int kBackItem = 17;
 constexpr int kFirstModeWordItem = 18;
 constexpr int kLastModeWordItem = 27;
-constexpr VqdErrTag kResultNoMotion = 100;
-constexpr VqdErrTag kResultPathMissing = 102;
-constexpr VqdErrTag kResultLinkNotLast = 149;
-constexpr VqdErrTag kResultAddressPresented = 150;
-constexpr VqdErrTag kResultPageMissing = 400;
-constexpr VqdErrTag kResultSwitchPending = 402;
-constexpr VqdErrTag kResultAddressRefused = 403;
 constexpr int kScrollSteps = 8;
 constexpr int kBlinkFadeOut = 0;
 constexpr int kBlinkFadeIn = 3;
@@ -144,7 +138,7 @@ VqdErrTag pressAnimate(GObj* button) {
     const std::vector<GObj*> targets = parentsOf(button);
     const std::vector<MotionRec*> motions = newMotionsForTargets(targets);
     if (motions.empty()) {
-        return kResultNoMotion;
+        return kResultOutOfMemory;
     }
     applyAnimationEntries(motions, button->parents, button->constructionData);
     VqdErrTag result = kResultSuccess;
@@ -229,7 +223,7 @@ VqdErrTag pressLinkToPage(GObj* button, GObj* presenter) {
             goBackPage();
             return kResultSuccess;
         }
-        return kResultPageMissing;
+        return kResultBrokenLink;
     }
     const VqdErrTag result = requestGoToPage(index, data.buttonParam);
     return result == kResultSwitchPending ? kResultSuccess : result;
@@ -244,7 +238,7 @@ VqdErrTag pressLinkToAddress(GObj* button, GObj* presenter) {
     // The service decides what an address may open (documents in the
     // program, web and mail links on the desktop) and refuses the rest.
     if (address == nullptr || *address == 0 || open == nullptr) {
-        return kResultAddressRefused;
+        return kErrLinkRefused;
     }
     return open(address);
 }

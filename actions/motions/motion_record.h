@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/result_codes.h"
 #include "core/time_base.h"
 #include "model/drag/drag_plan.h"
 #include "model/objects/dpoint.h"
@@ -29,13 +30,6 @@ inline constexpr int kMotionKindCount = 6;
 inline constexpr std::int32_t kMotionAround = 0;
 inline constexpr std::int32_t kMotionBackAndForth = 1;
 inline constexpr std::int32_t kMotionOnce = 2;
-
-// Start results.
-inline constexpr int kMotionOutOfMemory = 100;
-inline constexpr int kPathUndefined = 102;
-inline constexpr int kParameterUnusable = 103;
-inline constexpr int kDestinationUndefined = 107;
-inline constexpr int kAlreadyThere = 110;
 
 // Kind 0 (and the path part of kind 2).
 struct PathMotionFields {

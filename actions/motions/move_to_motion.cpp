@@ -9,6 +9,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/geometric_kinds.h"
@@ -59,7 +60,7 @@ bool locationOf(GObj* obj, bool asValue, DPoint* at) {
 int aimAlongPath(MotionRec* m) {
     MoveToFields& v = m->move;
     if (v.path == nullptr || !v.path->defined || !m->target->defined || v.methods == nullptr) {
-        return kDestinationUndefined;
+        return kResultDestinationMissing;
     }
     if (v.reaimFromTarget) {
         v.parameter = v.methods->projectOntoPath(v.path, pointData(m->target).location).parameter;
@@ -101,14 +102,14 @@ int aimAlongPath(MotionRec* m) {
     }
     v.progressPerTick = 1;
     v.progress = 1;
-    return kAlreadyThere;
+    return kResultPointsThere;
 }
 
 int aim(MotionRec* m) {
     MoveToFields& v = m->move;
     if (v.mode != kMoveFixed) {
         if (!locationOf(v.destination, v.valueFlag, &v.location)) {
-            return kDestinationUndefined;
+            return kResultDestinationMissing;
         }
         if (v.mode == kMoveToPlace) {
             v.mode = kMoveFixed;
@@ -120,14 +121,14 @@ int aim(MotionRec* m) {
     }
     DPoint at{};
     if (!locationOf(m->target, v.valueFlag, &at)) {
-        return kDestinationUndefined;
+        return kResultDestinationMissing;
     }
     const double dx = v.location.x - at.x;
     const double dy = v.location.y - at.y;
     const double d2 = dx * dx + dy * dy;
     if (d2 == 0) {
         v.progress = 1;
-        return kAlreadyThere;
+        return kResultPointsThere;
     }
     if (v.speed != 0) {
         v.progressPerTick = v.speed / std::sqrt(d2);
@@ -157,7 +158,7 @@ void initMoveTo(MotionRec* m, GObj* destination, std::int32_t mode, bool, double
 int startMoveTo(MotionRec* m) {
     MoveToFields& v = m->move;
     if (v.mode != kMoveFollow && (v.destination == nullptr || !v.destination->defined)) {
-        return kDestinationUndefined;
+        return kResultDestinationMissing;
     }
     v.firstTick = v.speed == 0;
     v.oneMoreTick = v.speed != 0;
@@ -168,7 +169,7 @@ int startMoveTo(MotionRec* m) {
         if (!carriesDraggedValue(target)) {
             auto plan = std::make_unique<DragPlan>();
             if (!planDrag(kDragTranslate, &target, 1, *plan)) {
-                return kMotionOutOfMemory;
+                return kResultOutOfMemory;
             }
             v.plan = std::move(plan);
         }
@@ -180,10 +181,10 @@ int startMoveTo(MotionRec* m) {
         }
     }
     const int result = aim(m);
-    if (result == 0 || (v.mode == kMoveFollow && result == kDestinationUndefined)) {
+    if (result == 0 || (v.mode == kMoveFollow && result == kResultDestinationMissing)) {
         return 0;
     }
-    if (result == kAlreadyThere && v.path != nullptr) {
+    if (result == kResultPointsThere && v.path != nullptr) {
         DPoint at = pointData(target).location;
         if (std::fabs(at.x - v.location.x) > kArrivalTolerance ||
             std::fabs(at.y - v.location.y) > kArrivalTolerance) {
@@ -282,7 +283,7 @@ bool stepMoveTo(MotionRec* m) {
     }
     if (v.reaimFromTarget || v.reaimDestination) {
         if (const int result = aim(m); result != 0) {
-            return !(result == kAlreadyThere && v.path == nullptr);
+            return !(result == kResultPointsThere && v.path == nullptr);
         }
     } else if (v.mode != kMoveFixed && (v.destination == nullptr || !v.destination->defined)) {
         return true;

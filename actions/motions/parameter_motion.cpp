@@ -7,6 +7,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
 #include "core/math_constants.h"
+#include "core/result_codes.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
@@ -83,7 +84,7 @@ void initParameter(MotionRec* m, GObj*, std::int32_t mode, bool, double) {
 int startParameter(MotionRec* m) {
     ParameterMotionFields& p = m->parameter;
     if (!usable(m)) {
-        return kParameterUnusable;
+        return kResultParameterUnusable;
     }
     p.firstStep = true;
     if (p.mode == kMotionOnce) {

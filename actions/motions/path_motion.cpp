@@ -5,6 +5,7 @@
 #include "actions/motions/motion_kinds.h"
 #include "actions/motions/motion_speed.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "core/time_base.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
@@ -81,7 +82,7 @@ void initAlongPath(MotionRec* m, GObj* path, std::int32_t mode, bool, double spe
 int startAlongPath(MotionRec* m) {
     PathMotionFields& p = m->path;
     if (!pathDefined(p)) {
-        return kPathUndefined;
+        return kResultPathMissing;
     }
     p.parameter = projectedParameter(m);
     if (p.mode == kMotionOnce) {
@@ -169,7 +170,7 @@ void initRandomOnPath(MotionRec* m, GObj* path, std::int32_t mode, bool, double 
 
 int startRandomOnPath(MotionRec* m) {
     if (!pathDefined(m->path)) {
-        return kPathUndefined;
+        return kResultPathMissing;
     }
     m->path.nextJump = 0;
     return 0;

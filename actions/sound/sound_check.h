@@ -10,11 +10,6 @@ namespace trellion {
 
 struct GObj;
 
-inline constexpr VqdErrTag kResultSoundNotOscillating = 419;
-inline constexpr VqdErrTag kResultSoundTooSlow = 420;
-inline constexpr VqdErrTag kResultSoundTooQuiet = 421;
-inline constexpr VqdErrTag kResultSoundAlwaysClipped = 422;
-
 struct SoundAnalysis {
     // Half the direction changes over the 20 seconds: about the periods.
     int oscillations = 0;

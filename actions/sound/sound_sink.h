@@ -12,9 +12,6 @@
 
 namespace trellion {
 
-// "Your computer encountered a problem playing this sound."
-inline constexpr VqdErrTag kResultSoundDeviceFailed = 418;
-
 // Called once per played block with the number the block was written with.
 using SoundBlockDone = void (*)(void* context, int block);
 

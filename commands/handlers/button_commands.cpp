@@ -9,6 +9,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "interact/interact_services.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::int32_t kHideAndShow = 11;
 constexpr std::int32_t kLinkRow = 54;
-constexpr VqdErrTag kResultLinkNotLast = 149;
-constexpr VqdErrTag kResultAddressPresented = 150;
 
 // The selection, earliest first.
 std::vector<GObj*> selectionInOrder() {

@@ -6,6 +6,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
@@ -24,7 +25,6 @@
 namespace trellion {
 
 namespace {
-constexpr VqdErrTag kPictureProblemAlert = 436;
 constexpr int kCropBlinkStyle = 4;
 }  // namespace
 
@@ -43,7 +43,7 @@ std::int32_t cropPictureCommand(std::int32_t argument) {
     bool asked = false;
     if (argument == 0 && (!picture->defined || !polygon->defined ||
                           !rectsIntersect(picture->screenBox, polygon->screenBox))) {
-        if (confirmError(1, kPictureProblemAlert, 0) == 0) {
+        if (confirmError(1, kResultPictureOutsidePolygon, 0) == 0) {
             return 0;
         }
         asked = true;

@@ -21,10 +21,6 @@
 
 namespace trellion {
 
-namespace {
-constexpr VqdErrTag kSolidRectangleAlert = 424;
-}  // namespace
-
 std::int32_t functionFromDrawingCommand(std::int32_t) {
     Sketch* sketch = currentSketch();
     GObj* drawing = sketch != nullptr ? sketch->firstSelected : nullptr;
@@ -39,7 +35,7 @@ std::int32_t functionFromDrawingCommand(std::int32_t) {
     if (const ImageRecord* image = pictureImageRecord(drawing)) {
         AlphaScan scan;
         if (scanImageAlpha(*image, &scan) > 0 && scan.hasOpaque && !scan.hasTransparent &&
-            confirmError(1, kSolidRectangleAlert, 0) == 0) {
+            confirmError(1, kResultSolidRectangle, 0) == 0) {
             return 0;
         }
     }

@@ -5,6 +5,7 @@
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 
 namespace trellion {
 
@@ -111,7 +112,7 @@ std::int32_t onlineCollectionCommand(std::int32_t argument) {
     const std::int32_t result = services.resolveDocumentUrl(collectionLocation(locationTemplate, code));
     if (result == 0) {
         remembered = code;
-    } else if (result != kDownloadCancelled) {
+    } else if (result != kResultCancelled) {
         alertError(result, 0);
     }
     return result;

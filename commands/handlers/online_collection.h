@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 inline constexpr int kRoomcodeRow = 17;
@@ -12,8 +14,6 @@ inline constexpr int kBazaarKeyRow = 18;
 // The longest code each service takes.
 inline constexpr int kRoomcodeLimit = 255;
 inline constexpr int kBazaarKeyLimit = 128;
-// The download's answer when the user cancelled it.
-inline constexpr int kDownloadCancelled = 105;
 
 // The code in UTF-8 with every byte outside A-Z, a-z, 0-9, "-", "_", "."
 // and "~" written as "%" and two upper-case hexadecimal digits. A lone

@@ -7,6 +7,7 @@
 #include "commands/transform/custom_transforms.h"
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/result_codes.h"
 #include "core/text_encoding.h"
 #include "document/sketch_records.h"
 #include "document/text_conversion.h"
@@ -20,7 +21,6 @@ constexpr std::uint32_t kFixedBytes = 16;
 constexpr std::uint32_t kReservedBytes = 3;
 // The smallest record: an empty name.
 constexpr std::uint32_t kShortestRecord = kFixedBytes + kReservedBytes;
-constexpr VqdErrTag kMissingSupplement = 3;
 
 std::u16string decodeName(const unsigned char* bytes, std::uint32_t length) {
     if (length == 0) return {};
@@ -69,7 +69,7 @@ VqdErrTag writeCustomTransforms(StreamRef ref, const Sketch& sketch, const Objec
 
 VqdErrTag readCustomTransformBody(Sketch* sketch, const unsigned char* body, std::uint32_t length,
                                   const ObjectTable& table) {
-    if (length < kShortestRecord) return kMissingSupplement;
+    if (length < kShortestRecord) return kResultReadShort;
     const std::uint32_t nameLength = loadU32(body + 12);
     // Checked as a difference, so that no length overflows.
     if (nameLength > length - kShortestRecord) return 0;

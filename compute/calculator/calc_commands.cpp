@@ -12,6 +12,7 @@
 #include "compute/expressions/number_literal.h"
 #include "compute/parameters/parameters.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
@@ -40,8 +41,6 @@ constexpr int kConstructCalculationItem = 36;
 // A record named by its own text has no noun.
 constexpr std::int32_t kNoUndoNoun = -2;
 
-constexpr VqdErrTag kDerivativeNotEditable = 137;
-constexpr VqdErrTag kDataFunctionNotEditable = 423;
 constexpr int kFirstTitleItem = 40;
 constexpr int kEditParameterTitleItem = 44;
 constexpr int kNewParameterTitleItem = 45;
@@ -396,11 +395,11 @@ std::int32_t OnCalculate(std::int32_t argument) {
             return 1;
         }
         if (genusIsA(editing->genus, genus::MetaDerivative)) {
-            alertError(kDerivativeNotEditable, 0);
+            alertError(kResultDerivativeNotEditable, 0);
             return 1;
         }
         if (genusIsA(editing->genus, genus::DataFunction) || expressionData(editing).data != nullptr) {
-            alertError(kDataFunctionNotEditable, 0);
+            alertError(kResultDataFunctionNotEditable, 0);
             return 1;
         }
         const ExpressionData& data = expressionData(editing);

@@ -13,13 +13,6 @@ namespace trellion {
 
 struct GObj;
 
-// "You already have a coordinate system. Do you really want to construct a new one?"
-inline constexpr VqdErrTag kResultCoordSysExists = 129;
-// The same, offering No to show the hidden one.
-inline constexpr VqdErrTag kResultHiddenCoordSysExists = 130;
-// "Would you like to switch your preferred angle units from degrees to radians...?"
-inline constexpr VqdErrTag kResultTrigAxisWantsRadians = 143;
-
 // Define Coordinate System with the selection flags of newFittedCoordinateSystem.
 // With a system already in the sketch, asks 129 (all of it shown) or 130;
 // No shows that one (when hidden) and marks it, Yes makes a new one. The

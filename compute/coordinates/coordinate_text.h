@@ -49,9 +49,6 @@ void clearCoordinateValues(GObj* obj);
 // never typed).
 bool isCoordinateText(const GObj* obj);
 
-// "Coordinate and equation text is determined by the measured object, and
-// cannot be edited."
-inline constexpr VqdErrTag kResultCoordinateTextFixed = 131;
 // A second press in a row on a coordinate or equation text: alert 131, and
 // true (the press is taken); false for any other object.
 bool refuseCoordinateTextEdit(const GObj* obj);

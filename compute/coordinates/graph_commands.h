@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "compute/coordinates/graph_dialogs.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/paths/path_types.h"
 
@@ -33,9 +34,6 @@ bool plotValueDomainTexts(GObj* path, MfsNode** low, MfsNode** high);
 
 // A reversed range is turned round; false for an empty one.
 bool normalizeCurveRange(double& from, double& to);
-
-// "Missing Function": the sketch shows no defined function.
-inline constexpr std::int32_t kResultNoFunctionToPlot = 155;
 
 // Plot Parametric Curve up to the curve itself: alert 155 when the sketch
 // shows no defined function; otherwise the two most recently selected

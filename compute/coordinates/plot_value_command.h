@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 struct GObj;
 
-// "That value is currently outside the plottable domain of that object..."
-inline constexpr std::int32_t kResultValueOutsideDomain = 152;
 // The undo name of the plotted value.
 inline constexpr std::int32_t kPlotValueUndoName = 104;
 

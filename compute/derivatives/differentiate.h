@@ -12,11 +12,6 @@
 
 namespace trellion {
 
-// "One or more of your derivatives are too complex to differentiate exactly..."
-inline constexpr VqdErrTag kResultDerivativeTooComplex = 134;
-// "Differentiation was interrupted..."
-inline constexpr VqdErrTag kResultDerivativeInterrupted = 136;
-
 // The limits that bound rewriting of expressions that grow without end.
 inline constexpr int kMaxRewritePasses = 20000;
 inline constexpr int kMaxRewritesPerNode = 300;

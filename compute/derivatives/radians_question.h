@@ -10,12 +10,6 @@
 
 namespace trellion {
 
-// "Standard derivative definitions of trigonometric functions require radian angle units..."
-inline constexpr VqdErrTag kResultTrigNeedsRadians = 144;
-
-// "Trig function angles repeat every 2π units in radians, or every 360 units in degrees..."
-inline constexpr VqdErrTag kResultTrigRepeatsInRadians = 142;
-
 // Asks alert 144 with Yes and No. 1 when the user chose Yes; 0 after a No,
 // and from then on without asking.
 int confirmTrigAngleUnits();

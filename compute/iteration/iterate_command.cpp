@@ -8,6 +8,7 @@
 #include "compute/iteration/iterate_setup.h"
 #include "core/alerts.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/genus.h"
@@ -28,8 +29,8 @@ constexpr std::int32_t kStartIterations = 3;
 // The alert when the kinds of images the prompt needs are missing, or 0.
 VqdErrTag missingCandidatesAlert(int promptKind, IterationCandidates kinds) {
     if (promptKind != kIteratePointsPrompt && !kinds.value)
-        return kinds.point || promptKind == kIterateValuesPrompt ? kMissingImageValues : kMissingImages;
-    if (promptKind != kIterateValuesPrompt && !kinds.point) return kMissingImagePoints;
+        return kinds.point || promptKind == kIterateValuesPrompt ? kResultMissingImageValues : kResultMissingImages;
+    if (promptKind != kIterateValuesPrompt && !kinds.point) return kResultMissingImagePoints;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "compute/iteration/iterate_table.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
@@ -63,9 +64,9 @@ int promptKindOf(const std::vector<GObj*>& preImages) {
 }
 
 VqdErrTag missingImagesAlert(int promptKind) {
-    return promptKind == kIterateMixedPrompt   ? kMissingImages
-           : promptKind == kIterateValuesPrompt ? kMissingImageValues
-                                                : kMissingImagePoints;
+    return promptKind == kIterateMixedPrompt   ? kResultMissingImages
+           : promptKind == kIterateValuesPrompt ? kResultMissingImageValues
+                                                : kResultMissingImagePoints;
 }
 
 void selectOnly(GObj* obj) {
@@ -226,7 +227,7 @@ bool beginIterateSetup(IterateSetup& setup, bool withDepthParameter) {
     setup.table = IterateTableLayout{};
     setup.seed = static_cast<std::int32_t>(randomSeed());
     selectPreImage(setup);
-    if (dropped) alertError(kConflictingPreImages, 0);
+    if (dropped) alertError(kResultConflictingPreImages, 0);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compute/iteration/iteration.h"
+#include "core/result_codes.h"
 
 namespace trellion {
 
@@ -59,12 +60,6 @@ inline constexpr int NextCell = 15;
 inline constexpr int PreviousCell = 16;
 inline constexpr int Clear = 17;
 }  // namespace iterate_option
-
-// The command's alerts.
-inline constexpr std::int32_t kMissingImagePoints = 145;
-inline constexpr std::int32_t kMissingImageValues = 146;
-inline constexpr std::int32_t kMissingImages = 147;
-inline constexpr std::int32_t kConflictingPreImages = 148;
 
 // Prompt kinds, items of string group 17.
 inline constexpr int kIteratePointsPrompt = 62;

@@ -227,7 +227,7 @@ GObj* plotTableDataCommand() {
     }
     if (numeric.empty()) {
         freePlotRecord(record);
-        alertError(kNothingToPlotAlert, 0);
+        alertError(kResultNothingToPlot, 0);
         return nullptr;
     }
     for (int i = 0; i < 4; ++i) {
@@ -266,7 +266,7 @@ GObj* plotTableDataCommand() {
         rows.push_back(row);
     }
     if (rows.empty()) {
-        alertError(kNothingToPlotAlert, 0);
+        alertError(kResultNothingToPlot, 0);
         return nullptr;
     }
     CoordSysWish wish;

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 struct GObj;
 struct MfsNode;
 struct PlotTableRecord;
 
-// Alert of a table with nothing to plot.
-inline constexpr std::int32_t kNothingToPlotAlert = 425;
 // The group of the coordinate names x, y, θ and r.
 inline constexpr int kCoordinateNameGroup = 14;
 

@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "document/document_record.h"
 #include "document/preferences_file.h"
 #include "draw/port/color_utilities.h"
@@ -19,7 +20,6 @@
 namespace trellion {
 namespace {
 
-constexpr VqdErrTag kAlertRestartNeeded = 139;
 constexpr int kPageColorCount = 9;
 constexpr std::int32_t kColorBits = 0xFFFFFF;
 
@@ -253,7 +253,7 @@ bool runPreferencesDialog(bool advanced) {
         redrawOpenDocuments();
     }
     if (session->restartNeeded) {
-        alertError(kAlertRestartNeeded, 0);
+        alertError(kResultRestartNeeded, 0);
     }
     freePages(*session);
     return true;

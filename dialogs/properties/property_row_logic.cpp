@@ -12,6 +12,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/tables/table_data.h"
+#include "core/result_codes.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
@@ -310,8 +311,6 @@ void storeTableRow(GObj* obj, ControlRecord* r) {
 }
 
 // Row 15: the tick numbering, 0 decimal numbers, 1 multiples of pi.
-constexpr VqdErrTag kAskRadiansForTrigAxis = 143;
-
 void loadAxisRow(GObj* obj, ControlRecord* r) {
     r[0].value = std::int32_t{axisData(obj).trigonometric != 0 ? 1 : 0};
 }
@@ -323,7 +322,7 @@ void storeAxisRow(GObj* obj, ControlRecord* r) {
     // Declining keeps the pi numbering in degrees.
     const SketchPreferences* prefs = sketchPrefs();
     if (trigonometric && prefs != nullptr && prefs->angleUnit != kRadians &&
-        confirmError(0, kAskRadiansForTrigAxis, 0) == 1) {
+        confirmError(0, kResultTrigAxisWantsRadians, 0) == 1) {
         switchSketchToRadians();
     }
 }

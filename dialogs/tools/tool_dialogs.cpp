@@ -8,6 +8,7 @@
 #include "commands/listed_tools.h"
 #include "commands/tool_list_editing.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/controls/mfs_button.h"
@@ -21,7 +22,6 @@ namespace trellion {
 
 namespace {
 
-constexpr int kDuplicateNameQuestion = 205;
 constexpr int kMissingGivensHelp = 60;
 constexpr std::size_t kToolNameUnits = 255;
 
@@ -157,7 +157,7 @@ int nameNewTool(std::u16string& name) {
     std::u16string entered = defaultNewToolName(document);
     for (;;) {
         if (runNameDialog(entered) == 0) return 0;
-        if (findToolByName(document, entered) < 0 || confirmError(0, kDuplicateNameQuestion, 0) == 1) {
+        if (findToolByName(document, entered) < 0 || confirmError(0, kResultDuplicateToolName, 0) == 1) {
             name = entered;
             return 1;
         }

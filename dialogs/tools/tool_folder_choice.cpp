@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "core/support_files.h"
 #include "dialogs/dialogs_state.h"
@@ -21,7 +22,6 @@ constexpr int kPickerTitleItem = 129;
 constexpr int kPickerPromptItem = 130;
 constexpr int kExampleToolsItem = 131;
 constexpr int kPickerOkItem = 132;
-constexpr int kExampleToolsLocked = 207;
 
 // Whether the example tools are asked for; the box keeps its last state
 // while the program runs.
@@ -50,7 +50,7 @@ QString defaultToolFolder() {
 int copyExampleTools(const std::u16string& folder) {
     const int code = copySupportFile(kExampleToolsPair, folder);
     if (code == kErrSupportFileNotCopied)
-        alertError(kExampleToolsLocked, 0);
+        alertError(kResultExampleToolsLocked, 0);
     else if (code > 0)
         alertError(code, 0);
     return code;

@@ -1,5 +1,6 @@
 #include "document/applet/applet_page.h"
 
+#include "core/result_codes.h"
 #include "document/applet/construction_line.h"
 #include "document/document_record.h"
 #include "model/objects/gobj.h"
@@ -32,7 +33,7 @@ void selectLeftOut(Sketch* sketch) {
 }  // namespace
 
 VqdErrTag exportHtmlPage(StreamRef stream, DocumentRecord* document, std::u16string_view documentTitle) {
-    if (document == nullptr || document->currentPage == nullptr) return kAppletWrongObject;
+    if (document == nullptr || document->currentPage == nullptr) return kErrNotSupported;
     Sketch* sketch = document->currentPage;
     CurrentSketchScope scope(sketch);
     AppletPageWriter writer;
@@ -46,7 +47,7 @@ VqdErrTag exportHtmlPage(StreamRef stream, DocumentRecord* document, std::u16str
     for (GObj* obj = sketch->firstObject; obj != nullptr; obj = obj->next) {
         if (obj->visitStamp != 0) continue;
         const VqdErrTag line = writeConstructionLine(obj, writer);
-        if (line == kAppletLeftOut) {
+        if (line == kResultAppletLeftOut) {
             obj->visitStamp = kAppletNotExported;
             leftOut = true;
         } else if (line != 0) {
@@ -61,9 +62,9 @@ VqdErrTag exportHtmlPage(StreamRef stream, DocumentRecord* document, std::u16str
     if (code != 0) return code;
     if (leftOut) {
         selectLeftOut(sketch);
-        return kAppletLeftOut;
+        return kResultAppletLeftOut;
     }
-    return kAppletAllWritten;
+    return kResultAppletWritten;
 }
 
 }  // namespace trellion

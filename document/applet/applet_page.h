@@ -14,9 +14,6 @@ namespace trellion {
 
 struct DocumentRecord;
 
-// Every object written.
-inline constexpr VqdErrTag kAppletAllWritten = 16;
-
 // The page's title: the page's name (at most 320 bytes, cut between
 // characters), else the document's file name without its extension; &, <, >
 // and double quotes left out.

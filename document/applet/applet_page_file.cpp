@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/result_codes.h"
 #include "core/stream_files.h"
 #include "core/support_files.h"
 #include "document/applet/applet_page.h"
@@ -39,7 +40,7 @@ VqdErrTag saveAppletPageToPath(DocumentRecord* document, std::u16string_view pat
     // The archive is copied when the support folder has one; without it the
     // page is still saved, and the answer says the archive is missing.
     copySupportFile(kAppletArchivePair, folder);
-    if ((result == kAppletAllWritten || result == kAppletLeftOut) && !archiveBeside(folder)) {
+    if ((result == kResultAppletWritten || result == kResultAppletLeftOut) && !archiveBeside(folder)) {
         result += kAppletArchiveMissingOffset;
     }
     const VqdErrTag closed = closeFileStream(nullptr, ref);

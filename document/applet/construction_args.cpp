@@ -5,6 +5,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/sampling/sampler_data.h"
+#include "core/result_codes.h"
 #include "document/applet/applet_button_access.h"
 #include "document/applet/construction_line.h"
 #include "document/applet/construction_rows.h"
@@ -198,7 +199,7 @@ VqdErrTag writeToggleLabels(AppletPageWriter& writer) {
     GObj* button = writer.current;
     const AppletButtonAccess& access = appletButtonAccess();
     const std::int32_t type = appletButtonType(button);
-    if ((type != 0 && type != 1) || access.setHideShowMode == nullptr) return kAppletWrongObject;
+    if ((type != 0 && type != 1) || access.setHideShowMode == nullptr) return kErrNotSupported;
     access.setHideShowMode(button, 0);
     const std::u16string hideLabel = labelOf(button);
     access.setHideShowMode(button, 1);
@@ -256,7 +257,7 @@ VqdErrTag writeAnimationTargets(AppletPageWriter& writer) {
 
 VqdErrTag writePlotDomain(AppletPageWriter& writer, bool styleWord) {
     const GObj* obj = writer.current;
-    if (!genusIsA(obj->genus, genus::FunctionPlot) || obj->kind != kind::Sampler) return kAppletWrongObject;
+    if (!genusIsA(obj->genus, genus::FunctionPlot) || obj->kind != kind::Sampler) return kErrNotSupported;
     const SamplerSettings& settings = samplerData(obj).settings;
     if (styleWord) return writeIntArgument(writer, settings.plotForm);
     VqdErrTag code = writeRealArgument(writer, settings.domainMin);
@@ -301,7 +302,7 @@ VqdErrTag writeConstructionArg(std::int32_t code, AppletPageWriter& writer) {
         case 13:
         case 22: return writeObjectText(writer, false);
         case 14:
-            if (obj->kind != kind::Expression) return kAppletWrongObject;
+            if (obj->kind != kind::Expression) return kErrNotSupported;
             return writeRealArgument(writer, expressionData(obj).measure.value);
         case 15: {
             VqdErrTag result = writeAppletSeparator(writer, "");
@@ -312,7 +313,7 @@ VqdErrTag writeConstructionArg(std::int32_t code, AppletPageWriter& writer) {
         case 17: return writePathPlace(writer);
         case 18: return writePolarTranslation(writer);
         case 19:
-            if (obj->kind != kind::Sampler) return kAppletWrongObject;
+            if (obj->kind != kind::Sampler) return kErrNotSupported;
             return writeIntArgument(writer, samplerData(obj).settings.sampleCount);
         case 20: return writeColorizeSettings(writer);
         case 21: return writeToggleLabels(writer);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/result_codes.h"
 #include "document/applet/applet_button_access.h"
 #include "document/applet/construction_rows.h"
 #include "mathtext/labels/object_labels.h"
@@ -83,9 +84,9 @@ bool appearanceMatters(const GObj* obj) {
 }
 
 VqdErrTag writeConstructionLine(GObj* obj, AppletPageWriter& writer) {
-    if (!isAppletExportable(obj)) return kAppletLeftOut;
+    if (!isAppletExportable(obj)) return kResultAppletLeftOut;
     const ConstructionNameRow* row = findConstructionRow(obj);
-    if (row == nullptr) return kAppletLeftOut;
+    if (row == nullptr) return kResultAppletLeftOut;
     writer.current = obj;
     writer.appearance = appearanceMatters(obj);
     writer.row = row;

@@ -13,11 +13,6 @@ namespace trellion {
 
 struct GObj;
 
-// The result of a line that was not written: the object is left out.
-inline constexpr VqdErrTag kAppletLeftOut = 17;
-// A writer met an object of the wrong kind for its argument.
-inline constexpr VqdErrTag kAppletWrongObject = 101;
-
 // The export number an object left out carries; written lines carry their
 // line number + 1.
 inline constexpr std::int32_t kAppletNotExported = 1;
@@ -25,7 +20,7 @@ inline constexpr std::int32_t kAppletNotExported = 1;
 bool isAppletExportable(const GObj* obj);
 bool appearanceMatters(const GObj* obj);
 
-// 0, kAppletLeftOut (nothing written) or a stream error.
+// 0, kResultAppletLeftOut (nothing written) or a stream error.
 VqdErrTag writeConstructionLine(GObj* obj, AppletPageWriter& writer);
 VqdErrTag writeConstructionArgs(AppletPageWriter& writer);
 VqdErrTag writeConstructionArg(std::int32_t code, AppletPageWriter& writer);

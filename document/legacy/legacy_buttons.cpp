@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/constraints/genus.h"
@@ -218,7 +219,7 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 const GObj* path = objectNumbered(read, a.path);
                 if (path != nullptr &&
                     genusRecord(path->genus)->pathFamily == kPathFamilyNotAnimated) {
-                    return kLegacyObjectsLeftOut;
+                    return kResultRecordNotUnderstood;
                 }
             }
             // One Animate button per point that lies on its stored path, under
@@ -228,7 +229,7 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 GObj* point = objectNumbered(read, a.point);
                 GObj* path = objectNumbered(read, a.path);
                 if (point == nullptr || path == nullptr) {
-                    result = worseResult(result, kLegacyObjectsLeftOut);
+                    result = worseResult(result, kResultRecordNotUnderstood);
                     continue;
                 }
                 GObj* const* first = nullptr;
@@ -237,18 +238,18 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
                 first = count > 0 ? reinterpret_cast<GObj* const*>(items) : nullptr;
                 if (first == nullptr || !onItsPath(point, path, *first)) {
                     if (!followAlongPath(point, path, a.motion, at, members)) {
-                        result = worseResult(result, kLegacyObjectsLeftOut);
+                        result = worseResult(result, kResultRecordNotUnderstood);
                     }
                     continue;
                 }
                 GObj* button = makeButton(kAnimateButton, {point}, {&a.motion, 1}, at, u"");
                 if (button == nullptr) {
-                    return kLegacyOutOfMemory;
+                    return kResultOutOfMemory;
                 }
                 members.push_back(button);
             }
             if (members.empty()) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             made = makeButton(kPresentationButton, members, {}, at, label);
             // The old button's place is the presentation's; the buttons it
@@ -265,7 +266,7 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
         case kOldMove:
             // Its parents pair each moving object with its destination.
             if (parents.empty() || parents.size() % 2 != 0 || gServices.setMoveSpeed == nullptr) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             made = makeButton(kMoveButton, parents, {}, at, label);
             if (made != nullptr) {
@@ -274,10 +275,10 @@ VqdErrTag readLegacyButton(LegacyRead& read, const std::uint8_t* record, std::ui
             break;
         default:
             // Types 5 and above have no current equivalent.
-            return kLegacyObjectsLeftOut;
+            return kResultRecordNotUnderstood;
     }
     if (made == nullptr) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     read.objects[index] = made;
     return result;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/result_codes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_reader.h"
 #include "model/sketch/preferences.h"
@@ -114,7 +115,7 @@ VqdErrTag convertLegacyTokens(std::span<const std::int16_t> stored,
                               const LegacyCoordinateReference& coordinate,
                               std::vector<ExprToken>& out) {
     if (stored.size() > kLegacyTokenLimit) {
-        return kLegacyDamaged;
+        return kResultDocumentDamaged;
     }
     const std::size_t n = stored.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -129,7 +130,7 @@ VqdErrTag convertLegacyTokens(std::span<const std::int16_t> stored,
             out.push_back(referenceToken(kFirstParent - t));
         } else if (t == kDistanceConstant || t == kAngleConstant || t == kPlainConstant) {
             if (i + 2 >= n) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             const std::uint32_t bits =
                 (static_cast<std::uint32_t>(static_cast<std::uint16_t>(stored[i + 1])) << 16) |
@@ -137,7 +138,7 @@ VqdErrTag convertLegacyTokens(std::span<const std::int16_t> stored,
             i += 2;
             double value = std::bit_cast<float>(bits);
             if (!std::isfinite(value)) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             ExprToken unit = 0;
             if (t == kDistanceConstant) {
@@ -152,7 +153,7 @@ VqdErrTag convertLegacyTokens(std::span<const std::int16_t> stored,
             appendLegacyConstant(value, unit, out);
         } else if (t == kUnitGroup) {
             if (i + 2 >= n || (stored[i + 1] != -8 && stored[i + 1] != -11)) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             out.push_back(stored[i + 1] == -8 ? kTokenPi : kTokenE);
             const int old = stored[i + 2];
@@ -163,21 +164,21 @@ VqdErrTag convertLegacyTokens(std::span<const std::int16_t> stored,
                 out.push_back(static_cast<ExprToken>(kTokenRadians +
                                                      legacyAngleUnit(old - kOldAngleUnitBase)));
             } else {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
         } else if (t == kAbscissa || t == kOrdinate) {
             if (i + 1 >= n || !isParentToken(stored[i + 1])) {
-                return kLegacyObjectsLeftOut;
+                return kResultRecordNotUnderstood;
             }
             const int index =
                 coordinate ? coordinate(kFirstParent - stored[i + 1], t == kOrdinate) : -1;
             ++i;
             if (index < 0) {
-                return kLegacyDamaged;
+                return kResultDocumentDamaged;
             }
             out.push_back(referenceToken(index));
         } else {
-            return kLegacyObjectsLeftOut;
+            return kResultRecordNotUnderstood;
         }
     }
     return 0;

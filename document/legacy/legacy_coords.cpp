@@ -2,6 +2,7 @@
 // stored parents, and the old axis records stand for the axes it made.
 #include <vector>
 
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
@@ -37,7 +38,7 @@ VqdErrTag readLegacyCoordSys(LegacyRead& read, const std::uint8_t* record, std::
     }
     const int form = legacyCoordSysForm(record[kConstructionAt]);
     if (form == 0) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     // The fitting builds on the selection, whose first object is the one
     // selected last.
@@ -48,7 +49,7 @@ VqdErrTag readLegacyCoordSys(LegacyRead& read, const std::uint8_t* record, std::
     GObj* system = newFittedCoordinateSystem(form, nullptr, false, read.coordSysOption == 0, nullptr);
     deselectAll();
     if (system == nullptr) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     if (record[kHiddenAt] != 0) {
         system->hidden = kHiddenByUser;
@@ -74,7 +75,7 @@ VqdErrTag readLegacyAxis(LegacyRead& read, const std::uint8_t* record, std::uint
     const bool horizontal = record[kConstructionAt] == kHorizontalAxisCode;
     GObj* axis = read.axes[horizontal ? 0 : 1];
     if (axis == nullptr) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     axis->hidden = record[kHiddenAt] != 0 ? kHiddenByUser : kShown;
     place.param = axisLabelParam(place.param, horizontal);

@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
@@ -101,7 +102,7 @@ VqdErrTag legacyFixedValues(LegacyRead& read, ConstraintId type, KindId kind,
     *list = 0;
     const TransformRow* row = rowOf(type);
     if (row == nullptr || parents.empty()) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     const std::vector<GObj*> others(parents.begin() + 1, parents.end());
     LegacyNumbers numbers;
@@ -125,11 +126,11 @@ VqdErrTag legacyFixedValues(LegacyRead& read, ConstraintId type, KindId kind,
         }
     }
     if (!numbers.present || !std::isfinite(numbers.first) || !std::isfinite(numbers.second)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     return valuesList(extraValues(read, *row, numbers.first, numbers.second), list)
                ? 0
-               : kLegacyOutOfMemory;
+               : kResultOutOfMemory;
 }
 
 GObj* makeLegacyQuarterTurn(LegacyRead& read, GObj* point, GObj* centre) {

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/result_codes.h"
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
@@ -59,7 +60,7 @@ VqdErrTag readLegacyHeader(LegacyRead& read) {
             return code;
         }
         if (legacyU16(h + 8) != kLegacyHeaderSizeField) {
-            return kLegacyUnreadable;
+            return kResultOtherVersion;
         }
     } else {
         read.bigEndian = true;
@@ -76,7 +77,7 @@ VqdErrTag readLegacyHeader(LegacyRead& read) {
     read.objectCount = legacyU32(h);
     read.version = legacyU16(h + 4);
     if (read.objectCount >= kLegacyObjectLimit || read.version < 10 || read.version > 12) {
-        return kLegacyUnreadable;
+        return kResultOtherVersion;
     }
     Sketch& sketch = *read.sketch;
     std::int16_t left = legacyI16(h + 10);

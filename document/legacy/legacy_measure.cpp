@@ -7,6 +7,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_calculation.h"
 #include "document/legacy/legacy_codes.h"
@@ -28,7 +29,6 @@ constexpr std::size_t kBigEndianFirstText = 255;
 constexpr std::size_t kBigEndianSecondText = 251;
 constexpr std::int64_t kCalculationHead = 5;  // one more byte in the big-endian flavour
 constexpr int kCalculationType = 12;
-constexpr VqdErrTag kSupplementLeftOut = 4;
 constexpr std::uint8_t kTokenSwap[] = {1, 2, 0};
 
 namespace c = constraint;
@@ -94,7 +94,7 @@ VqdErrTag readTokens(LegacyRead& read, std::vector<std::int16_t>* tokens) {
     }
     const std::uint16_t n = legacyU16(count);
     if (n > kLegacyTokenLimit) {
-        return kLegacyDamaged;
+        return kResultDocumentDamaged;
     }
     std::uint8_t bytes[2 * kLegacyTokenLimit] = {};
     const std::uint8_t run[] = {static_cast<std::uint8_t>(n), 2, 0};
@@ -171,7 +171,7 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
         return result;
     }
     if (type >= kMeasurementTypeCount || (parents.empty() && type != kCalculationType)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     const ConstraintId construction = kMeasurementTypes[type];
     std::vector<ExprToken> tokens;
@@ -188,11 +188,11 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
         staged.tokens = {kFormPlainCalculation, static_cast<std::int32_t>(tokens.size()),
                          tokens.data()};
     } else if (!legacyParentsFit(construction, parents)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     ListRef list = 0;
     if (!legacyParentList(parents, &list)) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     const KindId kind = type == kCalculationType ? kind::Expression : kind::Measure;
     const GenusId genus = type == kCalculationType ? genus::UniMeasure : kGenusFromConstruction;
@@ -202,7 +202,7 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
     if (!legacyLabel(legacyText(name.data(), name.size(), read.textEncoding), true,
                      record[kLabelByteAt], &label)) {
         freeList(&list);
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     GObjCreateRec rec;
     rec.templ = &objectHead;
@@ -212,7 +212,7 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
     rec.insert = true;
     GObj* obj = createGObj(rec);
     if (obj == nullptr) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     obj->color = objectHead.color;
     styleLegacyLabel(read, record, obj);
@@ -220,7 +220,7 @@ VqdErrTag readLegacyMeasure(LegacyRead& read, const std::uint8_t* record, std::u
     const std::int16_t top = legacyI16(record + kBoundsAt + 2);
     obj->screenBox = Rect16{left, top, left, top};
     read.objects[index] = obj;
-    return worseResult(result, flag != 0 ? kSupplementLeftOut : 0);
+    return worseResult(result, flag != 0 ? kResultReadWithWarning : 0);
 }
 
 }  // namespace trellion

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/constraint.h"
@@ -109,7 +110,7 @@ inline VqdErrTag readRecordParents(LegacyRead& read, const std::uint8_t* record,
 }
 // A result after which the object is not made.
 inline bool endsLegacyObject(VqdErrTag code) {
-    return isErrorCode(code) || code == kLegacyObjectsLeftOut;
+    return isErrorCode(code) || code == kResultRecordNotUnderstood;
 }
 // The parents as a list of the current sketch; false when memory runs out.
 bool legacyParentList(const std::vector<GObj*>& parents, ListRef* list);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
@@ -62,7 +63,7 @@ enum LineType : std::uint8_t { kLineTypeLine = 0, kLineTypeRay = 1 };
 
 VqdErrTag checkLegacyBytesLeft(StreamRef ref, std::int64_t count) {
     if (count < 0) {
-        return kLegacyDamaged;
+        return kResultDocumentDamaged;
     }
     std::uint32_t at = 0;
     std::uint32_t size = 0;
@@ -72,7 +73,7 @@ VqdErrTag checkLegacyBytesLeft(StreamRef ref, std::int64_t count) {
     if (VqdErrTag code = streamSize(ref, &size); code != 0) {
         return code;
     }
-    return static_cast<std::int64_t>(at) + count > size ? kLegacyDamaged : 0;
+    return static_cast<std::int64_t>(at) + count > size ? kResultDocumentDamaged : 0;
 }
 
 VqdErrTag skipLegacyBytes(StreamRef ref, std::int64_t count) {
@@ -104,12 +105,12 @@ VqdErrTag skipUnreadObject(LegacyRead& read, const std::uint8_t* record) {
         code = skipLegacyBytes(
             read.ref, dataLength - parentBytes - static_cast<std::int64_t>(kLegacyObjectSize));
     } else if (dataLength != 0) {
-        return kLegacyDamaged;
+        return kResultDocumentDamaged;
     } else {
         std::uint8_t block[4] = {};
         code = readLegacySwapped(read, block, 4, kTwoU16Swap);
         if (code == 0 && legacyU16(block + 2) != 0) {
-            return kLegacyDamaged;
+            return kResultDocumentDamaged;
         }
         if (code == 0) {
             code = skipLegacyBytes(read.ref, legacyU16(block));
@@ -118,7 +119,7 @@ VqdErrTag skipUnreadObject(LegacyRead& read, const std::uint8_t* record) {
     if (code == 0) {
         code = skipLegacyBytes(read.ref, parentBytes);
     }
-    return code != 0 ? code : kLegacyObjectsLeftOut;
+    return code != 0 ? code : kResultRecordNotUnderstood;
 }
 
 struct KindData {
@@ -182,7 +183,7 @@ VqdErrTag readKindData(LegacyRead& read, KindId kind, KindData& out) {
             // Nothing of it is used.
             return skipLegacyBytes(read.ref, read.bigEndian ? 36 + 16 + 4 + 2 : 36 + 4 + 1);
         default:
-            return kLegacyObjectsLeftOut;
+            return kResultRecordNotUnderstood;
     }
 }
 
@@ -247,12 +248,12 @@ VqdErrTag readLegacyParents(LegacyRead& read, std::uint16_t count, std::vector<G
             continue;
         }
         if (index >= read.objects.size()) {
-            result = kLegacyDamaged;
+            result = kResultDocumentDamaged;
             continue;
         }
         GObj* parent = read.objects[index];
         if (parent == nullptr) {
-            result = result == 0 ? kLegacyObjectsLeftOut : result;
+            result = result == 0 ? kResultRecordNotUnderstood : result;
             continue;
         }
         parents.push_back(parent);
@@ -452,7 +453,7 @@ VqdErrTag readLegacyObject(LegacyRead& read, std::uint32_t index, bool* end) {
     if (kindCode >= kLegacyKindCodeCount || constructionCode >= kLegacyConstructionCodeCount ||
         genusCode >= kLegacyGenusCodeCount || record[kTraceAt] > 3) {
         *end = true;
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     const VqdErrTag result = convertLegacyObject(read, record, index);
     if (GObj* made = read.objects[index]; made != nullptr) {
@@ -518,7 +519,7 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     LegacyConstruction construction = legacyConstruction(constructionCode);
     ConstraintId type = construction.type;
     if (type == kNoLegacyConstruction || !arrangeLegacyParents(construction.order, parents)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     if (type == constraint::Segment && data.lineType == kLineTypeLine) {
         type = constraint::Line;
@@ -537,16 +538,16 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     const bool fixedValues = hasLegacyFixedValues(type);
     if (rules == nullptr ||
         (rules->data != ConstructionData::None && !isGivenValues(type) && !fixedValues)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     if (parents.empty() ? !(kind == kind::Point && type == constraint::Free)
                         : type == constraint::Free) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     // A point plotted at fixed values stands on a coordinate system alone.
     if ((type == constraint::PlotFixedXFixedY || type == constraint::PlotFixedRhoFixedTheta) &&
         (parents.size() != 1 || parents[0]->kind != kind::CoordSys)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     // The lines of orders 7 and 8 run from their first point: order 7 through
     // the second, order 8 across the direction to it, through a hidden helper
@@ -554,19 +555,19 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     if (construction.order == 7 || construction.order == 8) {
         if (parents.size() != 2 || parents[0]->kind != kind::Point ||
             parents[1]->kind != kind::Point || !legacyParentsFit(type, parents)) {
-            return kLegacyObjectsLeftOut;
+            return kResultRecordNotUnderstood;
         }
         if (construction.order == 8) {
             GObj* turned = makeLegacyQuarterTurn(read, parents[1], parents[0]);
             if (turned == nullptr) {
-                return kLegacyOutOfMemory;
+                return kResultOutOfMemory;
             }
             parents[1] = turned;
         }
     }
     ListRef list = 0;
     if (!legacyParentsFit(type, parents)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     ListRef values = 0;
     if (fixedValues) {
@@ -575,11 +576,11 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
             return given;
         }
     } else if (!legacyConstructionValues(read, type, data, &values)) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     if (!legacyParentList(parents, &list)) {
         freeList(&values);
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     const GObjHead head =
         legacyObjectHead(record, kind, type == constraint::Free ? genus::Point : genus, type);
@@ -589,7 +590,7 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
     if (!legacyLabel(name, record[kLabelShownAt] != 0, record[kLabelByteAt], &label)) {
         freeList(&list);
         freeList(&values);
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     GObj* obj = createGObj({.templ = &head,
                             .parents = list,
@@ -597,7 +598,7 @@ VqdErrTag convertLegacyObject(LegacyRead& read, const std::uint8_t* record, std:
                             .label = &label,
                             .insert = true});
     if (obj == nullptr) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     obj->color = head.color;
     if (type == constraint::Free && genus == genus::OriginPoint) {

@@ -22,12 +22,6 @@ inline constexpr std::uint32_t kLegacyObjectLimit = 0x4000;
 inline constexpr std::size_t kLegacyObjectSize = 116;
 inline constexpr std::size_t kLegacyObjectDiskSize = 136;  // big-endian
 
-// Result codes of the older formats.
-inline constexpr VqdErrTag kLegacyObjectsLeftOut = 12;
-inline constexpr VqdErrTag kLegacyUnreadable = 39;
-inline constexpr VqdErrTag kLegacyDamaged = 40;
-inline constexpr VqdErrTag kLegacyOutOfMemory = 100;
-
 struct LegacyRead {
     StreamRef ref = 0;
     Sketch* sketch = nullptr;

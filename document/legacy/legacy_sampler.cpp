@@ -5,6 +5,7 @@
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "model/objects/gobj.h"
@@ -41,7 +42,7 @@ VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::u
     }
     const std::uint16_t parentCount = legacyU16(record + kParentCountAt);
     if (parentCount < kLeastParents) {
-        return kLegacyDamaged;
+        return kResultDocumentDamaged;
     }
     std::vector<GObj*> parents;
     VqdErrTag result = readRecordParents(read, record, parents);
@@ -49,12 +50,12 @@ VqdErrTag readLegacySampler(LegacyRead& read, const std::uint8_t* record, std::u
         return result;
     }
     if (parents.size() < kLeastParents) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     GObj* locus = constructLocus(
         parents[0], {.traced = parents[1], .start = parents.back(), .recordUndo = false});
     if (locus == nullptr) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     const GObjHead head = legacyObjectHead(record, locus->kind, locus->genus, locus->constraint);
     locus->color = head.color;

@@ -4,6 +4,7 @@
 
 #include "compute/tables/table_old_record.h"
 #include "core/byte_order.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
@@ -34,7 +35,7 @@ VqdErrTag readLegacyTable(LegacyRead& read, const std::uint8_t* record, std::uin
         if (code == 0) {
             code = skipLegacyBytes(read.ref, 2 * std::int64_t{legacyU16(record + kParentCountAt)});
         }
-        return code != 0 ? code : kLegacyObjectsLeftOut;
+        return code != 0 ? code : kResultRecordNotUnderstood;
     }
     block.resize(kLengthBytes + length);
     if (length != 0) {
@@ -49,17 +50,17 @@ VqdErrTag readLegacyTable(LegacyRead& read, const std::uint8_t* record, std::uin
     }
     const ConstraintId type = legacyConstruction(record[kConstructionAt]).type;
     if (type != constraint::UserTabulation || parents.empty() || !legacyParentsFit(type, parents)) {
-        return kLegacyObjectsLeftOut;
+        return kResultRecordNotUnderstood;
     }
     ListRef list = 0;
     if (!legacyParentList(parents, &list)) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     const GObjHead head = legacyObjectHead(record, kind::Table,
                                            legacyGenus(legacyU16(record + kGenusAt)), type);
     GObj* table = createGObj({.templ = &head, .parents = list, .insert = true});
     if (table == nullptr) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     table->color = head.color;
     const std::int16_t left = legacyI16(record + kBoundsAt);

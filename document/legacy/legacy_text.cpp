@@ -4,6 +4,7 @@
 
 #include "core/list_arena.h"
 #include "core/mfs_text_style.h"
+#include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"
@@ -49,7 +50,7 @@ VqdErrTag readTextHead(LegacyRead& read, std::uint16_t* length, std::int64_t* re
     }
     *length = legacyU16(last);
     *rest = static_cast<std::int64_t>(legacyU32(head)) - kBigBlockFields - 2 * runs - *length;
-    return code != 0 ? code : *rest < 0 ? kLegacyDamaged : 0;
+    return code != 0 ? code : *rest < 0 ? kResultDocumentDamaged : 0;
 }
 
 MfsTextStyle textStyleOf(const LegacyRead& read, const std::uint8_t* record) {
@@ -91,7 +92,7 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
     // goes with them: a caption that depends on its parents.
     ListRef list = 0;
     if (!parents.empty() && !legacyParentList(parents, &list)) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     const std::int16_t left = legacyI16(record + kBoundsAt);
     const std::int16_t top = legacyI16(record + kBoundsAt + 2);
@@ -104,7 +105,7 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
         ensureMfsLines(&data.tree, 0, width > kLeastWrapWidth ? width : 0) == 0) {
         freeMfsTree(data.tree);
         freeList(&list);
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     const GenusId genus = legacyGenus(legacyU16(record + kGenusAt));
     const GObjHead head =
@@ -116,7 +117,7 @@ VqdErrTag readLegacyText(LegacyRead& read, const std::uint8_t* record, std::uint
     GObj* text =
         createGObj({.templ = &head, .kindArgument = &data, .parents = list, .insert = true});
     if (text == nullptr) {
-        return kLegacyOutOfMemory;
+        return kResultOutOfMemory;
     }
     text->color = head.color;
     layoutTextObject(text);

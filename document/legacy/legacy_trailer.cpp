@@ -2,6 +2,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
@@ -127,7 +128,7 @@ VqdErrTag readLegacyTrailer(LegacyRead& read) {
                 }
             }
             if (result == 0 && !remapFonts(*read.sketch, fonts)) {
-                result = kLegacyOutOfMemory;
+                result = kResultOutOfMemory;
             }
             break;
         }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 // The row of the scheme table a location matches. None is never produced:
@@ -36,12 +38,6 @@ inline constexpr int kListKindCollection = 2;
 // that opens documents and ends in ".vqd" or ".duv".
 inline constexpr std::int32_t kLocationClassDocument = 8;
 inline constexpr std::int32_t kLocationClassCollection = 9;
-
-inline constexpr std::int32_t kErrLinkRefused = 403;
-inline constexpr std::int32_t kErrSketchDocUnsaved = 412;
-inline constexpr std::int32_t kErrHelpNotFound = 416;
-// A help page that nothing on the desktop would show.
-inline constexpr std::int32_t kErrHelpNotShown = 417;
 
 struct LocationSchemeRow {
     std::u16string_view scheme;

@@ -16,8 +16,6 @@
 
 namespace trellion {
 
-inline constexpr VqdErrTag kResultNotAnIndex = 413;
-inline constexpr VqdErrTag kResultIndexDamaged = 414;
 // Room for entries grows in blocks of this many, doubling.
 inline constexpr std::size_t kCollectionEntryBlock = 64;
 

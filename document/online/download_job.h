@@ -22,12 +22,6 @@ inline constexpr std::int32_t kDownloadConnectTimeoutMs = 5000;
 // The largest body a download keeps; a longer one fails with 100.
 inline constexpr std::size_t kDownloadBodyLimit = 256u << 20;
 
-inline constexpr VqdErrTag kResultUrlInaccessible = 404;
-inline constexpr VqdErrTag kResultNetworkUnavailable = 406;
-inline constexpr VqdErrTag kResultServerUnavailable = 407;
-inline constexpr VqdErrTag kResultUrlNotFound = 408;
-inline constexpr VqdErrTag kResultServerTimedOut = 409;
-
 enum DownloadState : int {
     kDownloadRunning = 0,
     kDownloadFinished = 1,

@@ -6,6 +6,7 @@
 
 #include "core/base64.h"
 #include "core/c_locale_print.h"
+#include "core/result_codes.h"
 
 namespace trellion {
 
@@ -43,7 +44,7 @@ void loadState(JsonWriter& writer, const JsonLevel& level) {
 
 // A member's start: a failed pending opening answers 1.
 VqdErrTag beginKeyed(JsonWriter& writer, std::string_view key) {
-    if (jsonBeginElement(writer) != 0) return kJsonOpeningFailed;
+    if (jsonBeginElement(writer) != 0) return kResultJsonOpeningFailed;
     return jsonWriteKey(writer, key);
 }
 
@@ -143,7 +144,7 @@ VqdErrTag jsonMemberIntKeyString(JsonWriter& writer, std::int32_t key, std::stri
 }
 
 VqdErrTag jsonBeginWideKeyMember(JsonWriter& writer, std::u16string_view key) {
-    if (jsonBeginElement(writer) != 0) return kJsonOpeningFailed;
+    if (jsonBeginElement(writer) != 0) return kResultJsonOpeningFailed;
     return jsonWriteWideKey(writer, key);
 }
 

@@ -19,9 +19,6 @@ inline constexpr int kJsonOpenArray = 1;
 inline constexpr int kJsonCloseObject = 2;
 inline constexpr int kJsonCloseArray = 3;
 
-// The member operations answer this when a pending opening failed.
-inline constexpr VqdErrTag kJsonOpeningFailed = 1;
-
 struct JsonLevel {
     std::int32_t count = 0;
     std::int32_t indent = 0;

@@ -2,6 +2,7 @@
 // parent follows when its child is dragged, in the browser edition's names.
 #include <string>
 
+#include "core/result_codes.h"
 #include "document/web/web_export.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_name.h"
@@ -93,7 +94,7 @@ VqdErrTag exportConstraintEdgeSchema(StreamRef stream) {
         }
     }
     if (code == 0) code = jsonContainer(writer, kJsonCloseObject, root);
-    return code != 0 ? code : kWebExportComplete;
+    return code != 0 ? code : kResultAppletWritten;
 }
 
 }  // namespace trellion

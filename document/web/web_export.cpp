@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "core/stream_files.h"
 #include "document/document_record.h"
 #include "document/product_version.h"
@@ -341,7 +342,7 @@ VqdErrTag runExport(WebExportContext& context, int page) {
         const std::u16string title = pageTitle(document, i);
         if (startsWithNoCase(title, kToolPrefix)) {
             ToolEntry tool;
-            if (!toolName(title, &tool.name)) return kWebExportBadTool;
+            if (!toolName(title, &tool.name)) return kResultToolUnavailable;
             tool.pageIndex = i;
             tools.push_back(std::move(tool));
         } else if (startsWithNoCase(title, kPreferencesPrefix)) {
@@ -372,14 +373,14 @@ VqdErrTag runExport(WebExportContext& context, int page) {
     for (std::size_t i = 0; code == 0 && i < tools.size(); ++i) code = writeTool(context, tools[i]);
     if (code == 0) code = jsonContainer(context, kJsonCloseArray, toolArray);
     if (code == 0) code = jsonContainer(context, kJsonCloseObject, root);
-    return code != 0 ? code : kWebExportComplete;
+    return code != 0 ? code : kResultAppletWritten;
 }
 
 }  // namespace
 
 VqdErrTag exportWebJson(StreamRef stream, DocumentRecord* document, std::u16string_view pictureFolder, int page) {
-    if (document == nullptr) return kWebExportBadPage;
-    if (page != -1 && (page < 0 || page >= static_cast<int>(document->pages.size()))) return kWebExportBadPage;
+    if (document == nullptr) return kErrInvalidArgument;
+    if (page != -1 && (page < 0 || page >= static_cast<int>(document->pages.size()))) return kErrInvalidArgument;
     Sketch* caller = currentSketch();
     VqdErrTag result = 0;
     // Values left by an earlier run belong to another document's objects.
@@ -406,7 +407,7 @@ VqdErrTag exportDocumentJson(StreamRef stream, DocumentRecord* document, std::u1
 }
 
 VqdErrTag exportCurrentPageJson(StreamRef stream, DocumentRecord* document, std::u16string_view pictureFolder) {
-    if (document == nullptr || document->currentPage == nullptr) return kWebExportBadPage;
+    if (document == nullptr || document->currentPage == nullptr) return kErrInvalidArgument;
     int index = -1;
     findPageById(document, document->currentPage->pageId, &index);
     return exportWebJson(stream, document, pictureFolder, index);
@@ -419,11 +420,11 @@ VqdErrTag exportDocumentJsonToFile(std::u16string_view path, DocumentRecord* doc
     if (VqdErrTag opened = openTempWriteStream(&ref, path, &tempPath); opened != 0) return opened;
     VqdErrTag result = exportDocumentJson(ref, document, pictureFolder);
     const VqdErrTag closed = closeFileStream(nullptr, ref);
-    if (result == kWebExportComplete && closed != 0) result = closed;
-    if (result == kWebExportComplete) {
+    if (result == kResultAppletWritten && closed != 0) result = closed;
+    if (result == kResultAppletWritten) {
         if (VqdErrTag replaced = replaceFileKeepAttributes(path, tempPath); replaced != 0) result = replaced;
     }
-    if (result != kWebExportComplete) deleteFileByName(tempPath);
+    if (result != kResultAppletWritten) deleteFileByName(tempPath);
     return result;
 }
 

@@ -19,12 +19,6 @@ struct DocumentRecord;
 struct GObj;
 struct Sketch;
 
-// The result of a complete export.
-inline constexpr VqdErrTag kWebExportComplete = 16;
-inline constexpr VqdErrTag kWebExportBadPage = 30;
-// A tool page without a usable name or without givens.
-inline constexpr VqdErrTag kWebExportBadTool = 204;
-
 struct ToolEntry {
     std::u16string name;
     int pageIndex = 0;

@@ -16,6 +16,7 @@
 #include "compute/measurements/measurement.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_data.h"
+#include "core/result_codes.h"
 #include "document/web/web_export_internal.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_objects.h"
@@ -819,7 +820,7 @@ VqdErrTag writeObjectsMember(WebExportContext& context) {
     }
     if (context.toolMode && !hasGiven && context.currentTool != nullptr && context.currentTool->name != u"Label") {
         std::fprintf(stderr, "Tool '%s' contains no givens.\n", wideToUtf8(context.currentTool->name).c_str());
-        return kWebExportBadTool;
+        return kResultToolUnavailable;
     }
     return jsonContainer(context, kJsonCloseObject, level);
 }

@@ -1,6 +1,7 @@
 #include "draw/backbuffer/accelerated_graphics_choice.h"
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
+#include "core/result_codes.h"
 #include "model/sketch/preferences.h"
 
 #include "draw/backbuffer/back_buffer_renderers.h"
@@ -9,12 +10,6 @@
 #include "draw/backbuffer/software_back_buffer.h"
 
 namespace trellion {
-
-namespace {
-
-constexpr int kAlertAcceleratedGraphics = 435;
-
-}  // namespace
 
 std::vector<int> acceleratedGraphicsEntries() {
     std::vector<int> entries{0};
@@ -33,7 +28,7 @@ AcceleratedGraphicsChoice chooseAcceleratedGraphics(int value) {
     if (choice.value == kPictureBackEndOpenGL && CreateGLBackBuffer() != 1) {
         const std::vector<int> entries = acceleratedGraphicsEntries();
         choice.value = entries[entries.size() - 2];
-        choice.alert = kAlertAcceleratedGraphics;
+        choice.alert = kResultNoAcceleratedGraphics;
     }
     if (choice.value != kPictureBackEndDirect3D && choice.value != kPictureBackEndOpenGL) {
         choice.value = 0;

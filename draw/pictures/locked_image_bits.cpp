@@ -1,5 +1,6 @@
 #include "draw/pictures/locked_image_bits.h"
 
+#include "core/result_codes.h"
 #include "draw/pictures/memory_image.h"
 
 namespace trellion {
@@ -7,12 +8,12 @@ namespace trellion {
 LockedImageBits::LockedImageBits(const MemoryImage& image) : image_(image) {
     const QImage& bitmap = image.bitmap();
     if (bitmap.isNull()) {
-        throw kImageLockFailed;
+        throw kErrNotSupported;
     }
     held_ = bitmap.format() == QImage::Format_ARGB32 ? bitmap
                                                       : bitmap.convertToFormat(QImage::Format_ARGB32);
     if (held_.isNull()) {
-        throw kImageLockFailed;
+        throw kErrNotSupported;
     }
     width_ = held_.width();
     height_ = held_.height();

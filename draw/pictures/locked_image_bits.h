@@ -7,16 +7,15 @@
 
 #include <cstdint>
 
+#include "core/result_codes.h"
+
 namespace trellion {
 
 class MemoryImage;
 
-// The code a lock that cannot be made throws (a VqdErrTag).
-inline constexpr std::int32_t kImageLockFailed = 101;
-
 class LockedImageBits {
   public:
-    // Throws kImageLockFailed when the image has no pixels to lock.
+    // Throws kErrNotSupported when the image has no pixels to lock.
     explicit LockedImageBits(const MemoryImage& image);
     LockedImageBits(const LockedImageBits&) = delete;
     LockedImageBits& operator=(const LockedImageBits&) = delete;

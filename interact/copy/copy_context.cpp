@@ -9,6 +9,7 @@
 #include "compute/expressions/expression_parents.h"
 #include "compute/measurements/measure_data.h"
 #include "compute/measurements/measurement.h"
+#include "core/result_codes.h"
 #include "interact/tool_construction.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_genera.h"
@@ -208,7 +209,7 @@ int codeOfRead(VqdErrTag read, GObj* made) {
         return kResultOutOfMemory;
     }
     if (isErrorCode(read) || made == nullptr) {
-        return kCopyParentsBreakRule;
+        return kResultObjectsNotDistinct;
     }
     return 0;
 }
@@ -310,7 +311,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     *made = nullptr;
     const int index = copyIndexOf(context, source);
     if (index < 0) {
-        return kCopyParentsBreakRule;
+        return kResultObjectsNotDistinct;
     }
     std::vector<GObj*> parents;
     {
@@ -319,7 +320,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
             const int at = copyIndexOf(context, parent);
             GObj* copy = at >= 0 ? context.map[static_cast<std::size_t>(at)].object : nullptr;
             if (copy == nullptr) {
-                return kCopyParentsBreakRule;
+                return kResultObjectsNotDistinct;
             }
             parents.push_back(copy);
         }
@@ -330,7 +331,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
     if (source->constraint != constraint::Free &&
         (!parentsSatisfyRule(source->constraint, parents.data(), count) ||
          checkParentGenera(parents.data(), count, source->constraint) == 0)) {
-        return kCopyParentsBreakRule;
+        return kResultObjectsNotDistinct;
     }
     // A matched given takes the place of the source's parent: the source's
     // kind must take it (a locus of loci traces no point).
@@ -338,7 +339,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
         CurrentSketchScope scope(context.source);
         for (std::int32_t i = 0; i < count; ++i) {
             if (check(source, i, parents[static_cast<std::size_t>(i)]) != 0) {
-                return kCopyParentsBreakRule;
+                return kResultObjectsNotDistinct;
             }
         }
     }
@@ -420,7 +421,7 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
 int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy) {
     *made = nullptr;
     if (index < 0 || index >= context.objectCount) {
-        return kCopyParentsBreakRule;
+        return kResultObjectsNotDistinct;
     }
     GObj* source = context.sourceObjects[static_cast<std::size_t>(index)];
     if (ensureCopier(context) != 0) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "interact/copy/copy_record_transfer.h"
 #include "model/objects/gobj.h"
 
@@ -73,9 +74,5 @@ int copyGObjToSketch(CopyContext& context, GObj* source, GObj** made, bool repla
 // empty calculation for a measured or calculated value), keeping a label
 // the user or the program gave the given. 0, 100 or 202.
 int copyGObjByIndex(CopyContext& context, GObj** made, int index, bool asCopy);
-
-// The result codes of the copier beyond the common ones.
-inline constexpr int kCopyParentsBreakRule = 202;
-inline constexpr int kCopyGivensUnmatched = 206;
 
 }  // namespace trellion

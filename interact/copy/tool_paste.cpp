@@ -144,7 +144,7 @@ int pasteGObjs(Sketch* tool, const UndoRecordHeader& name, const std::vector<GOb
         // Once the user has been told what is missing, no alert follows.
         const auto ask = interactServices().askForMissingGivens;
         const bool told = ask != nullptr && ask(tool, givens.data(), resolution.data(), static_cast<int>(count));
-        return told ? kResultCancelled : kCopyGivensUnmatched;
+        return told ? kResultCancelled : kResultGivensUnmatched;
     }
     const std::int32_t modeWas = sketch->mode;
     sketch->mode = kSketchApplyingTool;

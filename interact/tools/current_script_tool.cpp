@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "document/document_record.h"
 #include "interact/interact_state.h"
@@ -32,7 +33,6 @@ constexpr int kNextSelectItem = 168;
 constexpr int kGivenWordItem = 169;
 constexpr int kAssumedWordItem = 170;
 constexpr std::size_t kStatusUnits = 256;
-constexpr int kToolFolderChangesAlert = 151;
 // The command-state group that follows the front document's tools.
 constexpr int kToolCommandGroup = 4;
 
@@ -185,7 +185,7 @@ void markCurrentToolChanged() {
         }
     } else if (!state.toolFolderWarned) {
         state.toolFolderWarned = true;
-        alertError(kToolFolderChangesAlert, 0);
+        alertError(kResultToolFolderChanges, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "core/string_groups.h"
 #include "interact/copy/tool_arrays.h"
 #include "interact/tools/current_script_tool.h"
@@ -120,7 +121,7 @@ ToolClassification classifyToolObjects() {
             obj->visitStamp = stamps.derived;
         } else {
             if (includeMissing < 0) {
-                includeMissing = confirmError(kYesNoButtons, kIncludeMissingObjectsQuestion, 0);
+                includeMissing = confirmError(kYesNoButtons, kResultIncludeMissingObjects, 0);
             }
             if (includeMissing == 1) {
                 makeResult(obj, stamps, counts);
@@ -169,13 +170,13 @@ int buildToolFromSelection(Sketch** tool) {
     *tool = nullptr;
     Sketch* page = frontSketch();
     if (page == nullptr) {
-        return kNothingToBuild;
+        return kResultNothingToBuild;
     }
     CurrentSketchScope scope(page);
     const ToolClassification classes = classifyToolObjects();
     if (classes.givenCount == 0 && classes.stepCount == 0) {
-        alertError(kNothingToBuild, 0);
-        return kNothingToBuild;
+        alertError(kResultNothingToBuild, 0);
+        return kResultNothingToBuild;
     }
     std::vector<ToolRecord> records = buildToolRecords(classes);
     const int givenCount = classes.givenCount;
@@ -212,7 +213,7 @@ int buildToolFromSelection(Sketch** tool) {
         made->document = nullptr;
         freeSketch(made);
         setCurrentSketch(page);
-        return kToolNamingCancelled;
+        return kResultCancelled;
     }
     setSketchName(name.c_str(), made);
     updateScriptViewTitle(nullptr, made);

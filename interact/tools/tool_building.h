@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "interact/tools/genus_inference.h"
 
 namespace trellion {
 
 struct Sketch;
-
-// Nothing to build: the selection defines no step.
-inline constexpr int kNothingToBuild = 200;
-// Asked once when objects that do not exist follow from the selection.
-inline constexpr int kIncludeMissingObjectsQuestion = 201;
-inline constexpr int kToolNamingCancelled = 105;
 
 // The five consecutive analysis stamps; an object stamped below `chosen`
 // is not marked.

@@ -4,6 +4,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/result_codes.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/sketch/sketch.h"
 
@@ -97,7 +98,7 @@ int holdToolEntry(ToolList* list, int index, Sketch** tool) {
     *tool = nullptr;
     if (list == nullptr || index < 0 || index >= toolListCount(list) ||
         list->entries[static_cast<std::size_t>(index)].sketch == nullptr) {
-        return kToolUnavailable;
+        return kResultToolUnavailable;
     }
     ToolElement& entry = list->entries[static_cast<std::size_t>(index)];
     ++entry.busy;

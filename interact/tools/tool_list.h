@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/result_codes.h"
 #include "document/document_record.h"
 
 namespace trellion {
@@ -14,8 +15,6 @@ namespace trellion {
 struct Sketch;
 
 inline constexpr int kToolListGrowth = 5;
-// The entry has no sketch (its document is missing).
-inline constexpr int kToolUnavailable = 204;
 
 struct ToolList {
     // Its capacity is the list's capacity.

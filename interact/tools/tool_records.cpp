@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/result_codes.h"
 #include "document/sketch_records.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"
@@ -32,7 +33,7 @@ VqdErrTag setReadToolArrays(Sketch* tool, const std::vector<GObj*>& givens, bool
     pairs.reserve(givens.size());
     for (GObj* given : givens) {
         if (!isGenusId(given->genus) && !isGenusUnion(given->genus)) {
-            return kToolGivenGenusUnknown;
+            return kResultDocumentDamaged;
         }
         pairs.push_back({given, given->genus});
     }

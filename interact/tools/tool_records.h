@@ -13,9 +13,6 @@ namespace trellion {
 struct GObj;
 struct Sketch;
 
-// A given's genus that no genus of the table stands for.
-inline constexpr VqdErrTag kToolGivenGenusUnknown = 40;
-
 std::vector<GObj*> storedToolGivens(const Sketch& tool);
 // The givens (the tool's free objects, in their stored order) and their
 // genera as read; 40 when a given's genus is no genus, 100 out of memory.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/object_text/object_names.h"
@@ -26,7 +27,6 @@ namespace trellion {
 
 namespace {
 
-constexpr VqdErrTag kMergedTextAlert = 126;
 // A live reference to the second parent's first part.
 constexpr std::int32_t kPeggedReference = 2;
 
@@ -166,7 +166,7 @@ bool revealPeggedTarget(GObj* obj) {
         return false;
     }
     GObj* target = listPointer<GObj>(obj->parents, 1);
-    if (target == nullptr || confirmError(1, kMergedTextAlert, 0) == 0) {
+    if (target == nullptr || confirmError(1, kResultMergedText, 0) == 0) {
         return false;
     }
     if (target->hidden != kShown) {

@@ -1,3 +1,4 @@
+#include "core/result_codes.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/symbols/typed_characters.h"
 
@@ -58,7 +59,6 @@ constexpr std::int32_t kCaptionUndoName = 36;
 constexpr int kBeginListenerCode = 4;
 constexpr int kEndListenerCode = 5;
 constexpr int kSketchEditEndedCode = 3;
-constexpr VqdErrTag kEditorNotMade = 101;
 
 InPlaceEdit& edit() {
     return mathTextState().inPlaceEdit;
@@ -487,7 +487,7 @@ VqdErrTag beginCaptionEdit(GObj* obj, bool newCaption, bool valueMode,
     if (editor == nullptr) {
         freeMfsTree(tree);
         freeList(&references);
-        return kEditorNotMade;
+        return kErrNotSupported;
     }
     editor->callbacks.ended = onEditorEnded;
     // Cut, Copy and Clear follow whether the edit has text selected.

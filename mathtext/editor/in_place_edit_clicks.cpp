@@ -4,6 +4,7 @@
 
 #include "core/alerts.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/mathtext_state.h"
@@ -16,8 +17,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr VqdErrTag kBrokenLinkAlert = 127;
 
 struct EditClickTracker : TextTracker {
     GObj* highlighted = nullptr;
@@ -99,7 +98,7 @@ int filterPaste(MfsEditSession*, MfsNode** tree) {
         if (hooks.detachReferences != nullptr) {
             hooks.detachReferences(*tree);
         }
-        alertError(kBrokenLinkAlert, 0);
+        alertError(kResultCaptionLinksBroken, 0);
         state.pastingFromOtherSketch = false;
     } else if (hooks.rebindReferences != nullptr) {
         hooks.rebindReferences(*tree, &state.references);

@@ -7,6 +7,7 @@
 #include "commands/document_options_run.h"
 #include "commands/listed_tools.h"
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "interact/copy/tool_paste.h"
 #include "interact/current_tool.h"
 #include "interact/interact_services.h"
@@ -84,7 +85,7 @@ int copyListedTool(ToolEntries* list, int index, DocumentRecord* target) {
     if (target == nullptr || index < 0 || index >= static_cast<int>(list->size())) return 0;
     Sketch* tool = (*list)[static_cast<std::size_t>(index)].sketch;
     if (tool == nullptr) {
-        alertError(kToolUnavailable, 0);
+        alertError(kResultToolUnavailable, 0);
         return 0;
     }
     Sketch* copy = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/documents/vqd_app_doc.h"
 
+#include "core/result_codes.h"
 #include "document/picture_export.h"
 
 #include <QFileInfo>
@@ -26,10 +27,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr VqdErrTag kFileNotFound = 24;
-constexpr VqdErrTag kAlreadyOpen = 6;
-constexpr VqdErrTag kNoSketches = 45;
 
 // Writable for this user and not marked read-only (the marks count for
 // every user, so a read-only file stays read-only for the superuser too).
@@ -108,12 +105,12 @@ bool CVQDAppDoc::readDocumentFile(const QString& path, bool openElsewhere) {
     opensAsCopy_ = asCopy;
     if (!opensAsCopy_ && openElsewhere) {
         opensAsCopy_ = true;
-        if (code < kAlreadyOpen) code = kAlreadyOpen;
+        if (code < kResultAlreadyOpen) code = kResultAlreadyOpen;
     }
     if (code >= 20) {
         code = refineOpenFailure(code, path);
     } else if (record_ == nullptr || record_->currentPage == nullptr) {
-        code = kNoSketches;
+        code = kResultNoSketches;
         freeRecord();
     } else {
         boundToFile_ = !opensAsCopy_ && isWritableFile(path);
@@ -131,7 +128,7 @@ bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
     previousVersion_ = false;
     opensAsCopy_ = asCopy;
     if (code < 20 && (record_ == nullptr || record_->currentPage == nullptr)) {
-        code = kNoSketches;
+        code = kResultNoSketches;
         freeRecord();
     }
     if (!settleRead(code, QString::fromStdU16String(message))) return false;
@@ -142,7 +139,7 @@ bool CVQDAppDoc::readDocumentStream(StreamRef stream, const QString& name) {
 bool CVQDAppDoc::settleRead(VqdErrTag code, const QString& text) {
     lastCode_ = code;
     if (code != 0) {
-        if (code == kFileNotFound && text.isEmpty())
+        if (code == kErrFileNotFound && text.isEmpty())
             prompts_->showMessage(shell_texts::kFailedToOpen);
         else if (text.isEmpty())
             alertError(code, 0);
@@ -181,7 +178,7 @@ bool CVQDAppDoc::saveWebPage(const QString& path) {
     const VqdErrTag code = saveAppletPageToPath(record_, path.toStdU16String());
     lastCode_ = code;
     if (code == kResultCancelled) return false;
-    if (code == kAppletAllWritten || code == kAppletLeftOut) {
+    if (code == kResultAppletWritten || code == kResultAppletLeftOut) {
         if (confirmError(0, code, 1) == 1) {
             if (const std::int32_t opened = previewSavedPage(path); opened != 0) alertError(opened, 1);
         }

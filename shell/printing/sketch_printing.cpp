@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/alerts.h"
+#include "core/result_codes.h"
 #include "document/engine_startup.h"
 #include "draw/port/drawing_state.h"
 #include "model/sketch/current_sketch.h"
@@ -17,8 +18,6 @@
 namespace trellion {
 
 namespace {
-
-constexpr VqdErrTag kNothingPrintable = 438;
 
 PrintDialogRunner dialogRunner = nullptr;
 
@@ -41,7 +40,7 @@ Sketch* sketchOf(CVQDView* view) {
 bool somethingPrintable(Sketch* sketch) {
     CurrentSketchScope scope(sketch);
     if (sketch != nullptr && computePrintBounds(0)) return true;
-    alertError(kNothingPrintable, 0);
+    alertError(kResultNothingPrintable, 0);
     return false;
 }
 
@@ -116,8 +115,7 @@ void printCommand(CVQDView* view) {
     const int last = range && printer.toPage() > 0 ? printer.toPage() : count;
     const bool printed = printSketchPages(view, printer, info, first, last);
     finishSketchPrint(sketch);
-    constexpr VqdErrTag kPrintFailed = 437;
-    if (!printed) alertError(kPrintFailed, 0);
+    if (!printed) alertError(kResultPrintFailed, 0);
 }
 
 void printPreviewCommand(CVQDView* view) {

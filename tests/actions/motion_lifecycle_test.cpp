@@ -7,6 +7,7 @@
 #include "actions/marks/drag_marks.h"
 #include "actions/motions/motion_speed.h"
 #include "actions/motions/motion_starts.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "motion_fixture.h"
@@ -151,7 +152,7 @@ TEST_F(MotionLifecycleTest, RefusedStartsFreeTheMotion) {
     // A point on a path that is not defined cannot go along it.
     circle->defined = 0;
     MotionRec* m = newMotion(motion_kind::AlongPath, onCircle, circle, kMotionAround, 1);
-    EXPECT_EQ(startMotion(nullptr, m, nullptr), kPathUndefined);
+    EXPECT_EQ(startMotion(nullptr, m, nullptr), kResultPathMissing);
     EXPECT_EQ(motionCount(), 0);
     EXPECT_EQ(actionsState().activeModes, 0u);
 }

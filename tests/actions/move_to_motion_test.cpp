@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actions/motions/motion_speed.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "motion_fixture.h"
@@ -55,10 +56,10 @@ TEST_F(MoveToTest, SpeedZeroJumpsOnTheSecondTickAndEnds) {
 TEST_F(MoveToTest, AlreadyThereRefusesToStart) {
     GObj* p = freePointInSketch(100, 100);
     GObj* d = freePointInSketch(100, 100);
-    EXPECT_EQ(start(p, d, 3), kAlreadyThere);
+    EXPECT_EQ(start(p, d, 3), kResultPointsThere);
     EXPECT_FALSE(running());
     d->defined = 0;
-    EXPECT_EQ(start(p, d, 3), kDestinationUndefined);
+    EXPECT_EQ(start(p, d, 3), kResultDestinationMissing);
 }
 
 TEST_F(MoveToTest, FollowModeKeepsAimingAtAMovingDestination) {

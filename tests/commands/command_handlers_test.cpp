@@ -24,6 +24,7 @@
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/parameters/parameters.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
@@ -795,7 +796,7 @@ TEST_F(OnlineCollectionTest, OpensTheEncodedLocationAndRemembersAGoodCode) {
     ASSERT_EQ(opened().size(), 1u);
     EXPECT_EQ(opened()[0], u"duv://sharing.test/bazaarkeya%20b%2F%C3%A9");
     // Cancelled downloads say nothing, and the code is not remembered.
-    answer() = kDownloadCancelled;
+    answer() = kResultCancelled;
     run(handler_slot::OnlineCollection, kBazaarKeyRow);
     EXPECT_NE(opened()[1].find(u"%C3%A9%21"), std::u16string::npos);
     EXPECT_TRUE(alerts.alerts.empty());

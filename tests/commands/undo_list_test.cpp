@@ -6,6 +6,7 @@
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
+#include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
@@ -209,8 +210,8 @@ TEST_F(UndoListTest, JoinedRecordsAreOneStepForTheSavedPosition) {
 TEST_F(UndoListTest, NothingToReplayAnswers101AndStillDeselects) {
     GObj* a = freePointInSketch(0, 0);
     selectGObj(a);
-    EXPECT_EQ(replayUndoRecord(1), kNothingToReplay);
-    EXPECT_EQ(replayUndoRecord(0), kNothingToReplay);
+    EXPECT_EQ(replayUndoRecord(1), kErrNotSupported);
+    EXPECT_EQ(replayUndoRecord(0), kErrNotSupported);
     EXPECT_EQ(sketch->firstSelected, nullptr);
 }
 

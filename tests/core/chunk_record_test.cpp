@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "stream_contents.h"
 #include "support/engine_fixture.h"
 
@@ -103,8 +104,8 @@ TEST_F(ChunkRecordTest, ReadIntoComparesThePaddedLengthWithTheBuffer) {
         VqdErrTag result;
         std::uint32_t positionAfter;
     };
-    for (const Case& c : {Case{6, 0, 14}, Case{8, kChunkShorterThanBuffer, 0},
-                          Case{4, kChunkLongerThanBuffer, 0}}) {
+    for (const Case& c : {Case{6, 0, 14}, Case{8, kResultReadShort, 0},
+                          Case{4, kResultReadWithWarning, 0}}) {
         const StreamRef ref = streamOver(record);
         unsigned char buffer[8] = {};
         std::uint32_t tag = 0, length = 0;

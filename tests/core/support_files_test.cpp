@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/stream_codes.h"
+#include "core/result_codes.h"
 #include "support/engine_fixture.h"
 #include "temp_folder.h"
 

@@ -11,6 +11,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "core/status_prompt.h"
 #include "interact/tool_construction.h"
 #include "interact_fixture.h"
@@ -172,7 +173,7 @@ TEST_P(ToolScriptTest, MakesSelectsAndRecordsOneStep) {
     EXPECT_EQ(savedObjects(), after);
     ASSERT_EQ(replayUndoRecord(1), 0);
     EXPECT_EQ(savedObjects(), before);
-    EXPECT_EQ(replayUndoRecord(1), kNothingToReplay);
+    EXPECT_EQ(replayUndoRecord(1), kErrNotSupported);
 }
 
 using namespace constraint;

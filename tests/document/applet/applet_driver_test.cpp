@@ -4,6 +4,7 @@
 
 #include "actions/buttons/button_kind.h"
 #include "actions/entries/animation_entry.h"
+#include "core/result_codes.h"
 #include "model/geometry/packed_real.h"
 #include "applet_fixture.h"
 #include "document/applet/construction_line.h"
@@ -43,7 +44,7 @@ TEST_F(AppletPageTest, LinesAreNumberedInConstructionOrderAndParentsByTheirLines
     GObj* segment = constructInSketch(constraint::Segment, {a, b});
     VqdErrTag result = 0;
     const std::string text = constructionOf(exportPage(u"Sketch.vqd", &result));
-    EXPECT_EQ(result, kAppletAllWritten);
+    EXPECT_EQ(result, kResultAppletWritten);
     EXPECT_NE(text.find("{1} Point(100,80)"), std::string::npos) << text;
     EXPECT_NE(text.find("{3} Segment(2,1)"), std::string::npos) << text;
     // Each object carries its line + 1, and later stamps start above them all.
@@ -66,7 +67,7 @@ TEST_F(AppletPageTest, ObjectsLeftOutTakeTheirDependentsAndEndSelected) {
     selectGObj(a);
     VqdErrTag result = 0;
     const std::string text = constructionOf(exportPage(u"Sketch.vqd", &result));
-    EXPECT_EQ(result, kAppletLeftOut);
+    EXPECT_EQ(result, kResultAppletLeftOut);
     EXPECT_EQ(text.find("Point on object"), std::string::npos) << text;
     EXPECT_NE(text.find("{4} Segment(3,1)"), std::string::npos) << text;
     EXPECT_EQ(onArc->visitStamp, kAppletNotExported);
@@ -98,7 +99,7 @@ TEST_F(AppletPageTest, AnAnimateButtonOfOtherTargetsIsLeftOutWithWhatIsBuiltOnIt
     setAnimationEntryAt(good->constructionData, 1, entry);
     VqdErrTag result = 0;
     const std::string text = constructionOf(exportPage(u"Sketch.vqd", &result));
-    EXPECT_EQ(result, kAppletLeftOut);
+    EXPECT_EQ(result, kResultAppletLeftOut);
     // Each target's line and its path's; the speeds (at least 1); the
     // once-only bits; whether the applet runs it as the program does.
     EXPECT_NE(text.find("{9} AnimateButton("), std::string::npos) << text;

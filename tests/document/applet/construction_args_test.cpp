@@ -11,6 +11,7 @@
 #include "compute/expressions/expression_tokens.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/stream.h"
 #include "document/applet/construction_line.h"
 #include "document/applet/construction_rows.h"
@@ -205,7 +206,7 @@ TEST_F(ConstructionArgTest, WritersRefuseObjectsOfTheWrongKind) {
     for (const auto& [obj, code] : {std::pair{plot.obj(), 23}, std::pair{plot.obj(), 24}, std::pair{animate.obj(), 21}}) {
         VqdErrTag result = 0;
         written(obj, {code}, true, &result);
-        EXPECT_EQ(result, kAppletWrongObject) << code;
+        EXPECT_EQ(result, kErrNotSupported) << code;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/memory_reserve.h"
+#include "core/result_codes.h"
 #include "core/stream.h"
 #include "document/web/json_writer.h"
 #include "support/comma_locale.h"
@@ -169,7 +170,7 @@ TEST_F(JsonWriterTest, AFailedOpeningEndsTheMemberWithOne) {
     ASSERT_EQ(newFixedBufferStream(buffer, sizeof buffer, 0, &small.stream), 0);
     JsonLevel level;
     jsonContainer(small, kJsonOpenObject, level);
-    EXPECT_EQ(jsonMemberInt(small, "a", 1), kJsonOpeningFailed);
+    EXPECT_EQ(jsonMemberInt(small, "a", 1), kResultJsonOpeningFailed);
     EXPECT_NE(jsonContainer(small, kJsonCloseObject, level), 0);
     freeStream(small.stream);
 }

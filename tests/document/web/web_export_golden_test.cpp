@@ -15,6 +15,7 @@
 #include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_entries.h"
 #include "core/list_arena.h"
+#include "core/result_codes.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_labels.h"
@@ -337,7 +338,7 @@ TEST_P(WebGoldenTest, MatchesTheKeptTextAndParses) {
     const std::string text = exported(document, &code);
     expectReferencesResolve(parsed(text));
     const std::string written = withoutPictureBytes(text);
-    EXPECT_EQ(code, kWebExportComplete);
+    EXPECT_EQ(code, kResultAppletWritten);
     const std::string path = goldenPath(GetParam().file);
     if (std::getenv("TRELLION_UPDATE_REFERENCE") != nullptr) std::ofstream(path, std::ios::binary) << written;
     const std::string kept = readFile(path);
@@ -349,7 +350,6 @@ INSTANTIATE_TEST_SUITE_P(Documents, WebGoldenTest, ::testing::ValuesIn(kGoldenDo
                          [](const ::testing::TestParamInfo<GoldenDocument>& document) {
                              return std::string(document.param.file);
                          });
-
 
 }  // namespace
 }  // namespace trellion

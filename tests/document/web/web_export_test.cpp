@@ -11,6 +11,7 @@
 #include "actions/pictures/picture_creation.h"
 #include "core/native_path.h"
 #include "compute/parameters/parameters.h"
+#include "core/result_codes.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/captions/text_reference_hooks.h"
@@ -90,9 +91,9 @@ TEST_F(WebExportRunTest, PageNamesChooseToolsPreferencesAndOrdinaryPages) {
     };
     const Case cases[] = {
         {"a tool named after the colon", {{u"zlb tool:  word", givenPoint}, {u"Page", plainPoint}}, 16, 1, 1},
-        {"the prefix alone", {{u"ZLB Tool", givenPoint}}, kWebExportBadTool, 0, 0},
-        {"a colon and no name", {{u"ZLB Tool:  ", givenPoint}}, kWebExportBadTool, 0, 0},
-        {"a tool without givens", {{u"ZLB Tool: word", plainPoint}}, kWebExportBadTool, 0, 0},
+        {"the prefix alone", {{u"ZLB Tool", givenPoint}}, kResultToolUnavailable, 0, 0},
+        {"a colon and no name", {{u"ZLB Tool:  ", givenPoint}}, kResultToolUnavailable, 0, 0},
+        {"a tool without givens", {{u"ZLB Tool: word", plainPoint}}, kResultToolUnavailable, 0, 0},
         {"the Label tool needs none", {{u"ZLB Tool: Label", plainPoint}}, 16, 1, 1},
         {"a preferences page", {{u"zlb preferences of the author", plainPoint}, {u"Page", plainPoint}}, 16, 1, 0},
     };
@@ -126,7 +127,7 @@ TEST_F(WebExportRunTest, CaptionsOfThePreferencesPageBecomeAuthorPreferences) {
     ASSERT_NE(document, nullptr);
     VqdErrTag code = 0;
     const QJsonObject root = parsed(exported(document, &code));
-    EXPECT_EQ(code, kWebExportComplete);
+    EXPECT_EQ(code, kResultAppletWritten);
     const QJsonObject preferences = root["metadata"].toObject()["authorPreferences"].toObject();
     EXPECT_EQ(preferences.keys(), QStringList{"key"});
     EXPECT_EQ(preferences["key"].toString(), "some value");
@@ -139,7 +140,7 @@ TEST_F(WebExportRunTest, ADocumentWithoutOrdinaryPagesGainsOneAndIsModified) {
     setDocumentModified(document, false);
     VqdErrTag code = 0;
     const QJsonObject root = parsed(exported(document, &code));
-    EXPECT_EQ(code, kWebExportComplete);
+    EXPECT_EQ(code, kResultAppletWritten);
     EXPECT_EQ(document->pages.size(), 3u);
     EXPECT_TRUE(isDocumentModified(document));
     const QJsonArray pages = root["pages"].toArray();
@@ -150,7 +151,7 @@ TEST_F(WebExportRunTest, ADocumentWithoutOrdinaryPagesGainsOneAndIsModified) {
     // One page of a tool exported alone gains one too.
     document->currentPage = document->pages[0];
     parsed(exported(document, &code, {}, true));
-    EXPECT_EQ(code, kWebExportComplete);
+    EXPECT_EQ(code, kResultAppletWritten);
     EXPECT_EQ(document->pages.size(), 4u);
 }
 
@@ -204,7 +205,7 @@ TEST_F(WebExportRunTest, SoundButtonsWriteNoButtonMembersAndSayWhy) {
         ::testing::internal::CaptureStderr();
         const std::string text = exported(document, &code);
         const std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, kWebExportComplete) << type;
+        EXPECT_EQ(code, kResultAppletWritten) << type;
         EXPECT_EQ(errors, "Unsupported: ActionButton_C " + std::to_string(type) + "\n");
         const QJsonObject button = parsed(text)["pages"].toArray()[0].toObject()["objects"].toObject()["1"].toObject();
         EXPECT_EQ(button["kind"].toString(), "Button") << text;
@@ -284,7 +285,7 @@ TEST_F(WebExportRunTest, AnInvalidPageWritesNothing) {
     for (int page : {-2, 1, 99}) {
         StreamRef ref = 0;
         ASSERT_EQ(newMemoryStream(0, &ref, 0), 0);
-        EXPECT_EQ(exportWebJson(ref, document, {}, page), kWebExportBadPage);
+        EXPECT_EQ(exportWebJson(ref, document, {}, page), kErrInvalidArgument);
         EXPECT_TRUE(testing::streamBytes(ref).empty());
     }
 }
@@ -311,7 +312,7 @@ TEST_F(WebExportRunTest, PicturesGoToTheFolderAsPngWhateverTheirBytes) {
     const std::filesystem::path folder = scratch();
     VqdErrTag code = 0;
     const QJsonObject root = parsed(exported(document, &code, wide(folder)));
-    EXPECT_EQ(code, kWebExportComplete);
+    EXPECT_EQ(code, kResultAppletWritten);
     const QJsonArray pictures = root["resources"].toObject()["pictures"].toArray();
     ASSERT_EQ(pictures.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -333,14 +334,14 @@ TEST_F(WebExportRunTest, AFileExportReplacesTheTargetOnlyWhenComplete) {
     const std::filesystem::path target = scratch() / "export.json";
     std::ofstream(target) << "old";
     DocumentRecord* refused = reopened({{u"ZLB Tool", givenPoint}});
-    EXPECT_EQ(exportDocumentJsonToFile(wide(target), refused, {}), kWebExportBadTool);
+    EXPECT_EQ(exportDocumentJsonToFile(wide(target), refused, {}), kResultToolUnavailable);
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()),
                             std::filesystem::directory_iterator()),
               1);
 
     DocumentRecord* document = reopened({{u"", plainPoint}});
-    EXPECT_EQ(exportDocumentJsonToFile(wide(target), document, {}), kWebExportComplete);
+    EXPECT_EQ(exportDocumentJsonToFile(wide(target), document, {}), kResultAppletWritten);
     EXPECT_EQ(readFile(target), exported(document));
 }
 
@@ -363,7 +364,7 @@ TEST_F(WebExportRunTest, SavingAndReopeningChangesNothingInTheExport) {
 TEST_F(WebExportRunTest, TheEdgeSchemaNamesEveryRoleOnce) {
     StreamRef ref = 0;
     ASSERT_EQ(newMemoryStream(0, &ref, 0), 0);
-    EXPECT_EQ(exportConstraintEdgeSchema(ref), kWebExportComplete);
+    EXPECT_EQ(exportConstraintEdgeSchema(ref), kResultAppletWritten);
     const QJsonObject schema = parsed(testing::streamBytes(ref));
     const QStringList edgeNames = {"dEdge", "rEdge", "iEdge", "tEdge", "mEdge", "zEdge", "oEdge", "nEdge"};
     for (const QJsonValue& constraint : schema) {

@@ -1,6 +1,7 @@
 // Memory images: the border that repeats the edges, the DIB a picture is
 // copied and stored as, the colour key of imported images, resolution
 // scaling, and the encoded bytes kept beside the pixels.
+#include "core/result_codes.h"
 #include "draw/pictures/memory_image.h"
 
 #include <gtest/gtest.h>
@@ -280,7 +281,7 @@ TEST(MemoryImageTest, LockedBitsReadTheWholeBitmapOrThrow) {
     try {
         LockedImageBits failed(empty);
     } catch (std::int32_t code) {
-        EXPECT_EQ(code, kImageLockFailed);
+        EXPECT_EQ(code, kErrNotSupported);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/result_codes.h"
 #include "custom_tool_fixture.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/genus_inference.h"
@@ -76,7 +77,7 @@ TEST_F(ToolBuildingTest, SelectionsThatDefineNothingAreRefusedWith200) {
         selectGObj(a);
         selectGObj(c.withCircle ? constructInSketch(constraint::CircleFromTwoPoints, {a, b}) : b);
         Sketch* tool = nullptr;
-        EXPECT_EQ(build(&tool), kNothingToBuild);
+        EXPECT_EQ(build(&tool), kResultNothingToBuild);
         EXPECT_EQ(tool, nullptr);
         ASSERT_EQ(alerts->alerts.size(), 1u);
         EXPECT_EQ(alerts->alerts[0].title, u"Custom Tool");
@@ -123,7 +124,7 @@ TEST_F(ToolBuildingTest, ObjectsThatDoNotExistAreAskedAboutOnce) {
         int answer;
         int code;
     };
-    for (const Case answer : {Case{kAlertButtonNo, kNothingToBuild}, Case{kAlertButtonYes, 0}}) {
+    for (const Case answer : {Case{kAlertButtonNo, kResultNothingToBuild}, Case{kAlertButtonYes, 0}}) {
         deselectAll();
         for (GObj* point : {a, b, c, d, e, f}) {
             selectGObj(point);
@@ -158,7 +159,7 @@ TEST_F(ToolBuildingTest, CancellingTheNameKeepsThePreviousToolAndFreesTheNewOne)
         return false;
     });
     Sketch* tool = nullptr;
-    EXPECT_EQ(build(&tool), kToolNamingCancelled);
+    EXPECT_EQ(build(&tool), kResultCancelled);
     EXPECT_EQ(tool, nullptr);
     EXPECT_NE(asked, nullptr);
     EXPECT_EQ(currentScriptTool(), previous);

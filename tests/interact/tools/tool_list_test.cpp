@@ -3,6 +3,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include "core/result_codes.h"
 #include "custom_tool_fixture.h"
 #include "interact/tools/current_script_tool.h"
 
@@ -43,7 +44,7 @@ TEST_F(ToolListTest, TheSixthEntryGrowsTheListByFiveAndKeepsTheEntries) {
     EXPECT_EQ(list->entries[2].busy, 1);
     // The empty sixth entry cannot be held.
     Sketch* none = nullptr;
-    EXPECT_EQ(holdToolEntry(list, 5, &none), kToolUnavailable);
+    EXPECT_EQ(holdToolEntry(list, 5, &none), kResultToolUnavailable);
     EXPECT_EQ(none, nullptr);
     releaseToolEntry(list, held);
     EXPECT_EQ(list->entries[2].busy, 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/result_codes.h"
 #include "core/stream.h"
 #include "custom_tool_fixture.h"
 #include "document/document_file.h"
@@ -163,7 +164,7 @@ TEST_F(ToolRecordsTest, AGivenOfNoKnownGenusIsRefusedWith40) {
         SCOPED_TRACE(unknown);
         const GenusId was = givens[1]->genus;
         givens[1]->genus = unknown;
-        EXPECT_EQ(setReadToolArrays(tool, givens, false, 4), kToolGivenGenusUnknown);
+        EXPECT_EQ(setReadToolArrays(tool, givens, false, 4), kResultDocumentDamaged);
         givens[1]->genus = was;
         EXPECT_EQ(givenGenera(*tool), before);
     }
