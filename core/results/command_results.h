@@ -91,7 +91,7 @@
     X(kResultToolUnavailable, 204)                                                  \
     /* Asks whether to replace a custom tool of the same name. */                   \
     X(kResultDuplicateToolName, 205)                                                \
-    /* The givens of a tool could not be matched; never shown. */                   \
+    /* The givens of a tool could not be matched: the missing-givens dialog. */          \
     X(kResultGivensUnmatched, 206)                                                  \
     /* Example Tools cannot be made in the chosen Tool Folder. */                   \
     X(kResultExampleToolsLocked, 207)
