@@ -14,6 +14,7 @@
 
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 
 namespace trellion {
 

@@ -1,4 +1,5 @@
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 
 #include <cerrno>
 

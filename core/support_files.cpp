@@ -6,6 +6,7 @@
 
 #include "core/native_path.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "core/string_groups.h"
 
 namespace trellion {

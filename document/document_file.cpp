@@ -10,6 +10,7 @@
 #include "core/chunk_record.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "core/stream_files.h"
 #include "core/string_groups.h"
 #include "core/text_encoding.h"

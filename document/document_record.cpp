@@ -7,6 +7,7 @@
 
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "document/page_switching.h"
 #include "model/model_services.h"
 #include "model/paths/random_generator.h"

@@ -13,6 +13,7 @@
 #include "core/default_text_style.h"
 #include "core/list_arena.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "document/picture_records.h"
 #include "document/record_reading.h"
 #include "document/style_tables.h"

@@ -9,6 +9,7 @@
 #include "core/global_memory.h"
 #include "core/picture_chunk.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "document/document_file.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/memory_image.h"

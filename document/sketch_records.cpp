@@ -8,6 +8,7 @@
 #include "core/chunk_record.h"
 #include "core/list_arena_tail.h"
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "core/text_encoding.h"
 #include "document/busy_period.h"
 #include "document/document_record.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/result_codes.h"
+#include "core/stream_codes.h"
 #include "support/engine_fixture.h"
 #include "temp_folder.h"
 
