@@ -28,14 +28,14 @@ TRELLION_COMMAND_RESULTS(TRELLION_DECLARE_RESULT)
 TRELLION_LINK_RESULTS(TRELLION_DECLARE_RESULT)
 #undef TRELLION_DECLARE_RESULT
 
-// Two numbers carry a second meaning inside one module that never passes it
-// on as the first; both numbers are fixed by stored behaviour and the alert
-// rows, so they stay out of the tables.
+// Two numbers keep a second meaning, each inside one module, because that
+// module's callers are built on it; they stay out of the tables.
 // A record transfer was asked for a direction it does not know; 31 is also
-// the stream layer's other file error (kErrOtherFile).
+// the stream layer's other file error (kErrOtherFile). Both are errors shown
+// with the generic texts, so the user cannot tell them apart anyway.
 inline constexpr VqdErrTag kResultBadTransferMode = 31;
-// A JSON member could not write its container's pending opening; 1 is also
-// the older-document warning (kResultOlderDocument).
+// A JSON member could not write its container's pending opening; 1 is also the
+// older-document warning (kResultOlderDocument), which a failed export shows.
 inline constexpr VqdErrTag kResultJsonOpeningFailed = 1;
 
 // Every code of the tables, for the clash check.
