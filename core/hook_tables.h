@@ -55,10 +55,11 @@ void walkHookEntries(const Table& table, const HookEntryVisit& visit) {
 // Registers the table of type Type that the expression names (evaluated only
 // when the tables are walked). Used once per table, at namespace scope in the
 // file that defines the table's object.
-#define TRELLION_HOOK_TABLE(Type, ...)                                                                 \
-    namespace {                                                                                        \
-    const ::trellion::hook_tables_detail::Registration hookTableRegistration_##Type{::trellion::HookTable{ \
-        #Type, [](const ::trellion::HookEntryVisit& visit) {                                           \
-            ::trellion::walkHookEntries(static_cast<const Type&>(__VA_ARGS__), visit);                  \
-        }}};                                                                                           \
+#define TRELLION_HOOK_TABLE(Type, ...)                                               \
+    namespace {                                                                      \
+    const ::trellion::hook_tables_detail::Registration hookTableRegistration_##Type{ \
+        ::trellion::HookTable{#Type, [](const ::trellion::HookEntryVisit& visit) {   \
+                                  ::trellion::walkHookEntries(                       \
+                                      static_cast<const Type&>(__VA_ARGS__), visit); \
+                              }}};                                                   \
     }

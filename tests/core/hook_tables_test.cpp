@@ -33,24 +33,28 @@ std::vector<std::string> walked(const MixedHookTable& table) {
 
 TEST(HookTableWalk, VisitsEveryHookByNameAndPassesOverOtherFields) {
     MixedHookTable table;
-    EXPECT_EQ(walked(table), (std::vector<std::string>{"beep-", "measure-", "opener-", "refresh-"}));
+    EXPECT_EQ(walked(table),
+              (std::vector<std::string>{"beep-", "measure-", "opener-", "refresh-"}));
     table.beep = [] {};
     table.measure = [](int x) { return x; };
     table.opener = [](int) { return true; };
     table.label = "set";
-    EXPECT_EQ(walked(table), (std::vector<std::string>{"beep+", "measure+", "opener+", "refresh-"}));
+    EXPECT_EQ(walked(table),
+              (std::vector<std::string>{"beep+", "measure+", "opener+", "refresh-"}));
 }
 
 TEST(HookTableWalk, ARegisteredTableIsWalkedThroughItsObject) {
     const HookTable* found = nullptr;
     for (const HookTable& table : hookTables())
-        if (table.name == "MixedHookTable") found = &table;
+        if (table.name == "MixedHookTable")
+            found = &table;
     ASSERT_NE(found, nullptr);
     mixedTable = {};
     mixedTable.refresh = [] {};
     std::vector<std::string> filled;
     found->walk([&](std::string_view entry, bool isFilled) {
-        if (isFilled) filled.emplace_back(entry);
+        if (isFilled)
+            filled.emplace_back(entry);
     });
     EXPECT_EQ(filled, std::vector<std::string>{"refresh"});
     mixedTable = {};

@@ -24,23 +24,28 @@ TEST_F(ServiceHooksTest, TheProgramsStartUpFillsEveryHookNotLeftEmptyOnPurpose) 
     std::vector<std::string> empty;
     std::set<std::string> tables;
     for (const HookTable& table : hookTables()) {
-        EXPECT_TRUE(tables.insert(std::string(table.name)).second) << table.name << " is registered twice";
+        EXPECT_TRUE(tables.insert(std::string(table.name)).second)
+            << table.name << " is registered twice";
         table.walk([&](std::string_view hook, bool filled) {
-            if (!filled) empty.push_back(std::string(table.name) + "::" + std::string(hook));
+            if (!filled)
+                empty.push_back(std::string(table.name) + "::" + std::string(hook));
         });
     }
     // A registration the linker dropped would hide a whole table: one table
     // of each layer must have reached the list.
     for (const char* table : {"DisplayServices", "ModelServices", "MathTextState", "ComputeState",
-                              "DocumentFileServices", "ActionsState", "InteractServices", "CommandServices",
-                              "ShellState", "DialogsState"})
+                              "DocumentFileServices", "ActionsState", "InteractServices",
+                              "CommandServices", "ShellState", "DialogsState"})
         EXPECT_TRUE(tables.count(table)) << table << " is not registered";
     for (int slot = 0; slot < kCommandHandlerCount; ++slot)
         if (slot != handler_slot::Unused && commandHandler(slot) == nullptr)
             empty.push_back("CommandHandlerTable::" + std::to_string(slot));
-    if (drawPortServices() == nullptr) empty.push_back("DrawPortServices");
-    if (sketchServices() == nullptr) empty.push_back("SketchServices");
-    if (shellServices() == nullptr) empty.push_back("ShellServices");
+    if (drawPortServices() == nullptr)
+        empty.push_back("DrawPortServices");
+    if (sketchServices() == nullptr)
+        empty.push_back("SketchServices");
+    if (shellServices() == nullptr)
+        empty.push_back("ShellServices");
 
     std::set<std::string> onPurpose;
     for (const HookLeftEmpty& hook : hooksLeftEmpty())
@@ -51,7 +56,8 @@ TEST_F(ServiceHooksTest, TheProgramsStartUpFillsEveryHookNotLeftEmptyOnPurpose) 
         stillListed.erase(hook);
     }
     // A hook on the list that the program fills after all is taken off it.
-    for (const std::string& hook : stillListed) ADD_FAILURE() << hook << " is filled but listed as left empty";
+    for (const std::string& hook : stillListed)
+        ADD_FAILURE() << hook << " is filled but listed as left empty";
 }
 
 }  // namespace
