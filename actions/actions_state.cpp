@@ -1,5 +1,6 @@
 #include "actions/actions_state.h"
 
+#include "core/hook_tables.h"
 #include "model/model_services.h"
 
 namespace trellion {
@@ -11,6 +12,7 @@ ActionsState gState;
 ActionsState& actionsState() {
     return gState;
 }
+TRELLION_HOOK_TABLE(ActionsState, actionsState())
 
 void resetActionsState() {
     gState = ActionsState{};

@@ -1,5 +1,6 @@
 #include "commands/commands_state.h"
 
+#include "core/hook_tables.h"
 #include "core/task_list.h"
 
 namespace trellion {
@@ -11,6 +12,8 @@ CommandsState state;
 CommandsState& commandsState() {
     return state;
 }
+TRELLION_HOOK_TABLE(ConstructionProgramServices, commandsState().undo.programs)
+TRELLION_HOOK_TABLE(MenuState, commandsState().menus)
 
 void resetCommandsState() {
     if (state.refreshTask.active != 0) {
@@ -35,9 +38,11 @@ void setMenuHost(MenuHost* host) {
 EditServices& editServices() {
     return state.edit;
 }
+TRELLION_HOOK_TABLE(EditServices, editServices())
 
 CommandServices& commandServices() {
     return state.services;
 }
+TRELLION_HOOK_TABLE(CommandServices, commandServices())
 
 }  // namespace trellion

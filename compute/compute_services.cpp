@@ -2,6 +2,7 @@
 
 #include "compute/compute_state.h"
 #include "compute/derivatives/radians_question.h"
+#include "core/hook_tables.h"
 
 namespace trellion {
 
@@ -16,6 +17,7 @@ void setComputeServices(const ComputeServices& s) {
 const ComputeServices& computeServices() {
     return services;
 }
+TRELLION_HOOK_TABLE(ComputeServices, computeServices())
 
 void resetComputeState() {
     services = {};

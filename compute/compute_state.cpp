@@ -2,6 +2,7 @@
 
 #include "compute/calculator/calc_editor.h"
 #include "compute/sampling/locus_path.h"
+#include "core/hook_tables.h"
 
 namespace trellion {
 
@@ -12,6 +13,7 @@ ComputeState state{defaultMeasureRows()};
 ComputeState& computeState() {
     return state;
 }
+TRELLION_HOOK_TABLE(ComputeState, computeState())
 
 void resetComputeModuleState() {
     abandonCalcEdit();

@@ -1,6 +1,7 @@
 #include "core/display_metrics.h"
 
 #include "core/float_to_int.h"
+#include "core/hook_tables.h"
 
 #include <locale.h>
 #include <bit>
@@ -63,6 +64,7 @@ void setDisplayServices(const DisplayServices& table) {
 const DisplayServices& displayServices() {
     return services;
 }
+TRELLION_HOOK_TABLE(DisplayServices, displayServices())
 
 void initDisplayMetrics() {
     metrics = kDefaultDisplayMetrics;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "core/hook_tables.h"
 #include "mathtext/mathtext_state.h"
 
 namespace trellion {
@@ -13,6 +14,7 @@ DialogsState state;
 DialogsState& dialogsState() {
     return state;
 }
+TRELLION_HOOK_TABLE(DialogsState, dialogsState())
 
 void resetDialogsState() {
     state = DialogsState{};

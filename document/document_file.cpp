@@ -8,6 +8,7 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "core/stream_codes.h"
@@ -563,6 +564,7 @@ void setDocumentFileServices(const DocumentFileServices& services) {
 const DocumentFileServices& documentFileServices() {
     return state.services;
 }
+TRELLION_HOOK_TABLE(DocumentFileServices, documentFileServices())
 
 std::int32_t documentFormatVersion(int saveFormat, int entryKind, bool readerSide) {
     if (entryKind < 0 || entryKind >= kEntryKindCount) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/hook_tables.h"
 #include "core/string_groups.h"
 
 namespace trellion {
@@ -64,6 +65,7 @@ void setDocumentNameServices(const DocumentNameServices& services) {
 const DocumentNameServices& documentNameServices() {
     return state.services;
 }
+TRELLION_HOOK_TABLE(DocumentNameServices, documentNameServices())
 
 void resetDocumentNames() {
     state.untitledCounter = 0;

@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "core/stream_codes.h"
@@ -91,6 +92,7 @@ void setDocumentShellServices(const DocumentShellServices& services) {
 const DocumentShellServices& documentShellServices() {
     return state.shell;
 }
+TRELLION_HOOK_TABLE(DocumentShellServices, documentShellServices())
 
 VqdErrTag newDocument(DocumentRecord** out, void* owner) {
     *out = nullptr;

@@ -7,6 +7,7 @@
 #include "core/default_text_style.h"
 #include "core/display_metrics.h"
 #include "core/engine_strings.h"
+#include "core/hook_tables.h"
 #include "core/listeners.h"
 #include "core/memory_reserve.h"
 #include "core/status_prompt.h"
@@ -103,6 +104,7 @@ void setEngineStartHooks(const EngineStartHooks& hooks) {
 const EngineStartHooks& engineStartHooks() {
     return state.hooks;
 }
+TRELLION_HOOK_TABLE(EngineStartHooks, engineStartHooks())
 
 void setUpperLayerEntries(const UpperLayerEntries& entries) {
     state.upperLayers = entries;
@@ -111,6 +113,7 @@ void setUpperLayerEntries(const UpperLayerEntries& entries) {
 const UpperLayerEntries& upperLayerEntries() {
     return state.upperLayers;
 }
+TRELLION_HOOK_TABLE(UpperLayerEntries, upperLayerEntries())
 
 void exitOutOfMemory() {
     std::_Exit(1);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/hook_tables.h"
 #include "core/listeners.h"
 #include "core/task_list.h"
 #include "document/document_record.h"
@@ -73,6 +74,7 @@ void setPageSwitchServices(const PageSwitchServices& services) {
 const PageSwitchServices& pageSwitchServices() {
     return state.services;
 }
+TRELLION_HOOK_TABLE(PageSwitchServices, pageSwitchServices())
 
 VqdErrTag switchPage(int fromIndex, DocumentRecord* document, int toIndex) {
     Sketch* const previous = currentSketch();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include "core/hook_tables.h"
 #include "draw/port/device_context.h"
 #include "draw/export/emf_writer.h"
 #include "draw/port/draw_port.h"
@@ -150,6 +151,7 @@ std::optional<QImage> renderSketchBitmap(int factor, const Rect16& rect, Picture
 PictureExportHooks& pictureExportHooks() {
     return hooks;
 }
+TRELLION_HOOK_TABLE(PictureExportHooks, pictureExportHooks())
 
 MetafileGeometry metafileGeometry(const Rect16& rect) {
     MetafileGeometry g;

@@ -7,6 +7,7 @@
 #include "core/chunk_record.h"
 #include "core/dib_block.h"
 #include "core/global_memory.h"
+#include "core/hook_tables.h"
 #include "core/picture_chunk.h"
 #include "core/result_codes.h"
 #include "core/stream_codes.h"
@@ -88,6 +89,7 @@ void setPictureObjectHooks(const PictureObjectHooks& hooks) {
 const PictureObjectHooks& pictureObjectHooks() {
     return state.hooks;
 }
+TRELLION_HOOK_TABLE(PictureObjectHooks, pictureObjectHooks())
 
 bool storesPictureImage(const GObj* object) {
     return object->kind == kind::Picture &&

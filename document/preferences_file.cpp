@@ -9,6 +9,7 @@
 #include "core/default_text_style.h"
 #include "core/display_metrics.h"
 #include "core/font_lookup.h"
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/stream_files.h"
 #include "core/text_encoding.h"
@@ -153,6 +154,7 @@ void setPreferenceFontServices(const PreferenceFontServices& services) {
 const PreferenceFontServices& preferenceFontServices() {
     return state.fonts;
 }
+TRELLION_HOOK_TABLE(PreferenceFontServices, preferenceFontServices())
 
 void setPreferencesPath(std::u16string path) {
     state.path = std::move(path);

@@ -6,6 +6,7 @@
 
 #include "core/byte_order.h"
 #include "core/chunk_record.h"
+#include "core/hook_tables.h"
 #include "core/list_arena_tail.h"
 #include "core/result_codes.h"
 #include "core/stream_codes.h"
@@ -538,6 +539,7 @@ void setSketchRecordServices(const SketchRecordServices& services) {
 const SketchRecordServices& sketchRecordServices() {
     return state.services;
 }
+TRELLION_HOOK_TABLE(SketchRecordServices, sketchRecordServices())
 
 VqdErrTag writeSketch(StreamRef ref, Sketch* sketch, bool page, bool currentFormat,
                       const StreamFormatInfo& info) {

@@ -1,5 +1,7 @@
 #include "interact/interact_state.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -14,6 +16,7 @@ InteractState& interactState() {
 PointerTrackState& pointerState() {
     return gState.pointer;
 }
+TRELLION_HOOK_TABLE(PointerTrackState, pointerState())
 
 void resetInteractState() {
     // Tasks and overlays of the old record leave their lists first (only
@@ -33,6 +36,7 @@ void resetInteractState() {
 InteractServices& interactServices() {
     return gServices;
 }
+TRELLION_HOOK_TABLE(InteractServices, interactServices())
 
 void resetInteractServices() {
     gServices = InteractServices{};

@@ -1,5 +1,7 @@
 #include "mathtext/mathtext_state.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,10 +11,13 @@ MathTextState state;
 MathTextState& mathTextState() {
     return state;
 }
+TRELLION_HOOK_TABLE(MathTextState, mathTextState())
+TRELLION_HOOK_TABLE(InPlaceEditServices, mathTextState().inPlaceEditServices)
 
 TextReferenceHooks& textReferenceHooks() {
     return state.textReferenceHooks;
 }
+TRELLION_HOOK_TABLE(TextReferenceHooks, textReferenceHooks())
 
 void resetMathTextState() {
     state = MathTextState{};

@@ -1,5 +1,7 @@
 #include "model/model_services.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,6 +11,7 @@ ModelServices gServices{};
 ModelServices& modelServices() {
     return gServices;
 }
+TRELLION_HOOK_TABLE(ModelServices, modelServices())
 
 void resetModelServices() {
     gServices = ModelServices{};

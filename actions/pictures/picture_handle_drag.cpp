@@ -10,6 +10,7 @@
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_undo_record.h"
+#include "core/hook_tables.h"
 #include "core/list_arena.h"
 #include "core/memory_reserve.h"
 #include "core/task_list.h"
@@ -344,6 +345,7 @@ void setPictureDragHooks(const PictureDragHooks& hooks) {
 const PictureDragHooks& pictureDragHooks() {
     return gHooks;
 }
+TRELLION_HOOK_TABLE(PictureDragHooks, pictureDragHooks())
 
 bool pictureClickTracker(GObj* picture, Point16 point, int, void** tracker) {
     const int corner = cornerUnder(picture, point);

@@ -9,6 +9,7 @@
 #include "commands/command_entries.h"
 #include "commands/text_style_undo.h"
 #include "commands/command_services.h"
+#include "core/hook_tables.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
@@ -154,6 +155,7 @@ CommandHandlerState& commandHandlerState() {
 CommandHandlerServices& commandHandlerServices() {
     return commandsState().handlerState.services;
 }
+TRELLION_HOOK_TABLE(CommandHandlerServices, commandHandlerServices())
 
 std::int32_t quitCommand(std::int32_t) {
     endToolPlayback();

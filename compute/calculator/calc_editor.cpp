@@ -8,6 +8,7 @@
 #include "compute/calculator/calc_editor_state.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/expressions/expression_parents.h"
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 
 namespace trellion {
@@ -99,6 +100,7 @@ void setCalcEditorServices(const CalcEditorServices& replacement) {
 const CalcEditorServices& calcEditorServices() {
     return services;
 }
+TRELLION_HOOK_TABLE(CalcEditorServices, calcEditorServices())
 
 bool isCalcOpening(ExprToken token) {
     return token == kTokenOpenParen || tokenClass(token) == kClassFunction ||

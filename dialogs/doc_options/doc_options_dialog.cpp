@@ -14,6 +14,7 @@
 #include "commands/page_links.h"
 #include "commands/page_working_copy.h"
 #include "commands/tool_list_editing.h"
+#include "core/hook_tables.h"
 #include "core/string_groups.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/dialogs_state.h"
@@ -108,6 +109,7 @@ void setDocOptionsServices(DocOptionsServices installed) {
 const DocOptionsServices& docOptionsServices() {
     return services;
 }
+TRELLION_HOOK_TABLE(DocOptionsServices, docOptionsServices())
 
 CDocOptions::CDocOptions(DocumentRecord* document, PageWorkingCopy& pages, ToolWorkingCopy& tools, bool pagesView)
     : CVQDDialog(docOptionsTemplate()),

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/text_encoding.h"
 #include "dialogs/preferences/pref_texts.h"
@@ -41,6 +42,7 @@ constexpr double kSpeedStepFactor = 3;
 constexpr double kCentimetresPerInch = 2.54;
 
 GraphicsChoices graphics;
+TRELLION_HOOK_TABLE(GraphicsChoices, graphics)
 
 ControlRecord record(std::int32_t type, std::int32_t maximum = 0, std::int32_t minimum = 0) {
     ControlRecord made;

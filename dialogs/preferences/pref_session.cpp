@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/alerts.h"
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/result_codes.h"
 #include "document/document_record.h"
@@ -126,6 +127,7 @@ void setPrefApplyServices(PrefApplyServices services) {
 PrefApplyServices& prefApplyServices() {
     return applyServices;
 }
+TRELLION_HOOK_TABLE(PrefApplyServices, prefApplyServices())
 
 void setPrefSheetRunner(PrefSheetRunner runner) {
     sheetRunner = std::move(runner);

@@ -1,5 +1,6 @@
 #include "document/applet/applet_button_access.h"
 
+#include "core/hook_tables.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {
@@ -11,6 +12,7 @@ AppletButtonAccess gAccess;
 const AppletButtonAccess& appletButtonAccess() {
     return gAccess;
 }
+TRELLION_HOOK_TABLE(AppletButtonAccess, appletButtonAccess())
 
 void setAppletButtonAccess(const AppletButtonAccess& access) {
     gAccess = access;

@@ -1,5 +1,7 @@
 #include "document/clipboard/clipboard_platform.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,5 +11,6 @@ ClipboardPlatform platform;
 ClipboardPlatform& clipboardPlatform() {
     return platform;
 }
+TRELLION_HOOK_TABLE(ClipboardPlatform, clipboardPlatform())
 
 }  // namespace trellion

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hook_tables.h"
 #include "core/result_codes.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
@@ -148,6 +149,7 @@ void setLegacyButtonServices(const LegacyButtonServices& services) {
 const LegacyButtonServices& legacyButtonServices() {
     return gServices;
 }
+TRELLION_HOOK_TABLE(LegacyButtonServices, legacyButtonServices())
 
 std::uint32_t legacyAnimationSpeed(int code) {
     static constexpr double kSpeeds[4] = {1.0, 3.0, 5.0, 400.0};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "core/task_list.h"
 #include "document/online/download_job.h"
@@ -57,6 +58,7 @@ void setDownloadWaitServices(const DownloadWaitServices& services) {
 const DownloadWaitServices& downloadWaitServices() {
     return waitServices;
 }
+TRELLION_HOOK_TABLE(DownloadWaitServices, downloadWaitServices())
 
 VqdErrTag downloadRemoteDocument(std::u16string_view url, StreamRef* out) {
     static_assert(kDownloadBodyLimit <= UINT32_MAX);

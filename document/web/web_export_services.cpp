@@ -1,5 +1,7 @@
 #include "document/web/web_export_services.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,6 +11,7 @@ WebExportServices gServices;
 const WebExportServices& webExportServices() {
     return gServices;
 }
+TRELLION_HOOK_TABLE(WebExportServices, webExportServices())
 
 void setWebExportServices(const WebExportServices& services) {
     gServices = services;

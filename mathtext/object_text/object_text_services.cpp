@@ -1,5 +1,6 @@
 #include "mathtext/object_text/object_text_services.h"
 
+#include "core/hook_tables.h"
 #include "mathtext/mathtext_state.h"
 
 namespace trellion {
@@ -11,5 +12,6 @@ void setObjectTextServices(const ObjectTextServices& services) {
 const ObjectTextServices& objectTextServices() {
     return mathTextState().objectTextServices;
 }
+TRELLION_HOOK_TABLE(ObjectTextServices, objectTextServices())
 
 }  // namespace trellion

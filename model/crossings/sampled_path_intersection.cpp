@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
@@ -170,6 +171,7 @@ void installSampledCurveHooks(const SampledCurveHooks& hooks) {
 const SampledCurveHooks& sampledCurveHooks() {
     return curveHooks;
 }
+TRELLION_HOOK_TABLE(SampledCurveHooks, sampledCurveHooks())
 
 void resetSampledCurveHooks() {
     curveHooks = SampledCurveHooks{};

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hook_tables.h"
 #include "core/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
@@ -443,6 +444,7 @@ void setDragMotionHooks(const DragMotionHooks& hooks) {
 const DragMotionHooks& dragMotionHooks() {
     return gHooks;
 }
+TRELLION_HOOK_TABLE(DragMotionHooks, dragMotionHooks())
 
 Sketch* trackedDragSketch() {
     return gDrag.active ? gDrag.sketch : nullptr;

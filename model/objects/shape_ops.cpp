@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/hook_tables.h"
 #include "core/memory_reserve.h"
 #include "model/kinds/shape_samples.h"
 #include "model/objects/gobj.h"
@@ -95,6 +96,7 @@ std::array<ShapeOps, kShapeClassCount> makeTable() {
 
 std::array<ShapeOps, kShapeClassCount> table = makeTable();
 DrawnSamples drawnSamples;
+TRELLION_HOOK_TABLE(DrawnSamples, drawnSamples)
 
 ShapeOps* rowForSetup(int shapeClass) {
     if (shapeClass < 0 || shapeClass >= kShapeClassCount) {

@@ -1,5 +1,7 @@
 #include "model/order/picture_hooks.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -13,5 +15,6 @@ void setPictureHooks(const PictureHooks& hooks) {
 const PictureHooks& pictureHooks() {
     return gPictureHooks;
 }
+TRELLION_HOOK_TABLE(PictureHooks, pictureHooks())
 
 }  // namespace trellion

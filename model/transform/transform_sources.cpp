@@ -1,5 +1,7 @@
 #include "model/transform/transform_sources.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,6 +11,7 @@ TransformSources gSources{};
 TransformSources& transformSources() {
     return gSources;
 }
+TRELLION_HOOK_TABLE(TransformSources, transformSources())
 
 void resetTransformSources() {
     gSources = TransformSources{};

@@ -1,5 +1,7 @@
 #include "shell/app/shell_state.h"
 
+#include "core/hook_tables.h"
+
 namespace trellion {
 
 namespace {
@@ -9,6 +11,8 @@ ShellState state;
 ShellState& shellState() {
     return state;
 }
+TRELLION_HOOK_TABLE(ShellState, shellState())
+TRELLION_HOOK_TABLE(DocumentUrlRoutes, shellState().documentUrl)
 
 void resetShellState() {
     state = ShellState{};

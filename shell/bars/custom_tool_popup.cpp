@@ -7,6 +7,7 @@
 #include "commands/document_options_run.h"
 #include "commands/listed_tools.h"
 #include "core/alerts.h"
+#include "core/hook_tables.h"
 #include "core/result_codes.h"
 #include "interact/copy/tool_paste.h"
 #include "interact/current_tool.h"
@@ -129,6 +130,7 @@ CustomToolPopupHooks& customToolPopupHooks() {
     static CustomToolPopupHooks hooks;
     return hooks;
 }
+TRELLION_HOOK_TABLE(CustomToolPopupHooks, customToolPopupHooks())
 
 ToolMenuInputs customToolMenuInputs(int mode, bool shift) {
     ToolMenuInputs inputs;

@@ -12,6 +12,7 @@
 #include "commands/commands_state.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
+#include "core/hook_tables.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"
@@ -34,6 +35,7 @@ constexpr int kLastCustomTransformId = 3456;
 
 // What the installed handlers call; one main window at a time.
 FrameCommandActions current;
+TRELLION_HOOK_TABLE(FrameCommandActions, current)
 QPointer<QWidget> aboutOwner;
 
 }  // namespace

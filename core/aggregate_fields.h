@@ -1,8 +1,8 @@
-// Walks the fields of a plain table of hooks (an aggregate struct) by index
-// and name, without a second list of its fields: the count comes from brace
-// initialisation, the fields from a structured binding, and the names from
-// the compiler's spelling of a pointer to each field. The binding is
-// written out for every count up to 160 fields.
+// Walks the fields of a plain aggregate struct by index and name, without a
+// second list of its fields: the count comes from brace initialisation, the
+// fields from a structured binding, and the names from the compiler's
+// spelling of a pointer to each field. The binding is written out for every
+// count up to 160 fields.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace trellion::testing {
+namespace trellion {
 
-namespace struct_fields_detail {
+namespace aggregate_fields_detail {
 
 struct AnyField {
     template <class U>
@@ -212,32 +212,32 @@ constexpr auto tieFields(T& table) {
     else static_assert(n <= 160, "more fields than this walker was generated for");
 }
 
-}  // namespace struct_fields_detail
+}  // namespace aggregate_fields_detail
 
 // The number of fields of the table type.
 template <class T>
 constexpr std::size_t fieldCount() {
-    return struct_fields_detail::arity<T>();
+    return aggregate_fields_detail::arity<T>();
 }
 
 // The name of field I of the table type.
 template <class T, std::size_t I>
 consteval std::string_view fieldName() {
     constexpr auto pointers = [] {
-        auto fields = struct_fields_detail::tieFields(struct_fields_detail::fakeObject<T>);
+        auto fields = aggregate_fields_detail::tieFields(aggregate_fields_detail::fakeObject<T>);
         return std::apply([](const auto&... field) { return std::make_tuple(&field...); }, fields);
     }();
-    return struct_fields_detail::lastName(
-        struct_fields_detail::spelledPointer<std::get<I>(pointers)>());
+    return aggregate_fields_detail::lastName(
+        aggregate_fields_detail::spelledPointer<std::get<I>(pointers)>());
 }
 
 // Calls visit(name, field) for every field of the table, in order.
 template <class T, class Visit>
 void forEachField(T& table, Visit&& visit) {
-    auto fields = struct_fields_detail::tieFields(table);
+    auto fields = aggregate_fields_detail::tieFields(table);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (visit(fieldName<std::remove_const_t<T>, I>(), std::get<I>(fields)), ...);
     }(std::make_index_sequence<fieldCount<std::remove_const_t<T>>()>());
 }
 
-}  // namespace trellion::testing
+}  // namespace trellion
