@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "mathtext/captions/text_object.h"
+#include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -263,6 +264,22 @@ void putBackLabelStates(const LabelStates& states) {
         const bool takesKept =
             at != kept.end() && !showsChanged && showsTheNamesItKept(*at->second);
         putBackTextTree(takesKept ? *at->second : text);
+    }
+    // A text the step puts back on the page (a redo) was away when a label
+    // it shows changed since: it shows that label as it reads now. What the
+    // rebuild names on the way is put back as above.
+    bool refreshed = false;
+    for (const LabelState& state : states.labels) {
+        if (changedSince.count(state.obj) != 0) {
+            refreshTextsShowing(state.obj);
+            refreshed = true;
+        }
+    }
+    if (refreshed) {
+        for (const LabelState& state : found.labels) {
+            const auto at = wanted.find(state.obj);
+            storeLabelState(at != wanted.end() ? *at->second : state);
+        }
     }
     // Last: a dependent label made again on the way may have drawn from them.
     sketch->labelCounters = states.counters;

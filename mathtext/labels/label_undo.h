@@ -66,8 +66,9 @@ bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& w
 // sketch; texts showing the labels are refreshed, but whatever a refresh
 // names on the way is put back too: a restore names nothing. A label that
 // no longer reads as the other side left it was changed since by a step
-// that records none (showing a label names it): it stays, and so do the
-// trees of the texts that show it.
+// that records none (showing a label names it): it stays, and the texts
+// that show it show it as it reads (one the step puts back on the page was
+// away when it changed).
 void putBackLabelStates(const LabelStates& states);
 
 // The sub-records' body is one pointer to a LabelStates on the heap, which

@@ -231,6 +231,16 @@ const Finding kFindings[] = {
     // the locus did not give the point back as it was.
     {"a locus over another of its driver leaves the driver's place as it was",
      "AgAAuQDqBjsgYQIAABUAAAA7IGEAANDAAGYmIGECAAAVAAAAOyBhAADQwABmJg4BC1AxMiUyLwAyIyMtI22tZiYOAQtQMTIlMi8AMiMjLSNtrZdHhnNN6jVouHmMshU1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDAng0NDa4Nig0NDQ=="},
+    // Coordinates undone, two points named by Show/Hide Labels (no step),
+    // Coordinates redone: its texts came back with the names they showed
+    // when undone ("B" for a point now "A"), and a later Undo rebuilt one
+    // with the name of the moment. A redone text showing a label changed
+    // since now shows it as it reads.
+    {"a redone text shows a label named since without a step",
+     "A/0bATFghgAAAAA5AAAuAgEAAgArCQIDAAIAKwZHhnNN6rwuwhtc2tUFRehzTeoA3hIArTg4emglGyVoDMLeACV36SbSl9eXl8LiTQDaAAAAAP//BnBz9e73tAAuwAAEACBhAABAnAAAIGEAAAAYR4aNsuuMshX/0SUgBf8b"},
+    // The same on a longer road, through a split and a drag.
+    {"a redone text shows a label named since, after a split and a drag",
+     "LhuyAAAAAFCGIMru97RHhnNN6qOgo6OjADkAQAAArTh6JtaX1/7///////9////////6LsIbstrZLkXec/HqAACwrV0q3jZ6JtaX1xQAAACy/yX//////8IbsgAWBgAAAP9CjQZwc/Xu9yjHhi6yjepzPE3C2tUF/xs="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
