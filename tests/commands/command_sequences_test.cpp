@@ -241,6 +241,12 @@ const Finding kFindings[] = {
     // The same on a longer road, through a split and a drag.
     {"a redone text shows a label named since, after a split and a drag",
      "LhuyAAAAAFCGIMru97RHhnNN6qOgo6OjADkAQAAArTh6JtaX1/7///////9////////6LsIbstrZLkXec/HqAACwrV0q3jZ6JtaX1xQAAACy/yX//////8IbsgAWBgAAAP9CjQZwc/Xu9yjHhi6yjepzPE3C2tUF/xs="},
+    // Square Grid on a rectangular grid whose second unit point was held at
+    // its least unit (0.1): Undo placed the point where it stood and found
+    // its unit again from there, a few units in the last place off. The
+    // point given back its unit is now placed by it.
+    {"undone square grid gives the second unit point back its unit",
+     "AAAAAAAAAAAAR4YAOQAuAGEALQBAgg7Dw8MgAADDYQAFAwAAANjY2NjYI9jYJrLZQdN+3mglrNlF2gXeaCV36Xd3O4YZFK6ePd42eibWl9eXlxsFwrL/Jf///wAAAAAAR4YAOQAuAGEAQo2yFcnCG7La2f80/xs="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
