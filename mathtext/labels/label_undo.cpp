@@ -230,9 +230,16 @@ void putBackLabelStates(const LabelStates& states) {
     // derived from it again.
     std::unordered_map<const GObj*, const LabelState*> wanted;
     std::unordered_set<const GObj*> changedSince;
+    // A replay judged them as it began: its other parts name objects too (a
+    // redone split derives labels again from the counters of before it).
+    const std::unordered_set<const GObj*> changedBeforeReplay(states.changedBeforeReplay.begin(),
+                                                              states.changedBeforeReplay.end());
     for (const LabelState& state : states.labels) {
         const auto other = expected.find(state.obj);
-        if (other != expected.end() && !readsAs(state.obj, *other->second)) {
+        const bool changed = states.judged
+                                 ? changedBeforeReplay.count(state.obj) != 0
+                                 : other != expected.end() && !readsAs(state.obj, *other->second);
+        if (changed) {
             changedSince.insert(state.obj);
         } else {
             wanted[state.obj] = &state;
@@ -286,9 +293,27 @@ void putBackLabelStates(const LabelStates& states) {
 }
 
 void applyLabelStatesSubrecord(std::byte* payload, std::size_t length) {
-    if (const LabelStates* states = statesOf(payload, length)) {
+    if (LabelStates* states = statesOf(payload, length)) {
         putBackLabelStates(*states);
+        states->judged = false;
+        states->changedBeforeReplay.clear();
     }
+}
+
+void noteLabelStatesSubrecord(std::byte* payload, std::size_t length) {
+    const LabelStates* left = statesOf(payload, length);
+    if (left == nullptr || left->other == nullptr) {
+        return;
+    }
+    // The other side is put back at the replay's end.
+    LabelStates* putBack = left->other;
+    putBack->changedBeforeReplay.clear();
+    for (const LabelState& state : left->labels) {
+        if (!readsAs(state.obj, state)) {
+            putBack->changedBeforeReplay.push_back(state.obj);
+        }
+    }
+    putBack->judged = true;
 }
 
 void freeLabelStatesSubrecord(std::byte* payload, std::size_t length) {

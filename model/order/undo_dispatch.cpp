@@ -179,9 +179,12 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             return 0;
         case undo_type::LabelsBefore:
         case undo_type::LabelsAfter:
-            if (auto apply = modelServices().applyLabelStates;
-                apply != nullptr && undo == (type == undo_type::LabelsBefore)) {
-                apply(payload, length);
+            if (undo == (type == undo_type::LabelsBefore)) {
+                if (auto apply = modelServices().applyLabelStates) {
+                    apply(payload, length);
+                }
+            } else if (auto note = modelServices().noteLabelStates) {
+                note(payload, length);
             }
             return 0;
         case undo_type::OrientationFlips:

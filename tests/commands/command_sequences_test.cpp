@@ -241,6 +241,15 @@ const Finding kFindings[] = {
     // The same on a longer road, through a split and a drag.
     {"a redone text shows a label named since, after a split and a drag",
      "LhuyAAAAAFCGIMru97RHhnNN6qOgo6OjADkAQAAArTh6JtaX1/7///////9////////6LsIbstrZLkXec/HqAACwrV0q3jZ6JtaX1xQAAACy/yX//////8IbsgAWBgAAAP9CjQZwc/Xu9yjHhi6yjepzPE3C2tUF/xs="},
+    // A split hands a line to a new point "D", and its point on a segment
+    // is named "E" for the line's derived name "DE". Redo of the split put
+    // the new point back, and deriving the line's name again named the
+    // other point from the counters of before the step ("D"); its label
+    // record then took both names for ones given since without a step and
+    // kept them, the line's equation reading "DD". The labels given since
+    // are now judged as the replay begins.
+    {"a redone split names the points it hands a line over as the split did",
+     "AgAAuQ4AAAELUDEyyjIvADMjIy0jbVAxMjUyLwAzIyMtI22tl0dzc03qNcIbK0z/EwBmJhMgMAAuADQANQABAgAAAAAAAABQMTI1Sd4NNC8AMuQjQIABACZhOwDAggAAl0eGc03qNMIbK0z///8TAGYmDkz///8TJitMK0z/UDEyOwAuig0NDQ=="},
     // Square Grid on a rectangular grid whose second unit point was held at
     // its least unit (0.1): Undo placed the point where it stood and found
     // its unit again from there, a few units in the last place off. The
