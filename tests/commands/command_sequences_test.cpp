@@ -250,6 +250,12 @@ const Finding kFindings[] = {
     // are now judged as the replay begins.
     {"a redone split names the points it hands a line over as the split did",
      "AgAAuQ4AAAELUDEyyjIvADMjIy0jbVAxMjUyLwAzIyMtI22tl0dzc03qNcIbK0z/EwBmJhMgMAAuADQANQABAgAAAAAAAABQMTI1Sd4NNC8AMuQjQIABACZhOwDAggAAl0eGc03qNMIbK0z///8TAGYmDkz///8TJitMK0z/UDEyOwAuig0NDQ=="},
+    // Show/Hide Labels names a circle "c1" (no step) whose equation text
+    // was deleted; Undo of the Delete put the text back showing "AB", while
+    // Undo and Redo of the step that made it showed "c1". A text an Undo
+    // puts back now shows the labels as they read.
+    {"an undone delete gives back a text showing a label named since",
+     "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AAQAgYWGFIMAAAAAAgAEAIGE1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwA0="},
     // Square Grid on a rectangular grid whose second unit point was held at
     // its least unit (0.1): Undo placed the point where it stood and found
     // its unit again from there, a few units in the last place off. The
