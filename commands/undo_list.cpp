@@ -393,6 +393,7 @@ void installUndoServices() {
     services.freeUndoHistory = freeUndoHistory;
     services.recordMotionUndo = recordMovedObjectsUndo;
     services.applyLabelStates = applyLabelStatesSubrecord;
+    services.noteLabelStates = noteLabelStatesSubrecord;
     services.freeLabelStates = freeLabelStatesSubrecord;
     services.openLabelWatch = []() -> void* { return new LabelUndoScope; };
     services.closeLabelWatch = [](void* watch) { delete static_cast<LabelUndoScope*>(watch); };

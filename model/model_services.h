@@ -184,8 +184,10 @@ struct ModelServices {
     // the motion's record as sub-records that exchange it both ways.
     void (*appendMotionStateUndo)(GObj* obj, std::vector<std::byte>& payload);
     // The label sub-records (types 35 and 36): the labels and counters they
-    // hold are put back, and freed with the record.
+    // hold are put back, and freed with the record. A replay first meets the
+    // side it leaves, and notes it.
     void (*applyLabelStates)(std::byte* payload, std::size_t length);
+    void (*noteLabelStates)(std::byte* payload, std::size_t length);
     void (*freeLabelStates)(std::byte* payload, std::size_t length);
     // A step that names objects on the way outside a command (a drag): the
     // labels it gives join the undo record it pushes. The opened watch is

@@ -7,6 +7,7 @@
 
 #include "core/list_arena.h"
 #include "mathtext/captions/text_object.h"
+#include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
@@ -229,9 +230,16 @@ void putBackLabelStates(const LabelStates& states) {
     // derived from it again.
     std::unordered_map<const GObj*, const LabelState*> wanted;
     std::unordered_set<const GObj*> changedSince;
+    // A replay judged them as it began: its other parts name objects too (a
+    // redone split derives labels again from the counters of before it).
+    const std::unordered_set<const GObj*> changedBeforeReplay(states.changedBeforeReplay.begin(),
+                                                              states.changedBeforeReplay.end());
     for (const LabelState& state : states.labels) {
         const auto other = expected.find(state.obj);
-        if (other != expected.end() && !readsAs(state.obj, *other->second)) {
+        const bool changed = states.judged
+                                 ? changedBeforeReplay.count(state.obj) != 0
+                                 : other != expected.end() && !readsAs(state.obj, *other->second);
+        if (changed) {
             changedSince.insert(state.obj);
         } else {
             wanted[state.obj] = &state;
@@ -264,14 +272,48 @@ void putBackLabelStates(const LabelStates& states) {
             at != kept.end() && !showsChanged && showsTheNamesItKept(*at->second);
         putBackTextTree(takesKept ? *at->second : text);
     }
+    // A text the step puts back on the page (a redo) was away when a label
+    // it shows changed since: it shows that label as it reads now. What the
+    // rebuild names on the way is put back as above.
+    bool refreshed = false;
+    for (const LabelState& state : states.labels) {
+        if (changedSince.count(state.obj) != 0) {
+            refreshTextsShowing(state.obj);
+            refreshed = true;
+        }
+    }
+    if (refreshed) {
+        for (const LabelState& state : found.labels) {
+            const auto at = wanted.find(state.obj);
+            storeLabelState(at != wanted.end() ? *at->second : state);
+        }
+    }
     // Last: a dependent label made again on the way may have drawn from them.
     sketch->labelCounters = states.counters;
 }
 
 void applyLabelStatesSubrecord(std::byte* payload, std::size_t length) {
-    if (const LabelStates* states = statesOf(payload, length)) {
+    if (LabelStates* states = statesOf(payload, length)) {
         putBackLabelStates(*states);
+        states->judged = false;
+        states->changedBeforeReplay.clear();
     }
+}
+
+void noteLabelStatesSubrecord(std::byte* payload, std::size_t length) {
+    const LabelStates* left = statesOf(payload, length);
+    if (left == nullptr || left->other == nullptr) {
+        return;
+    }
+    // The other side is put back at the replay's end.
+    LabelStates* putBack = left->other;
+    putBack->changedBeforeReplay.clear();
+    for (const LabelState& state : left->labels) {
+        if (!readsAs(state.obj, state)) {
+            putBack->changedBeforeReplay.push_back(state.obj);
+        }
+    }
+    putBack->judged = true;
 }
 
 void freeLabelStatesSubrecord(std::byte* payload, std::size_t length) {

@@ -50,7 +50,12 @@ struct LabelStates {
     std::array<LabelCounter, kLabelSequenceCount> counters{};
     // The other side of the same step (its record owns both): what a label
     // must read for this side to be put back over it.
-    const LabelStates* other = nullptr;
+    LabelStates* other = nullptr;
+    // The labels that did not read as the other side left them when the
+    // replay that puts this side back began, before its other parts named
+    // anything; judged is false until such a replay notes them.
+    std::vector<const GObj*> changedBeforeReplay;
+    bool judged = false;
 };
 
 // Every label of the page's chain, the trees of its coordinate and equation
@@ -66,13 +71,17 @@ bool labelChangesSince(LabelStates& before, const Sketch* sketch, LabelStates& w
 // sketch; texts showing the labels are refreshed, but whatever a refresh
 // names on the way is put back too: a restore names nothing. A label that
 // no longer reads as the other side left it was changed since by a step
-// that records none (showing a label names it): it stays, and so do the
-// trees of the texts that show it.
+// that records none (showing a label names it): it stays, and the texts
+// that show it show it as it reads (one the step puts back on the page was
+// away when it changed).
 void putBackLabelStates(const LabelStates& states);
 
 // The sub-records' body is one pointer to a LabelStates on the heap, which
-// the record owns.
+// the record owns. A replay meets the side it leaves first (the labels are
+// put back last, once the objects are): noting it then keeps which labels
+// were changed since by a step that records none, for the side put back.
 void applyLabelStatesSubrecord(std::byte* payload, std::size_t length);
+void noteLabelStatesSubrecord(std::byte* payload, std::size_t length);
 void freeLabelStatesSubrecord(std::byte* payload, std::size_t length);
 
 }  // namespace trellion

@@ -210,7 +210,10 @@ int undoCoordSysChange(std::byte* payload, std::size_t length) {
         const std::int32_t hidden = unitPoint->hidden;
         swapValue(change.unitConstraint, unitPoint->constraint);
         swapValue(change.unitData, unitPoint->constructionData);
-        if (isSquareUnitPoint(unitPoint->constraint)) {
+        // A rectangular point given back its unit is placed by it: a unit
+        // found again from where the point stood could differ in its last
+        // digits from the one it had.
+        if (isSquareUnitPoint(unitPoint->constraint) || unitPoint->constructionData != 0) {
             recomputeGObj(unitPoint, nullptr, false);
         } else {
             setPointLocation(nullptr, unitPoint, true, change.location.x, change.location.y);

@@ -11,6 +11,7 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
+#include "model/objects/kind_class.h"
 #include "model/order/merge_onto.h"
 #include "model/order/object_order.h"
 #include "model/order/picture_hooks.h"
@@ -77,7 +78,7 @@ void takeOut(const std::vector<GObj*>& objects) {
 
 // Back in, first to last. When a parent's child list cannot grow, the
 // objects already back are taken out again and the step fails.
-int putBack(const std::vector<GObj*>& objects) {
+int putBack(const std::vector<GObj*>& objects, bool undo) {
     renumberGObjs();
     for (std::size_t i = 0; i < objects.size(); ++i) {
         if (!putBackIntoSketch(objects[i])) {
@@ -94,6 +95,19 @@ int putBack(const std::vector<GObj*>& objects) {
     }
     recomputeObjectsAndDependents(objects);
     renumberGObjs();
+    // A text an Undo puts back shows the labels of the objects it names as
+    // they read now: one may have been named since without a step. (A Redo
+    // puts the labels back after the objects, and its texts with them.)
+    if (auto refresh = modelServices().refreshTextsShowing; refresh != nullptr && undo) {
+        for (GObj* obj : objects) {
+            if (kindClass(obj->kind).textObjectCallbacks == nullptr) {
+                continue;
+            }
+            for (GObj* parent : listPointers<GObj>(obj->parents)) {
+                refresh(parent);
+            }
+        }
+    }
     return 0;
 }
 
@@ -150,7 +164,7 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
                 takeOut(objects);
                 return 0;
             }
-            return putBack(objects);
+            return putBack(objects, undo);
         }
         case undo_type::Hidden:
         case undo_type::Shown:
@@ -179,9 +193,12 @@ int applyUndoSubrecord(int direction, std::uint32_t type, std::size_t length, st
             return 0;
         case undo_type::LabelsBefore:
         case undo_type::LabelsAfter:
-            if (auto apply = modelServices().applyLabelStates;
-                apply != nullptr && undo == (type == undo_type::LabelsBefore)) {
-                apply(payload, length);
+            if (undo == (type == undo_type::LabelsBefore)) {
+                if (auto apply = modelServices().applyLabelStates) {
+                    apply(payload, length);
+                }
+            } else if (auto note = modelServices().noteLabelStates) {
+                note(payload, length);
             }
             return 0;
         case undo_type::OrientationFlips:

@@ -231,6 +231,37 @@ const Finding kFindings[] = {
     // the locus did not give the point back as it was.
     {"a locus over another of its driver leaves the driver's place as it was",
      "AgAAuQDqBjsgYQIAABUAAAA7IGEAANDAAGYmIGECAAAVAAAAOyBhAADQwABmJg4BC1AxMiUyLwAyIyMtI22tZiYOAQtQMTIlMi8AMiMjLSNtrZdHhnNN6jVouHmMshU1wm8bKxYAwLQKDV8NDQ0FAAAuADQAMABDAgFDgwDAng0NDa4Nig0NDQ=="},
+    // Coordinates undone, two points named by Show/Hide Labels (no step),
+    // Coordinates redone: its texts came back with the names they showed
+    // when undone ("B" for a point now "A"), and a later Undo rebuilt one
+    // with the name of the moment. A redone text showing a label changed
+    // since now shows it as it reads.
+    {"a redone text shows a label named since without a step",
+     "A/0bATFghgAAAAA5AAAuAgEAAgArCQIDAAIAKwZHhnNN6rwuwhtc2tUFRehzTeoA3hIArTg4emglGyVoDMLeACV36SbSl9eXl8LiTQDaAAAAAP//BnBz9e73tAAuwAAEACBhAABAnAAAIGEAAAAYR4aNsuuMshX/0SUgBf8b"},
+    // The same on a longer road, through a split and a drag.
+    {"a redone text shows a label named since, after a split and a drag",
+     "LhuyAAAAAFCGIMru97RHhnNN6qOgo6OjADkAQAAArTh6JtaX1/7///////9////////6LsIbstrZLkXec/HqAACwrV0q3jZ6JtaX1xQAAACy/yX//////8IbsgAWBgAAAP9CjQZwc/Xu9yjHhi6yjepzPE3C2tUF/xs="},
+    // A split hands a line to a new point "D", and its point on a segment
+    // is named "E" for the line's derived name "DE". Redo of the split put
+    // the new point back, and deriving the line's name again named the
+    // other point from the counters of before the step ("D"); its label
+    // record then took both names for ones given since without a step and
+    // kept them, the line's equation reading "DD". The labels given since
+    // are now judged as the replay begins.
+    {"a redone split names the points it hands a line over as the split did",
+     "AgAAuQ4AAAELUDEyyjIvADMjIy0jbVAxMjUyLwAzIyMtI22tl0dzc03qNcIbK0z/EwBmJhMgMAAuADQANQABAgAAAAAAAABQMTI1Sd4NNC8AMuQjQIABACZhOwDAggAAl0eGc03qNMIbK0z///8TAGYmDkz///8TJitMK0z/UDEyOwAuig0NDQ=="},
+    // Show/Hide Labels names a circle "c1" (no step) whose equation text
+    // was deleted; Undo of the Delete put the text back showing "AB", while
+    // Undo and Redo of the step that made it showed "c1". A text an Undo
+    // puts back now shows the labels as they read.
+    {"an undone delete gives back a text showing a label named since",
+     "AgAAuQDjBjsgYQAA0MAAZiYOAQtQMTI1Mi8AAQAgYWGFIMAAAAAAgAEAIGE1Sd4NMy8AMuQjQIABACBhAADAggAAIGGAAQAgYQAAwA0="},
+    // Square Grid on a rectangular grid whose second unit point was held at
+    // its least unit (0.1): Undo placed the point where it stood and found
+    // its unit again from there, a few units in the last place off. The
+    // point given back its unit is now placed by it.
+    {"undone square grid gives the second unit point back its unit",
+     "AAAAAAAAAAAAR4YAOQAuAGEALQBAgg7Dw8MgAADDYQAFAwAAANjY2NjYI9jYJrLZQdN+3mglrNlF2gXeaCV36Xd3O4YZFK6ePd42eibWl9eXlxsFwrL/Jf///wAAAAAAR4YAOQAuAGEAQo2yFcnCG7La2f80/xs="},
 };
 
 class CommandSequenceFindingTest : public CommandSequenceTest,
