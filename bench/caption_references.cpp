@@ -11,7 +11,7 @@
 
 #include "bench/bench_engine.h"
 #include "bench/gui_application.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"

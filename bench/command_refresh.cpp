@@ -11,7 +11,7 @@
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
 #include "commands/menu_host.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"

@@ -10,7 +10,7 @@
 #include "commands/commands_startup.h"
 #include "commands/commands_state.h"
 #include "commands/undo_list.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/engine_startup.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -9,8 +9,8 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 

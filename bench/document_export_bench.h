@@ -10,8 +10,8 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/document_record.h"
 
 namespace trellion::bench {

@@ -14,9 +14,9 @@
 
 #include "bench/bench_engine.h"
 #include "bench/scale_documents.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/objects/gobj.h"

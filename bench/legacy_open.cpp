@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_engine.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 

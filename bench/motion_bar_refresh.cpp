@@ -12,7 +12,7 @@
 #include "bench/bench_engine.h"
 #include "commands/motion_controller_states.h"
 #include "commands/selection_census.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/paths/random_generator.h"

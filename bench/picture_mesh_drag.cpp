@@ -11,7 +11,7 @@
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"
 #include "model/sketch/current_sketch.h"

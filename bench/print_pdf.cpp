@@ -15,7 +15,7 @@
 
 #include "bench/gui_application.h"
 #include "bench/offscreen_view.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "document/print_mode.h"
 #include "draw/port/drawing_state.h"
 #include "model/constraints/constraint.h"

@@ -27,8 +27,8 @@
 
 #include "bench/gui_application.h"
 #include "bench/offscreen_view.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "document/engine_startup.h"
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"

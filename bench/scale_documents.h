@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/constraints/constraint.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_engine.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "interact/tools/tool_folder.h"

@@ -5,7 +5,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

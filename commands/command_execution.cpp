@@ -7,8 +7,8 @@
 #include "commands/commands_state.h"
 #include "commands/label_undo_scope.h"
 #include "commands/edit/blink_objects.h"
-#include "core/alerts.h"
-#include "core/string_groups.h"
+#include "core/alerts/alerts.h"
+#include "core/text/string_groups.h"
 #include "model/order/point_glide.h"
 #include "model/sketch/current_sketch.h"
 

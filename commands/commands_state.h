@@ -21,8 +21,8 @@
 #include "commands/selection_census.h"
 #include "commands/state_programs.h"
 #include "commands/undo_state.h"
-#include "core/status_prompt.h"
-#include "core/task_list.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

@@ -6,8 +6,8 @@
 
 #include "commands/commands_state.h"
 #include "commands/undo_list.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "interact/candidate_list.h"
 #include "interact/marker_tool/angle_marker_creation.h"

@@ -9,7 +9,7 @@
 #include "commands/commands_state.h"
 #include "commands/menu_bar_host.h"
 #include "commands/menu_builder.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

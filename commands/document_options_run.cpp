@@ -3,7 +3,7 @@
 #include "commands/handlers/handler_services.h"
 #include "commands/page_working_copy.h"
 #include "commands/tool_list_editing.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "model/sketch/current_sketch.h"
 

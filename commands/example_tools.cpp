@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "interact/tools/current_script_tool.h"

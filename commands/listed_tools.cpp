@@ -3,7 +3,7 @@
 #include <new>
 
 #include "commands/tool_list_editing.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"

@@ -8,7 +8,7 @@
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/sampling/sampler_kind.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -13,8 +13,8 @@
 #include "commands/menu_bar_host.h"
 #include "commands/font_menu_items.h"
 #include "commands/menu_item_codes.h"
-#include "core/string_groups.h"
-#include "core/text_encoding.h"
+#include "core/text/string_groups.h"
+#include "core/encodings/text_encoding.h"
 #include "resources/default_menus.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 #include "commands/commands_state.h"
 #include "commands/motion_speed_text.h"
 #include "commands/selection_census.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_names.h"

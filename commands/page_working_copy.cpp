@@ -5,7 +5,7 @@
 
 #include "commands/page_editing.h"
 #include "commands/page_links.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"

@@ -14,7 +14,7 @@
 #include "commands/state_program_interpreter.h"
 #include "commands/undo_menu_text.h"
 #include "compute/coordinates/coord_sys_commands.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"
 #include "mathtext/object_text/object_descriptions.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commands/command_rows.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

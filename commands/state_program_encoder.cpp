@@ -6,8 +6,8 @@
 
 #include "commands/commands_state.h"
 #include "commands/state_programs.h"
-#include "core/native_path.h"
-#include "core/string_groups.h"
+#include "core/platform/native_path.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/genus.h"
 
 namespace trellion {

@@ -3,7 +3,7 @@
 // before and after, swapped back and forth by the step.
 #pragma once
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 
 namespace trellion {
 

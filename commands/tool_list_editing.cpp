@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "core/alerts.h"
-#include "core/string_groups.h"
+#include "core/alerts/alerts.h"
+#include "core/text/string_groups.h"
 #include "document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_list.h"

@@ -6,7 +6,7 @@
 
 #include "commands/commands_state.h"
 #include "commands/label_undo_scope.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_undo.h"
 #include "model/constraints/genus.h"

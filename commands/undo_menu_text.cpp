@@ -7,7 +7,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
 #include "commands/undo_redo_command.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/creation/undo_records.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/genus.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/creation/undo_records.h"

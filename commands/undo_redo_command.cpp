@@ -4,7 +4,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "core/rect16.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "model/model_services.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "commands/construction_programs.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

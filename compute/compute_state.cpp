@@ -2,7 +2,7 @@
 
 #include "compute/calculator/calc_editor.h"
 #include "compute/sampling/locus_path.h"
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 
 namespace trellion {
 

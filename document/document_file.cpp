@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/encodings/text_encoding.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
+#include "core/records/chunk_record.h"
 #include "core/result_codes.h"
-#include "core/stream_codes.h"
-#include "core/stream_files.h"
-#include "core/string_groups.h"
-#include "core/text_encoding.h"
+#include "core/streams/byte_order.h"
+#include "core/streams/stream_codes.h"
+#include "core/streams/stream_files.h"
+#include "core/text/string_groups.h"
 #include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/hook_tables.h"
-#include "core/string_groups.h"
+#include "core/hooks/hook_tables.h"
+#include "core/text/string_groups.h"
 
 namespace trellion {
 

@@ -5,10 +5,10 @@
 #include <new>
 #include <unordered_map>
 
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/stream_codes.h"
+#include "core/streams/stream_codes.h"
 #include "document/page_switching.h"
 #include "model/model_services.h"
 #include "model/paths/random_generator.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/chunk_record.h"
+#include "core/records/chunk_record.h"
 #include "mathtext/labels/label_records.h"
 #include "mathtext/labels/label_sequences.h"
 #include "model/objects/object_kind.h"

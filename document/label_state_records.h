@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/stream_format_info.h"
 
 namespace trellion {

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "core/listeners.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "draw/port/device_context.h"
 #include "draw/export/emf_writer.h"
 #include "draw/port/draw_port.h"

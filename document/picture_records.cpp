@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
-#include "core/dib_block.h"
-#include "core/global_memory.h"
-#include "core/hook_tables.h"
-#include "core/picture_chunk.h"
+#include "core/streams/byte_order.h"
+#include "core/records/chunk_record.h"
+#include "core/records/dib_block.h"
+#include "core/memory/global_memory.h"
+#include "core/hooks/hook_tables.h"
+#include "core/records/picture_chunk.h"
 #include "core/result_codes.h"
-#include "core/stream_codes.h"
+#include "core/streams/stream_codes.h"
 #include "document/document_file.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/memory_image.h"

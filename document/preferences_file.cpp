@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
-#include "core/default_text_style.h"
-#include "core/display_metrics.h"
-#include "core/font_lookup.h"
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
-#include "core/stream_files.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
+#include "core/records/chunk_record.h"
+#include "core/streams/byte_order.h"
+#include "core/streams/stream_files.h"
+#include "core/styles/default_text_style.h"
+#include "core/styles/display_metrics.h"
+#include "core/styles/font_lookup.h"
 #include "document/stored_text.h"
 
 namespace trellion {

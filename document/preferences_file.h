@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "draw/port/color_utilities.h"
 #include "model/sketch/preferences.h"
 

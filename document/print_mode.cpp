@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "core/float_to_int.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/style_metrics.h"

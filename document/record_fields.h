@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 
 namespace trellion {
 

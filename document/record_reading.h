@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/chunk_record.h"
+#include "core/records/chunk_record.h"
 
 namespace trellion {
 

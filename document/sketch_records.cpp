@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
-#include "core/hook_tables.h"
-#include "core/list_arena_tail.h"
+#include "core/streams/byte_order.h"
+#include "core/records/chunk_record.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/list_arena_tail.h"
 #include "core/result_codes.h"
-#include "core/stream_codes.h"
-#include "core/text_encoding.h"
+#include "core/streams/stream_codes.h"
+#include "core/encodings/text_encoding.h"
 #include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"

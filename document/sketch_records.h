@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/mfs_text_style.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
+#include "core/styles/mfs_text_style.h"
 #include "document/stream_format_info.h"
 
 namespace trellion {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
 
 namespace trellion {
 

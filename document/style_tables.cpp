@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
+#include "core/streams/byte_order.h"
+#include "core/records/chunk_record.h"
 #include "draw/text/font_list.h"
 #include "draw/text/stored_text_style.h"
 #include "document/record_fields.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/mfs_text_style.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
+#include "core/styles/mfs_text_style.h"
 #include "document/stream_format_info.h"
 
 namespace trellion {

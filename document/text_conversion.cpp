@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 
 namespace trellion {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "commands/transform/custom_transforms.h"
-#include "core/chunk_record.h"
+#include "core/records/chunk_record.h"
 #include "document/sketch_records.h"
 #include "fuzz_engine.h"
 #include "model/creation/new_gobj.h"

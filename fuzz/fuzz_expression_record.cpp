@@ -11,7 +11,7 @@
 #include "compute/calculations/expression_record.h"
 #include "compute/expression_kind.h"
 #include "compute/measurements/measurement.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -16,7 +16,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/iteration/iteration_stored.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/genus.h"
 #include "model/objects/kind_class.h"

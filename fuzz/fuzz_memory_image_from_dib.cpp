@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/dib_block.h"
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
+#include "core/records/dib_block.h"
 #include "draw/pictures/memory_image.h"
 #include "fuzz_engine.h"
 

@@ -8,7 +8,7 @@
 
 #include "commands/commands_startup.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/engine_startup.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/construction_data_streams.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "document/text_conversion.h"
 #include "fuzz_engine.h"
 

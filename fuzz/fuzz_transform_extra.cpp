@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/objects/gobj_alloc.h"

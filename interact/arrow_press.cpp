@@ -4,11 +4,11 @@
 #include <new>
 #include <vector>
 
-#include "core/alerts.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/status_prompt.h"
-#include "core/time_base.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/time_base.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "interact/point_merge_tracker.h"

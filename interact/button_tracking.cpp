@@ -5,7 +5,7 @@
 #include "actions/buttons/button_press.h"
 #include "actions/buttons/button_services.h"
 #include "actions/buttons/button_use.h"
-#include "core/text_utilities.h"
+#include "core/text/text_utilities.h"
 #include "interact/hover.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"

@@ -6,7 +6,7 @@
 #include "interact/interact_state.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/motion_undo.h"
 #include "model/objects/gobj.h"

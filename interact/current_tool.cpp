@@ -1,6 +1,6 @@
 #include "interact/current_tool.h"
 
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "interact/tool_palette.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/memory_reserve.h"
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
-#include "core/text_utilities.h"
+#include "core/alerts/status_prompt.h"
+#include "core/memory/memory_reserve.h"
+#include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "interact/kind_trackers.h"

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
-#include "core/status_prompt.h"
-#include "core/time_base.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/time_base.h"
 #include "interact/balloons/info_balloon.h"
 #include "interact/copy/paste_placement.h"
 #include "interact/interact_services.h"

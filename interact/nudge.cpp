@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/alerts.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/alerts/status_prompt.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
-#include "core/status_prompt.h"
 #include "interact/interact_state.h"
 #include "model/drag/drag_plan.h"
 #include "model/drag/tracked_drag.h"

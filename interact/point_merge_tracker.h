@@ -12,8 +12,8 @@
 
 #include "core/listeners.h"
 #include "core/rect16.h"
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/objects/dpoint.h"
 
 namespace trellion {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "compute/derivatives/derivative_objects.h"
-#include "core/alerts.h"
-#include "core/string_groups.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/text/string_groups.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"

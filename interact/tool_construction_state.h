@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/alerts/status_prompt.h"
 #include "core/rect16.h"
-#include "core/status_prompt.h"
 #include "model/constraints/genus.h"
 #include "model/objects/dpoint.h"
 #include "model/sketch/preferences.h"

@@ -1,8 +1,8 @@
 // The construction's status prompt: an item of the prompt group with the
 // genus it names, keyed by a change count so that the status bar rebuilds
 // the text only when the prompt changes.
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
 #include "interact/hover.h"
 #include "interact/interact_state.h"
 #include "interact/tool_construction.h"

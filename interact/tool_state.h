@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/rect16.h"
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "interact/current_tool.h"
 #include "interact/tool_palette.h"
 #include "model/objects/dpoint.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "core/rect16.h"
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/update/overlay_listeners.h"
 
 namespace trellion {

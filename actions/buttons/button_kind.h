@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "actions/buttons/button_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
 #include "model/objects/kind_write_hook.h"
 #include "model/objects/record_transfer.h"

@@ -9,7 +9,7 @@
 #include "actions/buttons/button_use.h"
 #include "actions/entries/animation_entry.h"
 #include "actions/motions/motion_list.h"
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "document/applet/applet_button_access.h"
 #include "document/document_file.h"
 #include "document/legacy/legacy_buttons.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/model_services.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/byte_order.h"
 #include "core/math_constants.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/kinds/arc_geometry.h"
 #include "model/kinds/circle_geometry.h"

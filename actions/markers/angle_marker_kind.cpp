@@ -5,7 +5,7 @@
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_drawing.h"
 #include "actions/markers/angle_marker_label_ops.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "document/web/web_export_services.h"
 #include "draw/port/style_metrics.h"
 #include "model/constraints/constraint_functions.h"

@@ -3,7 +3,7 @@
 
 #include "actions/marks/locus_sampling.h"
 #include "actions/motions/motion_list.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"

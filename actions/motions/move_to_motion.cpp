@@ -8,7 +8,7 @@
 #include "actions/motions/motion_speed.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -9,7 +9,7 @@
 #include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_undo_record.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/listeners.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/mathtext_state.h"

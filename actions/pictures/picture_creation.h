@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/rect16.h"
 
 class QImage;

@@ -6,7 +6,7 @@
 
 #include "actions/pictures/picture_crop.h"
 #include "actions/pictures/picture_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"

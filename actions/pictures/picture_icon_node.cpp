@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "actions/pictures/picture_data.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_custom.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -12,7 +12,7 @@
 #include "actions/pictures/picture_mesh.h"
 #include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/picture_frame_drawing.h"
 #include "model/constraints/constraint_functions.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "model/objects/kind_write_hook.h"
 
 namespace trellion {

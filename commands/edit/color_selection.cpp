@@ -9,7 +9,7 @@
 #include "commands/edit/edit_services.h"
 #include "commands/menu_builder.h"
 #include "commands/selection_predicates.h"
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "draw/render/view_redraw.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/labels/object_text_styles.h"

@@ -9,7 +9,7 @@
 #include "commands/selection_predicates.h"
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "model/constraints/constraint.h"

@@ -5,7 +5,7 @@
 #include "actions/pictures/picture_kind.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculations/picture_function.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/creation/create_gobj.h"

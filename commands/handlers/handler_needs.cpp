@@ -11,7 +11,7 @@
 #include "compute/calculator/calc_commands.h"
 #include "compute/coordinates/graph_dialogs.h"
 #include "compute/iteration/iterate_command.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "interact/interact_services.h"
 #include "model/objects/gobj.h"

@@ -4,7 +4,7 @@
 
 #include "commands/construction_programs.h"
 #include "commands/selection_predicates.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"

@@ -10,7 +10,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/radians_question.h"
 #include "compute/expressions/expression_tokens.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"

@@ -3,7 +3,7 @@
 
 #include "commands/handlers/command_handler_list.h"
 #include "commands/selection_predicates.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"
 #include "model/constraints/genus.h"

@@ -9,7 +9,7 @@
 #include "commands/command_entries.h"
 #include "commands/text_style_undo.h"
 #include "commands/command_services.h"
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

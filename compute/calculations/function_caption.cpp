@@ -1,7 +1,7 @@
 #include "compute/calculations/function_caption.h"
 
 #include "compute/calculations/expression_object.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_templates.h"

@@ -7,7 +7,7 @@
 #include "compute/parameters/parameters.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "compute/derivatives/radians_question.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/coordinates/coord_sys_creation.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "compute/measurements/measurement.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
-#include "core/string_groups.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/object_text/number_format.h"

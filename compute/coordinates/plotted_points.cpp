@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "compute/calculations/expression_object.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/object_text/object_text_services.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"

@@ -6,8 +6,8 @@
 
 #include "compute/compute_state.h"
 #include "compute/iteration/iterate_setup.h"
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "compute/iteration/iterate_table.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

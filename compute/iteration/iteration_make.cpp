@@ -3,7 +3,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/tables/table_kind.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/auto_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "compute/iteration/iteration_kinds.h"
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/record_transfer.h"
 

@@ -4,9 +4,9 @@
 
 #include "compute/measurements/measure_rows.h"
 #include "compute/measurements/measurement.h"
-#include "core/byte_order.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/captions/caption_record.h"
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -4,7 +4,7 @@
 
 #include "compute/sampling/sampler_data.h"
 #include "compute/sampling/sampler_kind.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/undo_records.h"
 #include "model/model_services.h"

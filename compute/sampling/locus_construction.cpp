@@ -1,7 +1,7 @@
 #include "compute/sampling/locus_construction.h"
 
 #include "compute/sampling/locus_paths.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"
 #include "model/objects/gobj.h"

@@ -2,7 +2,7 @@
 // parent list of a new locus built from it.
 #pragma once
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 
 namespace trellion {

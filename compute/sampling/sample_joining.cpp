@@ -6,7 +6,7 @@
 #include "compute/sampling/locus_sampling.h"
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -11,7 +11,7 @@
 #include "compute/sampling/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/objects/gobj.h"
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"

@@ -5,7 +5,7 @@
 #include "actions/buttons/button_address.h"
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "document/document_record.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/controls/image_port.h"
 #include "dialogs/framework/dialog_template.h"
 #include "draw/port/device_context.h"

@@ -9,7 +9,7 @@
 #include <QStyleOptionMenuItem>
 #include <memory>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/controls/image_port.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"

@@ -5,7 +5,7 @@
 
 #include "commands/commands_startup.h"
 #include "commands/example_tools.h"
-#include "core/native_path.h"
+#include "core/platform/native_path.h"
 #include "document/engine_startup.h"
 
 int main(int argc, char** argv) {

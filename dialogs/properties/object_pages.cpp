@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <cmath>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/button_pages/button_page_texts.h"
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/framework/dialog_text_services.h"

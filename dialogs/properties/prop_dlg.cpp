@@ -7,9 +7,9 @@
 
 #include "commands/command_entries.h"
 #include "commands/command_handlers.h"
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
-#include "core/wide_text.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
+#include "core/text/wide_text.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/button_pages/button_prop_page.h"
 #include "dialogs/dialogs_state.h"

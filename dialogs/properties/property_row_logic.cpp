@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "core/alerts.h"
-#include "core/list_arena.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculations/picture_function.h"
 #include "compute/derivatives/radians_question.h"

@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 
 #include "commands/edit/edit_services.h"
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/framework/active_dialog_pause.h"
 #include "dialogs/tools/tool_dialogs.h"
 #include "interact/interact_services.h"

@@ -7,7 +7,7 @@
 
 #include "commands/listed_tools.h"
 #include "commands/tool_list_editing.h"
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "dialogs/framework/dialog_placement.h"
 #include "dialogs/dialogs_state.h"

@@ -18,7 +18,7 @@
 #include "compute/calculator/calc_editor_view.h"
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/token_text.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "dialogs/framework/dialog_text_services.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/value_dialogs/calc_line_font.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_reader.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_object_fields.h"

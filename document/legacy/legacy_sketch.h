@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/stream_format_info.h"
 
 namespace trellion {

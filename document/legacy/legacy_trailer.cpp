@@ -2,8 +2,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/encodings/text_encoding.h"
 #include "core/result_codes.h"
-#include "core/text_encoding.h"
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_object_fields.h"
 #include "document/legacy/legacy_reader.h"

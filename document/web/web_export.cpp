@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream_files.h"
+#include "core/streams/stream_files.h"
 #include "document/document_record.h"
 #include "document/product_version.h"
 #include "document/sketch_records.h"

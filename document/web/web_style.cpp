@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/code_page_converter.h"
+#include "core/encodings/code_page_converter.h"
 #include "document/document_record.h"
 #include "document/sketch_records.h"
 #include "document/web/web_export_internal.h"

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/pictures/image_table.h"
 
 namespace trellion {

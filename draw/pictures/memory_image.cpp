@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/dib_block.h"
-#include "core/file_patterns.h"
+#include "core/records/dib_block.h"
+#include "core/platform/file_patterns.h"
 #include "draw/pictures/image_decoding.h"
 #include "draw/export/image_encoders.h"
 #include "draw/pictures/locked_image_bits.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
 
 namespace trellion {
 

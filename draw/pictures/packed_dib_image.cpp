@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/byte_order.h"
-#include "core/dib_block.h"
+#include "core/records/dib_block.h"
+#include "core/streams/byte_order.h"
 
 namespace trellion {
 

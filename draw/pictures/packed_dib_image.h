@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/global_memory.h"
+#include "core/memory/global_memory.h"
 
 namespace trellion {
 

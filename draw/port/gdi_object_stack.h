@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/paged_table.h"
+#include "core/memory/paged_table.h"
 #include "draw/port/gdi_objects.h"
 
 namespace trellion {

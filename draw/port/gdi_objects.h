@@ -9,7 +9,7 @@
 #include <QFont>
 #include <QPen>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {

@@ -3,7 +3,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "draw/port/drawing_state.h"
 #include "draw/view_services.h"
 

@@ -5,7 +5,7 @@
 
 #include "compute/sampling/sample_array_copy.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/pictures/picture_mesh_region.h"
 #include "draw/regions/sampled_curve_drawing.h"

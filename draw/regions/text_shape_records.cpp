@@ -7,7 +7,7 @@
 
 // The model's headers before Qt's, whose keyword macros (such as slots) they
 // must not meet.
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/object_text/object_names.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/surface_pixel_ratio.h"

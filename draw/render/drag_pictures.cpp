@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/render/band_render.h"
 #include "draw/render/changing_objects_drawing.h"
 #include "draw/port/draw_port.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/gdi_objects.h"

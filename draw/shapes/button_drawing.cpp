@@ -1,7 +1,7 @@
 #include "draw/shapes/button_drawing.h"
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/objects/gobj.h"
 

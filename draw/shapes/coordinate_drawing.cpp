@@ -9,7 +9,7 @@
 #include "draw/shapes/grid_drawing.h"
 #include "draw/shapes/kind_draw_slots.h"
 #include "draw/port/style_metrics.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/kinds/axis_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/kind_class.h"

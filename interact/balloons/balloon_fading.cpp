@@ -2,7 +2,7 @@
 
 #include "actions/active_mode_bits.h"
 #include "actions/actions_state.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "interact/balloons/balloon_list.h"
 #include "interact/balloons/info_balloon.h"
 #include "model/objects/gobj.h"

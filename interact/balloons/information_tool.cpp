@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/string_groups.h"
-#include "core/text_utilities.h"
+#include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "interact/balloons/balloon_fading.h"
 #include "interact/balloons/balloon_list.h"
 #include "interact/balloons/balloon_placement.h"

@@ -6,7 +6,7 @@
 #include "compute/calculations/expression_redefinition.h"
 #include "compute/derivatives/derivative_objects.h"
 #include "compute/derivatives/rederive_derivatives.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"

@@ -4,7 +4,7 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
-#include "core/text_utilities.h"
+#include "core/text/text_utilities.h"
 #include "interact/active_modes.h"
 #include "interact/candidate_list.h"
 #include "interact/hit_test.h"

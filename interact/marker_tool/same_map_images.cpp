@@ -1,6 +1,6 @@
 #include "interact/marker_tool/same_map_images.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"

@@ -1,6 +1,6 @@
 #include "interact/picking/object_pick.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "interact/hit_test.h"
 #include "interact/interact_state.h"
 #include "mathtext/captions/caption_references.h"

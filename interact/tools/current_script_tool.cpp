@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "document/document_record.h"
 #include "interact/interact_state.h"
 #include "interact/tools/script_rows.h"

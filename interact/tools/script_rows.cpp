@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_playback.h"
 #include "interact/tools/tool_sketch.h"

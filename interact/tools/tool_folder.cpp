@@ -3,14 +3,14 @@
 #include <cstring>
 #include <new>
 
-#include "core/dir_walker.h"
-#include "core/native_path.h"
+#include "core/platform/dir_walker.h"
+#include "core/platform/native_path.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
-#include "core/string_groups.h"
-#include "core/task_list.h"
-#include "core/text_utilities.h"
-#include "core/wide_text.h"
+#include "core/streams/stream.h"
+#include "core/text/string_groups.h"
+#include "core/tasks/task_list.h"
+#include "core/text/text_utilities.h"
+#include "core/text/wide_text.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "interact/current_tool.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/encodings/text_encoding.h"
 #include "core/listeners.h"
-#include "core/string_groups.h"
-#include "core/text_encoding.h"
+#include "core/text/string_groups.h"
 #include "mathtext/captions/caption_undo.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/tab_order.h"

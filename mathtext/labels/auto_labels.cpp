@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "mathtext/labels/label_sequences.h"
 #include "mathtext/labels/label_text.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/list_arena.h"
 #include "core/math_constants.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"

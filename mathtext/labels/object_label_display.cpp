@@ -2,7 +2,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/auto_labels.h"
 #include "mathtext/labels/label_mfs.h"
 #include "mathtext/labels/label_placement.h"

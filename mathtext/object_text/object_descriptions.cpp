@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/transform/transform_compute.h"
 #include "model/transform/transform_extra.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/mathtext_state.h"

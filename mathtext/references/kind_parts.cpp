@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/number_format.h"
 #include "mathtext/object_text/object_names.h"
 #include "mathtext/object_text/object_templates.h"

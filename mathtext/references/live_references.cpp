@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/captions/text_reference_hooks.h"

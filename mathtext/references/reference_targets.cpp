@@ -1,6 +1,6 @@
 #include "mathtext/references/reference_targets.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/genus.h"

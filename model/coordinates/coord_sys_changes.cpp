@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/make_batch.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_roles.h"
 #include "model/sketch/current_sketch.h"

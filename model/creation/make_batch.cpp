@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/alerts.h"
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/alerts/alerts.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/object_chain.h"

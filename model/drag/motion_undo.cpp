@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/hook_tables.h"
-#include "core/list_arena.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/sketch/current_sketch.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/mfs_text_style.h"
 #include "core/rect16.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/kinds/straight_geometry.h"
 #include "model/objects/dpoint.h"
 #include "model/objects/gobj.h"

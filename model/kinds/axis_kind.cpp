@@ -5,10 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "core/display_metrics.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"

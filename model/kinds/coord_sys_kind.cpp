@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/display_metrics.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
+#include "core/styles/display_metrics.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"

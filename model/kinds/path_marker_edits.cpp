@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/byte_order.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/position_record.h"

@@ -1,7 +1,7 @@
 // The point kind's table entries and the computes of the point constructions.
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/genus.h"

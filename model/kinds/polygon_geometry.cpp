@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/position_record.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/sketch/current_sketch.h"

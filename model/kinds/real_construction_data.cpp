@@ -1,6 +1,6 @@
 #include "model/kinds/real_construction_data.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/position_record.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/kind_data.h"

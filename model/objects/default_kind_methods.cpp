@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/list_arena.h"
-#include "core/string_groups.h"
-#include "core/text_utilities.h"
+#include "core/memory/list_arena.h"
+#include "core/text/string_groups.h"
+#include "core/text/text_utilities.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"

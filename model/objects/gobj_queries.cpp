@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "model/geometry/rect16_ops.h"

@@ -1,6 +1,6 @@
 #include "model/objects/gobj_relations.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"

@@ -1,6 +1,6 @@
 #include "model/objects/gobj_walks.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

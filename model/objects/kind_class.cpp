@@ -3,7 +3,7 @@
 #include <array>
 
 #include "model/objects/default_kind_methods.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/objects/gobj.h"
 #include "model/objects/opacity.h"
 

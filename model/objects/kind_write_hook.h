@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 
 namespace trellion {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 
 namespace trellion {
 

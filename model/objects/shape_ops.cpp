@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/hook_tables.h"
-#include "core/memory_reserve.h"
+#include "core/hooks/hook_tables.h"
+#include "core/memory/memory_reserve.h"
 #include "model/kinds/shape_samples.h"
 #include "model/objects/gobj.h"
 

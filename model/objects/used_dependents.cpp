@@ -1,6 +1,6 @@
 #include "model/objects/used_dependents.h"
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/duplicate_index.h"
 #include "model/creation/duplicate_search.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/list_arena.h"
 #include "core/listeners.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/duplicate_index.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/intersections.h"
 #include "model/kinds/kind_data.h"

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "core/byte_order.h"
 #include "core/result_codes.h"
+#include "core/streams/byte_order.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/position_record.h"

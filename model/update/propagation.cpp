@@ -1,7 +1,7 @@
 #include "model/update/propagation.h"
 
-#include "core/list_arena.h"
-#include "core/memory_reserve.h"
+#include "core/memory/list_arena.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/constraints/parent_roles.h"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "compute/compute_services.h"
-#include "core/wide_text.h"
+#include "core/text/wide_text.h"
 #include "document/busy_period.h"
 #include "document/document_record.h"
 #include "document/online/remote_download.h"

@@ -11,8 +11,8 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "core/status_prompt.h"
-#include "core/time_base.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/time_base.h"
 
 class QProgressBar;
 class QPushButton;

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/style_metrics.h"
 #include "mathtext/markup/mfs_plain_text.h"

@@ -3,8 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QThread>
 
-#include "core/deferred_callbacks.h"
-#include "core/task_list.h"
+#include "core/tasks/deferred_callbacks.h"
+#include "core/tasks/task_list.h"
 #include "document/engine_startup.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/app/engine_update_step.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 
 namespace trellion {
 

@@ -3,9 +3,9 @@
 #include <QSysInfo>
 #include <string>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "document/locations/help_link_query.h"
 #include "document/locations/location_scheme.h"
 #include "shell/documents/document_url.h"

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 
 namespace trellion {
 

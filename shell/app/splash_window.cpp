@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "document/product_version.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion {
 

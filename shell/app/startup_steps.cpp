@@ -1,7 +1,7 @@
 #include "shell/app/startup_steps.h"
 
 #include "commands/commands_startup.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "document/engine_startup.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"

@@ -1,5 +1,5 @@
 #include "shell/app/vqd_app.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_names.h"
 
 #include "shell/printing/sketch_printing.h"
@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QSettings>
 
-#include "core/alert_presenter.h"
-#include "core/support_files.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/platform/support_files.h"
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard_commands.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "shell/app/command_line.h"
 #include "shell/app/shell_alert_presenter.h"
 #include "shell/app/startup_steps.h"

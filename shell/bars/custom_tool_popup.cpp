@@ -6,8 +6,8 @@
 
 #include "commands/document_options_run.h"
 #include "commands/listed_tools.h"
-#include "core/alerts.h"
-#include "core/hook_tables.h"
+#include "core/alerts/alerts.h"
+#include "core/hooks/hook_tables.h"
 #include "core/result_codes.h"
 #include "interact/copy/tool_paste.h"
 #include "interact/current_tool.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "core/mfs_text_style.h"
+#include "core/styles/mfs_text_style.h"
 #include "model/objects/color_ref.h"
 
 namespace trellion {

@@ -17,7 +17,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/motion_controller_states.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"

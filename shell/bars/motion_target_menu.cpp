@@ -4,7 +4,7 @@
 
 #include "actions/motions/motion_controller.h"
 #include "commands/motion_controller_states.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "interact/interact_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "draw/port/color_utilities.h"
 #include "interact/interact_services.h"
 #include "interact/tool_construction.h"

@@ -9,7 +9,7 @@
 #include "actions/buttons/button_services.h"
 #include "commands/command_services.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "document/document_record.h"
 #include "document/locations/dot_segments.h"
 #include "document/locations/location_scheme.h"

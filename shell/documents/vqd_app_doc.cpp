@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "commands/listed_tools.h"
-#include "core/alert_presenter.h"
-#include "core/alerts.h"
-#include "core/status_prompt.h"
+#include "core/alerts/alert_presenter.h"
+#include "core/alerts/alerts.h"
+#include "core/alerts/status_prompt.h"
 #include "document/applet/applet_page.h"
 #include "document/applet/applet_page_file.h"
 #include "document/applet/construction_line.h"

@@ -12,7 +12,7 @@
 #include "commands/commands_state.h"
 #include "commands/handlers/handler_services.h"
 #include "commands/menu_builder.h"
-#include "core/hook_tables.h"
+#include "core/hooks/hook_tables.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"
 #include "model/sketch/current_sketch.h"

@@ -13,7 +13,7 @@
 #include "commands/command_handlers.h"
 #include "commands/command_rows.h"
 #include "commands/command_services.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "shell/app/string_group_text.h"
 
 namespace trellion {

@@ -5,7 +5,7 @@
 #include <QPrintDialog>
 #include <algorithm>
 
-#include "core/alerts.h"
+#include "core/alerts/alerts.h"
 #include "core/result_codes.h"
 #include "document/engine_startup.h"
 #include "draw/port/drawing_state.h"

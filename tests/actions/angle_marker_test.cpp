@@ -14,7 +14,7 @@
 #include "compute/calculations/expression_object.h"
 #include "core/math_constants.h"
 #include "core/result_codes.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/labels/label_placement.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/labels/object_labels.h"

@@ -11,7 +11,7 @@
 #include "compute/sampling/sample_chain_copies.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "motion_fixture.h"
 #include "support/picture_building.h"
 

@@ -9,7 +9,7 @@
 #include "commands/edit/colour_by_value_command.h"
 #include "commands/undo_list.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

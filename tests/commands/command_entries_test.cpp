@@ -5,7 +5,7 @@
 #include "commands/command_rows.h"
 #include "commands/commands_state.h"
 #include "commands_fixture.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 
 namespace trellion::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include "commands/commands_state.h"
 #include "commands/run_menu_command.h"
 #include "commands_fixture.h"
-#include "core/memory_reserve.h"
-#include "core/string_groups.h"
+#include "core/memory/memory_reserve.h"
+#include "core/text/string_groups.h"
 #include "model/order/point_glide.h"
 #include "support/recording_alert_presenter.h"
 

@@ -11,7 +11,7 @@
 
 #include "commands/command_entries.h"
 #include "commands/handlers/handler_services.h"
-#include "core/time_base.h"
+#include "core/tasks/time_base.h"
 #include "fuzz/command_sequence_steps.h"
 #include "support/engine_fixture.h"
 

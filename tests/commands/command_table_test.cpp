@@ -8,7 +8,7 @@
 #include "commands/row_evaluators.h"
 #include "commands/state_program_interpreter.h"
 #include "commands/state_programs.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "support/engine_fixture.h"
 
 namespace trellion::testing {

@@ -5,7 +5,7 @@
 
 #include "commands/construction_programs.h"
 #include "commands/undo_list.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/parent_roles.h"

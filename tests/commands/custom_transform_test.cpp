@@ -12,8 +12,8 @@
 
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/custom_transforms.h"
-#include "core/byte_order.h"
-#include "core/string_groups.h"
+#include "core/streams/byte_order.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/create_gobj.h"
 #include "model/update/selection.h"

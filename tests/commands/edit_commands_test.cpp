@@ -24,7 +24,7 @@
 #include "commands/undo_menu_text.h"
 #include "commands_fixture.h"
 #include "compute/tables/table_text.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"

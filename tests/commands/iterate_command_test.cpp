@@ -15,7 +15,7 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/parameters/parameters.h"
 #include "model/kinds/kind_data.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/preferences.h"
 #include "model/update/selection.h"

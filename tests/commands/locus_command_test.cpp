@@ -10,7 +10,7 @@
 #include "commands/selection_census.h"
 #include "commands/undo_list.h"
 #include "compute/parameters/parameters.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/page_switching.h"
 #include "interact/interact_services.h"
 #include "model/constraints/constraint.h"

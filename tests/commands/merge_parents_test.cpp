@@ -10,7 +10,7 @@
 #include "commands/row_evaluators.h"
 #include "commands/selection_census.h"
 #include "commands/undo_list.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/order/merge_command.h"
 #include "model/order/point_glide.h"

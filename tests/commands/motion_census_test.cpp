@@ -4,7 +4,7 @@
 
 #include "actions/motions/motion_list.h"
 #include "actions/motions/motion_starts.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "commands_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "commands/handlers/command_handler_list.h"
 #include "commands/motion_controller_states.h"
 #include "commands/motion_speed_text.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "commands_fixture.h"

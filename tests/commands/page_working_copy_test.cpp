@@ -15,7 +15,7 @@
 #include "commands/page_editing.h"
 #include "commands/page_links.h"
 #include "commands/page_working_copy.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "document/document_record.h"
 #include "document/page_switching.h"
 #include "model/objects/gobj.h"

@@ -10,7 +10,7 @@
 #include "commands/state_programs.h"
 #include "commands_fixture.h"
 #include "interact/pointer_tracking.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "model/constraints/constraint.h"
 
 namespace trellion::testing {

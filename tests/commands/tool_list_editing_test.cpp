@@ -9,7 +9,7 @@
 
 #include "../interact/tools/custom_tool_fixture.h"
 #include "commands/tool_list_editing.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/sketch/sketch.h"

@@ -4,7 +4,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_redo_command.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"

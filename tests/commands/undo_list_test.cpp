@@ -14,7 +14,7 @@
 #include "model/model_services.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/selection.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "support/recording_alert_presenter.h"
 #include "undo_test_support.h"
 

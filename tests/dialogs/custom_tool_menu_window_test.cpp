@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_options_dialog.h"

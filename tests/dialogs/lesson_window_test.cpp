@@ -54,7 +54,7 @@
 #include "interact/balloons/balloon_list.h"
 #include "interact/balloons/info_balloon.h"
 #include "mathtext/object_text/live_regions.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "shell/bars/script_view.h"
 #include "property_sheet_support.h"
 #include "dialogs/transforms/transform_dialogs.h"

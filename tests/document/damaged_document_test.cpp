@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document_bytes.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/string_groups.h"
+#include "core/encodings/text_encoding.h"
 #include "core/temp_folder.h"
-#include "core/text_encoding.h"
+#include "core/text/string_groups.h"
 #include "document_fixture.h"
 #include "model/update/selection.h"
 

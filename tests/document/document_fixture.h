@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
-#include "core/chunk_record.h"
+#include "core/records/chunk_record.h"
+#include "core/streams/byte_order.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/record_reading.h"

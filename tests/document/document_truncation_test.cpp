@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "core/list_arena.h"
-#include "core/stream.h"
+#include "core/memory/list_arena.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document/object_records.h"

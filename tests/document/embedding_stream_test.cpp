@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "document_bytes.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/default_text_style.h"
+#include "core/styles/default_text_style.h"
 #include "core/listeners.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
-#include "core/string_groups.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
+#include "core/text/string_groups.h"
 #include "core/temp_folder.h"
 #include "document/object_records.h"
 #include "document/preferences_file.h"

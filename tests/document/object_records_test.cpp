@@ -24,7 +24,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/locus_construction.h"
 #include "compute/tables/table_entries.h"
-#include "core/default_text_style.h"
+#include "core/styles/default_text_style.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/captions/text_reference_hooks.h"

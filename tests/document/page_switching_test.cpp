@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document_fixture.h"
 #include "model/paths/random_generator.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/chunk_record.h"
+#include "core/records/chunk_record.h"
 #include "document/document_file.h"
 #include "document/object_records.h"
 #include "document_fixture.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "core/temp_folder.h"
 #include "draw/port/color_utilities.h"
 #include "draw/text/font_list.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "draw/port/drawing_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

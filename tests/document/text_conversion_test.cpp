@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

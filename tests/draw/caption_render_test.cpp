@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "draw/text/font_list.h"
 #include "draw/model_sketch_services.h"
 #include "draw/render/view_render.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "interact/hit_test.h"
 #include "interact/interact_services.h"
 #include "interact_fixture.h"

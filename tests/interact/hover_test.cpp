@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/status_prompt.h"
-#include "core/text_utilities.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/text_utilities.h"
 #include "interact/hit_test.h"
 #include "interact/hover.h"
 #include "interact/interact_services.h"

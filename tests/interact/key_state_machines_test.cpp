@@ -4,7 +4,7 @@
 
 #include "commands/undo_list.h"
 #include "commands/undo_record.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/caption_stacking.h"
 #include "interact/keyboard_commands.h"
 #include "interact/nudge.h"

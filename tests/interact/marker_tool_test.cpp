@@ -12,7 +12,7 @@
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "core/math_constants.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "interact/active_modes.h"
 #include "interact/current_tool.h"
 #include "interact/candidate_list.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/list_arena.h"
-#include "core/task_list.h"
+#include "core/memory/list_arena.h"
+#include "core/tasks/task_list.h"
 #include "interact/picking/object_pick.h"
 #include "interact_fixture.h"
 #include "mathtext/captions/caption_creation.h"

@@ -10,9 +10,9 @@
 
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
-#include "core/list_arena.h"
+#include "core/alerts/status_prompt.h"
+#include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "core/status_prompt.h"
 #include "interact/tool_construction.h"
 #include "interact_fixture.h"
 #include "model/constraints/constraint.h"

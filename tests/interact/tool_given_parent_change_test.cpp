@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/undo_list.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/tool_paste.h"
 #include "interact_fixture.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
 #include "interact/current_tool.h"
 #include "interact/tool_palette.h"
 #include "interact_fixture.h"

@@ -15,7 +15,7 @@
 #include "interact/copy/copy_context.h"
 #include "interact/copy/given_labels.h"
 #include "interact/copy/tool_paste.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "interact_fixture.h"
 #include "sketch_objects_of.h"
 #include "mathtext/labels/label_text.h"

@@ -8,7 +8,7 @@
 
 #include "compute/calculations/expression_object.h"
 #include "compute/parameters/parameters.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/value_tracker.h"
 #include "interact_fixture.h"
 #include "mathtext/captions/text_reference_hooks.h"

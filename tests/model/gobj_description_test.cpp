@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/description_sources.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj_queries.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/creation/create_gobj.h"

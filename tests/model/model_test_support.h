@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/objects/record_transfer.h"

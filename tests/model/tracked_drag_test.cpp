@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "geometric_sketch_test.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"

@@ -24,7 +24,7 @@
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/document_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/current_tool.h"
 #include "interact/tool_palette.h"
 #include "interact/tools/tool_list.h"

@@ -32,8 +32,8 @@
 
 #include "commands/command_entries.h"
 #include "commands/command_services.h"
-#include "core/display_metrics.h"
-#include "core/string_groups.h"
+#include "core/styles/display_metrics.h"
+#include "core/text/string_groups.h"
 #include "document/document_record.h"
 #include "draw/port/drawing_state.h"
 #include "interact/interact_services.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "actions/pictures/picture_creation.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/genus.h"
 #include "interact/balloons/balloon_list.h"
 #include "interact/current_tool.h"

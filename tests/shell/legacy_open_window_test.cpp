@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "actions/buttons/button_data.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/document_record.h"
 #include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"

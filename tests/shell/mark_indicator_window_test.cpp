@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "commands/command_entries.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/rect16_ops.h"

@@ -17,7 +17,7 @@
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "core/math_constants.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "interact/active_modes.h"
 #include "interact/current_tool.h"
 #include "interact/pointer_tracking.h"

@@ -26,7 +26,7 @@
 #include "shell/frames/main_frame.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"

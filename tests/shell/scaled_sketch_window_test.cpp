@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "compute/measurements/measurement.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "document/picture_export.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"

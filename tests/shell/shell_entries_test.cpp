@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/alerts.h"
-#include "core/task_list.h"
+#include "core/alerts/alerts.h"
+#include "core/tasks/task_list.h"
 #include "shell/app/engine_ticker.h"
 #include "shell/app/input_polling.h"
 #include "shell/app/shell_alert_presenter.h"

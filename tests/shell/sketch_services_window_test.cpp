@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "commands/command_execution.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"

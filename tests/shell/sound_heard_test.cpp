@@ -30,7 +30,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "dialogs/framework/vqd_prop_sheet.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "model/constraints/constraint.h"

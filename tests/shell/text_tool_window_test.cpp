@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "commands/selection_predicates.h"
-#include "core/list_arena.h"
-#include "core/status_prompt.h"
-#include "core/string_groups.h"
-#include "core/task_list.h"
+#include "core/memory/list_arena.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/string_groups.h"
+#include "core/tasks/task_list.h"
 #include "interact/current_tool.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"

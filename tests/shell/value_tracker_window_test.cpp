@@ -8,7 +8,7 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/value_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"

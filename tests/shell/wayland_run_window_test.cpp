@@ -8,7 +8,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/interact_state.h"
 #include "interact/pointer_tracking.h"
 #include "model/constraints/constraint.h"

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/string_groups.h"
-#include "core/support_files.h"
+#include "core/text/string_groups.h"
+#include "core/platform/support_files.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"
 #include "shell/frames/child_frame.h"

@@ -9,7 +9,7 @@
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_geometry.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/update/propagation.h"

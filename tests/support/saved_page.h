@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
+#include "core/streams/stream.h"
 #include "document/sketch_records.h"
 #include "document/stream_format_info.h"
 #include "model/sketch/sketch.h"

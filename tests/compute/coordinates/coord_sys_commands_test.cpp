@@ -12,7 +12,7 @@
 #include "compute/coordinates/graph_commands.h"
 #include "compute/coordinates/plot_points_command.h"
 #include "compute/coordinates/plot_value_command.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "model/coordinates/coord_sys_changes.h"
 #include "model/kinds/axis_data.h"
 #include "model/kinds/coord_sys_kind.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compute/iteration/iteration_stored.h"
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "iteration_sketch.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/record_transfer.h"

@@ -21,7 +21,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "commands/command_entries.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_opt_list_box.h"

@@ -6,7 +6,7 @@
 #include <QCollator>
 #include <cmath>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "dialogs/preferences/pref_records.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"

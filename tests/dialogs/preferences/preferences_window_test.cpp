@@ -21,7 +21,7 @@
 #include <QTimer>
 
 #include "commands/command_entries.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/error_dialog.h"

@@ -24,7 +24,7 @@
 #include "compute/parameters/parameters.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "core/math_constants.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/framework/error_dialog.h"

@@ -27,7 +27,7 @@
 #include "compute/calculator/calc_menus.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/parameters/parameters.h"
-#include "core/list_arena.h"
+#include "core/memory/list_arena.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/applet/applet_page.h"
 #include "document/document_record.h"
 #include "model/sketch/current_sketch.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "actions/buttons/button_data.h"
-#include "core/memory_reserve.h"
-#include "core/stream.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/stream.h"
 #include "document/applet/construction_line.h"
 #include "document/applet/construction_rows.h"
 #include "model/constraints/genus.h"

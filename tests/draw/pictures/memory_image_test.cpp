@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "draw/export/image_encoders.h"
 #include "draw/pictures/locked_image_bits.h"
 #include "draw/pictures/packed_dib_image.h"

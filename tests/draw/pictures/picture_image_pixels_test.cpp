@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/byte_order.h"
+#include "core/streams/byte_order.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/memory_image.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/worker_pool.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/pictures/image_alpha_scan.h"
 #include "draw/pictures/pixel_statistics.h"
 #include "support/engine_fixture.h"

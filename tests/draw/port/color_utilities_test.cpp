@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/drawing_state.h"
 #include "support/engine_fixture.h"

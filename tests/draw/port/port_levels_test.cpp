@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/font_lookup.h"
-#include "core/memory_reserve.h"
+#include "core/styles/font_lookup.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/measuring_port.h"
 #include "draw/port/port_drawing_levels.h"

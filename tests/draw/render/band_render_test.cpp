@@ -15,8 +15,8 @@
 #include "model/drag/tracked_drag.h"
 
 #include "compute/sampling/sampler_data.h"
-#include "core/list_arena.h"
-#include "core/worker_pool.h"
+#include "core/memory/list_arena.h"
+#include "core/tasks/worker_pool.h"
 #include "draw/render/band_render.h"
 #include "draw/regions/pick_region_recording.h"
 #include "draw/render/view_render.h"

@@ -10,7 +10,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "core/display_metrics.h"
+#include "core/styles/display_metrics.h"
 #include "draw/shapes/button_drawing.h"
 #include "draw/port/drawing_state.h"
 #include "draw/shapes/gobj_draw_scope.h"

@@ -7,7 +7,7 @@
 #include <QFontInfo>
 #include <cstring>
 
-#include "core/font_lookup.h"
+#include "core/styles/font_lookup.h"
 #include "draw/text/installed_font_source.h"
 #include "draw/port/port_text_style.h"
 #include "../draw_test_support.h"

@@ -10,7 +10,7 @@
 #include "commands/undo_list.h"
 #include "commands/undo_menu_text.h"
 #include "commands/undo_record.h"
-#include "core/status_prompt.h"
+#include "core/alerts/status_prompt.h"
 #include "custom_tool_fixture.h"
 #include "interact/current_tool.h"
 #include "interact/tool_construction.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../../core/temp_folder.h"
-#include "core/deferred_callbacks.h"
-#include "core/task_list.h"
+#include "core/tasks/deferred_callbacks.h"
+#include "core/tasks/task_list.h"
 #include "custom_tool_fixture.h"
 #include "document/document_file.h"
 #include "document/document_record.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/result_codes.h"
-#include "core/stream.h"
+#include "core/streams/stream.h"
 #include "custom_tool_fixture.h"
 #include "document/document_file.h"
 #include "document/document_record.h"

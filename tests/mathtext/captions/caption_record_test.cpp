@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "../caption_fixture.h"
-#include "core/byte_order.h"
-#include "core/memory_reserve.h"
-#include "core/text_encoding.h"
+#include "core/encodings/text_encoding.h"
+#include "core/memory/memory_reserve.h"
+#include "core/streams/byte_order.h"
 #include "mathtext/captions/caption_old_reader.h"
 #include "mathtext/captions/caption_record.h"
 #include "model/constraints/constraint.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../caption_fixture.h"
-#include "core/memory_reserve.h"
+#include "core/memory/memory_reserve.h"
 #include "draw/shapes/text_object_drawing.h"
 #include "mathtext/captions/text_kind.h"
 #include "mathtext/mathtext_state.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "../caption_fixture.h"
-#include "core/memory_reserve.h"
-#include "core/task_list.h"
+#include "core/memory/memory_reserve.h"
+#include "core/tasks/task_list.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "mathtext/object_text/live_regions.h"
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/constraint.h"

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/status_prompt.h"
-#include "core/task_list.h"
+#include "core/alerts/status_prompt.h"
+#include "core/tasks/task_list.h"
 #include "shell/app/busy_progress.h"
 #include "shell/app/engine_update_step.h"
 #include "shell/app/shell_state.h"

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "commands/command_execution.h"
-#include "core/deferred_callbacks.h"
-#include "core/task_list.h"
+#include "core/tasks/deferred_callbacks.h"
+#include "core/tasks/task_list.h"
 #include "document/engine_startup.h"
 #include "shell/app/engine_ticker.h"
 #include "shell/frames/child_frame.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -13,7 +13,7 @@
 
 #include "commands/command_handlers.h"
 #include "compute/calculator/calc_editor.h"
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "dialogs/program_startup.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"

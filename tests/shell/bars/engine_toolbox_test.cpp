@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/current_tool.h"
 #include "interact/nudge.h"
 #include "interact/interact_state.h"

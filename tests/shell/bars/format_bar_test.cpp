@@ -18,7 +18,7 @@
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
 #include "document/engine_startup.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "interact/interact_state.h"
 #include "draw/text/font_list.h"
 #include "draw/text/font_state.h"

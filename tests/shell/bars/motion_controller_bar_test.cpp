@@ -12,7 +12,7 @@
 #include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/motion_controller_states.h"
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/sketch/current_sketch.h"

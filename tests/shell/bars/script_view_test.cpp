@@ -16,8 +16,8 @@
 
 #include <vector>
 
-#include "core/task_list.h"
-#include "core/time_base.h"
+#include "core/tasks/task_list.h"
+#include "core/tasks/time_base.h"
 #include "document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"

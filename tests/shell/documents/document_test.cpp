@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/alert_presenter.h"
+#include "core/alerts/alert_presenter.h"
 #include "document/document_file.h"
 #include "document/document_record.h"
 #include "model/objects/gobj.h"

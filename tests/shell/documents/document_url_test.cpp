@@ -15,7 +15,7 @@
 #include "commands/command_execution.h"
 #include "commands/command_rows.h"
 #include "document/document_record.h"
-#include "core/string_groups.h"
+#include "core/text/string_groups.h"
 #include "shell/documents/document_url.h"
 #include "shell/app/help_entry.h"
 #include "shell/frames/main_frame.h"

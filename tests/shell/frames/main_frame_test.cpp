@@ -6,8 +6,8 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
-#include "core/status_prompt.h"
-#include "core/wide_text.h"
+#include "core/alerts/status_prompt.h"
+#include "core/text/wide_text.h"
 #include "draw/backbuffer/gl_back_buffer.h"
 #include "draw/pictures/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"

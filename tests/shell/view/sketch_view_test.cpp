@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/task_list.h"
+#include "core/tasks/task_list.h"
 #include "draw/port/device_context.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"
