@@ -4,8 +4,8 @@ set(TRELLION_UNITY_ALONE
     # Its Qt meta-object code is included at its end.
     tests/shell/menu_sweep_test.cpp
     actions/pictures/picture_pick_region.cpp
-    commands/menu_builder.cpp
-    commands/page_working_copy.cpp
+    commands/menus/menu_builder.cpp
+    commands/pages/page_working_copy.cpp
     commands/transform/custom_transforms.cpp
     commands/transform/transform_command.cpp
     compute/calculations/picture_function.cpp
@@ -52,7 +52,7 @@ set(TRELLION_UNITY_ALONE
     model/order/merge_points.cpp
     model/order/point_split.cpp
     shell/bars/vqd_tool_bar.cpp
-    tests/commands/construction_programs_test.cpp
+    tests/commands/constructions/construction_programs_test.cpp
     tests/compute/expressions/expression_trig_test.cpp
     tests/compute/expressions/expression_zero_sign_test.cpp
     tests/dialogs/dialog_gallery_window_test.cpp
@@ -82,7 +82,7 @@ set(TRELLION_UNITY_ALONE
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp
     tests/model/kinds/intersections_test.cpp
-    tests/commands/edit_commands_test.cpp
+    tests/commands/edit/edit_commands_test.cpp
     tests/dialogs/tools/tool_dialogs_test.cpp
     tests/document/web/web_export_golden_test.cpp
     tests/draw/box_selection_test.cpp
@@ -91,6 +91,6 @@ set(TRELLION_UNITY_ALONE
     tests/mathtext/markup/mfs_markup_test.cpp
     tests/mathtext/tree/mfs_lines_test.cpp
     tests/shell/program_window_test.cpp
-    tests/commands/undo_replay_test.cpp
+    tests/commands/undo/undo_replay_test.cpp
     tests/draw/render/band_render_test.cpp
 )

@@ -1,9 +1,9 @@
 #include "commands/keyboard_services.h"
 
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
 #include "commands/handlers/delete_command.h"
 #include "commands/handlers/special_keys.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
 #include "compute/iteration/iteration.h"
 #include "compute/sampling/sampler_resolution.h"
 #include "interact/interact_services.h"

@@ -23,11 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
-#include "commands/command_rows.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
+#include "commands/rows/command_rows.h"
 #include "commands/commands_startup.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "core/memory/list_arena.h"
 #include "fuzz/fuzz_sketch_objects.h"
 #include "core/memory/memory_reserve.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "commands/commands_startup.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/engine_startup.h"
 #include "core/memory/memory_reserve.h"

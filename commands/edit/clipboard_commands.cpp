@@ -11,7 +11,7 @@
 #include "commands/edit/clipboard_state.h"
 #include "commands/edit/edit_services.h"
 #include "commands/handlers/delete_command.h"
-#include "commands/selection_predicates.h"
+#include "commands/state_programs/selection_predicates.h"
 #include "compute/tables/table_data.h"
 #include "compute/tables/table_text.h"
 #include "core/alerts/alerts.h"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "actions/pictures/picture_recolor.h"
-#include "commands/command_entries.h"
-#include "commands/command_execution.h"
 #include "commands/commands_state.h"
 #include "commands/edit/edit_services.h"
-#include "commands/menu_builder.h"
-#include "commands/selection_predicates.h"
+#include "commands/menus/menu_builder.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_execution.h"
+#include "commands/state_programs/selection_predicates.h"
 #include "core/styles/mfs_text_style.h"
 #include "draw/render/view_redraw.h"
 #include "mathtext/editor/in_place_edit.h"

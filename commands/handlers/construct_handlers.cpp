@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "commands/construction_programs.h"
+#include "commands/constructions/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/planned_batch.h"
-#include "commands/selection_predicates.h"
-#include "commands/undo_list.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "commands/undo/undo_list.h"
 #include "core/memory/list_arena.h"
 #include "core/streams/byte_order.h"
 #include "interact/pointer_tracking.h"

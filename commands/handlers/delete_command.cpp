@@ -6,9 +6,9 @@
 
 #include "commands/commands_state.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/selection_predicates.h"
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "core/memory/list_arena.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/editor/mfs_edit_session.h"

@@ -5,7 +5,7 @@
 #include "commands/commands_state.h"
 #include "commands/edit/colour_by_value_command.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/label_multiple.h"
+#include "commands/labels/label_multiple.h"
 #include "commands/transform/custom_transform_commands.h"
 #include "commands/transform/transform_command.h"
 #include "compute/calculator/calc_commands.h"

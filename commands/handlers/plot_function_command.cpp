@@ -5,7 +5,7 @@
 // to be trigonometric where every function's variable or value is an angle.
 #include <algorithm>
 
-#include "commands/construction_programs.h"
+#include "commands/constructions/construction_programs.h"
 #include "commands/handlers/command_handler_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/derivatives/radians_question.h"

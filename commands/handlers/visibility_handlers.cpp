@@ -4,14 +4,14 @@
 // document changed instead.
 #include <vector>
 
-#include "commands/command_entries.h"
 #include "commands/commands_state.h"
 #include "commands/edit/blink_objects.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/selection_census.h"
-#include "commands/selection_predicates.h"
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/rows/command_entries.h"
+#include "commands/state_programs/selection_census.h"
+#include "commands/state_programs/selection_predicates.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"

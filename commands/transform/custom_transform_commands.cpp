@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/command_entries.h"
 #include "commands/commands_state.h"
+#include "commands/constructions/locus_check.h"
 #include "commands/handlers/command_handler_list.h"
-#include "commands/locus_check.h"
-#include "commands/menu_bar_host.h"
+#include "commands/menus/menu_bar_host.h"
+#include "commands/rows/command_entries.h"
 #include "commands/transform/custom_transforms.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"

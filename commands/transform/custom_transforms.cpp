@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "core/listeners.h"
 #include "core/memory/memory_reserve.h"
 #include "core/text/string_groups.h"

@@ -1,7 +1,7 @@
 #include "commands/transform/transform_command.h"
 
 #include "commands/transform/transform_build.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"

@@ -7,13 +7,13 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "commands/command_handlers.h"
-#include "commands/document_options_run.h"
-#include "commands/page_copy.h"
-#include "commands/page_editing.h"
-#include "commands/page_links.h"
-#include "commands/page_working_copy.h"
-#include "commands/tool_list_editing.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/pages/document_options_run.h"
+#include "commands/pages/page_copy.h"
+#include "commands/pages/page_editing.h"
+#include "commands/pages/page_links.h"
+#include "commands/pages/page_working_copy.h"
+#include "commands/tools/tool_list_editing.h"
 #include "core/hooks/hook_tables.h"
 #include "core/text/string_groups.h"
 #include "dialogs/framework/active_dialog_pause.h"

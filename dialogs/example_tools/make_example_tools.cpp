@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/commands_startup.h"
-#include "commands/example_tools.h"
+#include "commands/tools/example_tools.h"
 #include "core/platform/native_path.h"
 #include "document/engine_startup.h"
 

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/preferences/pref_pages.h"
 #include "dialogs/preferences/pref_session.h"

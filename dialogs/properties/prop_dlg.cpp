@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "commands/command_entries.h"
-#include "commands/command_handlers.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_handlers.h"
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"
 #include "core/text/wide_text.h"

@@ -16,7 +16,7 @@
 #include "dialogs/button_pages/property_rows.h"
 #include "dialogs/properties/plot_value_rows.h"
 #include "dialogs/properties/property_records.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/label_mfs.h"

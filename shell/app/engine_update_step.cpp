@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "commands/command_execution.h"
+#include "commands/rows/command_execution.h"
 #include "draw/render/view_redraw.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch_bounds.h"

@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <new>
 
-#include "commands/document_options_run.h"
-#include "commands/listed_tools.h"
+#include "commands/pages/document_options_run.h"
+#include "commands/tools/listed_tools.h"
 #include "core/alerts/alerts.h"
 #include "core/hooks/hook_tables.h"
 #include "core/result_codes.h"

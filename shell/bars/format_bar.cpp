@@ -11,8 +11,8 @@
 #include <QStylePainter>
 
 #include "commands/edit/edit_services.h"
-#include "commands/command_entries.h"
-#include "commands/text_style_undo.h"
+#include "commands/rows/command_entries.h"
+#include "commands/undo/text_style_undo.h"
 #include "draw/text/font_list.h"
 #include "draw/text/font_state.h"
 #include "draw/text/recent_fonts.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commands/context_menu.h"
+#include "commands/menus/context_menu.h"
 #include "draw/port/color_utilities.h"
 #include "draw/text/font_list.h"
 #include "draw/text/recent_fonts.h"

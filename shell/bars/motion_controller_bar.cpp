@@ -12,11 +12,11 @@
 #include <algorithm>
 
 #include "actions/motions/motion_controller.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/handlers/command_handler_list.h"
 #include "commands/handlers/handler_services.h"
-#include "commands/motion_controller_states.h"
+#include "commands/motion_controller/motion_controller_states.h"
 #include "core/text/string_groups.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -2,7 +2,7 @@
 // reverses the motions of the front sketch, shows which objects they act on
 // and shows and changes their speed (typed, or with the up and down arrows).
 // It holds no motion state: the command-state refresh computes its eight
-// control states (commands/motion_controller_states.h) and hands it every
+// control states (commands/motion_controller/motion_controller_states.h) and hands it every
 // entry that changed; its commands go to the engine's motion bar command.
 #pragma once
 

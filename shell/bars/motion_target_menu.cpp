@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "actions/motions/motion_controller.h"
-#include "commands/motion_controller_states.h"
+#include "commands/motion_controller/motion_controller_states.h"
 #include "core/text/string_groups.h"
 #include "interact/interact_services.h"
 #include "model/objects/gobj.h"

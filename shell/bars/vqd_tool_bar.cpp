@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "model/update/command_groups.h"
 #include "shell/app/art.h"
 #include "shell/bars/custom_tool_popup.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/listed_tools.h"
+#include "commands/tools/listed_tools.h"
 #include "core/alerts/alert_presenter.h"
 #include "core/alerts/alerts.h"
 #include "core/alerts/status_prompt.h"

@@ -5,13 +5,13 @@
 #include <QMdiArea>
 #include <QMenuBar>
 
-#include "commands/command_entries.h"
-#include "commands/run_menu_command.h"
-#include "commands/command_handlers.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/run_menu_command.h"
+#include "commands/rows/command_handlers.h"
 #include "commands/command_services.h"
 #include "commands/commands_state.h"
 #include "commands/handlers/handler_services.h"
-#include "commands/menu_builder.h"
+#include "commands/menus/menu_builder.h"
 #include "core/hooks/hook_tables.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/mathtext_state.h"

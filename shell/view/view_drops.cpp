@@ -8,7 +8,7 @@
 #include <QDropEvent>
 
 #include "actions/pictures/picture_creation.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "draw/render/view_redraw.h"
 #include "interact/drop_tracking.h"
 #include "model/sketch/current_sketch.h"

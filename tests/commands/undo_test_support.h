@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "commands/commands_state.h"
 #include "core/streams/byte_order.h"
 #include "core/records/chunk_record.h"

@@ -34,7 +34,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/parameters/parameters.h"
-#include "commands/command_execution.h"
+#include "commands/rows/command_execution.h"
 #include "core/memory/list_arena.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "dialogs_program_test.h"
 #include "mathtext/labels/label_text.h"
 #include "model/constraints/constraint.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "interact/candidate_list.h"
 #include "interact_fixture.h"
 #include "model/constraints/constraint.h"

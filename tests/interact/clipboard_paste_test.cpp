@@ -7,7 +7,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/document_file.h"
 #include "document/document_record.h"

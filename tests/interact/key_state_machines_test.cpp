@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "core/tasks/task_list.h"
 #include "interact/caption_stacking.h"
 #include "interact/keyboard_commands.h"

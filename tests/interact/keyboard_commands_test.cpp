@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "compute/iteration/iteration.h"
 #include "compute/iteration/iteration_map.h"
 #include "interact/keyboard_commands.h"

@@ -22,7 +22,7 @@
 #include "interact/marker_tool/marker_directions.h"
 #include "interact/marker_tool/marker_tool.h"
 #include "interact/marker_tool/same_map_images.h"
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "interact_fixture.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/text_trackers.h"

@@ -3,7 +3,7 @@
 // the drag and the merge undo as one step.
 #include <gtest/gtest.h>
 
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "interact/point_merge_tracker.h"
 #include "interact_fixture.h"
 #include "model/constraints/constraint.h"

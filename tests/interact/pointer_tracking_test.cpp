@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "core/result_codes.h"
 #include "interact/arrow_press.h"
 #include "interact/interact_services.h"

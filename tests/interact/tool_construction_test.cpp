@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/undo_list.h"
-#include "commands/undo_menu_text.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_menu_text.h"
 #include "core/alerts/status_prompt.h"
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"

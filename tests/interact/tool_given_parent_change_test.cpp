@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "core/memory/memory_reserve.h"
 #include "interact/copy/copy_context.h"
 #include "interact/copy/tool_paste.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/measurements/measure_data.h"

@@ -21,7 +21,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_press.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
 #include "core/tasks/task_list.h"

@@ -16,9 +16,9 @@
 
 #include "actions/pictures/picture_creation.h"
 #include "actions/pictures/picture_data.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/edit/clipboard_state.h"
-#include "commands/menu_builder.h"
+#include "commands/menus/menu_builder.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/script_clip_data.h"
 #include "document/document_record.h"

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "core/styles/display_metrics.h"
 #include "core/text/string_groups.h"

@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "core/tasks/task_list.h"
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QTest>
 
-#include "commands/locus_check.h"
+#include "commands/constructions/locus_check.h"
 #include "commands/transform/custom_transforms.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"

@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
 #include "commands/handlers/handler_services.h"
 #include "core/tasks/task_list.h"

@@ -20,13 +20,13 @@
 #include <string>
 
 #include "actions/pictures/picture_handle_drag.h"
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 #include "commands/edit/blink_objects.h"
 #include "compute/calculations/expression_object.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/axis_data.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "core/tasks/task_list.h"
 #include "draw/pictures/image_table.h"
 #include "interact/current_tool.h"

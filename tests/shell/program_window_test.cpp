@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/sampling/sampler_click.h"

@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "commands/command_entries.h"
-#include "commands/command_handlers.h"
 #include "commands/command_services.h"
-#include "commands/run_menu_command.h"
+#include "commands/rows/command_entries.h"
+#include "commands/rows/command_handlers.h"
+#include "commands/rows/run_menu_command.h"
 #include "shell_test_support.h"
 
 namespace trellion {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/command_execution.h"
+#include "commands/rows/command_execution.h"
 #include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
 #include "mathtext/captions/caption_creation.h"

@@ -26,7 +26,7 @@
 #include "actions/buttons/button_kind.h"
 #include "actions/buttons/button_press.h"
 #include "actions/sound/sound_format.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"

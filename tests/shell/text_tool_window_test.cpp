@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/selection_predicates.h"
+#include "commands/state_programs/selection_predicates.h"
 #include "core/memory/list_arena.h"
 #include "core/alerts/status_prompt.h"
 #include "core/text/string_groups.h"

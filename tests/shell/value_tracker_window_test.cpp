@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"

@@ -20,7 +20,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "core/text/string_groups.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "core/streams/stream.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/dialogs_state.h"

@@ -17,7 +17,7 @@
 #include <array>
 #include <cmath>
 
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/measurements/measurement.h"

@@ -22,7 +22,7 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
-#include "commands/undo_redo_command.h"
+#include "commands/undo/undo_redo_command.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculations/picture_function.h"
 #include "compute/expressions/expression_owner.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "../dialog_fixture.h"
 #include "dialogs/dialogs_startup.h"
 #include "dialogs/controls/mfs_menu.h"

@@ -20,7 +20,7 @@
 #include <map>
 #include <memory>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/calculator/calc_commands.h"
 #include "compute/calculator/calc_editor.h"

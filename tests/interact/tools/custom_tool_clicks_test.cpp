@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/undo_list.h"
-#include "commands/undo_menu_text.h"
-#include "commands/undo_record.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_menu_text.h"
+#include "commands/undo/undo_record.h"
 #include "core/alerts/status_prompt.h"
 #include "custom_tool_fixture.h"
 #include "interact/current_tool.h"

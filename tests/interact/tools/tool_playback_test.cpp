@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actions/buttons/button_services.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_parents.h"
 #include "core/alerts/alert_presenter.h"

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "commands/command_execution.h"
+#include "commands/rows/command_execution.h"
 #include "core/tasks/deferred_callbacks.h"
 #include "core/tasks/task_list.h"
 #include "document/engine_startup.h"

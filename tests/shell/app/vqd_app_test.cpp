@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "commands/command_handlers.h"
+#include "commands/rows/command_handlers.h"
 #include "compute/calculator/calc_editor.h"
 #include "core/alerts/alert_presenter.h"
 #include "dialogs/program_startup.h"

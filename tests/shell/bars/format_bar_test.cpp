@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "commands/command_services.h"
-#include "commands/undo_list.h"
+#include "commands/undo/undo_list.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "commands/command_entries.h"
+#include "commands/rows/command_entries.h"
 #include "interact/interact_services.h"
 #include "interact/tool_palette.h"
 #include "model/objects/gobj.h"

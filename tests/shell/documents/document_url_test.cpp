@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <vector>
 
-#include "commands/command_execution.h"
-#include "commands/command_rows.h"
+#include "commands/rows/command_execution.h"
+#include "commands/rows/command_rows.h"
 #include "document/document_record.h"
 #include "core/text/string_groups.h"
 #include "shell/documents/document_url.h"

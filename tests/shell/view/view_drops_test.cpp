@@ -15,8 +15,8 @@
 
 #include "actions/actions_state.h"
 #include "actions/pictures/picture_data.h"
-#include "commands/undo_list.h"
-#include "commands/undo_record.h"
+#include "commands/undo/undo_list.h"
+#include "commands/undo/undo_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"
