@@ -78,7 +78,7 @@ set(TRELLION_UNITY_ALONE
     tests/draw/shapes/object_shapes_test.cpp
     tests/draw/shapes/primitives_sheet_test.cpp
     tests/draw/shapes/shape_primitives_test.cpp
-    tests/interact/tool_paste_test.cpp
+    tests/interact/copy/tool_paste_test.cpp
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp
     tests/model/kinds/intersections_test.cpp

@@ -41,7 +41,7 @@
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/mathtext_state.h"
 #include "interact/tools/tool_folder.h"
 #include "mathtext/editor/in_place_edit.h"

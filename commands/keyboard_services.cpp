@@ -7,7 +7,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/sampling/sampler_resolution.h"
 #include "interact/interact_services.h"
-#include "interact/keyboard_commands.h"
+#include "interact/keyboard/keyboard_commands.h"
 
 namespace trellion {
 

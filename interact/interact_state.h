@@ -14,9 +14,9 @@
 #include "interact/interact_services.h"
 #include "interact/marker_tool/marker_tool_state.h"
 #include "interact/picking/object_pick_state.h"
-#include "interact/tool_construction_state.h"
+#include "interact/construction/tool_construction_state.h"
 #include "interact/tools/script_tool_state.h"
-#include "interact/tool_state.h"
+#include "interact/toolbox/tool_state.h"
 #include "model/objects/dpoint.h"
 #include "model/update/overlay_listeners.h"
 

@@ -9,7 +9,7 @@
 #include "core/alerts/alerts.h"
 #include "core/memory/list_arena.h"
 #include "core/result_codes.h"
-#include "interact/candidate_list.h"
+#include "interact/construction/candidate_list.h"
 #include "interact/marker_tool/angle_marker_creation.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"

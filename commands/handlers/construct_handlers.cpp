@@ -12,7 +12,7 @@
 #include "commands/undo/undo_list.h"
 #include "core/memory/list_arena.h"
 #include "core/streams/byte_order.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/crossings/sampled_path_intersection.h"

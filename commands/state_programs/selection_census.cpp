@@ -9,7 +9,7 @@
 #include "core/alerts/status_prompt.h"
 #include "core/memory/memory_reserve.h"
 #include "core/text/string_groups.h"
-#include "interact/hover.h"
+#include "interact/pointer/hover.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"

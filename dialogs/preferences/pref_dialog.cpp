@@ -9,7 +9,7 @@
 #include "dialogs/preferences/pref_texts.h"
 #include "document/document_record.h"
 #include "draw/port/color_utilities.h"
-#include "interact/tool_construction.h"
+#include "interact/construction/tool_construction.h"
 #include "interact/tools/tool_folder.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

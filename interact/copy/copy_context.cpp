@@ -10,7 +10,7 @@
 #include "compute/measurements/measure_data.h"
 #include "compute/measurements/measurement.h"
 #include "core/result_codes.h"
-#include "interact/tool_construction.h"
+#include "interact/construction/tool_construction.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/parent_genera.h"
 #include "model/creation/create_gobj.h"

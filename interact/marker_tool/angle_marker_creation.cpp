@@ -4,11 +4,11 @@
 #include <tuple>
 
 #include "actions/actions_state.h"
-#include "interact/candidate_list.h"
-#include "interact/given_match.h"
+#include "interact/construction/candidate_list.h"
+#include "interact/construction/given_match.h"
+#include "interact/construction/tool_construction_state.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "interact/marker_tool/same_map_images.h"
-#include "interact/tool_construction_state.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"

@@ -9,7 +9,7 @@
 #include "draw/shapes/angle_marker_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/port/style_metrics.h"
-#include "interact/hit_test.h"
+#include "interact/pointer/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "draw/port/style_metrics.h"
-#include "interact/hit_test.h"
+#include "interact/pointer/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"

@@ -12,7 +12,7 @@
 #include "core/tasks/task_list.h"
 #include "core/tasks/time_base.h"
 #include "interact/copy/copy_context.h"
-#include "interact/duplicate_constructions.h"
+#include "interact/construction/duplicate_constructions.h"
 #include "interact/interact_state.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_rows.h"

@@ -1,7 +1,7 @@
 #include "shell/bars/engine_toolbox_palette.h"
 
-#include "interact/pointer_tracking.h"
-#include "interact/tool_palette.h"
+#include "interact/pointer/pointer_tracking.h"
+#include "interact/toolbox/tool_palette.h"
 
 namespace trellion {
 

@@ -19,7 +19,7 @@
 #include "core/text/string_groups.h"
 #include "draw/port/color_utilities.h"
 #include "interact/interact_services.h"
-#include "interact/tool_construction.h"
+#include "interact/construction/tool_construction.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_playback.h"
 #include "mathtext/object_text/object_descriptions.h"

@@ -10,7 +10,7 @@
 #include "actions/pictures/picture_creation.h"
 #include "commands/undo/undo_list.h"
 #include "draw/render/view_redraw.h"
-#include "interact/drop_tracking.h"
+#include "interact/pointer/drop_tracking.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "shell/app/engine_update_step.h"

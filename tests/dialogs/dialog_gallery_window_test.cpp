@@ -40,7 +40,7 @@
 #include "dialogs/preferences/pref_session.h"
 #include "document/document_record.h"
 #include "interact/interact_services.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/tool_palette.h"
 #include "interact/tools/script_view_port.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/captions/caption_creation.h"

@@ -58,7 +58,7 @@
 #include "shell/bars/script_view.h"
 #include "property_sheet_support.h"
 #include "dialogs/transforms/transform_dialogs.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/tool_palette.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/framework/vqd_prop_page.h"
 #include "dialogs/value_dialogs/calc_dialog.h"

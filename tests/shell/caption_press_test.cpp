@@ -13,7 +13,7 @@
 #include "core/memory/list_arena.h"
 #include "core/tasks/task_list.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/captions/caption_references.h"
 #include "mathtext/captions/text_object.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/tasks/task_list.h"
-#include "interact/current_tool.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/current_tool.h"
+#include "interact/toolbox/tool_palette.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"

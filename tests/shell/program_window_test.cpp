@@ -30,7 +30,7 @@
 #include "document/document_record.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "mathtext/markup/mfs_markup.h"

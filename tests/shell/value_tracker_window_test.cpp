@@ -9,7 +9,7 @@
 #include "compute/measurements/measure_caption.h"
 #include "compute/parameters/parameters.h"
 #include "core/tasks/task_list.h"
-#include "interact/value_tracker.h"
+#include "interact/trackers/value_tracker.h"
 #include "mathtext/captions/text_reference_hooks.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/objects/gobj.h"

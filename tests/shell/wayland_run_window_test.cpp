@@ -10,7 +10,7 @@
 
 #include "core/tasks/task_list.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"

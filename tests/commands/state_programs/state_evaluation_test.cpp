@@ -9,7 +9,7 @@
 #include "commands/state_programs/state_program_interpreter.h"
 #include "commands/state_programs/state_programs.h"
 #include "../commands_fixture.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "core/alerts/status_prompt.h"
 #include "model/constraints/constraint.h"
 

@@ -41,7 +41,7 @@
 #include "draw/text/font_list.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
+#include "interact/pointer/pointer_tracking.h"
 #include "interact/tools/tool_sketch.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"

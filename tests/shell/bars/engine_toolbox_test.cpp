@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "core/tasks/task_list.h"
-#include "interact/current_tool.h"
-#include "interact/nudge.h"
+#include "interact/toolbox/current_tool.h"
+#include "interact/keyboard/nudge.h"
 #include "interact/interact_state.h"
-#include "interact/pointer_tracking.h"
-#include "interact/tool_palette.h"
+#include "interact/pointer/pointer_tracking.h"
+#include "interact/toolbox/tool_palette.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "interact/current_tool.h"
+#include "interact/toolbox/current_tool.h"
 #include "interact/interact_services.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/tool_palette.h"
 #include "shell/bars/toolbox_signal.h"
 #include "../shell_test_support.h"
 

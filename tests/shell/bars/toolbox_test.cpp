@@ -2,8 +2,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "interact/pointer_tracking.h"
-#include "interact/tool_palette.h"
+#include "interact/pointer/pointer_tracking.h"
+#include "interact/toolbox/tool_palette.h"
 #include "shell/bars/engine_toolbox_palette.h"
 #include "shell/bars/tool_group_strip.h"
 #include "shell/view/view_cursors.h"

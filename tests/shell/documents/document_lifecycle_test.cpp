@@ -18,7 +18,7 @@
 
 #include "commands/rows/command_entries.h"
 #include "interact/interact_services.h"
-#include "interact/tool_palette.h"
+#include "interact/toolbox/tool_palette.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
