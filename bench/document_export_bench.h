@@ -12,7 +12,7 @@
 #include "bench/scale_documents.h"
 #include "core/memory/memory_reserve.h"
 #include "core/streams/stream.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 
 namespace trellion::bench {
 

@@ -26,8 +26,8 @@
 #include <memory>
 
 #include "bench/scale_documents.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"

@@ -16,7 +16,7 @@
 #include "bench/gui_application.h"
 #include "bench/offscreen_view.h"
 #include "core/styles/display_metrics.h"
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 #include "draw/port/drawing_state.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"

@@ -22,8 +22,8 @@
 
 #include "core/memory/memory_reserve.h"
 #include "core/streams/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/paths/random_generator.h"

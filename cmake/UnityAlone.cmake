@@ -29,13 +29,13 @@ set(TRELLION_UNITY_ALONE
     dialogs/value_dialogs/plot_dialogs.cpp
     dialogs/value_dialogs/plot_table_dialog.cpp
     dialogs/value_dialogs/table_data_dialogs.cpp
-    document/document_file.cpp
-    document/document_names.cpp
-    document/document_record.cpp
+    document/files/document_file.cpp
+    document/files/document_names.cpp
+    document/open_document/document_record.cpp
     document/legacy/legacy_text.cpp
-    document/picture_records.cpp
-    document/preferences_file.cpp
-    document/sketch_records.cpp
+    document/records/picture_records.cpp
+    document/preferences/preferences_file.cpp
+    document/records/sketch_records.cpp
     document/web/web_style.cpp
     draw/backbuffer/software_back_buffer.cpp
     interact/balloons/balloon_placement.cpp
@@ -63,9 +63,9 @@ set(TRELLION_UNITY_ALONE
     tests/dialogs/transforms/transform_window_test.cpp
     tests/dialogs/value_dialogs/plot_dialogs_window_test.cpp
     tests/dialogs/value_dialogs/value_dialogs_window_test.cpp
-    tests/document/preferences_file_test.cpp
-    tests/document/sketch_records_test.cpp
-    tests/document/text_conversion_test.cpp
+    tests/document/preferences/preferences_file_test.cpp
+    tests/document/records/sketch_records_test.cpp
+    tests/document/records/text_conversion_test.cpp
     tests/document/web/web_export_test.cpp
     tests/draw/pictures/picture_kind_sheet_test.cpp
     tests/draw/pictures/picture_mesh_drawing_test.cpp

@@ -1,7 +1,7 @@
 #include "commands/transform/custom_transforms.h"
 #include "commands/commands_startup.h"
 
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 
 #include <functional>
 #include <utility>
@@ -34,9 +34,9 @@
 #include "compute/tables/table_entries.h"
 #include "draw/text/recent_fonts.h"
 #include "draw/render/view_redraw.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "document/engine_startup.h"
-#include "document/page_switching.h"
+#include "document/open_document/page_switching.h"
 #include "interact/active_modes.h"
 #include "interact/interact_services.h"
 #include "interact/interact_startup.h"

@@ -9,7 +9,7 @@
 
 #include "core/records/dib_block.h"
 #include "core/records/picture_chunk.h"
-#include "document/picture_records.h"
+#include "document/records/picture_records.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/packed_dib_image.h"
 #include "fuzz_engine.h"

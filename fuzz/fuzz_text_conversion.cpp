@@ -7,7 +7,7 @@
 
 #include "core/encodings/text_encoding.h"
 #include "core/memory/memory_reserve.h"
-#include "document/text_conversion.h"
+#include "document/records/text_conversion.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

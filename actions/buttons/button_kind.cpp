@@ -10,7 +10,7 @@
 #include "actions/entries/animation_entry.h"
 #include "core/streams/byte_order.h"
 #include "core/styles/display_metrics.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"

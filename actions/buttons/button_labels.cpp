@@ -6,7 +6,7 @@
 #include "actions/buttons/button_data.h"
 #include "core/memory/list_arena.h"
 #include "core/text/string_groups.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/genus.h"

@@ -5,7 +5,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_press.h"
 #include "core/alerts/alerts.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/model_services.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -11,7 +11,7 @@
 #include "actions/pictures/picture_storage.h"
 #include "actions/pictures/picture_values.h"
 #include "compute/compute_services.h"
-#include "document/picture_records.h"
+#include "document/records/picture_records.h"
 #include "model/model_services.h"
 #include "model/order/picture_hooks.h"
 

@@ -20,7 +20,7 @@
 #include "document/clipboard/clipboard_copy.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
-#include "document/embedding_stream.h"
+#include "document/files/embedding_stream.h"
 #include "interact/copy/copy_selection.h"
 #include "interact/copy/paste_insert.h"
 #include "mathtext/editor/in_place_edit.h"

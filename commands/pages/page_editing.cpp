@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/result_codes.h"
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "actions/buttons/button_data.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"

@@ -7,8 +7,8 @@
 #include "commands/pages/page_links.h"
 #include "core/alerts/alerts.h"
 #include "core/result_codes.h"
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

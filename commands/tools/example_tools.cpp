@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/memory/list_arena.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_building.h"
 #include "interact/tools/tool_list.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 
 namespace trellion {
 

@@ -5,7 +5,7 @@
 
 #include "core/alerts/alerts.h"
 #include "core/text/string_groups.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"

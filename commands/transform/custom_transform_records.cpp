@@ -9,8 +9,8 @@
 #include "core/records/chunk_record.h"
 #include "core/result_codes.h"
 #include "core/streams/byte_order.h"
-#include "document/sketch_records.h"
-#include "document/text_conversion.h"
+#include "document/records/sketch_records.h"
+#include "document/records/text_conversion.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

@@ -8,7 +8,7 @@
 #include "core/text/string_groups.h"
 #include "dialogs/button_pages/animation_page_records.h"
 #include "dialogs/button_pages/property_rows.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

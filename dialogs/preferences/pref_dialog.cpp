@@ -7,7 +7,7 @@
 #include "dialogs/preferences/pref_pages.h"
 #include "dialogs/preferences/pref_session.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/port/color_utilities.h"
 #include "interact/construction/tool_construction.h"
 #include "interact/tools/tool_folder.h"

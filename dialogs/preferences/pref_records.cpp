@@ -10,7 +10,7 @@
 #include "core/memory/memory_reserve.h"
 #include "core/encodings/text_encoding.h"
 #include "dialogs/preferences/pref_texts.h"
-#include "document/preferences_file.h"
+#include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
 #include "draw/pictures/picture_mesh_drawing.h"
 

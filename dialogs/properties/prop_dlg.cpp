@@ -18,7 +18,7 @@
 #include "dialogs/properties/parameter_page.h"
 #include "dialogs/properties/plot_value_pages.h"
 #include "dialogs/properties/property_records.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/render/view_redraw.h"
 #include "interact/interact_services.h"
 #include "interact/picking/object_pick.h"

@@ -5,7 +5,7 @@
 #include "document/legacy/legacy_bytes.h"
 #include "document/legacy/legacy_codes.h"
 #include "document/legacy/legacy_reader.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/port/color_utilities.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

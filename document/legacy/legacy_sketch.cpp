@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/busy_period.h"
+#include "document/files/busy_period.h"
 #include "document/legacy/legacy_reader.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"

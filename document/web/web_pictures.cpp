@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "document/picture_records.h"
+#include "document/records/picture_records.h"
 #include "document/web/web_export.h"
 #include "document/web/web_export_internal.h"
 #include "draw/pictures/image_table.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/encodings/code_page_converter.h"
-#include "document/document_record.h"
-#include "document/sketch_records.h"
+#include "document/open_document/document_record.h"
+#include "document/records/sketch_records.h"
 #include "document/web/web_export_internal.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_values.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/text/text_utilities.h"
-#include "document/style_tables.h"
+#include "document/records/style_tables.h"
 #include "document/web/web_export.h"
 #include "draw/text/font_list.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/result_codes.h"
 #include "core/streams/stream.h"
-#include "document/stream_format_info.h"
+#include "document/records/stream_format_info.h"
 
 namespace trellion {
 

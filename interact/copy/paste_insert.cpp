@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/document_file.h"
-#include "document/sketch_records.h"
+#include "document/files/document_file.h"
+#include "document/records/sketch_records.h"
 #include "interact/copy/copy_context.h"
 #include "interact/interact_state.h"
 #include "model/constraints/constraint.h"

@@ -1,7 +1,7 @@
 #include "interact/pointer/drop_tracking.h"
 
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "interact/interact_state.h"
 #include "interact/pointer/hit_test.h"
 #include "interact/pointer/pointer_tracking.h"

@@ -10,8 +10,8 @@
 #include "core/text/string_groups.h"
 #include "compute/compute_services.h"
 #include "core/text/wide_text.h"
-#include "document/busy_period.h"
-#include "document/document_record.h"
+#include "document/files/busy_period.h"
+#include "document/open_document/document_record.h"
 #include "document/online/remote_download.h"
 #include "shell/app/shell_state.h"
 

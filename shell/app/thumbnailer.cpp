@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/document_file.h"
-#include "document/document_record.h"
-#include "document/picture_export.h"
-#include "document/preferences_file.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
+#include "document/preferences/preferences_file.h"
+#include "document/printing/picture_export.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/draw_port.h"
 #include "draw/view_services.h"

@@ -9,7 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/surface.h"

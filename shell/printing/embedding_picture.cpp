@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "document/print_mode.h"
+#include "document/printing/print_mode.h"
 #include "draw/port/device_context.h"
 #include "draw/port/drawing_state.h"
 #include "draw/port/surface.h"

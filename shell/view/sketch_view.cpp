@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "actions/buttons/button_use.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/render/band_render.h"
 #include "draw/port/color_utilities.h"
 #include "draw/port/surface_pixel_ratio.h"

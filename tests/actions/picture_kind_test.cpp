@@ -21,7 +21,7 @@
 #include "core/records/chunk_record.h"
 #include "core/streams/stream.h"
 #include "core/text/string_groups.h"
-#include "document/stream_format_info.h"
+#include "document/records/stream_format_info.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/references/kind_parts.h"
 #include "mathtext/references/part_menu.h"

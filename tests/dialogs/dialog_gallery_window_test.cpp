@@ -38,7 +38,7 @@
 #include "core/memory/list_arena.h"
 #include "dialogs/preferences/pref_dialog.h"
 #include "dialogs/preferences/pref_session.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/interact_services.h"
 #include "interact/toolbox/tool_palette.h"
 #include "interact/tools/script_view_port.h"

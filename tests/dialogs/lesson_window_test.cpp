@@ -43,7 +43,7 @@
 #include "dialog_clicks.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/doc_options/doc_options_dialog.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "shell/menus/menu_button.h"
 #include "dialogs/iterate/iterate_dialog.h"
 #include "dialogs/tools/tool_dialogs.h"

@@ -25,7 +25,7 @@
 #include "commands/command_services.h"
 #include "commands/edit/blink_objects.h"
 #include "core/tasks/task_list.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"

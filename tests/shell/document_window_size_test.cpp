@@ -6,7 +6,7 @@
 #include <QMdiArea>
 #include <QScrollBar>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"

@@ -34,7 +34,7 @@
 #include "commands/command_services.h"
 #include "core/styles/display_metrics.h"
 #include "core/text/string_groups.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/port/drawing_state.h"
 #include "interact/interact_services.h"
 #include "mathtext/mathtext_state.h"

@@ -15,7 +15,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "core/tasks/task_list.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "model/objects/object_kind.h"
 #include "document/legacy/legacy_bytes.h"
 #include "mathtext/labels/label_text.h"

@@ -55,7 +55,7 @@
 #include "compute/tables/table_commands.h"
 #include "commands/transform/custom_transforms.h"
 #include "compute/iteration/iteration_map.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/toolbox/current_tool.h"
 #include "interact/pointer/hit_test.h"
 #include "interact/toolbox/tool_palette.h"

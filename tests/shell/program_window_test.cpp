@@ -27,7 +27,7 @@
 #include "compute/sampling/sampler_click.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/kinds/geometric_kinds.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/pointer/pointer_tracking.h"

@@ -16,7 +16,7 @@
 
 #include "compute/measurements/measurement.h"
 #include "core/tasks/task_list.h"
-#include "document/picture_export.h"
+#include "document/printing/picture_export.h"
 #include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/surface.h"

@@ -20,7 +20,7 @@
 #include "core/text/engine_strings.h"
 #include "core/text/string_groups.h"
 #include "document/engine_startup.h"
-#include "document/preferences_file.h"
+#include "document/preferences/preferences_file.h"
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/display_units.h"

@@ -11,8 +11,8 @@
 #include "core/memory/memory_reserve.h"
 #include "core/streams/byte_order.h"
 #include "core/streams/stream.h"
-#include "document/sketch_records.h"
-#include "document/stream_format_info.h"
+#include "document/records/sketch_records.h"
+#include "document/records/stream_format_info.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion::testing {

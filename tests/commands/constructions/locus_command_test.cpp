@@ -12,7 +12,7 @@
 #include "commands/undo/undo_list.h"
 #include "compute/parameters/parameters.h"
 #include "core/tasks/task_list.h"
-#include "document/page_switching.h"
+#include "document/open_document/page_switching.h"
 #include "interact/interact_services.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/object_kind.h"

@@ -28,7 +28,7 @@
 #include "document/clipboard/clipboard_formats.h"
 #include "document/clipboard/clipboard_platform.h"
 #include "document/clipboard/script_clip_data.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "draw/shapes/gobj_draw_scope.h"
 #include "draw/view_services.h"
 #include "model/constraints/constraint.h"

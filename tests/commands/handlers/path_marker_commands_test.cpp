@@ -9,7 +9,7 @@
 #include "commands/state_programs/selection_census.h"
 #include "commands/undo/undo_list.h"
 #include "commands/undo/undo_menu_text.h"
-#include "document/page_switching.h"
+#include "document/open_document/page_switching.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/path_marker_edits.h"
 #include "model/kinds/path_marker_kind.h"

@@ -11,7 +11,7 @@
 #include "commands/menus/font_menu_items.h"
 #include "commands/menus/menu_item_codes.h"
 #include "commands/menus/shortcuts.h"
-#include "document/page_switching.h"
+#include "document/open_document/page_switching.h"
 #include "menus_fixture.h"
 #include "draw/text/font_list.h"
 #include "draw/text/recent_fonts.h"

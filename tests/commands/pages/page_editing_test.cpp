@@ -8,8 +8,8 @@
 
 #include "commands/pages/page_editing.h"
 #include "core/result_codes.h"
-#include "document/document_record.h"
-#include "document/page_switching.h"
+#include "document/open_document/document_record.h"
+#include "document/open_document/page_switching.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"

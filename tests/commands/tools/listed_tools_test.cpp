@@ -8,7 +8,7 @@
 
 #include "../../interact/tools/custom_tool_fixture.h"
 #include "commands/tools/listed_tools.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/pointer/pointer_tracking.h"
 #include "interact/toolbox/current_tool.h"
 #include "interact/tools/current_script_tool.h"

@@ -10,7 +10,7 @@
 #include "../../interact/tools/custom_tool_fixture.h"
 #include "commands/tools/tool_list_editing.h"
 #include "core/memory/memory_reserve.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "model/sketch/sketch.h"
 

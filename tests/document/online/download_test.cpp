@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/memory/memory_reserve.h"
-#include "document/document_file.h"
+#include "document/files/document_file.h"
 #include "document/online/collection_index.h"
 #include "document/online/download_job.h"
 #include "document/online/remote_download.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/streams/stream.h"
-#include "document/document_file.h"
-#include "document/document_record.h"
+#include "document/files/document_file.h"
+#include "document/open_document/document_record.h"
 #include "document/web/web_export.h"
 #include "document/web/web_export_services.h"
 #include "document/web/web_values.h"

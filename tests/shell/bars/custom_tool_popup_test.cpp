@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <vector>
 
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/tool_list.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/constraint.h"

@@ -18,7 +18,7 @@
 
 #include "core/tasks/task_list.h"
 #include "core/tasks/time_base.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "interact/tools/current_script_tool.h"
 #include "interact/tools/script_view_port.h"
 #include "commands/edit/blink_objects.h"

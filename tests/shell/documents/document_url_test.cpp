@@ -14,7 +14,7 @@
 
 #include "commands/rows/command_execution.h"
 #include "commands/rows/command_rows.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "core/text/string_groups.h"
 #include "shell/documents/document_url.h"
 #include "shell/app/help_entry.h"

@@ -47,7 +47,7 @@
 #include "model/model_services.h"
 #include "model/update/propagation.h"
 #include "core/alerts/alert_presenter.h"
-#include "document/document_record.h"
+#include "document/open_document/document_record.h"
 #include "document/engine_startup.h"
 #include "model/objects/kind_class.h"
 #include "model/objects/object_kind.h"
