@@ -4,7 +4,7 @@
 #include "actions/buttons/buttons_startup.h"
 #include "actions/fades/fade_group.h"
 #include "actions/fades/reference_reveal.h"
-#include "actions/pictures/builtin_bitmaps.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 #include "actions/markers/angle_marker_kind.h"
 #include "actions/marks/locus_sampling.h"
 #include "actions/marks/snapping.h"

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 // Before the painting library, whose keyword macros clash with their names.
-#include "actions/pictures/picture_mesh.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "bench/bench_engine.h"
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_counts.h"

@@ -3,7 +3,7 @@
 set(TRELLION_UNITY_ALONE
     # Its Qt meta-object code is included at its end.
     tests/shell/menu_sweep_test.cpp
-    actions/pictures/picture_pick_region.cpp
+    actions/pictures/placement/picture_pick_region.cpp
     commands/menus/menu_builder.cpp
     commands/pages/page_working_copy.cpp
     commands/transform/custom_transforms.cpp

@@ -10,7 +10,7 @@
 #include "actions/actions_startup.h"
 #include "actions/actions_state.h"
 #include "actions/buttons/button_services.h"
-#include "actions/pictures/builtin_bitmaps.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
 #include "commands/commands_state.h"

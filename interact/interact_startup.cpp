@@ -2,7 +2,7 @@
 #include "interact/pointer/drop_tracking.h"
 
 #include "actions/actions_state.h"
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
 #include "interact/active_modes.h"
 #include "interact/balloons/information_tool.h"

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "actions/pictures/picture_crop.h"
+#include "actions/pictures/images/picture_crop.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_draw_slots.h"
-#include "actions/pictures/picture_geometry.h"
-#include "actions/pictures/picture_handle_drag.h"
-#include "actions/pictures/picture_mesh.h"
 #include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
+#include "actions/pictures/placement/picture_geometry.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "core/memory/list_arena.h"
 #include "draw/pictures/image_table.h"
 #include "draw/pictures/picture_frame_drawing.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/placement/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
 #include "core/streams/byte_order.h"
 #include "core/records/chunk_record.h"

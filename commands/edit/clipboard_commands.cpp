@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_kind.h"
 #include "commands/commands_state.h"
 #include "commands/edit/clipboard_state.h"

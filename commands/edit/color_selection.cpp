@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "actions/pictures/picture_recolor.h"
+#include "actions/pictures/images/picture_recolor.h"
 #include "commands/commands_state.h"
 #include "commands/edit/edit_services.h"
 #include "commands/menus/menu_builder.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "actions/pictures/picture_mesh.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
 #include "compute/expressions/token_text.h"

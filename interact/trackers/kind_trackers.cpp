@@ -1,6 +1,6 @@
 #include "interact/trackers/kind_trackers.h"
 
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 #include "compute/sampling/sampler_click.h"
 #include "interact/trackers/caption_tracking.h"
 #include "interact/trackers/value_tracker.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "actions/pictures/builtin_bitmaps.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 #include "core/listeners.h"
 #include "compute/parameters/parameters.h"
 #include "draw/pictures/image_table.h"

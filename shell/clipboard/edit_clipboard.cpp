@@ -16,7 +16,7 @@
 
 #include <signal.h>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "commands/commands_state.h"
 #include "commands/edit/clipboard_state.h"
 #include "commands/edit/edit_services.h"

@@ -7,7 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "commands/undo/undo_list.h"
 #include "draw/render/view_redraw.h"
 #include "interact/pointer/drop_tracking.h"

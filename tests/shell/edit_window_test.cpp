@@ -14,7 +14,7 @@
 #include <QTest>
 #include <vector>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "commands/rows/command_entries.h"
 #include "commands/edit/clipboard_state.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "core/tasks/task_list.h"
 #include "model/constraints/genus.h"
 #include "interact/balloons/balloon_list.h"

@@ -14,7 +14,7 @@
 
 #include "actions/actions_state.h"
 #include "actions/markers/angle_marker_kind.h"
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "core/math_constants.h"
 #include "core/alerts/status_prompt.h"

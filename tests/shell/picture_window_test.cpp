@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string>
 
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 #include "commands/rows/command_handlers.h"
 #include "commands/edit/blink_objects.h"
 #include "compute/calculations/expression_object.h"

@@ -8,7 +8,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "core/platform/native_path.h"
 #include "compute/parameters/parameters.h"
 #include "core/result_codes.h"

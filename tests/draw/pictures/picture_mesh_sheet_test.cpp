@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 // Before the painting library, whose keyword macros clash with their names.
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/placement/picture_geometry.h"
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "model/update/propagation.h"

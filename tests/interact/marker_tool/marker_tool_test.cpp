@@ -28,7 +28,7 @@
 #include "mathtext/captions/text_trackers.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/placement/picture_geometry.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/path_marker_edits.h"

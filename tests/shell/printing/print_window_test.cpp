@@ -22,7 +22,7 @@
 
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "document/clipboard/clipboard_formats.h"
 #include "model/kinds/path_marker_edits.h"

@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_values.h"
+#include "actions/pictures/images/picture_values.h"
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
 #include "actions/pictures/picture_data.h"

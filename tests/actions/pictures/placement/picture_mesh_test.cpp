@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "actions/pictures/picture_mesh.h"
+#include "../../motion_fixture.h"
+#include "actions/pictures/placement/picture_mesh.h"
 #include "compute/compute_services.h"
 #include "compute/sampling/locus_construction.h"
 #include "compute/sampling/sample_chain_copies.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/tasks/worker_pool.h"
-#include "motion_fixture.h"
 #include "support/picture_building.h"
 
 // Qt's headers after the model's.

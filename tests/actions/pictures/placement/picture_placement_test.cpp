@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "actions/pictures/picture_placement.h"
+#include "actions/pictures/placement/picture_placement.h"
 
 namespace trellion::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "actions/pictures/picture_placement.h"
+#include "actions/pictures/placement/picture_placement.h"
 #include "core/rect16.h"
 
 namespace trellion {

@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_undo_record.h"
+#include "actions/pictures/placement/picture_geometry.h"
 #include "core/hooks/hook_tables.h"
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"

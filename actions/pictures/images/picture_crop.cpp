@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_crop.h"
+#include "actions/pictures/images/picture_crop.h"
 
 #include <new>
 

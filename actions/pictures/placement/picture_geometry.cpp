@@ -1,10 +1,10 @@
-#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/placement/picture_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "actions/pictures/picture_crop.h"
+#include "actions/pictures/images/picture_crop.h"
 #include "actions/pictures/picture_data.h"
 #include "core/memory/list_arena.h"
 #include "model/kinds/kind_data.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "actions/buttons/button_services.h"
-#include "actions/pictures/picture_handle_drag.h"
+#include "actions/pictures/placement/picture_handle_drag.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_part_ops.h"
 #include "actions/pictures/picture_storage.h"
@@ -32,7 +32,7 @@
 #include "model/order/point_glide.h"
 #include "model/objects/record_transfer.h"
 #include "model/sketch/preferences.h"
-#include "motion_fixture.h"
+#include "../motion_fixture.h"
 #include "support/metafile_samples.h"
 #include "support/picture_building.h"
 #include "support/recording_alert_presenter.h"

@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_pick_region.h"
+#include "actions/pictures/placement/picture_pick_region.h"
 
 // The model's headers before Qt's, whose keyword macros they must not meet.
 #include "actions/pictures/picture_data.h"

@@ -1,10 +1,10 @@
-#include "actions/pictures/picture_recolor.h"
+#include "actions/pictures/images/picture_recolor.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_undo_record.h"

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "actions/pictures/picture_values.h"
+#include "../../motion_fixture.h"
+#include "actions/pictures/images/picture_values.h"
 #include "compute/compute_services.h"
-#include "motion_fixture.h"
 #include "support/picture_building.h"
 
 namespace trellion::testing {

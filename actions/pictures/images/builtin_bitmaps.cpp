@@ -1,4 +1,4 @@
-#include "actions/pictures/builtin_bitmaps.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 
 #include "actions/actions_state.h"
 

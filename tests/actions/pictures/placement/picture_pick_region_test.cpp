@@ -4,8 +4,8 @@
 
 #include <numbers>
 
-#include "actions/pictures/picture_pick_region.h"
-#include "motion_fixture.h"
+#include "../../motion_fixture.h"
+#include "actions/pictures/placement/picture_pick_region.h"
 #include "support/picture_building.h"
 
 namespace trellion::testing {

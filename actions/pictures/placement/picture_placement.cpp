@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_placement.h"
+#include "actions/pictures/placement/picture_placement.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "actions/pictures/picture_creation.h"
+#include "actions/pictures/images/picture_creation.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -6,7 +6,7 @@
 
 #include "actions/actions_state.h"
 #include "actions/pictures/picture_data.h"
-#include "actions/pictures/picture_geometry.h"
+#include "actions/pictures/placement/picture_geometry.h"
 #include "actions/pictures/picture_kind.h"
 #include "actions/pictures/picture_undo_record.h"
 #include "core/memory/list_arena.h"

@@ -1,6 +1,6 @@
 // The program's five small pictures come from its resources into the image
 // table once, whoever asks, and leave it when released.
-#include "actions/pictures/builtin_bitmaps.h"
+#include "actions/pictures/images/builtin_bitmaps.h"
 
 #include <gtest/gtest.h>
 
