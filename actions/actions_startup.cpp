@@ -12,7 +12,7 @@
 #include "actions/pictures/pictures_startup.h"
 #include "actions/sound/qt_sound_sink.h"
 #include "actions/sound/wave_out.h"
-#include "compute/sampling/locus_sampling.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "mathtext/layout/batch_measuring.h"
 #include "model/drag/drag_motion_hooks.h"
 #include "model/drag/tracked_drag.h"

@@ -8,7 +8,7 @@
 // Before the painting library, whose keyword macros clash with their names.
 #include "actions/pictures/placement/picture_mesh.h"
 #include "bench/bench_engine.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/tasks/worker_pool.h"

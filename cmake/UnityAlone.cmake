@@ -14,8 +14,8 @@ set(TRELLION_UNITY_ALONE
     compute/compute_services.cpp
     compute/expressions/token_text.cpp
     compute/iteration/iteration_kinds.cpp
-    compute/sampling/curve_path_geometry.cpp
-    compute/sampling/locus_sampling.cpp
+    compute/sampling/paths/curve_path_geometry.cpp
+    compute/sampling/sample_runs/locus_sampling.cpp
     dialogs/collections/remote_document_browser.cpp
     dialogs/preferences/pref_session.cpp
     dialogs/properties/object_pages.cpp

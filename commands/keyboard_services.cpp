@@ -5,7 +5,7 @@
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
 #include "compute/iteration/iteration.h"
-#include "compute/sampling/sampler_resolution.h"
+#include "compute/sampling/edits/sampler_resolution.h"
 #include "interact/interact_services.h"
 #include "interact/keyboard/keyboard_commands.h"
 

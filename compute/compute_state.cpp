@@ -1,7 +1,7 @@
 #include "compute/compute_state.h"
 
 #include "compute/calculator/calc_editor.h"
-#include "compute/sampling/locus_path.h"
+#include "compute/sampling/paths/locus_path.h"
 #include "core/hooks/hook_tables.h"
 
 namespace trellion {

@@ -21,7 +21,7 @@
 #include "compute/parameters/parameter_click.h"
 #include "compute/parameters/parameters.h"
 #include "compute/parameters/value_box_hooks.h"
-#include "compute/sampling/locus_path.h"
+#include "compute/sampling/paths/locus_path.h"
 #include "compute/sampling/sampler_kind.h"
 #include "compute/tables/table_kind.h"
 #include "mathtext/object_text/object_text_services.h"

@@ -5,7 +5,7 @@
 #include "commands/commands_state.h"
 #include "commands/rows/row_evaluators.h"
 #include "commands/state_programs/selection_predicates.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/sampling/sampler_kind.h"
 #include "core/alerts/alerts.h"

@@ -8,7 +8,7 @@
 #include "core/listeners.h"
 #include "core/memory/memory_reserve.h"
 #include "core/text/string_groups.h"
-#include "compute/sampling/locus_sampling.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"

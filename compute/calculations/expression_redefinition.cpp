@@ -9,7 +9,7 @@
 #include "compute/derivatives/rederive_derivatives.h"
 #include "compute/expressions/expression_compiler.h"
 #include "compute/measurements/measurement.h"
-#include "compute/sampling/domain_undo.h"
+#include "compute/sampling/edits/domain_undo.h"
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"
 #include "core/result_codes.h"

@@ -7,7 +7,7 @@
 #include "compute/iteration/iteration_kinds.h"
 #include "compute/iteration/iteration_map.h"
 #include "compute/measurements/measurement.h"
-#include "compute/sampling/locus_sampling.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/point_samples.h"
 #include "compute/sampling/sampler_data.h"
 #include "compute/tables/table_iterated.h"

@@ -10,7 +10,7 @@
 #include "compute/expressions/token_text.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "compute/sampling/domain_undo.h"
+#include "compute/sampling/edits/domain_undo.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/listeners.h"

@@ -1,7 +1,7 @@
 #include "interact/trackers/kind_trackers.h"
 
 #include "actions/pictures/placement/picture_handle_drag.h"
-#include "compute/sampling/sampler_click.h"
+#include "compute/sampling/edits/sampler_click.h"
 #include "interact/trackers/caption_tracking.h"
 #include "interact/trackers/value_tracker.h"
 #include "model/objects/gobj.h"

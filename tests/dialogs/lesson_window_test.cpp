@@ -29,7 +29,7 @@
 #include "compute/iteration/iterate_setup.h"
 #include "compute/iteration/iterate_table.h"
 #include "compute/sampling/sampler_data.h"
-#include "compute/sampling/sampler_resolution.h"
+#include "compute/sampling/edits/sampler_resolution.h"
 #include "model/update/invalidate.h"
 #include "model/update/propagation.h"
 #include "mathtext/labels/label_text.h"

@@ -24,7 +24,7 @@
 #include "commands/rows/command_entries.h"
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_tokens.h"
-#include "compute/sampling/sampler_click.h"
+#include "compute/sampling/edits/sampler_click.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/kinds/geometric_kinds.h"
 #include "document/open_document/document_record.h"

@@ -8,7 +8,7 @@
 #include "commands/rows/row_evaluators.h"
 #include "commands/state_programs/selection_census.h"
 #include "commands/undo/undo_list.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "model/constraints/constraint.h"
 #include "model/order/merge_command.h"
 #include "model/order/point_glide.h"

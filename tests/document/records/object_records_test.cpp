@@ -22,7 +22,7 @@
 #include "compute/iteration/iteration.h"
 #include "compute/measurements/measurement.h"
 #include "compute/parameters/parameters.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/tables/table_entries.h"
 #include "core/styles/default_text_style.h"
 #include "mathtext/captions/caption_creation.h"

@@ -8,7 +8,7 @@
 #include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "actions/pictures/placement/picture_geometry.h"
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 #include "compute/sampling/sample_counts.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"

@@ -1,14 +1,14 @@
-#include "compute/sampling/sampler_click.h"
+#include "compute/sampling/edits/sampler_click.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "compute/measurements/measurement.h"
-#include "compute/sampling/domain_drag.h"
-#include "compute/sampling/domain_undo.h"
-#include "compute/sampling/locus_sampling.h"
-#include "compute/sampling/sample_joining.h"
+#include "compute/sampling/edits/domain_drag.h"
+#include "compute/sampling/edits/domain_undo.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
+#include "compute/sampling/sample_runs/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/listeners.h"
 #include "core/memory/memory_reserve.h"

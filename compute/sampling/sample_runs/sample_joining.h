@@ -3,7 +3,7 @@
 // stops being defined, and its ends.
 #pragma once
 
-#include "compute/sampling/plot_sampling.h"
+#include "compute/sampling/sample_runs/plot_sampling.h"
 
 namespace trellion {
 

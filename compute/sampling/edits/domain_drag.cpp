@@ -1,4 +1,4 @@
-#include "compute/sampling/domain_drag.h"
+#include "compute/sampling/edits/domain_drag.h"
 
 namespace trellion {
 

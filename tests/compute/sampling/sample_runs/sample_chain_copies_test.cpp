@@ -1,6 +1,6 @@
-#include "compute/sampling/locus_construction.h"
-#include "compute/sampling/sample_chain_copies.h"
-#include "locus_sketch.h"
+#include "../locus_sketch.h"
+#include "compute/sampling/creation/locus_construction.h"
+#include "compute/sampling/sample_runs/sample_chain_copies.h"
 
 namespace trellion::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "compute/sampling/sample_chain_copies.h"
+#include "compute/sampling/sample_runs/sample_chain_copies.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "compute/sampling/sampler_resolution.h"
+#include "compute/sampling/edits/sampler_resolution.h"
 
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"

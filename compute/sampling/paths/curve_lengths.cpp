@@ -1,4 +1,4 @@
-#include "compute/sampling/curve_lengths.h"
+#include "compute/sampling/paths/curve_lengths.h"
 
 #include <algorithm>
 #include <cmath>

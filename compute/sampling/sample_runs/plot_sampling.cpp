@@ -1,4 +1,4 @@
-#include "compute/sampling/plot_sampling.h"
+#include "compute/sampling/sample_runs/plot_sampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "compute/expressions/expression_math.h"
 #include "compute/expressions/expression_parents.h"
 #include "compute/expressions/expression_program.h"
-#include "compute/sampling/sample_joining.h"
+#include "compute/sampling/sample_runs/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
 #include "core/tasks/worker_pool.h"

@@ -1,4 +1,4 @@
-#include "compute/sampling/locus_sampling.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 
 #include <cstring>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "compute/calculations/expression_object.h"
 #include "compute/expressions/expression_math.h"
 #include "compute/measurements/measurement.h"
-#include "compute/sampling/plot_sampling.h"
 #include "compute/sampling/point_samples.h"
-#include "compute/sampling/sample_joining.h"
+#include "compute/sampling/sample_runs/plot_sampling.h"
+#include "compute/sampling/sample_runs/sample_joining.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/listeners.h"
 #include "core/memory/list_arena.h"

@@ -1,6 +1,6 @@
-#include "compute/sampling/locus_construction.h"
+#include "compute/sampling/creation/locus_construction.h"
 
-#include "compute/sampling/locus_paths.h"
+#include "compute/sampling/creation/locus_paths.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/constraint.h"
 #include "model/creation/new_gobj.h"

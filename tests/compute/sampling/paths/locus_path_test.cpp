@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../calculation_sketch.h"
+#include "../../calculation_sketch.h"
 #include "compute/sampling/sample_counts.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/creation/new_gobj.h"

@@ -2,7 +2,7 @@
 // are p in [0, 1] as for every sampled path.
 #pragma once
 
-#include "compute/sampling/curve_path_geometry.h"
+#include "compute/sampling/paths/curve_path_geometry.h"
 #include "model/paths/path_types.h"
 
 namespace trellion {

@@ -1,5 +1,5 @@
-#include "compute/sampling/locus_paths.h"
-#include "locus_sketch.h"
+#include "../locus_sketch.h"
+#include "compute/sampling/creation/locus_paths.h"
 
 namespace trellion::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "compute/sampling/locus_path.h"
+#include "compute/sampling/paths/locus_path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "compute/sampling/curve_lengths.h"
-#include "compute/sampling/curve_path_geometry.h"
+#include "compute/sampling/paths/curve_lengths.h"
+#include "compute/sampling/paths/curve_path_geometry.h"
 #include "compute/measurements/measurement.h"
-#include "compute/sampling/locus_sampling.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/sampler_data.h"
 #include "model/constraints/constraint.h"
 #include "model/crossings/path_pair_solver.h"

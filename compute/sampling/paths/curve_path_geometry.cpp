@@ -1,4 +1,4 @@
-#include "compute/sampling/curve_path_geometry.h"
+#include "compute/sampling/paths/curve_path_geometry.h"
 
 #include <cmath>
 #include <limits>

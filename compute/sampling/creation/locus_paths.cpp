@@ -1,4 +1,4 @@
-#include "compute/sampling/locus_paths.h"
+#include "compute/sampling/creation/locus_paths.h"
 
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_walks.h"

@@ -1,10 +1,10 @@
-#include "compute/sampling/sample_joining.h"
+#include "compute/sampling/sample_runs/sample_joining.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "compute/sampling/locus_sampling.h"
 #include "compute/sampling/point_samples.h"
+#include "compute/sampling/sample_runs/locus_sampling.h"
 #include "compute/sampling/sampler_data.h"
 #include "core/tasks/worker_pool.h"
 #include "model/objects/gobj.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "compute/sampling/curve_lengths.h"
-#include "compute/sampling/curve_path_geometry.h"
+#include "compute/sampling/paths/curve_lengths.h"
+#include "compute/sampling/paths/curve_path_geometry.h"
 #include "core/math_constants.h"
 #include "model/crossings/candidate_buffer.h"
 #include "model/crossings/path_pair_solver.h"

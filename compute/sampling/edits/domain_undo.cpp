@@ -1,4 +1,4 @@
-#include "compute/sampling/domain_undo.h"
+#include "compute/sampling/edits/domain_undo.h"
 
 #include <cstring>
 
