@@ -17,7 +17,7 @@
 #include "bench/offscreen_view.h"
 #include "core/styles/display_metrics.h"
 #include "document/printing/print_mode.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/paths/random_generator.h"

@@ -68,16 +68,16 @@ set(TRELLION_UNITY_ALONE
     tests/document/records/text_conversion_test.cpp
     tests/document/web/web_export_test.cpp
     tests/draw/pictures/picture_kind_sheet_test.cpp
-    tests/draw/pictures/picture_mesh_drawing_test.cpp
+    tests/draw/pictures/mesh/picture_mesh_drawing_test.cpp
     tests/draw/regions/shape_region_drawing_test.cpp
     tests/draw/render/drag_pictures_test.cpp
     tests/draw/render/tile_coverage_test.cpp
-    tests/draw/shapes/button_sheet_test.cpp
-    tests/draw/shapes/callout_balloon_test.cpp
-    tests/draw/shapes/object_shapes_sheet_test.cpp
-    tests/draw/shapes/object_shapes_test.cpp
-    tests/draw/shapes/primitives_sheet_test.cpp
-    tests/draw/shapes/shape_primitives_test.cpp
+    tests/draw/shapes/box_kinds/button_sheet_test.cpp
+    tests/draw/shapes/primitives/callout_balloon_test.cpp
+    tests/draw/shapes/geometric_kinds/object_shapes_sheet_test.cpp
+    tests/draw/shapes/geometric_kinds/object_shapes_test.cpp
+    tests/draw/shapes/primitives/primitives_sheet_test.cpp
+    tests/draw/shapes/primitives/shape_primitives_test.cpp
     tests/interact/copy/tool_paste_test.cpp
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp

@@ -10,8 +10,8 @@
 #include "core/records/dib_block.h"
 #include "core/records/picture_chunk.h"
 #include "document/records/picture_records.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/packed_dib_image.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/images/packed_dib_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -9,7 +9,7 @@
 
 #include "core/memory/global_memory.h"
 #include "core/records/dib_block.h"
-#include "draw/pictures/memory_image.h"
+#include "draw/pictures/images/memory_image.h"
 #include "fuzz_engine.h"
 
 using namespace trellion;

@@ -7,7 +7,7 @@
 #include "actions/markers/angle_marker_label_ops.h"
 #include "core/memory/list_arena.h"
 #include "document/web/web_export_services.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/kind_data.h"
 #include "model/kinds/position_record.h"

@@ -11,7 +11,7 @@
 #include "model/sketch/current_sketch.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_image_drawing.h"
 #include "draw/text/text_runs.h"
 

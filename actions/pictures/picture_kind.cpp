@@ -13,7 +13,7 @@
 #include "actions/pictures/placement/picture_handle_drag.h"
 #include "actions/pictures/placement/picture_mesh.h"
 #include "core/memory/list_arena.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_frame_drawing.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/geometry/rect16_ops.h"

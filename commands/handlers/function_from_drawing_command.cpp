@@ -16,8 +16,8 @@
 #include "model/update/selection.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_alpha_scan.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_alpha_scan.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

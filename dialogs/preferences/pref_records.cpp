@@ -12,7 +12,7 @@
 #include "dialogs/preferences/pref_texts.h"
 #include "document/preferences/preferences_file.h"
 #include "draw/port/color_utilities.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion {
 namespace {

@@ -8,10 +8,10 @@
 #include <QSaveFile>
 
 #include "core/hooks/hook_tables.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/export/emf_writer.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/surface.h"
 #include "draw/render/view_render.h"
 #include "draw/view_services.h"

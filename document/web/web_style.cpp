@@ -13,7 +13,7 @@
 #include "document/web/web_export_services.h"
 #include "document/web/web_values.h"
 #include "draw/text/font_list.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "mathtext/captions/text_object.h"
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/markup/mfs_plain_text.h"

@@ -2,7 +2,7 @@
 
 #include "core/float_to_int.h"
 #include "core/memory/memory_reserve.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 
 namespace trellion {
 

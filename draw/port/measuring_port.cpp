@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 
 #include "core/styles/font_lookup.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/view_services.h"
 
 namespace trellion {

@@ -7,7 +7,7 @@
 #include "compute/sampling/sampler_data.h"
 #include "core/memory/list_arena.h"
 #include "draw/regions/pick_region_recording.h"
-#include "draw/pictures/picture_mesh_region.h"
+#include "draw/pictures/mesh/picture_mesh_region.h"
 #include "draw/regions/sampled_curve_drawing.h"
 #include "draw/regions/shape_region_drawing.h"
 #include "model/objects/kind_class.h"

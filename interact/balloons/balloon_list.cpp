@@ -8,7 +8,7 @@
 #include "actions/actions_state.h"
 #include "core/memory/memory_reserve.h"
 #include "core/text/string_groups.h"
-#include "draw/shapes/callout_balloon.h"
+#include "draw/shapes/primitives/callout_balloon.h"
 #include "interact/balloons/balloon_placement.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"

@@ -6,9 +6,9 @@
 
 #include "actions/actions_state.h"
 #include "core/math_constants.h"
-#include "draw/shapes/angle_marker_shapes.h"
+#include "draw/shapes/geometric_kinds/angle_marker_shapes.h"
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "interact/pointer/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"

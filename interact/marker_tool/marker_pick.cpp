@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "interact/pointer/hit_test.h"
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "interact/interact_state.h"
 #include "mathtext/labels/object_labels.h"
 #include "model/constraints/constraint.h"

@@ -1,6 +1,6 @@
 #include "interact/pointer/marquee.h"
 
-#include "draw/shapes/small_drawings.h"
+#include "draw/shapes/primitives/small_drawings.h"
 #include "interact/interact_state.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"

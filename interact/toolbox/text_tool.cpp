@@ -5,7 +5,7 @@
 #include "core/result_codes.h"
 #include "core/styles/display_metrics.h"
 #include "core/text/text_utilities.h"
-#include "draw/shapes/translucent_frames.h"
+#include "draw/shapes/primitives/translucent_frames.h"
 #include "interact/interact_services.h"
 #include "interact/interact_state.h"
 #include "interact/pointer/hit_test.h"

@@ -7,7 +7,7 @@
 #include "actions/pictures/images/builtin_bitmaps.h"
 #include "core/listeners.h"
 #include "compute/parameters/parameters.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_image_drawing.h"
 #include "interact/interact_state.h"
 #include "mathtext/captions/text_reference_hooks.h"

@@ -1,6 +1,6 @@
 #include "shell/app/desktop_services.h"
 
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 
 #include <QAction>
 #include <QCursor>
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/styles/display_metrics.h"
-#include "draw/port/drawing_state.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "mathtext/markup/mfs_plain_text.h"
 #include "mathtext/references/part_menu.h"
 #include "model/sketch/preferences.h"

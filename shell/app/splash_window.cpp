@@ -15,9 +15,9 @@
 
 #include "core/text/string_groups.h"
 #include "document/product_version.h"
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/markup/mfs_markup.h"

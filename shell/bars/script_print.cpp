@@ -10,7 +10,7 @@
 #include <QPrinter>
 
 #include "document/printing/print_mode.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/surface.h"
 #include "model/objects/color_ref.h"

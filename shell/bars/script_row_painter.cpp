@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "draw/port/device_context.h"
 #include "draw/port/draw_port.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
 #include "mathtext/layout/mfs_layout.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -16,7 +16,7 @@
 #include <array>
 #include <memory>
 
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/render/drag_pictures.h"
 #include "document/printing/print_mode.h"
 #include "model/stroke/ink_points.h"

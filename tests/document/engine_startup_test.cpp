@@ -14,7 +14,7 @@
 #include "core/temp_folder.h"
 #include "document/records/object_records.h"
 #include "document/preferences/preferences_file.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "mathtext/markup/calc_markup.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/object_text/object_names.h"

@@ -24,7 +24,7 @@
 #include "document/open_document/document_record.h"
 #include "document/files/embedding_stream.h"
 #include "shell/documents/vqd_doc_manager.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "model/constraints/genus.h"
 #include "model/constraints/constraint.h"
 #include "model/kinds/kind_data.h"

@@ -35,7 +35,7 @@
 #include "core/styles/display_metrics.h"
 #include "core/text/string_groups.h"
 #include "document/open_document/document_record.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "interact/interact_services.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/references/part_menu.h"

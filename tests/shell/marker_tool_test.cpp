@@ -43,7 +43,7 @@
 #include "support/sketch_construction.h"
 
 // Qt's headers before this one, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 namespace {

@@ -28,7 +28,7 @@
 #include "model/kinds/axis_data.h"
 #include "commands/undo/undo_list.h"
 #include "core/tasks/task_list.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "interact/toolbox/current_tool.h"
 #include "mathtext/captions/caption_creation.h"
 #include "mathtext/editor/in_place_edit.h"

@@ -17,7 +17,7 @@
 #include "compute/measurements/measurement.h"
 #include "core/tasks/task_list.h"
 #include "document/printing/picture_export.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/draw_port.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"

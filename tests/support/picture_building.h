@@ -15,7 +15,7 @@
 #include "model/update/propagation.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion::testing {
 

@@ -34,8 +34,8 @@
 #include "model/update/selection.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/metafile_picture.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/metafile/metafile_picture.h"
 
 namespace trellion {
 

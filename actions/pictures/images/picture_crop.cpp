@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/pictures/picture_crop.h"
 
 namespace trellion {

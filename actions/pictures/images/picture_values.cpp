@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw/pictures/image_alpha_scan.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_alpha_scan.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

@@ -13,7 +13,7 @@
 #include "model/transform/transform_extra.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 

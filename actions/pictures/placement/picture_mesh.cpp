@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "draw/shapes/gobj_draw_scope.h"
-#include "draw/pictures/image_table.h"
-#include "draw/pictures/picture_mesh_drawing.h"
-#include "draw/pictures/picture_resampling.h"
+#include "draw/pictures/images/image_table.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_resampling.h"
 
 namespace trellion {
 

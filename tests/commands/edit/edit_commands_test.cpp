@@ -12,7 +12,7 @@
 #include "commands/rows/command_entries.h"
 #include "commands/rows/command_execution.h"
 #include "commands/rows/run_menu_command.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "commands/rows/command_handlers.h"
 #include "commands/commands_state.h"
 #include "commands/edit/blink_objects.h"

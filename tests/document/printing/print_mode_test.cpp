@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/styles/display_metrics.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

@@ -16,7 +16,7 @@
 #include "document/files/document_file.h"
 #include "document/records/object_records.h"
 #include "../document_fixture.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "support/picture_building.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"

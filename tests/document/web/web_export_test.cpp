@@ -28,7 +28,7 @@
 #include <QImage>
 #include <QJsonArray>
 
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "support/picture_building.h"
 #include "web_export_fixture.h"
 

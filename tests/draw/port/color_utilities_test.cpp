@@ -6,7 +6,7 @@
 
 #include "core/memory/memory_reserve.h"
 #include "draw/port/color_utilities.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

@@ -16,7 +16,7 @@
 #include "draw/regions/pick_region_recording.h"
 #include "draw/regions/sampler_drawing.h"
 #include "draw/regions/shape_region_drawing.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "../draw_test_support.h"
 #include "model/constraints/genus.h"
 #include "model/geometry/points_and_lines.h"

@@ -41,7 +41,7 @@
 #include "model/kinds/kind_data.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "draw/render/pixel_buffer.h"
 
 namespace trellion::testing {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "../interact_fixture.h"
-#include "draw/port/style_metrics.h"
+#include "draw/port/drawing_pass/style_metrics.h"
 #include "interact/interact_services.h"
 #include "interact/pointer/hit_test.h"
 #include "mathtext/labels/object_labels.h"

@@ -2,7 +2,7 @@
 
 #include "../caption_fixture.h"
 #include "core/memory/memory_reserve.h"
-#include "draw/shapes/text_object_drawing.h"
+#include "draw/shapes/box_kinds/text_object_drawing.h"
 #include "mathtext/captions/text_kind.h"
 #include "mathtext/mathtext_state.h"
 #include "mathtext/tree/mfs_tree.h"

@@ -9,7 +9,7 @@
 #include "core/alerts/status_prompt.h"
 #include "core/text/wide_text.h"
 #include "draw/backbuffer/gl_back_buffer.h"
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 #include "draw/backbuffer/software_back_buffer.h"
 #include "shell/app/engine_update_step.h"
 #include "shell/frames/main_frame.h"

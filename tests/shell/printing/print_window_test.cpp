@@ -65,7 +65,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/frames/child_frame.h"
-#include "draw/port/drawing_state.h"
+#include "draw/port/drawing_pass/drawing_state.h"
 #include "../shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/run_tool.h"

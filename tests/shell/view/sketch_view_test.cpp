@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/tasks/task_list.h"
-#include "draw/port/device_context.h"
+#include "draw/port/immediate_mode/device_context.h"
 #include "draw/port/surface.h"
 #include "draw/port/surface_pixel_ratio.h"
 #include "draw/render/view_render.h"

@@ -24,7 +24,7 @@
 #include "shell/clipboard/picture_intake.h"
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 #include "../shell_test_support.h"
 #include "support/metafile_samples.h"
 #include "support/picture_building.h"

@@ -7,7 +7,7 @@
 #include "support/engine_fixture.h"
 
 // Qt's headers after the model's, whose names its keyword macros must not meet.
-#include "draw/pictures/image_table.h"
+#include "draw/pictures/images/image_table.h"
 
 namespace trellion {
 namespace {

@@ -16,7 +16,7 @@
 #include "support/picture_building.h"
 
 // Qt's headers after the model's.
-#include "draw/pictures/picture_mesh_drawing.h"
+#include "draw/pictures/mesh/picture_mesh_drawing.h"
 
 namespace trellion::testing {
 namespace {
