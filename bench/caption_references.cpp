@@ -26,7 +26,7 @@
 #include "model/object_model_state.h"
 #include "model/objects/gobj.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -20,7 +20,7 @@
 #include "document/files/document_file.h"
 #include "document/open_document/document_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/sketch.h"
 
 namespace {

@@ -48,7 +48,7 @@ set(TRELLION_UNITY_ALONE
     mathtext/object_text/number_format.cpp
     mathtext/object_text/object_names.cpp
     mathtext/references/kind_parts.cpp
-    model/kinds/circle_kind.cpp
+    model/kinds/shapes/circle_kind.cpp
     model/order/merge_points.cpp
     model/order/point_split.cpp
     shell/bars/vqd_tool_bar.cpp
@@ -81,7 +81,7 @@ set(TRELLION_UNITY_ALONE
     tests/interact/copy/tool_paste_test.cpp
     tests/model/geometry/units_and_packed_real_test.cpp
     tests/model/kinds/geometric_kinds_test.cpp
-    tests/model/kinds/intersections_test.cpp
+    tests/model/kinds/points/intersections_test.cpp
     tests/commands/edit/edit_commands_test.cpp
     tests/dialogs/tools/tool_dialogs_test.cpp
     tests/document/web/web_export_golden_test.cpp

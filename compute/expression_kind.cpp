@@ -29,7 +29,7 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/transform/transform_sources.h"
 
 namespace trellion {

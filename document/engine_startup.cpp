@@ -33,7 +33,7 @@
 #include "mathtext/object_text/object_names.h"
 #include "model/coordinates/choose_coord_sys.h"
 #include "model/model_services.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

@@ -13,7 +13,7 @@
 #include "model/constraints/construction_data_streams.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/transform/transform_extra.h"
 #include "model/transform/transformed_image.h"
 

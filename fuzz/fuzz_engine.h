@@ -17,7 +17,7 @@
 #include "model/geometry/display_units.h"
 #include "model/object_model_state.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -16,7 +16,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 using namespace trellion;
 

@@ -19,7 +19,7 @@
 #include "core/memory/list_arena.h"
 #include "fuzz_engine.h"
 #include "model/constraints/genus.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
 
 using namespace trellion;

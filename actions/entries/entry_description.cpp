@@ -9,7 +9,7 @@
 #include "mathtext/object_text/number_format.h"
 #include "model/geometry/packed_real.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/paths/path_methods.h"
 
 namespace trellion {

@@ -10,7 +10,7 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_heartbeat.h"

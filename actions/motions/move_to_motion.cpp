@@ -15,7 +15,7 @@
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/paths/path_methods.h"
 #include "model/transform/transform_params.h"
 

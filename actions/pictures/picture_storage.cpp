@@ -18,7 +18,7 @@
 #include "draw/view_services.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 

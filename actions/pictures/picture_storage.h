@@ -6,7 +6,7 @@
 
 #include "core/result_codes.h"
 #include "core/streams/stream.h"
-#include "model/objects/kind_write_hook.h"
+#include "model/objects/storage/kind_write_hook.h"
 
 namespace trellion {
 

@@ -27,7 +27,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/update/invalidate.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"

@@ -10,7 +10,7 @@
 #include "commands/rows/row_evaluators.h"
 #include "model/creation/object_chain.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/command_groups.h"

@@ -8,7 +8,7 @@
 #include "mathtext/labels/label_reading.h"
 #include "mathtext/labels/label_text.h"
 #include "mathtext/object_text/object_names.h"
-#include "model/objects/gobj_relations.h"
+#include "model/objects/queries/gobj_relations.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -18,7 +18,7 @@
 #include "interact/toolbox/current_tool.h"
 #include "interact/pointer/pointer_tracking.h"
 #include "mathtext/object_text/object_descriptions.h"
-#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
 #include "model/marks/mark_slots.h"
 #include "model/order/merge_command.h"
 #include "model/sketch/current_sketch.h"

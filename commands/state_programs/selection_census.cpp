@@ -13,10 +13,10 @@
 #include "mathtext/labels/object_labels.h"
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/constraints/constraint.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/gobj_relations.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/queries/gobj_relations.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -12,7 +12,7 @@
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "core/alerts/alerts.h"
 #include "model/constraints/genus.h"
 #include "model/sketch/current_sketch.h"

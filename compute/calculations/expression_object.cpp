@@ -20,7 +20,7 @@
 #include "model/creation/default_position.h"
 #include "model/creation/duplicate_index.h"
 #include "model/creation/create_gobj.h"
-#include "model/objects/default_kind_methods.h"
+#include "model/objects/kind_tables/default_kind_methods.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -11,7 +11,7 @@
 #include "core/streams/byte_order.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

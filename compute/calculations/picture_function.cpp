@@ -14,7 +14,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/undo_records.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/objects/gobj.h"
 #include "model/order/undo_dispatch.h"
 #include "model/update/invalidate.h"

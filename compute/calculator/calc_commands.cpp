@@ -24,7 +24,7 @@
 #include "model/creation/create_gobj.h"
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"
 #include "model/order/object_order.h"

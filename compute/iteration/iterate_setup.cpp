@@ -11,7 +11,7 @@
 #include "model/constraints/genus.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/paths/random_generator.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

@@ -19,7 +19,7 @@
 #include "model/constraints/genus.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/paths/path_methods.h"
 #include "model/paths/random_generator.h"
 #include "model/paths/random_placement.h"

@@ -13,8 +13,8 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/default_kind_methods.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/default_kind_methods.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
 
 namespace trellion {

@@ -10,7 +10,7 @@
 #include "model/creation/create_gobj.h"
 #include "model/creation/new_gobj.h"
 #include "model/creation/undo_records.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/paths/random_generator.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -24,7 +24,7 @@
 #include "mathtext/tree/value_box_node.h"
 #include "model/geometry/display_units.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

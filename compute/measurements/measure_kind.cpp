@@ -11,10 +11,10 @@
 #include "mathtext/tree/mfs_node.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/creation/default_position.h"
-#include "model/objects/default_kind_methods.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/default_kind_methods.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -24,7 +24,7 @@
 #include "model/creation/make_batch.h"
 #include "model/creation/new_gobj.h"
 #include "model/geometry/display_units.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"

@@ -11,7 +11,7 @@
 #include "core/memory/list_arena.h"
 #include "core/tasks/task_list.h"
 #include "model/objects/gobj.h"
-#include "model/objects/used_dependents.h"
+#include "model/objects/queries/used_dependents.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {

@@ -16,8 +16,8 @@
 #include "model/constraints/genus.h"
 #include "model/creation/default_position.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/update/invalidate.h"
 
 namespace trellion {

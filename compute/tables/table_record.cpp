@@ -14,7 +14,7 @@
 #include "mathtext/markup/mfs_markup_reader.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

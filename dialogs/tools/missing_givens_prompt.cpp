@@ -15,9 +15,9 @@
 #include "mathtext/tree/mfs_text_run.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_label.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/current_sketch.h"
 
 namespace trellion {

@@ -17,7 +17,7 @@
 #include "draw/pictures/images/packed_dib_image.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/order/picture_hooks.h"
 #include "model/sketch/preferences.h"
 

@@ -19,7 +19,7 @@
 #include "model/sketch/preferences.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"
 #include "model/update/output_placement.h"

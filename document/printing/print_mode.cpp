@@ -9,7 +9,7 @@
 #include "draw/port/drawing_pass/drawing_state.h"
 #include "draw/port/drawing_pass/style_metrics.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

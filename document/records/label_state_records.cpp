@@ -6,7 +6,7 @@
 #include "mathtext/labels/label_records.h"
 #include "mathtext/labels/label_sequences.h"
 #include "model/objects/object_kind.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch.h"
 
 namespace trellion {

@@ -19,7 +19,7 @@
 #include "document/records/style_tables.h"
 #include "document/records/text_conversion.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/sketch/sketch_header.h"

@@ -14,10 +14,10 @@
 #include "draw/shapes/geometric_kinds/object_shapes.h"
 #include "draw/regions/owner_style_samples.h"
 #include "draw/regions/region_draw_context.h"
-#include "model/kinds/shape_sample_placement.h"
-#include "model/kinds/shape_samples.h"
+#include "model/kinds/shapes/shape_sample_placement.h"
+#include "model/kinds/shapes/shape_samples.h"
 #include "model/objects/color_ref.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 
 namespace trellion {

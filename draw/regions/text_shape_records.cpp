@@ -15,9 +15,9 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/update/draw_port_interface.h"
 
 namespace trellion {

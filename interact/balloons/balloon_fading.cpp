@@ -6,7 +6,7 @@
 #include "interact/balloons/balloon_list.h"
 #include "interact/balloons/info_balloon.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/hidden_state.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"

@@ -17,7 +17,7 @@
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

@@ -11,7 +11,7 @@
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
 #include "model/creation/undo_records.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/transform/transform_params.h"

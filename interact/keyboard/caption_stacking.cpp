@@ -10,7 +10,7 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/motion_undo.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 #include "model/order/subrecord_bytes.h"
 #include "model/sketch/current_sketch.h"

@@ -7,7 +7,7 @@
 #include "model/constraints/genus.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 
 namespace trellion {
 

@@ -24,7 +24,7 @@
 #include "model/drag/drag_plan.h"
 #include "model/drag/motion_undo.h"
 #include "model/drag/tracked_drag.h"
-#include "model/kinds/axis_kind.h"
+#include "model/kinds/axes/axis_kind.h"
 #include "model/objects/gobj.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"

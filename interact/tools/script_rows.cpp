@@ -14,7 +14,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

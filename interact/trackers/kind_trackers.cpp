@@ -5,7 +5,7 @@
 #include "interact/trackers/caption_tracking.h"
 #include "interact/trackers/value_tracker.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

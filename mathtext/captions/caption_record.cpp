@@ -11,7 +11,7 @@
 #include "mathtext/tree/mfs_lines.h"
 #include "mathtext/tree/mfs_tree.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 
 namespace trellion {
 

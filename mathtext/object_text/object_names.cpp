@@ -15,8 +15,8 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
 #include "model/objects/gobj.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 

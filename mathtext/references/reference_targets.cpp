@@ -5,7 +5,7 @@
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/genus.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

@@ -7,7 +7,7 @@
 #include "model/kinds/position_record.h"
 #include "model/kinds/real_construction_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_extra.h"
 
 namespace trellion {

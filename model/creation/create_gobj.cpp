@@ -10,7 +10,7 @@
 #include "model/drag/tracked_drag.h"
 #include "model/objects/gobj_alloc.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/marks/mark_slots.h"
 #include "model/model_services.h"
 #include "model/creation/object_chain.h"

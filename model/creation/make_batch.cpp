@@ -11,7 +11,7 @@
 #include "model/objects/gobj.h"
 #include "model/objects/hidden_state.h"
 #include "model/update/invalidate.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"

@@ -5,7 +5,7 @@
 #include "model/constraints/constraint_functions.h"
 #include "model/kinds/position_record.h"
 #include "model/objects/gobj.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/transform/transform_extra.h"
 
 namespace trellion {

@@ -6,7 +6,7 @@
 #include "core/memory/list_arena.h"
 #include "core/memory/memory_reserve.h"
 #include "model/creation/duplicate_index.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 

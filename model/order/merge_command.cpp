@@ -14,7 +14,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/order/merge_onto.h"
 #include "model/order/merge_points.h"
 #include "model/order/object_order.h"

@@ -25,7 +25,7 @@
 #include "mathtext/object_text/object_descriptions.h"
 #include "model/model_services.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/menus/color_swatch.h"

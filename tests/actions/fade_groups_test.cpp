@@ -23,7 +23,7 @@
 #include "mathtext/mathtext_state.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 namespace {

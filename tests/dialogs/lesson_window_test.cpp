@@ -66,7 +66,7 @@
 #include "dialogs/value_dialogs/parameter_dialog.h"
 #include "dialogs_program_test.h"
 #include "support/image_compare.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "mathtext/markup/mfs_markup.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/rect16_ops.h"

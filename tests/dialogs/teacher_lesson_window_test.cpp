@@ -34,7 +34,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/sketch/sketch.h"

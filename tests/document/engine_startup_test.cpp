@@ -23,7 +23,7 @@
 #include "mathtext/tree/mfs_tree.h"
 #include "mathtext/tree/text_style.h"
 #include "model/coordinates/choose_coord_sys.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "support/engine_fixture.h"
 
 namespace trellion {

@@ -29,7 +29,7 @@
 #include "mathtext/tree/value_box_node.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "model/update/draw_pass.h"

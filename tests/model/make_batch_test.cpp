@@ -8,7 +8,7 @@
 #include "core/memory/memory_reserve.h"
 #include "model/creation/create_gobj.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/model_services.h"
 #include "model/update/selection.h"
 

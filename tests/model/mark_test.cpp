@@ -9,7 +9,7 @@
 #include "model/creation/create_gobj.h"
 #include "model/update/draw_port_interface.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/model_services.h"
 #include "model/transform/transform_sources.h"

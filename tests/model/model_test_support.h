@@ -11,7 +11,7 @@
 #include "core/memory/list_arena.h"
 #include "model/sketch/current_sketch.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/sketch.h"
 #include "support/engine_fixture.h"
 

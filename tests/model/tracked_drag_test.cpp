@@ -12,7 +12,7 @@
 #include "model/creation/object_chain.h"
 #include "model/drag/tracked_drag.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_finders.h"

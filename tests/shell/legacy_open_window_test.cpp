@@ -20,7 +20,7 @@
 #include "document/legacy/legacy_bytes.h"
 #include "mathtext/labels/label_text.h"
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"

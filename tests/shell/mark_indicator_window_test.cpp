@@ -11,7 +11,7 @@
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/marks/mark_indicator.h"
 #include "model/marks/mark_slots.h"
 #include "model/objects/gobj.h"

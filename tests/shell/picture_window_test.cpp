@@ -25,7 +25,7 @@
 #include "compute/calculations/expression_object.h"
 #include "core/memory/list_arena.h"
 #include "model/constraints/genus.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "commands/undo/undo_list.h"
 #include "core/tasks/task_list.h"
 #include "draw/pictures/images/image_table.h"

@@ -37,7 +37,7 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/coordinates/coord_sys_creation.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
 #include "model/objects/object_kind.h"

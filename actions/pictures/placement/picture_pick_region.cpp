@@ -4,8 +4,8 @@
 #include "actions/pictures/picture_data.h"
 #include "model/geometry/points_and_lines.h"
 #include "model/geometry/rect16_ops.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/update/output_placement.h"
 
 #include <algorithm>

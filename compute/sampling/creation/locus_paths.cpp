@@ -1,8 +1,8 @@
 #include "compute/sampling/creation/locus_paths.h"
 
 #include "model/objects/gobj.h"
-#include "model/objects/gobj_walks.h"
 #include "model/objects/object_kind.h"
+#include "model/objects/queries/gobj_walks.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 

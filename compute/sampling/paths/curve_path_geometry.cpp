@@ -5,7 +5,7 @@
 
 #include "model/crossings/path_pair_solver.h"
 #include "model/geometry/numbers.h"
-#include "model/kinds/intersections.h"
+#include "model/kinds/points/intersections.h"
 #include "model/paths/straight_line.h"
 
 namespace trellion {

@@ -18,7 +18,7 @@
 #include "model/geometry/rect16_ops.h"
 #include "model/kinds/kind_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 #include "model/paths/path_methods.h"
 #include "model/update/propagation.h"
 

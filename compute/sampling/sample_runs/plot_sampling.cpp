@@ -13,7 +13,7 @@
 #include "core/memory/list_arena.h"
 #include "core/tasks/worker_pool.h"
 #include "model/constraints/constraint.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/objects/gobj.h"
 
 namespace trellion {

@@ -13,7 +13,7 @@
 #include "draw/port/drawing_pass/style_metrics.h"
 #include "draw/view_services.h"
 #include "mathtext/symbols/symbol_codes.h"
-#include "model/objects/shape_ops.h"
+#include "model/objects/kind_tables/shape_ops.h"
 
 namespace trellion {
 

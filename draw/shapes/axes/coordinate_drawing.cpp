@@ -10,9 +10,9 @@
 #include "draw/shapes/geometric_kinds/kind_draw_slots.h"
 #include "draw/port/drawing_pass/style_metrics.h"
 #include "core/memory/list_arena.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 
 #include "model/update/output_placement.h"

@@ -3,7 +3,7 @@
 // The model's headers before Qt's, whose keyword macros they must not meet.
 #include "compute/tables/table_drawing.h"
 #include "model/objects/gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/draw_port_interface.h"
 
 #include "draw/port/draw_port.h"

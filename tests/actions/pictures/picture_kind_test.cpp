@@ -30,7 +30,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/order/merge_command.h"
 #include "model/order/point_glide.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "model/sketch/preferences.h"
 #include "../motion_fixture.h"
 #include "support/metafile_samples.h"

@@ -33,7 +33,7 @@
 #include "draw/view_services.h"
 #include "model/constraints/constraint.h"
 #include "model/objects/hidden_state.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/preferences.h"
 #include "support/manual_clock.h"
 

@@ -11,8 +11,8 @@
 #include "commands/undo/undo_menu_text.h"
 #include "document/open_document/page_switching.h"
 #include "model/constraints/constraint.h"
-#include "model/kinds/path_marker_edits.h"
-#include "model/kinds/path_marker_kind.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_kind.h"
 #include "model/update/propagation.h"
 #include "model/update/selection.h"
 

@@ -19,7 +19,7 @@
 #include "model/kinds/kind_data.h"
 #include "model/marks/mark_slots.h"
 #include "model/transform/transform_extra.h"
-#include "model/objects/description_sources.h"
+#include "model/objects/queries/description_sources.h"
 #include "model/update/selection.h"
 #include "support/recording_alert_presenter.h"
 #include "../undo_test_support.h"

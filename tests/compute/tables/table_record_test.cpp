@@ -13,7 +13,7 @@
 #include "core/memory/memory_reserve.h"
 #include "core/streams/byte_order.h"
 #include "mathtext/tree/mfs_text_run.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/storage/record_transfer.h"
 #include "table_sketch.h"
 
 namespace trellion::testing {

@@ -32,7 +32,7 @@
 #include "document/open_document/page_switching.h"
 #include "interact/tools/tool_sketch.h"
 #include "model/constraints/genus.h"
-#include "model/objects/effective_genus.h"
+#include "model/objects/queries/effective_genus.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/child_frame.h"

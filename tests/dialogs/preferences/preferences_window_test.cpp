@@ -36,7 +36,7 @@
 #include "draw/port/color_utilities.h"
 #include "draw/backbuffer/gl_back_buffer.h"
 #include "draw/backbuffer/software_back_buffer.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
 #include "shell/frames/main_frame.h"

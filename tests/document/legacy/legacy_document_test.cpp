@@ -27,16 +27,16 @@
 #include "mathtext/markup/mfs_plain_text.h"
 #include "model/constraints/constraint.h"
 #include "model/geometry/packed_real.h"
-#include "model/kinds/coord_sys_kind.h"
+#include "model/kinds/axes/coord_sys_kind.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/gobj_queries.h"
+#include "model/objects/queries/gobj_queries.h"
 #include "model/objects/object_kind.h"
 #include "model/objects/object_label.h"
 #include "draw/text/font_list.h"
 #include "draw/text/installed_font_source.h"
 #include "../picture_export_fixture.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 
 namespace trellion::testing {
 namespace {

@@ -20,7 +20,7 @@
 #include "support/picture_building.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion {
 namespace {

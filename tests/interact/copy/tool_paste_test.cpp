@@ -26,7 +26,7 @@
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/kinds/geometric_kinds.h"
 #include "model/kinds/kind_data.h"
-#include "model/kinds/path_marker_kind.h"
+#include "model/kinds/path_markers/path_marker_kind.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
 #include "model/update/propagation.h"

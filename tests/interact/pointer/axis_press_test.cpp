@@ -8,8 +8,8 @@
 #include "model/constraints/constraint.h"
 #include "model/coordinates/coord_sys_creation.h"
 #include "model/drag/tracked_drag.h"
-#include "model/kinds/axis_data.h"
-#include "model/kinds/axis_kind.h"
+#include "model/kinds/axes/axis_data.h"
+#include "model/kinds/axes/axis_kind.h"
 #include "model/model_services.h"
 
 namespace trellion::testing {

@@ -14,7 +14,7 @@
 #include "model/creation/object_chain.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/objects/gobj_alloc.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 
 namespace trellion::testing {
 namespace {

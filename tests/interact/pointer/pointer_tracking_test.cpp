@@ -11,7 +11,7 @@
 #include "model/constraints/constraint.h"
 #include "model/drag/tracked_drag.h"
 #include "model/kinds/kind_data.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/geometry/rect16_ops.h"
 #include "model/marks/mark_slots.h"
 #include "model/sketch/preferences.h"

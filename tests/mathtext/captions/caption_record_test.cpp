@@ -12,8 +12,8 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/model_test_support.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/record_transfer.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/storage/record_transfer.h"
 #include "support/sketch_construction.h"
 
 namespace trellion::testing {

@@ -9,8 +9,8 @@
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
 #include "model/creation/create_gobj.h"
-#include "model/objects/kind_class.h"
-#include "model/objects/text_object_callbacks.h"
+#include "model/objects/kind_tables/kind_class.h"
+#include "model/objects/kind_tables/text_object_callbacks.h"
 #include "model/update/selection.h"
 
 namespace trellion::testing {

@@ -15,7 +15,7 @@
 #include "mathtext/references/kind_parts.h"
 #include "mathtext/references/part_menu.h"
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/selection.h"
 #include "support/manual_clock.h"
 #include "support/recording_alert_presenter.h"

@@ -9,7 +9,7 @@
 #include "mathtext/object_text/object_names.h"
 #include "model/constraints/constraint.h"
 #include "model/constraints/genus.h"
-#include "model/objects/gobj_description.h"
+#include "model/objects/queries/gobj_description.h"
 #include "object_text_fixture.h"
 
 namespace trellion {

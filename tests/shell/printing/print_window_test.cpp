@@ -25,7 +25,7 @@
 #include "actions/pictures/images/picture_creation.h"
 #include "actions/pictures/picture_data.h"
 #include "document/clipboard/clipboard_formats.h"
-#include "model/kinds/path_marker_edits.h"
+#include "model/kinds/path_markers/path_marker_edits.h"
 #include "support/picture_building.h"
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,7 +49,7 @@
 #include "core/alerts/alert_presenter.h"
 #include "document/open_document/document_record.h"
 #include "document/engine_startup.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/objects/object_kind.h"
 #include "model/constraints/constraint.h"
 #include "model/sketch/current_sketch.h"

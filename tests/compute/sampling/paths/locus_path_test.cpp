@@ -11,7 +11,7 @@
 #include "compute/sampling/sampler_data.h"
 #include "model/creation/new_gobj.h"
 #include "model/crossings/sampled_path_intersection.h"
-#include "model/kinds/axis_data.h"
+#include "model/kinds/axes/axis_data.h"
 #include "model/kinds/kind_data.h"
 #include "model/paths/path_methods.h"
 #include "model/sketch/preferences.h"

@@ -10,7 +10,7 @@
 #include "actions/buttons/button_data.h"
 #include "actions/buttons/button_kind.h"
 #include "mathtext/labels/object_labels.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/band_rows.h"
 #include "model/update/draw_pass.h"
 #include "../../sketch_render_fixture.h"

@@ -17,7 +17,7 @@
 #include "draw/render/view_render.h"
 #include "../../draw_test_support.h"
 #include "mathtext/labels/object_labels.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/selection.h"
 #include "../../reference_image.h"
 #include "../../sketch_render_fixture.h"

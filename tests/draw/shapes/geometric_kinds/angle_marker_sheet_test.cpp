@@ -14,7 +14,7 @@
 #include "../../draw_test_support.h"
 #include "interact/marker_tool/angle_marker_tracker.h"
 #include "model/constraints/constraint.h"
-#include "model/objects/kind_class.h"
+#include "model/objects/kind_tables/kind_class.h"
 #include "model/update/draw_port_interface.h"
 #include "model/update/output_placement.h"
 #include "../../reference_image.h"
