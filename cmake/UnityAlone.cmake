@@ -51,7 +51,7 @@ set(TRELLION_UNITY_ALONE
     model/kinds/shapes/circle_kind.cpp
     model/order/merge_points.cpp
     model/order/point_split.cpp
-    shell/bars/vqd_tool_bar.cpp
+    shell/bars/toolbox/vqd_tool_bar.cpp
     tests/commands/constructions/construction_programs_test.cpp
     tests/compute/expressions/expression_trig_test.cpp
     tests/compute/expressions/expression_zero_sign_test.cpp

@@ -12,7 +12,7 @@
 #include "draw/text/font_list.h"
 #include "draw/text/recent_fonts.h"
 #include "mathtext/tree/text_style.h"
-#include "shell/bars/format_bar_tables.h"
+#include "shell/bars/text/format_bar_tables.h"
 #include "shell/menus/menu_button.h"
 #include "shell/app/string_group_text.h"
 

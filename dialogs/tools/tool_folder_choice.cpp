@@ -11,7 +11,7 @@
 #include "dialogs/dialogs_state.h"
 #include "dialogs/framework/folder_picker.h"
 #include "model/sketch/preferences.h"
-#include "shell/bars/custom_tool_popup.h"
+#include "shell/bars/toolbox/custom_tool_popup.h"
 
 namespace trellion {
 

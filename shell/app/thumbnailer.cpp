@@ -14,8 +14,8 @@
 #include "model/objects/color_ref.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/sketch.h"
-#include "shell/app/desktop_services.h"
-#include "shell/app/startup_steps.h"
+#include "shell/app/desktop/desktop_services.h"
+#include "shell/app/startup/startup_steps.h"
 
 namespace trellion {
 

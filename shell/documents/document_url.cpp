@@ -13,7 +13,7 @@
 #include "document/locations/dot_segments.h"
 #include "document/locations/location_scheme.h"
 #include "document/open_document/document_record.h"
-#include "shell/app/help_entry.h"
+#include "shell/app/desktop/help_entry.h"
 #include "shell/app/qt_text.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/vqd_app_doc.h"

@@ -20,7 +20,7 @@
 #include "shell/documents/document_url.h"
 #include "shell/menus/qt_menu_host.h"
 #include "shell/documents/remote_documents.h"
-#include "shell/app/splash_window.h"
+#include "shell/app/startup/splash_window.h"
 #include "shell/menus/text_menus.h"
 #include "shell/menus/window_help_menus.h"
 

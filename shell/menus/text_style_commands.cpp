@@ -8,7 +8,7 @@
 #include "interact/interact_state.h"
 #include "mathtext/editor/in_place_edit.h"
 #include "model/sketch/current_sketch.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 
 namespace trellion {
 

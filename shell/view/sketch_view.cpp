@@ -37,7 +37,7 @@
 #include "model/update/draw_order.h"
 #include "model/update/draw_pass.h"
 #include "model/update/invalidate.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/menus/menu_dismiss_watch.h"
 #include "shell/app/shell_state.h"
 #include "shell/documents/vqd_app_doc.h"

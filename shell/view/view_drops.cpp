@@ -13,7 +13,7 @@
 #include "interact/pointer/drop_tracking.h"
 #include "model/sketch/current_sketch.h"
 #include "model/sketch/preferences.h"
-#include "shell/app/engine_update_step.h"
+#include "shell/app/engine_loop/engine_update_step.h"
 #include "shell/clipboard/picture_intake.h"
 #include "shell/view/sketch_view.h"
 

@@ -37,7 +37,7 @@
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/image_compare.h"
 #include "support/sketch_construction.h"

@@ -84,7 +84,7 @@
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
 #include "shell/view/sketch_view.h"
-#include "shell/app/splash_window.h"
+#include "shell/app/startup/splash_window.h"
 #include "shell/view/view_mapping.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"

@@ -44,7 +44,7 @@
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/metafile_samples.h"
 #include "support/picture_building.h"

@@ -19,7 +19,7 @@
 #include "dialogs/framework/control_record.h"
 #include "dialogs/controls/smart_edit.h"
 #include "dialogs/framework/vqd_dialog.h"
-#include "shell/app/engine_ticker.h"
+#include "shell/app/engine_loop/engine_ticker.h"
 #include "shell/app/shell_state.h"
 
 namespace trellion {

@@ -64,7 +64,7 @@
 #include "shell/frames/main_frame.h"
 #include "shell/view/sketch_view.h"
 #include "shell/app/vqd_app.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "shell_test_support.h"
 #include "support/fixed_font_source.h"
 #include "support/sketch_construction.h"

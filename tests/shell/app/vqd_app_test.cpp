@@ -18,7 +18,7 @@
 #include "shell/frames/child_frame.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
-#include "shell/app/single_instance.h"
+#include "shell/app/startup/single_instance.h"
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"

@@ -29,7 +29,7 @@
 #include "shell/app/vqd_app.h"
 #include "shell/documents/vqd_app_doc.h"
 #include "shell/documents/vqd_doc_manager.h"
-#include "shell/bars/vqd_tool_bar.h"
+#include "shell/bars/toolbox/vqd_tool_bar.h"
 #include "../shell_test_support.h"
 
 namespace trellion {

@@ -17,7 +17,7 @@
 #include "document/open_document/document_record.h"
 #include "core/text/string_groups.h"
 #include "shell/documents/document_url.h"
-#include "shell/app/help_entry.h"
+#include "shell/app/desktop/help_entry.h"
 #include "shell/frames/main_frame.h"
 #include "shell/app/shell_state.h"
 #include "shell/app/vqd_app.h"

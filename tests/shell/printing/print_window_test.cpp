@@ -58,7 +58,7 @@
 #include "shell/printing/embedding_picture.h"
 #include "shell/frames/main_frame.h"
 #include "shell/printing/print_preview.h"
-#include "shell/app/shell_alert_presenter.h"
+#include "shell/app/desktop/shell_alert_presenter.h"
 #include "shell/app/shell_state.h"
 #include "shell/printing/sketch_printing.h"
 #include "shell/view/sketch_view.h"
