@@ -93,4 +93,17 @@ set(TRELLION_UNITY_ALONE
     tests/shell/program_window_test.cpp
     tests/commands/undo/undo_replay_test.cpp
     tests/draw/render/band_render_test.cpp
+    # Their file-private names meet those of another file of their room.
+    commands/menus/arc_interior_menu.cpp
+    commands/rows/row_evaluators.cpp
+    core/encodings/code_page_converter.cpp
+    core/text/engine_strings.cpp
+    interact/construction/click_match.cpp
+    interact/construction/given_match.cpp
+    interact/trackers/value_tracker.cpp
+    model/kinds/shapes/shape_samples.cpp
+    draw/shapes/primitives/gdiplus_shapes.cpp
+    shell/bars/text/notation_bar.cpp
+    tests/shell/documents/legacy_open_window_test.cpp
+    tests/shell/documents/web_page_save_test.cpp
 )
